@@ -1,0 +1,286 @@
+#include "Foundation/Json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+namespace {
+
+void writeString(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (const char raw : text) {
+        const auto c = static_cast<unsigned char>(raw);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                static constexpr char digits[] = "0123456789abcdef";
+                out += "\\u00";
+                out += digits[c >> 4];
+                out += digits[c & 0xF];
+            } else {
+                out += raw;
+            }
+        }
+    }
+    out += '"';
+}
+
+void writeDouble(std::string& out, double value)
+{
+    if (!std::isfinite(value))
+        throw JsonError("JSON cannot hold a non-finite number");
+    char buffer[64];
+    // Whole values within the exactly representable range are written as integers.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+        out.append(buffer, result.ptr);
+        return;
+    }
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void newline(std::string& out, JsonStyle style, int depth)
+{
+    if (style != JsonStyle::pretty)
+        return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+void write(std::string& out, const Json& value, JsonStyle style, int depth)
+{
+    switch (value.type()) {
+    case Json::value_t::null: out += "null"; break;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
+    case Json::value_t::number_float: writeDouble(out, value.get<double>()); break;
+    case Json::value_t::string: writeString(out, value.get_ref<const std::string&>()); break;
+    case Json::value_t::array: {
+        if (value.empty()) {
+            out += "[]";
+            break;
+        }
+        out += '[';
+        bool first = true;
+        for (const auto& element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(out, style, depth + 1);
+            write(out, element, style, depth + 1);
+        }
+        newline(out, style, depth);
+        out += ']';
+        break;
+    }
+    case Json::value_t::object: {
+        if (value.empty()) {
+            out += "{}";
+            break;
+        }
+        out += '{';
+        bool first = true;
+        for (const auto& [key, element] : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            newline(out, style, depth + 1);
+            writeString(out, key);
+            out += style == JsonStyle::pretty ? " : " : ":";
+            write(out, element, style, depth + 1);
+        }
+        newline(out, style, depth);
+        out += '}';
+        break;
+    }
+    case Json::value_t::binary: throw JsonError("JSON cannot hold binary values");
+    case Json::value_t::discarded: throw JsonError("JSON value was discarded");
+    }
+}
+
+} // namespace
+
+std::string canonicalJson(const Json& value, JsonStyle style)
+{
+    std::string out;
+    write(out, value, style, 0);
+    return out;
+}
+
+Json parseJson(std::string_view text)
+{
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw JsonError(std::string("invalid JSON: ") + error.what());
+    }
+}
+
+std::optional<std::int64_t> jsonInt64(const Json& value)
+{
+    // is_number_integer() is also true for unsigned values, so those come first.
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // 2^63 is the first double outside the range; -2^63 is inside.
+        if (!std::isfinite(number) || number != std::trunc(number) || number >= 9223372036854775808.0
+            || number < -9223372036854775808.0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> jsonDouble(const Json& value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    return value.get<double>();
+}
+
+std::optional<bool> jsonBool(const Json& value)
+{
+    if (!value.is_boolean())
+        return std::nullopt;
+    return value.get<bool>();
+}
+
+std::optional<std::string> jsonString(const Json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    return value.get<std::string>();
+}
+
+JsonObjectReader::JsonObjectReader(const Json& object, std::string path)
+    : object_(&object), path_(std::move(path))
+{
+    if (!object.is_object())
+        throw JsonError((path_.empty() ? std::string("value") : path_) + ": expected an object");
+}
+
+std::string JsonObjectReader::memberPath(std::string_view key) const
+{
+    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+}
+
+void JsonObjectReader::fail(std::string_view key, std::string_view expected) const
+{
+    throw JsonError(memberPath(key) + ": expected " + std::string(expected));
+}
+
+const Json* JsonObjectReader::find(std::string_view key) const
+{
+    const auto it = object_->find(key);
+    return it == object_->end() ? nullptr : &*it;
+}
+
+bool JsonObjectReader::contains(std::string_view key) const
+{
+    const Json* value = find(key);
+    return value && !value->is_null();
+}
+
+const Json& JsonObjectReader::require(std::string_view key) const
+{
+    const Json* value = find(key);
+    if (!value)
+        throw JsonError(memberPath(key) + ": missing");
+    return *value;
+}
+
+std::string JsonObjectReader::string(std::string_view key) const
+{
+    if (auto value = jsonString(require(key)))
+        return *std::move(value);
+    fail(key, "a string");
+}
+
+std::int64_t JsonObjectReader::int64(std::string_view key) const
+{
+    if (auto value = jsonInt64(require(key)))
+        return *value;
+    fail(key, "an integer");
+}
+
+double JsonObjectReader::number(std::string_view key) const
+{
+    if (auto value = jsonDouble(require(key)))
+        return *value;
+    fail(key, "a number");
+}
+
+bool JsonObjectReader::boolean(std::string_view key) const
+{
+    if (auto value = jsonBool(require(key)))
+        return *value;
+    fail(key, "a boolean");
+}
+
+const Json& JsonObjectReader::array(std::string_view key) const
+{
+    const Json& value = require(key);
+    if (!value.is_array())
+        fail(key, "an array");
+    return value;
+}
+
+JsonObjectReader JsonObjectReader::object(std::string_view key) const
+{
+    const Json& value = require(key);
+    if (!value.is_object())
+        fail(key, "an object");
+    return JsonObjectReader(value, memberPath(key));
+}
+
+std::optional<std::string> JsonObjectReader::optionalString(std::string_view key) const
+{
+    return contains(key) ? std::optional(string(key)) : std::nullopt;
+}
+
+std::optional<std::int64_t> JsonObjectReader::optionalInt64(std::string_view key) const
+{
+    return contains(key) ? std::optional(int64(key)) : std::nullopt;
+}
+
+std::optional<double> JsonObjectReader::optionalNumber(std::string_view key) const
+{
+    return contains(key) ? std::optional(number(key)) : std::nullopt;
+}
+
+std::optional<bool> JsonObjectReader::optionalBoolean(std::string_view key) const
+{
+    return contains(key) ? std::optional(boolean(key)) : std::nullopt;
+}
+
+const Json* JsonObjectReader::optionalArray(std::string_view key) const
+{
+    return contains(key) ? &array(key) : nullptr;
+}
+
+std::optional<JsonObjectReader> JsonObjectReader::optionalObject(std::string_view key) const
+{
+    if (!contains(key))
+        return std::nullopt;
+    return object(key);
+}
+
+} // namespace quorvel

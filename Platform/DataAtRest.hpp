@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "Foundation/Bytes.hpp"
+
+namespace quorvel {
+
+// Files and folders of our own stay private to the user: folders 0700, files 0600.
+
+// Every program calls this first thing in main().
+void applyPrivateUmask();
+
+// Creates the folder (and missing parents) and makes sure the folder itself is 0700.
+// Throws std::filesystem::filesystem_error on failure.
+void ensurePrivateFolder(const std::filesystem::path& folder);
+
+// Writes the whole file through a 0600 temporary file in the same folder, fsync and rename,
+// so readers see either the old or the new contents. Throws on failure.
+void writePrivateFileAtomically(const std::filesystem::path& file, ByteView contents);
+void writePrivateFileAtomically(const std::filesystem::path& file, std::string_view contents);
+
+// Whether `path` lies inside `folder` (not the folder itself), after resolving symbolic links
+// and "..": the check made before deleting or opening a path read from the store or settings.
+bool isPathInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+} // namespace quorvel

@@ -1,0 +1,71 @@
+#include "Foundation/Json.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(CanonicalJson, SortsKeysKeepsSlashesAndWritesWholeDoublesAsIntegers)
+{
+    const Json value = parseJson(R"({"b":"a/b","a":[1.0,0.5,-3,true,null],"c":{"é":"\u0001\n"}})");
+    EXPECT_EQ(canonicalJson(value), R"({"a":[1,0.5,-3,true,null],"b":"a/b","c":{"é":"\u0001\n"}})");
+}
+
+TEST(CanonicalJson, PrettyFormUsesTwoSpacesAndSpacedColons)
+{
+    const Json value = {{"a", 1}, {"b", Json::array({true})}, {"e", Json::object()}};
+    EXPECT_EQ(canonicalJson(value, JsonStyle::pretty), "{\n  \"a\" : 1,\n  \"b\" : [\n    true\n  ],\n  \"e\" : {}\n}");
+}
+
+TEST(CanonicalJson, RefusesNonFiniteNumbers)
+{
+    EXPECT_THROW(canonicalJson(Json(std::numeric_limits<double>::infinity())), JsonError);
+}
+
+TEST(JsonReaders, IntegersAreIntegralNumbersInRange)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"3", 3},
+        {"3.0", 3},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
+        {"1e30", std::nullopt},
+        {"3.5", std::nullopt},
+        {"\"3\"", std::nullopt},
+        {"true", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jsonInt64(parseJson(c.text)), c.expected) << c.text;
+}
+
+TEST(JsonReaders, ObjectReaderNamesTheMemberThatFails)
+{
+    const Json value = parseJson(R"({"name":"x","count":"2","inner":{"flag":1},"none":null})");
+    const JsonObjectReader reader(value, "rule");
+    EXPECT_EQ(reader.string("name"), "x");
+    EXPECT_FALSE(reader.optionalInt64("none"));
+    EXPECT_FALSE(reader.optionalInt64("absent"));
+    try {
+        reader.int64("count");
+        FAIL();
+    } catch (const JsonError& error) {
+        EXPECT_STREQ(error.what(), "rule.count: expected an integer");
+    }
+    try {
+        reader.object("inner").boolean("flag");
+        FAIL();
+    } catch (const JsonError& error) {
+        EXPECT_STREQ(error.what(), "rule.inner.flag: expected a boolean");
+    }
+    EXPECT_THROW(reader.string("missing"), JsonError);
+    EXPECT_THROW(parseJson("{"), JsonError);
+}
+
+} // namespace
+} // namespace quorvel
