@@ -122,7 +122,8 @@ Json parseJson(std::string_view text)
 {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // parse_error, and out_of_range for a number beyond the double range ("1e999").
         throw JsonError(std::string("invalid JSON: ") + error.what());
     }
 }

@@ -22,6 +22,12 @@ TEST(CanonicalJson, RefusesNonFiniteNumbers)
     EXPECT_THROW(canonicalJson(Json(std::numeric_limits<double>::infinity())), JsonError);
 }
 
+TEST(ParseJson, EveryParserFailureIsAJsonError)
+{
+    for (const char* text : {"", "{", "[1,]", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
+        EXPECT_THROW(parseJson(text), JsonError) << text;
+}
+
 TEST(JsonReaders, IntegersAreIntegralNumbersInRange)
 {
     struct Case {
