@@ -6,7 +6,7 @@
 
 #include "ContextCore/PromptRules.hpp"
 #include "ContextCore/RuleTokens.hpp"
-#include "ContextCore/TextStandIns.hpp"
+#include "Foundation/Text.hpp"
 
 namespace quorvel::RuleRequest {
 namespace {

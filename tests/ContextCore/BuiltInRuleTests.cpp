@@ -1,7 +1,7 @@
 #include "ContextCore/ContextRule.hpp"
 #include "ContextCore/RuleDefaultPrompts.hpp"
 #include "ContextCore/RuleTargeting.hpp"
-#include "ContextCore/TextStandIns.hpp"
+#include "Foundation/Text.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Hashing.hpp"
 
