@@ -1,6 +1,7 @@
 #include "ContextCore/BuiltInRule.hpp"
 
 #include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/RuleMatching.hpp"
 
 namespace quorvel {
 namespace {
@@ -37,7 +38,7 @@ std::vector<RuleTrigger> defaultTriggers(BuiltInRule rule)
                  {RuleScreenPart::app, RuleScreenPart::site, RuleScreenPart::content},
                  RuleDuration::hour,
                  {},
-                 {{RuleFilterValue::app, RuleComparison::notEquals, "Quorvel"}, {RuleFilterValue::app, RuleComparison::inDock, ""}}}};
+                 {{RuleFilterValue::app, RuleComparison::notEquals, std::string(RuleMatching::quorvelName)}, {RuleFilterValue::app, RuleComparison::inDock, ""}}}};
     case BuiltInRule::logActivity: return {trigger(recorded)};
     case BuiltInRule::link: return {trigger(ruleFinished, "logActivity")};
     case BuiltInRule::split: return {trigger(ruleFinished, "link"), trigger(ruleFinished, "consolidate")};
