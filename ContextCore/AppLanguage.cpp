@@ -51,9 +51,12 @@ AppLanguage::Resolved AppLanguage::resolve(std::span<const std::string> preferre
 AppLanguage::Resolved AppLanguage::resolved(std::span<const std::string> preferredLanguages) const
 {
     switch (value_) {
-    case english: return Resolved::english;
-    case korean: return Resolved::korean;
-    case system: break;
+    case english:
+        return Resolved::english;
+    case korean:
+        return Resolved::korean;
+    case system:
+        break;
     }
     return resolve(preferredLanguages);
 }
@@ -61,9 +64,12 @@ AppLanguage::Resolved AppLanguage::resolved(std::span<const std::string> preferr
 std::string AppLanguage::pickerTitle(Resolved shownIn, std::span<const std::string> preferredLanguages) const
 {
     switch (value_) {
-    case english: return std::string(displayName(Resolved::english));
-    case korean: return std::string(displayName(Resolved::korean));
-    case system: break;
+    case english:
+        return std::string(displayName(Resolved::english));
+    case korean:
+        return std::string(displayName(Resolved::korean));
+    case system:
+        break;
     }
     const std::string systemLanguage(displayName(resolve(preferredLanguages)));
     return localizedString(localized::appLanguageSystem(systemLanguage), shownIn);

@@ -22,15 +22,21 @@ public:
 
     static constexpr std::string_view defaultsKey = "appLanguage";
 
-    constexpr AppLanguage(Value value) : value_(value) {}
+    constexpr AppLanguage(Value value)
+        : value_(value)
+    {
+    }
     constexpr operator Value() const { return value_; }
 
     constexpr std::string_view rawValue() const
     {
         switch (value_) {
-        case english: return "en";
-        case korean: return "ko";
-        case system: break;
+        case english:
+            return "en";
+        case korean:
+            return "ko";
+        case system:
+            break;
         }
         return "system";
     }
@@ -40,7 +46,7 @@ public:
     // any other text, "system" included, mean the system's language. Compared exactly.
     static AppLanguage fromSetting(std::optional<std::string_view> stored);
 
-    static constexpr std::array<AppLanguage, 3> allCases() { return {system, english, korean}; }
+    static constexpr std::array<AppLanguage, 3> allCases() { return { system, english, korean }; }
 
     // The first of the preferred languages (most preferred first, as identifiers such as "en-GB",
     // "ko_KR.UTF-8" or "en") whose language code is English or Korean; English when none is.
@@ -60,7 +66,7 @@ private:
 constexpr auto rawValueTable(AppLanguage::Resolved)
 {
     using Resolved = AppLanguage::Resolved;
-    return std::to_array<RawValueCase<Resolved>>({{Resolved::english, "en"}, {Resolved::korean, "ko"}});
+    return std::to_array<RawValueCase<Resolved>>({ { Resolved::english, "en" }, { Resolved::korean, "ko" } });
 }
 
 // The fixed locale texts are looked up in: "en_US" or "ko_KR".

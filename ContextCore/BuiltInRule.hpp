@@ -18,12 +18,12 @@ enum class BuiltInRule { quick, logActivity, link, split, consolidate, memory };
 constexpr auto rawValueTable(BuiltInRule)
 {
     return std::to_array<RawValueCase<BuiltInRule>>({
-        {BuiltInRule::quick, "quick"},
-        {BuiltInRule::logActivity, "logActivity"},
-        {BuiltInRule::link, "link"},
-        {BuiltInRule::split, "split"},
-        {BuiltInRule::consolidate, "consolidate"},
-        {BuiltInRule::memory, "memory"},
+        { BuiltInRule::quick, "quick" },
+        { BuiltInRule::logActivity, "logActivity" },
+        { BuiltInRule::link, "link" },
+        { BuiltInRule::split, "split" },
+        { BuiltInRule::consolidate, "consolidate" },
+        { BuiltInRule::memory, "memory" },
     });
 }
 

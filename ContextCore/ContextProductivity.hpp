@@ -14,8 +14,8 @@ enum class ContextProductivity { productive, unproductive };
 constexpr auto rawValueTable(ContextProductivity)
 {
     return std::to_array<RawValueCase<ContextProductivity>>({
-        {ContextProductivity::productive, "productive"},
-        {ContextProductivity::unproductive, "unproductive"},
+        { ContextProductivity::productive, "productive" },
+        { ContextProductivity::unproductive, "unproductive" },
     });
 }
 

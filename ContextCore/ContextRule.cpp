@@ -19,13 +19,13 @@ bool contains(const std::vector<RuleAction>& actions, RuleAction action)
 
 ContextRule ContextRule::newCustom(std::string id, AppLanguage::Resolved language)
 {
-    return {std::move(id), localizedString("ruleNewName", language), true, {}, RuleHold::none, RuleRest::none, {}};
+    return { std::move(id), localizedString("ruleNewName", language), true, {}, RuleHold::none, RuleRest::none, {} };
 }
 
 ContextRule ContextRule::builtIn(BuiltInRule rule, AppLanguage::Resolved language, bool isOn)
 {
-    return {std::string(rawValue(rule)), title(rule, language), isOn, defaultTriggers(rule), defaultHold(rule),
-            defaultRest(rule), RuleDefaultPrompts::prompt(rule)};
+    return { std::string(rawValue(rule)), title(rule, language), isOn, defaultTriggers(rule), defaultHold(rule),
+        defaultRest(rule), RuleDefaultPrompts::prompt(rule) };
 }
 
 std::optional<BuiltInRule> ContextRule::builtIn() const
@@ -50,12 +50,14 @@ std::optional<RuleTarget> ContextRule::otherTarget() const
 
 bool ContextRule::hasScreenTrigger() const
 {
-    return std::ranges::any_of(triggers, [](const RuleTrigger& trigger) { return trigger.kind == RuleTriggerKind::screenChanged; });
+    return std::ranges::any_of(
+        triggers, [](const RuleTrigger& trigger) { return trigger.kind == RuleTriggerKind::screenChanged; });
 }
 
 bool ContextRule::hasOtherTrigger() const
 {
-    return std::ranges::any_of(triggers, [](const RuleTrigger& trigger) { return trigger.kind != RuleTriggerKind::screenChanged; });
+    return std::ranges::any_of(
+        triggers, [](const RuleTrigger& trigger) { return trigger.kind != RuleTriggerKind::screenChanged; });
 }
 
 std::vector<RuleProblem> ContextRule::problems() const
@@ -83,12 +85,13 @@ std::vector<RuleProblem> ContextRule::problems() const
             problems.push_back(RuleProblem::moveNeedsGuess());
     }
     if (hasOtherTrigger() && contains(actions, RuleAction::guess))
-        problems.push_back(RuleProblem::onlyForScreen({RuleAction::guess}));
+        problems.push_back(RuleProblem::onlyForScreen({ RuleAction::guess }));
     // A rule whose triggers are all screen changes is a screen rule, checked above; any other
     // rule, one without triggers included, must ask for one target.
     if (triggers.empty() || hasOtherTrigger()) {
         std::vector<RuleAction> withoutGuess;
-        std::ranges::copy_if(actions, std::back_inserter(withoutGuess), [](RuleAction action) { return action != RuleAction::guess; });
+        std::ranges::copy_if(
+            actions, std::back_inserter(withoutGuess), [](RuleAction action) { return action != RuleAction::guess; });
         if (auto conflicting = RuleTargeting::conflicting(withoutGuess); !conflicting.empty())
             problems.push_back(RuleProblem::conflicting(std::move(conflicting)));
     }
@@ -100,13 +103,8 @@ Json ContextRule::json() const
     Json triggersJson = Json::array();
     for (const auto& trigger : triggers)
         triggersJson.push_back(trigger.json());
-    return {{"id", id},
-            {"name", name},
-            {"isOn", isOn},
-            {"triggers", std::move(triggersJson)},
-            {"hold", rawValueJson(hold)},
-            {"rest", rawValueJson(rest)},
-            {"prompt", prompt}};
+    return { { "id", id }, { "name", name }, { "isOn", isOn }, { "triggers", std::move(triggersJson) },
+        { "hold", rawValueJson(hold) }, { "rest", rawValueJson(rest) }, { "prompt", prompt } };
 }
 
 ContextRule ContextRule::fromJson(const Json& json, const std::string& path)
@@ -118,7 +116,8 @@ ContextRule ContextRule::fromJson(const Json& json, const std::string& path)
     rule.isOn = reader.boolean("isOn");
     const Json& triggersJson = reader.array("triggers");
     for (std::size_t index = 0; index < triggersJson.size(); ++index)
-        rule.triggers.push_back(RuleTrigger::fromJson(triggersJson[index], path + ".triggers[" + std::to_string(index) + "]"));
+        rule.triggers.push_back(
+            RuleTrigger::fromJson(triggersJson[index], path + ".triggers[" + std::to_string(index) + "]"));
     rule.hold = rawValueMember<RuleHold>(reader, "hold");
     rule.rest = rawValueMember<RuleRest>(reader, "rest");
     rule.prompt = reader.string("prompt");

@@ -13,7 +13,8 @@ enum class ContextStatus { open, closed };
 
 constexpr auto rawValueTable(ContextStatus)
 {
-    return std::to_array<RawValueCase<ContextStatus>>({{ContextStatus::open, "open"}, {ContextStatus::closed, "closed"}});
+    return std::to_array<RawValueCase<ContextStatus>>(
+        { { ContextStatus::open, "open" }, { ContextStatus::closed, "closed" } });
 }
 
 // The label of an open context.

@@ -43,9 +43,9 @@ public:
         const std::lock_guard lock(mutex_);
         if (!folder_)
             return std::nullopt;
-        auto found = tables_.find({table, language});
+        auto found = tables_.find({ table, language });
         if (found == tables_.end())
-            found = tables_.emplace(std::pair{table, language}, read(*folder_ / table / (language + ".json"))).first;
+            found = tables_.emplace(std::pair { table, language }, read(*folder_ / table / (language + ".json"))).first;
         const auto text = found->second.find(key);
         if (text == found->second.end())
             return std::nullopt;
@@ -164,7 +164,7 @@ std::string formatLocalizedText(std::string_view format, std::span<const Localiz
             cursor = static_cast<std::size_t>(end - format.data()) + 1;
         }
         std::size_t length = 0;
-        for (const std::string_view conversion : {"@", "lld", "ld", "d"}) {
+        for (const std::string_view conversion : { "@", "lld", "ld", "d" }) {
             if (format.substr(cursor, conversion.size()) == conversion) {
                 length = conversion.size();
                 break;

@@ -16,9 +16,10 @@ namespace quorvel {
 struct LocalizedStringResource {
     using Argument = std::variant<std::int64_t, std::string>;
 
-    LocalizedStringResource(std::string key, std::vector<Argument> arguments = {},
-                            std::string table = "Localizable")
-        : key(std::move(key)), arguments(std::move(arguments)), table(std::move(table))
+    LocalizedStringResource(std::string key, std::vector<Argument> arguments = {}, std::string table = "Localizable")
+        : key(std::move(key))
+        , arguments(std::move(arguments))
+        , table(std::move(table))
     {
     }
 

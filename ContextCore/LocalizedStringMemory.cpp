@@ -2,11 +2,14 @@
 
 namespace quorvel {
 
-LocalizedStringMemory::LocalizedStringMemory(Resolver resolver) : resolver_(std::move(resolver)) {}
+LocalizedStringMemory::LocalizedStringMemory(Resolver resolver)
+    : resolver_(std::move(resolver))
+{
+}
 
 std::string LocalizedStringMemory::string(const LocalizedStringResource& resource, std::string_view localeIdentifier)
 {
-    Key key{resource.key, resource.table, std::string(localeIdentifier)};
+    Key key { resource.key, resource.table, std::string(localeIdentifier) };
     std::string value = resource.defaultValue();
     {
         const std::lock_guard lock(mutex_);
@@ -24,7 +27,7 @@ std::string LocalizedStringMemory::string(const LocalizedStringResource& resourc
         entries_.clear();
         count_ = 0;
     }
-    entries_[std::move(key)].push_back({std::move(value), text});
+    entries_[std::move(key)].push_back({ std::move(value), text });
     ++count_;
     return text;
 }

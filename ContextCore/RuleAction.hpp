@@ -11,24 +11,38 @@ namespace quorvel {
 
 // What a rule lets the model do. The raw value is the action's name everywhere outside the
 // program: in prompt tokens, request texts and schemas, and as the keys of the model's answer.
-enum class RuleAction { attach, create, setLatest, setReturn, setProject, close, merge, rename, move, log, split, writeMemory, guess };
+enum class RuleAction {
+    attach,
+    create,
+    setLatest,
+    setReturn,
+    setProject,
+    close,
+    merge,
+    rename,
+    move,
+    log,
+    split,
+    writeMemory,
+    guess
+};
 
 constexpr auto rawValueTable(RuleAction)
 {
     return std::to_array<RawValueCase<RuleAction>>({
-        {RuleAction::attach, "attach"},
-        {RuleAction::create, "create"},
-        {RuleAction::setLatest, "set_latest"},
-        {RuleAction::setReturn, "set_return"},
-        {RuleAction::setProject, "set_project"},
-        {RuleAction::close, "close"},
-        {RuleAction::merge, "merge"},
-        {RuleAction::rename, "rename"},
-        {RuleAction::move, "move"},
-        {RuleAction::log, "log"},
-        {RuleAction::split, "split"},
-        {RuleAction::writeMemory, "write_memory"},
-        {RuleAction::guess, "guess"},
+        { RuleAction::attach, "attach" },
+        { RuleAction::create, "create" },
+        { RuleAction::setLatest, "set_latest" },
+        { RuleAction::setReturn, "set_return" },
+        { RuleAction::setProject, "set_project" },
+        { RuleAction::close, "close" },
+        { RuleAction::merge, "merge" },
+        { RuleAction::rename, "rename" },
+        { RuleAction::move, "move" },
+        { RuleAction::log, "log" },
+        { RuleAction::split, "split" },
+        { RuleAction::writeMemory, "write_memory" },
+        { RuleAction::guess, "guess" },
     });
 }
 

@@ -29,8 +29,10 @@ struct RuleChain::Run {
 RuleChain::RuleChain(const std::vector<ContextRule>& rules)
 {
     std::ranges::copy_if(rules, std::back_inserter(rules_), [](const ContextRule& rule) { return rule.isOn; });
-    std::ranges::copy_if(rules_, std::back_inserter(ordered_), [](const ContextRule& rule) { return rule.builtIn().has_value(); });
-    std::ranges::copy_if(rules_, std::back_inserter(ordered_), [](const ContextRule& rule) { return !rule.builtIn().has_value(); });
+    std::ranges::copy_if(
+        rules_, std::back_inserter(ordered_), [](const ContextRule& rule) { return rule.builtIn().has_value(); });
+    std::ranges::copy_if(
+        rules_, std::back_inserter(ordered_), [](const ContextRule& rule) { return !rule.builtIn().has_value(); });
 }
 
 std::vector<ContextRule> RuleChain::ordered() const
@@ -89,9 +91,9 @@ std::vector<ContextRule> RuleChain::involved(std::string_view id) const
     const auto first = rule(id);
     if (!first)
         return {};
-    std::vector<ContextRule> result{*first};
-    Ids visited{first->id};
-    std::deque<std::string> queue{first->id};
+    std::vector<ContextRule> result { *first };
+    Ids visited { first->id };
+    std::deque<std::string> queue { first->id };
     while (!queue.empty()) {
         const std::string current = std::move(queue.front());
         queue.pop_front();
@@ -108,7 +110,8 @@ std::vector<ContextRule> RuleChain::involved(std::string_view id) const
     return result;
 }
 
-std::vector<std::string> RuleChain::turnedOnDayRules(const std::vector<ContextRule>& from, const std::vector<ContextRule>& to)
+std::vector<std::string> RuleChain::turnedOnDayRules(
+    const std::vector<ContextRule>& from, const std::vector<ContextRule>& to)
 {
     Ids wereOff;
     for (const auto& rule : from) {
@@ -129,13 +132,13 @@ std::vector<std::string> RuleChain::turnedOnDayRules(const std::vector<ContextRu
 // temporaries of a co_await expression twice.
 boost::asio::awaitable<void> RuleChain::run(std::string id, std::optional<Link> link, Step ready, Step execute) const
 {
-    Run run{std::move(ready), std::move(execute)};
+    Run run { std::move(ready), std::move(execute) };
     auto chain = step(run, std::move(id), std::move(link), 0, {}, {});
     co_await std::move(chain);
 }
 
-boost::asio::awaitable<RuleChain::Ids> RuleChain::step(Run& run, std::string id, std::optional<Link> link, std::int64_t slot, Ids done,
-                                                       Ids active) const
+boost::asio::awaitable<RuleChain::Ids> RuleChain::step(
+    Run& run, std::string id, std::optional<Link> link, std::int64_t slot, Ids done, Ids active) const
 {
     const auto found = rule(id);
     if (contains(done, id) || contains(active, id) || !found)
@@ -152,14 +155,16 @@ boost::asio::awaitable<RuleChain::Ids> RuleChain::step(Run& run, std::string id,
         if (contains(activeHere, startedRule.id))
             continue;
         ++run.slots;
-        auto startedRun = step(run, startedRule.id, Link{RuleTriggerKind::ruleStarted, id}, run.slots, {}, activeHere);
+        auto startedRun
+            = step(run, startedRule.id, Link { RuleTriggerKind::ruleStarted, id }, run.slots, {}, activeHere);
         co_await std::move(startedRun);
     }
     auto execution = run.execute(*found, slot, link);
     if (!co_await std::move(execution))
         co_return doneHere;
     for (const auto& finishedRule : finished(id)) {
-        auto finishedRun = step(run, finishedRule.id, Link{RuleTriggerKind::ruleFinished, id}, slot, std::move(doneHere), active);
+        auto finishedRun
+            = step(run, finishedRule.id, Link { RuleTriggerKind::ruleFinished, id }, slot, std::move(doneHere), active);
         doneHere = co_await std::move(finishedRun);
     }
     co_return doneHere;

@@ -30,7 +30,8 @@ public:
     };
 
     // A callback of `run`: given the rule, its slot and the link that led to it.
-    using Step = std::function<boost::asio::awaitable<bool>(ContextRule rule, std::int64_t slot, std::optional<Link> link)>;
+    using Step
+        = std::function<boost::asio::awaitable<bool>(ContextRule rule, std::int64_t slot, std::optional<Link> link)>;
 
     // Keeps the rules that are on, in their order.
     explicit RuleChain(const std::vector<ContextRule>& rules);
@@ -55,7 +56,8 @@ public:
 
     // The ids of the rules of `to` that write the AI memory (target `day`), are on, and were
     // off in `from`. A rule that is not in `from` is never reported.
-    static std::vector<std::string> turnedOnDayRules(const std::vector<ContextRule>& from, const std::vector<ContextRule>& to);
+    static std::vector<std::string> turnedOnDayRules(
+        const std::vector<ContextRule>& from, const std::vector<ContextRule>& to);
 
     // Runs a rule with everything chained to it, one step after another on the executor of the
     // awaiting coroutine (the caller's strand). `ready` is asked when a rule is about to start;
@@ -70,7 +72,8 @@ private:
     using Ids = std::set<std::string, std::less<>>;
     struct Run;
 
-    boost::asio::awaitable<Ids> step(Run& run, std::string id, std::optional<Link> link, std::int64_t slot, Ids done, Ids active) const;
+    boost::asio::awaitable<Ids> step(
+        Run& run, std::string id, std::optional<Link> link, std::int64_t slot, Ids done, Ids active) const;
 
     std::vector<ContextRule> rules_;
     std::vector<ContextRule> ordered_;

@@ -7,7 +7,8 @@
 namespace quorvel::RuleDefaultPrompts {
 namespace {
 
-constexpr std::string_view activityLogPrompt = R"prompt(You read screen recordings of one person's Mac and {{log}} what the user did as activities. The attached images are in time order.
+constexpr std::string_view activityLogPrompt
+    = R"prompt(You read screen recordings of one person's Mac and {{log}} what the user did as activities. The attached images are in time order.
 
 Rules:
 - One activity is a stretch of doing the same work in the same app, page, thread, or document. When that changes, a new activity starts.
@@ -15,7 +16,8 @@ Rules:
 - A "same screen as image N" line means the user came back to the screen of image N at that time. If it differs from the previous activity's screen, write it as a new activity.
 - Text left in an input box is an unsent draft. An assistant's recommendation or report is not the user's choice or confirmation. Do not guess content from tab or file names alone.)prompt";
 
-constexpr std::string_view splitPrompt = R"prompt(You {{split}} each context's (Context) new activities into sessions. A session is one stage within a context (e.g. Gather sources → Write draft → Apply review feedback → Submit, Create issue → Discuss scope → Review mockup → Implement → Test → Merge PR).
+constexpr std::string_view splitPrompt
+    = R"prompt(You {{split}} each context's (Context) new activities into sessions. A session is one stage within a context (e.g. Gather sources → Write draft → Apply review feedback → Submit, Create issue → Discuss scope → Review mockup → Implement → Test → Merge PR).
 
 Rules:
 - Go through the activities in time order: continue if it carries on the previous session, new if the stage changes.
@@ -39,7 +41,8 @@ Rules:
 - 'User-flagged contexts and sessions' are results the user marked as wrongly grouped or split by the AI. Look at the reason and the sessions and activities at the time, and do not wrongly merge, move, or leave things in the same way.
 - If unsure, do not merge or move.)prompt";
 
-constexpr std::string_view memoryPrompt = R"prompt(You manage the 'memory' of a system that analyzes one person's Mac usage records. The memory is a set of notes on what has been learned so far about each app, site, and project. Later, other models will use this memory as evidence when they look at screens or activity records and decide (1) whether the work is productive or unproductive and (2) which project it belongs to.
+constexpr std::string_view memoryPrompt
+    = R"prompt(You manage the 'memory' of a system that analyzes one person's Mac usage records. The memory is a set of notes on what has been learned so far about each app, site, and project. Later, other models will use this memory as evidence when they look at screens or activity records and decide (1) whether the work is productive or unproductive and (2) which project it belongs to.
 
 productive is work the user is trying to get done, and unproductive is a topic the user got absorbed in that has nothing to do with work (shows, videos, communities, shopping, interests). A project is a large piece of work the user defined, and a context (Context) belongs to one project or to none.
 
@@ -55,7 +58,8 @@ Rules:
 - A project marked '(set by user)' was chosen by the user directly and can be trusted. Projects without the mark and productivity were set by the AI and may be wrong.
 - Do not delete existing notes only because they did not appear today. Fix content that conflicts with today's observations.)prompt";
 
-constexpr std::string_view quickOpening = R"prompt(You look at a screenshot of the user's Mac and decide which context (Context) the screen belongs to. A context is one piece of work or one interest the user would recognize as a single thing.
+constexpr std::string_view quickOpening
+    = R"prompt(You look at a screenshot of the user's Mac and decide which context (Context) the screen belongs to. A context is one piece of work or one interest the user would recognize as a single thing.
 
 Step 1 — hypotheses. {{guess}} what the user is doing on this screen as three hypotheses from broad to narrow. One screen is not enough to be sure, so these are guesses.
 - broad: the widest safe guess, e.g. "Watching videos on a video site", "Working in a spreadsheet".
@@ -77,11 +81,14 @@ Step 3 — this screen's context. {{attach}} the screen to the context in 'Conte
 - A context with user_created true is one the user created directly for work they are about to do. Even if its about or latest is empty, if the screen does the same work as its name, attach the screen to that context instead of creating a new one. Do not pick it for a screen unrelated to its name.
 - If there is a context the user picked when correcting judgments for this app and host, attach to that context when unsure.)prompt";
 
-constexpr std::string_view recentFlowRule = R"prompt(- At the top of the input, 'Previous context' is the context judged right before this screen, 'Recent flow' lists in time order the apps and pages viewed up to just before this screen and the contexts judged at the time, and 'Recent activities' summarizes the activities recorded up to a little earlier. Use them to understand the flow of the work in progress. If this screen continues work from that flow (e.g. work that repeatedly opens items one by one from a list or conversation and goes back to handle them, opening related pages in turn while researching, checking links in a mail or document), judge it as that work's context. Do not pick a context only because it is the previous context. If the screen is not something that work would look at (video playback, shopping, feeds, tool screens unrelated to that work), belongs to another context in the list, or looks like the start of different work, judge as if there were no flow.)prompt";
+constexpr std::string_view recentFlowRule
+    = R"prompt(- At the top of the input, 'Previous context' is the context judged right before this screen, 'Recent flow' lists in time order the apps and pages viewed up to just before this screen and the contexts judged at the time, and 'Recent activities' summarizes the activities recorded up to a little earlier. Use them to understand the flow of the work in progress. If this screen continues work from that flow (e.g. work that repeatedly opens items one by one from a list or conversation and goes back to handle them, opening related pages in turn while researching, checking links in a mail or document), judge it as that work's context. Do not pick a context only because it is the previous context. If the screen is not something that work would look at (video playback, shopping, feeds, tool screens unrelated to that work), belongs to another context in the list, or looks like the start of different work, judge as if there were no flow.)prompt";
 
-constexpr std::string_view twoImagesRule = R"prompt(- If there are two images, the first is the screen the user was viewing right before coming to this screen, and the second is the screen to judge. Judge only the second. Use the first only to learn what work the second was opened from. Judge it as the context of the work on the first screen if either of these applies. (1) The second is a page opened from a link, list item, or search result visible on the first. (2) The work on the first is handling several items by opening them one by one (organizing bookmarks or reading lists, reviewing materials, etc.), and the second is one such item worth opening (an article, document, or paper, or a product or service page). If the second is not an item that work would open (video playback, shopping, feeds, search results, work tool screens) or neither applies, judge as if there were no first image.)prompt";
+constexpr std::string_view twoImagesRule
+    = R"prompt(- If there are two images, the first is the screen the user was viewing right before coming to this screen, and the second is the screen to judge. Judge only the second. Use the first only to learn what work the second was opened from. Judge it as the context of the work on the first screen if either of these applies. (1) The second is a page opened from a link, list item, or search result visible on the first. (2) The work on the first is handling several items by opening them one by one (organizing bookmarks or reading lists, reviewing materials, etc.), and the second is one such item worth opening (an article, document, or paper, or a product or service page). If the second is not an item that work would open (video playback, shopping, feeds, search results, work tool screens) or neither applies, judge as if there were no first image.)prompt";
 
-constexpr std::string_view quickNamingAndClosingRules = R"prompt(- Name a context at the subject stage after its subject, not its app (e.g. "Soccer highlights", "Camping tent research", "Write Q3 sales report").
+constexpr std::string_view quickNamingAndClosingRules
+    = R"prompt(- Name a context at the subject stage after its subject, not its app (e.g. "Soccer highlights", "Camping tent research", "Write Q3 sales report").
 - When the screen is attached to a context at the subject stage whose name mentions only part of what its screens and this screen have in common, {{rename}} it to what they have in common. Leave it out when the current name already covers this screen.
 
 Step 4 — revise previous screens. For every previous screen whose context should change now that you have seen this screen, {{move}} it to the context it should be in. Change it when this screen shows that the previous screen was part of the original work or part of this screen's work. Otherwise leave it where it is.
@@ -96,13 +103,15 @@ constexpr std::string_view linkOpening = R"prompt(You attach the user's screen a
 
 Rules:)prompt";
 
-constexpr std::string_view linkMiddleRules = R"prompt(- If a name would have to join two unrelated pieces of work with "and", they are different contexts.
+constexpr std::string_view linkMiddleRules
+    = R"prompt(- If a name would have to join two unrelated pieces of work with "and", they are different contexts.
 - An activity that contains a time in the user-corrected judgments goes to the context the user chose.
 - 'User-flagged contexts and sessions' are results the user marked as wrongly grouped or split by the AI. Look at the reason and the sessions and activities at the time, and do not wrongly group similar activities in the same way.
 - Materials and tools used for a goal belong to that goal's context: {{attach}} them to it.
 - An unproductive context is also the same context when it continues with or comes back to the same show, video, site, or interest.)prompt";
 
-constexpr std::string_view linkClosingRules = R"prompt(- A context with user_created true is one the user created directly for work they are about to do. Even if its about or recent activities are empty, attach activities that do the same work as its name to it instead of creating a new context. Do not attach activities unrelated to its name.
+constexpr std::string_view linkClosingRules
+    = R"prompt(- A context with user_created true is one the user created directly for work they are about to do. Even if its about or recent activities are empty, attach activities that do the same work as its name to it instead of creating a new context. Do not attach activities unrelated to its name.
 - {{create}} a new context only when you can give it a concrete name. Only one or two short screens whose topic you cannot tell are attached to nothing.
 - When unsure, attach to an existing context instead of creating a new one.
 - For each context that received activities this time, {{set_latest}} to the last step the user was doing there.
@@ -110,22 +119,26 @@ constexpr std::string_view linkClosingRules = R"prompt(- A context with user_cre
 - {{set_return}} each context that received activities to the activity that did the step in latest, that is, the activity whose screen lets the user continue that context's work. Do not pick an activity that only stopped by briefly between work (system permission or password dialogs, notifications, checking to-dos, mail, messengers, or calendars, skimming an issue list, Quorvel, Quorvel-dev, or Quorvel-preview screens, etc.). If all of this time's new activities are like that, leave it out, and the previously chosen screen is kept.
 - If a context belongs to one of the user's projects, {{set_project}} to that project. Leave it out if you are not sure which project it is or it belongs to no project.)prompt";
 
-constexpr std::string_view screenOpening = R"prompt(You look at one screenshot of the user's Mac and decide which context (Context) the user is in now.
+constexpr std::string_view screenOpening
+    = R"prompt(You look at one screenshot of the user's Mac and decide which context (Context) the user is in now.
 
 Rules:)prompt";
 
-constexpr std::string_view screenMembershipRules = R"prompt(- If the screen belongs to one of the contexts below, {{attach}} it to that context. Otherwise {{create}} a new context, but only when you can give it a concrete name. Only a screen whose topic you cannot tell is attached to nothing.
+constexpr std::string_view screenMembershipRules
+    = R"prompt(- If the screen belongs to one of the contexts below, {{attach}} it to that context. Otherwise {{create}} a new context, but only when you can give it a concrete name. Only a screen whose topic you cannot tell is attached to nothing.
 - The list has the contexts open now (is_open is true) and contexts the user left a short while ago. A context the user left briefly and came back to is also the same context.
 - A context with user_created true is one the user created directly for work they are about to do. Even if its about or latest is empty, if the screen does the same work as its name, attach the screen to that context instead of creating a new one. Do not pick it for a screen unrelated to its name.
 - When unsure, attach to a context in the list instead of creating a new one. If there is a context the user picked when correcting judgments for this app and host, attach to that context when unsure.)prompt";
 
-constexpr std::string_view englishScreenNamingSentence = R"prompt(Name an unproductive context after its topic, not its app (e.g. "MLB highlights", "Camping gear review videos", "Celebrity news browsing").)prompt";
+constexpr std::string_view englishScreenNamingSentence
+    = R"prompt(Name an unproductive context after its topic, not its app (e.g. "MLB highlights", "Camping gear review videos", "Celebrity news browsing").)prompt";
 
-constexpr std::string_view koreanScreenNamingSentence = R"prompt(Name an unproductive context after its topic, not its app (e.g. "프로야구 하이라이트", "캠핑 장비 리뷰 영상", "연예 뉴스 훑기").)prompt";
+constexpr std::string_view koreanScreenNamingSentence
+    = R"prompt(Name an unproductive context after its topic, not its app (e.g. "프로야구 하이라이트", "캠핑 장비 리뷰 영상", "연예 뉴스 훑기").)prompt";
 
-constexpr std::string_view screenClosingRules = R"prompt(- {{set_return}} the context the screen goes to if coming back to this screen later lets the user continue that context's work. Leave it out for a screen opened briefly with no direct link to that context's work (a to-do app, mail, messenger, calendar, or system settings unrelated to the context's topic, etc.). Include it if unsure.
+constexpr std::string_view screenClosingRules
+    = R"prompt(- {{set_return}} the context the screen goes to if coming back to this screen later lets the user continue that context's work. Leave it out for a screen opened briefly with no direct link to that context's work (a to-do app, mail, messenger, calendar, or system settings unrelated to the context's topic, etc.). Include it if unsure.
 - If the chosen or new context belongs to one of the user's projects, {{set_project}} to that project. Do it only when this screen and that context's name and about show evidence, and leave it out if you are not sure which project it is or it belongs to no project.)prompt";
-
 
 std::string concatenated(std::initializer_list<std::string_view> pieces)
 {
@@ -139,29 +152,37 @@ std::string concatenated(std::initializer_list<std::string_view> pieces)
 
 const std::string& prompt(BuiltInRule rule)
 {
-    static const std::string quick = concatenated({quickOpening, "\n", recentFlowRule, "\n", twoImagesRule, "\n", quickNamingAndClosingRules});
-    static const std::string link = concatenated({linkOpening, "\n", PromptRules::sameContextRule, "\n", linkMiddleRules, " ",
-                                                  PromptRules::unproductiveNamingRule, "\n", linkClosingRules});
+    static const std::string quick
+        = concatenated({ quickOpening, "\n", recentFlowRule, "\n", twoImagesRule, "\n", quickNamingAndClosingRules });
+    static const std::string link = concatenated({ linkOpening, "\n", PromptRules::sameContextRule, "\n",
+        linkMiddleRules, " ", PromptRules::unproductiveNamingRule, "\n", linkClosingRules });
     static const std::string logActivity(activityLogPrompt);
     static const std::string split(splitPrompt);
     static const std::string consolidate(consolidationPrompt);
     static const std::string memory(memoryPrompt);
     switch (rule) {
-    case BuiltInRule::quick: return quick;
-    case BuiltInRule::logActivity: return logActivity;
-    case BuiltInRule::link: return link;
-    case BuiltInRule::split: return split;
-    case BuiltInRule::consolidate: return consolidate;
-    case BuiltInRule::memory: break;
+    case BuiltInRule::quick:
+        return quick;
+    case BuiltInRule::logActivity:
+        return logActivity;
+    case BuiltInRule::link:
+        return link;
+    case BuiltInRule::split:
+        return split;
+    case BuiltInRule::consolidate:
+        return consolidate;
+    case BuiltInRule::memory:
+        break;
     }
     return memory;
 }
 
 std::string screenPrompt(AppLanguage::Resolved language)
 {
-    const auto namingSentence = language == AppLanguage::Resolved::korean ? koreanScreenNamingSentence : englishScreenNamingSentence;
-    return concatenated({screenOpening, "\n", PromptRules::sameContextRule, "\n", screenMembershipRules, "\n", recentFlowRule, "\n",
-                         twoImagesRule, "\n- ", namingSentence, "\n", screenClosingRules});
+    const auto namingSentence
+        = language == AppLanguage::Resolved::korean ? koreanScreenNamingSentence : englishScreenNamingSentence;
+    return concatenated({ screenOpening, "\n", PromptRules::sameContextRule, "\n", screenMembershipRules, "\n",
+        recentFlowRule, "\n", twoImagesRule, "\n- ", namingSentence, "\n", screenClosingRules });
 }
 
 } // namespace quorvel::RuleDefaultPrompts

@@ -15,12 +15,15 @@ std::string minutesTitle(std::int64_t minutes, AppLanguage::Resolved language)
 std::string title(RuleDuration duration, AppLanguage::Resolved language)
 {
     switch (duration) {
-    case RuleDuration::hour: return localizedString("ruleDurationHour", language);
-    case RuleDuration::day: return localizedString("ruleDurationDay", language);
+    case RuleDuration::hour:
+        return localizedString("ruleDurationHour", language);
+    case RuleDuration::day:
+        return localizedString("ruleDurationDay", language);
     case RuleDuration::minute:
     case RuleDuration::fiveMinutes:
     case RuleDuration::tenMinutes:
-    case RuleDuration::halfHour: break;
+    case RuleDuration::halfHour:
+        break;
     }
     return minutesTitle(rawValue(duration), language);
 }
@@ -28,11 +31,16 @@ std::string title(RuleDuration duration, AppLanguage::Resolved language)
 std::string title(RuleHold hold, AppLanguage::Resolved language)
 {
     switch (hold) {
-    case RuleHold::none: return localizedString("ruleTimeNone", language);
-    case RuleHold::nextFrame: return localizedString("ruleHoldNextFrame", language);
-    case RuleHold::minute: return minutesTitle(1, language);
-    case RuleHold::fiveMinutes: return minutesTitle(5, language);
-    case RuleHold::hour: return localizedString("ruleDurationHour", language);
+    case RuleHold::none:
+        return localizedString("ruleTimeNone", language);
+    case RuleHold::nextFrame:
+        return localizedString("ruleHoldNextFrame", language);
+    case RuleHold::minute:
+        return minutesTitle(1, language);
+    case RuleHold::fiveMinutes:
+        return minutesTitle(5, language);
+    case RuleHold::hour:
+        return localizedString("ruleDurationHour", language);
     }
     return {};
 }
@@ -40,10 +48,14 @@ std::string title(RuleHold hold, AppLanguage::Resolved language)
 std::string title(RuleRest rest, AppLanguage::Resolved language)
 {
     switch (rest) {
-    case RuleRest::none: return localizedString("ruleTimeNone", language);
-    case RuleRest::tenMinutes: return minutesTitle(10, language);
-    case RuleRest::hour: return localizedString("ruleDurationHour", language);
-    case RuleRest::day: return localizedString("ruleDurationDay", language);
+    case RuleRest::none:
+        return localizedString("ruleTimeNone", language);
+    case RuleRest::tenMinutes:
+        return minutesTitle(10, language);
+    case RuleRest::hour:
+        return localizedString("ruleDurationHour", language);
+    case RuleRest::day:
+        return localizedString("ruleDurationDay", language);
     }
     return {};
 }

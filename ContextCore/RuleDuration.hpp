@@ -15,12 +15,12 @@ enum class RuleDuration { minute, fiveMinutes, tenMinutes, halfHour, hour, day }
 constexpr auto rawValueTable(RuleDuration)
 {
     return std::to_array<RawValueCase<RuleDuration, std::int64_t>>({
-        {RuleDuration::minute, 1},
-        {RuleDuration::fiveMinutes, 5},
-        {RuleDuration::tenMinutes, 10},
-        {RuleDuration::halfHour, 30},
-        {RuleDuration::hour, 60},
-        {RuleDuration::day, 1440},
+        { RuleDuration::minute, 1 },
+        { RuleDuration::fiveMinutes, 5 },
+        { RuleDuration::tenMinutes, 10 },
+        { RuleDuration::halfHour, 30 },
+        { RuleDuration::hour, 60 },
+        { RuleDuration::day, 1440 },
     });
 }
 
@@ -30,11 +30,11 @@ enum class RuleHold { none, nextFrame, minute, fiveMinutes, hour };
 constexpr auto rawValueTable(RuleHold)
 {
     return std::to_array<RawValueCase<RuleHold>>({
-        {RuleHold::none, "none"},
-        {RuleHold::nextFrame, "nextFrame"},
-        {RuleHold::minute, "minute"},
-        {RuleHold::fiveMinutes, "fiveMinutes"},
-        {RuleHold::hour, "hour"},
+        { RuleHold::none, "none" },
+        { RuleHold::nextFrame, "nextFrame" },
+        { RuleHold::minute, "minute" },
+        { RuleHold::fiveMinutes, "fiveMinutes" },
+        { RuleHold::hour, "hour" },
     });
 }
 
@@ -44,24 +44,31 @@ enum class RuleRest { none, tenMinutes, hour, day };
 constexpr auto rawValueTable(RuleRest)
 {
     return std::to_array<RawValueCase<RuleRest>>({
-        {RuleRest::none, "none"},
-        {RuleRest::tenMinutes, "tenMinutes"},
-        {RuleRest::hour, "hour"},
-        {RuleRest::day, "day"},
+        { RuleRest::none, "none" },
+        { RuleRest::tenMinutes, "tenMinutes" },
+        { RuleRest::hour, "hour" },
+        { RuleRest::day, "day" },
     });
 }
 
-constexpr double seconds(RuleDuration duration) { return static_cast<double>(rawValue(duration)) * 60; }
+constexpr double seconds(RuleDuration duration)
+{
+    return static_cast<double>(rawValue(duration)) * 60;
+}
 
 // `nextFrame` waits for the next captured frame, not for a time: 0 seconds, as for `none`.
 constexpr double seconds(RuleHold hold)
 {
     switch (hold) {
     case RuleHold::none:
-    case RuleHold::nextFrame: return 0;
-    case RuleHold::minute: return 60;
-    case RuleHold::fiveMinutes: return 300;
-    case RuleHold::hour: return 3600;
+    case RuleHold::nextFrame:
+        return 0;
+    case RuleHold::minute:
+        return 60;
+    case RuleHold::fiveMinutes:
+        return 300;
+    case RuleHold::hour:
+        return 3600;
     }
     return 0;
 }
@@ -69,10 +76,14 @@ constexpr double seconds(RuleHold hold)
 constexpr double seconds(RuleRest rest)
 {
     switch (rest) {
-    case RuleRest::none: return 0;
-    case RuleRest::tenMinutes: return 600;
-    case RuleRest::hour: return 3600;
-    case RuleRest::day: return 86400;
+    case RuleRest::none:
+        return 0;
+    case RuleRest::tenMinutes:
+        return 600;
+    case RuleRest::hour:
+        return 3600;
+    case RuleRest::day:
+        return 86400;
     }
     return 0;
 }

@@ -17,13 +17,13 @@ enum class RuleFilterValue { app, site, windowTitle, screenText, pending, contex
 constexpr auto rawValueTable(RuleFilterValue)
 {
     return std::to_array<RawValueCase<RuleFilterValue>>({
-        {RuleFilterValue::app, "app"},
-        {RuleFilterValue::site, "site"},
-        {RuleFilterValue::windowTitle, "windowTitle"},
-        {RuleFilterValue::screenText, "screenText"},
-        {RuleFilterValue::pending, "pending"},
-        {RuleFilterValue::context, "context"},
-        {RuleFilterValue::clock, "clock"},
+        { RuleFilterValue::app, "app" },
+        { RuleFilterValue::site, "site" },
+        { RuleFilterValue::windowTitle, "windowTitle" },
+        { RuleFilterValue::screenText, "screenText" },
+        { RuleFilterValue::pending, "pending" },
+        { RuleFilterValue::context, "context" },
+        { RuleFilterValue::clock, "clock" },
     });
 }
 
@@ -32,15 +32,15 @@ enum class RuleComparison { equals, notEquals, contains, notContains, inDock, em
 constexpr auto rawValueTable(RuleComparison)
 {
     return std::to_array<RawValueCase<RuleComparison>>({
-        {RuleComparison::equals, "equals"},
-        {RuleComparison::notEquals, "notEquals"},
-        {RuleComparison::contains, "contains"},
-        {RuleComparison::notContains, "notContains"},
-        {RuleComparison::inDock, "inDock"},
-        {RuleComparison::empty, "empty"},
-        {RuleComparison::exists, "exists"},
-        {RuleComparison::after, "after"},
-        {RuleComparison::before, "before"},
+        { RuleComparison::equals, "equals" },
+        { RuleComparison::notEquals, "notEquals" },
+        { RuleComparison::contains, "contains" },
+        { RuleComparison::notContains, "notContains" },
+        { RuleComparison::inDock, "inDock" },
+        { RuleComparison::empty, "empty" },
+        { RuleComparison::exists, "exists" },
+        { RuleComparison::after, "after" },
+        { RuleComparison::before, "before" },
     });
 }
 

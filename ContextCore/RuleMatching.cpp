@@ -99,7 +99,8 @@ bool leavesScope(std::span<const RuleFilter> filters, const RuleFilterInput& inp
 {
     return std::ranges::any_of(filters, [&](const RuleFilter& filter) {
         const auto comparison = filter.comparison;
-        if (comparison == RuleComparison::notEquals || comparison == RuleComparison::notContains || comparison == RuleComparison::inDock)
+        if (comparison == RuleComparison::notEquals || comparison == RuleComparison::notContains
+            || comparison == RuleComparison::inDock)
             return false;
         return !matches(filter, input);
     });

@@ -12,24 +12,36 @@ namespace quorvel {
 class RuleProblem {
 public:
     enum class Kind {
-        unknownTokens,     // the prompt has tokens that name no action
-        conflicting,       // the actions ask for different targets, or for actions their target does not allow
-        notForScreen,      // a screen-triggered rule names close, log, split or write_memory
-        onlyForScreen,     // a rule with another trigger names guess
+        unknownTokens, // the prompt has tokens that name no action
+        conflicting, // the actions ask for different targets, or for actions their target does not allow
+        notForScreen, // a screen-triggered rule names close, log, split or write_memory
+        onlyForScreen, // a rule with another trigger names guess
         noTriggers,
         noTokens,
         returnNeedsChoice, // a screen-triggered rule names set_return but neither attach nor create
-        moveNeedsGuess,    // a screen-triggered rule names move but not guess
+        moveNeedsGuess, // a screen-triggered rule names move but not guess
     };
 
-    static RuleProblem unknownTokens(std::vector<std::string> tokens) { return {Kind::unknownTokens, std::move(tokens), {}}; }
-    static RuleProblem conflicting(std::vector<RuleAction> actions) { return {Kind::conflicting, {}, std::move(actions)}; }
-    static RuleProblem notForScreen(std::vector<RuleAction> actions) { return {Kind::notForScreen, {}, std::move(actions)}; }
-    static RuleProblem onlyForScreen(std::vector<RuleAction> actions) { return {Kind::onlyForScreen, {}, std::move(actions)}; }
-    static RuleProblem noTriggers() { return {Kind::noTriggers, {}, {}}; }
-    static RuleProblem noTokens() { return {Kind::noTokens, {}, {}}; }
-    static RuleProblem returnNeedsChoice() { return {Kind::returnNeedsChoice, {}, {}}; }
-    static RuleProblem moveNeedsGuess() { return {Kind::moveNeedsGuess, {}, {}}; }
+    static RuleProblem unknownTokens(std::vector<std::string> tokens)
+    {
+        return { Kind::unknownTokens, std::move(tokens), {} };
+    }
+    static RuleProblem conflicting(std::vector<RuleAction> actions)
+    {
+        return { Kind::conflicting, {}, std::move(actions) };
+    }
+    static RuleProblem notForScreen(std::vector<RuleAction> actions)
+    {
+        return { Kind::notForScreen, {}, std::move(actions) };
+    }
+    static RuleProblem onlyForScreen(std::vector<RuleAction> actions)
+    {
+        return { Kind::onlyForScreen, {}, std::move(actions) };
+    }
+    static RuleProblem noTriggers() { return { Kind::noTriggers, {}, {} }; }
+    static RuleProblem noTokens() { return { Kind::noTokens, {}, {} }; }
+    static RuleProblem returnNeedsChoice() { return { Kind::returnNeedsChoice, {}, {} }; }
+    static RuleProblem moveNeedsGuess() { return { Kind::moveNeedsGuess, {}, {} }; }
 
     Kind kind() const { return kind_; }
     // The payload of `unknownTokens`, as written in the prompt.
@@ -46,7 +58,9 @@ public:
 
 private:
     RuleProblem(Kind kind, std::vector<std::string> tokens, std::vector<RuleAction> actions)
-        : kind_(kind), tokens_(std::move(tokens)), actions_(std::move(actions))
+        : kind_(kind)
+        , tokens_(std::move(tokens))
+        , actions_(std::move(actions))
     {
     }
 

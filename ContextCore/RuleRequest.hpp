@@ -17,7 +17,7 @@ namespace quorvel::RuleRequest {
 // The prompt with its tokens unwrapped, then one instruction line per listed action and the
 // closing lines; `withMemory` adds the note on the AI memory the request carries.
 std::string instructions(std::string_view prompt, RuleTarget target, std::span<const RuleAction> actions,
-                         AppLanguage::Resolved language, bool withMemory);
+    AppLanguage::Resolved language, bool withMemory);
 
 // A compact JSON schema: an object with one required array per listed action, every field of
 // every item required and no other properties allowed.

@@ -109,7 +109,8 @@ RuleSettings RuleSettings::decode(std::optional<std::string_view> data)
     const Json& custom = json["custom"];
     for (std::size_t index = 0; index < custom.size(); ++index) {
         try {
-            settings.custom.push_back(ContextRule::fromJson(custom[index], "rules.custom[" + std::to_string(index) + "]"));
+            settings.custom.push_back(
+                ContextRule::fromJson(custom[index], "rules.custom[" + std::to_string(index) + "]"));
         } catch (const JsonError& error) {
             log().error("A stored custom rule cannot be read and is kept aside: " + std::string(error.what()));
             settings.unreadable.custom.push_back(custom[index]);
@@ -135,7 +136,8 @@ std::optional<std::string> RuleSettings::encoded() const
         customJson.push_back(rule.json());
     for (const auto& value : unreadable.custom)
         customJson.push_back(value);
-    Json json{{"overrides", std::move(overridesJson)}, {"turnedOff", std::move(turnedOffJson)}, {"custom", std::move(customJson)}};
+    Json json { { "overrides", std::move(overridesJson) }, { "turnedOff", std::move(turnedOffJson) },
+        { "custom", std::move(customJson) } };
     if (unreadable.document)
         json[unreadableDocumentKey] = *unreadable.document;
     try {
@@ -262,7 +264,8 @@ std::vector<ContextRule> RuleSettings::dependents(std::string_view id, AppLangua
 {
     auto result = rules(language, true);
     std::erase_if(result, [&](const ContextRule& rule) {
-        return rule.id == id || std::ranges::none_of(rule.triggers, [&](const RuleTrigger& trigger) { return namesRule(trigger, id); });
+        return rule.id == id
+            || std::ranges::none_of(rule.triggers, [&](const RuleTrigger& trigger) { return namesRule(trigger, id); });
     });
     return result;
 }

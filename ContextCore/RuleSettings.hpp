@@ -53,8 +53,8 @@ struct RuleSettings {
     };
 
     std::map<std::string, Override> overrides; // by built-in rule id
-    std::set<std::string> turnedOff;           // built-in rule ids; "quick" has no effect here
-    std::vector<ContextRule> custom;           // in the user's order
+    std::set<std::string> turnedOff; // built-in rule ids; "quick" has no effect here
+    std::vector<ContextRule> custom; // in the user's order
     Unreadable unreadable;
     // The AI memory turned off in the settings elsewhere: the memory rule is then off, though
     // `turnedOff` says nothing of it. Never encoded.

@@ -57,9 +57,11 @@ std::string summary(const ContextRule& rule, AppLanguage::Resolved language, con
     if (!triggers.empty())
         parts.push_back(joined(triggers, localizedString("ruleSummaryOr", language)));
     if (rule.hold != RuleHold::none)
-        parts.push_back(localizedString(localized::ruleSummaryHold(inSentence(title(rule.hold, language), language)), language));
+        parts.push_back(
+            localizedString(localized::ruleSummaryHold(inSentence(title(rule.hold, language), language)), language));
     if (rule.rest != RuleRest::none)
-        parts.push_back(localizedString(localized::ruleSummaryRest(inSentence(title(rule.rest, language), language)), language));
+        parts.push_back(
+            localizedString(localized::ruleSummaryRest(inSentence(title(rule.rest, language), language)), language));
     std::erase_if(parts, [](const std::string& part) { return part.empty(); });
     return joined(parts, " · ");
 }
@@ -68,7 +70,9 @@ std::string triggerText(const RuleTrigger& trigger, AppLanguage::Resolved langua
 {
     std::string text;
     switch (trigger.kind) {
-    case RuleTriggerKind::screenChanged: text = partsText(trigger.parts, language); break;
+    case RuleTriggerKind::screenChanged:
+        text = partsText(trigger.parts, language);
+        break;
     case RuleTriggerKind::ruleStarted:
         text = localizedString(localized::ruleSummaryRuleStarted(ruleName(trigger.rule).value_or("")), language);
         break;
@@ -76,9 +80,12 @@ std::string triggerText(const RuleTrigger& trigger, AppLanguage::Resolved langua
         text = localizedString(localized::ruleSummaryRuleFinished(ruleName(trigger.rule).value_or("")), language);
         break;
     case RuleTriggerKind::schedule:
-        text = localizedString(localized::ruleSummaryEvery(inSentence(title(trigger.interval, language), language)), language);
+        text = localizedString(
+            localized::ruleSummaryEvery(inSentence(title(trigger.interval, language), language)), language);
         break;
-    default: text = title(trigger.kind, language); break;
+    default:
+        text = title(trigger.kind, language);
+        break;
     }
     if (!trigger.filters.empty()) {
         std::vector<std::string> filters;
@@ -94,15 +101,24 @@ std::string filterText(const RuleFilter& filter, AppLanguage::Resolved language)
     std::string value = title(filter.value, language);
     const std::string& text = filter.text;
     switch (filter.comparison) {
-    case RuleComparison::equals: return value + " = " + text;
-    case RuleComparison::notEquals: return value + " ≠ " + text;
-    case RuleComparison::contains: return localizedString(localized::ruleFilterSummaryContains(value, text), language);
-    case RuleComparison::notContains: return localizedString(localized::ruleFilterSummaryNotContains(value, text), language);
-    case RuleComparison::inDock: return localizedString(localized::ruleFilterSummaryInDock(value), language);
-    case RuleComparison::empty: return localizedString(localized::ruleFilterSummaryEmpty(value), language);
-    case RuleComparison::exists: return localizedString(localized::ruleFilterSummaryExists(value), language);
-    case RuleComparison::after: return localizedString(localized::ruleFilterSummaryAfter(value, text), language);
-    case RuleComparison::before: return localizedString(localized::ruleFilterSummaryBefore(value, text), language);
+    case RuleComparison::equals:
+        return value + " = " + text;
+    case RuleComparison::notEquals:
+        return value + " ≠ " + text;
+    case RuleComparison::contains:
+        return localizedString(localized::ruleFilterSummaryContains(value, text), language);
+    case RuleComparison::notContains:
+        return localizedString(localized::ruleFilterSummaryNotContains(value, text), language);
+    case RuleComparison::inDock:
+        return localizedString(localized::ruleFilterSummaryInDock(value), language);
+    case RuleComparison::empty:
+        return localizedString(localized::ruleFilterSummaryEmpty(value), language);
+    case RuleComparison::exists:
+        return localizedString(localized::ruleFilterSummaryExists(value), language);
+    case RuleComparison::after:
+        return localizedString(localized::ruleFilterSummaryAfter(value, text), language);
+    case RuleComparison::before:
+        return localizedString(localized::ruleFilterSummaryBefore(value, text), language);
     }
     return value;
 }

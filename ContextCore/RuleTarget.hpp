@@ -14,12 +14,12 @@ enum class RuleTarget { screen, recording, newActivities, unsessioned, recentCon
 constexpr auto rawValueTable(RuleTarget)
 {
     return std::to_array<RawValueCase<RuleTarget>>({
-        {RuleTarget::screen, "screen"},
-        {RuleTarget::recording, "recording"},
-        {RuleTarget::newActivities, "newActivities"},
-        {RuleTarget::unsessioned, "unsessioned"},
-        {RuleTarget::recentContexts, "recentContexts"},
-        {RuleTarget::day, "day"},
+        { RuleTarget::screen, "screen" },
+        { RuleTarget::recording, "recording" },
+        { RuleTarget::newActivities, "newActivities" },
+        { RuleTarget::unsessioned, "unsessioned" },
+        { RuleTarget::recentContexts, "recentContexts" },
+        { RuleTarget::day, "day" },
     });
 }
 

@@ -17,7 +17,7 @@ std::vector<RuleTarget> decidedTargets(std::span<const RuleAction> actions)
 
 bool allSame(const std::vector<RuleTarget>& targets)
 {
-    return std::ranges::adjacent_find(targets, std::ranges::not_equal_to{}) == targets.end();
+    return std::ranges::adjacent_find(targets, std::ranges::not_equal_to {}) == targets.end();
 }
 
 } // namespace
@@ -27,17 +27,23 @@ std::optional<RuleTarget> decidedTarget(RuleAction action)
     switch (action) {
     case RuleAction::attach:
     case RuleAction::create:
-    case RuleAction::setReturn: return RuleTarget::newActivities;
+    case RuleAction::setReturn:
+        return RuleTarget::newActivities;
     case RuleAction::merge:
-    case RuleAction::move: return RuleTarget::recentContexts;
-    case RuleAction::log: return RuleTarget::recording;
-    case RuleAction::split: return RuleTarget::unsessioned;
-    case RuleAction::writeMemory: return RuleTarget::day;
+    case RuleAction::move:
+        return RuleTarget::recentContexts;
+    case RuleAction::log:
+        return RuleTarget::recording;
+    case RuleAction::split:
+        return RuleTarget::unsessioned;
+    case RuleAction::writeMemory:
+        return RuleTarget::day;
     case RuleAction::setLatest:
     case RuleAction::setProject:
     case RuleAction::close:
     case RuleAction::rename:
-    case RuleAction::guess: break;
+    case RuleAction::guess:
+        break;
     }
     return std::nullopt;
 }
@@ -58,11 +64,13 @@ std::vector<RuleAction> conflicting(std::span<const RuleAction> actions)
     if (targets.empty())
         return {};
     std::vector<RuleAction> deciding;
-    std::ranges::copy_if(actions, std::back_inserter(deciding), [](RuleAction action) { return decidedTarget(action).has_value(); });
+    std::ranges::copy_if(
+        actions, std::back_inserter(deciding), [](RuleAction action) { return decidedTarget(action).has_value(); });
     if (!allSame(targets))
         return deciding;
     std::vector<RuleAction> notAllowed;
-    std::ranges::copy_if(actions, std::back_inserter(notAllowed), [&](RuleAction action) { return !allows(targets.front(), action); });
+    std::ranges::copy_if(
+        actions, std::back_inserter(notAllowed), [&](RuleAction action) { return !allows(targets.front(), action); });
     if (notAllowed.empty())
         return {};
     deciding.insert(deciding.end(), notAllowed.begin(), notAllowed.end());

@@ -29,11 +29,10 @@ std::optional<Braces> nextBraces(std::string_view prompt, std::size_t from)
     const auto close = prompt.find("}}", open + 2);
     if (close == std::string_view::npos)
         return std::nullopt;
-    return Braces{open, close, prompt.substr(open + 2, close - open - 2)};
+    return Braces { open, close, prompt.substr(open + 2, close - open - 2) };
 }
 
-template <typename Value>
-void appendOnce(std::vector<Value>& values, Value value)
+template <typename Value> void appendOnce(std::vector<Value>& values, Value value)
 {
     if (std::ranges::find(values, value) == values.end())
         values.push_back(std::move(value));

@@ -14,20 +14,30 @@
 namespace quorvel {
 
 // The event that starts a rule.
-enum class RuleTriggerKind { screenChanged, recorded, ruleStarted, ruleFinished, dayChanged, schedule, woke, launched, manual };
+enum class RuleTriggerKind {
+    screenChanged,
+    recorded,
+    ruleStarted,
+    ruleFinished,
+    dayChanged,
+    schedule,
+    woke,
+    launched,
+    manual
+};
 
 constexpr auto rawValueTable(RuleTriggerKind)
 {
     return std::to_array<RawValueCase<RuleTriggerKind>>({
-        {RuleTriggerKind::screenChanged, "screenChanged"},
-        {RuleTriggerKind::recorded, "recorded"},
-        {RuleTriggerKind::ruleStarted, "ruleStarted"},
-        {RuleTriggerKind::ruleFinished, "ruleFinished"},
-        {RuleTriggerKind::dayChanged, "dayChanged"},
-        {RuleTriggerKind::schedule, "schedule"},
-        {RuleTriggerKind::woke, "woke"},
-        {RuleTriggerKind::launched, "launched"},
-        {RuleTriggerKind::manual, "manual"},
+        { RuleTriggerKind::screenChanged, "screenChanged" },
+        { RuleTriggerKind::recorded, "recorded" },
+        { RuleTriggerKind::ruleStarted, "ruleStarted" },
+        { RuleTriggerKind::ruleFinished, "ruleFinished" },
+        { RuleTriggerKind::dayChanged, "dayChanged" },
+        { RuleTriggerKind::schedule, "schedule" },
+        { RuleTriggerKind::woke, "woke" },
+        { RuleTriggerKind::launched, "launched" },
+        { RuleTriggerKind::manual, "manual" },
     });
 }
 
@@ -37,10 +47,10 @@ enum class RuleScreenPart { app, site, windowTitle, content };
 constexpr auto rawValueTable(RuleScreenPart)
 {
     return std::to_array<RawValueCase<RuleScreenPart>>({
-        {RuleScreenPart::app, "app"},
-        {RuleScreenPart::site, "site"},
-        {RuleScreenPart::windowTitle, "windowTitle"},
-        {RuleScreenPart::content, "content"},
+        { RuleScreenPart::app, "app" },
+        { RuleScreenPart::site, "site" },
+        { RuleScreenPart::windowTitle, "windowTitle" },
+        { RuleScreenPart::content, "content" },
     });
 }
 
@@ -48,10 +58,10 @@ constexpr auto rawValueTable(RuleScreenPart)
 // field its kind does not use keeps its value.
 struct RuleTrigger {
     RuleTriggerKind kind = RuleTriggerKind::manual;
-    std::vector<RuleScreenPart> parts;       // screenChanged: the parts that count
+    std::vector<RuleScreenPart> parts; // screenChanged: the parts that count
     RuleDuration interval = RuleDuration::hour; // schedule: the period
-    std::string rule;                        // ruleStarted, ruleFinished: the id of the other rule
-    std::vector<RuleFilter> filters;         // must all hold
+    std::string rule; // ruleStarted, ruleFinished: the id of the other rule
+    std::vector<RuleFilter> filters; // must all hold
 
     // Changes the kind and drops the filters the new kind does not allow; the other fields stay.
     void setKind(RuleTriggerKind newKind);

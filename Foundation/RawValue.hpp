@@ -10,8 +10,7 @@ namespace quorvel {
 
 // One case of an enumeration with raw values, and the raw value that stands for it outside the
 // program (stored settings, JSON, model texts).
-template <typename Enum, typename Raw = std::string_view>
-struct RawValueCase {
+template <typename Enum, typename Raw = std::string_view> struct RawValueCase {
     Enum value;
     Raw raw;
 };
@@ -24,15 +23,16 @@ struct RawValueCase {
 //         return std::to_array<RawValueCase<Color>>({{Color::red, "red"}, {Color::green, "green"}});
 //     }
 template <typename Enum>
-concept RawValueEnum = std::is_enum_v<Enum> && requires { rawValueTable(Enum{}); };
-
-template <RawValueEnum Enum>
-using RawValueOf = decltype(rawValueTable(Enum{})[0].raw);
-
-template <RawValueEnum Enum>
-constexpr RawValueOf<Enum> rawValue(Enum value)
+concept RawValueEnum = std::is_enum_v<Enum> && requires
 {
-    for (const auto& entry : rawValueTable(Enum{})) {
+    rawValueTable(Enum {});
+};
+
+template <RawValueEnum Enum> using RawValueOf = decltype(rawValueTable(Enum {})[0].raw);
+
+template <RawValueEnum Enum> constexpr RawValueOf<Enum> rawValue(Enum value)
+{
+    for (const auto& entry : rawValueTable(Enum {})) {
         if (entry.value == value)
             return entry.raw;
     }
@@ -40,10 +40,9 @@ constexpr RawValueOf<Enum> rawValue(Enum value)
 }
 
 // The case whose raw value equals `raw` exactly; none for any other value.
-template <RawValueEnum Enum>
-constexpr std::optional<Enum> fromRawValue(RawValueOf<Enum> raw)
+template <RawValueEnum Enum> constexpr std::optional<Enum> fromRawValue(RawValueOf<Enum> raw)
 {
-    for (const auto& entry : rawValueTable(Enum{})) {
+    for (const auto& entry : rawValueTable(Enum {})) {
         if (entry.raw == raw)
             return entry.value;
     }
@@ -51,11 +50,10 @@ constexpr std::optional<Enum> fromRawValue(RawValueOf<Enum> raw)
 }
 
 // Every case, in declaration order.
-template <RawValueEnum Enum>
-constexpr auto allCases()
+template <RawValueEnum Enum> constexpr auto allCases()
 {
-    constexpr auto table = rawValueTable(Enum{});
-    std::array<Enum, table.size()> cases{};
+    constexpr auto table = rawValueTable(Enum {});
+    std::array<Enum, table.size()> cases {};
     for (std::size_t index = 0; index < table.size(); ++index)
         cases[index] = table[index].value;
     return cases;

@@ -9,8 +9,7 @@
 
 namespace quorvel {
 
-template <RawValueEnum Enum>
-Json rawValueJson(Enum value)
+template <RawValueEnum Enum> Json rawValueJson(Enum value)
 {
     if constexpr (std::is_same_v<RawValueOf<Enum>, std::string_view>)
         return std::string(rawValue(value));
@@ -20,8 +19,7 @@ Json rawValueJson(Enum value)
 
 // The case whose raw value the JSON value holds; throws JsonError naming `path` for a value of
 // the wrong kind or an unknown raw value.
-template <RawValueEnum Enum>
-Enum rawValueFromJson(const Json& json, const std::string& path)
+template <RawValueEnum Enum> Enum rawValueFromJson(const Json& json, const std::string& path)
 {
     if constexpr (std::is_same_v<RawValueOf<Enum>, std::string_view>) {
         const auto text = jsonString(json);
@@ -40,8 +38,7 @@ Enum rawValueFromJson(const Json& json, const std::string& path)
     }
 }
 
-template <RawValueEnum Enum>
-Enum rawValueMember(const JsonObjectReader& reader, std::string_view key)
+template <RawValueEnum Enum> Enum rawValueMember(const JsonObjectReader& reader, std::string_view key)
 {
     const std::string path = reader.path().empty() ? std::string(key) : reader.path() + "." + std::string(key);
     const Json* member = reader.find(key);

@@ -37,19 +37,19 @@ TEST(AppLanguage, ResolvesTheFirstPreferredLanguageThatIsEnglishOrKorean)
         Resolved expected;
     };
     const Case cases[] = {
-        {{}, Resolved::english},
-        {{"fr-FR", "de"}, Resolved::english},
-        {{"fr-FR", "ko-KR", "en"}, Resolved::korean},
-        {{"ko_KR.UTF-8"}, Resolved::korean},
-        {{"en-GB", "ko"}, Resolved::english},
-        {{"KO"}, Resolved::korean},
-        {{"kok", "en_US"}, Resolved::english},
+        { {}, Resolved::english },
+        { { "fr-FR", "de" }, Resolved::english },
+        { { "fr-FR", "ko-KR", "en" }, Resolved::korean },
+        { { "ko_KR.UTF-8" }, Resolved::korean },
+        { { "en-GB", "ko" }, Resolved::english },
+        { { "KO" }, Resolved::korean },
+        { { "kok", "en_US" }, Resolved::english },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AppLanguage::resolve(c.preferred), c.expected) << testing::PrintToString(c.preferred);
         EXPECT_EQ(AppLanguage(AppLanguage::system).resolved(c.preferred), c.expected);
     }
-    const std::vector<std::string> korean{"ko"};
+    const std::vector<std::string> korean { "ko" };
     EXPECT_EQ(AppLanguage(AppLanguage::english).resolved(korean), Resolved::english);
 }
 
@@ -61,7 +61,7 @@ TEST(AppLanguage, FixedLocalesNamesAndPickerTitles)
     EXPECT_FALSE(periodBeforeHour(Resolved::english));
     EXPECT_TRUE(periodBeforeHour(Resolved::korean));
 
-    const std::vector<std::string> preferred{"ko-KR"};
+    const std::vector<std::string> preferred { "ko-KR" };
     EXPECT_EQ(AppLanguage(AppLanguage::english).pickerTitle(Resolved::korean, preferred), "English");
     EXPECT_EQ(AppLanguage(AppLanguage::korean).pickerTitle(Resolved::english, preferred), "한국어");
     EXPECT_EQ(AppLanguage(AppLanguage::system).pickerTitle(Resolved::english, preferred), "System (한국어)");
@@ -85,9 +85,12 @@ TEST(LocalizedString, ResolvesInTheLocaleAndFillsPlaceholders)
 TEST(LocalizedString, AKeyWithoutTextGivesTheDefaultValue)
 {
     EXPECT_EQ(localizedString("noSuchKey", Resolved::english), "noSuchKey");
-    EXPECT_EQ(localizedString(LocalizedStringResource("noSuchKey", {std::int64_t{3}, std::string("x")}), Resolved::korean), "3 x");
+    EXPECT_EQ(localizedString(
+                  LocalizedStringResource("noSuchKey", { std::int64_t { 3 }, std::string("x") }), Resolved::korean),
+        "3 x");
     EXPECT_EQ(localizedString(LocalizedStringResource("ruleNewName"), "fr_FR"), "ruleNewName");
-    EXPECT_EQ(localizedString(LocalizedStringResource("ruleNewName", {}, "NoSuchTable"), Resolved::english), "ruleNewName");
+    EXPECT_EQ(
+        localizedString(LocalizedStringResource("ruleNewName", {}, "NoSuchTable"), Resolved::english), "ruleNewName");
 }
 
 TEST(LocalizedString, FormatsPlaceholders)
@@ -99,14 +102,14 @@ TEST(LocalizedString, FormatsPlaceholders)
         const char* expected;
     };
     const Case cases[] = {
-        {"%@ and %@", {std::string("a"), std::string("b")}, "a and b"},
-        {"%2$@ before %1$@", {std::string("a"), std::string("b")}, "b before a"},
-        {"%lld h %lld min", {std::int64_t{1}, std::int64_t{-5}}, "1 h -5 min"},
-        {"%1$lld%%", {std::int64_t{40}}, "40%"},
-        {"%d, %ld", {std::int64_t{7}, std::int64_t{8}}, "7, 8"},
-        {"missing %@ %@", {std::string("one")}, "missing one %@"},
-        {"%3$@ %x %", {std::string("a")}, "%3$@ %x %"},
-        {"%@ 이후", {std::string("9:00")}, "9:00 이후"},
+        { "%@ and %@", { std::string("a"), std::string("b") }, "a and b" },
+        { "%2$@ before %1$@", { std::string("a"), std::string("b") }, "b before a" },
+        { "%lld h %lld min", { std::int64_t { 1 }, std::int64_t { -5 } }, "1 h -5 min" },
+        { "%1$lld%%", { std::int64_t { 40 } }, "40%" },
+        { "%d, %ld", { std::int64_t { 7 }, std::int64_t { 8 } }, "7, 8" },
+        { "missing %@ %@", { std::string("one") }, "missing one %@" },
+        { "%3$@ %x %", { std::string("a") }, "%3$@ %x %" },
+        { "%@ 이후", { std::string("9:00") }, "9:00 이후" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatLocalizedText(c.format, c.arguments), c.expected) << c.format;
@@ -157,7 +160,8 @@ TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
     EXPECT_EQ(englishKeys, koreanKeys);
     const auto placeholders = [](const std::string& text) {
         std::size_t count = 0;
-        for (std::size_t position = text.find('%'); position != std::string::npos; position = text.find('%', position + 1))
+        for (std::size_t position = text.find('%'); position != std::string::npos;
+             position = text.find('%', position + 1))
             count += text.compare(position, 2, "%%") != 0;
         return count;
     };

@@ -23,9 +23,9 @@ struct Trigger {
 
 ContextRule rule(std::string id, std::vector<Trigger> triggers = {}, std::string prompt = "{{merge}}", bool isOn = true)
 {
-    ContextRule result{std::move(id), "name", isOn, {}, RuleHold::none, RuleRest::none, std::move(prompt)};
+    ContextRule result { std::move(id), "name", isOn, {}, RuleHold::none, RuleRest::none, std::move(prompt) };
     for (auto& trigger : triggers)
-        result.triggers.push_back({trigger.kind, {}, RuleDuration::hour, std::move(trigger.rule), {}});
+        result.triggers.push_back({ trigger.kind, {}, RuleDuration::hour, std::move(trigger.rule), {} });
     return result;
 }
 
@@ -55,32 +55,38 @@ boost::asio::awaitable<void> suspend()
 // Runs the chain on a strand of its own and records every callback as "ready|execute id slot
 // [started|finished by]". The callbacks suspend once each, as real passes do.
 std::vector<std::string> runChain(const RuleChain& chain, const std::string& id, std::set<std::string> declined = {},
-                                  std::set<std::string> failing = {})
+    std::set<std::string> failing = {})
 {
     boost::asio::io_context context;
     std::vector<std::string> events;
-    const auto record = [&](const char* what, const ContextRule& rule, std::int64_t slot, const std::optional<RuleChain::Link>& link) {
+    const auto record = [&](const char* what, const ContextRule& rule, std::int64_t slot,
+                            const std::optional<RuleChain::Link>& link) {
         std::string event = std::string(what) + " " + rule.id + " " + std::to_string(slot);
         if (link)
             event += std::string(link->kind == Kind::ruleStarted ? " started by " : " finished by ") + link->rule;
         events.push_back(event);
     };
-    const auto ready = [&](ContextRule rule, std::int64_t slot, std::optional<RuleChain::Link> link) -> boost::asio::awaitable<bool> {
+    const auto ready = [&](ContextRule rule, std::int64_t slot,
+                           std::optional<RuleChain::Link> link) -> boost::asio::awaitable<bool> {
         co_await suspend();
         record("ready", rule, slot, link);
         co_return !declined.contains(rule.id);
     };
-    const auto execute = [&](ContextRule rule, std::int64_t slot, std::optional<RuleChain::Link> link) -> boost::asio::awaitable<bool> {
+    const auto execute = [&](ContextRule rule, std::int64_t slot,
+                             std::optional<RuleChain::Link> link) -> boost::asio::awaitable<bool> {
         co_await suspend();
         record("execute", rule, slot, link);
         co_return !failing.contains(rule.id);
     };
     bool finished = false;
-    boost::asio::co_spawn(boost::asio::make_strand(context), [&]() -> boost::asio::awaitable<void> {
-        auto run = chain.run(id, std::nullopt, ready, execute);
-        co_await std::move(run);
-        finished = true;
-    }, boost::asio::detached);
+    boost::asio::co_spawn(
+        boost::asio::make_strand(context),
+        [&]() -> boost::asio::awaitable<void> {
+            auto run = chain.run(id, std::nullopt, ready, execute);
+            co_await std::move(run);
+            finished = true;
+        },
+        boost::asio::detached);
     context.run();
     EXPECT_TRUE(finished);
     return events;
@@ -88,9 +94,9 @@ std::vector<std::string> runChain(const RuleChain& chain, const std::string& id,
 
 TEST(RuleChain, KeepsRulesThatAreOnAndOrdersBuiltInRulesFirst)
 {
-    const RuleChain chain({rule("A"), rule("memory"), rule("off", {}, "", false), rule("B"), rule("quick")});
-    EXPECT_EQ(ids(chain.rules()), (std::vector<std::string>{"A", "memory", "B", "quick"}));
-    EXPECT_EQ(ids(chain.ordered()), (std::vector<std::string>{"memory", "quick", "A", "B"}));
+    const RuleChain chain({ rule("A"), rule("memory"), rule("off", {}, "", false), rule("B"), rule("quick") });
+    EXPECT_EQ(ids(chain.rules()), (std::vector<std::string> { "A", "memory", "B", "quick" }));
+    EXPECT_EQ(ids(chain.ordered()), (std::vector<std::string> { "memory", "quick", "A", "B" }));
     EXPECT_EQ(chain.rule("off"), std::nullopt);
     EXPECT_EQ(chain.rule("Memory"), std::nullopt);
     EXPECT_EQ(chain.rule("B")->id, "B");
@@ -99,56 +105,61 @@ TEST(RuleChain, KeepsRulesThatAreOnAndOrdersBuiltInRulesFirst)
 TEST(RuleChain, LookupsOverTheDefaultRules)
 {
     const RuleChain chain(defaultRules());
-    EXPECT_EQ(ids(chain.fired(Kind::launched)), (std::vector<std::string>{"consolidate", "memory"}));
-    EXPECT_EQ(ids(chain.started("logActivity")), std::vector<std::string>{"consolidate"});
-    EXPECT_EQ(ids(chain.finished("logActivity")), std::vector<std::string>{"link"});
-    EXPECT_EQ(ids(chain.finished("consolidate")), std::vector<std::string>{"split"});
-    EXPECT_EQ(ids(chain.waitingForLaunch()), std::vector<std::string>{"consolidate"});
-    EXPECT_EQ(ids(chain.involved("logActivity")), (std::vector<std::string>{"logActivity", "consolidate", "link", "split"}));
-    EXPECT_EQ(ids(chain.involved("memory")), std::vector<std::string>{"memory"});
+    EXPECT_EQ(ids(chain.fired(Kind::launched)), (std::vector<std::string> { "consolidate", "memory" }));
+    EXPECT_EQ(ids(chain.started("logActivity")), std::vector<std::string> { "consolidate" });
+    EXPECT_EQ(ids(chain.finished("logActivity")), std::vector<std::string> { "link" });
+    EXPECT_EQ(ids(chain.finished("consolidate")), std::vector<std::string> { "split" });
+    EXPECT_EQ(ids(chain.waitingForLaunch()), std::vector<std::string> { "consolidate" });
+    EXPECT_EQ(ids(chain.involved("logActivity")),
+        (std::vector<std::string> { "logActivity", "consolidate", "link", "split" }));
+    EXPECT_EQ(ids(chain.involved("memory")), std::vector<std::string> { "memory" });
     EXPECT_TRUE(chain.involved("unknown").empty());
 }
 
 TEST(RuleChain, ARuleNeverChainsToItself)
 {
-    const RuleChain chain({rule("A", {{Kind::ruleFinished, "A"}, {Kind::ruleStarted, "A"}})});
+    const RuleChain chain({ rule("A", { { Kind::ruleFinished, "A" }, { Kind::ruleStarted, "A" } }) });
     EXPECT_TRUE(chain.finished("A").empty());
     EXPECT_TRUE(chain.started("A").empty());
-    EXPECT_EQ(runChain(chain, "A"), (std::vector<std::string>{"ready A 0", "execute A 0"}));
+    EXPECT_EQ(runChain(chain, "A"), (std::vector<std::string> { "ready A 0", "execute A 0" }));
 }
 
 TEST(RuleChain, RulesThatFollowEachOthersFinishRunOnce)
 {
-    const RuleChain chain({rule("A", {{Kind::ruleFinished, "B"}}), rule("B", {{Kind::ruleFinished, "A"}})});
+    const RuleChain chain({ rule("A", { { Kind::ruleFinished, "B" } }), rule("B", { { Kind::ruleFinished, "A" } }) });
     EXPECT_EQ(runChain(chain, "A"),
-              (std::vector<std::string>{"ready A 0", "execute A 0", "ready B 0 finished by A", "execute B 0 finished by A"}));
+        (std::vector<std::string> {
+            "ready A 0", "execute A 0", "ready B 0 finished by A", "execute B 0 finished by A" }));
 }
 
 TEST(RuleChain, RulesThatStartEachOtherRunInsideTheirStarter)
 {
-    const RuleChain chain({rule("A", {{Kind::ruleStarted, "B"}}), rule("B", {{Kind::ruleStarted, "A"}})});
+    const RuleChain chain({ rule("A", { { Kind::ruleStarted, "B" } }), rule("B", { { Kind::ruleStarted, "A" } }) });
     EXPECT_EQ(runChain(chain, "A"),
-              (std::vector<std::string>{"ready A 0", "ready B 1 started by A", "execute B 1 started by A", "execute A 0"}));
+        (std::vector<std::string> {
+            "ready A 0", "ready B 1 started by A", "execute B 1 started by A", "execute A 0" }));
 }
 
 TEST(RuleChain, StartedRulesTakeNewSlotsAndFinishedRulesKeepTheirs)
 {
-    const RuleChain chain({rule("A"), rule("B", {{Kind::ruleStarted, "A"}}), rule("C", {{Kind::ruleStarted, "A"}}),
-                           rule("D", {{Kind::ruleFinished, "B"}}), rule("E", {{Kind::ruleFinished, "A"}}), rule("F", {{Kind::ruleStarted, "D"}})});
-    EXPECT_EQ(runChain(chain, "A"), (std::vector<std::string>{
-                                        "ready A 0",
-                                        "ready B 1 started by A",
-                                        "execute B 1 started by A",
-                                        "ready D 1 finished by B",
-                                        "ready F 2 started by D",
-                                        "execute F 2 started by D",
-                                        "execute D 1 finished by B",
-                                        "ready C 3 started by A",
-                                        "execute C 3 started by A",
-                                        "execute A 0",
-                                        "ready E 0 finished by A",
-                                        "execute E 0 finished by A",
-                                    }));
+    const RuleChain chain({ rule("A"), rule("B", { { Kind::ruleStarted, "A" } }),
+        rule("C", { { Kind::ruleStarted, "A" } }), rule("D", { { Kind::ruleFinished, "B" } }),
+        rule("E", { { Kind::ruleFinished, "A" } }), rule("F", { { Kind::ruleStarted, "D" } }) });
+    EXPECT_EQ(runChain(chain, "A"),
+        (std::vector<std::string> {
+            "ready A 0",
+            "ready B 1 started by A",
+            "execute B 1 started by A",
+            "ready D 1 finished by B",
+            "ready F 2 started by D",
+            "execute F 2 started by D",
+            "execute D 1 finished by B",
+            "ready C 3 started by A",
+            "execute C 3 started by A",
+            "execute A 0",
+            "ready E 0 finished by A",
+            "execute E 0 finished by A",
+        }));
 }
 
 // The default activity log starts consolidation, whose finish splits; its own finish links,
@@ -156,28 +167,32 @@ TEST(RuleChain, StartedRulesTakeNewSlotsAndFinishedRulesKeepTheirs)
 TEST(RuleChain, ARuleReachedThroughTwoBranchesRunsInEach)
 {
     const RuleChain chain(defaultRules());
-    EXPECT_EQ(runChain(chain, "logActivity"), (std::vector<std::string>{
-                                                  "ready logActivity 0",
-                                                  "ready consolidate 1 started by logActivity",
-                                                  "execute consolidate 1 started by logActivity",
-                                                  "ready split 1 finished by consolidate",
-                                                  "execute split 1 finished by consolidate",
-                                                  "execute logActivity 0",
-                                                  "ready link 0 finished by logActivity",
-                                                  "execute link 0 finished by logActivity",
-                                                  "ready split 0 finished by link",
-                                                  "execute split 0 finished by link",
-                                              }));
+    EXPECT_EQ(runChain(chain, "logActivity"),
+        (std::vector<std::string> {
+            "ready logActivity 0",
+            "ready consolidate 1 started by logActivity",
+            "execute consolidate 1 started by logActivity",
+            "ready split 1 finished by consolidate",
+            "execute split 1 finished by consolidate",
+            "execute logActivity 0",
+            "ready link 0 finished by logActivity",
+            "execute link 0 finished by logActivity",
+            "ready split 0 finished by link",
+            "execute split 0 finished by link",
+        }));
 }
 
 TEST(RuleChain, DeclinedAndFailedRules)
 {
-    const RuleChain chain({rule("A"), rule("S", {{Kind::ruleStarted, "A"}}), rule("F", {{Kind::ruleFinished, "A"}})});
-    EXPECT_EQ(runChain(chain, "A", {"A"}), std::vector<std::string>{"ready A 0"});
-    EXPECT_EQ(runChain(chain, "A", {}, {"A"}),
-              (std::vector<std::string>{"ready A 0", "ready S 1 started by A", "execute S 1 started by A", "execute A 0"}));
-    EXPECT_EQ(runChain(chain, "A", {"S"}), (std::vector<std::string>{"ready A 0", "ready S 1 started by A", "execute A 0",
-                                                                    "ready F 0 finished by A", "execute F 0 finished by A"}));
+    const RuleChain chain(
+        { rule("A"), rule("S", { { Kind::ruleStarted, "A" } }), rule("F", { { Kind::ruleFinished, "A" } }) });
+    EXPECT_EQ(runChain(chain, "A", { "A" }), std::vector<std::string> { "ready A 0" });
+    EXPECT_EQ(runChain(chain, "A", {}, { "A" }),
+        (std::vector<std::string> {
+            "ready A 0", "ready S 1 started by A", "execute S 1 started by A", "execute A 0" }));
+    EXPECT_EQ(runChain(chain, "A", { "S" }),
+        (std::vector<std::string> { "ready A 0", "ready S 1 started by A", "execute A 0", "ready F 0 finished by A",
+            "execute F 0 finished by A" }));
     EXPECT_TRUE(runChain(chain, "unknown").empty());
 }
 
@@ -185,16 +200,16 @@ TEST(RuleChain, MemoryRulesTurnedBackOn)
 {
     auto memoryOff = ContextRule::builtIn(BuiltInRule::memory, Resolved::english, false);
     auto memoryOn = ContextRule::builtIn(BuiltInRule::memory, Resolved::english, true);
-    const auto customOff = rule("custom", {{Kind::dayChanged}}, "{{write_memory}}", false);
-    const auto customOn = rule("custom", {{Kind::dayChanged}}, "{{write_memory}}", true);
+    const auto customOff = rule("custom", { { Kind::dayChanged } }, "{{write_memory}}", false);
+    const auto customOn = rule("custom", { { Kind::dayChanged } }, "{{write_memory}}", true);
     const auto linkOff = ContextRule::builtIn(BuiltInRule::link, Resolved::english, false);
     const auto linkOn = ContextRule::builtIn(BuiltInRule::link, Resolved::english, true);
-    const auto fresh = rule("fresh", {{Kind::dayChanged}}, "{{write_memory}}", true);
+    const auto fresh = rule("fresh", { { Kind::dayChanged } }, "{{write_memory}}", true);
 
-    EXPECT_EQ(RuleChain::turnedOnDayRules({memoryOff, linkOff, customOff}, {linkOn, memoryOn, customOn, fresh}),
-              (std::vector<std::string>{"memory", "custom"}));
-    EXPECT_TRUE(RuleChain::turnedOnDayRules({memoryOn, linkOn}, {memoryOn, linkOn, fresh}).empty());
-    EXPECT_TRUE(RuleChain::turnedOnDayRules({memoryOff}, {memoryOff}).empty());
+    EXPECT_EQ(RuleChain::turnedOnDayRules({ memoryOff, linkOff, customOff }, { linkOn, memoryOn, customOn, fresh }),
+        (std::vector<std::string> { "memory", "custom" }));
+    EXPECT_TRUE(RuleChain::turnedOnDayRules({ memoryOn, linkOn }, { memoryOn, linkOn, fresh }).empty());
+    EXPECT_TRUE(RuleChain::turnedOnDayRules({ memoryOff }, { memoryOff }).empty());
 }
 
 } // namespace

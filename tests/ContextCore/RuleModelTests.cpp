@@ -27,7 +27,7 @@ TEST(RuleModel, RawValuesDifferFromCaseNamesOnlyWhereTheyMust)
 TEST(RuleModel, DurationsAcceptExactlyTheSixMinuteCounts)
 {
     EXPECT_EQ(fromRawValue<RuleDuration>(1440), RuleDuration::day);
-    for (const std::int64_t minutes : {0, 2, 15, 120, -60})
+    for (const std::int64_t minutes : { 0, 2, 15, 120, -60 })
         EXPECT_EQ(fromRawValue<RuleDuration>(minutes), std::nullopt) << minutes;
     EXPECT_EQ(seconds(RuleDuration::halfHour), 1800);
     EXPECT_EQ(seconds(RuleHold::nextFrame), 0);
@@ -39,13 +39,13 @@ TEST(RuleModel, DurationsAcceptExactlyTheSixMinuteCounts)
 TEST(RuleModel, StaticTables)
 {
     EXPECT_EQ(std::vector(comparisons(RuleFilterValue::pending).begin(), comparisons(RuleFilterValue::pending).end()),
-              (std::vector{RuleComparison::empty, RuleComparison::exists}));
+        (std::vector { RuleComparison::empty, RuleComparison::exists }));
     EXPECT_FALSE(takesText(RuleComparison::exists));
     EXPECT_TRUE(takesText(RuleComparison::after));
     EXPECT_EQ(filterValues(RuleTriggerKind::screenChanged).size(), 7u);
     EXPECT_TRUE(filterValues(RuleTriggerKind::manual).empty());
     EXPECT_EQ(std::vector(filterValues(RuleTriggerKind::woke).begin(), filterValues(RuleTriggerKind::woke).end()),
-              (std::vector{RuleFilterValue::pending, RuleFilterValue::context, RuleFilterValue::clock}));
+        (std::vector { RuleFilterValue::pending, RuleFilterValue::context, RuleFilterValue::clock }));
     EXPECT_TRUE(referencesRule(RuleTriggerKind::ruleFinished));
     EXPECT_FALSE(referencesRule(RuleTriggerKind::schedule));
     EXPECT_EQ(actions(RuleTarget::unsessioned).size(), 1u);
@@ -65,28 +65,32 @@ TEST(RuleModel, TitlesAndListsComeFromTheStringTable)
 
     const auto sections = ruleTriggerSections(Resolved::korean);
     ASSERT_EQ(sections.size(), 6u);
-    EXPECT_EQ(sections[2], (RuleTriggerSection{"규칙", {RuleTriggerKind::ruleStarted, RuleTriggerKind::ruleFinished}}));
+    EXPECT_EQ(
+        sections[2], (RuleTriggerSection { "규칙", { RuleTriggerKind::ruleStarted, RuleTriggerKind::ruleFinished } }));
     const auto groups = ruleActionGroups(Resolved::english);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].title, "Context");
     EXPECT_EQ(groups[0].actions.front(), RuleAction::guess);
-    EXPECT_EQ(groups[2].actions, (std::vector{RuleAction::log, RuleAction::split, RuleAction::writeMemory}));
+    EXPECT_EQ(groups[2].actions, (std::vector { RuleAction::log, RuleAction::split, RuleAction::writeMemory }));
 
     const auto rule = ContextRule::newCustom("ID", Resolved::korean);
-    EXPECT_EQ(rule, (ContextRule{"ID", "새 규칙", true, {}, RuleHold::none, RuleRest::none, ""}));
+    EXPECT_EQ(rule, (ContextRule { "ID", "새 규칙", true, {}, RuleHold::none, RuleRest::none, "" }));
 }
 
 TEST(RuleModel, SettingTheKindDropsOnlyFiltersTheNewKindDoesNotAllow)
 {
-    const RuleFilter app{RuleFilterValue::app, RuleComparison::equals, "Mail"};
-    const RuleFilter clock{RuleFilterValue::clock, RuleComparison::before, "18:00"};
-    const RuleFilter pending{RuleFilterValue::pending, RuleComparison::exists, ""};
-    RuleTrigger trigger{RuleTriggerKind::screenChanged, {RuleScreenPart::site}, RuleDuration::tenMinutes, "x", {app, clock, pending}};
+    const RuleFilter app { RuleFilterValue::app, RuleComparison::equals, "Mail" };
+    const RuleFilter clock { RuleFilterValue::clock, RuleComparison::before, "18:00" };
+    const RuleFilter pending { RuleFilterValue::pending, RuleComparison::exists, "" };
+    RuleTrigger trigger { RuleTriggerKind::screenChanged, { RuleScreenPart::site }, RuleDuration::tenMinutes, "x",
+        { app, clock, pending } };
     EXPECT_EQ(trigger.filters.size(), 3u); // the constructor keeps what it is given
     trigger.setKind(RuleTriggerKind::dayChanged);
-    EXPECT_EQ(trigger, (RuleTrigger{RuleTriggerKind::dayChanged, {RuleScreenPart::site}, RuleDuration::tenMinutes, "x", {clock, pending}}));
+    EXPECT_EQ(trigger,
+        (RuleTrigger { RuleTriggerKind::dayChanged, { RuleScreenPart::site }, RuleDuration::tenMinutes, "x",
+            { clock, pending } }));
     trigger.setKind(RuleTriggerKind::screenChanged);
-    EXPECT_EQ(trigger.filters, (std::vector{clock, pending}));
+    EXPECT_EQ(trigger.filters, (std::vector { clock, pending }));
     trigger.setKind(RuleTriggerKind::manual);
     EXPECT_TRUE(trigger.filters.empty());
 }
@@ -101,10 +105,11 @@ TEST(RuleModel, JsonRoundTripWritesEveryKey)
     EXPECT_EQ(rule.triggers[0].interval, RuleDuration::day);
     EXPECT_EQ(ContextRule::fromJson(rule.json()), rule);
 
-    ContextRule bare{"B", "", true, {RuleTrigger{RuleTriggerKind::manual, {}, RuleDuration::hour, "", {}}}, RuleHold::none, RuleRest::none, ""};
-    bare.triggers[0].filters.push_back({RuleFilterValue::app, RuleComparison::inDock, ""});
+    ContextRule bare { "B", "", true, { RuleTrigger { RuleTriggerKind::manual, {}, RuleDuration::hour, "", {} } },
+        RuleHold::none, RuleRest::none, "" };
+    bare.triggers[0].filters.push_back({ RuleFilterValue::app, RuleComparison::inDock, "" });
     EXPECT_EQ(canonicalJson(bare.json()),
-              R"({"hold":"none","id":"B","isOn":true,"name":"","prompt":"","rest":"none","triggers":[{"filters":[{"comparison":"inDock","text":"","value":"app"}],"interval":60,"kind":"manual","parts":[],"rule":""}]})");
+        R"({"hold":"none","id":"B","isOn":true,"name":"","prompt":"","rest":"none","triggers":[{"filters":[{"comparison":"inDock","text":"","value":"app"}],"interval":60,"kind":"manual","parts":[],"rule":""}]})");
     // A filter that its trigger's kind does not allow survives decoding.
     EXPECT_EQ(ContextRule::fromJson(bare.json()), bare);
 }
@@ -118,15 +123,15 @@ TEST(RuleModel, DecodingRequiresEveryKeyWithAKnownValue)
         const char* error;
     };
     const Case cases[] = {
-        {"no prompt", "/prompt", std::nullopt, "rule.prompt: missing"},
-        {"unknown hold", "/hold", "sometimes", "rule.hold: unknown value \"sometimes\""},
-        {"interval 15", "/triggers/0/interval", 15, "rule.triggers[0].interval: unknown value 15"},
-        {"interval as text", "/triggers/0/interval", "60", "rule.triggers[0].interval: expected an integer"},
-        {"isOn as number", "/isOn", 1, "rule.isOn: expected a boolean"},
-        {"unknown kind", "/triggers/0/kind", "idle", "rule.triggers[0].kind: unknown value \"idle\""},
-        {"unknown part", "/triggers/0/parts/1", "pixels", "rule.triggers[0].parts[1]: unknown value \"pixels\""},
-        {"no filter text", "/triggers/0/filters/0/text", std::nullopt, "rule.triggers[0].filters[0].text: missing"},
-        {"null name", "/name", Json(nullptr), "rule.name: expected a string"},
+        { "no prompt", "/prompt", std::nullopt, "rule.prompt: missing" },
+        { "unknown hold", "/hold", "sometimes", "rule.hold: unknown value \"sometimes\"" },
+        { "interval 15", "/triggers/0/interval", 15, "rule.triggers[0].interval: unknown value 15" },
+        { "interval as text", "/triggers/0/interval", "60", "rule.triggers[0].interval: expected an integer" },
+        { "isOn as number", "/isOn", 1, "rule.isOn: expected a boolean" },
+        { "unknown kind", "/triggers/0/kind", "idle", "rule.triggers[0].kind: unknown value \"idle\"" },
+        { "unknown part", "/triggers/0/parts/1", "pixels", "rule.triggers[0].parts[1]: unknown value \"pixels\"" },
+        { "no filter text", "/triggers/0/filters/0/text", std::nullopt, "rule.triggers[0].filters[0].text: missing" },
+        { "null name", "/name", Json(nullptr), "rule.name: expected a string" },
     };
     for (const auto& c : cases) {
         Json json = parseJson(completeRule);
@@ -153,9 +158,9 @@ TEST(RuleModel, DecodingRequiresEveryKeyWithAKnownValue)
 
 TEST(RuleModel, BuiltInIdsMatchExactly)
 {
-    EXPECT_EQ((ContextRule{"quick"}.builtIn()), BuiltInRule::quick);
-    EXPECT_EQ((ContextRule{"Quick"}.builtIn()), std::nullopt);
-    EXPECT_EQ((ContextRule{"memory "}.builtIn()), std::nullopt);
+    EXPECT_EQ((ContextRule { "quick" }.builtIn()), BuiltInRule::quick);
+    EXPECT_EQ((ContextRule { "Quick" }.builtIn()), std::nullopt);
+    EXPECT_EQ((ContextRule { "memory " }.builtIn()), std::nullopt);
 }
 
 } // namespace

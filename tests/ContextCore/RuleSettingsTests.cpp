@@ -11,12 +11,12 @@ constexpr auto english = Resolved::english;
 
 RuleTrigger trigger(Kind kind, std::string rule = {})
 {
-    return {kind, {RuleScreenPart::app}, RuleDuration::hour, std::move(rule), {}};
+    return { kind, { RuleScreenPart::app }, RuleDuration::hour, std::move(rule), {} };
 }
 
-ContextRule custom(std::string id, std::vector<RuleTrigger> triggers = {trigger(Kind::manual)})
+ContextRule custom(std::string id, std::vector<RuleTrigger> triggers = { trigger(Kind::manual) })
 {
-    return {std::move(id), "Custom", true, std::move(triggers), RuleHold::none, RuleRest::none, "{{merge}}"};
+    return { std::move(id), "Custom", true, std::move(triggers), RuleHold::none, RuleRest::none, "{{merge}}" };
 }
 
 std::vector<ContextRule> defaults(Resolved language, bool quickIsOn)
@@ -52,7 +52,8 @@ TEST(RuleSettings, AnUnreadableDocumentIsNeverWrittenOver)
     auto settings = RuleSettings::decode(R"({"overrides":{},"turnedOff":[]})");
     settings.add(custom("C"));
     const auto stored = settings.encoded().value();
-    EXPECT_NE(stored.find(R"("unreadableStoredText":"{\"overrides\":{},\"turnedOff\":[]}")"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(R"("unreadableStoredText":"{\"overrides\":{},\"turnedOff\":[]}")"), std::string::npos)
+        << stored;
     const auto reread = RuleSettings::decode(stored);
     EXPECT_EQ(reread, settings);
     EXPECT_EQ(reread.encoded(), stored);
@@ -76,11 +77,11 @@ TEST(RuleSettings, ABadEntryAmongGoodOnesLosesOnlyItself)
     std::vector<std::string> ids;
     for (const auto& rule : settings.custom)
         ids.push_back(rule.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(ids, (std::vector<std::string> { "A", "C" }));
     EXPECT_EQ(settings.overrides.size(), 2u);
     EXPECT_EQ(settings.overrides.at("split").rest, RuleRest::day);
     EXPECT_TRUE(settings.overrides.at("memory").isEmpty());
-    EXPECT_EQ(settings.turnedOff, std::set<std::string>{"memory"});
+    EXPECT_EQ(settings.turnedOff, std::set<std::string> { "memory" });
     EXPECT_EQ(settings.builtInRule(BuiltInRule::link, english, true).hold, RuleHold::none);
     EXPECT_EQ(settings.builtInRule(BuiltInRule::split, english, true).rest, RuleRest::day);
 
@@ -91,7 +92,7 @@ TEST(RuleSettings, ABadEntryAmongGoodOnesLosesOnlyItself)
     EXPECT_EQ(reread.unreadable.custom.size(), 1u);
     EXPECT_EQ(reread.unreadable.custom[0]["id"], "B");
     EXPECT_EQ(reread.unreadable.overrides.at("link"), parseJson(R"({"hold":"sometimes"})"));
-    EXPECT_EQ(reread.unreadable.turnedOff, std::vector<Json>{5});
+    EXPECT_EQ(reread.unreadable.turnedOff, std::vector<Json> { 5 });
 
     // Editing the rule whose override could not be read replaces that override.
     auto link = settings.builtInRule(BuiltInRule::link, english, true);
@@ -115,14 +116,14 @@ TEST(RuleSettings, SavingABuiltInRuleStoresOnlyWhatDiffers)
     settings.save(link, english);
     EXPECT_FALSE(settings.isModified(BuiltInRule::link));
     EXPECT_TRUE(settings.overrides.empty());
-    EXPECT_EQ(settings.turnedOff, std::set<std::string>{"link"});
+    EXPECT_EQ(settings.turnedOff, std::set<std::string> { "link" });
 
     auto quick = settings.builtInRule(BuiltInRule::quick, english, true);
     quick.isOn = false;
     quick.hold = RuleHold::minute;
     settings.save(quick, english);
-    EXPECT_EQ(settings.turnedOff, std::set<std::string>{"link"});
-    EXPECT_EQ(settings.overrides.at("quick"), RuleSettings::Override{.hold = RuleHold::minute});
+    EXPECT_EQ(settings.turnedOff, std::set<std::string> { "link" });
+    EXPECT_EQ(settings.overrides.at("quick"), RuleSettings::Override { .hold = RuleHold::minute });
     EXPECT_TRUE(settings.builtInRule(BuiltInRule::quick, english, true).isOn);
 
     settings.reset(BuiltInRule::quick);
@@ -133,7 +134,7 @@ TEST(RuleSettings, SavingABuiltInRuleStoresOnlyWhatDiffers)
 
 TEST(RuleSettings, TheAIMemorySettingTurnsTheMemoryRuleOffWithoutStoringIt)
 {
-    for (const auto setting : {std::optional<bool>(), std::optional(true), std::optional(false)}) {
+    for (const auto setting : { std::optional<bool>(), std::optional(true), std::optional(false) }) {
         auto settings = RuleSettings::decode(R"({"overrides":{},"turnedOff":["link"],"custom":[]})");
         settings.carryOverAIMemory(setting);
         EXPECT_EQ(settings.builtInRule(BuiltInRule::memory, english, true).isOn, setting != false);
@@ -145,7 +146,7 @@ TEST(RuleSettings, TheAIMemorySettingTurnsTheMemoryRuleOffWithoutStoringIt)
         memory.prompt = "{{write_memory}} briefly";
         settings.save(memory, english);
         settings.remove("anything", english);
-        EXPECT_EQ(settings.turnedOff, std::set<std::string>{"link"});
+        EXPECT_EQ(settings.turnedOff, std::set<std::string> { "link" });
     }
 }
 
@@ -153,7 +154,8 @@ TEST(RuleSettings, RemovingARuleRemovesTheTriggersThatNameIt)
 {
     RuleSettings settings;
     settings.add(custom("C"));
-    settings.add(custom("D", {trigger(Kind::ruleFinished, "C"), trigger(Kind::schedule, "C"), trigger(Kind::ruleStarted, "C")}));
+    settings.add(custom(
+        "D", { trigger(Kind::ruleFinished, "C"), trigger(Kind::schedule, "C"), trigger(Kind::ruleStarted, "C") }));
     auto split = settings.builtInRule(BuiltInRule::split, english, true);
     split.triggers.push_back(trigger(Kind::ruleFinished, "C"));
     settings.save(split, english);
@@ -162,7 +164,7 @@ TEST(RuleSettings, RemovingARuleRemovesTheTriggersThatNameIt)
     std::vector<std::string> dependents;
     for (const auto& rule : settings.dependents("C", english))
         dependents.push_back(rule.id);
-    EXPECT_EQ(dependents, (std::vector<std::string>{"split", "D"}));
+    EXPECT_EQ(dependents, (std::vector<std::string> { "split", "D" }));
 
     settings.remove("link", english);
     EXPECT_EQ(settings.custom.size(), 2u);
@@ -170,7 +172,7 @@ TEST(RuleSettings, RemovingARuleRemovesTheTriggersThatNameIt)
 
     settings.remove("C", english);
     ASSERT_EQ(settings.custom.size(), 1u);
-    EXPECT_EQ(settings.custom[0].triggers, std::vector{trigger(Kind::schedule, "C")});
+    EXPECT_EQ(settings.custom[0].triggers, std::vector { trigger(Kind::schedule, "C") });
     EXPECT_FALSE(settings.isModified(BuiltInRule::split)); // back to its default triggers
     EXPECT_TRUE(settings.dependents("C", english).empty());
 }

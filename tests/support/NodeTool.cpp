@@ -43,7 +43,8 @@ NodeToolResult runNodeTool(std::string_view script, const std::vector<std::strin
     if (node.empty())
         throw std::runtime_error("node is not on PATH: run scripts/install-deps");
     if (!std::filesystem::is_directory(toolsFolder() / "node_modules"))
-        throw std::runtime_error("tests/js/node_modules is missing: run scripts/install-deps (npm ci --prefix tests/js)");
+        throw std::runtime_error(
+            "tests/js/node_modules is missing: run scripts/install-deps (npm ci --prefix tests/js)");
 
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
@@ -53,7 +54,7 @@ NodeToolResult runNodeTool(std::string_view script, const std::vector<std::strin
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
 
-    std::vector<std::string> words{node.string(), (toolsFolder() / script).string()};
+    std::vector<std::string> words { node.string(), (toolsFolder() / script).string() };
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& word : words)
@@ -79,8 +80,7 @@ NodeToolResult runNodeTool(std::string_view script, const std::vector<std::strin
     }
     ::close(pipe[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -8,7 +8,7 @@ namespace quorvel::test {
 
 struct NodeToolResult {
     int exitStatus = -1; // the script's exit status; -1 when it did not exit normally
-    std::string output;  // standard output and standard error together
+    std::string output; // standard output and standard error together
 };
 
 // Runs `node tests/js/<script> <arguments...>` with the node found on PATH, without a shell.
