@@ -29,6 +29,12 @@ TEST(ParseJson, EveryFailureIsAJsonError)
         EXPECT_THROW(parseJson(text), JsonError) << text;
 }
 
+TEST(ParseJson, EveryParserFailureIsAJsonError)
+{
+    for (const char* text : {"", "{", "[1,]", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
+        EXPECT_THROW(parseJson(text), JsonError) << text;
+}
+
 TEST(JsonReaders, IntegersAreIntegralNumbersInRange)
 {
     struct Case {
