@@ -1,5 +1,7 @@
 #include "ContextCore/ScreenDecision.hpp"
 
+#include "ContextCore/QuickOutput.hpp"
+
 namespace quorvel {
 
 std::vector<std::string> ScreenDecision::Guess::sameSubject() const
@@ -64,6 +66,40 @@ ScreenDecision::Merge ScreenDecision::Merge::fromJson(const Json& json, const st
         .keepKey = reader.string("keep_id"),
         .mergedKeys = reader.strings("merge_ids"),
     };
+}
+
+QuickOutput ScreenDecision::quickOutput() const
+{
+    QuickOutput output { .decision = "other", .productivity = std::string(rawValue(ContextProductivity::productive)) };
+    if (const auto* existing = std::get_if<Existing>(&choice)) {
+        output.decision = "existing";
+        output.contextID = existing->key;
+        output.project = projectKey;
+        output.returnable = returnable;
+    } else if (const auto* created = std::get_if<New>(&choice)) {
+        output.decision = "new";
+        output.productivity = rawValue(created->productivity);
+        output.name = created->name;
+        output.about = created->about;
+        output.project = projectKey;
+    }
+    output.guess = guess;
+    if (stage)
+        output.stage = std::string(rawValue(*stage));
+    if (!moves.empty())
+        output.moves = moves;
+    if (!merges.empty())
+        output.merges = merges;
+    if (guess) {
+        std::vector<QuickOutput::Rename> renames;
+        for (const Change& change : changes) {
+            if (change.name)
+                renames.push_back({ change.contextKey, *change.name, change.about.value_or("") });
+        }
+        if (!renames.empty())
+            output.renames = std::move(renames);
+    }
+    return output;
 }
 
 } // namespace quorvel

@@ -13,6 +13,8 @@
 
 namespace quorvel {
 
+struct QuickOutput;
+
 // What a screen rule decided about one judged screen. Every reference is a short key of the
 // screen request ("c1" contexts, "s1" previous screens, "p1" projects, the answer's own key of a
 // new context); whoever applies the decision resolves them through that request's key maps.
@@ -103,6 +105,9 @@ struct ScreenDecision {
 
     // The screen goes to a context (existing or new). Only then does `projectKey` count.
     bool decides() const { return !std::holds_alternative<None>(choice); }
+
+    // The output part of the quick judgment log record.
+    QuickOutput quickOutput() const;
 
     friend bool operator==(const ScreenDecision&, const ScreenDecision&) = default;
 };
