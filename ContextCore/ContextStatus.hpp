@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+
+#include "Foundation/RawValue.hpp"
+
+namespace quorvel {
+
+// Whether a context is still open; stored as its raw value.
+enum class ContextStatus { open, closed };
+
+constexpr auto rawValueTable(ContextStatus)
+{
+    return std::to_array<RawValueCase<ContextStatus>>({{ContextStatus::open, "open"}, {ContextStatus::closed, "closed"}});
+}
+
+} // namespace quorvel
