@@ -107,10 +107,10 @@ std::optional<std::string> normalizedHost(std::string_view host)
     const std::string lowered = lowercasedHost(host);
     if (lowered.empty() || !holdsOnlyHostCharacters(lowered))
         return std::nullopt;
-    const auto url = Url::parse("https://" + lowered + "/");
+    const auto url = Url::parse("https://" + lowered + "/", Url::Syntax::lenient);
     if (!url)
         return std::nullopt;
-    const auto parsedHost = url->host();
+    const auto parsedHost = url->decodedHost();
     if (!parsedHost || parsedHost->empty())
         return std::nullopt;
     return lowercasedHost(*parsedHost);
@@ -128,8 +128,8 @@ std::optional<std::string> normalizedDomain(std::string_view input)
         text.erase(0, 2);
     if (text.find("://") == std::string::npos)
         text.insert(0, "https://");
-    const auto url = Url::parse(text);
-    const auto parsedHost = url ? url->host() : std::nullopt;
+    const auto url = Url::parse(text, Url::Syntax::lenient);
+    const auto parsedHost = url ? url->decodedHost() : std::nullopt;
     if (!parsedHost)
         return std::nullopt;
     std::string domain = lowercasedHost(*parsedHost);
@@ -141,13 +141,13 @@ std::optional<std::string> normalizedDomain(std::string_view input)
 
 std::optional<std::string> host(std::string_view urlText)
 {
-    const auto url = Url::parse(urlText);
-    if (!url || !url->scheme())
+    const auto url = Url::parse(urlText, Url::Syntax::lenient);
+    if (!url)
         return std::nullopt;
-    const std::string scheme = lowercased(*url->scheme());
+    const std::string scheme = lowercased(url->scheme());
     if (scheme != "http" && scheme != "https")
         return std::nullopt;
-    const auto parsedHost = url->host();
+    const auto parsedHost = url->decodedHost();
     if (!parsedHost)
         return std::nullopt;
     std::string lowered = lowercasedHost(*parsedHost);
@@ -158,9 +158,9 @@ std::optional<std::string> host(std::string_view urlText)
 
 std::optional<std::string> host(const Url& url)
 {
-    if (!url.scheme() || lowercased(*url.scheme()) != "https")
+    if (lowercased(url.scheme()) != "https")
         return std::nullopt;
-    const auto parsedHost = url.host();
+    const auto parsedHost = url.decodedHost();
     if (!parsedHost)
         return std::nullopt;
     return normalizedHost(*parsedHost);

@@ -30,6 +30,8 @@ namespace DomainRules {
     // scheme. Ports, user names, paths, queries and fragments fall away; a leading "www." stays.
     // Nothing for white space inside, a name without ".", a leading "." or "..".
     std::optional<std::string> normalizedDomain(std::string_view input);
+    // Addresses are read in the lenient URL syntax, as browsers show them.
+    //
     // The lower-cased host of an http or https address read from a browser window.
     std::optional<std::string> host(std::string_view urlText);
     // The normalised host of an https address (an icon or a redirect target); http gives nothing.

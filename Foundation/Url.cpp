@@ -2,259 +2,231 @@
 
 #include "Foundation/Utf8.hpp"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cctype>
 
 namespace quorvel {
 namespace {
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isAsciiControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-bool isUnreserved(char c) { return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-bool isSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
-bool isBeyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-int hexValue(char c)
+bool isAlpha(char c)
 {
-    if (isAsciiDigit(c))
-        return c - '0';
-    return (c | 0x20) - 'a' + 10;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool isUnreserved(char c)
+{
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+bool isSubDelimiter(char c)
+{
+    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
 }
 
-bool isEscapeAt(std::string_view text, std::size_t index)
+// Whether every character is allowed by `allowed` or starts a well-formed percent escape.
+template <class Allowed> bool isEncoded(std::string_view text, Allowed allowed)
 {
-    return index + 2 < text.size() && text[index] == '%' && isHexDigit(text[index + 1])
-        && isHexDigit(text[index + 2]);
-}
-
-bool isScheme(std::string_view text)
-{
-    return !text.empty() && isAsciiAlpha(text.front()) && std::all_of(text.begin(), text.end(), [](char c) {
-        return isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
-    });
-}
-
-// Unreserved characters, sub-delimiters, %-escapes and, as they stand, characters beyond ASCII.
-bool isRegisteredName(std::string_view text)
-{
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        const char c = text[index];
-        if (c == '%') {
-            if (!isEscapeAt(text, index))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2]))
                 return false;
-            index += 2;
-        } else if (!isUnreserved(c) && !isSubDelimiter(c) && !isBeyondAscii(c)) {
+            i += 2;
+        } else if (!allowed(text[i])) {
             return false;
         }
     }
     return true;
 }
 
-bool isIPv4Address(std::string_view text)
+bool isPathCharacter(char c)
 {
-    int parts = 0;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = text.find('.', start);
-        const std::string_view part = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        const bool isOctet = !part.empty() && part.size() <= 3 && std::all_of(part.begin(), part.end(), isAsciiDigit)
-            && (part.size() == 1 || part.front() != '0') && std::stoi(std::string(part)) <= 255;
-        if (!isOctet)
-            return false;
-        ++parts;
-        if (dot == std::string_view::npos)
-            return parts == 4;
-        start = dot + 1;
-    }
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
+}
+bool isQueryCharacter(char c)
+{
+    return isPathCharacter(c) || c == '?';
+}
+bool isUserInfoCharacter(char c)
+{
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':';
+}
+bool isHostCharacter(char c)
+{
+    return isUnreserved(c) || isSubDelimiter(c);
 }
 
-// Counts the 16-bit groups of one side of "::", an IPv4 tail counting as two. False when a group
-// is malformed.
-bool countIPv6Groups(std::string_view side, bool mayEndInIPv4, int& groups)
+bool isBeyondAscii(char c)
 {
-    if (side.empty())
-        return true;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t colon = side.find(':', start);
-        const std::string_view group = side.substr(start, colon == std::string_view::npos ? colon : colon - start);
-        if (colon == std::string_view::npos && mayEndInIPv4 && group.find('.') != std::string_view::npos) {
-            groups += 2;
-            return isIPv4Address(group);
-        }
-        if (group.empty() || group.size() > 4 || !std::all_of(group.begin(), group.end(), isHexDigit))
-            return false;
-        ++groups;
-        if (colon == std::string_view::npos)
-            return true;
-        start = colon + 1;
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// What a part may hold: the characters the syntax allows, in the lenient syntax also
+// characters beyond ASCII, and for a path, query, fragment or user information anything that
+// is not a control character.
+struct PartRules {
+    bool lenient;
+
+    template <class Allowed> bool escapedPart(std::string_view text, Allowed allowed) const
+    {
+        if (lenient)
+            return true; // the whole text was checked for control characters and UTF-8
+        return isEncoded(text, allowed);
     }
+    bool host(std::string_view text) const
+    {
+        return isEncoded(text, [this](char c) { return isHostCharacter(c) || (lenient && isBeyondAscii(c)); });
+    }
+};
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+std::optional<std::uint16_t> parsePort(std::string_view text, bool& valid)
+{
+    valid = true;
+    if (text.empty())
+        return std::nullopt;
+    unsigned long value = 0;
+    for (const char c : text) {
+        if (!isDigit(c) || (value = value * 10 + static_cast<unsigned long>(c - '0')) > 65535) {
+            valid = false;
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint16_t>(value);
 }
 
 bool isIPv6Address(std::string_view text)
 {
-    const std::size_t gap = text.find("::");
-    if (gap == std::string_view::npos) {
-        int groups = 0;
-        return countIPv6Groups(text, true, groups) && groups == 8;
-    }
-    if (text.find("::", gap + 1) != std::string_view::npos)
-        return false;
-    int groups = 0;
-    return countIPv6Groups(text.substr(0, gap), false, groups) && countIPv6Groups(text.substr(gap + 2), true, groups)
-        && groups <= 7;
-}
-
-// The inside of "[...]": an IPv6 address with an optional zone ("%25" and the zone's name), or a
-// future form "v" + hexadecimal digits + "." + text.
-bool isIPLiteral(std::string_view text)
-{
-    if (!text.empty() && (text.front() == 'v' || text.front() == 'V')) {
-        const std::size_t dot = text.find('.');
-        if (dot == std::string_view::npos || dot == 1 || dot + 1 == text.size())
-            return false;
-        return std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(dot), isHexDigit)
-            && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dot) + 1, text.end(),
-                [](char c) { return isUnreserved(c) || isSubDelimiter(c) || c == ':'; });
-    }
-    const std::size_t zone = text.find("%25");
-    if (zone == std::string_view::npos)
-        return isIPv6Address(text);
-    const std::string_view zoneName = text.substr(zone + 3);
-    if (zoneName.empty())
-        return false;
-    for (std::size_t index = 0; index < zoneName.size(); ++index) {
-        if (zoneName[index] == '%') {
-            if (!isEscapeAt(zoneName, index))
-                return false;
-            index += 2;
-        } else if (!isUnreserved(zoneName[index])) {
-            return false;
-        }
-    }
-    return isIPv6Address(text.substr(0, zone));
-}
-
-std::optional<int> parsePort(std::string_view text)
-{
-    if (!std::all_of(text.begin(), text.end(), isAsciiDigit))
-        return std::nullopt;
-    int value = 0;
-    for (const char c : text) {
-        value = value * 10 + (c - '0');
-        if (value > 65535)
-            return std::nullopt;
-    }
-    return value;
+    const std::string address(text);
+    in6_addr parsed {};
+    return inet_pton(AF_INET6, address.c_str(), &parsed) == 1;
 }
 
 } // namespace
 
-std::optional<std::string> removingPercentEncoding(std::string_view text)
+std::optional<Url> Url::parse(std::string_view text, Syntax syntax)
 {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] != '%') {
-            decoded += text[index];
-            continue;
-        }
-        if (!isEscapeAt(text, index))
-            return std::nullopt;
-        decoded += static_cast<char>(hexValue(text[index + 1]) * 16 + hexValue(text[index + 2]));
-        index += 2;
-    }
-    if (!isValidUtf8(decoded))
-        return std::nullopt;
-    return decoded;
-}
-
-std::optional<Url> Url::parse(std::string_view text)
-{
-    if (std::any_of(text.begin(), text.end(), isAsciiControl) || !isValidUtf8(text))
+    const PartRules rules { syntax == Syntax::lenient };
+    if (rules.lenient && (std::any_of(text.begin(), text.end(), isControl) || !isValidUtf8(text)))
         return std::nullopt;
 
     Url url;
     url.text_ = std::string(text);
-    std::string_view rest = text;
 
-    // A ":" before any "/", "?" or "#" ends a scheme; a relative reference cannot have one there.
-    const std::size_t colon = rest.find(':');
-    if (colon != std::string_view::npos && colon < rest.find_first_of("/?#")) {
-        const std::string_view scheme = rest.substr(0, colon);
-        if (!isScheme(scheme))
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0]))
+        return std::nullopt;
+    for (const char c : text.substr(0, colon)) {
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
             return std::nullopt;
-        url.scheme_ = std::string(scheme);
-        rest.remove_prefix(colon + 1);
+    }
+    url.scheme_ = std::string(text.substr(0, colon));
+    std::string_view rest = text.substr(colon + 1);
+
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        const auto fragment = rest.substr(hash + 1);
+        if (!rules.escapedPart(fragment, isQueryCharacter))
+            return std::nullopt;
+        url.fragment_ = std::string(fragment);
+        rest = rest.substr(0, hash);
+    }
+    if (const auto question = rest.find('?'); question != std::string_view::npos) {
+        const auto query = rest.substr(question + 1);
+        if (!rules.escapedPart(query, isQueryCharacter))
+            return std::nullopt;
+        url.query_ = std::string(query);
+        rest = rest.substr(0, question);
     }
 
     if (rest.starts_with("//")) {
         rest.remove_prefix(2);
-        const std::size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
-        std::string_view authority = rest.substr(0, authorityEnd);
-        rest.remove_prefix(authorityEnd);
-        url.hasAuthority_ = true;
+        const auto slash = rest.find('/');
+        std::string_view authority = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
 
-        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-            url.userInfo_ = std::string(authority.substr(0, at));
+        // User information cannot hold an "@" of its own, so the last one ends it.
+        if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+            const auto userInfo = authority.substr(0, at);
+            if (!rules.escapedPart(userInfo, isUserInfoCharacter))
+                return std::nullopt;
+            url.userInfo_ = std::string(userInfo);
             authority.remove_prefix(at + 1);
         }
-        std::string_view host = authority;
-        std::optional<std::string_view> port;
+
+        std::string_view host;
+        std::string_view portText;
+        bool hasPort = false;
         if (authority.starts_with('[')) {
-            const std::size_t close = authority.find(']');
-            if (close == std::string_view::npos || !isIPLiteral(authority.substr(1, close - 1)))
+            const auto close = authority.find(']');
+            if (close == std::string_view::npos || !isIPv6Address(authority.substr(1, close - 1)))
                 return std::nullopt;
             host = authority.substr(0, close + 1);
-            const std::string_view after = authority.substr(close + 1);
+            const auto after = authority.substr(close + 1);
             if (!after.empty()) {
-                if (after.front() != ':')
+                if (after[0] != ':')
                     return std::nullopt;
-                port = after.substr(1);
+                hasPort = true;
+                portText = after.substr(1);
             }
         } else {
-            if (const std::size_t portColon = authority.find(':'); portColon != std::string_view::npos) {
-                host = authority.substr(0, portColon);
-                port = authority.substr(portColon + 1);
+            const auto portColon = authority.find(':');
+            host = authority.substr(0, portColon);
+            if (portColon != std::string_view::npos) {
+                hasPort = true;
+                portText = authority.substr(portColon + 1);
             }
-            if (!isRegisteredName(host))
+            if (!rules.host(host))
                 return std::nullopt;
         }
-        if (port) {
-            const auto value = parsePort(*port);
-            if (!value)
+        url.host_ = std::string(host);
+        if (hasPort) {
+            bool valid = true;
+            url.port_ = parsePort(portText, valid);
+            if (!valid)
                 return std::nullopt;
-            if (!port->empty())
-                url.port_ = *value;
         }
-        url.encodedHost_ = std::string(host);
     }
 
-    const std::size_t fragment = rest.find('#');
-    if (fragment != std::string_view::npos) {
-        url.fragment_ = std::string(rest.substr(fragment + 1));
-        rest = rest.substr(0, fragment);
-    }
-    const std::size_t query = rest.find('?');
-    if (query != std::string_view::npos) {
-        url.query_ = std::string(rest.substr(query + 1));
-        rest = rest.substr(0, query);
-    }
+    if (!rules.escapedPart(rest, isPathCharacter))
+        return std::nullopt;
     url.path_ = std::string(rest);
     return url;
 }
 
-std::optional<std::string> Url::host() const
+std::optional<std::string> Url::decodedHost() const
 {
-    if (!encodedHost_)
+    if (!host_)
         return std::nullopt;
-    std::string_view host = *encodedHost_;
-    if (host.starts_with('[')) {
-        host.remove_prefix(1);
-        host.remove_suffix(1);
+    std::string decoded;
+    decoded.reserve(host_->size());
+    for (std::size_t i = 0; i < host_->size(); ++i) {
+        if ((*host_)[i] == '%') {
+            decoded += static_cast<char>(hexValue((*host_)[i + 1]) * 16 + hexValue((*host_)[i + 2]));
+            i += 2;
+        } else {
+            decoded += (*host_)[i];
+        }
     }
-    return removingPercentEncoding(host);
+    if (!isValidUtf8(decoded))
+        return std::nullopt;
+    return decoded;
 }
 
 } // namespace quorvel

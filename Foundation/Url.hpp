@@ -1,47 +1,40 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorvel {
 
-// A URL or relative reference split into its parts after the generic syntax of RFC 3986. This
-// is the system's one URL parser: every module that takes a host, a scheme or a path out of an
-// address uses it, so that all of them agree on what an address means.
-//
-// What it accepts:
-// - scheme: a letter, then letters, digits, "+", "-" and "."; kept as written.
-// - authority (after "//"): an optional user information before the last "@", a host and an
-//   optional port of decimal digits (at most 65535). The host is a registered name of
-//   unreserved characters, sub-delimiters and %-escapes, an IPv4 address, or an IP literal in
-//   brackets (IPv6 with an optional "%25" zone, or "v" + hexadecimal + "." + text). Characters
-//   beyond ASCII (valid UTF-8) are allowed in a registered name as they stand: an
-//   internationalized name keeps its Unicode form and is never converted to Punycode. A trailing
-//   "." stays part of the host.
-// - path, query and fragment: taken as they stand, also with characters that RFC 3986 would
-//   want escaped (a space, "|", "[" in a query, a "%" without two hexadecimal digits), the way
-//   browsers show addresses.
-// Anywhere, an ASCII control character or ill-formed UTF-8 refuses the text.
+// An absolute URL in the generic syntax: scheme ":" ["//" authority] path ["?" query] ["#" fragment].
+// The text is kept exactly as given. This is the system's one URL parser.
 class Url {
 public:
-    static std::optional<Url> parse(std::string_view text);
+    enum class Syntax {
+        // Only the characters the syntax allows, well-formed percent escapes, an IPv6 literal in
+        // brackets, a decimal port up to 65535: for addresses the user or the system configures.
+        strict,
+        // Addresses as browsers show them: characters beyond ASCII (well-formed UTF-8) stand as
+        // they are in every part, so an internationalized host keeps its Unicode form (it is never
+        // turned into Punycode); a path, query or fragment may also hold characters the syntax
+        // would want escaped (a space, "|", "[", "^", a "%" without two hexadecimal digits).
+        // The scheme, the port and the ASCII characters of the host are held to the strict rules,
+        // and a control character refuses the text anywhere.
+        lenient,
+    };
+
+    static std::optional<Url> parse(std::string_view text, Syntax syntax = Syntax::strict);
 
     const std::string& text() const { return text_; }
-
-    // As written, with its case; nothing for a relative reference.
-    const std::optional<std::string>& scheme() const { return scheme_; }
-    // Whether "//" and an authority follow the scheme (the authority may be empty: "file:///a").
-    bool hasAuthority() const { return hasAuthority_; }
-    // The host as written, escapes kept, an IP literal with its brackets; nothing without an
-    // authority.
-    const std::optional<std::string>& percentEncodedHost() const { return encodedHost_; }
-    // The host with its %-escapes decoded and an IP literal without its brackets ("::1"); may be
-    // empty ("file:///a"). Nothing without an authority, or when the decoded bytes are not UTF-8.
-    std::optional<std::string> host() const;
+    const std::string& scheme() const { return scheme_; } // as written
+    // The part before "@" in the authority, when there is an "@" (possibly empty).
     const std::optional<std::string>& userInfo() const { return userInfo_; }
-    std::optional<int> port() const { return port_; }
-    // As written, escapes kept.
+    // As written: percent escapes kept, an IP literal with its brackets. None without an authority.
+    const std::optional<std::string>& host() const { return host_; }
+    // The host with its percent escapes decoded; none when the decoded bytes are not UTF-8.
+    std::optional<std::string> decodedHost() const;
+    std::optional<std::uint16_t> port() const { return port_; }
     const std::string& path() const { return path_; }
     const std::optional<std::string>& query() const { return query_; }
     const std::optional<std::string>& fragment() const { return fragment_; }
@@ -52,18 +45,13 @@ private:
     Url() = default;
 
     std::string text_;
-    std::optional<std::string> scheme_;
-    bool hasAuthority_ = false;
+    std::string scheme_;
     std::optional<std::string> userInfo_;
-    std::optional<std::string> encodedHost_;
-    std::optional<int> port_;
+    std::optional<std::string> host_;
+    std::optional<std::uint16_t> port_;
     std::string path_;
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
 };
-
-// The text with every "%" followed by two hexadecimal digits replaced by the byte they name.
-// Nothing when a "%" is not followed by two hexadecimal digits or the result is not UTF-8.
-std::optional<std::string> removingPercentEncoding(std::string_view text);
 
 } // namespace quorvel

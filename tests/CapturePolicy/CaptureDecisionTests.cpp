@@ -228,7 +228,7 @@ TEST(SiteIconRules, MayFetchIcon)
 {
     const CaptureBlocklist none;
     const CaptureBlocklist blocked({}, { "example.com" });
-    const auto url = [](std::string_view text) { return *Url::parse(text); };
+    const auto url = [](std::string_view text) { return *Url::parse(text, Url::Syntax::lenient); };
     EXPECT_FALSE(SiteIconRules::mayFetchIcon(url("http://example.com/favicon.ico"), none));
     EXPECT_TRUE(SiteIconRules::mayFetchIcon(url("https://example.com/favicon.ico"), none));
     EXPECT_FALSE(SiteIconRules::mayFetchIcon(url("https://cdn.example.com/i.png"), blocked));

@@ -93,7 +93,7 @@ TEST(DomainRules, HostFromUrlText)
             { "http://example.com", "example.com" },
             { "HTTP://user@Example.com:8080/x", "example.com" },
             { "https://b\xC3\xBC" "cher.example/", "b\xC3\xBC" "cher.example" },
-            { "https://[::1]:3000/", "::1" },
+            { "https://[::1]:3000/", "[::1]" },
             { "https://example.com/a b", "example.com" },
             { "ftp://example.com", std::nullopt },
             { "about:blank", std::nullopt },
@@ -110,7 +110,7 @@ TEST(DomainRules, HostFromUrlText)
 
 TEST(DomainRules, HostOfUrlNeedsHttpsAndANormalHost)
 {
-    const auto hostOf = [](std::string_view text) { return DomainRules::host(*Url::parse(text)); };
+    const auto hostOf = [](std::string_view text) { return DomainRules::host(*Url::parse(text, Url::Syntax::lenient)); };
     EXPECT_EQ(hostOf("https://CDN.Example.com./i.png"), "cdn.example.com");
     EXPECT_EQ(hostOf("http://example.com/"), std::nullopt);
     EXPECT_EQ(DomainRules::host(std::string_view("http://example.com/")), "example.com");

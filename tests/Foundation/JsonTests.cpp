@@ -23,9 +23,9 @@ TEST(CanonicalJson, RefusesNonFiniteNumbersAndRepairsIllFormedText)
     EXPECT_EQ(canonicalJson(Json("a\xff")), "\"a\xEF\xBF\xBD\"");
 }
 
-TEST(ParseJson, EveryFailureIsAJsonError)
+TEST(ParseJson, EveryParserFailureIsAJsonError)
 {
-    for (const char* text : {"{", "1e400", "[1,]", "\"\\x\"", ""})
+    for (const char* text : {"", "{", "[1,]", "\"\\x\"", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
         EXPECT_THROW(parseJson(text), JsonError) << text;
 }
 

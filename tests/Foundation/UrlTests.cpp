@@ -1,5 +1,6 @@
 #include "Foundation/Url.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -9,100 +10,102 @@
 namespace quorvel {
 namespace {
 
-struct UrlCase {
+TEST(Url, SplitsTheGenericSyntax)
+{
+    const auto url = Url::parse("https://user:pw@example.com:8443/a/b%20c?x=1&y=/#part");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->text(), "https://user:pw@example.com:8443/a/b%20c?x=1&y=/#part");
+    EXPECT_EQ(url->scheme(), "https");
+    EXPECT_EQ(url->userInfo(), "user:pw");
+    EXPECT_EQ(url->host(), "example.com");
+    EXPECT_EQ(url->port(), 8443);
+    EXPECT_EQ(url->path(), "/a/b%20c");
+    EXPECT_EQ(url->query(), "x=1&y=/");
+    EXPECT_EQ(url->fragment(), "part");
+}
+
+TEST(Url, HostsPortsAndTheirLimits)
+{
+    const auto ipv6 = Url::parse("http://[::1]:8080");
+    ASSERT_TRUE(ipv6);
+    EXPECT_EQ(ipv6->host(), "[::1]");
+    EXPECT_EQ(ipv6->port(), 8080);
+    EXPECT_EQ(ipv6->path(), "");
+
+    EXPECT_EQ(Url::parse("http://local%68ost/")->decodedHost(), "localhost");
+    EXPECT_EQ(Url::parse("http://host:/x")->port(), std::nullopt);
+    EXPECT_FALSE(Url::parse("localhost:11434")->host());
+    EXPECT_EQ(Url::parse("localhost:11434")->scheme(), "localhost");
+
+    for (const char* text : { "", "no-scheme", "1http://x", "http://exa mple.com", "http://x:65536", "http://x:8o",
+             "http://[::1", "http://[nope]/", "http://x/%zz", "http://ä.example", "http://x/<>" })
+        EXPECT_FALSE(Url::parse(text)) << text;
+}
+
+struct LenientCase {
     std::string text;
-    std::optional<std::string> scheme;
-    std::optional<std::string> host; // decoded
-    std::optional<int> port = std::nullopt;
+    std::string scheme;
+    std::optional<std::string> decodedHost;
+    std::optional<std::uint16_t> port = std::nullopt;
     std::string path = {};
     std::optional<std::string> query = std::nullopt;
     std::optional<std::string> fragment = std::nullopt;
 };
 
-void PrintTo(const UrlCase& urlCase, std::ostream* out)
+void PrintTo(const LenientCase& lenientCase, std::ostream* out)
 {
-    *out << '"' << urlCase.text << '"';
+    *out << '"' << lenientCase.text << '"';
 }
 
-class UrlParsing : public testing::TestWithParam<UrlCase> { };
+class LenientUrl : public testing::TestWithParam<LenientCase> { };
 
-TEST_P(UrlParsing, SplitsIntoParts)
+TEST_P(LenientUrl, TakesAddressesAsBrowsersShowThem)
 {
-    const UrlCase& expected = GetParam();
-    const auto url = Url::parse(expected.text);
+    const LenientCase& expected = GetParam();
+    const auto url = Url::parse(expected.text, Url::Syntax::lenient);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->text(), expected.text);
     EXPECT_EQ(url->scheme(), expected.scheme);
-    EXPECT_EQ(url->host(), expected.host);
-    EXPECT_EQ(url->hasAuthority(), url->percentEncodedHost().has_value());
+    EXPECT_EQ(url->decodedHost(), expected.decodedHost);
     EXPECT_EQ(url->port(), expected.port);
     EXPECT_EQ(url->path(), expected.path);
     EXPECT_EQ(url->query(), expected.query);
     EXPECT_EQ(url->fragment(), expected.fragment);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, UrlParsing,
-    testing::Values(UrlCase { "https://Example.COM./a", "https", "Example.COM.", {}, "/a" },
-        UrlCase { "http://example.com", "http", "example.com" },
-        UrlCase { "HTTPS://user:pw@example.com:8080/p/q?x=1&y=[2]#top", "HTTPS", "example.com", 8080, "/p/q",
-            "x=1&y=[2]", "top" },
-        UrlCase { "https://a@b@example.com/", "https", "example.com", {}, "/" },
-        UrlCase { "https://example.com:/", "https", "example.com", {}, "/" },
-        UrlCase { "https:///path", "https", "", {}, "/path" },
-        UrlCase { "file:///tmp/a", "file", "", {}, "/tmp/a" },
-        UrlCase { "about:blank", "about", std::nullopt, {}, "blank" },
-        UrlCase { "mailto:someone@example.com", "mailto", std::nullopt, {}, "someone@example.com" },
-        UrlCase { "https://ex%41mple.com/%7e", "https", "exAmple.com", {}, "/%7e" },
-        UrlCase { "https://b\xC3\xBC" "cher.example/", "https", "b\xC3\xBC" "cher.example", {}, "/" },
-        UrlCase { "https://[::1]:8443/", "https", "::1", 8443, "/" },
-        UrlCase { "https://[fe80::1%25en0]/", "https", "fe80::1%en0", {}, "/" },
-        UrlCase { "https://[::ffff:10.0.0.1]/", "https", "::ffff:10.0.0.1", {}, "/" },
-        UrlCase { "https://[v1.fe]/", "https", "v1.fe", {}, "/" },
-        UrlCase { "https://10.0.0.1/", "https", "10.0.0.1", {}, "/" },
-        UrlCase { "https://example.com/a b|c%zz", "https", "example.com", {}, "/a b|c%zz" },
-        UrlCase { "//example.com/x", std::nullopt, "example.com", {}, "/x" },
-        UrlCase { "/only/a/path?q", std::nullopt, std::nullopt, {}, "/only/a/path", "q" },
-        UrlCase { "", std::nullopt, std::nullopt }));
+INSTANTIATE_TEST_SUITE_P(Addresses, LenientUrl,
+    testing::Values(LenientCase { "https://Example.COM./a", "https", "Example.COM.", {}, "/a" },
+        LenientCase { "HTTPS://user:pw@example.com:8080/p/q?x=1&y=[2]|z#top^", "HTTPS", "example.com", 8080, "/p/q",
+            "x=1&y=[2]|z", "top^" },
+        LenientCase { "https://a@b@example.com/", "https", "example.com", {}, "/" },
+        LenientCase { "https:///path", "https", "", {}, "/path" },
+        LenientCase { "file:///tmp/a", "file", "", {}, "/tmp/a" },
+        LenientCase { "about:blank", "about", std::nullopt, {}, "blank" },
+        LenientCase { "https://ex%41mple.com/%7e", "https", "exAmple.com", {}, "/%7e" },
+        LenientCase { "https://b\xC3\xBC" "cher.example/\xED\x95\x9C", "https", "b\xC3\xBC" "cher.example", {},
+            "/\xED\x95\x9C" },
+        LenientCase { "https://[::1]:8443/", "https", "[::1]", 8443, "/" },
+        LenientCase { "https://example.com/a b%zz", "https", "example.com", {}, "/a b%zz" }));
 
-class UrlRefusal : public testing::TestWithParam<std::string> { };
-
-TEST_P(UrlRefusal, IsNotAnAddress)
+TEST(Url, LenientSyntaxStillChecksSchemeHostAndPort)
 {
-    EXPECT_EQ(Url::parse(GetParam()), std::nullopt);
+    for (const char* text : { "", "example.com", "1http://example.com", "https://exa mple.com/",
+             "https://exa|mple.com/", "https://example.com:443x/", "https://example.com:65536/", "https://ex%4mple.com/",
+             "https://[::1/", "https://[::1]x/", "https://exa\tmple.com/", "https://example.com/\n",
+             "https://example.com/\x7F", "https://example.com/\xFF" })
+        EXPECT_FALSE(Url::parse(text, Url::Syntax::lenient)) << text;
+    // The strict syntax refuses what the lenient one takes.
+    EXPECT_FALSE(Url::parse("https://example.com/?a[]=1"));
+    EXPECT_TRUE(Url::parse("https://example.com/?a[]=1", Url::Syntax::lenient));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, UrlRefusal,
-    testing::Values("1http://example.com", "ht tp://example.com", ":no-scheme",
-        "https://exa mple.com/", "https://example.com:443x/", "https://example.com:65536/",
-        "https://example.com:-1/", "https://ex%4mple.com/", "https://a:b:c/", "https://[::1/",
-        "https://[::1]x/", "https://[1:2:3:4:5:6:7:8:9]/", "https://[1::2::3]/", "https://[::1.2.3.256]/",
-        "https://[fe80::1%en0]/", "https://[v.x]/", "https://exa\tmple.com/", "https://example.com/\n",
-        "https://example.com/\x7F", "https://example.com/\xFF"));
-
-TEST(Url, SchemeOnlyBeforeAnyPathQueryOrFragment)
-{
-    // A colon after a "/" belongs to the path of a relative reference.
-    const auto url = Url::parse("a/b:c");
-    ASSERT_TRUE(url);
-    EXPECT_EQ(url->scheme(), std::nullopt);
-    EXPECT_EQ(url->path(), "a/b:c");
-}
-
-TEST(Url, HostThatDecodesToIllFormedUtf8IsAbsent)
+TEST(Url, DecodedHostMustBeUtf8)
 {
     const auto url = Url::parse("https://%FF.example/");
     ASSERT_TRUE(url);
-    EXPECT_EQ(url->percentEncodedHost(), "%FF.example");
-    EXPECT_EQ(url->host(), std::nullopt);
-}
-
-TEST(Url, RemovingPercentEncoding)
-{
-    EXPECT_EQ(removingPercentEncoding("a%20b%2Fc"), "a b/c");
-    EXPECT_EQ(removingPercentEncoding("%ED%95%9C"), "\xED\x95\x9C");
-    EXPECT_EQ(removingPercentEncoding("100%"), std::nullopt);
-    EXPECT_EQ(removingPercentEncoding("%g0"), std::nullopt);
-    EXPECT_EQ(removingPercentEncoding("%C3"), std::nullopt); // a cut-off sequence
+    EXPECT_EQ(url->host(), "%FF.example");
+    EXPECT_EQ(url->decodedHost(), std::nullopt);
+    EXPECT_EQ(Url::parse("https://%ED%95%9C.example/")->decodedHost(), "\xED\x95\x9C.example");
 }
 
 } // namespace
