@@ -32,7 +32,8 @@ BlocklistAddition BlocklistAddition::forApp(std::string_view bundleID, const std
     return { Kind::add, std::string(bundleID) };
 }
 
-std::optional<BlocklistAddition> BlocklistAddition::forSite(std::string_view host, const std::vector<std::string>& stored)
+std::optional<BlocklistAddition> BlocklistAddition::forSite(
+    std::string_view host, const std::vector<std::string>& stored)
 {
     const std::string full = DomainRules::lowercasedHost(host);
     std::string_view site = full;

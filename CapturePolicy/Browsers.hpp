@@ -15,8 +15,8 @@ enum class BrowserFamily { safari, chromium, firefox };
 // thread may call it.
 namespace Browsers {
 
-    std::optional<BrowserFamily> family(std::optional<std::string_view> bundleID);
-    bool isBrowser(std::optional<std::string_view> bundleID);
+std::optional<BrowserFamily> family(std::optional<std::string_view> bundleID);
+bool isBrowser(std::optional<std::string_view> bundleID);
 
 } // namespace Browsers
 

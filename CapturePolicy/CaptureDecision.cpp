@@ -93,10 +93,10 @@ std::set<std::uint32_t> shownBrowserWindows(const std::vector<BrowserScreenWindo
         for (const BrowserAccessibilityWindow& candidate : listed->second)
             if (framesMatch(candidate.frame, window.frame))
                 matched.push_back(&candidate);
-        const auto lookalikes = std::count_if(screenWindows.begin(), screenWindows.end(),
-            [&](const BrowserScreenWindow& other) {
-                return other.pid == window.pid && framesMatch(other.frame, window.frame);
-            });
+        const auto lookalikes
+            = std::count_if(screenWindows.begin(), screenWindows.end(), [&](const BrowserScreenWindow& other) {
+                  return other.pid == window.pid && framesMatch(other.frame, window.frame);
+              });
         // Fewer accessibility windows than screen windows of that size and place cannot be told
         // apart from each other.
         if (matched.empty() || std::cmp_less(matched.size(), lookalikes))

@@ -38,33 +38,33 @@ struct FrontWindow {
 // screen coordinates. Pure; any thread may call them.
 namespace CaptureDecision {
 
-    // The page hosts of a window, or why there are none to show.
-    struct PageHosts {
-        enum class Kind { hosts, blocked, unreadable };
-        Kind kind = Kind::unreadable;
-        std::vector<std::string> hosts; // sorted, duplicates kept; only for `hosts`
+// The page hosts of a window, or why there are none to show.
+struct PageHosts {
+    enum class Kind { hosts, blocked, unreadable };
+    Kind kind = Kind::unreadable;
+    std::vector<std::string> hosts; // sorted, duplicates kept; only for `hosts`
 
-        bool operator==(const PageHosts&) const = default;
-    };
+    bool operator==(const PageHosts&) const = default;
+};
 
-    // The first address that is unreadable or on a blocked domain decides; an absent or empty
-    // list is unreadable.
-    PageHosts pageHosts(const std::optional<std::vector<std::string>>& pageURLs, const std::vector<std::string>& domains);
+// The first address that is unreadable or on a blocked domain decides; an absent or empty
+// list is unreadable.
+PageHosts pageHosts(const std::optional<std::vector<std::string>>& pageURLs, const std::vector<std::string>& domains);
 
-    // A blocked app is skipped; an app that is not a browser is captured without hosts; a
-    // browser is captured with its page hosts unless a page is blocked or unreadable.
-    FrontDecision front(const std::optional<std::string>& bundleID,
-        const std::optional<std::vector<std::string>>& pageURLs, const CaptureBlocklist& blocklist);
+// A blocked app is skipped; an app that is not a browser is captured without hosts; a
+// browser is captured with its page hosts unless a page is blocked or unreadable.
+FrontDecision front(const std::optional<std::string>& bundleID, const std::optional<std::vector<std::string>>& pageURLs,
+    const CaptureBlocklist& blocklist);
 
-    // The browser windows that may show in the screenshot: the front window (judged by the
-    // front decision already), and windows whose accessibility windows can be told apart and
-    // whose pages are all known and none blocked. Windows of blocked apps never show.
-    std::set<std::uint32_t> shownBrowserWindows(const std::vector<BrowserScreenWindow>& screenWindows,
-        const std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>>& accessibilityWindows,
-        const std::optional<FrontWindow>& front, const CaptureBlocklist& blocklist);
+// The browser windows that may show in the screenshot: the front window (judged by the
+// front decision already), and windows whose accessibility windows can be told apart and
+// whose pages are all known and none blocked. Windows of blocked apps never show.
+std::set<std::uint32_t> shownBrowserWindows(const std::vector<BrowserScreenWindow>& screenWindows,
+    const std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>>& accessibilityWindows,
+    const std::optional<FrontWindow>& front, const CaptureBlocklist& blocklist);
 
-    // Origin and size of the standardised rectangles each differ by at most 2 points.
-    bool framesMatch(const Rect& first, const Rect& second);
+// Origin and size of the standardised rectangles each differ by at most 2 points.
+bool framesMatch(const Rect& first, const Rect& second);
 
 } // namespace CaptureDecision
 

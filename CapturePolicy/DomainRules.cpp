@@ -16,9 +16,8 @@ namespace {
 // Labels that, under a two-letter top-level label, are part of the registrable domain.
 const std::unordered_set<std::string_view>& secondLevelLabels()
 {
-    static const std::unordered_set<std::string_view> labels {
-        "co", "or", "ne", "go", "ac", "re", "pe", "com", "net", "org", "gov", "edu", "mil"
-    };
+    static const std::unordered_set<std::string_view> labels { "co", "or", "ne", "go", "ac", "re", "pe", "com", "net",
+        "org", "gov", "edu", "mil" };
     return labels;
 }
 
@@ -67,13 +66,14 @@ bool isByteNumber(std::string_view label)
     unsigned value = 0;
     const auto digits = label.substr(firstNonZero);
     return digits.size() <= 3 && std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc {}
-        && value <= 255;
+    && value <= 255;
 }
 
 bool isHexDigitCharacter(char32_t c)
 {
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F')
-        || (c >= U'\uFF10' && c <= U'\uFF19') || (c >= U'\uFF21' && c <= U'\uFF26') || (c >= U'\uFF41' && c <= U'\uFF46');
+        || (c >= U'\uFF10' && c <= U'\uFF19') || (c >= U'\uFF21' && c <= U'\uFF26')
+        || (c >= U'\uFF41' && c <= U'\uFF46');
 }
 
 // The last label is a number: decimal digits, or "0x" and hexadecimal digits (also "0x" alone).
@@ -226,7 +226,8 @@ bool isSiteHost(std::string_view host)
             lastLabel = label;
     if (isAddressLike(name) || isNumericLabel(lastLabel))
         return false;
-    return std::none_of(localNames.begin(), localNames.end(), [&](std::string_view local) { return matches(name, local); });
+    return std::none_of(
+        localNames.begin(), localNames.end(), [&](std::string_view local) { return matches(name, local); });
 }
 
 } // namespace quorvel::DomainRules

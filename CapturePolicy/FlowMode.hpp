@@ -18,8 +18,8 @@ namespace quorvel {
 // - without a schedule only an on override turns flow on, and then for good.
 namespace FlowMode {
 
-    FlowState state(const std::optional<WorkSchedule>& schedule, const std::optional<FlowOverride>& flowOverride,
-        Date now, const AppCalendar& calendar);
+FlowState state(const std::optional<WorkSchedule>& schedule, const std::optional<FlowOverride>& flowOverride, Date now,
+    const AppCalendar& calendar);
 
 } // namespace FlowMode
 

@@ -50,7 +50,8 @@ std::optional<FlowOverride> FlowOverride::renewing(const FlowState& state, Date 
 
 Bytes FlowOverride::jsonData() const
 {
-    const Json json { { std::string(keyOf(kind_)), { { std::string(dateKeyOf(kind_)), date_.secondsSinceReferenceDate() } } } };
+    const Json json { { std::string(keyOf(kind_)),
+        { { std::string(dateKeyOf(kind_)), date_.secondsSinceReferenceDate() } } } };
     return bytesOf(canonicalJson(json));
 }
 

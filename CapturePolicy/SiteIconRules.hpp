@@ -12,9 +12,9 @@ class Url;
 // a blocked domain. Pure; any thread may call them.
 namespace SiteIconRules {
 
-    bool mayFetchIcon(std::string_view host, const CaptureBlocklist& blocklist);
-    // An https address whose host normalises, is a web site and is not blocked.
-    bool mayFetchIcon(const Url& url, const CaptureBlocklist& blocklist);
+bool mayFetchIcon(std::string_view host, const CaptureBlocklist& blocklist);
+// An https address whose host normalises, is a web site and is not blocked.
+bool mayFetchIcon(const Url& url, const CaptureBlocklist& blocklist);
 
 } // namespace SiteIconRules
 

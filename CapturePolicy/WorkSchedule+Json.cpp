@@ -31,7 +31,8 @@ WorkSchedule::Day dayFrom(const JsonObjectReader& reader)
     WorkSchedule::Day day { reader.boolean("isWorkday"), minuteValue(reader, "start"), minuteValue(reader, "end"), {} };
     const Json& breaks = reader.array("breaks");
     for (std::size_t index = 0; index < breaks.size(); ++index)
-        day.breaks.push_back(intervalFrom(JsonObjectReader(breaks[index], reader.path() + ".breaks[" + std::to_string(index) + "]")));
+        day.breaks.push_back(
+            intervalFrom(JsonObjectReader(breaks[index], reader.path() + ".breaks[" + std::to_string(index) + "]")));
     return day;
 }
 
@@ -44,8 +45,8 @@ Bytes WorkSchedule::jsonData() const
         Json breaks = Json::array();
         for (const Interval& pause : day.breaks)
             breaks.push_back(intervalJson(pause));
-        dayList.push_back(
-            { { "isWorkday", day.isWorkday }, { "start", day.start }, { "end", day.end }, { "breaks", std::move(breaks) } });
+        dayList.push_back({ { "isWorkday", day.isWorkday }, { "start", day.start }, { "end", day.end },
+            { "breaks", std::move(breaks) } });
     }
     return bytesOf(canonicalJson(Json { { "days", std::move(dayList) } }));
 }
@@ -57,7 +58,8 @@ WorkSchedule WorkSchedule::fromJsonData(ByteView data)
     const Json& dayList = root.array("days");
     std::vector<Day> decoded;
     for (std::size_t index = 0; index < dayList.size(); ++index)
-        decoded.push_back(dayFrom(JsonObjectReader(dayList[index], "workSchedule.days[" + std::to_string(index) + "]")));
+        decoded.push_back(
+            dayFrom(JsonObjectReader(dayList[index], "workSchedule.days[" + std::to_string(index) + "]")));
     if (decoded.size() != 7)
         throw DecodingError(DecodingError::Code::dataCorrupted, "days", "요일이 일곱 개가 아니다.");
     WorkSchedule schedule;

@@ -15,8 +15,8 @@ std::string_view keyOf(const std::array<std::string_view, 7>& keys, int weekday)
 }
 
 // "M~F" for a run of three or more days, "S·M" for shorter runs; runs never wrap around the week.
-std::string daysLabel(const std::vector<int>& positions, const std::vector<int>& weekdayAt,
-    AppLanguage::Resolved language)
+std::string daysLabel(
+    const std::vector<int>& positions, const std::vector<int>& weekdayAt, AppLanguage::Resolved language)
 {
     std::string label;
     const auto appendPart = [&](const std::string& part) {

@@ -85,9 +85,10 @@ std::vector<WorkSchedule::Transition> WorkSchedule::transitions(Date now, const 
         }
         for (const int boundary : boundaries) {
             // A boundary outside the day (negative, or 24:00 and later) has no place on it.
-            for (const auto repeated : { AppCalendar::RepeatedTimePolicy::first, AppCalendar::RepeatedTimePolicy::last })
-                addCandidate(calendar.dateBySettingTime(boundary / 60, boundary % 60, 0, day,
-                    AppCalendar::MatchingPolicy::nextTime, repeated));
+            for (const auto repeated :
+                { AppCalendar::RepeatedTimePolicy::first, AppCalendar::RepeatedTimePolicy::last })
+                addCandidate(calendar.dateBySettingTime(
+                    boundary / 60, boundary % 60, 0, day, AppCalendar::MatchingPolicy::nextTime, repeated));
         }
     }
     // Clock changes inside the window: a slot may change there without any boundary.

@@ -199,28 +199,30 @@ TEST_F(ShownBrowserWindows, LookalikeWindowsNeedAsManyAccessibilityWindows)
 {
     const std::vector<BrowserScreenWindow> twins { screenWindow(1, frame), screenWindow(2, frame) };
     // Two screen windows in one place, one accessibility window: neither can be told apart.
-    EXPECT_EQ(shown(twins, { { browserPid, { { frame, Urls { { "https://a.org/" } } } } } }),
-        std::set<std::uint32_t> {});
+    EXPECT_EQ(
+        shown(twins, { { browserPid, { { frame, Urls { { "https://a.org/" } } } } } }), std::set<std::uint32_t> {});
     // Two accessibility windows: their pages are judged together, so one blocked page hides both.
-    EXPECT_EQ(shown(twins,
-                  { { browserPid,
-                      { { frame, Urls { { "https://a.org/" } } }, { frame, Urls { { "https://x.example.com/" } } } } } }),
+    EXPECT_EQ(
+        shown(twins,
+            { { browserPid,
+                { { frame, Urls { { "https://a.org/" } } }, { frame, Urls { { "https://x.example.com/" } } } } } }),
         std::set<std::uint32_t> {});
-    EXPECT_EQ(shown(twins,
-                  { { browserPid, { { frame, Urls { { "https://a.org/" } } }, { frame, Urls { { "https://b.org/" } } } } } }),
+    EXPECT_EQ(
+        shown(twins,
+            { { browserPid, { { frame, Urls { { "https://a.org/" } } }, { frame, Urls { { "https://b.org/" } } } } } }),
         (std::set<std::uint32_t> { 1, 2 }));
     // A matched accessibility window without a page list hides the screen window.
     EXPECT_EQ(shown({ screenWindow(1, frame) },
                   { { browserPid, { { frame, Urls { { "https://a.org/" } } }, { frame, std::nullopt } } } }),
         std::set<std::uint32_t> {});
     // An empty page list is unreadable.
-    EXPECT_EQ(shown({ screenWindow(1, frame) }, { { browserPid, { { frame, noUrls } } } }),
-        std::set<std::uint32_t> {});
+    EXPECT_EQ(shown({ screenWindow(1, frame) }, { { browserPid, { { frame, noUrls } } } }), std::set<std::uint32_t> {});
 }
 
 TEST_F(ShownBrowserWindows, NoMatchingAccessibilityFrame)
 {
-    EXPECT_EQ(shown({ screenWindow(1, frame) }, { { browserPid, { { { 5, 0, 800, 600 }, Urls { { "https://a.org/" } } } } } }),
+    EXPECT_EQ(shown({ screenWindow(1, frame) },
+                  { { browserPid, { { { 5, 0, 800, 600 }, Urls { { "https://a.org/" } } } } } }),
         std::set<std::uint32_t> {});
 }
 

@@ -68,8 +68,9 @@ TEST_F(CaptureSettingsTest, ReadsWhatTheAppStores)
 
 TEST_F(CaptureSettingsTest, MistypedValuesReadAsTheirDefaults)
 {
-    writeFile(appDomain, R"({"blockedAppBundleIDs":["a",1],"blockedDomains":"example.com","recordsOutsideFlow":0,)"
-                         R"("menuBarShowsMark":"NO","menuBarShowsCount":0,"recordingEnabled":"YES"})");
+    writeFile(appDomain,
+        R"({"blockedAppBundleIDs":["a",1],"blockedDomains":"example.com","recordsOutsideFlow":0,)"
+        R"("menuBarShowsMark":"NO","menuBarShowsCount":0,"recordingEnabled":"YES"})");
     const UserDefaults stored = reread(appDomain);
     EXPECT_EQ(CaptureSettings::blocklist(stored), CaptureBlocklist());
     EXPECT_TRUE(CaptureSettings::recordsOutsideFlow(stored));

@@ -28,29 +28,27 @@ TEST(DomainRules, LowercasedHostDropsTrailingDotsOnly)
     EXPECT_EQ(DomainRules::lowercasedHost(".Example."), ".example");
     EXPECT_EQ(DomainRules::lowercasedHost("..."), "");
     EXPECT_EQ(DomainRules::lowercasedHost(""), "");
-    EXPECT_EQ(DomainRules::lowercasedHost("\xC3\x9C" "BER.Example"), "\xC3\xBC" "ber.example"); // Ü
+    EXPECT_EQ(DomainRules::lowercasedHost("\xC3\x9C"
+                                          "BER.Example"),
+        "\xC3\xBC"
+        "ber.example"); // Ü
 }
 
 TEST(DomainRules, NormalizedHost)
 {
     expectEach(
         {
-            { "EXAMPLE.com.", "example.com" },
-            { "example.com", "example.com" },
-            { "my_host-1.example", "my_host-1.example" },
-            { "a..b", "a..b" },
-            { "10.0.0.1", "10.0.0.1" },
+            { "EXAMPLE.com.", "example.com" }, { "example.com", "example.com" },
+            { "my_host-1.example", "my_host-1.example" }, { "a..b", "a..b" }, { "10.0.0.1", "10.0.0.1" },
             // Internationalized names keep their Unicode form, lower-cased.
-            { "B\xC3\xBC" "cher.Example", "b\xC3\xBC" "cher.example" },
+            { "B\xC3\xBC"
+              "cher.Example",
+                "b\xC3\xBC"
+                "cher.example" },
             { "\xED\x95\x9C\xEA\xB5\xAD.kr", "\xED\x95\x9C\xEA\xB5\xAD.kr" }, // 한국.kr
-            { "", std::nullopt },
-            { "..", std::nullopt },
-            { "exa mple.com", std::nullopt },
-            { "example.com:443", std::nullopt },
-            { "example.com/path", std::nullopt },
-            { "ex%41mple.com", std::nullopt },
-            { "*.example.com", std::nullopt },
-            { "[::1]", std::nullopt },
+            { "", std::nullopt }, { "..", std::nullopt }, { "exa mple.com", std::nullopt },
+            { "example.com:443", std::nullopt }, { "example.com/path", std::nullopt },
+            { "ex%41mple.com", std::nullopt }, { "*.example.com", std::nullopt }, { "[::1]", std::nullopt },
             { "example.com\xE2\x80\x8B", std::nullopt }, // a zero-width space is no host character
         },
         DomainRules::normalizedHost);
@@ -69,7 +67,10 @@ TEST(DomainRules, NormalizedDomainFromInput)
             { "user:pw@Example.com./x#y", "example.com" },
             { "https://ex%41mple.com", "example.com" },
             { "10.0.0.1", "10.0.0.1" },
-            { "B\xC3\xBC" "cher.example", "b\xC3\xBC" "cher.example" },
+            { "B\xC3\xBC"
+              "cher.example",
+                "b\xC3\xBC"
+                "cher.example" },
             { "example", std::nullopt },
             { ".example.com", std::nullopt },
             { "example..com", std::nullopt },
@@ -92,7 +93,10 @@ TEST(DomainRules, HostFromUrlText)
             { "https://Example.COM./a", "example.com" },
             { "http://example.com", "example.com" },
             { "HTTP://user@Example.com:8080/x", "example.com" },
-            { "https://b\xC3\xBC" "cher.example/", "b\xC3\xBC" "cher.example" },
+            { "https://b\xC3\xBC"
+              "cher.example/",
+                "b\xC3\xBC"
+                "cher.example" },
             { "https://[::1]:3000/", "[::1]" },
             { "https://example.com/a b", "example.com" },
             { "ftp://example.com", std::nullopt },
@@ -110,7 +114,8 @@ TEST(DomainRules, HostFromUrlText)
 
 TEST(DomainRules, HostOfUrlNeedsHttpsAndANormalHost)
 {
-    const auto hostOf = [](std::string_view text) { return DomainRules::host(*Url::parse(text, Url::Syntax::lenient)); };
+    const auto hostOf
+        = [](std::string_view text) { return DomainRules::host(*Url::parse(text, Url::Syntax::lenient)); };
     EXPECT_EQ(hostOf("https://CDN.Example.com./i.png"), "cdn.example.com");
     EXPECT_EQ(hostOf("http://example.com/"), std::nullopt);
     EXPECT_EQ(DomainRules::host(std::string_view("http://example.com/")), "example.com");
@@ -189,7 +194,8 @@ TEST(DomainRules, SiteDomain)
         { "www.example.co.kr", "example.co.kr" },
         { "www.example.or.jp", "example.or.jp" },
         { "x.example.com.abc", "com.abc" },
-        { "x.\xED\x95\x9C.\xED\x95\x9C\xEA\xB5\xAD", "\xED\x95\x9C.\xED\x95\x9C\xEA\xB5\xAD" }, // two-letter Hangul top label
+        { "x.\xED\x95\x9C.\xED\x95\x9C\xEA\xB5\xAD",
+            "\xED\x95\x9C.\xED\x95\x9C\xEA\xB5\xAD" }, // two-letter Hangul top label
         { "fe80::1.a.b", "fe80::1.a.b" },
     };
     for (const auto& [host, expected] : cases)

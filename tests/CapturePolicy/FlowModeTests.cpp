@@ -31,8 +31,8 @@ protected:
 
     Date at(int day, int hour, int minute = 0) const { return *calendar.date({ 2024, 6, day, hour, minute, 0 }); }
 
-    FlowState state(const std::optional<WorkSchedule>& schedule, const std::optional<FlowOverride>& flowOverride,
-        Date now) const
+    FlowState state(
+        const std::optional<WorkSchedule>& schedule, const std::optional<FlowOverride>& flowOverride, Date now) const
     {
         return FlowMode::state(schedule, flowOverride, now, calendar);
     }
@@ -199,11 +199,13 @@ Bytes bytes(std::string_view text)
 
 TEST(FlowOverrideJson, StoredForm)
 {
-    EXPECT_EQ(FlowOverride::fromJsonData(bytes(R"({"on":{"since":0}})")), FlowOverride::on(Date(Date::referenceDateOffset)));
+    EXPECT_EQ(
+        FlowOverride::fromJsonData(bytes(R"({"on":{"since":0}})")), FlowOverride::on(Date(Date::referenceDateOffset)));
     EXPECT_EQ(FlowOverride::fromJsonData(bytes(R"({"off":{"until":86400.5}})")),
         FlowOverride::off(Date::fromReferenceSeconds(86400.5)));
     EXPECT_EQ(textOf(FlowOverride::on(Date::fromReferenceSeconds(0)).jsonData()), R"({"on":{"since":0}})");
-    EXPECT_EQ(textOf(FlowOverride::off(Date::fromReferenceSeconds(86400.5)).jsonData()), R"({"off":{"until":86400.5}})");
+    EXPECT_EQ(
+        textOf(FlowOverride::off(Date::fromReferenceSeconds(86400.5)).jsonData()), R"({"off":{"until":86400.5}})");
     // Unknown keys are ignored at both levels.
     EXPECT_EQ(FlowOverride::fromJsonData(bytes(R"({"v":1,"off":{"until":5,"by":"phone"}})")),
         FlowOverride::off(Date::fromReferenceSeconds(5)));

@@ -71,7 +71,8 @@ TEST(MenuBarAppearance, WithoutTheCountTheDotGoesOnTheMark)
 
 TEST(MenuBarAppearance, AllOptionsOff)
 {
-    const MenuBarAppearance shown = appearance({ .productiveCount = 4, .phase = Phase::on, .today = figures, .options = allOff });
+    const MenuBarAppearance shown
+        = appearance({ .productiveCount = 4, .phase = Phase::on, .today = figures, .options = allOff });
     EXPECT_EQ(shown, (MenuBarAppearance { true, { Trailing::Kind::none }, Dot::none, false, {}, "" }));
     EXPECT_EQ(shown.text(), "");
 }
@@ -80,7 +81,8 @@ TEST(MenuBarAppearance, OnlyTheCount)
 {
     Options options = allOff;
     options.showsCount = true;
-    const MenuBarAppearance shown = appearance({ .productiveCount = 4, .budget = 3, .phase = Phase::on, .options = options });
+    const MenuBarAppearance shown
+        = appearance({ .productiveCount = 4, .budget = 3, .phase = Phase::on, .options = options });
     EXPECT_FALSE(shown.showsMark);
     EXPECT_EQ(shown.trailing, (Trailing { Trailing::Kind::count, 4, false }));
     EXPECT_EQ(shown.accessibilityLabel, "Open productive contexts: 4");

@@ -71,8 +71,7 @@ TEST_F(WorkScheduleTest, SlotAtATime)
 TEST_F(WorkScheduleTest, TransitionsOfADayWithBreaks)
 {
     // Breaks 12:00–13:00 and 13:00–14:00 act as one; a break outside working time changes nothing.
-    const WorkSchedule schedule
-        = scheduleOn({ monday }, 540, 1080, { { 780, 840 }, { 720, 780 }, { 1200, 1260 } });
+    const WorkSchedule schedule = scheduleOn({ monday }, 540, 1080, { { 780, 840 }, { 720, 780 }, { 1200, 1260 } });
     const Date now = at(2024, 6, 3, 7, 0);
     const std::vector<Transition> expected {
         { at(2024, 6, 3, 9, 0), Slot::outside, Slot::work },
@@ -207,8 +206,7 @@ TEST_F(WorkScheduleTest, SummaryGroups)
     WorkSchedule schedule = scheduleOn({ monday, tuesday, wednesday, thursday, friday }, 540, 1080, { { 720, 780 } });
     schedule[saturday] = { true, 600, 840, {} };
     EXPECT_EQ(schedule.summaryGroups(sunday, Resolved::english),
-        (std::vector<WorkSchedule::SummaryGroup> {
-            { "Mo~Fr", 540, 1080, { { 720, 780 } } }, { "Sa", 600, 840, {} } }));
+        (std::vector<WorkSchedule::SummaryGroup> { { "Mo~Fr", 540, 1080, { { 720, 780 } } }, { "Sa", 600, 840, {} } }));
     EXPECT_EQ(schedule.summaryGroups(sunday, Resolved::korean)[0].daysLabel, "월~금");
 
     // Breaks compare sorted; runs of two are spelled out.
@@ -256,8 +254,8 @@ TEST(WorkSchedule, SuggestedBreak)
 TEST(WorkSchedule, ClampedBreaks)
 {
     const WorkSchedule::Day day { true, 540, 1080, { { 500, 600 }, { 1000, 1200 }, { 300, 540 }, { 700, 760 } } };
-    EXPECT_EQ(day.clampedBreaks(),
-        (WorkSchedule::Day { true, 540, 1080, { { 540, 600 }, { 1000, 1080 }, { 700, 760 } } }));
+    EXPECT_EQ(
+        day.clampedBreaks(), (WorkSchedule::Day { true, 540, 1080, { { 540, 600 }, { 1000, 1080 }, { 700, 760 } } }));
 }
 
 TEST_F(WorkScheduleTest, RelativeDayAndClockText)
@@ -303,7 +301,8 @@ TEST(WorkScheduleJson, RoundTrips)
 TEST(WorkScheduleJson, ReadsWhatOthersWrite)
 {
     // Any key order, unknown keys ignored, whole numbers written as doubles taken.
-    const std::string day = R"({"start":540.0,"breaks":[{"end":780,"start":720,"note":"x"}],"isWorkday":true,"end":1080,"extra":[1]})";
+    const std::string day
+        = R"({"start":540.0,"breaks":[{"end":780,"start":720,"note":"x"}],"isWorkday":true,"end":1080,"extra":[1]})";
     const WorkSchedule decoded = WorkSchedule::fromJsonData(bytes(R"({"version":2,)" + weekJson(day, 7).substr(1)));
     for (int weekday = sunday; weekday <= saturday; ++weekday)
         EXPECT_EQ(decoded[weekday], (WorkSchedule::Day { true, 540, 1080, { { 720, 780 } } }));

@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             day.suggestedBreak();
             day.clampedBreaks();
         }
-        for (const auto& flowOverride : { std::optional<FlowOverride>(), std::optional(FlowOverride::on(now.adding(-7200))),
-                 std::optional(FlowOverride::off(now.adding(3600))) }) {
+        for (const auto& flowOverride :
+            { std::optional<FlowOverride>(), std::optional(FlowOverride::on(now.adding(-7200))),
+                std::optional(FlowOverride::off(now.adding(3600))) }) {
             const FlowState state = FlowMode::state(schedule, flowOverride, now, calendar);
             state.statusText(now, calendar, AppLanguage::Resolved::english);
             RecordingStop::current(true, std::nullopt, state, false, now);
