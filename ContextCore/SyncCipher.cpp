@@ -1,0 +1,176 @@
+#include "ContextCore/SyncCipher.hpp"
+
+#include <algorithm>
+
+#include "ContextCore/Hkdf.hpp"
+#include "Foundation/Hashing.hpp"
+
+namespace quorvel {
+
+namespace {
+
+// Fixed labels of the key derivation and of the additional data. Every program that seals or
+// opens sync data, the phone companion included, uses exactly these bytes.
+constexpr std::string_view sealKeyLabel = "quorvel.sync.field.seal.1";
+constexpr std::string_view nonceKeyLabel = "quorvel.sync.field.nonce.1";
+constexpr std::string_view keyIDLabel = "quorvel.sync.field.key-id.1";
+constexpr std::string_view additionalDataLabel = "quorvel.sync.field.1";
+static_assert(sealKeyLabel.size() == 25 && nonceKeyLabel.size() == 26 && keyIDLabel.size() == 27);
+static_assert(additionalDataLabel.size() == 20);
+
+constexpr std::size_t keySize = 32;
+constexpr std::size_t keyIDSize = 16;
+
+constexpr std::array<std::string_view, 12> fieldRawValues = {
+    "project.name",
+    "context.name",
+    "context.about",
+    "context.latest",
+    "session.name",
+    "activity.text",
+    "note.text",
+    "note.agent",
+    "appsite.app",
+    "appsite.site",
+    "icon.app",
+    "icon.site",
+};
+
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(ByteView bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::array<SyncCipher::Field, 12> SyncCipher::allFields = {
+    Field::projectName,
+    Field::contextName,
+    Field::contextAbout,
+    Field::contextLatest,
+    Field::sessionName,
+    Field::activityText,
+    Field::noteText,
+    Field::noteAgent,
+    Field::appSiteApp,
+    Field::appSiteSite,
+    Field::iconApp,
+    Field::iconSite,
+};
+
+std::string_view SyncCipher::rawValue(Field field) { return fieldRawValues.at(static_cast<std::size_t>(field)); }
+
+std::optional<SyncCipher::Field> SyncCipher::field(std::string_view rawValue)
+{
+    const auto found = std::find(fieldRawValues.begin(), fieldRawValues.end(), rawValue);
+    if (found == fieldRawValues.end())
+        return std::nullopt;
+    return allFields[static_cast<std::size_t>(found - fieldRawValues.begin())];
+}
+
+SyncCipher::SyncCipher(ByteView key)
+{
+    if (key.size() != keySize)
+        throw CipherFailure(CipherFailure::Code::invalidKey);
+    sealKey_ = AesGcm::key(hkdfSha256(key, sealKeyLabel, keySize));
+    nonceKey_ = AesGcm::key(hkdfSha256(key, nonceKeyLabel, keySize));
+    keyID_ = base64UrlEncode(hkdfSha256(key, keyIDLabel, keyIDSize));
+}
+
+Bytes SyncCipher::generateKey() { return randomBytes(keySize); }
+
+Bytes SyncCipher::sealedBox(ByteView plaintext, Field field) const
+{
+    // nonce = HMAC-SHA256(nonceKey, raw value | 0x00 | plaintext)[0..12)
+    Bytes message = bytesOf(rawValue(field));
+    message.push_back(0x00);
+    message.insert(message.end(), plaintext.begin(), plaintext.end());
+    const auto mac = hmacSha256(nonceKey_, message);
+    AesGcm::Nonce nonce;
+    std::copy_n(mac.begin(), nonce.size(), nonce.begin());
+    return AesGcm::seal(sealKey_, nonce, byteView(additionalDataLabel), plaintext);
+}
+
+std::string SyncCipher::seal(std::string_view text, Field field) const
+{
+    if (text.empty())
+        return {};
+    return std::string(textPrefix) + base64UrlEncode(sealedBox(byteView(text), field));
+}
+
+std::string SyncCipher::open(std::string_view sealedText) const
+{
+    if (sealedText.empty())
+        return {};
+    if (!sealedText.starts_with(textPrefix))
+        throw CipherFailure(CipherFailure::Code::malformed);
+    const auto box = base64UrlDecode(sealedText.substr(textPrefix.size()));
+    if (!box)
+        throw CipherFailure(CipherFailure::Code::malformed);
+    auto plaintext = openBox(*box);
+    if (!isValidUtf8(plaintext))
+        throw CipherFailure(CipherFailure::Code::malformed);
+    return textOf(plaintext);
+}
+
+Bytes SyncCipher::sealData(ByteView bytes, Field field) const
+{
+    Bytes data {dataVersion};
+    const auto box = sealedBox(bytes, field);
+    data.insert(data.end(), box.begin(), box.end());
+    return data;
+}
+
+Bytes SyncCipher::openData(ByteView sealedData) const
+{
+    if (sealedData.empty() || sealedData.front() != dataVersion)
+        throw CipherFailure(CipherFailure::Code::malformed);
+    return openBox(sealedData.subspan(1));
+}
+
+Bytes SyncCipher::openBox(ByteView box) const
+{
+    if (box.size() < AesGcm::boxOverhead)
+        throw CipherFailure(CipherFailure::Code::malformed);
+    auto plaintext = AesGcm::open(sealKey_, byteView(additionalDataLabel), box);
+    if (!plaintext)
+        throw CipherFailure(CipherFailure::Code::unauthenticated);
+    return std::move(*plaintext);
+}
+
+} // namespace quorvel
