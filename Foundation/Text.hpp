@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// Unicode text operations on UTF-8 std::strings, with the meaning Swift's String gives them.
+// Ill-formed input reads as U+FFFD (see Utf8.hpp); every result is well-formed UTF-8.
+
+// Characters are extended grapheme clusters (Swift's Character): "👨‍👩‍👧‍👦", "e\u0301", a Hangul
+// syllable spelled in conjoining jamo and "\r\n" are each one character.
+std::vector<std::string> graphemeClusters(std::string_view text);
+std::size_t graphemeCount(std::string_view text); // String.count
+std::string graphemePrefix(std::string_view text, std::size_t count); // String(prefix(count))
+
+// Normalization Form C (String.precomposedStringWithCanonicalMapping).
+std::string nfc(std::string_view text);
+
+// Trimming at both ends, Unicode scalar by scalar like String.trimmingCharacters(in:):
+// - whitespace: CharacterSet.whitespaces, the white space that does not break a line (space,
+//   tab, no-break spaces, U+3000 ...);
+// - whitespace and newlines: CharacterSet.whitespacesAndNewlines, which is all of Unicode's
+//   White_Space, line breaks U+000A-U+000D, U+0085, U+2028 and U+2029 included.
+std::string trimmingWhitespace(std::string_view text);
+std::string trimmingWhitespaceAndNewlines(std::string_view text);
+
+// Full Unicode case mapping without a language's special rules (String.lowercased() and
+// uppercased()): "ß" upper-cases to "SS".
+std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+// Default case folding, for comparing texts without regard to case.
+std::string caseFolded(std::string_view text);
+// Unicode's canonical caseless match: equal after case folding up to canonical equivalence, so
+// "Straße" matches "STRASSE" and a precomposed "É" matches "e\u0301".
+bool caseInsensitiveEquals(std::string_view first, std::string_view second);
+
+// Classes of one code point.
+bool isLetter(char32_t codePoint); // General_Category L
+bool isNumber(char32_t codePoint); // General_Category N (digits, letter-like and other numbers)
+bool isDecimalDigit(char32_t codePoint); // General_Category Nd
+bool isAlphanumeric(char32_t codePoint); // L, M or N: CharacterSet.alphanumerics
+bool isWhitespace(char32_t codePoint); // Unicode White_Space, line breaks included (Character.isWhitespace)
+bool isNewline(char32_t codePoint); // U+000A-U+000D, U+0085, U+2028, U+2029 (Character.isNewline)
+
+} // namespace quorvel

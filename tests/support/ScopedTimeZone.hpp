@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quorvel::test {
+
+// Sets the TZ variable (the system's current time zone for this process) and puts the earlier
+// value back when it goes. Tests that use it must not run other threads that read TZ.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const std::string& zone);
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+    ~ScopedTimeZone();
+
+private:
+    std::optional<std::string> previous_;
+};
+
+} // namespace quorvel::test
