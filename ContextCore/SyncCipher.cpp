@@ -4,6 +4,7 @@
 
 #include "ContextCore/Hkdf.hpp"
 #include "Foundation/Hashing.hpp"
+#include "Foundation/Utf8.hpp"
 
 namespace quorvel {
 
@@ -35,46 +36,6 @@ constexpr std::array<std::string_view, 12> fieldRawValues = {
     "icon.app",
     "icon.site",
 };
-
-// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(ByteView bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (bytes.size() - i < length || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -142,10 +103,10 @@ std::string SyncCipher::open(std::string_view sealedText) const
     const auto box = base64UrlDecode(sealedText.substr(textPrefix.size()));
     if (!box)
         throw CipherFailure(CipherFailure::Code::malformed);
-    auto plaintext = openBox(*box);
-    if (!isValidUtf8(plaintext))
+    auto text = textOf(openBox(*box));
+    if (!isValidUtf8(text))
         throw CipherFailure(CipherFailure::Code::malformed);
-    return textOf(plaintext);
+    return text;
 }
 
 Bytes SyncCipher::sealData(ByteView bytes, Field field) const
