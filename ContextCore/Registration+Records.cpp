@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ContextCore/Registration+Path.hpp"
+
 namespace quorvel::Registration {
 
 namespace {
@@ -135,8 +137,7 @@ Note Note::sealed(const SyncCipher& cipher) const
 }
 
 IconUpload::IconUpload(AppSite::Kind kind, std::string_view key, ByteView image, const SyncCipher& cipher)
-    // Sealed text is base64url behind "e1.", so it is a path segment as it stands.
-    : path("app-site-icons/" + std::string(rawValue(kind)) + "/" + cipher.seal(key, keyField(kind)))
+    : path("app-site-icons/" + std::string(rawValue(kind)) + "/" + pathSegment(cipher.seal(key, keyField(kind))))
     , body(cipher.sealData(image, iconField(kind)))
 {
 }
