@@ -23,15 +23,9 @@ TEST(CanonicalJson, RefusesNonFiniteNumbersAndRepairsIllFormedText)
     EXPECT_EQ(canonicalJson(Json("a\xff")), "\"a\xEF\xBF\xBD\"");
 }
 
-TEST(ParseJson, EveryFailureIsAJsonError)
-{
-    for (const char* text : {"{", "1e400", "[1,]", "\"\\x\"", ""})
-        EXPECT_THROW(parseJson(text), JsonError) << text;
-}
-
 TEST(ParseJson, EveryParserFailureIsAJsonError)
 {
-    for (const char* text : {"", "{", "[1,]", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
+    for (const char* text : {"", "{", "[1,]", "\"\\x\"", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
         EXPECT_THROW(parseJson(text), JsonError) << text;
 }
 
