@@ -1,6 +1,6 @@
 #include "ContextCore/MobileContextChange.hpp"
 
-#include "Foundation/Json.hpp"
+#include "Foundation/RawValueJson.hpp"
 
 namespace quorvel {
 
@@ -12,14 +12,8 @@ std::vector<MobileContextChange> MobileContextChange::decode(std::string_view bo
         const JsonObjectReader item(element, "changes[]");
         MobileContextChange change;
         change.contextId = item.int64("contextId");
-        if (const auto status = item.optionalString("status")) {
-            if (*status == "open")
-                change.status = Status::open;
-            else if (*status == "closed")
-                change.status = Status::closed;
-            else
-                throw JsonError("changes[].status: expected \"open\" or \"closed\"");
-        }
+        if (item.contains("status"))
+            change.status = rawValueMember<Status>(item, "status");
         change.pinned = item.optionalBoolean("pinned");
         change.requestedAt = item.int64("requestedAt");
         changes.push_back(change);

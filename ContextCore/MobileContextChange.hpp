@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ContextCore/StatusTiming.hpp"
+#include "Foundation/RawValue.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {
@@ -13,6 +14,10 @@ namespace quorvel {
 // A request from the phone to close, reopen, pin or unpin a context ({"changes": [...]}).
 struct MobileContextChange {
     enum class Status { open, closed };
+    friend constexpr auto rawValueTable(Status)
+    {
+        return std::to_array<RawValueCase<Status>>({{Status::open, "open"}, {Status::closed, "closed"}});
+    }
 
     std::int64_t contextId = 0;
     std::optional<Status> status;

@@ -8,18 +8,7 @@ namespace quorvel {
 
 namespace {
 
-std::optional<MobileNoteChange::Kind> kindNamed(std::string_view rawValue)
-{
-    if (rawValue == "created")
-        return MobileNoteChange::Kind::created;
-    if (rawValue == "updated")
-        return MobileNoteChange::Kind::updated;
-    if (rawValue == "deleted")
-        return MobileNoteChange::Kind::deleted;
-    return std::nullopt;
-}
-
-// Swift's String equality: canonical equivalence.
+// Texts compare up to canonical equivalence.
 bool canonicallyEqual(std::string_view first, std::string_view second)
 {
     return first == second || nfc(first) == nfc(second);
@@ -47,7 +36,7 @@ MobileNoteChange::Decoded MobileNoteChange::decode(std::string_view body, const 
 
     Decoded decoded;
     for (auto& item : items) {
-        const auto kind = kindNamed(item.kind);
+        const auto kind = fromRawValue<Kind>(item.kind);
         if (!kind)
             continue;
         if (item.text) {

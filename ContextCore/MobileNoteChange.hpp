@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ContextCore/SyncCipher.hpp"
+#include "Foundation/RawValue.hpp"
 
 namespace quorvel {
 
@@ -15,6 +16,11 @@ namespace quorvel {
 // the phone have negative ids, which the local note keeps.
 struct MobileNoteChange {
     enum class Kind { created, updated, deleted };
+    friend constexpr auto rawValueTable(Kind)
+    {
+        return std::to_array<RawValueCase<Kind>>(
+            {{Kind::created, "created"}, {Kind::updated, "updated"}, {Kind::deleted, "deleted"}});
+    }
 
     std::int64_t noteId = 0;
     std::int64_t contextId = 0;

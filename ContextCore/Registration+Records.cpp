@@ -45,17 +45,6 @@ void setIfPresent(Json& json, const char* key, const std::optional<Value>& value
 
 } // namespace
 
-std::string_view rawValue(AppSite::Kind kind) { return kind == AppSite::Kind::app ? "app" : "site"; }
-
-std::optional<AppSite::Kind> appSiteKindNamed(std::string_view rawValue)
-{
-    if (rawValue == "app")
-        return AppSite::Kind::app;
-    if (rawValue == "site")
-        return AppSite::Kind::site;
-    return std::nullopt;
-}
-
 SyncCipher::Field keyField(AppSite::Kind kind)
 {
     return kind == AppSite::Kind::app ? Field::appSiteApp : Field::appSiteSite;

@@ -12,6 +12,7 @@
 #include "ContextCore/SyncCipher.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Json.hpp"
+#include "Foundation/RawValue.hpp"
 
 // What the helper uploads to the account server for the phone companion: one record per kind
 // of queued row, the heartbeat and an icon upload. Ids are store row ids; every time is Unix
@@ -24,6 +25,10 @@ using Milliseconds = std::int64_t;
 
 struct AppSite {
     enum class Kind { app, site };
+    friend constexpr auto rawValueTable(Kind)
+    {
+        return std::to_array<RawValueCase<Kind>>({{Kind::app, "app"}, {Kind::site, "site"}});
+    }
 
     Kind kind = Kind::app;
     std::string key; // bundle identifier or host name
@@ -34,8 +39,6 @@ struct AppSite {
     friend auto operator<=>(const AppSite&, const AppSite&) = default;
 };
 
-std::string_view rawValue(AppSite::Kind kind); // "app" or "site"
-std::optional<AppSite::Kind> appSiteKindNamed(std::string_view rawValue);
 // The cipher fields of a kind's key and of its icon.
 SyncCipher::Field keyField(AppSite::Kind kind);
 SyncCipher::Field iconField(AppSite::Kind kind);

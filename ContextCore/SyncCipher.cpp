@@ -22,47 +22,7 @@ static_assert(additionalDataLabel.size() == 20);
 constexpr std::size_t keySize = 32;
 constexpr std::size_t keyIDSize = 16;
 
-constexpr std::array<std::string_view, 12> fieldRawValues = {
-    "project.name",
-    "context.name",
-    "context.about",
-    "context.latest",
-    "session.name",
-    "activity.text",
-    "note.text",
-    "note.agent",
-    "appsite.app",
-    "appsite.site",
-    "icon.app",
-    "icon.site",
-};
-
 } // namespace
-
-const std::array<SyncCipher::Field, 12> SyncCipher::allFields = {
-    Field::projectName,
-    Field::contextName,
-    Field::contextAbout,
-    Field::contextLatest,
-    Field::sessionName,
-    Field::activityText,
-    Field::noteText,
-    Field::noteAgent,
-    Field::appSiteApp,
-    Field::appSiteSite,
-    Field::iconApp,
-    Field::iconSite,
-};
-
-std::string_view SyncCipher::rawValue(Field field) { return fieldRawValues.at(static_cast<std::size_t>(field)); }
-
-std::optional<SyncCipher::Field> SyncCipher::field(std::string_view rawValue)
-{
-    const auto found = std::find(fieldRawValues.begin(), fieldRawValues.end(), rawValue);
-    if (found == fieldRawValues.end())
-        return std::nullopt;
-    return allFields[static_cast<std::size_t>(found - fieldRawValues.begin())];
-}
 
 SyncCipher::SyncCipher(ByteView key)
 {

@@ -8,6 +8,7 @@
 #include "ContextCore/AesGcm.hpp"
 #include "ContextCore/CipherFailure.hpp"
 #include "Foundation/Bytes.hpp"
+#include "Foundation/RawValue.hpp"
 
 namespace quorvel {
 
@@ -37,9 +38,23 @@ public:
         iconApp,
         iconSite,
     };
-    static const std::array<Field, 12> allFields;
-    static std::string_view rawValue(Field field);
-    static std::optional<Field> field(std::string_view rawValue);
+    friend constexpr auto rawValueTable(Field)
+    {
+        return std::to_array<RawValueCase<Field>>({
+            {Field::projectName, "project.name"},
+            {Field::contextName, "context.name"},
+            {Field::contextAbout, "context.about"},
+            {Field::contextLatest, "context.latest"},
+            {Field::sessionName, "session.name"},
+            {Field::activityText, "activity.text"},
+            {Field::noteText, "note.text"},
+            {Field::noteAgent, "note.agent"},
+            {Field::appSiteApp, "appsite.app"},
+            {Field::appSiteSite, "appsite.site"},
+            {Field::iconApp, "icon.app"},
+            {Field::iconSite, "icon.site"},
+        });
+    }
 
     static constexpr std::string_view textPrefix = "e1.";
     static constexpr std::uint8_t dataVersion = 0x01;

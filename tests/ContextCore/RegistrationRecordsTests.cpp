@@ -198,8 +198,8 @@ TEST_F(RegistrationRecordsTest, AppSiteKeysOfABatchCollapse)
 TEST_F(RegistrationRecordsTest, AppSiteKindsAndFields)
 {
     EXPECT_EQ(rawValue(AppSite::Kind::app), "app");
-    EXPECT_EQ(appSiteKindNamed("site"), AppSite::Kind::site);
-    EXPECT_EQ(appSiteKindNamed("Site"), std::nullopt);
+    EXPECT_EQ(fromRawValue<AppSite::Kind>("site"), AppSite::Kind::site);
+    EXPECT_EQ(fromRawValue<AppSite::Kind>("Site"), std::nullopt);
     EXPECT_EQ(keyField(AppSite::Kind::site), Field::appSiteSite);
     EXPECT_EQ(iconField(AppSite::Kind::app), Field::iconApp);
 }

@@ -46,13 +46,13 @@ protected:
 TEST(RegistrationKindTest, RawValuesAndGroups)
 {
     using Registration::Kind;
-    EXPECT_EQ(Registration::rawValue(Kind::openCount), "open_count");
-    EXPECT_EQ(Registration::rawValue(Kind::statusChange), "status_change");
-    EXPECT_EQ(Registration::rawValue(Kind::recordedDay), "recorded_day");
-    for (const auto kind : Registration::allKinds)
-        EXPECT_EQ(Registration::kindNamed(Registration::rawValue(kind)), kind);
-    EXPECT_EQ(Registration::kindNamed("reopened"), std::nullopt);
-    EXPECT_EQ(Registration::kindNamed("openCount"), std::nullopt);
+    EXPECT_EQ(rawValue(Kind::openCount), "open_count");
+    EXPECT_EQ(rawValue(Kind::statusChange), "status_change");
+    EXPECT_EQ(rawValue(Kind::recordedDay), "recorded_day");
+    for (const auto kind : allCases<Kind>())
+        EXPECT_EQ(fromRawValue<Kind>(rawValue(kind)), kind);
+    EXPECT_EQ(fromRawValue<Kind>("reopened"), std::nullopt);
+    EXPECT_EQ(fromRawValue<Kind>("openCount"), std::nullopt);
     EXPECT_THAT(Registration::recordKinds,
         ElementsAre(Kind::project, Kind::context, Kind::session, Kind::activity, Kind::note));
     EXPECT_THAT(Registration::eventKinds,

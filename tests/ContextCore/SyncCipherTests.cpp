@@ -62,17 +62,17 @@ TEST_F(SyncCipherTest, KeyIDIs22Base64UrlCharactersOfTheKey)
 
 TEST_F(SyncCipherTest, FieldRawValuesAreTheWireNames)
 {
-    EXPECT_EQ(SyncCipher::rawValue(Field::projectName), "project.name");
-    EXPECT_EQ(SyncCipher::rawValue(Field::appSiteSite), "appsite.site");
-    EXPECT_EQ(SyncCipher::rawValue(Field::iconSite), "icon.site");
+    EXPECT_EQ(rawValue(Field::projectName), "project.name");
+    EXPECT_EQ(rawValue(Field::appSiteSite), "appsite.site");
+    EXPECT_EQ(rawValue(Field::iconSite), "icon.site");
     std::set<std::string_view> raws;
-    for (const auto field : SyncCipher::allFields) {
-        raws.insert(SyncCipher::rawValue(field));
-        EXPECT_EQ(SyncCipher::field(SyncCipher::rawValue(field)), field);
+    for (const auto field : allCases<Field>()) {
+        raws.insert(rawValue(field));
+        EXPECT_EQ(fromRawValue<Field>(rawValue(field)), field);
     }
     EXPECT_EQ(raws.size(), 12u);
-    EXPECT_EQ(SyncCipher::field("Project.name"), std::nullopt);
-    EXPECT_EQ(SyncCipher::field(""), std::nullopt);
+    EXPECT_EQ(fromRawValue<Field>("Project.name"), std::nullopt);
+    EXPECT_EQ(fromRawValue<Field>(""), std::nullopt);
 }
 
 TEST_F(SyncCipherTest, SealingIsDeterministicPerFieldAndKey)
@@ -85,7 +85,7 @@ TEST_F(SyncCipherTest, SealingIsDeterministicPerFieldAndKey)
     EXPECT_EQ(cipher.open(sealed), "Quarterly report");
 
     // Every field opens back, whatever it was sealed with.
-    for (const auto field : SyncCipher::allFields)
+    for (const auto field : allCases<Field>())
         EXPECT_EQ(cipher.open(cipher.seal("x", field)), "x");
 }
 

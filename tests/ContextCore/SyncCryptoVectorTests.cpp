@@ -69,7 +69,7 @@ TEST(SyncCryptoVectorTest, SealedFormsMatchAnIndependentImplementation)
 
     Json request = {{"syncKey", hexString(key)}, {"seal", Json::array()}, {"open", Json::array()}};
     for (const auto& [field, text] : texts) {
-        request["seal"].push_back({{"field", SyncCipher::rawValue(field)}, {"text", hexString(byteView(text))}});
+        request["seal"].push_back({{"field", rawValue(field)}, {"text", hexString(byteView(text))}});
         request["open"].push_back(cipher.seal(text, field));
     }
     request["sealData"] = {{{"field", "icon.site"}, {"data", hexString(image)}}};
@@ -85,7 +85,7 @@ TEST(SyncCryptoVectorTest, SealedFormsMatchAnIndependentImplementation)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const auto& [field, text] = texts[i];
         const auto theirs = answer.at("sealed").at(i).get<std::string>();
-        EXPECT_EQ(theirs, cipher.seal(text, field)) << "same bytes sealed for " << SyncCipher::rawValue(field);
+        EXPECT_EQ(theirs, cipher.seal(text, field)) << "same bytes sealed for " << rawValue(field);
         EXPECT_EQ(cipher.open(theirs), text) << "ours opens theirs";
         EXPECT_EQ(answer.at("opened").at(i), hexString(byteView(text))) << "theirs opens ours";
     }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolerateCipherFailure([&] { PairingSecret::fromQRString(std::string(PairingSecret::codePrefix) + text); });
     tolerateCipherFailure([&] { secret.unwrap(text); });
 
-    const auto field = SyncCipher::allFields[size % SyncCipher::allFields.size()];
+    constexpr auto fields = allCases<SyncCipher::Field>();
+    const auto field = fields[size % fields.size()];
     if (cipher.openData(cipher.sealData(bytes, field)) != Bytes(bytes.begin(), bytes.end()))
         std::abort();
     if (isValidUtf8(text) && cipher.open(cipher.seal(text, field)) != text)
