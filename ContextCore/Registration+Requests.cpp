@@ -341,17 +341,22 @@ JudgmentBoundaryChange JudgmentBoundaryChange::between(std::optional<std::int64_
 }
 
 std::vector<AppSite> appSites(const std::vector<AppSiteUsage::Entry>& entries,
-    const std::map<std::int64_t, std::string>& bundleIDs, const std::map<std::int64_t, std::string>& hostNames)
+    const std::map<std::int64_t, std::string>& bundleIDs, const std::map<std::int64_t, HostRecord>& hosts)
 {
     std::vector<AppSite> result;
     for (const auto& entry : entries) {
-        const bool isApp = entry.item.kind == AppSiteUsage::Item::Kind::app;
-        const auto& names = isApp ? bundleIDs : hostNames;
-        const auto name = names.find(entry.item.id);
-        if (name == names.end())
+        std::optional<AppSite> appSite;
+        if (entry.item.kind == AppSiteUsage::Item::Kind::app) {
+            if (const auto app = bundleIDs.find(entry.item.id); app != bundleIDs.end())
+                appSite = AppSite {AppSite::Kind::app, app->second};
+        } else if (const auto host = hosts.find(entry.item.id); host != hosts.end()) {
+            appSite = AppSite {AppSite::Kind::site, host->second.name};
+        }
+        if (!appSite)
             continue;
-        result.push_back({isApp ? AppSite::Kind::app : AppSite::Kind::site, name->second,
-            static_cast<std::int64_t>(std::llround(entry.seconds)), milliseconds(entry.firstTime)});
+        appSite->seconds = static_cast<std::int64_t>(std::llround(entry.seconds));
+        appSite->firstAt = milliseconds(entry.firstTime);
+        result.push_back(std::move(*appSite));
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/HostRecord.hpp"
 #include "ContextCore/Registration+Kind.hpp"
 #include "ContextCore/Registration+Records.hpp"
 #include "ContextCore/SyncCipher.hpp"
@@ -174,7 +175,7 @@ struct JudgmentBoundaryChange {
 // The app sites of an activity from its usage entries, in their order: an app by its bundle
 // identifier, a host by its name; entries whose app or host is unknown are left out.
 std::vector<AppSite> appSites(const std::vector<AppSiteUsage::Entry>& entries,
-    const std::map<std::int64_t, std::string>& bundleIDs, const std::map<std::int64_t, std::string>& hostNames);
+    const std::map<std::int64_t, std::string>& bundleIDs, const std::map<std::int64_t, HostRecord>& hosts);
 
 // Whole seconds (toward zero) × 1000.
 Milliseconds milliseconds(Date date);

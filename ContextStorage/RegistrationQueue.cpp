@@ -6,10 +6,14 @@
 #include <limits>
 #include <map>
 
+#include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/HostRecord.hpp"
 #include "ContextCore/RecordedDays.hpp"
 #include "ContextCore/RecordedTime.hpp"
 #include "ContextCore/Registration+Schema.hpp"
+#include "ContextCore/SessionRecord.hpp"
 
 namespace quorvel {
 
@@ -145,19 +149,6 @@ std::int64_t recordedSeconds(SQLiteConnection& connection, Date start, Date end)
     return std::llround(RecordedTime::overlapSeconds(start, end, RecordedTime::intervals(times, frameGap)));
 }
 
-std::map<std::int64_t, std::string> namesByID(SQLiteConnection& connection, std::string_view table,
-    std::string_view column, const std::vector<std::int64_t>& ids)
-{
-    std::map<std::int64_t, std::string> names;
-    if (ids.empty())
-        return names;
-    const auto rows = connection.query("SELECT id, " + std::string(column) + " FROM " + std::string(table)
-            + " WHERE id IN (" + idList(ids) + ")",
-        {}, [](const Row& row) { return std::pair(row.int64(0), row.string(1)); });
-    names.insert(rows.begin(), rows.end());
-    return names;
-}
-
 std::optional<std::int64_t> parsedInt64(const std::string& text)
 {
     std::int64_t value = 0;
@@ -243,23 +234,11 @@ Rows RegistrationQueue::registrationRows(const std::vector<Change>& changes)
 {
     Rows rows;
 
-    struct ActivityRow {
-        std::int64_t id;
-        Date start;
-        Date end;
-        std::string text;
-        std::optional<std::int64_t> contextID;
-        std::optional<std::int64_t> sessionID;
-    };
-    std::vector<ActivityRow> activities;
+    std::vector<ActivityRecord> activities;
     if (const auto ids = idsOf(changes, Kind::activity); !ids.empty()) {
-        activities = connection_.query("SELECT id, start_at, end_at, text, context_id, session_id FROM activities"
-                                       " WHERE id IN ("
+        activities = connection_.query("SELECT " + std::string(ActivityRecord::columns) + " FROM activities WHERE id IN ("
                 + idList(ids) + ")",
-            {}, [](const Row& row) {
-                return ActivityRow {row.int64(0), row.date(1), row.date(2), row.string(3), row.optionalInt64(4),
-                    row.optionalInt64(5)};
-            });
+            {}, ActivityRecord::fromRow);
     }
 
     // App and site usage of the activities that have a context: one usage read per activity,
@@ -279,15 +258,25 @@ Rows RegistrationQueue::registrationRows(const std::vector<Change>& changes)
             (entry.item.kind == AppSiteUsage::Item::Kind::app ? appIDs : hostIDs).push_back(entry.item.id);
         usage.emplace(activity.id, std::move(entries));
     }
-    const auto bundleIDs = namesByID(connection_, "apps", "bundle_id", appIDs);
-    const auto hostNames = namesByID(connection_, "hosts", "name", hostIDs);
+    std::map<std::int64_t, std::string> bundleIDs;
+    std::map<std::int64_t, HostRecord> hosts;
+    if (!appIDs.empty()) {
+        for (auto& [id, bundleID] : connection_.query("SELECT id, bundle_id FROM apps WHERE id IN (" + idList(appIDs) + ")",
+                 {}, [](const Row& row) { return std::pair(row.int64(0), row.string(1)); }))
+            bundleIDs.emplace(id, std::move(bundleID));
+    }
+    if (!hostIDs.empty()) {
+        for (auto& [id, name] : connection_.query("SELECT id, name FROM hosts WHERE id IN (" + idList(hostIDs) + ")", {},
+                 [](const Row& row) { return std::pair(row.int64(0), row.string(1)); }))
+            hosts.emplace(id, HostRecord {std::move(name)});
+    }
 
     for (const auto& activity : activities) {
         const auto entries = usage.find(activity.id);
         rows.activities.emplace(activity.id,
             Activity(activity.contextID, activity.sessionID, milliseconds(activity.start), milliseconds(activity.end),
                 activity.text, recordedSeconds(connection_, activity.start, activity.end),
-                entries == usage.end() ? std::vector<AppSite> {} : appSites(entries->second, bundleIDs, hostNames)));
+                entries == usage.end() ? std::vector<AppSite> {} : appSites(entries->second, bundleIDs, hosts)));
     }
 
     auto sessionIDs = idsOf(changes, Kind::session);
@@ -296,14 +285,11 @@ Rows RegistrationQueue::registrationRows(const std::vector<Change>& changes)
             sessionIDs.push_back(*activity.sessionID);
     }
     if (!sessionIDs.empty()) {
-        const auto sessions = connection_.query("SELECT id, context_id, name, start_at, end_at FROM sessions"
-                                                " WHERE id IN ("
-                + idList(sessionIDs) + ")",
-            {}, [](const Row& row) {
-                return std::pair(row.int64(0),
-                    Session {row.int64(1), row.string(2), milliseconds(row.date(3)), milliseconds(row.date(4))});
-            });
-        rows.sessions.insert(sessions.begin(), sessions.end());
+        for (const auto& session : connection_.query("SELECT " + std::string(SessionRecord::columns)
+                     + " FROM sessions WHERE id IN (" + idList(sessionIDs) + ")",
+                 {}, SessionRecord::fromRow))
+            rows.sessions.emplace(session.id,
+                Session {session.contextID, session.name, milliseconds(session.start), milliseconds(session.end)});
     }
 
     auto contextIDs = idsOf(changes, Kind::context);
@@ -314,21 +300,15 @@ Rows RegistrationQueue::registrationRows(const std::vector<Change>& changes)
             contextIDs.push_back(*activity.contextID);
     }
     if (!contextIDs.empty()) {
-        const auto contexts = connection_.query(
-            "SELECT id, name, productivity, status, about, latest, created_at, last_activity_at, project_id, pinned"
-            " FROM contexts WHERE id IN ("
-                + idList(contextIDs) + ") AND merged_into IS NULL",
-            {}, [](const Row& row) {
-                return std::pair(row.int64(0),
-                    Context {row.string(1), row.string(2) == "unproductive" ? "unproductive" : "productive",
-                        row.string(3) == "closed" ? "closed" : "open", row.string(4), row.string(5),
-                        milliseconds(row.date(6)), milliseconds(row.date(7)), row.optionalInt64(8), row.int64(9) != 0,
-                        std::nullopt, std::nullopt, std::nullopt});
-            });
-        for (auto [id, context] : contexts) {
-            context.icon = contextIcon(environment_(id));
-            rows.contexts.emplace(id, std::move(context));
-        }
+        for (const auto& context : connection_.query("SELECT " + std::string(ContextRecord::columns)
+                     + " FROM contexts WHERE id IN (" + idList(contextIDs)
+                     + ") AND merged_into IS NULL ORDER BY last_activity_at DESC",
+                 {}, ContextRecord::fromRow))
+            rows.contexts.emplace(context.id,
+                Context {context.name, std::string(rawValue(context.productivity)), std::string(rawValue(context.status)),
+                    context.about, context.latest, milliseconds(context.createdAt), milliseconds(context.lastActivityAt),
+                    context.projectID, context.isPinned, contextIcon(environment_(context.id)), std::nullopt,
+                    std::nullopt});
     }
 
     if (const auto ids = idsOf(changes, Kind::project); !ids.empty()) {

@@ -279,7 +279,7 @@ TEST(RegistrationAppSitesTest, EntriesBecomeAppSitesInOrder)
     using AppSiteUsage::Item;
     const std::vector<Entry> entries = {{Item::host(3), 10.5, Date(1000.7)}, {Item::app(1), 2.49, Date(1001)},
         {Item::app(9), 5, Date(1002)}, {Item::host(8), 1, Date(1003)}};
-    EXPECT_THAT(appSites(entries, {{1, "com.example.editor"}}, {{3, "example.com"}}),
+    EXPECT_THAT(appSites(entries, {{1, "com.example.editor"}}, {{3, HostRecord {"example.com"}}}),
         ElementsAre(AppSite {AppSite::Kind::site, "example.com", 11, 1'000'000}, AppSite {AppSite::Kind::app,
                                                                                        "com.example.editor", 2, 1'001'000}));
     EXPECT_EQ(milliseconds(Date(1'700'000'000.999)), 1'700'000'000'000);
