@@ -243,40 +243,39 @@ std::string Request::path() const
 
 std::optional<std::string> Request::body(const SyncCipher& cipher) const
 {
-    const auto json = std::visit(Overloaded {
-                                     [&](const Project& request) { return Json(request.record.sealed(cipher)); },
-                                     [&](const Context& request) { return Json(request.record.sealed(cipher)); },
-                                     [&](const Session& request) { return Json(request.record.sealed(cipher)); },
-                                     [&](const Activity& request) { return Json(request.record.sealed(cipher)); },
-                                     [&](const Note& request) { return Json(request.record.sealed(cipher)); },
-                                     [](const Judgments& request) {
-                                         Json list = Json::array();
-                                         for (const auto& [id, judgment] : request.judgments)
-                                             list.push_back(
-                                                 {{"id", id}, {"at", judgment.at}, {"contextId", orNull(judgment.contextId)}});
-                                         return items(std::move(list));
-                                     },
-                                     [](const OpenCounts& request) {
-                                         Json list = Json::array();
-                                         for (const auto& [recordedAt, count] : request.counts)
-                                             list.push_back({{"at", millisecondsOfSeconds(recordedAt)},
-                                                 {"productive", count.productive},
-                                                 {"unproductive", count.unproductive}});
-                                         return items(std::move(list));
-                                     },
-                                     [](const StatusChanges& request) {
-                                         Json list = Json::array();
-                                         for (const auto& [id, change] : request.changes)
-                                             list.push_back({{"id", id}, {"contextId", change.contextId},
-                                                 {"status", change.status}, {"at", change.at}});
-                                         return items(std::move(list));
-                                     },
-                                     [](const RecordedDay& request) { return Json(request.record); },
-                                     [](const Delete&) { return Json(); },
-                                 },
-        value);
     if (std::holds_alternative<Delete>(value))
         return std::nullopt;
+    const auto json = std::visit(
+        Overloaded {
+            [&](const Project& request) { return Json(request.record.sealed(cipher)); },
+            [&](const Context& request) { return Json(request.record.sealed(cipher)); },
+            [&](const Session& request) { return Json(request.record.sealed(cipher)); },
+            [&](const Activity& request) { return Json(request.record.sealed(cipher)); },
+            [&](const Note& request) { return Json(request.record.sealed(cipher)); },
+            [](const Judgments& request) {
+                Json list = Json::array();
+                for (const auto& [id, judgment] : request.judgments)
+                    list.push_back({{"id", id}, {"at", judgment.at}, {"contextId", orNull(judgment.contextId)}});
+                return items(std::move(list));
+            },
+            [](const OpenCounts& request) {
+                Json list = Json::array();
+                for (const auto& [recordedAt, count] : request.counts)
+                    list.push_back({{"at", millisecondsOfSeconds(recordedAt)}, {"productive", count.productive},
+                        {"unproductive", count.unproductive}});
+                return items(std::move(list));
+            },
+            [](const StatusChanges& request) {
+                Json list = Json::array();
+                for (const auto& [id, change] : request.changes)
+                    list.push_back({{"id", id}, {"contextId", change.contextId}, {"status", change.status},
+                        {"at", change.at}});
+                return items(std::move(list));
+            },
+            [](const RecordedDay& request) { return Json(request.record); },
+            [](const Delete&) { return Json(); },
+        },
+        value);
     return canonicalJson(json);
 }
 
