@@ -1,5 +1,7 @@
 #include "Foundation/Json.hpp"
 
+#include "Foundation/Utf8.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -7,8 +9,10 @@
 namespace quorvel {
 namespace {
 
-void writeString(std::string& out, const std::string& text)
+void writeString(std::string& out, const std::string& input)
 {
+    // Ill-formed UTF-8 becomes U+FFFD so the output always parses back.
+    const std::string text = isValidUtf8(input) ? input : validUtf8(input);
     out += '"';
     for (const char raw : text) {
         const auto c = static_cast<unsigned char>(raw);
@@ -122,7 +126,8 @@ Json parseJson(std::string_view text)
 {
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Parse errors, and numbers beyond a double's range ("1e400"), which nlohmann reports as out_of_range.
         throw JsonError(std::string("invalid JSON: ") + error.what());
     }
 }

@@ -3,7 +3,9 @@
 #include "Platform/FileDescriptor.hpp"
 
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -16,6 +18,50 @@ namespace {
 [[noreturn]] void throwErrno(const std::string& what, const fs::path& path)
 {
     throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+// The path the kernel would reach: absolute, every symbolic link resolved as it is met (also one
+// whose target does not exist yet, which O_CREAT would follow), "." dropped and ".." applied to
+// the resolved folder. Parts that do not exist stay as written. Nothing when a link cannot be
+// read, links nest too deep, or a folder on the way cannot be examined.
+std::optional<fs::path> physicalPath(const fs::path& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    if (error)
+        return std::nullopt;
+    std::deque<fs::path> pending(absolute.begin(), absolute.end());
+    fs::path resolved = "/";
+    int links = 0;
+    while (!pending.empty()) {
+        const fs::path part = std::move(pending.front());
+        pending.pop_front();
+        if (part.empty() || part == "." || part == "/")
+            continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        fs::path candidate = resolved / part;
+        struct stat status {};
+        if (::lstat(candidate.c_str(), &status) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return std::nullopt;
+        } else if (S_ISLNK(status.st_mode)) {
+            constexpr int maximumLinks = 40; // the kernel's own limit
+            if (++links > maximumLinks)
+                return std::nullopt;
+            const fs::path target = fs::read_symlink(candidate, error);
+            if (error)
+                return std::nullopt;
+            if (target.is_absolute())
+                resolved = "/";
+            pending.insert(pending.begin(), target.begin(), target.end());
+            continue;
+        }
+        resolved = std::move(candidate);
+    }
+    return resolved;
 }
 
 } // namespace
@@ -76,25 +122,17 @@ void writePrivateFileAtomically(const fs::path& file, std::string_view contents)
 
 bool isPathInside(const fs::path& path, const fs::path& folder)
 {
-    std::error_code error;
-    const fs::path resolvedFolder = fs::weakly_canonical(fs::absolute(folder), error);
-    if (error)
+    const auto resolvedFolder = physicalPath(folder);
+    const auto resolvedPath = physicalPath(path);
+    if (!resolvedFolder || !resolvedPath)
         return false;
-    const fs::path resolvedPath = fs::weakly_canonical(fs::absolute(path), error);
-    if (error)
-        return false;
-    auto folderPart = resolvedFolder.begin();
-    auto pathPart = resolvedPath.begin();
-    for (; folderPart != resolvedFolder.end(); ++folderPart, ++pathPart) {
-        if (folderPart->empty())
-            continue; // a trailing separator
-        if (pathPart == resolvedPath.end() || *pathPart != *folderPart)
+    auto pathPart = resolvedPath->begin();
+    for (const auto& folderPart : *resolvedFolder) {
+        if (pathPart == resolvedPath->end() || *pathPart != folderPart)
             return false;
+        ++pathPart;
     }
-    for (; pathPart != resolvedPath.end(); ++pathPart)
-        if (!pathPart->empty())
-            return true;
-    return false;
+    return pathPart != resolvedPath->end();
 }
 
 } // namespace quorvel

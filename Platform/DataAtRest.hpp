@@ -22,7 +22,8 @@ void writePrivateFileAtomically(const std::filesystem::path& file, ByteView cont
 void writePrivateFileAtomically(const std::filesystem::path& file, std::string_view contents);
 
 // Whether `path` lies inside `folder` (not the folder itself), after resolving symbolic links
-// and "..": the check made before deleting or opening a path read from the store or settings.
+// (a link to a missing target included) and "..": the check made before deleting or opening a
+// path read from the store or settings.
 bool isPathInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 } // namespace quorvel

@@ -17,9 +17,16 @@ TEST(CanonicalJson, PrettyFormUsesTwoSpacesAndSpacedColons)
     EXPECT_EQ(canonicalJson(value, JsonStyle::pretty), "{\n  \"a\" : 1,\n  \"b\" : [\n    true\n  ],\n  \"e\" : {}\n}");
 }
 
-TEST(CanonicalJson, RefusesNonFiniteNumbers)
+TEST(CanonicalJson, RefusesNonFiniteNumbersAndRepairsIllFormedText)
 {
     EXPECT_THROW(canonicalJson(Json(std::numeric_limits<double>::infinity())), JsonError);
+    EXPECT_EQ(canonicalJson(Json("a\xff")), "\"a\xEF\xBF\xBD\"");
+}
+
+TEST(ParseJson, EveryParserFailureIsAJsonError)
+{
+    for (const char* text : {"", "{", "[1,]", "\"\\x\"", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
+        EXPECT_THROW(parseJson(text), JsonError) << text;
 }
 
 TEST(JsonReaders, IntegersAreIntegralNumbersInRange)

@@ -1,0 +1,106 @@
+#include "Foundation/SystemClock.hpp"
+
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+#include <boost/asio/posix/stream_descriptor.hpp>
+
+namespace quorvel {
+namespace {
+
+// Deadlines from here on (some 30,000 years of uptime) are treated as never.
+constexpr double farFuture = 1e12;
+
+[[noreturn]] void throwSystemError(const char* what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// One armed timerfd. It lives while its wait is pending; cancelling closes it, which ends the wait.
+class TimerDescriptor {
+public:
+    explicit TimerDescriptor(const Executor& ioExecutor) : descriptor_(ioExecutor)
+    {
+        const int fd = ::timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            throwSystemError("timerfd_create(CLOCK_BOOTTIME)");
+        boost::system::error_code error;
+        descriptor_.assign(fd, error);
+        if (error) {
+            ::close(fd);
+            throw boost::system::system_error(error, "Watching a timerfd");
+        }
+    }
+
+    void arm(double bootDeadline)
+    {
+        if (bootDeadline >= farFuture)
+            return; // left disarmed, so never readable
+        itimerspec spec{};
+        if (bootDeadline > 0) {
+            const double seconds = std::floor(bootDeadline);
+            spec.it_value.tv_sec = static_cast<time_t>(seconds);
+            spec.it_value.tv_nsec = std::min(static_cast<long>((bootDeadline - seconds) * 1e9), 999'999'999L);
+        }
+        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
+            spec.it_value.tv_nsec = 1; // a zero value would disarm the timer; this one is long past
+        if (::timerfd_settime(descriptor_.native_handle(), TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
+            throwSystemError("timerfd_settime");
+    }
+
+    template <class Handler>
+    void wait(Handler handler)
+    {
+        descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read, std::move(handler));
+    }
+
+    void close() noexcept
+    {
+        boost::system::error_code ignored;
+        descriptor_.close(ignored);
+    }
+
+private:
+    boost::asio::posix::stream_descriptor descriptor_;
+};
+
+} // namespace
+
+SystemClock::SystemClock(Executor ioExecutor) : ioExecutor_(std::move(ioExecutor)) {}
+
+Date SystemClock::now() const { return Date::now(); }
+
+double SystemClock::bootTime() const
+{
+    timespec value{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &value) != 0)
+        throwSystemError("clock_gettime(CLOCK_BOOTTIME)");
+    return static_cast<double>(value.tv_sec) + static_cast<double>(value.tv_nsec) / 1e9;
+}
+
+BootTimer SystemClock::scheduleAt(double bootDeadline, Executor executor, MoveOnlyFunction<void()> action)
+{
+    if (std::isnan(bootDeadline))
+        throw std::invalid_argument("A timer deadline must be a number");
+    auto descriptor = std::make_shared<TimerDescriptor>(ioExecutor_);
+    descriptor->arm(bootDeadline);
+    auto control = std::make_shared<BootTimerControl>([weak = std::weak_ptr(descriptor)] {
+        if (auto descriptor = weak.lock())
+            descriptor->close();
+    });
+    descriptor->wait([descriptor, control, executor = std::move(executor),
+                      action = std::move(action)](const boost::system::error_code& error) mutable {
+        if (!error)
+            control->fire(executor, std::move(action));
+    });
+    return BootTimer(control);
+}
+
+} // namespace quorvel
