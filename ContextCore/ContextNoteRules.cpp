@@ -1,5 +1,7 @@
 #include "ContextCore/ContextNoteRules.hpp"
 
+#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/LocalizedStrings.hpp"
 #include "Foundation/Text.hpp"
 
 #include <cstdio>
@@ -12,7 +14,7 @@ std::optional<std::string> trimmedUnlessBlank(const std::optional<std::string>& 
     return text ? normalizedText(*text) : std::nullopt;
 }
 
-std::string twoDigits(int hour, int minute)
+std::string clockText(int hour, int minute)
 {
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", hour, minute);
@@ -43,28 +45,26 @@ std::string agentName(const std::optional<std::string>& preferred, const std::op
     return "MCP";
 }
 
-std::string stamp(Date date, Date now, const AppCalendar& calendar, const ContextNoteTexts& texts)
+std::string stamp(Date date, Date now, const AppCalendar& calendar, AppLanguage::Resolved language)
 {
     const DateComponents components = calendar.components(date);
-    std::string clock = twoDigits(components.hour, components.minute);
+    std::string clock = clockText(components.hour, components.minute);
     if (calendar.isDateInSameDay(date, now))
         return clock;
-    const std::string month = std::to_string(components.month);
-    const std::string day = std::to_string(components.day);
-    if (!texts.otherDayStamp)
-        return month + day + clock;
-    return texts.otherDayStamp(month, day, clock);
+    return localizedString(
+        localized::contextNoteStampOtherDay(std::to_string(components.month), std::to_string(components.day), clock),
+        language);
 }
 
 std::vector<std::string> copyLines(
-    const std::vector<ContextNoteRecord>& notes, Date now, const AppCalendar& calendar, const ContextNoteTexts& texts)
+    const std::vector<ContextNoteRecord>& notes, Date now, const AppCalendar& calendar, AppLanguage::Resolved language)
 {
     if (notes.empty())
         return {};
-    std::vector<std::string> lines { "", texts.copyHeading };
+    std::vector<std::string> lines { "", localizedString("contextNoteCopyHeading", language) };
     lines.reserve(notes.size() + 2);
     for (const ContextNoteRecord& note : notes) {
-        std::string line = "- " + stamp(note.createdAt, now, calendar, texts);
+        std::string line = "- " + stamp(note.createdAt, now, calendar, language);
         if (note.agent)
             line += " (" + *note.agent + ")";
         line += ' ';

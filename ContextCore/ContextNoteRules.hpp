@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ContextCore/AppLanguage.hpp"
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,18 +13,9 @@
 
 namespace quorvel {
 
-// The localized texts that note stamps and copy lines show, resolved by the caller in the app
-// language from the string table "Localizable".
-struct ContextNoteTexts {
-    std::string copyHeading; // "contextNoteCopyHeading"
-    // "contextNoteStampOtherDay" filled with the month, the day and the clock text, in that order.
-    // Without it the three follow one another with nothing between them, as for a missing key.
-    std::function<std::string(const std::string& month, const std::string& day, const std::string& clock)>
-        otherDayStamp;
-};
-
 // The rules every writer and reader of notes applies, so that a note is stored, stamped and
-// copied the same way whoever wrote it. Pure; any thread.
+// copied the same way whoever wrote it. Pure apart from the shared lookup of localized texts;
+// any thread.
 namespace ContextNoteRules {
 
 // The longest note text the MCP tools accept, in characters (grapheme clusters) of the
@@ -41,15 +32,16 @@ std::optional<std::string> normalizedText(std::string_view text);
 // otherwise "MCP".
 std::string agentName(const std::optional<std::string>& preferred, const std::optional<std::string>& fallback);
 
-// "HH:MM" of the date in the calendar when it falls on the same calendar day as `now`, else the
-// localized other-day stamp with month, day and that clock text.
-std::string stamp(Date date, Date now, const AppCalendar& calendar, const ContextNoteTexts& texts);
+// "HH:MM" (00 to 23 hours) of the date in the calendar's time zone when the calendar puts it on
+// the same day as `now`; otherwise "contextNoteStampOtherDay" with the month, the day and that
+// clock text, in the language.
+std::string stamp(Date date, Date now, const AppCalendar& calendar, AppLanguage::Resolved language);
 
-// The lines a context's copy text ends with: a blank line, the heading and one bullet per note
-// ("- " stamp, " (agent)" when there is one, " " and the text with its further lines indented
-// by two spaces). Empty for no notes.
-std::vector<std::string> copyLines(const std::vector<ContextNoteRecord>& notes, Date now, const AppCalendar& calendar,
-    const ContextNoteTexts& texts);
+// The lines a context's copy text ends with: a blank line, "contextNoteCopyHeading" and one
+// bullet per note ("- ", its stamp, " (agent)" when it has one, " " and its text, whose further
+// lines are indented by two spaces). Empty for no notes.
+std::vector<std::string> copyLines(
+    const std::vector<ContextNoteRecord>& notes, Date now, const AppCalendar& calendar, AppLanguage::Resolved language);
 
 } // namespace ContextNoteRules
 } // namespace quorvel

@@ -11,13 +11,8 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-// Other-day stamps in a recognisable form, so that tests see the three arguments.
-const ContextNoteTexts texts {
-    "Notes",
-    [](const std::string& month, const std::string& day, const std::string& clock) {
-        return "[" + month + "|" + day + "|" + clock + "]";
-    },
-};
+constexpr auto english = AppLanguage::Resolved::english;
+constexpr auto korean = AppLanguage::Resolved::korean;
 
 Date at(const AppCalendar& calendar, int month, int day, int hour, int minute)
 {
@@ -67,22 +62,20 @@ TEST(ContextNoteRules, StampShowsTheClockOnTheSameCalendarDay)
 {
     const AppCalendar calendar("en_US", "Europe/Berlin");
     const Date now = at(calendar, 6, 10, 14, 30);
-    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 10, 0, 0), now, calendar, texts), "00:00");
-    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 10, 23, 59), now, calendar, texts), "23:59");
-    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 10, 9, 5), now, calendar, texts), "09:05");
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 10, 0, 0), now, calendar, english), "00:00");
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 10, 23, 59), now, calendar, korean), "23:59");
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 10, 9, 5), now, calendar, english), "09:05");
 }
 
 TEST(ContextNoteRules, StampOfAnotherDayCarriesMonthDayAndClock)
 {
     const AppCalendar calendar("ko_KR", "Asia/Seoul");
-    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 3, 5, 7, 3), at(calendar, 6, 10, 12, 0), calendar, texts),
-        "[3|5|07:03]");
+    const Date now = at(calendar, 6, 10, 0, 10);
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 3, 5, 7, 3), now, calendar, english), "3/5 07:03");
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 3, 5, 7, 3), now, calendar, korean), "3월 5일 07:03");
     // The calendar's same-day test, not a 24-hour window.
-    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 9, 23, 50), at(calendar, 6, 10, 0, 10), calendar, texts),
-        "[6|9|23:50]");
-    // Without a string table the three arguments follow one another.
-    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 12, 25, 18, 0), at(calendar, 6, 10, 12, 0), calendar, {}),
-        "122518:00");
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 6, 9, 23, 50), now, calendar, english), "6/9 23:50");
+    EXPECT_EQ(ContextNoteRules::stamp(at(calendar, 12, 25, 18, 0), now, calendar, english), "12/25 18:00");
 }
 
 TEST(ContextNoteRules, WhetherANoteIsFromTodayDependsOnTheTimeZone)
@@ -91,15 +84,15 @@ TEST(ContextNoteRules, WhetherANoteIsFromTodayDependsOnTheTimeZone)
     const AppCalendar angeles("en_US", "America/Los_Angeles");
     const Date note = at(seoul, 6, 10, 1, 0); // 16 hours earlier by the clocks of Los Angeles: June 9
     const Date now = at(seoul, 6, 10, 20, 0); // June 10 in both places
-    EXPECT_EQ(ContextNoteRules::stamp(note, now, seoul, texts), "01:00");
-    EXPECT_EQ(ContextNoteRules::stamp(note, now, angeles, texts), "[6|9|09:00]");
+    EXPECT_EQ(ContextNoteRules::stamp(note, now, seoul, english), "01:00");
+    EXPECT_EQ(ContextNoteRules::stamp(note, now, angeles, english), "6/9 09:00");
 }
 
 TEST(ContextNoteRules, CopyLinesListEveryNoteUnderTheHeading)
 {
     const AppCalendar calendar("en_US", "UTC");
     const Date now = at(calendar, 6, 10, 18, 0);
-    EXPECT_THAT(ContextNoteRules::copyLines({}, now, calendar, texts), IsEmpty());
+    EXPECT_THAT(ContextNoteRules::copyLines({}, now, calendar, english), IsEmpty());
 
     const std::vector<ContextNoteRecord> notes {
         { 1, 9, "Plan\nShip", at(calendar, 6, 10, 9, 5), "Note Taker" },
@@ -108,9 +101,11 @@ TEST(ContextNoteRules, CopyLinesListEveryNoteUnderTheHeading)
         { 4, 9, "ends\n", at(calendar, 6, 10, 11, 0), std::nullopt },
         { 5, 9, "windows\r\nline", at(calendar, 6, 10, 12, 0), std::nullopt },
     };
-    EXPECT_THAT(ContextNoteRules::copyLines(notes, now, calendar, texts),
-        ElementsAre("", "Notes", "- 09:05 (Note Taker) Plan\n  Ship", "- [6|8|17:45] mine", "- 10:00 () gap\n  \n  after",
+    EXPECT_THAT(ContextNoteRules::copyLines(notes, now, calendar, english),
+        ElementsAre("", "Notes", "- 09:05 (Note Taker) Plan\n  Ship", "- 6/8 17:45 mine", "- 10:00 () gap\n  \n  after",
             "- 11:00 ends\n  ", "- 12:00 windows\r\nline"));
+    EXPECT_THAT(ContextNoteRules::copyLines({ notes[1] }, now, calendar, korean),
+        ElementsAre("", "메모", "- 6월 8일 17:45 mine"));
 }
 
 } // namespace
