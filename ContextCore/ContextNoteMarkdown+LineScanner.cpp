@@ -7,6 +7,7 @@
 #include "Foundation/Utf8.hpp"
 
 #include <algorithm>
+#include <variant>
 
 namespace quorvel::ContextNoteMarkdown {
 namespace {
@@ -92,7 +93,8 @@ public:
     {
         for (std::size_t start = 0;;) {
             const std::size_t end = text.find('\n', start);
-            lines_.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            lines_.emplace_back(
+                text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
             if (end == std::string_view::npos)
                 break;
             start = end + 1;
@@ -163,7 +165,8 @@ private:
                 std::size_t reached = position;
                 std::size_t reachedColumn = column;
                 while (reachedColumn < container.contentColumn && reached < line.size() && isSpaceOrTab(line[reached]))
-                    reachedColumn = line[reached++] == U'\t' ? reachedColumn - reachedColumn % 4 + 4 : reachedColumn + 1;
+                    reachedColumn
+                        = line[reached++] == U'\t' ? reachedColumn - reachedColumn % 4 + 4 : reachedColumn + 1;
                 if (reachedColumn < container.contentColumn)
                     break;
                 position = reached;
@@ -172,7 +175,8 @@ private:
         }
         if (matched < containers_.size()) {
             if (!paragraph_.empty() && isLazyContinuation(line, position, column)) {
-                paragraph_.push_back({ index, std::string(line.text(0, position)), line.slice(position, line.size()), {} });
+                paragraph_.push_back(
+                    { index, std::string(line.text(0, position)), line.slice(position, line.size()), {} });
                 return;
             }
             containers_.resize(matched);
@@ -226,7 +230,8 @@ private:
         }
         if (indent.columns >= 4) {
             if (!paragraph_.empty())
-                paragraph_.push_back({ index, std::string(line.text(0, position)), line.slice(position, line.size()), {} });
+                paragraph_.push_back(
+                    { index, std::string(line.text(0, position)), line.slice(position, line.size()), {} });
             return; // otherwise indented code, left as it is
         }
         if (const auto fence = fenceOpening(line, rest)) {
@@ -238,7 +243,8 @@ private:
             flushParagraph();
             htmlBlock_ = HtmlBlock { std::move(*end), containers_.size() };
             addHtmlLine(index, line, position);
-            if (htmlBlock_->end && lowercased(line.text(rest + 1, line.size())).find(*htmlBlock_->end) != std::string::npos)
+            if (htmlBlock_->end
+                && lowercased(line.text(rest + 1, line.size())).find(*htmlBlock_->end) != std::string::npos)
                 closeHtmlBlock();
             return;
         }
@@ -533,8 +539,8 @@ std::optional<std::optional<std::string>> htmlBlockEnd(
     std::size_t nameEnd = isClosing ? 2 : 1;
     const std::size_t nameStart = nameEnd;
     while (nameEnd < text.size()
-        && (isAsciiLetter(static_cast<unsigned char>(text[nameEnd])) || isAsciiDigit(static_cast<unsigned char>(text[nameEnd]))
-            || text[nameEnd] == '-'))
+        && (isAsciiLetter(static_cast<unsigned char>(text[nameEnd]))
+            || isAsciiDigit(static_cast<unsigned char>(text[nameEnd])) || text[nameEnd] == '-'))
         ++nameEnd;
     const std::string_view name = std::string_view(text).substr(nameStart, nameEnd - nameStart);
     if (name.empty() || !isAsciiLetter(static_cast<unsigned char>(name.front())))

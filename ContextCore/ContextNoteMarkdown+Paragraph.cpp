@@ -233,9 +233,8 @@ std::string rewrittenLine(
 bool isTableDelimiterRow(std::string_view text)
 {
     return text.find('-') != std::string_view::npos && text.find('|') != std::string_view::npos
-        && std::all_of(text.begin(), text.end(), [](char byte) {
-               return byte == '|' || byte == '-' || byte == ':' || byte == ' ';
-           });
+        && std::all_of(text.begin(), text.end(),
+            [](char byte) { return byte == '|' || byte == '-' || byte == ':' || byte == ' '; });
 }
 
 std::vector<bool> codeSpanMask(const NoteCharacters& characters)
@@ -285,7 +284,8 @@ std::vector<bool> codeSpanMask(const NoteCharacters& characters)
         const std::size_t closing = sameLength.runs[sameLength.next];
         const std::size_t from = runs[run].start + (runs[run].escaped ? 1 : 0);
         const std::size_t to = runs[closing].start + runs[closing].length;
-        std::fill(mask.begin() + static_cast<std::ptrdiff_t>(from), mask.begin() + static_cast<std::ptrdiff_t>(to), true);
+        std::fill(
+            mask.begin() + static_cast<std::ptrdiff_t>(from), mask.begin() + static_cast<std::ptrdiff_t>(to), true);
         run = closing + 1;
     }
     return mask;
@@ -303,7 +303,8 @@ std::vector<bool> urlWordMask(const NoteCharacters& characters)
         while (index < characters.size() && !characters.isWhitespace(index))
             ++index;
         if (containsSequence(characters, start, index, U"://") || containsSequence(characters, start, index, U"www."))
-            std::fill(mask.begin() + static_cast<std::ptrdiff_t>(start), mask.begin() + static_cast<std::ptrdiff_t>(index), true);
+            std::fill(mask.begin() + static_cast<std::ptrdiff_t>(start),
+                mask.begin() + static_cast<std::ptrdiff_t>(index), true);
     }
     return mask;
 }
@@ -320,7 +321,8 @@ std::vector<bool> tagMask(const NoteCharacters& characters)
             ++close;
         if (close == characters.size())
             break; // no ">" follows, so no later "<" finds one either
-        std::fill(mask.begin() + static_cast<std::ptrdiff_t>(index), mask.begin() + static_cast<std::ptrdiff_t>(close) + 1, true);
+        std::fill(mask.begin() + static_cast<std::ptrdiff_t>(index),
+            mask.begin() + static_cast<std::ptrdiff_t>(close) + 1, true);
         index = close;
     }
     return mask;

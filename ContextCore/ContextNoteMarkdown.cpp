@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include <cmark-gfm-core-extensions.h>
@@ -90,7 +89,8 @@ bool isStrikethrough(cmark_node* node)
 
 bool isUrlByte(unsigned char byte)
 {
-    return byte > 0x20 && byte < 0x7F && std::string_view("\"<>\\^`{|}").find(static_cast<char>(byte)) == std::string_view::npos;
+    return byte > 0x20 && byte < 0x7F
+        && std::string_view("\"<>\\^`{|}").find(static_cast<char>(byte)) == std::string_view::npos;
 }
 
 // A link destination as a URL: bytes a URL cannot hold (spaces, controls, non-ASCII) are
@@ -151,9 +151,8 @@ public:
     {
         const bool isQuote = std::any_of(containers.begin(), containers.end(),
             [](const Component& container) { return container.kind == Component::Kind::blockQuote; });
-        const auto outermostList = std::find_if(containers.begin(), containers.end(), [](const Component& container) {
-            return container.isList();
-        });
+        const auto outermostList = std::find_if(
+            containers.begin(), containers.end(), [](const Component& container) { return container.isList(); });
         const std::optional<std::int64_t> topList
             = outermostList == containers.end() ? std::nullopt : std::optional(outermostList->identity);
         std::optional<std::int64_t> listKey;
@@ -447,7 +446,8 @@ bool isPlain(const std::vector<ContextNoteBlock>& blocks, std::string_view text)
     const std::string normalized = replacingCarriageReturnLineFeeds(validUtf8(text));
     for (std::size_t start = 0;;) {
         const std::size_t end = normalized.find('\n', start);
-        const std::string_view piece = std::string_view(normalized).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string_view piece
+            = std::string_view(normalized).substr(start, end == std::string::npos ? std::string::npos : end - start);
         const NoteCharacters characters(piece);
         bool isBlankPiece = true;
         for (std::size_t index = 0; index < characters.size() && isBlankPiece; ++index)
@@ -478,15 +478,16 @@ bool isPlain(std::string_view text)
 
 NoteAttributedText cleanedInline(const NoteAttributedText& text)
 {
-    constexpr auto breaks = static_cast<std::uint32_t>(InlineStyle::softBreak) | static_cast<std::uint32_t>(InlineStyle::lineBreak);
+    constexpr auto breaks
+        = static_cast<std::uint32_t>(InlineStyle::softBreak) | static_cast<std::uint32_t>(InlineStyle::lineBreak);
     NoteAttributedText cleaned;
     for (const auto& run : text.runs()) {
         if ((run.styles & breaks) != 0) {
             cleaned.append("\n");
             continue;
         }
-        const bool keepsLink = run.link
-            && std::find(linkSchemes.begin(), linkSchemes.end(), scheme(*run.link)) != linkSchemes.end();
+        const bool keepsLink
+            = run.link && std::find(linkSchemes.begin(), linkSchemes.end(), scheme(*run.link)) != linkSchemes.end();
         cleaned.append(run.text, run.styles, keepsLink ? run.link : std::nullopt);
     }
     return cleaned;

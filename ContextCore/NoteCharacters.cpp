@@ -43,7 +43,8 @@ NoteCharacters NoteCharacters::slice(std::size_t from, std::size_t to) const
 {
     NoteCharacters slice;
     slice.text_ = text(from, to);
-    slice.keys_.assign(keys_.begin() + static_cast<std::ptrdiff_t>(from), keys_.begin() + static_cast<std::ptrdiff_t>(to));
+    slice.keys_.assign(
+        keys_.begin() + static_cast<std::ptrdiff_t>(from), keys_.begin() + static_cast<std::ptrdiff_t>(to));
     slice.starts_.reserve(to - from + 1);
     for (std::size_t index = from + 1; index <= to; ++index)
         slice.starts_.push_back(starts_[index] - starts_[from]);

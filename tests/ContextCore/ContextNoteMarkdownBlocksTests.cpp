@@ -1,5 +1,6 @@
 #include "ContextCore/ContextNoteMarkdown.hpp"
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,14 @@
 #include <gtest/gtest.h>
 
 namespace quorvel {
+
+void PrintTo(const NoteAttributedText::Run& run, std::ostream* out)
+{
+    *out << '"' << run.text << "\" styles " << run.styles;
+    if (run.link)
+        *out << " link " << *run.link;
+}
+
 namespace {
 
 using testing::ElementsAre;
@@ -91,8 +100,8 @@ TEST(ContextNoteMarkdownBlocks, PlainTextStaysPlain)
 TEST(ContextNoteMarkdownBlocks, InlineStylesAndBreaks)
 {
     EXPECT_THAT(runsOfOnlyBlock("a *b* **c** `d` ~~e~~"),
-        ElementsAre(TextRun { "a ", 0 }, TextRun { "b", emphasized }, TextRun { " ", 0 }, TextRun { "c", strong }, TextRun { " ", 0 },
-            TextRun { "d", code }, TextRun { " ", 0 }, TextRun { "e", struckThrough }));
+        ElementsAre(TextRun { "a ", 0 }, TextRun { "b", emphasized }, TextRun { " ", 0 }, TextRun { "c", strong },
+            TextRun { " ", 0 }, TextRun { "d", code }, TextRun { " ", 0 }, TextRun { "e", struckThrough }));
     // Line breaks inside a block become plain line feeds, without the styles around them.
     EXPECT_THAT(runsOfOnlyBlock("*one\ntwo*"),
         ElementsAre(TextRun { "one", emphasized }, TextRun { "\n", 0 }, TextRun { "two", emphasized }));
@@ -104,8 +113,10 @@ TEST(ContextNoteMarkdownBlocks, LinksKeepTheirTargetOnlyForWebAndMail)
     EXPECT_THAT(runsOfOnlyBlock("[site](https://quorvel.example/a?b=c) [mail](mailto:me@example.com)"),
         ElementsAre(TextRun { "site", 0, "https://quorvel.example/a?b=c" }, TextRun { " ", 0 },
             TextRun { "mail", 0, "mailto:me@example.com" }));
-    EXPECT_THAT(runsOfOnlyBlock("[Loud](HTTPS://EXAMPLE.COM)"), ElementsAre(TextRun { "Loud", 0, "HTTPS://EXAMPLE.COM" }));
-    EXPECT_THAT(runsOfOnlyBlock("<https://auto.example>"), ElementsAre(TextRun { "https://auto.example", 0, "https://auto.example" }));
+    EXPECT_THAT(
+        runsOfOnlyBlock("[Loud](HTTPS://EXAMPLE.COM)"), ElementsAre(TextRun { "Loud", 0, "HTTPS://EXAMPLE.COM" }));
+    EXPECT_THAT(runsOfOnlyBlock("<https://auto.example>"),
+        ElementsAre(TextRun { "https://auto.example", 0, "https://auto.example" }));
     for (const char* lost : { "[file](file:///etc/passwd)", "[js](javascript:alert(1))", "[relative](notes/today)",
              "[data](data:text/html,hi)" })
         EXPECT_THAT(runsOfOnlyBlock(lost), ElementsAre(testing::Field(&TextRun::link, std::nullopt))) << lost;
@@ -117,7 +128,8 @@ TEST(ContextNoteMarkdownBlocks, LinksKeepTheirTargetOnlyForWebAndMail)
 TEST(ContextNoteMarkdownBlocks, RawHtmlStaysLiteralText)
 {
     EXPECT_THAT(runsOfOnlyBlock("a <b onclick=\"x()\">bold</b>"),
-        ElementsAre(TextRun { "a ", 0 }, TextRun { "<b onclick=\"x()\">", static_cast<std::uint32_t>(InlineStyle::inlineHTML) },
+        ElementsAre(TextRun { "a ", 0 },
+            TextRun { "<b onclick=\"x()\">", static_cast<std::uint32_t>(InlineStyle::inlineHTML) },
             TextRun { "bold", 0 }, TextRun { "</b>", static_cast<std::uint32_t>(InlineStyle::inlineHTML) }));
     EXPECT_THAT(described("<script>alert(1)</script>\n\nafter"),
         ElementsAre("p none: <script>alert(1)</script>", "p regular: after"));
@@ -127,8 +139,8 @@ TEST(ContextNoteMarkdownBlocks, RawHtmlStaysLiteralText)
 TEST(ContextNoteMarkdownBlocks, HeadingsCodeAndRules)
 {
     EXPECT_THAT(described("# One\nbody\n\n### Three\nSetext\n---\n***\n```swift\nlet x = 1\n\n```\n    indented ~\n"),
-        ElementsAre("h1 none: One", "p tight: body", "h3 regular: Three", "h2 tight: Setext", "rule tight: ",
-            "code regular: let x = 1", "code regular: indented ~"));
+        ElementsAre("h1 none: One", "p tight: body", "h3 regular: Three", "h2 tight: Setext",
+            "rule tight: ", "code regular: let x = 1", "code regular: indented ~"));
     const auto fenced = Markdown::blocks("```\n*not emphasis*\n```");
     ASSERT_EQ(fenced.size(), 1u);
     EXPECT_THAT(fenced.front().text.runs(), ElementsAre(TextRun { "*not emphasis*", 0 }));
@@ -177,8 +189,8 @@ TEST(ContextNoteMarkdownBlocks, SpacingFollowsHeadingsAndLists)
 TEST(ContextNoteMarkdownBlocks, QuotesMarkEveryBlockInside)
 {
     EXPECT_THAT(described("> # Head\n> text\n>\n> ```\n> code\n> ```\n> > deeper\n\nout"),
-        ElementsAre("h1 > none: Head", "p > tight: text", "code > regular: code", "p > regular: deeper",
-            "p regular: out"));
+        ElementsAre(
+            "h1 > none: Head", "p > tight: text", "code > regular: code", "p > regular: deeper", "p regular: out"));
 }
 
 TEST(ContextNoteMarkdownBlocks, ConstructsTheAppDoesNotRenderStayLiteral)
@@ -241,6 +253,19 @@ TEST(ContextNoteMarkdownBlocks, NestingDeeperThanTheLimitStaysLiteral)
     ASSERT_EQ(listed.size(), Markdown::maxNestingDepth);
     EXPECT_EQ(listed.back().depth, static_cast<int>(Markdown::maxNestingDepth));
     EXPECT_EQ(listed.back().text.string(), "- - - - - deep");
+}
+
+TEST(ContextNoteMarkdownBlocks, BlocksLongerThanTheLimitStayLiteral)
+{
+    std::string paragraph;
+    while (paragraph.size() <= 2 * Markdown::maxInlineBlockLength)
+        paragraph += "*a* [b](https://b.example) `c`\n";
+    paragraph.pop_back();
+    EXPECT_THAT(runsOfOnlyBlock(paragraph), ElementsAre(TextRun { paragraph, 0 }));
+    EXPECT_THAT(runsOfOnlyBlock("*a* [b](https://b.example)"), testing::SizeIs(3));
+
+    const std::string html = "<div>\n" + paragraph + "\n</div>";
+    EXPECT_THAT(runsOfOnlyBlock(html), ElementsAre(TextRun { html, 0 }));
 }
 
 TEST(ContextNoteMarkdownBlocks, CleanedInlineTurnsBreaksIntoLineFeedsAndDropsForeignLinks)

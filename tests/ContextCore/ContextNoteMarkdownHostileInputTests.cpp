@@ -58,7 +58,8 @@ TEST(ContextNoteMarkdownHostileInput, DeepNestingFollowedByManyLines)
 
 TEST(ContextNoteMarkdownHostileInput, PatternsThatMakeInlineParsingQuadratic)
 {
-    for (const char* piece : { "![[]()", "[ (](", "a_ ", "*a_ ", "[ a_", "**a", "~~a", "[a](<b", "[x]: <", "<a:", "&#" }) {
+    for (const char* piece :
+        { "![[]()", "[ (](", "a_ ", "*a_ ", "[ a_", "**a", "~~a", "[a](<b", "[x]: <", "<a:", "&#" }) {
         const std::string text = repeated(piece, Markdown::maxParsedLength / std::string_view(piece).size() - 1);
         ASSERT_LE(text.size(), Markdown::maxParsedLength);
         EXPECT_FALSE(Markdown::blocks(text).empty()) << piece;

@@ -61,7 +61,8 @@ TEST(ContextNoteMarkdownParagraph, LoneTildesAreEscaped)
     EXPECT_EQ(rewrittenAlone("about ~ 3"), "about \\~ 3");
     EXPECT_EQ(rewrittenAlone("~start and end~"), "\\~start and end\\~");
     EXPECT_EQ(rewrittenAlone("~~struck~~ ~~~"), "~~struck~~ ~~~");
-    EXPECT_EQ(rewrittenAlone("https://a.example/~user www.b.example/~x ~"), "https://a.example/~user www.b.example/~x \\~");
+    EXPECT_EQ(
+        rewrittenAlone("https://a.example/~user www.b.example/~x ~"), "https://a.example/~user www.b.example/~x \\~");
     EXPECT_EQ(rewrittenAlone("`a ~ b` ~"), "`a ~ b` \\~");
     EXPECT_EQ(rewrittenAlone("\\~ \\\\~"), "\\~ \\\\\\~");
     EXPECT_EQ(rewrittenAlone("ftp:/x~"), "ftp:/x\\~");
@@ -104,13 +105,14 @@ TEST(ContextNoteMarkdownParagraph, Masks)
     EXPECT_EQ(maskText(Markdown::codeSpanMask(NoteCharacters("\\``x` y`"))), "..^^^...");
     EXPECT_EQ(maskText(Markdown::urlWordMask(NoteCharacters("go http://x/~ www.y or www\u3000x://"))),
         "...^^^^^^^^^^.^^^^^........^^^^");
-    EXPECT_EQ(maskText(Markdown::tagMask(NoteCharacters("a <b> <1> </c d> <!x> <?y> <e"))),
-        "..^^^.....^^^^^^.^^^^.^^^^...");
+    EXPECT_EQ(
+        maskText(Markdown::tagMask(NoteCharacters("a <b> <1> </c d> <!x> <?y> <e"))), "..^^^.....^^^^^^.^^^^.^^^^...");
 }
 
 TEST(ContextNoteMarkdownParagraph, EscapedPunctuationCoversAsciiPunctuationOnly)
 {
-    EXPECT_EQ(Markdown::escapedPunctuation(NoteCharacters("a!/:@[`{~ 9Z\u00BF\u3001")), "a\\!\\/\\:\\@\\[\\`\\{\\~ 9Z\u00BF\u3001");
+    EXPECT_EQ(Markdown::escapedPunctuation(NoteCharacters("a!/:@[`{~ 9Z\u00BF\u3001")),
+        "a\\!\\/\\:\\@\\[\\`\\{\\~ 9Z\u00BF\u3001");
     std::size_t punctuation = 0;
     for (char32_t character = 0; character < 0x80; ++character)
         punctuation += Markdown::isAsciiPunctuation(character) ? 1 : 0;
