@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AppSupport/AppIdentity.hpp"
+
+namespace quorvel {
+
+class UserDefaults;
+
+// What each of the three programs knows about itself and its siblings: identity and locations
+// (from its own bundle, worked out once), the configuration in its Info.json, the settings it
+// shares with the other side, and the programs of the installation that are running. No
+// instances; the same code serves the app, the helper and the MCP server.
+class AppChannel {
+public:
+    AppChannel() = delete;
+
+    // The running program's identity, from Bundle::main() on first use.
+    static const AppIdentity& identity();
+
+    static const std::string& bundleIdentifier() { return identity().bundleIdentifier; }
+    static bool isHelper() { return identity().isHelper; }
+    static const std::string& baseIdentifier() { return identity().baseIdentifier; }
+    static const std::string& helperIdentifier() { return identity().helperIdentifier; }
+    static const std::string& bundleName() { return identity().bundleName; }
+    static const std::string& helperAppName() { return identity().helperAppName; }
+    static const std::filesystem::path& mainAppURL() { return identity().mainAppURL; }
+    static const std::filesystem::path& helperAppURL() { return identity().helperAppURL; }
+    static const std::filesystem::path& supportDirectory() { return identity().supportDirectory; }
+    static std::filesystem::path storeFile() { return identity().storeFile(); }
+
+    // Whether a process running `executable` is one of this installation's three programs: the
+    // sender check of the relay.
+    static bool isInstallationProgram(const std::filesystem::path& executable);
+
+    // Running instances of the app with `bundleIdentifier`: a process of this user running the
+    // program that a bundle with that identifier names ("CFBundleExecutable"), split by whether
+    // its bundle is at `location` ("here") or elsewhere (another installed copy), in process order.
+    struct RunningApplication {
+        pid_t pid = 0;
+        std::filesystem::path bundleLocation;
+        bool operator==(const RunningApplication&) const = default;
+    };
+    struct RunningApplications {
+        std::vector<RunningApplication> here;
+        std::vector<RunningApplication> elsewhere;
+    };
+    static RunningApplications runningApplications(std::string_view bundleIdentifier,
+                                                   const std::filesystem::path& location);
+    // The helpers: its identifier at helperAppURL.
+    static RunningApplications runningHelpers();
+
+    // The shared suite: the helper's standard defaults in the helper; the suite named by the
+    // helper identifier, over the standard defaults' settings folder, elsewhere. None when it
+    // cannot be opened; reads then find nothing and writes do nothing.
+    static std::shared_ptr<UserDefaults> sharedDefaults();
+    // Adds the other side's domain to the standard defaults' search list: the helper identifier
+    // in the app and the server, the base identifier in the helper. Call once at start, before
+    // any setting is read.
+    static void addPeerSuite();
+    // The shared suite's value when it is a Bool.
+    static std::optional<bool> sharedBool(std::string_view key);
+};
+
+} // namespace quorvel
