@@ -378,6 +378,30 @@ boost::asio::awaitable<void> DBusConnection::roundTrip()
     co_await awaitOneShot<void>(std::move(start));
 }
 
+boost::asio::awaitable<bool> DBusConnection::nameHasOwner(std::string name)
+{
+    // Built before the co_await: GCC 12 destroys temporaries made inside one twice.
+    Method method{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner"};
+    auto reply = call<bool>(
+        std::move(method), [name](DBusMessageWriter& writer) { writer.appendString(name); },
+        [](DBusMessageReader& reader) { return reader.readBool(); });
+    co_return co_await std::move(reply);
+}
+
+boost::asio::awaitable<DBusValue> DBusConnection::property(std::string destination, std::string path,
+                                                           std::string interface, std::string name)
+{
+    Method method{std::move(destination), std::move(path), "org.freedesktop.DBus.Properties", "Get"};
+    auto reply = call<DBusValue>(
+        std::move(method),
+        [interface, name](DBusMessageWriter& writer) {
+            writer.appendString(interface);
+            writer.appendString(name);
+        },
+        [](DBusMessageReader& reader) { return reader.readVariant(); });
+    co_return co_await std::move(reply);
+}
+
 bool isMatchRuleValue(std::string_view value)
 {
     return value.find_first_of("'\\") == std::string_view::npos && value.find('\0') == std::string_view::npos;

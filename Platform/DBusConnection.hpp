@@ -126,6 +126,12 @@ public:
     // handled by the bus when it returns.
     boost::asio::awaitable<void> roundTrip();
 
+    // Whether some connection owns the name (org.freedesktop.DBus.NameHasOwner).
+    boost::asio::awaitable<bool> nameHasOwner(std::string name);
+    // A property of a basic type (org.freedesktop.DBus.Properties.Get).
+    boost::asio::awaitable<DBusValue> property(std::string destination, std::string path, std::string interface,
+                                               std::string name);
+
     struct Core;
 
 private:
