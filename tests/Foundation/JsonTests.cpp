@@ -23,9 +23,9 @@ TEST(CanonicalJson, RefusesNonFiniteNumbersAndRepairsIllFormedText)
     EXPECT_EQ(canonicalJson(Json("a\xff")), "\"a\xEF\xBF\xBD\"");
 }
 
-TEST(ParseJson, EveryFailureIsAJsonError)
+TEST(ParseJson, EveryParserFailureIsAJsonError)
 {
-    for (const char* text : {"{", "1e400", "[1,]", "\"\\x\"", ""})
+    for (const char* text : {"", "{", "[1,]", "\"\\x\"", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
         EXPECT_THROW(parseJson(text), JsonError) << text;
 }
 
@@ -72,6 +72,16 @@ TEST(JsonReaders, ObjectReaderNamesTheMemberThatFails)
     }
     EXPECT_THROW(reader.string("missing"), JsonError);
     EXPECT_THROW(parseJson("{"), JsonError);
+}
+
+TEST(JsonReaders, StringArraysTakeNothingElse)
+{
+    const Json value = parseJson(R"({"ok":["a","",""],"empty":[],"mixed":["a",1],"nulls":[null],"one":"a"})");
+    const JsonObjectReader reader(value, "item");
+    EXPECT_EQ(reader.strings("ok"), (std::vector<std::string> { "a", "", "" }));
+    EXPECT_TRUE(reader.strings("empty").empty());
+    for (const auto* key : { "mixed", "nulls", "one", "absent" })
+        EXPECT_THROW(reader.strings(key), JsonError) << key;
 }
 
 } // namespace

@@ -1,0 +1,195 @@
+#include "Foundation/Url.hpp"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+
+namespace quorvel {
+namespace {
+
+bool isAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool isUnreserved(char c)
+{
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+bool isSubDelimiter(char c)
+{
+    return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+// Whether every character is allowed by `allowed` or starts a well-formed percent escape.
+template <class Allowed> bool isEncoded(std::string_view text, Allowed allowed)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2]))
+                return false;
+            i += 2;
+        } else if (!allowed(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isPathCharacter(char c)
+{
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
+}
+bool isQueryCharacter(char c)
+{
+    return isPathCharacter(c) || c == '?';
+}
+bool isUserInfoCharacter(char c)
+{
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':';
+}
+bool isHostCharacter(char c)
+{
+    return isUnreserved(c) || isSubDelimiter(c);
+}
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+std::optional<std::uint16_t> parsePort(std::string_view text, bool& valid)
+{
+    valid = true;
+    if (text.empty())
+        return std::nullopt;
+    unsigned long value = 0;
+    for (const char c : text) {
+        if (!isDigit(c) || (value = value * 10 + static_cast<unsigned long>(c - '0')) > 65535) {
+            valid = false;
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+bool isIPv6Address(std::string_view text)
+{
+    const std::string address(text);
+    in6_addr parsed {};
+    return inet_pton(AF_INET6, address.c_str(), &parsed) == 1;
+}
+
+} // namespace
+
+std::optional<Url> Url::parse(std::string_view text)
+{
+    Url url;
+    url.text_ = std::string(text);
+
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0]))
+        return std::nullopt;
+    for (const char c : text.substr(0, colon)) {
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
+            return std::nullopt;
+    }
+    url.scheme_ = std::string(text.substr(0, colon));
+    std::string_view rest = text.substr(colon + 1);
+
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        const auto fragment = rest.substr(hash + 1);
+        if (!isEncoded(fragment, isQueryCharacter))
+            return std::nullopt;
+        url.fragment_ = std::string(fragment);
+        rest = rest.substr(0, hash);
+    }
+    if (const auto question = rest.find('?'); question != std::string_view::npos) {
+        const auto query = rest.substr(question + 1);
+        if (!isEncoded(query, isQueryCharacter))
+            return std::nullopt;
+        url.query_ = std::string(query);
+        rest = rest.substr(0, question);
+    }
+
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const auto slash = rest.find('/');
+        std::string_view authority = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+
+        if (const auto at = authority.find('@'); at != std::string_view::npos) {
+            const auto userInfo = authority.substr(0, at);
+            if (!isEncoded(userInfo, isUserInfoCharacter))
+                return std::nullopt;
+            url.userInfo_ = std::string(userInfo);
+            authority.remove_prefix(at + 1);
+        }
+
+        std::string_view host;
+        std::string_view portText;
+        bool hasPort = false;
+        if (authority.starts_with('[')) {
+            const auto close = authority.find(']');
+            if (close == std::string_view::npos || !isIPv6Address(authority.substr(1, close - 1)))
+                return std::nullopt;
+            host = authority.substr(0, close + 1);
+            const auto after = authority.substr(close + 1);
+            if (!after.empty()) {
+                if (after[0] != ':')
+                    return std::nullopt;
+                hasPort = true;
+                portText = after.substr(1);
+            }
+        } else {
+            const auto portColon = authority.find(':');
+            host = authority.substr(0, portColon);
+            if (portColon != std::string_view::npos) {
+                hasPort = true;
+                portText = authority.substr(portColon + 1);
+            }
+            if (!isEncoded(host, isHostCharacter))
+                return std::nullopt;
+        }
+        url.host_ = std::string(host);
+        if (hasPort) {
+            bool valid = true;
+            url.port_ = parsePort(portText, valid);
+            if (!valid)
+                return std::nullopt;
+        }
+    }
+
+    if (!isEncoded(rest, isPathCharacter))
+        return std::nullopt;
+    url.path_ = std::string(rest);
+    return url;
+}
+
+std::optional<std::string> Url::decodedHost() const
+{
+    if (!host_)
+        return std::nullopt;
+    std::string decoded;
+    decoded.reserve(host_->size());
+    for (std::size_t i = 0; i < host_->size(); ++i) {
+        if ((*host_)[i] == '%') {
+            decoded += static_cast<char>(hexValue((*host_)[i + 1]) * 16 + hexValue((*host_)[i + 2]));
+            i += 2;
+        } else {
+            decoded += (*host_)[i];
+        }
+    }
+    return decoded;
+}
+
+} // namespace quorvel

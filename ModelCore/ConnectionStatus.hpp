@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ModelCore/LocalizedText.hpp"
+
+namespace quorvel {
+
+class ModelFailure;
+
+// The tested state of one connection.
+enum class ConnectionStatus { connected, codexNotFound, codexNotLoggedIn, keyRejected, unreachable };
+
+LocalizedText title(ConnectionStatus status);
+// codexNotFound, codexNotLoggedIn and keyRejected keep their name; every other failure is unreachable.
+ConnectionStatus connectionStatus(const ModelFailure& failure);
+
+} // namespace quorvel

@@ -1,0 +1,111 @@
+#include "ModelCore/ModelFailure.hpp"
+
+namespace quorvel {
+
+ModelFailure::ModelFailure(Code code, LocalizedText reason)
+    : std::runtime_error("model call failed: " + std::string(rawValue(code)))
+    , code_(code)
+    , reason_(std::move(reason))
+{
+}
+
+ModelFailure::ModelFailure(Code code)
+    : ModelFailure(code, LocalizedText::verbatim({}))
+{
+}
+
+ModelFailure ModelFailure::rejected(LocalizedText reason)
+{
+    return ModelFailure(Code::rejected, std::move(reason));
+}
+
+LocalizedText ModelFailure::message() const
+{
+    switch (code_) {
+    case Code::rejected:
+        return reason_.isEmpty() ? LocalizedText::key("modelFailureRejected")
+                                 : LocalizedText::key("modelFailureRejectedDetail", { reason_ });
+    case Code::connectionMissing:
+        return LocalizedText::key("modelFailureConnectionMissing");
+    case Code::codexNotFound:
+        return LocalizedText::key("modelFailureCodexNotFound");
+    case Code::codexNotLoggedIn:
+        return LocalizedText::key("modelFailureCodexNotLoggedIn");
+    case Code::keyRejected:
+        return LocalizedText::key("modelFailureKeyRejected");
+    case Code::unreachable:
+        return LocalizedText::key("modelFailureUnreachable");
+    case Code::timedOut:
+        return LocalizedText::key("modelFailureTimedOut");
+    case Code::rateLimited:
+        return LocalizedText::key("modelFailureRateLimited");
+    case Code::serverError:
+        return LocalizedText::key("modelFailureServerError");
+    case Code::malformedResponse:
+        return LocalizedText::key("modelFailureMalformedResponse");
+    case Code::codexFailed:
+        return LocalizedText::key("modelFailureCodexFailed");
+    }
+    return LocalizedText::key("modelFailureRejected");
+}
+
+bool ModelFailure::isRetryable() const
+{
+    switch (code_) {
+    case Code::unreachable:
+    case Code::timedOut:
+    case Code::rateLimited:
+    case Code::serverError:
+    case Code::malformedResponse:
+    case Code::codexFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ModelFailure::concernsConnection() const
+{
+    switch (code_) {
+    case Code::codexNotFound:
+    case Code::codexNotLoggedIn:
+    case Code::keyRejected:
+    case Code::unreachable:
+    case Code::codexFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string_view rawValue(ModelFailure::Code code)
+{
+    using Code = ModelFailure::Code;
+    switch (code) {
+    case Code::rejected:
+        return "rejected";
+    case Code::connectionMissing:
+        return "connectionMissing";
+    case Code::codexNotFound:
+        return "codexNotFound";
+    case Code::codexNotLoggedIn:
+        return "codexNotLoggedIn";
+    case Code::keyRejected:
+        return "keyRejected";
+    case Code::unreachable:
+        return "unreachable";
+    case Code::timedOut:
+        return "timedOut";
+    case Code::rateLimited:
+        return "rateLimited";
+    case Code::serverError:
+        return "serverError";
+    case Code::malformedResponse:
+        return "malformedResponse";
+    case Code::codexFailed:
+        return "codexFailed";
+    }
+    return {};
+}
+
+} // namespace quorvel

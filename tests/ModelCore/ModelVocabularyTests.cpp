@@ -1,0 +1,180 @@
+#include "ModelCore/ConnectionStatus.hpp"
+#include "ModelCore/Effort.hpp"
+#include "ModelCore/ModelFailure.hpp"
+#include "ModelCore/ModelInfo.hpp"
+#include "ModelCore/ModelKind.hpp"
+#include "ModelCore/ModelTask.hpp"
+#include "ModelCore/UsageRule.hpp"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using Code = ModelFailure::Code;
+
+TEST(ModelKind, RawValuesAreCaseSensitiveAndKeepDeclarationOrder)
+{
+    EXPECT_EQ(modelKindFrom("openAI"), ModelKind::openAI);
+    EXPECT_EQ(modelKindFrom("openai"), std::nullopt);
+    EXPECT_EQ(modelKindFrom("OpenAI"), std::nullopt);
+    for (const auto kind : allModelKinds)
+        EXPECT_EQ(modelKindFrom(rawValue(kind)), kind);
+    EXPECT_EQ(rawValue(allModelKinds.front()), "codex");
+    EXPECT_EQ(rawValue(allModelKinds.back()), "compatible");
+}
+
+TEST(ModelKind, TitlesNamesAndKeyPages)
+{
+    EXPECT_EQ(title(ModelKind::codex), LocalizedText::key("modelKindCodexTitle"));
+    EXPECT_EQ(title(ModelKind::anthropic), LocalizedText::verbatim("Anthropic API"));
+    EXPECT_EQ(shortName(ModelKind::compatible), LocalizedText::key("modelKindCompatibleShortName"));
+    EXPECT_EQ(shortName(ModelKind::openRouter), LocalizedText::verbatim("OpenRouter"));
+    for (const auto kind : allModelKinds) {
+        const bool hasPage = kind != ModelKind::codex && kind != ModelKind::compatible;
+        EXPECT_EQ(keyPage(kind).has_value(), hasPage) << rawValue(kind);
+        if (hasPage) {
+            EXPECT_EQ(keyPage(kind)->scheme(), "https");
+        }
+    }
+    EXPECT_TRUE(isCompatible(ModelKind::compatible));
+    EXPECT_FALSE(isCompatible(ModelKind::openAI));
+}
+
+TEST(Effort, RawValuesAndTitles)
+{
+    EXPECT_EQ(effortFrom("xhigh"), Effort::xhigh);
+    EXPECT_EQ(effortFrom("High"), std::nullopt);
+    EXPECT_EQ(titleOrDefault(std::nullopt), LocalizedText::key("effortDefault"));
+    EXPECT_EQ(titleOrDefault(Effort::max), LocalizedText::key("effortMax"));
+}
+
+TEST(ModelTask, TableOfTasks)
+{
+    struct Row {
+        ModelTask task;
+        const char* raw;
+        bool images;
+        Effort preferred;
+        int limit;
+        std::vector<std::chrono::seconds> retries;
+    };
+    using std::chrono::seconds;
+    const std::vector<seconds> usual { seconds(30), seconds(120) };
+    const Row rows[] = {
+        { ModelTask::quick, "quick", true, Effort::high, 120, {} },
+        { ModelTask::logActivity, "logActivity", true, Effort::low, 300, usual },
+        { ModelTask::link, "link", false, Effort::high, 600, usual },
+        { ModelTask::split, "split", false, Effort::high, 600, usual },
+        { ModelTask::consolidate, "consolidate", false, Effort::high, 600, usual },
+        { ModelTask::memory, "memory", false, Effort::high, 600, usual },
+    };
+    ASSERT_EQ(std::size(rows), allModelTasks.size());
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        EXPECT_EQ(allModelTasks[i], row.task);
+        EXPECT_EQ(rawValue(row.task), row.raw);
+        EXPECT_EQ(modelTaskFrom(row.raw), row.task);
+        EXPECT_EQ(sendsImages(row.task), row.images) << row.raw;
+        EXPECT_EQ(preferredEffort(row.task), row.preferred) << row.raw;
+        EXPECT_EQ(timeLimit(row.task), seconds(row.limit)) << row.raw;
+        EXPECT_EQ(retryDelays(row.task), row.retries) << row.raw;
+    }
+    EXPECT_EQ(modelTaskFrom("Quick"), std::nullopt);
+}
+
+TEST(ModelTask, FillMissingMemoryCopiesConsolidateOnlyWhenMemoryIsMissing)
+{
+    using Map = std::map<std::string, int>;
+    EXPECT_EQ(fillMissingMemory(Map { { "consolidate", 1 } }), (Map { { "consolidate", 1 }, { "memory", 1 } }));
+    EXPECT_EQ(fillMissingMemory(Map { { "consolidate", 1 }, { "memory", 2 } }),
+        (Map { { "consolidate", 1 }, { "memory", 2 } }));
+    EXPECT_EQ(fillMissingMemory(Map { { "quick", 3 } }), (Map { { "quick", 3 } }));
+}
+
+TEST(UsageRule, CustomRulesAreOneGroup)
+{
+    EXPECT_EQ(UsageRule::fromTask("quick"), UsageRule::builtIn(ModelTask::quick));
+    EXPECT_EQ(UsageRule::fromTask("my-rule"), UsageRule::fromTask("another"));
+    EXPECT_TRUE(UsageRule::fromTask("Quick").isCustom());
+    EXPECT_NE(UsageRule::builtIn(ModelTask::link), UsageRule::builtIn(ModelTask::split));
+    EXPECT_EQ(std::hash<UsageRule>()(UsageRule::fromTask("a")), std::hash<UsageRule>()(UsageRule::custom()));
+
+    const auto all = UsageRule::allCases();
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all.front(), UsageRule::builtIn(ModelTask::quick));
+    EXPECT_TRUE(all.back().isCustom());
+    EXPECT_EQ(all.back().title(), LocalizedText::key("usageCustomRules"));
+    EXPECT_EQ(all[1].title(), LocalizedText::key("modelTaskLogActivityTitle"));
+}
+
+TEST(ModelInfo, MatchesTrimsSpacesAndTabsAndIgnoresCase)
+{
+    const ModelInfo model { "gpt-5-mini", "Mini Model", {} };
+    EXPECT_TRUE(model.matches("  "));
+    EXPECT_TRUE(model.matches("\tGPT-5"));
+    EXPECT_TRUE(model.matches("mini m"));
+    EXPECT_FALSE(model.matches("mini\n"));
+    EXPECT_FALSE(model.matches("claude"));
+}
+
+TEST(ModelInfo, JsonRoundTripWritesAbsentEffortsAsNull)
+{
+    const ModelInfo model { "models/gemini-2.5-pro", "Gemini", { std::nullopt, Effort::low, Effort::high } };
+    const Json json = model.json();
+    EXPECT_EQ(canonicalJson(json), R"({"efforts":[null,"low","high"],"id":"models/gemini-2.5-pro","name":"Gemini"})");
+    EXPECT_EQ(ModelInfo::fromJson(json), model);
+
+    EXPECT_THROW(ModelInfo::fromJson(parseJson(R"({"id":"a","name":"b"})")), JsonError);
+    EXPECT_THROW(ModelInfo::fromJson(parseJson(R"({"id":"a","name":"b","efforts":["huge"]})")), JsonError);
+    EXPECT_THROW(ModelInfo::fromJson(parseJson(R"({"id":"a","efforts":[]})")), JsonError);
+}
+
+TEST(ModelFailure, MessagesFlagsAndConnectionStatus)
+{
+    struct Row {
+        Code code;
+        const char* key;
+        bool retryable;
+        bool concernsConnection;
+        ConnectionStatus status;
+    };
+    const Row rows[] = {
+        { Code::rejected, "modelFailureRejected", false, false, ConnectionStatus::unreachable },
+        { Code::connectionMissing, "modelFailureConnectionMissing", false, false, ConnectionStatus::unreachable },
+        { Code::codexNotFound, "modelFailureCodexNotFound", false, true, ConnectionStatus::codexNotFound },
+        { Code::codexNotLoggedIn, "modelFailureCodexNotLoggedIn", false, true, ConnectionStatus::codexNotLoggedIn },
+        { Code::keyRejected, "modelFailureKeyRejected", false, true, ConnectionStatus::keyRejected },
+        { Code::unreachable, "modelFailureUnreachable", true, true, ConnectionStatus::unreachable },
+        { Code::timedOut, "modelFailureTimedOut", true, false, ConnectionStatus::unreachable },
+        { Code::rateLimited, "modelFailureRateLimited", true, false, ConnectionStatus::unreachable },
+        { Code::serverError, "modelFailureServerError", true, false, ConnectionStatus::unreachable },
+        { Code::malformedResponse, "modelFailureMalformedResponse", true, false, ConnectionStatus::unreachable },
+        { Code::codexFailed, "modelFailureCodexFailed", true, true, ConnectionStatus::unreachable },
+    };
+    for (const auto& row : rows) {
+        const ModelFailure failure(row.code);
+        EXPECT_EQ(failure.message(), LocalizedText::key(row.key)) << row.key;
+        EXPECT_EQ(failure.isRetryable(), row.retryable) << row.key;
+        EXPECT_EQ(failure.concernsConnection(), row.concernsConnection) << row.key;
+        EXPECT_EQ(connectionStatus(failure), row.status) << row.key;
+    }
+}
+
+TEST(ModelFailure, RejectedCarriesItsReason)
+{
+    const auto withReason = ModelFailure::rejected(LocalizedText::verbatim("model not found"));
+    EXPECT_EQ(withReason.message(),
+        LocalizedText::key("modelFailureRejectedDetail", { LocalizedText::verbatim("model not found") }));
+    EXPECT_EQ(
+        ModelFailure::rejected(LocalizedText::verbatim("")).message(), LocalizedText::key("modelFailureRejected"));
+    EXPECT_EQ(ModelFailure::rejected(LocalizedText::verbatim("")), ModelFailure(Code::rejected));
+    EXPECT_NE(withReason, ModelFailure::rejected(LocalizedText::verbatim("other")));
+    EXPECT_NE(ModelFailure(Code::timedOut), ModelFailure(Code::unreachable));
+    EXPECT_EQ(title(ConnectionStatus::keyRejected), LocalizedText::key("connectionStatusKeyRejected"));
+}
+
+} // namespace
+} // namespace quorvel
