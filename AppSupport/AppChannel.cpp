@@ -4,6 +4,7 @@
 #include "Platform/Bundle.hpp"
 #include "Platform/ProcessTable.hpp"
 #include "Platform/SettingsError.hpp"
+#include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/UserFolders.hpp"
 
@@ -39,6 +40,14 @@ const AppIdentity& AppChannel::identity()
     }();
     return identity;
 }
+
+AppLanguage::Resolved AppChannel::resolvedLanguage()
+{
+    const auto stored = UserDefaults::standard()->string(AppLanguage::defaultsKey);
+    return AppLanguage::fromSetting(stored).resolved(preferredLanguages());
+}
+
+AppCalendar AppChannel::calendar() { return AppCalendar::current(localeIdentifier(resolvedLanguage())); }
 
 bool AppChannel::isInstallationProgram(const fs::path& executable)
 {
@@ -114,5 +123,59 @@ std::optional<bool> AppChannel::sharedBool(std::string_view key)
         return std::nullopt;
     return *value->getIf<bool>();
 }
+
+bool AppChannel::isSyncOn()
+{
+    const auto key = identity().syncKey();
+    if (!key)
+        return true;
+    return sharedBool(*key).value_or(true);
+}
+
+namespace {
+
+const Log& settingsLog()
+{
+    static const Log instance("context");
+    return instance;
+}
+
+void store(UserDefaults& defaults, std::string_view key, const std::optional<SettingsValue>& value)
+{
+    try {
+        if (value)
+            defaults.set(key, *value);
+        else
+            defaults.removeObject(key);
+    } catch (const SettingsError& error) {
+        settingsLog().error("The setting " + std::string(key) + " cannot be stored: " + error.what());
+    }
+}
+
+} // namespace
+
+void AppChannel::setSyncOn(bool on)
+{
+    const auto key = identity().syncKey();
+    const auto shared = sharedDefaults();
+    if (key && shared)
+        store(*shared, *key, SettingsValue(on));
+}
+
+std::optional<std::string> recordedHelperBuild()
+{
+    return UserDefaults::standard()->string(AppChannel::identity().helperBuildKey());
+}
+
+void recordHelperBuild()
+{
+    const auto build = currentBuildVersion();
+    store(*UserDefaults::standard(), AppChannel::identity().helperBuildKey(),
+          build ? std::optional<SettingsValue>(*build) : std::nullopt);
+}
+
+std::optional<std::string> currentBuildVersion() { return AppChannel::identity().infoString("CFBundleVersion"); }
+
+bool isOnboardingComplete() { return UserDefaults::standard()->string("onboardingState") == "completed"; }
 
 } // namespace quorvel

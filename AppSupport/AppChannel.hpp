@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "AppSupport/AppIdentity.hpp"
+#include "ContextCore/AppLanguage.hpp"
+#include "Foundation/AppCalendar.hpp"
 
 namespace quorvel {
 
@@ -36,6 +38,21 @@ public:
     static const std::filesystem::path& helperAppURL() { return identity().helperAppURL; }
     static const std::filesystem::path& supportDirectory() { return identity().supportDirectory; }
     static std::filesystem::path storeFile() { return identity().storeFile(); }
+
+    // The app-language calendar: Gregorian, Sunday first, in the system's time zone as it is now,
+    // with the locale of the app language ("en_US" or "ko_KR") resolved at each call.
+    static AppCalendar calendar();
+    // The app language the user chose (the standard-defaults text "appLanguage"), resolved
+    // against the system's preferred languages.
+    static AppLanguage::Resolved resolvedLanguage();
+
+    // Info.json configuration.
+    static std::optional<Url> serverURL() { return identity().serverURL(); }
+    static std::optional<std::string> googleClientID() { return identity().googleClientID(); }
+    static std::optional<AppIdentity::AppleSignInSettings> appleSignInSettings()
+    {
+        return identity().appleSignInSettings();
+    }
 
     // Whether a process running `executable` is one of this installation's three programs: the
     // sender check of the relay.
@@ -68,6 +85,22 @@ public:
     static void addPeerSuite();
     // The shared suite's value when it is a Bool.
     static std::optional<bool> sharedBool(std::string_view key);
+
+    // The sync switch of this server address: true without a server, else the stored Bool (true
+    // when none is stored). Setting it does nothing without a server.
+    static bool isSyncOn();
+    static void setSyncOn(bool on);
 };
+
+// Launch-time readers.
+// The build the helper at helperAppURL recorded at its last launch.
+std::optional<std::string> recordedHelperBuild();
+// Called by the helper at each launch: records its own "CFBundleVersion" (removes the record
+// when it has none).
+void recordHelperBuild();
+// The own bundle's "CFBundleVersion".
+std::optional<std::string> currentBuildVersion();
+// Whether the standard-defaults text "onboardingState" is exactly "completed".
+bool isOnboardingComplete();
 
 } // namespace quorvel

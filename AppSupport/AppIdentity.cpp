@@ -49,4 +49,41 @@ std::optional<std::string> AppIdentity::infoString(std::string_view key) const
     return jsonString(*it);
 }
 
+namespace {
+
+std::optional<std::string> nonEmpty(std::optional<std::string> text)
+{
+    if (text && text->empty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+std::optional<Url> AppIdentity::serverURL() const
+{
+    const auto text = nonEmpty(infoString("QuorvelServerURL"));
+    return text ? Url::parse(*text) : std::nullopt;
+}
+
+std::optional<std::string> AppIdentity::googleClientID() const { return nonEmpty(infoString("QuorvelGoogleClientID")); }
+
+std::optional<AppIdentity::AppleSignInSettings> AppIdentity::appleSignInSettings() const
+{
+    auto servicesID = nonEmpty(infoString("QuorvelAppleServicesID"));
+    const auto returnText = infoString("QuorvelAppleReturnURL");
+    auto returnURL = returnText ? Url::parse(*returnText) : std::nullopt;
+    if (!servicesID || !returnURL)
+        return std::nullopt;
+    return AppleSignInSettings{std::move(*servicesID), std::move(*returnURL)};
+}
+
+std::optional<std::string> AppIdentity::syncKey() const
+{
+    const auto server = serverURL();
+    return server ? std::optional("syncOn." + server->text()) : std::nullopt;
+}
+
+std::string AppIdentity::helperBuildKey() const { return "helperBuild." + helperAppURL.string(); }
+
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Foundation/Json.hpp"
+#include "Foundation/Url.hpp"
 
 namespace quorvel {
 
@@ -62,6 +63,24 @@ struct AppIdentity {
     std::array<std::filesystem::path, 3> programs() const;
     // A text value of Info.json; none when absent or not text.
     std::optional<std::string> infoString(std::string_view key) const;
+
+    // The web sign-in settings of Sign in with Apple.
+    struct AppleSignInSettings {
+        std::string servicesID;
+        Url returnURL;
+        bool operator==(const AppleSignInSettings&) const = default;
+    };
+
+    // Info.json "QuorvelServerURL" when it is non-empty text that parses as a URL.
+    std::optional<Url> serverURL() const;
+    // Info.json "QuorvelGoogleClientID" when it is non-empty text.
+    std::optional<std::string> googleClientID() const;
+    // Both "QuorvelAppleServicesID" (non-empty text) and "QuorvelAppleReturnURL" (a URL), or none.
+    std::optional<AppleSignInSettings> appleSignInSettings() const;
+    // The shared-suite key of the sync switch of this server: "syncOn." + the server URL's text.
+    std::optional<std::string> syncKey() const;
+    // The standard-defaults key of the helper's recorded build: "helperBuild." + helperAppURL's path.
+    std::string helperBuildKey() const;
 };
 
 } // namespace quorvel
