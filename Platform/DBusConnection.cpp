@@ -73,7 +73,12 @@ struct DBusConnection::Core : std::enable_shared_from_this<Core> {
     Core(sd_bus* bus, const Executor& ioExecutor)
         : bus(bus), strand(makeSerialExecutor(ioExecutor)), descriptor(strand), timer(strand)
     {
-        descriptor.assign(sd_bus_get_fd(bus));
+        boost::system::error_code error;
+        descriptor.assign(sd_bus_get_fd(bus), error);
+        if (error) {
+            sd_bus_flush_close_unref(bus);
+            throw DBusError(DBusError::failed, "Watching the D-Bus connection: " + error.message());
+        }
     }
 
     ~Core() { close(); }
