@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "AppSupport/AppIdentity.hpp"
+#include "CapturePolicy/FlowOverride.hpp"
+#include "CapturePolicy/FlowState.hpp"
+#include "CapturePolicy/WorkSchedule.hpp"
 #include "ContextCore/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 
@@ -85,6 +88,28 @@ public:
     static void addPeerSuite();
     // The shared suite's value when it is a Bool.
     static std::optional<bool> sharedBool(std::string_view key);
+
+    // Flow mode, the same in all three programs: the stored override (shared suite,
+    // "flowOverride"; none when absent or undecodable) and the state it makes with the schedule.
+    static std::optional<FlowOverride> flowOverride();
+    // Stores the override's JSON, or removes the key for none.
+    static void setFlowOverride(const std::optional<FlowOverride>& flowOverride);
+    // The state now: the schedule (while it is enabled), the override, the app-language calendar.
+    static FlowState currentFlowState();
+    static FlowState flowState(Date now);
+    // Turns flow mode on or off by storing the toggle of the current state; false (storing nothing)
+    // when it already is. Posts no relay message: the caller's side announces the change.
+    static bool setFlowMode(bool on);
+    // Before the schedule or its switch changes: keeps a manual on (re-dated to now) and drops
+    // any other override, so that the state under the old settings decides.
+    static void settleFlowOverride();
+
+    // The work schedule (standard defaults): "workScheduleEnabled" is on unless stored as false;
+    // "workSchedule" reads as the standard schedule when absent or undecodable.
+    static bool isWorkScheduleEnabled();
+    static WorkSchedule workSchedule();
+    // Settles the override, then stores the schedule.
+    static void saveWorkSchedule(const WorkSchedule& schedule);
 
     // The sync switch of this server address: true without a server, else the stored Bool (true
     // when none is stored). Setting it does nothing without a server.

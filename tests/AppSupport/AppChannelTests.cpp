@@ -3,6 +3,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -106,6 +107,111 @@ TEST(AppChannel, RunningApplicationsAreSplitByTheirBundlesPlace)
     EXPECT_EQ(running.here, (std::vector<AppChannel::RunningApplication>{{first.pid(), here}}));
     EXPECT_EQ(running.elsewhere, (std::vector<AppChannel::RunningApplication>{{second.pid(), there}}));
     EXPECT_TRUE(AppChannel::runningApplications("co.example.other", here).here.empty());
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+class AppChannelFlowTest : public AppChannelTest {
+protected:
+    // Working time all day but the last minute, every day, so that "now" is working time.
+    static WorkSchedule allDay()
+    {
+        WorkSchedule schedule = WorkSchedule::standard();
+        for (auto& day : schedule.days)
+            day = {true, 0, WorkSchedule::lastMinute, {}};
+        return schedule;
+    }
+
+    void SetUp() override
+    {
+        AppChannelTest::SetUp();
+        // The last minute of the day is outside working time; keep "now" away from it.
+        const int minute = AppCalendar("en_US", "UTC").components(Date::now()).hour * 60
+            + AppCalendar("en_US", "UTC").components(Date::now()).minute;
+        zone.emplace(minute >= 1430 ? "Asia/Seoul" : "UTC");
+    }
+
+    std::optional<test::ScopedTimeZone> zone;
+};
+
+TEST_F(AppChannelFlowTest, OverrideIsStoredAsJsonDataInTheSharedSuite)
+{
+    EXPECT_FALSE(AppChannel::flowOverride());
+    AppChannel::setFlowOverride(FlowOverride::off(Date(1'700'000'000)));
+    EXPECT_TRUE(helperSide->data("flowOverride"));
+    EXPECT_EQ(AppChannel::flowOverride(), FlowOverride::off(Date(1'700'000'000)));
+    AppChannel::setFlowOverride(std::nullopt);
+    EXPECT_FALSE(helperSide->object("flowOverride"));
+
+    helperSide->set("flowOverride", Bytes{'{', '}'});
+    EXPECT_FALSE(AppChannel::flowOverride());
+    helperSide->set("flowOverride", "{\"on\":{\"since\":0}}"); // text, not data
+    EXPECT_FALSE(AppChannel::flowOverride());
+}
+
+TEST_F(AppChannelFlowTest, ScheduleReadersFallBackToTheirDefaults)
+{
+    EXPECT_TRUE(AppChannel::isWorkScheduleEnabled());
+    standard->set("workScheduleEnabled", "no");
+    EXPECT_TRUE(AppChannel::isWorkScheduleEnabled());
+    standard->set("workScheduleEnabled", false);
+    EXPECT_FALSE(AppChannel::isWorkScheduleEnabled());
+
+    EXPECT_EQ(AppChannel::workSchedule(), WorkSchedule::standard());
+    standard->set("workSchedule", Bytes{'[', ']'});
+    EXPECT_EQ(AppChannel::workSchedule(), WorkSchedule::standard());
+    AppChannel::saveWorkSchedule(allDay());
+    EXPECT_EQ(AppChannel::workSchedule(), allDay());
+}
+
+TEST_F(AppChannelFlowTest, SwitchingFlowModeStoresTheToggleOnlyWhenItChanges)
+{
+    standard->set("workScheduleEnabled", false);
+    EXPECT_FALSE(AppChannel::currentFlowState().isOn());
+    EXPECT_FALSE(AppChannel::setFlowMode(false));
+    EXPECT_FALSE(AppChannel::flowOverride());
+
+    EXPECT_TRUE(AppChannel::setFlowMode(true));
+    ASSERT_TRUE(AppChannel::flowOverride());
+    EXPECT_TRUE(AppChannel::flowOverride()->isOn());
+    const auto state = AppChannel::currentFlowState();
+    EXPECT_TRUE(state.isOn());
+    EXPECT_TRUE(state.isManual);
+    EXPECT_FALSE(AppChannel::setFlowMode(true));
+
+    // Turning a manual on off hands control back to the schedule: the override goes.
+    EXPECT_TRUE(AppChannel::setFlowMode(false));
+    EXPECT_FALSE(AppChannel::flowOverride());
+
+    // In working time, turning flow off stores an off override until the end of working time.
+    standard->set("workScheduleEnabled", true);
+    AppChannel::saveWorkSchedule(allDay());
+    EXPECT_EQ(AppChannel::currentFlowState().phase, FlowState::Phase::on);
+    EXPECT_TRUE(AppChannel::setFlowMode(false));
+    ASSERT_TRUE(AppChannel::flowOverride());
+    EXPECT_FALSE(AppChannel::flowOverride()->isOn());
+    EXPECT_TRUE(AppChannel::currentFlowState().isManual);
+}
+
+TEST_F(AppChannelFlowTest, SettlingKeepsOnlyAManualOnRedatedToNow)
+{
+    AppChannel::saveWorkSchedule(allDay());
+    AppChannel::setFlowOverride(FlowOverride::off(Date::now().adding(3600)));
+    ASSERT_EQ(AppChannel::currentFlowState().phase, FlowState::Phase::off);
+    AppChannel::settleFlowOverride();
+    EXPECT_FALSE(AppChannel::flowOverride());
+
+    standard->set("workScheduleEnabled", false);
+    const Date since = Date::now().adding(-3600);
+    AppChannel::setFlowOverride(FlowOverride::on(since));
+    AppChannel::settleFlowOverride();
+    ASSERT_TRUE(AppChannel::flowOverride());
+    EXPECT_TRUE(AppChannel::flowOverride()->isOn());
+    EXPECT_GT(AppChannel::flowOverride()->date(), since.adding(3000));
 }
 
 } // namespace
