@@ -76,7 +76,10 @@ FlowState AppChannel::flowState(Date now)
     return FlowMode::state(schedule, flowOverride(), now, calendar());
 }
 
-FlowState AppChannel::currentFlowState() { return flowState(Date::now()); }
+FlowState AppChannel::currentFlowState()
+{
+    return flowState(Date::now());
+}
 
 bool AppChannel::setFlowMode(bool on)
 {
@@ -92,8 +95,8 @@ void AppChannel::settleFlowOverride()
 {
     const Date now = Date::now();
     const auto state = flowState(now);
-    const auto wanted = state.phase == FlowState::Phase::on && state.isManual ? std::optional(FlowOverride::on(now))
-                                                                                : std::nullopt;
+    const auto wanted
+        = state.phase == FlowState::Phase::on && state.isManual ? std::optional(FlowOverride::on(now)) : std::nullopt;
     if (wanted != flowOverride())
         setFlowOverride(wanted);
 }

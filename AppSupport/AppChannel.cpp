@@ -47,7 +47,10 @@ AppLanguage::Resolved AppChannel::resolvedLanguage()
     return AppLanguage::fromSetting(stored).resolved(preferredLanguages());
 }
 
-AppCalendar AppChannel::calendar() { return AppCalendar::current(localeIdentifier(resolvedLanguage())); }
+AppCalendar AppChannel::calendar()
+{
+    return AppCalendar::current(localeIdentifier(resolvedLanguage()));
+}
 
 bool AppChannel::isInstallationProgram(const fs::path& executable)
 {
@@ -61,8 +64,8 @@ bool AppChannel::isInstallationProgram(const fs::path& executable)
     return std::find(programs.begin(), programs.end(), candidate) != programs.end();
 }
 
-AppChannel::RunningApplications AppChannel::runningApplications(std::string_view bundleIdentifier,
-                                                                const fs::path& location)
+AppChannel::RunningApplications AppChannel::runningApplications(
+    std::string_view bundleIdentifier, const fs::path& location)
 {
     const fs::path wanted = standardized(location);
     RunningApplications result;
@@ -71,7 +74,7 @@ AppChannel::RunningApplications AppChannel::runningApplications(std::string_view
         if (!bundle || bundle->identifier() != bundleIdentifier
             || bundle->string("CFBundleExecutable") != process.executable.filename().string())
             continue;
-        RunningApplication application{process.pid, standardized(bundle->root())};
+        RunningApplication application { process.pid, standardized(bundle->root()) };
         (application.bundleLocation == wanted ? result.here : result.elsewhere).push_back(std::move(application));
     }
     return result;
@@ -171,11 +174,17 @@ void recordHelperBuild()
 {
     const auto build = currentBuildVersion();
     store(*UserDefaults::standard(), AppChannel::identity().helperBuildKey(),
-          build ? std::optional<SettingsValue>(*build) : std::nullopt);
+        build ? std::optional<SettingsValue>(*build) : std::nullopt);
 }
 
-std::optional<std::string> currentBuildVersion() { return AppChannel::identity().infoString("CFBundleVersion"); }
+std::optional<std::string> currentBuildVersion()
+{
+    return AppChannel::identity().infoString("CFBundleVersion");
+}
 
-bool isOnboardingComplete() { return UserDefaults::standard()->string("onboardingState") == "completed"; }
+bool isOnboardingComplete()
+{
+    return UserDefaults::standard()->string("onboardingState") == "completed";
+}
 
 } // namespace quorvel

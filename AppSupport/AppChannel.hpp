@@ -73,8 +73,8 @@ public:
         std::vector<RunningApplication> here;
         std::vector<RunningApplication> elsewhere;
     };
-    static RunningApplications runningApplications(std::string_view bundleIdentifier,
-                                                   const std::filesystem::path& location);
+    static RunningApplications runningApplications(
+        std::string_view bundleIdentifier, const std::filesystem::path& location);
     // The helpers: its identifier at helperAppURL.
     static RunningApplications runningHelpers();
 

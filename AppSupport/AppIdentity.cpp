@@ -5,8 +5,8 @@
 namespace quorvel {
 namespace fs = std::filesystem;
 
-AppIdentity AppIdentity::make(const std::optional<Bundle>& bundle, const fs::path& fallbackLocation,
-                              const fs::path& dataHome)
+AppIdentity AppIdentity::make(
+    const std::optional<Bundle>& bundle, const fs::path& fallbackLocation, const fs::path& dataHome)
 {
     AppIdentity identity;
     if (bundle)
@@ -38,7 +38,8 @@ AppIdentity AppIdentity::make(const std::optional<Bundle>& bundle, const fs::pat
 
 std::array<fs::path, 3> AppIdentity::programs() const
 {
-    return {mainAppURL / "bin" / appProgram, mainAppURL / "bin" / serverProgram, helperAppURL / "bin" / helperProgram};
+    return { mainAppURL / "bin" / appProgram, mainAppURL / "bin" / serverProgram,
+        helperAppURL / "bin" / helperProgram };
 }
 
 std::optional<std::string> AppIdentity::infoString(std::string_view key) const
@@ -66,7 +67,10 @@ std::optional<Url> AppIdentity::serverURL() const
     return text ? Url::parse(*text) : std::nullopt;
 }
 
-std::optional<std::string> AppIdentity::googleClientID() const { return nonEmpty(infoString("QuorvelGoogleClientID")); }
+std::optional<std::string> AppIdentity::googleClientID() const
+{
+    return nonEmpty(infoString("QuorvelGoogleClientID"));
+}
 
 std::optional<AppIdentity::AppleSignInSettings> AppIdentity::appleSignInSettings() const
 {
@@ -75,7 +79,7 @@ std::optional<AppIdentity::AppleSignInSettings> AppIdentity::appleSignInSettings
     auto returnURL = returnText ? Url::parse(*returnText) : std::nullopt;
     if (!servicesID || !returnURL)
         return std::nullopt;
-    return AppleSignInSettings{std::move(*servicesID), std::move(*returnURL)};
+    return AppleSignInSettings { std::move(*servicesID), std::move(*returnURL) };
 }
 
 std::optional<std::string> AppIdentity::syncKey() const
@@ -84,6 +88,9 @@ std::optional<std::string> AppIdentity::syncKey() const
     return server ? std::optional("syncOn." + server->text()) : std::nullopt;
 }
 
-std::string AppIdentity::helperBuildKey() const { return "helperBuild." + helperAppURL.string(); }
+std::string AppIdentity::helperBuildKey() const
+{
+    return "helperBuild." + helperAppURL.string();
+}
 
 } // namespace quorvel

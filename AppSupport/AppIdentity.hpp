@@ -56,7 +56,7 @@ struct AppIdentity {
     // `bundle` is the bundle the program runs in; a program outside any bundle acts as the app
     // with its bundle at `fallbackLocation`. `dataHome` is the user's data folder.
     static AppIdentity make(const std::optional<Bundle>& bundle, const std::filesystem::path& fallbackLocation,
-                            const std::filesystem::path& dataHome);
+        const std::filesystem::path& dataHome);
 
     std::filesystem::path storeFile() const { return supportDirectory / storeFileName; }
     // The app's, the MCP server's and the helper's program files.

@@ -14,11 +14,16 @@ using Kind = AwayEvent::Kind;
 std::optional<Kind> kindOf(Reason reason)
 {
     switch (reason) {
-    case Reason::sleep: return Kind::sleep;
-    case Reason::displaySleep: return Kind::displaySleep;
-    case Reason::screenLock: return Kind::screenLock;
-    case Reason::screenSaver: return Kind::screenSaver;
-    case Reason::inactive: break;
+    case Reason::sleep:
+        return Kind::sleep;
+    case Reason::displaySleep:
+        return Kind::displaySleep;
+    case Reason::screenLock:
+        return Kind::screenLock;
+    case Reason::screenSaver:
+        return Kind::screenSaver;
+    case Reason::inactive:
+        break;
     }
     return std::nullopt;
 }
@@ -26,10 +31,14 @@ std::optional<Kind> kindOf(Reason reason)
 Reason reasonOf(Kind kind)
 {
     switch (kind) {
-    case Kind::sleep: return Reason::sleep;
-    case Kind::displaySleep: return Reason::displaySleep;
-    case Kind::screenLock: return Reason::screenLock;
-    case Kind::screenSaver: break;
+    case Kind::sleep:
+        return Reason::sleep;
+    case Kind::displaySleep:
+        return Reason::displaySleep;
+    case Kind::screenLock:
+        return Reason::screenLock;
+    case Kind::screenSaver:
+        break;
     }
     return Reason::screenSaver;
 }
@@ -41,8 +50,8 @@ std::unique_ptr<AwaySubscription> AwayNotifications::observe(const std::set<Reas
     return observe(*SystemAwayEvents::shared(), reasons, MainExecutor::get(), std::move(handler));
 }
 
-std::unique_ptr<AwaySubscription> AwayNotifications::observe(AwayEventSource& source, const std::set<Reason>& reasons,
-                                                             Executor executor, Handler handler)
+std::unique_ptr<AwaySubscription> AwayNotifications::observe(
+    AwayEventSource& source, const std::set<Reason>& reasons, Executor executor, Handler handler)
 {
     std::set<Kind> kinds;
     for (const auto reason : reasons)
@@ -51,7 +60,7 @@ std::unique_ptr<AwaySubscription> AwayNotifications::observe(AwayEventSource& so
     if (kinds.empty())
         return nullptr;
     return source.subscribe(std::move(kinds), std::move(executor),
-                            [handler = std::move(handler)](AwayEvent event) { handler(reasonOf(event.kind), event.away); });
+        [handler = std::move(handler)](AwayEvent event) { handler(reasonOf(event.kind), event.away); });
 }
 
 } // namespace quorvel

@@ -25,11 +25,10 @@ public:
 
     // Reports the machine's events of those reasons on the main executor until the observation
     // goes. No reason with a source gives no observation (null).
-    [[nodiscard]] static std::unique_ptr<AwaySubscription> observe(const std::set<AwayTime::Reason>& reasons,
-                                                                   Handler handler);
-    [[nodiscard]] static std::unique_ptr<AwaySubscription> observe(AwayEventSource& source,
-                                                                   const std::set<AwayTime::Reason>& reasons,
-                                                                   Executor executor, Handler handler);
+    [[nodiscard]] static std::unique_ptr<AwaySubscription> observe(
+        const std::set<AwayTime::Reason>& reasons, Handler handler);
+    [[nodiscard]] static std::unique_ptr<AwaySubscription> observe(
+        AwayEventSource& source, const std::set<AwayTime::Reason>& reasons, Executor executor, Handler handler);
 };
 
 } // namespace quorvel

@@ -34,7 +34,11 @@ public:
     bool isRunning() const { return running_; }
 
 private:
-    CoalescedWork(Executor executor, Work work) : executor_(std::move(executor)), work_(std::move(work)) {}
+    CoalescedWork(Executor executor, Work work)
+        : executor_(std::move(executor))
+        , work_(std::move(work))
+    {
+    }
     boost::asio::awaitable<void> runLoop();
 
     const Executor executor_;

@@ -34,7 +34,7 @@ HelperLock::Outcome HelperLock::acquire(const fs::path& file)
     }
     FileDescriptor descriptor(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!descriptor)
-        return Failed{errno};
+        return Failed { errno };
     int result;
     do
         result = ::flock(descriptor.get(), LOCK_EX | LOCK_NB);
@@ -42,10 +42,10 @@ HelperLock::Outcome HelperLock::acquire(const fs::path& file)
     if (result != 0) {
         const int error = errno;
         if (error == EWOULDBLOCK)
-            return Held{};
-        return Failed{error};
+            return Held {};
+        return Failed { error };
     }
-    return Acquired{std::unique_ptr<HelperLock>(new HelperLock(std::move(descriptor)))};
+    return Acquired { std::unique_ptr<HelperLock>(new HelperLock(std::move(descriptor))) };
 }
 
 } // namespace quorvel

@@ -26,7 +26,7 @@ public:
     struct Failed {
         int error;
     };
-    struct Held {};
+    struct Held { };
     using Outcome = std::variant<Acquired, Failed, Held>;
 
     // `folder` + "helper-" + the first 8 bytes of the SHA-256 of the bundle path in lower-case hex
@@ -43,7 +43,10 @@ public:
     int descriptor() const { return descriptor_.get(); }
 
 private:
-    explicit HelperLock(FileDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
+    explicit HelperLock(FileDescriptor descriptor)
+        : descriptor_(std::move(descriptor))
+    {
+    }
 
     FileDescriptor descriptor_;
 };

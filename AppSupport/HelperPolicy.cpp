@@ -13,8 +13,8 @@ bool HelperPolicy::RestartLimiter::allowLaunch(double now)
     return true;
 }
 
-bool HelperPolicy::StaleScreenRecordingCheck::shouldRestart(bool helperRunning, bool appGranted, bool helperGranted,
-                                                            double now)
+bool HelperPolicy::StaleScreenRecordingCheck::shouldRestart(
+    bool helperRunning, bool appGranted, bool helperGranted, double now)
 {
     if (!helperRunning || !appGranted || helperGranted || hasRestarted) {
         mismatchSince.reset();

@@ -33,38 +33,44 @@ struct CommandEntry {
 using Command = ProcessRelay::Command;
 using Payload = ProcessRelay::Payload;
 
-constexpr std::array<CommandEntry, 20> commandTable{{
-    {Command::settingsChanged, "settingsChanged", Payload::none},
-    {Command::frameSaved, "frameSaved", Payload::none},
-    {Command::connectionsChanged, "connectionsChanged", Payload::none},
-    {Command::assignmentsChanged, "assignmentsChanged", Payload::none},
-    {Command::modelFailuresChanged, "modelFailuresChanged", Payload::none},
-    {Command::helperStateChanged, "helperStateChanged", Payload::none},
-    {Command::rulesChanged, "rulesChanged", Payload::none},
-    {Command::runRule, "runRule", Payload::ruleID},
-    {Command::showNudgeWindow, "showNudgeWindow", Payload::none},
-    {Command::showContextMonitor, "showContextMonitor", Payload::none},
-    {Command::requestPermissions, "requestPermissions", Payload::none},
-    {Command::suspendHotKey, "suspendHotKey", Payload::none},
-    {Command::resumeHotKey, "resumeHotKey", Payload::none},
-    {Command::accountChanged, "accountChanged", Payload::none},
-    {Command::sessionLoaded, "sessionLoaded", Payload::none},
-    {Command::returnToContext, "returnToContext", Payload::contextID},
-    {Command::returnToContextAgain, "returnToContextAgain", Payload::contextID},
-    {Command::quitMain, "quitMain", Payload::none},
-    {Command::showContext, "showContext", Payload::contextID},
-    {Command::displaySettingsChanged, "displaySettingsChanged", Payload::none},
-}};
+constexpr std::array<CommandEntry, 20> commandTable { {
+    { Command::settingsChanged, "settingsChanged", Payload::none },
+    { Command::frameSaved, "frameSaved", Payload::none },
+    { Command::connectionsChanged, "connectionsChanged", Payload::none },
+    { Command::assignmentsChanged, "assignmentsChanged", Payload::none },
+    { Command::modelFailuresChanged, "modelFailuresChanged", Payload::none },
+    { Command::helperStateChanged, "helperStateChanged", Payload::none },
+    { Command::rulesChanged, "rulesChanged", Payload::none },
+    { Command::runRule, "runRule", Payload::ruleID },
+    { Command::showNudgeWindow, "showNudgeWindow", Payload::none },
+    { Command::showContextMonitor, "showContextMonitor", Payload::none },
+    { Command::requestPermissions, "requestPermissions", Payload::none },
+    { Command::suspendHotKey, "suspendHotKey", Payload::none },
+    { Command::resumeHotKey, "resumeHotKey", Payload::none },
+    { Command::accountChanged, "accountChanged", Payload::none },
+    { Command::sessionLoaded, "sessionLoaded", Payload::none },
+    { Command::returnToContext, "returnToContext", Payload::contextID },
+    { Command::returnToContextAgain, "returnToContextAgain", Payload::contextID },
+    { Command::quitMain, "quitMain", Payload::none },
+    { Command::showContext, "showContext", Payload::contextID },
+    { Command::displaySettingsChanged, "displaySettingsChanged", Payload::none },
+} };
 
-const CommandEntry& entry(Command command) { return commandTable[static_cast<std::size_t>(command)]; }
+const CommandEntry& entry(Command command)
+{
+    return commandTable[static_cast<std::size_t>(command)];
+}
 
 // Whether a payload (or its absence) has the form the command takes.
 bool isWellFormed(Command command, const std::optional<std::string>& payload)
 {
     switch (ProcessRelay::payloadKind(command)) {
-    case Payload::none: return !payload;
-    case Payload::contextID: return payload && ProcessRelay::contextID(*payload);
-    case Payload::ruleID: return payload && !payload->empty();
+    case Payload::none:
+        return !payload;
+    case Payload::contextID:
+        return payload && ProcessRelay::contextID(*payload);
+    case Payload::ruleID:
+        return payload && !payload->empty();
     }
     return false;
 }
@@ -74,26 +80,32 @@ bool isWellFormed(Command command, const std::optional<std::string>& payload)
 const std::array<Command, 20>& ProcessRelay::allCommands()
 {
     static const auto commands = [] {
-        std::array<Command, 20> result{};
+        std::array<Command, 20> result {};
         std::transform(commandTable.begin(), commandTable.end(), result.begin(),
-                       [](const CommandEntry& entry) { return entry.command; });
+            [](const CommandEntry& entry) { return entry.command; });
         return result;
     }();
     return commands;
 }
 
-std::string_view ProcessRelay::rawValue(Command command) { return entry(command).rawValue; }
+std::string_view ProcessRelay::rawValue(Command command)
+{
+    return entry(command).rawValue;
+}
 
 std::optional<Command> ProcessRelay::command(std::string_view rawValue)
 {
     const auto it = std::find_if(commandTable.begin(), commandTable.end(),
-                                 [&](const CommandEntry& entry) { return entry.rawValue == rawValue; });
+        [&](const CommandEntry& entry) { return entry.rawValue == rawValue; });
     if (it == commandTable.end())
         return std::nullopt;
     return it->command;
 }
 
-ProcessRelay::Payload ProcessRelay::payloadKind(Command command) { return entry(command).payload; }
+ProcessRelay::Payload ProcessRelay::payloadKind(Command command)
+{
+    return entry(command).payload;
+}
 
 std::optional<std::int64_t> ProcessRelay::contextID(std::string_view payload)
 {
@@ -122,14 +134,13 @@ std::shared_ptr<ProcessRelay> ProcessRelay::shared()
         auto& runtime = Runtime::shared();
         std::shared_ptr<RelayBus> bus;
         try {
-            bus = std::make_shared<DBusRelayBus>(
-                DBusConnection::open(DBusConnection::Bus::session, runtime.executor()),
+            bus = std::make_shared<DBusRelayBus>(DBusConnection::open(DBusConnection::Bus::session, runtime.executor()),
                 [](const RelayPeer& peer) { return AppChannel::isInstallationProgram(peer.executable); });
         } catch (const DBusError& error) {
             log().error(std::string("The relay has no session bus and stays silent: ") + error.what());
         }
         return make(channelName(),
-                    {std::move(bus), NotificationCenter::shared(), runtime.clock(), MainExecutor::get(), ::getpid()});
+            { std::move(bus), NotificationCenter::shared(), runtime.clock(), MainExecutor::get(), ::getpid() });
     }();
     return relay;
 }
@@ -142,8 +153,9 @@ std::shared_ptr<ProcessRelay> ProcessRelay::make(std::string channel, Environmen
 }
 
 ProcessRelay::ProcessRelay(std::string channel, Environment environment)
-    : channel_(std::move(channel)), environment_(std::move(environment)),
-      sender_(std::to_string(environment_.processID))
+    : channel_(std::move(channel))
+    , environment_(std::move(environment))
+    , sender_(std::to_string(environment_.processID))
 {
 }
 
@@ -151,14 +163,17 @@ void ProcessRelay::listen()
 {
     if (!environment_.bus)
         return;
-    listener_ = environment_.bus->listen(channel_, environment_.executor,
-                                         [weak = weak_from_this()](RelayBus::Fields fields) {
-                                             if (auto self = weak.lock())
-                                                 self->receive(std::move(fields));
-                                         });
+    listener_
+        = environment_.bus->listen(channel_, environment_.executor, [weak = weak_from_this()](RelayBus::Fields fields) {
+              if (auto self = weak.lock())
+                  self->receive(std::move(fields));
+          });
 }
 
-void ProcessRelay::setHandler(Command command, Handler handler) { handlers_.insert_or_assign(command, std::move(handler)); }
+void ProcessRelay::setHandler(Command command, Handler handler)
+{
+    handlers_.insert_or_assign(command, std::move(handler));
+}
 
 void ProcessRelay::send(RelayBus::Fields fields)
 {
@@ -170,7 +185,7 @@ void ProcessRelay::send(RelayBus::Fields fields)
 
 void ProcessRelay::post(Command command, std::optional<std::string> payload)
 {
-    RelayBus::Fields fields{{"command", std::string(rawValue(command))}};
+    RelayBus::Fields fields { { "command", std::string(rawValue(command)) } };
     if (payload)
         fields.emplace("payload", std::move(*payload));
     send(std::move(fields));
@@ -179,10 +194,10 @@ void ProcessRelay::post(Command command, std::optional<std::string> payload)
 void ProcessRelay::postSoon(Command command, std::optional<std::string> payload)
 {
     Task<void>::spawn(environment_.executor,
-                      [self = shared_from_this(), command, payload](CancellationToken) -> boost::asio::awaitable<void> {
-                          co_await self->environment_.clock->sleep(delay);
-                          self->post(command, payload);
-                      });
+        [self = shared_from_this(), command, payload](CancellationToken) -> boost::asio::awaitable<void> {
+            co_await self->environment_.clock->sleep(delay);
+            self->post(command, payload);
+        });
 }
 
 void ProcessRelay::forward(const std::vector<std::string>& names)
@@ -195,7 +210,7 @@ void ProcessRelay::forward(const std::vector<std::string>& names)
                 if (notification.object == remoteObject)
                     return;
                 if (auto self = weak.lock())
-                    self->send({{"notification", name}});
+                    self->send({ { "notification", name } });
             }));
     }
 }

@@ -11,10 +11,10 @@ namespace quorvel {
 // The user stepping away from the computer or coming back, as the system reports it.
 struct AwayEvent {
     enum class Kind {
-        sleep,        // the system suspends, or resumes
+        sleep, // the system suspends, or resumes
         displaySleep, // the display powers down, or up
-        screenLock,   // the session is locked, or unlocked
-        screenSaver,  // the screensaver starts, or stops
+        screenLock, // the session is locked, or unlocked
+        screenSaver, // the screensaver starts, or stops
     };
 
     Kind kind;
@@ -38,8 +38,9 @@ public:
 
     // Calls `handler` on `executor` for every event of the given kinds, in the order each kind's
     // system source reported them, until the subscription goes.
-    [[nodiscard]] virtual std::unique_ptr<AwaySubscription> subscribe(std::set<AwayEvent::Kind> kinds,
-                                                                      Executor executor, Handler handler) = 0;
+    [[nodiscard]] virtual std::unique_ptr<AwaySubscription> subscribe(
+        std::set<AwayEvent::Kind> kinds, Executor executor, Handler handler)
+        = 0;
 };
 
 } // namespace quorvel

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <set>
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 namespace quorvel {
@@ -34,7 +34,10 @@ void check(int result, const std::string& what)
         throw DBusError::fromErrno(result, what);
 }
 
-void deleteReplyHandler(void* userdata) { delete static_cast<DBusConnection::ReplyHandler*>(userdata); }
+void deleteReplyHandler(void* userdata)
+{
+    delete static_cast<DBusConnection::ReplyHandler*>(userdata);
+}
 
 } // namespace
 
@@ -71,7 +74,10 @@ void deleteMatchEntry(void* userdata)
 
 struct DBusConnection::Core : std::enable_shared_from_this<Core> {
     Core(sd_bus* bus, const Executor& ioExecutor)
-        : bus(bus), strand(makeSerialExecutor(ioExecutor)), descriptor(strand), timer(strand)
+        : bus(bus)
+        , strand(makeSerialExecutor(ioExecutor))
+        , descriptor(strand)
+        , timer(strand)
     {
         boost::system::error_code error;
         descriptor.assign(sd_bus_get_fd(bus), error);
@@ -151,15 +157,15 @@ struct DBusConnection::Core : std::enable_shared_from_this<Core> {
     void fail(int negativeErrno)
     {
         dead = true;
-        log().error(std::string("The D-Bus connection ended: ") + DBusError::fromErrno(negativeErrno, "processing").what());
+        log().error(
+            std::string("The D-Bus connection ended: ") + DBusError::fromErrno(negativeErrno, "processing").what());
         boost::system::error_code ignored;
         descriptor.cancel(ignored);
         timer.cancel();
     }
 
     // Runs `work` with the bus on the strand; skipped once the connection is closed.
-    template <class Work>
-    void run(Work work)
+    template <class Work> void run(Work work)
     {
         boost::asio::post(strand, [self = shared_from_this(), work = std::move(work)]() mutable {
             if (!self->bus)
@@ -241,7 +247,8 @@ std::shared_ptr<DBusConnection> DBusConnection::start(void* handle, Executor ioE
 }
 
 DBusConnection::DBusConnection(std::shared_ptr<Core> core, std::string uniqueName)
-    : core_(std::move(core)), uniqueName_(std::move(uniqueName))
+    : core_(std::move(core))
+    , uniqueName_(std::move(uniqueName))
 {
 }
 
@@ -250,16 +257,19 @@ DBusConnection::~DBusConnection()
     boost::asio::post(core_->strand, [core = core_] { core->close(); });
 }
 
-Executor DBusConnection::executor() const { return core_->strand; }
+Executor DBusConnection::executor() const
+{
+    return core_->strand;
+}
 
 void DBusConnection::emitSignal(std::string path, std::string interface, std::string member, Arguments arguments)
 {
     core_->run([path = std::move(path), interface = std::move(interface), member = std::move(member),
-                arguments = std::move(arguments)](sd_bus* bus) mutable {
+                   arguments = std::move(arguments)](sd_bus* bus) mutable {
         try {
             sd_bus_message* raw = nullptr;
             check(sd_bus_message_new_signal(bus, &raw, path.c_str(), interface.c_str(), member.c_str()),
-                  "Making the signal " + interface + "." + member);
+                "Making the signal " + interface + "." + member);
             const MessagePointer message(raw);
             if (arguments) {
                 DBusMessageWriter writer(raw);
@@ -281,7 +291,7 @@ int onSignal(sd_bus_message* message, void* userdata, sd_bus_error*)
         static_cast<MatchEntry*>(userdata)->handler(reader);
     } catch (const std::exception& error) {
         log().error("Dropped a D-Bus message " + std::string(reader.interface()) + "." + std::string(reader.member())
-                    + " from " + std::string(reader.sender()) + ": " + error.what());
+            + " from " + std::string(reader.sender()) + ": " + error.what());
     }
     return 0;
 }
@@ -302,10 +312,10 @@ int onReply(sd_bus_message* message, void* userdata, sd_bus_error*)
         if (sd_bus_message_is_method_error(message, nullptr)) {
             const sd_bus_error* error = sd_bus_message_get_error(message);
             DBusReply reply(DBusError(error && error->name ? error->name : DBusError::failed,
-                                      error && error->message ? error->message : "The D-Bus call failed"));
+                error && error->message ? error->message : "The D-Bus call failed"));
             handler(reply);
         } else {
-            DBusReply reply{DBusMessageReader(message)};
+            DBusReply reply { DBusMessageReader(message) };
             handler(reply);
         }
     } catch (const std::exception& error) {
@@ -321,7 +331,7 @@ DBusMatch DBusConnection::addMatch(std::string rule, SignalHandler handler)
     auto slot = std::make_shared<DBusMatch::Slot>();
     slot->core = core_;
     core_->run([core = core_, slot, rule = std::move(rule), handler = std::move(handler)](sd_bus* bus) mutable {
-        auto entry = std::make_unique<MatchEntry>(MatchEntry{std::move(handler), slot});
+        auto entry = std::make_unique<MatchEntry>(MatchEntry { std::move(handler), slot });
         sd_bus_slot* raw = nullptr;
         const int result = sd_bus_add_match_async(bus, &raw, rule.c_str(), onSignal, onMatchInstalled, entry.get());
         if (result < 0) {
@@ -338,14 +348,14 @@ DBusMatch DBusConnection::addMatch(std::string rule, SignalHandler handler)
 
 void DBusConnection::callAsync(Method method, Arguments arguments, ReplyHandler onReplyHandler)
 {
-    auto work = [method = std::move(method), arguments = std::move(arguments),
-                 handler = std::move(onReplyHandler)](sd_bus* bus) mutable {
+    auto work = [method = std::move(method), arguments = std::move(arguments), handler = std::move(onReplyHandler)](
+                    sd_bus* bus) mutable {
         auto holder = std::make_unique<ReplyHandler>(std::move(handler));
         try {
             sd_bus_message* raw = nullptr;
             check(sd_bus_message_new_method_call(bus, &raw, method.destination.c_str(), method.path.c_str(),
-                                                 method.interface.c_str(), method.member.c_str()),
-                  "Calling " + method.interface + "." + method.member);
+                      method.interface.c_str(), method.member.c_str()),
+                "Calling " + method.interface + "." + method.member);
             const MessagePointer message(raw);
             if (arguments) {
                 DBusMessageWriter writer(raw);
@@ -353,7 +363,7 @@ void DBusConnection::callAsync(Method method, Arguments arguments, ReplyHandler 
             }
             sd_bus_slot* slot = nullptr;
             check(sd_bus_call_async(bus, &slot, raw, onReply, holder.get(), 0),
-                  "Calling " + method.interface + "." + method.member);
+                "Calling " + method.interface + "." + method.member);
             sd_bus_slot_set_destroy_callback(slot, deleteReplyHandler);
             holder.release();
             // The bus keeps the slot from here and frees it once the reply has been handled.
@@ -370,15 +380,15 @@ void DBusConnection::callAsync(Method method, Arguments arguments, ReplyHandler 
 boost::asio::awaitable<void> DBusConnection::roundTrip()
 {
     auto start = [this](OneShot<void> shot) {
-        callAsync({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer", "Ping"}, nullptr,
-                  [shot](DBusReply& reply) {
-                      try {
-                          reply.reader();
-                          shot.resume();
-                      } catch (...) {
-                          shot.fail(std::current_exception());
-                      }
-                  });
+        callAsync({ "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer", "Ping" }, nullptr,
+            [shot](DBusReply& reply) {
+                try {
+                    reply.reader();
+                    shot.resume();
+                } catch (...) {
+                    shot.fail(std::current_exception());
+                }
+            });
     };
     co_await awaitOneShot<void>(std::move(start));
 }
@@ -386,17 +396,17 @@ boost::asio::awaitable<void> DBusConnection::roundTrip()
 boost::asio::awaitable<bool> DBusConnection::nameHasOwner(std::string name)
 {
     // Built before the co_await: GCC 12 destroys temporaries made inside one twice.
-    Method method{"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner"};
+    Method method { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner" };
     auto reply = call<bool>(
         std::move(method), [name](DBusMessageWriter& writer) { writer.appendString(name); },
         [](DBusMessageReader& reader) { return reader.readBool(); });
     co_return co_await std::move(reply);
 }
 
-boost::asio::awaitable<DBusValue> DBusConnection::property(std::string destination, std::string path,
-                                                           std::string interface, std::string name)
+boost::asio::awaitable<DBusValue> DBusConnection::property(
+    std::string destination, std::string path, std::string interface, std::string name)
 {
-    Method method{std::move(destination), std::move(path), "org.freedesktop.DBus.Properties", "Get"};
+    Method method { std::move(destination), std::move(path), "org.freedesktop.DBus.Properties", "Get" };
     auto reply = call<DBusValue>(
         std::move(method),
         [interface, name](DBusMessageWriter& writer) {

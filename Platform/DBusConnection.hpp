@@ -35,7 +35,10 @@ public:
 
 private:
     friend class DBusConnection;
-    explicit DBusMatch(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
+    explicit DBusMatch(std::shared_ptr<Slot> slot)
+        : slot_(std::move(slot))
+    {
+    }
 
     std::shared_ptr<Slot> slot_;
 };
@@ -44,8 +47,14 @@ private:
 // ended with (an error reply, no reply in time, a connection that went away).
 class DBusReply {
 public:
-    explicit DBusReply(DBusMessageReader reader) : reader_(reader) {}
-    explicit DBusReply(DBusError error) : error_(std::move(error)) {}
+    explicit DBusReply(DBusMessageReader reader)
+        : reader_(reader)
+    {
+    }
+    explicit DBusReply(DBusError error)
+        : error_(std::move(error))
+    {
+    }
 
     DBusMessageReader& reader();
 
@@ -107,8 +116,7 @@ public:
     // Calls a method and returns what `decode` (run on executor() with the reply's arguments) makes
     // of it. Throws DBusError for an error reply, a time-out or a closed connection, and whatever
     // `decode` throws.
-    template <class T, class Decode>
-    boost::asio::awaitable<T> call(Method method, Arguments arguments, Decode decode)
+    template <class T, class Decode> boost::asio::awaitable<T> call(Method method, Arguments arguments, Decode decode)
     {
         auto start = [&](OneShot<T> shot) {
             callAsync(std::move(method), std::move(arguments), [shot, decode = std::move(decode)](DBusReply& reply) {
@@ -129,8 +137,8 @@ public:
     // Whether some connection owns the name (org.freedesktop.DBus.NameHasOwner).
     boost::asio::awaitable<bool> nameHasOwner(std::string name);
     // A property of a basic type (org.freedesktop.DBus.Properties.Get).
-    boost::asio::awaitable<DBusValue> property(std::string destination, std::string path, std::string interface,
-                                               std::string name);
+    boost::asio::awaitable<DBusValue> property(
+        std::string destination, std::string path, std::string interface, std::string name);
 
     struct Core;
 

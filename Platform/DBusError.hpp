@@ -15,7 +15,8 @@ public:
     static constexpr const char* disconnected = "org.freedesktop.DBus.Error.Disconnected";
 
     DBusError(std::string name, const std::string& message)
-        : std::runtime_error(message), name_(std::move(name))
+        : std::runtime_error(message)
+        , name_(std::move(name))
     {
     }
 

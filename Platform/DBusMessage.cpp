@@ -16,7 +16,10 @@ void check(int result, const char* what)
         throw DBusError::fromErrno(result, what);
 }
 
-std::string_view orEmpty(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view orEmpty(const char* text)
+{
+    return text ? std::string_view(text) : std::string_view();
+}
 
 // D-Bus texts end at the first NUL; one inside would cut the text short without a word.
 std::string terminated(std::string_view value)
@@ -33,10 +36,22 @@ DBusError DBusError::fromErrno(int negativeErrno, const std::string& what)
     return DBusError(failed, what + ": " + std::strerror(-negativeErrno));
 }
 
-std::string_view DBusMessageReader::sender() const { return orEmpty(sd_bus_message_get_sender(message_)); }
-std::string_view DBusMessageReader::path() const { return orEmpty(sd_bus_message_get_path(message_)); }
-std::string_view DBusMessageReader::interface() const { return orEmpty(sd_bus_message_get_interface(message_)); }
-std::string_view DBusMessageReader::member() const { return orEmpty(sd_bus_message_get_member(message_)); }
+std::string_view DBusMessageReader::sender() const
+{
+    return orEmpty(sd_bus_message_get_sender(message_));
+}
+std::string_view DBusMessageReader::path() const
+{
+    return orEmpty(sd_bus_message_get_path(message_));
+}
+std::string_view DBusMessageReader::interface() const
+{
+    return orEmpty(sd_bus_message_get_interface(message_));
+}
+std::string_view DBusMessageReader::member() const
+{
+    return orEmpty(sd_bus_message_get_member(message_));
+}
 
 DBusValue DBusMessageReader::readBasicIn(char type)
 {
@@ -58,17 +73,17 @@ DBusValue DBusMessageReader::readBasicIn(char type)
     case SD_BUS_TYPE_BYTE: {
         std::uint8_t value = 0;
         check(sd_bus_message_read_basic(message_, type, &value), "Reading a D-Bus byte");
-        return std::uint64_t{value};
+        return std::uint64_t { value };
     }
     case SD_BUS_TYPE_UINT16: {
         std::uint16_t value = 0;
         check(sd_bus_message_read_basic(message_, type, &value), "Reading a D-Bus integer");
-        return std::uint64_t{value};
+        return std::uint64_t { value };
     }
     case SD_BUS_TYPE_UINT32: {
         std::uint32_t value = 0;
         check(sd_bus_message_read_basic(message_, type, &value), "Reading a D-Bus integer");
-        return std::uint64_t{value};
+        return std::uint64_t { value };
     }
     case SD_BUS_TYPE_UINT64: {
         std::uint64_t value = 0;
@@ -78,12 +93,12 @@ DBusValue DBusMessageReader::readBasicIn(char type)
     case SD_BUS_TYPE_INT16: {
         std::int16_t value = 0;
         check(sd_bus_message_read_basic(message_, type, &value), "Reading a D-Bus integer");
-        return std::int64_t{value};
+        return std::int64_t { value };
     }
     case SD_BUS_TYPE_INT32: {
         std::int32_t value = 0;
         check(sd_bus_message_read_basic(message_, type, &value), "Reading a D-Bus integer");
-        return std::int64_t{value};
+        return std::int64_t { value };
     }
     case SD_BUS_TYPE_INT64: {
         std::int64_t value = 0;
@@ -97,7 +112,7 @@ DBusValue DBusMessageReader::readBasicIn(char type)
     }
     default:
         skip();
-        return std::monostate{};
+        return std::monostate {};
     }
 }
 
@@ -112,7 +127,7 @@ std::optional<std::pair<char, const char*>> peek(sd_bus_message* message)
     check(result, "Reading a D-Bus message");
     if (result == 0)
         return std::nullopt;
-    return std::pair{type, contents};
+    return std::pair { type, contents };
 }
 
 void expect(sd_bus_message* message, char type, std::string_view contents = {})
@@ -151,7 +166,10 @@ void DBusMessageReader::enter(char type, const char* contents)
     check(sd_bus_message_enter_container(message_, type, contents), "Reading a D-Bus container");
 }
 
-void DBusMessageReader::exit() { check(sd_bus_message_exit_container(message_), "Reading a D-Bus container"); }
+void DBusMessageReader::exit()
+{
+    check(sd_bus_message_exit_container(message_), "Reading a D-Bus container");
+}
 
 DBusValue DBusMessageReader::readVariant()
 {
@@ -217,15 +235,26 @@ void DBusMessageReader::skip()
         throw DBusError(DBusError::invalidArgs, "A D-Bus message has fewer arguments than expected");
     std::string signature;
     switch (next->first) {
-    case SD_BUS_TYPE_ARRAY: signature = "a" + std::string(orEmpty(next->second)); break;
-    case SD_BUS_TYPE_STRUCT: signature = "(" + std::string(orEmpty(next->second)) + ")"; break;
-    case SD_BUS_TYPE_DICT_ENTRY: signature = "{" + std::string(orEmpty(next->second)) + "}"; break;
-    default: signature = std::string(1, next->first); break;
+    case SD_BUS_TYPE_ARRAY:
+        signature = "a" + std::string(orEmpty(next->second));
+        break;
+    case SD_BUS_TYPE_STRUCT:
+        signature = "(" + std::string(orEmpty(next->second)) + ")";
+        break;
+    case SD_BUS_TYPE_DICT_ENTRY:
+        signature = "{" + std::string(orEmpty(next->second)) + "}";
+        break;
+    default:
+        signature = std::string(1, next->first);
+        break;
     }
     check(sd_bus_message_skip(message_, signature.c_str()), "Skipping a D-Bus argument");
 }
 
-bool DBusMessageReader::atEnd() { return !peek(message_); }
+bool DBusMessageReader::atEnd()
+{
+    return !peek(message_);
+}
 
 void DBusMessageWriter::appendString(std::string_view value)
 {

@@ -20,7 +20,10 @@ using DBusValue = std::variant<std::monostate, bool, std::int64_t, std::uint64_t
 // argument is not of the type asked for.
 class DBusMessageReader {
 public:
-    explicit DBusMessageReader(sd_bus_message* message) : message_(message) {}
+    explicit DBusMessageReader(sd_bus_message* message)
+        : message_(message)
+    {
+    }
 
     // The unique bus name of the sender ("" when the message carries none), the object path,
     // interface and member.
@@ -33,9 +36,9 @@ public:
     bool readBool();
     std::uint32_t readUint32();
     DBusValue readVariant();
-    std::vector<std::string> readStringArray();                // as
-    std::map<std::string, std::string> readStringMap();        // a{ss}
-    std::map<std::string, DBusValue> readVariantMap();         // a{sv}
+    std::vector<std::string> readStringArray(); // as
+    std::map<std::string, std::string> readStringMap(); // a{ss}
+    std::map<std::string, DBusValue> readVariantMap(); // a{sv}
     // Skips the next complete argument.
     void skip();
     bool atEnd();
@@ -51,7 +54,10 @@ private:
 // Appends arguments to a message being built.
 class DBusMessageWriter {
 public:
-    explicit DBusMessageWriter(sd_bus_message* message) : message_(message) {}
+    explicit DBusMessageWriter(sd_bus_message* message)
+        : message_(message)
+    {
+    }
 
     void appendString(std::string_view value);
     void appendObjectPath(std::string_view value);

@@ -57,9 +57,13 @@ struct DBusRelayBus::Senders : std::enable_shared_from_this<Senders> {
             std::erase_if(senders, [](const auto& entry) { return entry.second.verdict != Verdict::unknown; });
         auto& sender = senders[name];
         switch (sender.verdict) {
-        case Verdict::accepted: deliver(); return;
-        case Verdict::refused: return;
-        case Verdict::unknown: break;
+        case Verdict::accepted:
+            deliver();
+            return;
+        case Verdict::refused:
+            return;
+        case Verdict::unknown:
+            break;
         }
         sender.waiting.push_back(std::move(deliver));
         if (sender.asked)
@@ -68,9 +72,10 @@ struct DBusRelayBus::Senders : std::enable_shared_from_this<Senders> {
         if (!bus)
             return;
         sender.asked = true;
-        bus->callAsync({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionCredentials"},
-                       [name](DBusMessageWriter& writer) { writer.appendString(name); },
-                       [self = shared_from_this(), name](DBusReply& reply) { self->decide(name, reply); });
+        bus->callAsync(
+            { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionCredentials" },
+            [name](DBusMessageWriter& writer) { writer.appendString(name); },
+            [self = shared_from_this(), name](DBusReply& reply) { self->decide(name, reply); });
     }
 
     void decide(const std::string& name, DBusReply& reply)
@@ -88,7 +93,7 @@ struct DBusRelayBus::Senders : std::enable_shared_from_this<Senders> {
             if (!user || !pid)
                 refusal = "the bus does not know its process";
             else if (auto executable = ProcessTable::executable(static_cast<pid_t>(*pid)))
-                peer = RelayPeer{static_cast<uid_t>(*user), static_cast<pid_t>(*pid), std::move(*executable)};
+                peer = RelayPeer { static_cast<uid_t>(*user), static_cast<pid_t>(*pid), std::move(*executable) };
             else
                 refusal = "process " + std::to_string(*pid) + " cannot be inspected";
         } catch (const DBusError& error) {
@@ -99,7 +104,7 @@ struct DBusRelayBus::Senders : std::enable_shared_from_this<Senders> {
                 refusal = "process " + std::to_string(peer->pid) + " belongs to user " + std::to_string(peer->user);
             else if (!acceptsSender(*peer))
                 refusal = "process " + std::to_string(peer->pid) + " runs " + peer->executable.string()
-                          + ", which is not one of this installation's programs";
+                    + ", which is not one of this installation's programs";
         }
         auto waiting = std::move(sender.waiting);
         sender.waiting.clear();
@@ -119,7 +124,8 @@ namespace {
 class DBusRelayListener final : public RelayListener {
 public:
     DBusRelayListener(DBusMatch match, std::shared_ptr<std::atomic<bool>> active)
-        : match_(std::move(match)), active_(std::move(active))
+        : match_(std::move(match))
+        , active_(std::move(active))
     {
     }
     ~DBusRelayListener() override { active_->store(false); }
@@ -132,7 +138,8 @@ private:
 } // namespace
 
 DBusRelayBus::DBusRelayBus(std::shared_ptr<DBusConnection> connection, SenderCheck acceptsSender)
-    : connection_(std::move(connection)), senders_(std::make_shared<Senders>())
+    : connection_(std::move(connection))
+    , senders_(std::make_shared<Senders>())
 {
     senders_->connection = connection_;
     senders_->acceptsSender = std::move(acceptsSender);
@@ -153,8 +160,9 @@ std::unique_ptr<RelayListener> DBusRelayBus::listen(const std::string& channel, 
     // The bus filters on the channel where a match rule can name it; the check below stays for
     // channels that it cannot.
     const std::string rule = isMatchRuleValue(channel)
-        ? dbusMatchRule({{"type", "signal"}, {"interface", interfaceName}, {"member", memberName}, {"arg0", channel}})
-        : dbusMatchRule({{"type", "signal"}, {"interface", interfaceName}, {"member", memberName}});
+        ? dbusMatchRule(
+            { { "type", "signal" }, { "interface", interfaceName }, { "member", memberName }, { "arg0", channel } })
+        : dbusMatchRule({ { "type", "signal" }, { "interface", interfaceName }, { "member", memberName } });
     auto active = std::make_shared<std::atomic<bool>>(true);
     auto shared = std::make_shared<Handler>(std::move(handler));
     auto match = connection_->addMatch(
@@ -162,16 +170,20 @@ std::unique_ptr<RelayListener> DBusRelayBus::listen(const std::string& channel, 
             if (message.readString() != channel)
                 return;
             auto fields = message.readStringMap();
-            senders->admit(std::string(message.sender()), [executor, shared, active, fields = std::move(fields)]() mutable {
-                boost::asio::post(executor, [shared, active, fields = std::move(fields)]() mutable {
-                    if (active->load())
-                        (*shared)(std::move(fields));
+            senders->admit(
+                std::string(message.sender()), [executor, shared, active, fields = std::move(fields)]() mutable {
+                    boost::asio::post(executor, [shared, active, fields = std::move(fields)]() mutable {
+                        if (active->load())
+                            (*shared)(std::move(fields));
+                    });
                 });
-            });
         });
     return std::make_unique<DBusRelayListener>(std::move(match), std::move(active));
 }
 
-boost::asio::awaitable<void> DBusRelayBus::flush() { return connection_->roundTrip(); }
+boost::asio::awaitable<void> DBusRelayBus::flush()
+{
+    return connection_->roundTrip();
+}
 
 } // namespace quorvel

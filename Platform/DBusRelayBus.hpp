@@ -28,8 +28,8 @@ public:
     ~DBusRelayBus() override;
 
     void send(const std::string& channel, const Fields& fields) override;
-    [[nodiscard]] std::unique_ptr<RelayListener> listen(const std::string& channel, Executor executor,
-                                                        Handler handler) override;
+    [[nodiscard]] std::unique_ptr<RelayListener> listen(
+        const std::string& channel, Executor executor, Handler handler) override;
     boost::asio::awaitable<void> flush() override;
 
 private:

@@ -37,7 +37,8 @@ std::optional<bool> isAsleep(xcb_connection_t* connection)
 } // namespace
 
 DisplayPowerMonitor::DisplayPowerMonitor(std::optional<std::string> display, double interval, Emit emit)
-    : interval_(interval), emit_(std::move(emit))
+    : interval_(interval)
+    , emit_(std::move(emit))
 {
     thread_ = std::thread([this, display = std::move(display)] { run(display); });
 }
@@ -67,7 +68,8 @@ void DisplayPowerMonitor::run(std::optional<std::string> display)
         polling_ = false;
         changed_.notify_all();
     };
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection(xcb_connect(display ? display->c_str() : nullptr, nullptr));
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection(
+        xcb_connect(display ? display->c_str() : nullptr, nullptr));
     if (xcb_connection_has_error(connection.get())) {
         givingUp("No X display");
         return;
@@ -100,7 +102,7 @@ void DisplayPowerMonitor::run(std::optional<std::string> display)
         }
         if (*now != *asleep) {
             asleep = now;
-            emit_({AwayEvent::Kind::displaySleep, *now});
+            emit_({ AwayEvent::Kind::displaySleep, *now });
         }
     }
 }

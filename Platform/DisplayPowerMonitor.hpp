@@ -35,7 +35,7 @@ private:
     const Emit emit_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool stopping_ = false;       // guarded by mutex_
+    bool stopping_ = false; // guarded by mutex_
     std::optional<bool> polling_; // guarded by mutex_; set after the first poll
     std::thread thread_;
 };

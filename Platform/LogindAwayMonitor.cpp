@@ -34,7 +34,7 @@ struct LogindAwayMonitor::State {
             return;
         locked = value;
         if (emit)
-            emit({AwayEvent::Kind::screenLock, value});
+            emit({ AwayEvent::Kind::screenLock, value });
     }
 
     template <class Handler>
@@ -59,7 +59,7 @@ boost::asio::awaitable<std::string> sessionPath(std::shared_ptr<LogindAwayMonito
             throw DBusError(DBusError::invalidArgs, "logind named no session");
         id = std::get<std::string>(value);
     }
-    DBusConnection::Method method{logind, managerPath, managerInterface, "GetSession"};
+    DBusConnection::Method method { logind, managerPath, managerInterface, "GetSession" };
     auto reply = state->bus->call<std::string>(
         std::move(method), [id](DBusMessageWriter& writer) { writer.appendString(id); },
         [](DBusMessageReader& reader) { return reader.readString(); });
@@ -70,13 +70,13 @@ boost::asio::awaitable<void> listenToLogind(std::shared_ptr<LogindAwayMonitor::S
 {
     // Handlers hold the state weakly: the monitor going ends them.
     std::weak_ptr<LogindAwayMonitor::State> weak = state;
-    state->listen({{"type", "signal"}, {"sender", logind}, {"path", managerPath}, {"interface", managerInterface},
-                   {"member", "PrepareForSleep"}},
-                  [weak](DBusMessageReader& message) {
-                      const bool sleeping = message.readBool();
-                      if (auto state = weak.lock(); state && state->emit)
-                          state->emit({AwayEvent::Kind::sleep, sleeping});
-                  });
+    state->listen({ { "type", "signal" }, { "sender", logind }, { "path", managerPath },
+                      { "interface", managerInterface }, { "member", "PrepareForSleep" } },
+        [weak](DBusMessageReader& message) {
+            const bool sleeping = message.readBool();
+            if (auto state = weak.lock(); state && state->emit)
+                state->emit({ AwayEvent::Kind::sleep, sleeping });
+        });
 
     auto present = state->bus->nameHasOwner(logind);
     if (!co_await std::move(present)) {
@@ -92,30 +92,30 @@ boost::asio::awaitable<void> listenToLogind(std::shared_ptr<LogindAwayMonitor::S
         co_return;
     }
 
-    state->listen({{"type", "signal"}, {"sender", logind}, {"path", path}, {"interface", sessionInterface},
-                   {"member", "Lock"}},
-                  [weak](DBusMessageReader&) {
-                      if (auto state = weak.lock())
-                          state->setLocked(true);
-                  });
-    state->listen({{"type", "signal"}, {"sender", logind}, {"path", path}, {"interface", sessionInterface},
-                   {"member", "Unlock"}},
-                  [weak](DBusMessageReader&) {
-                      if (auto state = weak.lock())
-                          state->setLocked(false);
-                  });
-    state->listen({{"type", "signal"}, {"sender", logind}, {"path", path},
-                   {"interface", "org.freedesktop.DBus.Properties"}, {"member", "PropertiesChanged"},
-                   {"arg0", sessionInterface}},
-                  [weak](DBusMessageReader& message) {
-                      message.readString();
-                      const auto changed = message.readVariantMap();
-                      const auto hint = changed.find("LockedHint");
-                      if (hint == changed.end() || !std::holds_alternative<bool>(hint->second))
-                          return;
-                      if (auto state = weak.lock())
-                          state->setLocked(std::get<bool>(hint->second));
-                  });
+    state->listen({ { "type", "signal" }, { "sender", logind }, { "path", path }, { "interface", sessionInterface },
+                      { "member", "Lock" } },
+        [weak](DBusMessageReader&) {
+            if (auto state = weak.lock())
+                state->setLocked(true);
+        });
+    state->listen({ { "type", "signal" }, { "sender", logind }, { "path", path }, { "interface", sessionInterface },
+                      { "member", "Unlock" } },
+        [weak](DBusMessageReader&) {
+            if (auto state = weak.lock())
+                state->setLocked(false);
+        });
+    state->listen({ { "type", "signal" }, { "sender", logind }, { "path", path },
+                      { "interface", "org.freedesktop.DBus.Properties" }, { "member", "PropertiesChanged" },
+                      { "arg0", sessionInterface } },
+        [weak](DBusMessageReader& message) {
+            message.readString();
+            const auto changed = message.readVariantMap();
+            const auto hint = changed.find("LockedHint");
+            if (hint == changed.end() || !std::holds_alternative<bool>(hint->second))
+                return;
+            if (auto state = weak.lock())
+                state->setLocked(std::get<bool>(hint->second));
+        });
     try {
         auto hint = state->bus->property(logind, path, sessionInterface, "LockedHint");
         const DBusValue value = co_await std::move(hint);
@@ -130,11 +130,11 @@ boost::asio::awaitable<void> listenToLogind(std::shared_ptr<LogindAwayMonitor::S
 
 } // namespace
 
-LogindAwayMonitor::LogindAwayMonitor(std::shared_ptr<DBusConnection> systemBus, std::optional<std::string> sessionID,
-                                     Emit emit)
-    : state_(std::make_shared<State>(State{std::move(systemBus), std::move(sessionID), std::move(emit), {}, false})),
-      setUp_(Task<void>::spawn(state_->bus->executor(),
-                               [state = state_](CancellationToken) { return listenToLogind(state); }))
+LogindAwayMonitor::LogindAwayMonitor(
+    std::shared_ptr<DBusConnection> systemBus, std::optional<std::string> sessionID, Emit emit)
+    : state_(std::make_shared<State>(State { std::move(systemBus), std::move(sessionID), std::move(emit), {}, false }))
+    , setUp_(Task<void>::spawn(
+          state_->bus->executor(), [state = state_](CancellationToken) { return listenToLogind(state); }))
 {
 }
 

@@ -45,11 +45,11 @@ std::vector<ProcessTable::Process> ProcessTable::processes(uid_t user)
         const auto pid = processID(entry.path().filename().string());
         if (!pid)
             continue;
-        struct stat info {};
+        struct stat info { };
         if (::stat(entry.path().c_str(), &info) != 0 || info.st_uid != user)
             continue;
         if (auto executable = ProcessTable::executable(*pid))
-            result.push_back({*pid, info.st_uid, std::move(*executable)});
+            result.push_back({ *pid, info.st_uid, std::move(*executable) });
     }
     std::sort(result.begin(), result.end(), [](const Process& a, const Process& b) { return a.pid < b.pid; });
     return result;

@@ -42,8 +42,9 @@ public:
     virtual void send(const std::string& channel, const Fields& fields) = 0;
     // Delivers the channel's messages from accepted senders on `executor`, each sender's in the
     // order sent, until the listener goes.
-    [[nodiscard]] virtual std::unique_ptr<RelayListener> listen(const std::string& channel, Executor executor,
-                                                                Handler handler) = 0;
+    [[nodiscard]] virtual std::unique_ptr<RelayListener> listen(
+        const std::string& channel, Executor executor, Handler handler)
+        = 0;
     // Returns once every listener made before is in effect and every message sent before has left.
     virtual boost::asio::awaitable<void> flush() = 0;
 };

@@ -20,12 +20,12 @@ constexpr const char* screenSaver = "org.freedesktop.ScreenSaver";
 boost::asio::awaitable<void> listenToScreenSaver(std::shared_ptr<ScreenSaverAwayMonitor::State> state)
 {
     std::weak_ptr<ScreenSaverAwayMonitor::State> weak = state;
-    state->match = state->bus->addMatch(
-        dbusMatchRule({{"type", "signal"}, {"sender", screenSaver}, {"interface", screenSaver}, {"member", "ActiveChanged"}}),
+    state->match = state->bus->addMatch(dbusMatchRule({ { "type", "signal" }, { "sender", screenSaver },
+                                            { "interface", screenSaver }, { "member", "ActiveChanged" } }),
         [weak](DBusMessageReader& message) {
             const bool active = message.readBool();
             if (auto state = weak.lock(); state && state->emit)
-                state->emit({AwayEvent::Kind::screenSaver, active});
+                state->emit({ AwayEvent::Kind::screenSaver, active });
         });
     auto present = state->bus->nameHasOwner(screenSaver);
     if (!co_await std::move(present))
@@ -35,9 +35,9 @@ boost::asio::awaitable<void> listenToScreenSaver(std::shared_ptr<ScreenSaverAway
 } // namespace
 
 ScreenSaverAwayMonitor::ScreenSaverAwayMonitor(std::shared_ptr<DBusConnection> sessionBus, Emit emit)
-    : state_(std::make_shared<State>(State{std::move(sessionBus), std::move(emit), {}})),
-      setUp_(Task<void>::spawn(state_->bus->executor(),
-                               [state = state_](CancellationToken) { return listenToScreenSaver(state); }))
+    : state_(std::make_shared<State>(State { std::move(sessionBus), std::move(emit), {} }))
+    , setUp_(Task<void>::spawn(
+          state_->bus->executor(), [state = state_](CancellationToken) { return listenToScreenSaver(state); }))
 {
 }
 

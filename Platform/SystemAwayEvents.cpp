@@ -21,7 +21,7 @@ struct SystemAwayEvents::Subscribers {
         std::set<AwayEvent::Kind> kinds;
         Executor executor;
         Handler handler;
-        std::atomic<bool> active{true};
+        std::atomic<bool> active { true };
     };
 
     std::mutex mutex;
@@ -47,7 +47,10 @@ namespace {
 
 class Subscription final : public AwaySubscription {
 public:
-    explicit Subscription(std::shared_ptr<SystemAwayEvents::Subscribers::Entry> entry) : entry_(std::move(entry)) {}
+    explicit Subscription(std::shared_ptr<SystemAwayEvents::Subscribers::Entry> entry)
+        : entry_(std::move(entry))
+    {
+    }
     ~Subscription() override { entry_->active = false; }
 
 private:
@@ -59,14 +62,16 @@ std::shared_ptr<DBusConnection> connect(DBusConnection::Bus bus, const char* nam
     try {
         return DBusConnection::open(bus, Runtime::shared().executor());
     } catch (const DBusError& error) {
-        Log("away").notice(std::string("No ") + name + " bus: its away events will not be reported (" + error.what() + ")");
+        Log("away").notice(
+            std::string("No ") + name + " bus: its away events will not be reported (" + error.what() + ")");
         return nullptr;
     }
 }
 
 } // namespace
 
-SystemAwayEvents::SystemAwayEvents(Sources sources) : subscribers_(std::make_shared<Subscribers>())
+SystemAwayEvents::SystemAwayEvents(Sources sources)
+    : subscribers_(std::make_shared<Subscribers>())
 {
     const auto emit = [weak = std::weak_ptr(subscribers_)](AwayEvent event) {
         if (auto subscribers = weak.lock())
@@ -84,13 +89,13 @@ SystemAwayEvents::~SystemAwayEvents() = default;
 std::shared_ptr<SystemAwayEvents> SystemAwayEvents::shared()
 {
     static const auto events = std::make_shared<SystemAwayEvents>(
-        Sources{connect(DBusConnection::Bus::system, "system"), connect(DBusConnection::Bus::session, "session"),
-                std::nullopt, std::nullopt, DisplayPowerMonitor::defaultInterval});
+        Sources { connect(DBusConnection::Bus::system, "system"), connect(DBusConnection::Bus::session, "session"),
+            std::nullopt, std::nullopt, DisplayPowerMonitor::defaultInterval });
     return events;
 }
 
-std::unique_ptr<AwaySubscription> SystemAwayEvents::subscribe(std::set<AwayEvent::Kind> kinds, Executor executor,
-                                                              Handler handler)
+std::unique_ptr<AwaySubscription> SystemAwayEvents::subscribe(
+    std::set<AwayEvent::Kind> kinds, Executor executor, Handler handler)
 {
     auto entry = std::make_shared<Subscribers::Entry>();
     entry->kinds = std::move(kinds);

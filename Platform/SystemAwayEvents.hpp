@@ -22,10 +22,10 @@ class ScreenSaverAwayMonitor;
 class SystemAwayEvents final : public AwayEventSource {
 public:
     struct Sources {
-        std::shared_ptr<DBusConnection> systemBus;  // none: no sleep or lock events
+        std::shared_ptr<DBusConnection> systemBus; // none: no sleep or lock events
         std::shared_ptr<DBusConnection> sessionBus; // none: no screensaver events
-        std::optional<std::string> sessionID;       // logind's session; none: $XDG_SESSION_ID or logind's pick
-        std::optional<std::string> display;         // none: $DISPLAY
+        std::optional<std::string> sessionID; // logind's session; none: $XDG_SESSION_ID or logind's pick
+        std::optional<std::string> display; // none: $DISPLAY
         double displayPollInterval;
     };
 
@@ -35,8 +35,8 @@ public:
     // The process's events, started on first use over its own bus connections on the runtime.
     static std::shared_ptr<SystemAwayEvents> shared();
 
-    [[nodiscard]] std::unique_ptr<AwaySubscription> subscribe(std::set<AwayEvent::Kind> kinds, Executor executor,
-                                                              Handler handler) override;
+    [[nodiscard]] std::unique_ptr<AwaySubscription> subscribe(
+        std::set<AwayEvent::Kind> kinds, Executor executor, Handler handler) override;
 
     // Returns once the bus sources listen.
     boost::asio::awaitable<void> ready();

@@ -22,7 +22,7 @@ std::vector<std::string> preferredLanguages()
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
     }
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" })
         if (const char* value = std::getenv(variable))
             add(value);
     return languages;

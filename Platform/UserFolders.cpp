@@ -28,8 +28,17 @@ fs::path UserFolders::home()
     return "/";
 }
 
-fs::path UserFolders::dataHome() { return fromVariable("XDG_DATA_HOME", home() / ".local" / "share"); }
-fs::path UserFolders::configHome() { return fromVariable("XDG_CONFIG_HOME", home() / ".config"); }
-fs::path UserFolders::cacheHome() { return fromVariable("XDG_CACHE_HOME", home() / ".cache"); }
+fs::path UserFolders::dataHome()
+{
+    return fromVariable("XDG_DATA_HOME", home() / ".local" / "share");
+}
+fs::path UserFolders::configHome()
+{
+    return fromVariable("XDG_CONFIG_HOME", home() / ".config");
+}
+fs::path UserFolders::cacheHome()
+{
+    return fromVariable("XDG_CACHE_HOME", home() / ".cache");
+}
 
 } // namespace quorvel

@@ -99,13 +99,13 @@ TEST(AppChannel, RunningApplicationsAreSplitByTheirBundlesPlace)
     };
     const auto here = install(folder / "one" / "Sleeper");
     const auto there = install(folder / "two" / "Sleeper");
-    test::Subprocess first({{(here / "bin" / "sleeper").string(), "30"}});
-    test::Subprocess second({{(there / "bin" / "sleeper").string(), "30"}});
-    test::Subprocess notTheApp({{(here / "bin" / "other-program").string(), "30"}});
+    test::Subprocess first({ { (here / "bin" / "sleeper").string(), "30" } });
+    test::Subprocess second({ { (there / "bin" / "sleeper").string(), "30" } });
+    test::Subprocess notTheApp({ { (here / "bin" / "other-program").string(), "30" } });
 
     const auto running = AppChannel::runningApplications("co.example.sleeper", here / "." / "");
-    EXPECT_EQ(running.here, (std::vector<AppChannel::RunningApplication>{{first.pid(), here}}));
-    EXPECT_EQ(running.elsewhere, (std::vector<AppChannel::RunningApplication>{{second.pid(), there}}));
+    EXPECT_EQ(running.here, (std::vector<AppChannel::RunningApplication> { { first.pid(), here } }));
+    EXPECT_EQ(running.elsewhere, (std::vector<AppChannel::RunningApplication> { { second.pid(), there } }));
     EXPECT_TRUE(AppChannel::runningApplications("co.example.other", here).here.empty());
 }
 
@@ -122,7 +122,7 @@ protected:
     {
         WorkSchedule schedule = WorkSchedule::standard();
         for (auto& day : schedule.days)
-            day = {true, 0, WorkSchedule::lastMinute, {}};
+            day = { true, 0, WorkSchedule::lastMinute, {} };
         return schedule;
     }
 
@@ -147,7 +147,7 @@ TEST_F(AppChannelFlowTest, OverrideIsStoredAsJsonDataInTheSharedSuite)
     AppChannel::setFlowOverride(std::nullopt);
     EXPECT_FALSE(helperSide->object("flowOverride"));
 
-    helperSide->set("flowOverride", Bytes{'{', '}'});
+    helperSide->set("flowOverride", Bytes { '{', '}' });
     EXPECT_FALSE(AppChannel::flowOverride());
     helperSide->set("flowOverride", "{\"on\":{\"since\":0}}"); // text, not data
     EXPECT_FALSE(AppChannel::flowOverride());
@@ -162,7 +162,7 @@ TEST_F(AppChannelFlowTest, ScheduleReadersFallBackToTheirDefaults)
     EXPECT_FALSE(AppChannel::isWorkScheduleEnabled());
 
     EXPECT_EQ(AppChannel::workSchedule(), WorkSchedule::standard());
-    standard->set("workSchedule", Bytes{'[', ']'});
+    standard->set("workSchedule", Bytes { '[', ']' });
     EXPECT_EQ(AppChannel::workSchedule(), WorkSchedule::standard());
     AppChannel::saveWorkSchedule(allDay());
     EXPECT_EQ(AppChannel::workSchedule(), allDay());

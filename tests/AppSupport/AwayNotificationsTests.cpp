@@ -50,20 +50,19 @@ TEST(AwayNotifications, ReportsTheChosenReasonsWithTheirAwayFlag)
     boost::asio::io_context context;
     ManualAwayEvents source;
     std::vector<std::pair<Reason, bool>> reported;
-    auto observation = AwayNotifications::observe(source, {Reason::sleep, Reason::screenLock, Reason::inactive},
-                                                  context.get_executor(), [&](Reason reason, bool away) {
-                                                      reported.emplace_back(reason, away);
-                                                  });
+    auto observation = AwayNotifications::observe(source, { Reason::sleep, Reason::screenLock, Reason::inactive },
+        context.get_executor(), [&](Reason reason, bool away) { reported.emplace_back(reason, away); });
     ASSERT_TRUE(observation);
-    EXPECT_EQ(source.listeners.at(0)->kinds, (std::set<Kind>{Kind::sleep, Kind::screenLock}));
+    EXPECT_EQ(source.listeners.at(0)->kinds, (std::set<Kind> { Kind::sleep, Kind::screenLock }));
 
-    for (const AwayEvent event : {AwayEvent{Kind::sleep, true}, AwayEvent{Kind::displaySleep, true},
-                                  AwayEvent{Kind::sleep, false}, AwayEvent{Kind::screenLock, true},
-                                  AwayEvent{Kind::screenSaver, true}, AwayEvent{Kind::screenLock, false}})
+    for (const AwayEvent event : { AwayEvent { Kind::sleep, true }, AwayEvent { Kind::displaySleep, true },
+             AwayEvent { Kind::sleep, false }, AwayEvent { Kind::screenLock, true },
+             AwayEvent { Kind::screenSaver, true }, AwayEvent { Kind::screenLock, false } })
         source.fire(event);
     test::runReady(context);
-    EXPECT_THAT(reported, ElementsAre(Pair(Reason::sleep, true), Pair(Reason::sleep, false),
-                                      Pair(Reason::screenLock, true), Pair(Reason::screenLock, false)));
+    EXPECT_THAT(reported,
+        ElementsAre(Pair(Reason::sleep, true), Pair(Reason::sleep, false), Pair(Reason::screenLock, true),
+            Pair(Reason::screenLock, false)));
 }
 
 TEST(AwayNotifications, AllFourReasonsMapToTheirSources)
@@ -71,11 +70,11 @@ TEST(AwayNotifications, AllFourReasonsMapToTheirSources)
     boost::asio::io_context context;
     ManualAwayEvents source;
     std::vector<std::pair<Reason, bool>> reported;
-    auto observation = AwayNotifications::observe(
-        source, {Reason::sleep, Reason::displaySleep, Reason::screenLock, Reason::screenSaver}, context.get_executor(),
+    auto observation = AwayNotifications::observe(source,
+        { Reason::sleep, Reason::displaySleep, Reason::screenLock, Reason::screenSaver }, context.get_executor(),
         [&](Reason reason, bool away) { reported.emplace_back(reason, away); });
-    source.fire({Kind::displaySleep, true});
-    source.fire({Kind::screenSaver, false});
+    source.fire({ Kind::displaySleep, true });
+    source.fire({ Kind::screenSaver, false });
     test::runReady(context);
     EXPECT_THAT(reported, ElementsAre(Pair(Reason::displaySleep, true), Pair(Reason::screenSaver, false)));
 }
@@ -85,7 +84,7 @@ TEST(AwayNotifications, NoReasonWithASourceObservesNothing)
     boost::asio::io_context context;
     ManualAwayEvents source;
     EXPECT_FALSE(AwayNotifications::observe(source, {}, context.get_executor(), [](Reason, bool) {}));
-    EXPECT_FALSE(AwayNotifications::observe(source, {Reason::inactive}, context.get_executor(), [](Reason, bool) {}));
+    EXPECT_FALSE(AwayNotifications::observe(source, { Reason::inactive }, context.get_executor(), [](Reason, bool) {}));
     EXPECT_TRUE(source.listeners.empty());
 }
 

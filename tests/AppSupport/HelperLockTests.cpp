@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 mode_t modeOf(const fs::path& path)
 {
-    struct stat info {};
+    struct stat info { };
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -80,8 +80,8 @@ TEST(HelperLock, FiftyConcurrentHelpersGiveExactlyOneHolder)
                 return false;
             const auto outcome = HelperLock::acquire(file);
             const char kind = std::holds_alternative<HelperLock::Acquired>(outcome) ? 'a'
-                : std::holds_alternative<HelperLock::Held>(outcome)                ? 'h'
-                                                                                   : 'f';
+                : std::holds_alternative<HelperLock::Held>(outcome)                 ? 'h'
+                                                                                    : 'f';
             if (::write(outcomes[1], &kind, 1) != 1)
                 return false;
             // The holder keeps its lock until every other helper has tried.

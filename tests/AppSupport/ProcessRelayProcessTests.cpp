@@ -20,10 +20,9 @@ namespace fs = std::filesystem;
 class Probe {
 public:
     Probe(const fs::path& program, const fs::path& home)
-        : process_({{program.string()},
-                    {{"XDG_CONFIG_HOME", (home / "config").string()}, {"XDG_DATA_HOME", (home / "data").string()}},
-                    true,
-                    true})
+        : process_({ { program.string() },
+            { { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() } }, true,
+            true })
     {
         const auto ready = next();
         if (!ready.starts_with("ready "))
@@ -62,15 +61,16 @@ private:
 // Quorvel/helper/Quorvel Helper/{Info.json,bin/quorvel-helper}, each program a copy of the probe.
 class Installation {
 public:
-    explicit Installation(const fs::path& root) : root_(root)
+    explicit Installation(const fs::path& root)
+        : root_(root)
     {
         const fs::path helper = root / "helper" / "Quorvel Helper";
         fs::create_directories(root / "bin");
         fs::create_directories(helper / "bin");
         write(root / "Info.json",
-              R"({"CFBundleIdentifier": "co.brenlow.quorvel", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
+            R"({"CFBundleIdentifier": "co.brenlow.quorvel", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
         write(helper / "Info.json",
-              R"({"CFBundleIdentifier": "co.brenlow.quorvel.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
+            R"({"CFBundleIdentifier": "co.brenlow.quorvel.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
         install(root / "bin" / "quorvel");
         install(root / "bin" / "quorvel-mcp");
         install(helper / "bin" / "quorvel-helper");
@@ -138,12 +138,12 @@ TEST_F(ProcessRelayProcessTest, CommandReachesTheOtherProgramsButNotItsSender)
     EXPECT_EQ(helper.channel(), app.channel());
     EXPECT_EQ(server.channel(), app.channel());
 
-    for (auto* probe : {&app, &helper, &server})
+    for (auto* probe : { &app, &helper, &server })
         probe->tell("handle showContext");
     app.tell("post showContext 42");
     const auto ownLines = app.settle();
 
-    for (auto* probe : {&helper, &server}) {
+    for (auto* probe : { &helper, &server }) {
         const auto received = probe->settle();
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(words(received[0])[1], "showContext");
@@ -161,22 +161,23 @@ TEST_F(ProcessRelayProcessTest, ForwardedNotificationIsPostedAgainAsRemoteAndNot
     app.tell("forward ContextStoreDidChange SiteIconFetcherDidSaveIcon");
     helper.tell("forward ContextStoreDidChange SiteIconFetcherDidSaveIcon");
     server.tell("forward ContextStoreDidChange");
-    for (auto* probe : {&app, &helper, &server}) {
+    for (auto* probe : { &app, &helper, &server }) {
         probe->tell("observe ContextStoreDidChange");
         probe->tell("observe SiteIconFetcherDidSaveIcon");
     }
 
     app.tell("notify ContextStoreDidChange");
-    EXPECT_EQ(app.settle(), std::vector<std::string>{"notification ContextStoreDidChange -"});
-    for (auto* probe : {&helper, &server})
-        EXPECT_EQ(probe->settle(), std::vector<std::string>{"notification ContextStoreDidChange ProcessRelay.remote"});
+    EXPECT_EQ(app.settle(), std::vector<std::string> { "notification ContextStoreDidChange -" });
+    for (auto* probe : { &helper, &server })
+        EXPECT_EQ(
+            probe->settle(), std::vector<std::string> { "notification ContextStoreDidChange ProcessRelay.remote" });
     // The others' re-posts did not come back.
     EXPECT_TRUE(app.settle().empty());
 
     // The server does not forward this name, so it does not post it again either.
     helper.tell("notify SiteIconFetcherDidSaveIcon");
-    EXPECT_EQ(helper.settle(), std::vector<std::string>{"notification SiteIconFetcherDidSaveIcon -"});
-    EXPECT_EQ(app.settle(), std::vector<std::string>{"notification SiteIconFetcherDidSaveIcon ProcessRelay.remote"});
+    EXPECT_EQ(helper.settle(), std::vector<std::string> { "notification SiteIconFetcherDidSaveIcon -" });
+    EXPECT_EQ(app.settle(), std::vector<std::string> { "notification SiteIconFetcherDidSaveIcon ProcessRelay.remote" });
     EXPECT_TRUE(server.settle().empty());
 }
 
@@ -187,7 +188,7 @@ TEST_F(ProcessRelayProcessTest, TwoInstallationsNeverHearEachOther)
     auto secondApp = second->app();
     auto secondHelper = second->helper();
     EXPECT_NE(firstApp.channel(), secondApp.channel());
-    for (auto* probe : {&firstApp, &secondApp}) {
+    for (auto* probe : { &firstApp, &secondApp }) {
         probe->tell("handle frameSaved");
         probe->tell("forward ContextStoreDidChange");
         probe->tell("observe ContextStoreDidChange");
@@ -233,10 +234,9 @@ TEST_F(ProcessRelayProcessTest, MessageInjectedFromOutsideTheInstallationIsIgnor
     auto helper = first->helper();
     app.tell("handle quitMain");
     const std::string relay = "co.brenlow.quorvel.Relay.Message";
-    ASSERT_EQ(test::Subprocess::run({{"/usr/bin/dbus-send", "--session", "--type=signal", "/co/brenlow/quorvel/Relay",
-                                      relay, "string:" + app.channel(),
-                                      "dict:string:string:command,quitMain,sender,1"}}),
-              0);
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/dbus-send", "--session", "--type=signal", "/co/brenlow/quorvel/Relay",
+                  relay, "string:" + app.channel(), "dict:string:string:command,quitMain,sender,1" } }),
+        0);
     EXPECT_TRUE(app.settle().empty());
 
     helper.tell("post quitMain");

@@ -71,16 +71,14 @@ protected:
 
     void handle(Command command)
     {
-        relay->setHandler(command, [this, command](const std::optional<std::string>& payload) {
-            handled.emplace_back(command, payload);
-        });
+        relay->setHandler(command,
+            [this, command](const std::optional<std::string>& payload) { handled.emplace_back(command, payload); });
     }
 
     NotificationObserver observe(const std::string& name)
     {
-        return center->addObserver(name, std::nullopt, [this](const Notification& notification) {
-            observed.push_back(notification);
-        });
+        return center->addObserver(
+            name, std::nullopt, [this](const Notification& notification) { observed.push_back(notification); });
     }
 
     const std::string channel = "co.brenlow.quorvel.relay./opt/Quorvel";
@@ -88,8 +86,8 @@ protected:
     std::shared_ptr<LoopbackRelayBus> bus = std::make_shared<LoopbackRelayBus>();
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    std::shared_ptr<ProcessRelay> relay =
-        ProcessRelay::make(channel, {bus, center, clock, context.get_executor(), 4242});
+    std::shared_ptr<ProcessRelay> relay
+        = ProcessRelay::make(channel, { bus, center, clock, context.get_executor(), 4242 });
     std::vector<std::pair<Command, std::optional<std::string>>> handled;
     std::vector<Notification> observed;
 };
@@ -101,11 +99,11 @@ TEST_F(ProcessRelayTest, CommandsKeepTheirRawValuesInOrder)
         raw.push_back(ProcessRelay::rawValue(command));
         EXPECT_EQ(ProcessRelay::command(ProcessRelay::rawValue(command)), command);
     }
-    EXPECT_THAT(raw, ElementsAre("settingsChanged", "frameSaved", "connectionsChanged", "assignmentsChanged",
-                                 "modelFailuresChanged", "helperStateChanged", "rulesChanged", "runRule",
-                                 "showNudgeWindow", "showContextMonitor", "requestPermissions", "suspendHotKey",
-                                 "resumeHotKey", "accountChanged", "sessionLoaded", "returnToContext",
-                                 "returnToContextAgain", "quitMain", "showContext", "displaySettingsChanged"));
+    EXPECT_THAT(raw,
+        ElementsAre("settingsChanged", "frameSaved", "connectionsChanged", "assignmentsChanged", "modelFailuresChanged",
+            "helperStateChanged", "rulesChanged", "runRule", "showNudgeWindow", "showContextMonitor",
+            "requestPermissions", "suspendHotKey", "resumeHotKey", "accountChanged", "sessionLoaded", "returnToContext",
+            "returnToContextAgain", "quitMain", "showContext", "displaySettingsChanged"));
     EXPECT_FALSE(ProcessRelay::command("FrameSaved"));
     EXPECT_FALSE(ProcessRelay::command("frameSaved "));
 }
@@ -114,9 +112,9 @@ TEST_F(ProcessRelayTest, PostSendsTheCommandWithSenderAndOptionalPayload)
 {
     relay->post(Command::frameSaved);
     relay->post(Command::showContext, "42");
-    EXPECT_THAT(sentFields(), ElementsAre(ElementsAre(Pair("command", "frameSaved"), Pair("sender", "4242")),
-                                          ElementsAre(Pair("command", "showContext"), Pair("payload", "42"),
-                                                      Pair("sender", "4242"))));
+    EXPECT_THAT(sentFields(),
+        ElementsAre(ElementsAre(Pair("command", "frameSaved"), Pair("sender", "4242")),
+            ElementsAre(Pair("command", "showContext"), Pair("payload", "42"), Pair("sender", "4242"))));
 }
 
 TEST_F(ProcessRelayTest, PostSoonSendsAfterTheDelay)
@@ -133,32 +131,32 @@ TEST_F(ProcessRelayTest, PostSoonSendsAfterTheDelay)
 
 TEST_F(ProcessRelayTest, ReceivedCommandsReachTheirHandlersWhenWellFormed)
 {
-    for (const auto command : {Command::showContext, Command::runRule, Command::frameSaved, Command::quitMain})
+    for (const auto command : { Command::showContext, Command::runRule, Command::frameSaved, Command::quitMain })
         handle(command);
     struct Case {
         RelayBus::Fields fields;
         bool handled;
     };
-    const std::vector<Case> cases{
-        {{{"command", "showContext"}, {"payload", "42"}, {"sender", "1"}}, true},
-        {{{"command", "showContext"}, {"payload", "-9223372036854775808"}, {"sender", "1"}}, true},
-        {{{"command", "showContext"}, {"payload", "9223372036854775808"}, {"sender", "1"}}, false},
-        {{{"command", "showContext"}, {"payload", "a42"}, {"sender", "1"}}, false},
-        {{{"command", "showContext"}, {"payload", "42 "}, {"sender", "1"}}, false},
-        {{{"command", "showContext"}, {"payload", "+42"}, {"sender", "1"}}, false},
-        {{{"command", "showContext"}, {"sender", "1"}}, false},
-        {{{"command", "runRule"}, {"payload", "rule-7"}, {"sender", "1"}}, true},
-        {{{"command", "runRule"}, {"payload", ""}, {"sender", "1"}}, false},
-        {{{"command", "runRule"}, {"sender", "1"}}, false},
-        {{{"command", "frameSaved"}, {"sender", "1"}}, true},
-        {{{"command", "frameSaved"}}, true},
-        {{{"command", "frameSaved"}, {"payload", "x"}, {"sender", "1"}}, false},
+    const std::vector<Case> cases {
+        { { { "command", "showContext" }, { "payload", "42" }, { "sender", "1" } }, true },
+        { { { "command", "showContext" }, { "payload", "-9223372036854775808" }, { "sender", "1" } }, true },
+        { { { "command", "showContext" }, { "payload", "9223372036854775808" }, { "sender", "1" } }, false },
+        { { { "command", "showContext" }, { "payload", "a42" }, { "sender", "1" } }, false },
+        { { { "command", "showContext" }, { "payload", "42 " }, { "sender", "1" } }, false },
+        { { { "command", "showContext" }, { "payload", "+42" }, { "sender", "1" } }, false },
+        { { { "command", "showContext" }, { "sender", "1" } }, false },
+        { { { "command", "runRule" }, { "payload", "rule-7" }, { "sender", "1" } }, true },
+        { { { "command", "runRule" }, { "payload", "" }, { "sender", "1" } }, false },
+        { { { "command", "runRule" }, { "sender", "1" } }, false },
+        { { { "command", "frameSaved" }, { "sender", "1" } }, true },
+        { { { "command", "frameSaved" } }, true },
+        { { { "command", "frameSaved" }, { "payload", "x" }, { "sender", "1" } }, false },
         // Own message, unknown command, command without a handler, both kinds at once, neither.
-        {{{"command", "quitMain"}, {"sender", "4242"}}, false},
-        {{{"command", "quitmain"}, {"sender", "1"}}, false},
-        {{{"command", "showNudgeWindow"}, {"sender", "1"}}, false},
-        {{{"command", "quitMain"}, {"notification", "ContextStoreDidChange"}, {"sender", "1"}}, false},
-        {{{"sender", "1"}}, false},
+        { { { "command", "quitMain" }, { "sender", "4242" } }, false },
+        { { { "command", "quitmain" }, { "sender", "1" } }, false },
+        { { { "command", "showNudgeWindow" }, { "sender", "1" } }, false },
+        { { { "command", "quitMain" }, { "notification", "ContextStoreDidChange" }, { "sender", "1" } }, false },
+        { { { "sender", "1" } }, false },
     };
     for (const auto& [fields, expected] : cases) {
         handled.clear();
@@ -166,28 +164,29 @@ TEST_F(ProcessRelayTest, ReceivedCommandsReachTheirHandlersWhenWellFormed)
         EXPECT_EQ(handled.size(), expected ? 1u : 0u) << testing::PrintToString(fields);
     }
     handled.clear();
-    deliver({{"command", "showContext"}, {"payload", "42"}, {"sender", "1"}});
-    deliver({{"command", "frameSaved"}, {"sender", "1"}});
-    EXPECT_THAT(handled, ElementsAre(Pair(Command::showContext, std::optional<std::string>("42")),
-                                     Pair(Command::frameSaved, std::nullopt)));
+    deliver({ { "command", "showContext" }, { "payload", "42" }, { "sender", "1" } });
+    deliver({ { "command", "frameSaved" }, { "sender", "1" } });
+    EXPECT_THAT(handled,
+        ElementsAre(
+            Pair(Command::showContext, std::optional<std::string>("42")), Pair(Command::frameSaved, std::nullopt)));
 }
 
 TEST_F(ProcessRelayTest, ForwardedNotificationsGoOutAndComeBackAsRemoteWithoutEcho)
 {
-    relay->forward({"ContextStoreDidChange", "SiteIconFetcherDidSaveIcon"});
+    relay->forward({ "ContextStoreDidChange", "SiteIconFetcherDidSaveIcon" });
     auto storeObserver = observe("ContextStoreDidChange");
     auto otherObserver = observe("ModelUsageStoreDidRecord");
 
     center->post("ContextStoreDidChange", "a store");
     test::runReady(context);
-    EXPECT_THAT(sentFields(), ElementsAre(ElementsAre(Pair("notification", "ContextStoreDidChange"),
-                                                      Pair("sender", "4242"))));
+    EXPECT_THAT(
+        sentFields(), ElementsAre(ElementsAre(Pair("notification", "ContextStoreDidChange"), Pair("sender", "4242"))));
 
     bus->sent.clear();
     observed.clear();
-    deliver({{"notification", "ContextStoreDidChange"}, {"sender", "1"}});
-    deliver({{"notification", "ModelUsageStoreDidRecord"}, {"sender", "1"}}); // not on this forward list
-    deliver({{"notification", "ContextStoreDidChange"}, {"sender", "4242"}}); // its own
+    deliver({ { "notification", "ContextStoreDidChange" }, { "sender", "1" } });
+    deliver({ { "notification", "ModelUsageStoreDidRecord" }, { "sender", "1" } }); // not on this forward list
+    deliver({ { "notification", "ContextStoreDidChange" }, { "sender", "4242" } }); // its own
     ASSERT_EQ(observed.size(), 1u);
     EXPECT_EQ(observed[0].name, "ContextStoreDidChange");
     EXPECT_EQ(observed[0].object, ProcessRelay::remoteObject);
@@ -223,7 +222,7 @@ TEST(ProcessRelayID, ContextIDsAreDecimalSigned64Bit)
     EXPECT_EQ(ProcessRelay::contextID("0"), 0);
     EXPECT_EQ(ProcessRelay::contextID("-17"), -17);
     EXPECT_EQ(ProcessRelay::contextID("9223372036854775807"), INT64_MAX);
-    for (const char* bad : {"", "-", "1e3", "0x10", " 1", "1.0", "١"})
+    for (const char* bad : { "", "-", "1e3", "0x10", " 1", "1.0", "١" })
         EXPECT_FALSE(ProcessRelay::contextID(bad)) << bad;
 }
 

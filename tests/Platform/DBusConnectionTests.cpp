@@ -25,7 +25,7 @@ TEST_F(DBusConnectionTest, SignalsReachAMatchingPeerInOrderWithTheirSender)
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> received;
     std::string sender;
     auto match = second->addMatch(
-        dbusMatchRule({{"type", "signal"}, {"interface", interface}, {"member", "Note"}, {"arg0", "mine"}}),
+        dbusMatchRule({ { "type", "signal" }, { "interface", interface }, { "member", "Note" }, { "arg0", "mine" } }),
         [&](DBusMessageReader& message) {
             sender = message.sender();
             auto channel = message.readString();
@@ -33,10 +33,10 @@ TEST_F(DBusConnectionTest, SignalsReachAMatchingPeerInOrderWithTheirSender)
         });
     runUntilDone(context, second->roundTrip());
 
-    for (const char* channel : {"mine", "someone else's", "mine"})
+    for (const char* channel : { "mine", "someone else's", "mine" })
         first->emitSignal("/co/brenlow/quorvel/Test", interface, "Note", [channel](DBusMessageWriter& writer) {
             writer.appendString(channel);
-            writer.appendStringMap({{"sender", "1"}, {"payload", channel}});
+            writer.appendStringMap({ { "sender", "1" }, { "payload", channel } });
         });
     runUntilDone(context, first->roundTrip());
     runUntilDone(context, second->roundTrip());
@@ -50,8 +50,8 @@ TEST_F(DBusConnectionTest, SignalsReachAMatchingPeerInOrderWithTheirSender)
 TEST_F(DBusConnectionTest, CancelledMatchHearsNothingMore)
 {
     int count = 0;
-    auto match = second->addMatch(dbusMatchRule({{"type", "signal"}, {"interface", interface}}),
-                                  [&](DBusMessageReader&) { ++count; });
+    auto match = second->addMatch(
+        dbusMatchRule({ { "type", "signal" }, { "interface", interface } }), [&](DBusMessageReader&) { ++count; });
     runUntilDone(context, second->roundTrip());
     first->emitSignal("/t", interface, "Ping", nullptr);
     runUntilDone(context, first->roundTrip());
@@ -67,23 +67,24 @@ TEST_F(DBusConnectionTest, CancelledMatchHearsNothingMore)
 TEST_F(DBusConnectionTest, MethodCallsDecodeRepliesAndThrowErrorReplies)
 {
     auto hasOwner = [&](std::string name) {
-        return first->call<bool>({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner"},
-                                 [name](DBusMessageWriter& writer) { writer.appendString(name); },
-                                 [](DBusMessageReader& reply) { return reply.readBool(); });
+        return first->call<bool>(
+            { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner" },
+            [name](DBusMessageWriter& writer) { writer.appendString(name); },
+            [](DBusMessageReader& reply) { return reply.readBool(); });
     };
     EXPECT_TRUE(runUntilDone(context, hasOwner(second->uniqueName())));
     EXPECT_FALSE(runUntilDone(context, hasOwner("co.brenlow.quorvel.Nobody")));
 
     auto credentials = first->call<std::map<std::string, DBusValue>>(
-        {"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionCredentials"},
+        { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionCredentials" },
         [name = second->uniqueName()](DBusMessageWriter& writer) { writer.appendString(name); },
         [](DBusMessageReader& reply) { return reply.readVariantMap(); });
     const auto values = runUntilDone(context, std::move(credentials));
     EXPECT_EQ(values.at("ProcessID"), DBusValue(std::uint64_t(::getpid())));
     EXPECT_EQ(values.at("UnixUserID"), DBusValue(std::uint64_t(::geteuid())));
 
-    auto unknown = first->call<bool>({"co.brenlow.quorvel.Nobody", "/", "co.brenlow.quorvel.Nobody", "Nothing"}, nullptr,
-                                     [](DBusMessageReader&) { return true; });
+    auto unknown = first->call<bool>({ "co.brenlow.quorvel.Nobody", "/", "co.brenlow.quorvel.Nobody", "Nothing" },
+        nullptr, [](DBusMessageReader&) { return true; });
     try {
         runUntilDone(context, std::move(unknown));
         FAIL() << "an error reply must throw";
@@ -91,8 +92,9 @@ TEST_F(DBusConnectionTest, MethodCallsDecodeRepliesAndThrowErrorReplies)
         EXPECT_EQ(error.name(), "org.freedesktop.DBus.Error.ServiceUnknown");
     }
 
-    auto mistyped = first->call<bool>({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId"},
-                                      nullptr, [](DBusMessageReader& reply) { return reply.readBool(); });
+    auto mistyped
+        = first->call<bool>({ "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId" },
+            nullptr, [](DBusMessageReader& reply) { return reply.readBool(); });
     EXPECT_THROW(runUntilDone(context, std::move(mistyped)), DBusError);
 }
 
@@ -100,9 +102,10 @@ TEST(DBusConnection, TextsWithNulAreRefusedNotCut)
 {
     boost::asio::io_context context;
     auto bus = DBusConnection::open(DBusConnection::Bus::session, context.get_executor());
-    auto call = bus->call<bool>({"org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner"},
-                                [](DBusMessageWriter& writer) { writer.appendString(std::string("a\0b", 3)); },
-                                [](DBusMessageReader& reply) { return reply.readBool(); });
+    auto call = bus->call<bool>(
+        { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner" },
+        [](DBusMessageWriter& writer) { writer.appendString(std::string("a\0b", 3)); },
+        [](DBusMessageReader& reply) { return reply.readBool(); });
     EXPECT_THROW(runUntilDone(context, std::move(call)), DBusError);
 }
 
@@ -114,9 +117,10 @@ TEST(DBusConnection, UnreachableAddressThrows)
 
 TEST(DBusConnection, MatchRuleQuotesValuesAndRefusesQuotesInside)
 {
-    EXPECT_EQ(dbusMatchRule({{"type", "signal"}, {"arg0", "/home/a b/Quorvel"}}), "type='signal',arg0='/home/a b/Quorvel'");
-    EXPECT_THROW(dbusMatchRule({{"arg0", "it's"}}), DBusError);
-    EXPECT_THROW(dbusMatchRule({{"arg0", "a\\b"}}), DBusError);
+    EXPECT_EQ(dbusMatchRule({ { "type", "signal" }, { "arg0", "/home/a b/Quorvel" } }),
+        "type='signal',arg0='/home/a b/Quorvel'");
+    EXPECT_THROW(dbusMatchRule({ { "arg0", "it's" } }), DBusError);
+    EXPECT_THROW(dbusMatchRule({ { "arg0", "a\\b" } }), DBusError);
 }
 
 } // namespace

@@ -31,16 +31,16 @@ protected:
     std::unique_ptr<RelayListener> listen(const std::string& channel)
     {
         auto listener = receivingBus.listen(channel, context.get_executor(),
-                                            [this](RelayBus::Fields fields) { received.push_back(std::move(fields)); });
+            [this](RelayBus::Fields fields) { received.push_back(std::move(fields)); });
         runUntilDone(context, receivingBus.flush());
         return listener;
     }
 
     static int dbusSend(const std::string& channel)
     {
-        return test::Subprocess::run({{"/usr/bin/dbus-send", "--session", "--type=signal", DBusRelayBus::objectPath,
-                                       std::string(DBusRelayBus::interfaceName) + "." + DBusRelayBus::memberName,
-                                       "string:" + channel, "dict:string:string:command,quitMain,sender,1"}});
+        return test::Subprocess::run({ { "/usr/bin/dbus-send", "--session", "--type=signal", DBusRelayBus::objectPath,
+            std::string(DBusRelayBus::interfaceName) + "." + DBusRelayBus::memberName, "string:" + channel,
+            "dict:string:string:command,quitMain,sender,1" } });
     }
 
     // Another program of this user that sends one relay message and stays connected, so that
@@ -58,7 +58,7 @@ print('sent', flush=True)
 time.sleep(60)
 )";
         auto sender = std::make_unique<test::Subprocess>(
-            test::Subprocess::Options{{"/usr/bin/python3", "-c", script, channel}, {}, false, true});
+            test::Subprocess::Options { { "/usr/bin/python3", "-c", script, channel }, {}, false, true });
         EXPECT_EQ(sender->readLine(), "sent");
         return sender;
     }
@@ -66,13 +66,13 @@ time.sleep(60)
     boost::asio::io_context context;
     std::vector<RelayPeer> checked;
     bool acceptOnlyThisProgram = true;
-    DBusRelayBus sendingBus{DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
-                            [](const RelayPeer&) { return true; }};
-    DBusRelayBus receivingBus{DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
-                              [this](const RelayPeer& peer) {
-                                  checked.push_back(peer);
-                                  return !acceptOnlyThisProgram || peer.executable == ProcessTable::executable(::getpid());
-                              }};
+    DBusRelayBus sendingBus { DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
+        [](const RelayPeer&) { return true; } };
+    DBusRelayBus receivingBus { DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
+        [this](const RelayPeer& peer) {
+            checked.push_back(peer);
+            return !acceptOnlyThisProgram || peer.executable == ProcessTable::executable(::getpid());
+        } };
     std::vector<RelayBus::Fields> received;
 };
 
@@ -80,8 +80,9 @@ TEST_F(DBusRelayBusTest, AcceptedSenderIsHeardInOrderOnItsChannelOnly)
 {
     auto listener = listen("co.brenlow.quorvel.relay./opt/Quorvel");
     for (int i = 0; i < 20; ++i) {
-        sendingBus.send("co.brenlow.quorvel.relay./opt/Quorvel", {{"sender", "1"}, {"payload", std::to_string(i)}});
-        sendingBus.send("co.brenlow.quorvel.relay./opt/Other", {{"payload", "elsewhere"}});
+        sendingBus.send(
+            "co.brenlow.quorvel.relay./opt/Quorvel", { { "sender", "1" }, { "payload", std::to_string(i) } });
+        sendingBus.send("co.brenlow.quorvel.relay./opt/Other", { { "payload", "elsewhere" } });
     }
     settle();
 
@@ -97,8 +98,8 @@ TEST_F(DBusRelayBusTest, AcceptedSenderIsHeardInOrderOnItsChannelOnly)
 TEST_F(DBusRelayBusTest, ChannelThatAMatchRuleCannotNameIsStillFilteredExactly)
 {
     auto listener = listen("co.brenlow.quorvel.relay./home/o'brien/Quorvel");
-    sendingBus.send("co.brenlow.quorvel.relay./home/o'brien/Quorvel", {{"payload", "mine"}});
-    sendingBus.send("co.brenlow.quorvel.relay./home/o'brien/Quorvel2", {{"payload", "not mine"}});
+    sendingBus.send("co.brenlow.quorvel.relay./home/o'brien/Quorvel", { { "payload", "mine" } });
+    sendingBus.send("co.brenlow.quorvel.relay./home/o'brien/Quorvel2", { { "payload", "not mine" } });
     settle();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].at("payload"), "mine");
@@ -110,7 +111,7 @@ TEST_F(DBusRelayBusTest, MessageFromAProgramOutsideTheInstallationIsDropped)
     auto listener = listen(channel);
     ASSERT_EQ(dbusSend(channel), 0);
     auto outsider = lingeringSender(channel);
-    sendingBus.send(channel, {{"payload", "from us"}});
+    sendingBus.send(channel, { { "payload", "from us" } });
     settle();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].at("payload"), "from us");
@@ -134,10 +135,10 @@ TEST_F(DBusRelayBusTest, SenderCheckIsWhatDropsAnOutsider)
 TEST_F(DBusRelayBusTest, DestroyedListenerHearsNothingMore)
 {
     auto listener = listen("c");
-    sendingBus.send("c", {{"n", "1"}});
+    sendingBus.send("c", { { "n", "1" } });
     settle();
     listener.reset();
-    sendingBus.send("c", {{"n", "2"}});
+    sendingBus.send("c", { { "n", "2" } });
     settle();
     ASSERT_EQ(received.size(), 1u);
 }

@@ -21,8 +21,8 @@ TEST(ProcessTable, FindsThisProcessByExecutableAndUser)
     EXPECT_EQ(*own, fs::read_symlink("/proc/self/exe"));
 
     const auto processes = ProcessTable::processes(::geteuid());
-    const auto self = std::find_if(processes.begin(), processes.end(),
-                                   [](const auto& process) { return process.pid == ::getpid(); });
+    const auto self = std::find_if(
+        processes.begin(), processes.end(), [](const auto& process) { return process.pid == ::getpid(); });
     ASSERT_NE(self, processes.end());
     EXPECT_EQ(self->executable, *own);
     EXPECT_EQ(self->user, ::geteuid());
@@ -33,7 +33,7 @@ TEST(ProcessTable, EndedProcessHasNoExecutable)
 {
     pid_t pid = 0;
     {
-        test::Subprocess process({{"/bin/true"}});
+        test::Subprocess process({ { "/bin/true" } });
         pid = process.pid();
         ASSERT_EQ(process.wait(), 0);
     }
@@ -45,7 +45,7 @@ TEST(ProcessTable, ProgramRemovedWhileRunningKeepsItsPath)
     test::TemporaryDirectory folder;
     const fs::path program = folder / "sleeper";
     fs::copy_file("/bin/sleep", program);
-    test::Subprocess process({{program.string(), "30"}});
+    test::Subprocess process({ { program.string(), "30" } });
     fs::remove(program);
     EXPECT_EQ(ProcessTable::executable(process.pid()), program);
 }

@@ -25,9 +25,10 @@ class SystemAwayEventsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        logind = mock({"--template", "logind"});
-        screenSaver = mock({"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver"});
-        for (const char* name : {"org.freedesktop.login1", "org.freedesktop.ScreenSaver"})
+        logind = mock({ "--template", "logind" });
+        screenSaver
+            = mock({ "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver" });
+        for (const char* name : { "org.freedesktop.login1", "org.freedesktop.ScreenSaver" })
             ASSERT_TRUE(test::waitUntil([&] { return runUntilDone(context, bus->nameHasOwner(name)); })) << name;
 
         call("org.freedesktop.login1", "/org/freedesktop/login1", "AddSession", [](DBusMessageWriter& writer) {
@@ -38,38 +39,38 @@ protected:
             writer.appendBool(true);
         });
         addMethod("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep",
-                  R"(self.EmitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", [args[0]]))");
+            R"(self.EmitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", [args[0]]))");
         addMethod("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                  "SetActive", R"(self.EmitSignal("org.freedesktop.ScreenSaver", "ActiveChanged", "b", [args[0]]))");
+            "SetActive", R"(self.EmitSignal("org.freedesktop.ScreenSaver", "ActiveChanged", "b", [args[0]]))");
     }
 
     std::unique_ptr<test::Subprocess> mock(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), {"/usr/bin/python3", "-m", "dbusmock", "--session"});
+        arguments.insert(arguments.begin(), { "/usr/bin/python3", "-m", "dbusmock", "--session" });
         return std::make_unique<test::Subprocess>(
-            test::Subprocess::Options{arguments, {{"DBUS_SESSION_BUS_ADDRESS", privateBus.address()}}});
+            test::Subprocess::Options { arguments, { { "DBUS_SESSION_BUS_ADDRESS", privateBus.address() } } });
     }
 
     void call(const std::string& destination, const std::string& path, const std::string& member,
-              DBusConnection::Arguments arguments, const std::string& interface = "org.freedesktop.DBus.Mock")
+        DBusConnection::Arguments arguments, const std::string& interface = "org.freedesktop.DBus.Mock")
     {
-        auto reply = bus->call<bool>({destination, path, interface, member}, std::move(arguments),
-                                     [](DBusMessageReader&) { return true; });
+        auto reply = bus->call<bool>(
+            { destination, path, interface, member }, std::move(arguments), [](DBusMessageReader&) { return true; });
         runUntilDone(context, std::move(reply));
     }
 
     void addMethod(const std::string& destination, const std::string& path, const std::string& interface,
-                   const std::string& name, const std::string& code)
+        const std::string& name, const std::string& code)
     {
         call(destination, path, "AddMethod", [=](DBusMessageWriter& writer) {
-            for (const auto& text : {interface, name, std::string("b"), std::string(), code})
+            for (const auto& text : { interface, name, std::string("b"), std::string(), code })
                 writer.appendString(text);
         });
     }
 
     // Calls a method of a stand-in service; its signal has reached the bus when this returns.
     void trigger(const std::string& destination, const std::string& path, const std::string& interface,
-                 const std::string& member, std::optional<bool> argument = std::nullopt)
+        const std::string& member, std::optional<bool> argument = std::nullopt)
     {
         call(
             destination, path, member,
@@ -83,22 +84,23 @@ protected:
     void lockSession(const std::string& member, std::optional<bool> argument = std::nullopt)
     {
         trigger("org.freedesktop.login1", "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
-                member, argument);
+            member, argument);
     }
     void sleep(bool sleeping)
     {
-        trigger("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep", sleeping);
+        trigger(
+            "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep", sleeping);
     }
     void screenSaverActive(bool active)
     {
         trigger("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-                "SetActive", active);
+            "SetActive", active);
     }
 
     std::shared_ptr<SystemAwayEvents> start()
     {
         auto events = std::make_shared<SystemAwayEvents>(
-            SystemAwayEvents::Sources{bus, bus, "c1", ":4242", DisplayPowerMonitor::defaultInterval});
+            SystemAwayEvents::Sources { bus, bus, "c1", ":4242", DisplayPowerMonitor::defaultInterval });
         runUntilDone(context, events->ready());
         return events;
     }
@@ -122,10 +124,10 @@ TEST_F(SystemAwayEventsTest, EventsArriveInOrderOncePerChange)
     auto events = start();
     std::vector<AwayEvent> all;
     std::vector<AwayEvent> locks;
-    auto everything = events->subscribe({Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver},
-                                        context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
-    auto lockOnly = events->subscribe({Kind::screenLock}, context.get_executor(),
-                                      [&](AwayEvent event) { locks.push_back(event); });
+    auto everything = events->subscribe({ Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver },
+        context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
+    auto lockOnly = events->subscribe(
+        { Kind::screenLock }, context.get_executor(), [&](AwayEvent event) { locks.push_back(event); });
 
     lockSession("Lock");
     lockSession("SetLockedHint", true); // the same lock, announced again
@@ -137,10 +139,11 @@ TEST_F(SystemAwayEventsTest, EventsArriveInOrderOncePerChange)
     lockSession("Unlock");
     settle();
 
-    EXPECT_THAT(all, ElementsAre(AwayEvent{Kind::screenLock, true}, AwayEvent{Kind::screenSaver, true},
-                                 AwayEvent{Kind::screenSaver, false}, AwayEvent{Kind::sleep, true},
-                                 AwayEvent{Kind::sleep, false}, AwayEvent{Kind::screenLock, false}));
-    EXPECT_THAT(locks, ElementsAre(AwayEvent{Kind::screenLock, true}, AwayEvent{Kind::screenLock, false}));
+    EXPECT_THAT(all,
+        ElementsAre(AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::screenSaver, true },
+            AwayEvent { Kind::screenSaver, false }, AwayEvent { Kind::sleep, true }, AwayEvent { Kind::sleep, false },
+            AwayEvent { Kind::screenLock, false }));
+    EXPECT_THAT(locks, ElementsAre(AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::screenLock, false }));
 
     lockOnly.reset();
     lockSession("Lock");
@@ -153,17 +156,17 @@ TEST_F(SystemAwayEventsTest, SignalFromAnotherSenderThanTheServiceIsIgnored)
 {
     auto events = start();
     std::vector<AwayEvent> all;
-    auto subscription = events->subscribe({Kind::sleep, Kind::screenSaver}, context.get_executor(),
-                                          [&](AwayEvent event) { all.push_back(event); });
+    auto subscription = events->subscribe(
+        { Kind::sleep, Kind::screenSaver }, context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
     auto impostor = DBusConnection::open(privateBus.address(), context.get_executor());
     impostor->emitSignal("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
-                         [](DBusMessageWriter& writer) { writer.appendBool(true); });
+        [](DBusMessageWriter& writer) { writer.appendBool(true); });
     impostor->emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
-                         [](DBusMessageWriter& writer) { writer.appendBool(true); });
+        [](DBusMessageWriter& writer) { writer.appendBool(true); });
     runUntilDone(context, impostor->roundTrip());
     screenSaverActive(true);
     settle();
-    EXPECT_THAT(all, ElementsAre(AwayEvent{Kind::screenSaver, true}));
+    EXPECT_THAT(all, ElementsAre(AwayEvent { Kind::screenSaver, true }));
 }
 
 TEST(SystemAwayEvents, MissingSourcesNeverFire)
@@ -171,11 +174,11 @@ TEST(SystemAwayEvents, MissingSourcesNeverFire)
     boost::asio::io_context context;
     test::PrivateBus emptyBus;
     auto bus = DBusConnection::open(emptyBus.address(), context.get_executor());
-    SystemAwayEvents events({bus, bus, std::nullopt, ":4242", 0.01});
+    SystemAwayEvents events({ bus, bus, std::nullopt, ":4242", 0.01 });
     runUntilDone(context, events.ready());
     int count = 0;
-    auto subscription = events.subscribe({Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver},
-                                         context.get_executor(), [&](AwayEvent) { ++count; });
+    auto subscription = events.subscribe({ Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver },
+        context.get_executor(), [&](AwayEvent) { ++count; });
     runUntilDone(context, bus->roundTrip());
     test::runReady(context);
     EXPECT_EQ(count, 0);

@@ -5,11 +5,8 @@
 namespace quorvel::test {
 
 PrivateBus::PrivateBus()
-    : daemon_(std::make_unique<Subprocess>(
-          Subprocess::Options{{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address"},
-                              {},
-                              false,
-                              true}))
+    : daemon_(std::make_unique<Subprocess>(Subprocess::Options {
+        { "/usr/bin/dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address" }, {}, false, true }))
 {
     auto address = daemon_->readLine();
     if (!address || address->empty())

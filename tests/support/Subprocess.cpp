@@ -45,8 +45,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 Subprocess::Subprocess(Options options)
 {
-    int inputPipe[2] = {-1, -1};
-    int outputPipe[2] = {-1, -1};
+    int inputPipe[2] = { -1, -1 };
+    int outputPipe[2] = { -1, -1 };
     if ((options.pipeInput && ::pipe2(inputPipe, O_CLOEXEC) != 0)
         || (options.pipeOutput && ::pipe2(outputPipe, O_CLOEXEC) != 0))
         throw std::runtime_error("cannot make a pipe");
@@ -125,10 +125,11 @@ std::optional<std::string> Subprocess::readLine(std::chrono::milliseconds timeou
             buffered_.erase(0, end + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return std::nullopt;
-        pollfd descriptor{output_, POLLIN, 0};
+        pollfd descriptor { output_, POLLIN, 0 };
         const int ready = ::poll(&descriptor, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;

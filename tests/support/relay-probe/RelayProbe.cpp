@@ -42,7 +42,7 @@ namespace {
 
 double monotonicSeconds()
 {
-    timespec now{};
+    timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
@@ -129,7 +129,7 @@ int main()
     auto& loop = MainExecutor::defaultContext();
     auto guard = boost::asio::make_work_guard(loop);
     boost::asio::co_spawn(MainExecutor::get(), settle(ProcessRelay::shared(), "ready " + ProcessRelay::channelName()),
-                          boost::asio::detached);
+        boost::asio::detached);
 
     std::thread input([&] {
         for (std::string line; std::getline(std::cin, line);)
@@ -140,7 +140,10 @@ int main()
                     say(std::string("error ") + error.what());
                 }
             });
-        boost::asio::post(loop, [&] { guard.reset(); loop.stop(); });
+        boost::asio::post(loop, [&] {
+            guard.reset();
+            loop.stop();
+        });
     });
     loop.run();
     input.join();
