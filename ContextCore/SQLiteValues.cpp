@@ -1,5 +1,7 @@
 #include "ContextCore/SQLiteValues.hpp"
 
+#include <cmath>
+
 #include "Foundation/Json.hpp"
 
 namespace quorvel::SQLiteValues {
@@ -17,6 +19,56 @@ SQLiteConnection::Value jsonArray(std::span<const std::string> texts)
         text += character;
     }
     return text;
+}
+
+std::vector<std::string> textsOfJsonArray(std::string_view text)
+{
+    try {
+        const Json array = parseJson(text);
+        if (!array.is_array())
+            return {};
+        std::vector<std::string> texts;
+        texts.reserve(array.size());
+        for (const Json& element : array) {
+            if (!element.is_string())
+                return {};
+            texts.push_back(element.get<std::string>());
+        }
+        return texts;
+    } catch (const JsonError&) {
+        return {};
+    }
+}
+
+std::int64_t wholeSeconds(Date date) { return static_cast<std::int64_t>(std::floor(date.secondsSince1970())); }
+
+SQLiteConnection::Value seconds(const std::optional<Date>& date)
+{
+    if (!date)
+        return nullptr;
+    return wholeSeconds(*date);
+}
+
+SQLiteConnection::Value optionalText(const std::optional<std::string>& text)
+{
+    if (!text)
+        return nullptr;
+    return *text;
+}
+
+SQLiteConnection::Value optionalInt64(const std::optional<std::int64_t>& value)
+{
+    if (!value)
+        return nullptr;
+    return *value;
+}
+
+std::optional<Date> optionalDate(const SQLiteConnection::Row& row, int column)
+{
+    const auto value = row.optionalInt64(column);
+    if (!value)
+        return std::nullopt;
+    return date(*value);
 }
 
 } // namespace quorvel::SQLiteValues
