@@ -2,6 +2,10 @@
 
 #include "Foundation/Text.hpp"
 
+#include <map>
+#include <set>
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -59,7 +63,129 @@ std::string removingAll(std::string text, std::string_view part)
     return text;
 }
 
+std::string projectNameKey(std::string_view name)
+{
+    return trimmingWhitespaceAndNewlines(lowercased(name));
+}
+
+std::string siteKey(std::string_view domain)
+{
+    return trimmingWhitespaceAndNewlines(lowercased(domain));
+}
+
+// The trimmed note cut to its first `length` characters; none when it is empty.
+std::optional<std::string> cutNote(std::string_view note, std::size_t length)
+{
+    const std::string trimmed = trimmingWhitespaceAndNewlines(note);
+    if (trimmed.empty())
+        return std::nullopt;
+    return graphemePrefix(trimmed, length);
+}
+
 } // namespace
+
+AIMemory AIMemory::saved(const Named& named, std::span<const ProjectRecord> projects)
+{
+    std::map<std::string, std::int64_t> projectIDs;
+    for (const ProjectRecord& project : projects)
+        projectIDs.try_emplace(projectNameKey(project.name), project.id);
+
+    AIMemory memory;
+    std::set<std::int64_t> notedProjects;
+    for (const Named::Note& item : named.projects) {
+        const auto project = projectIDs.find(projectNameKey(item.name));
+        if (project == projectIDs.end())
+            continue;
+        auto note = cutNote(item.note, projectNoteLength);
+        if (note && notedProjects.insert(project->second).second)
+            memory.projects.push_back({ project->second, *std::move(note) });
+    }
+
+    std::set<std::string> appKeys;
+    for (const Named::Note& item : named.apps) {
+        if (memory.apps.size() >= appLimit)
+            break;
+        std::string name = trimmingWhitespaceAndNewlines(item.name);
+        auto note = cutNote(item.note, noteLength);
+        if (!name.empty() && note && appKeys.insert(appKey(name)).second)
+            memory.apps.push_back({ std::move(name), *std::move(note) });
+    }
+
+    std::set<std::string> domains;
+    for (const Named::SiteNote& item : named.sites) {
+        if (memory.sites.size() >= siteLimit)
+            break;
+        std::string domain = siteKey(item.domain);
+        auto note = cutNote(item.note, noteLength);
+        if (!domain.empty() && note && domains.insert(domain).second)
+            memory.sites.push_back({ std::move(domain), *std::move(note) });
+    }
+
+    for (const std::string& item : named.general) {
+        if (auto text = cutNote(item, noteLength))
+            memory.general.push_back(*std::move(text));
+    }
+    if (memory.general.size() > generalLimit)
+        memory.general.resize(generalLimit);
+    return memory;
+}
+
+AIMemory::Named AIMemory::named(std::span<const ProjectRecord> projectList) const
+{
+    std::map<std::int64_t, std::string> names;
+    for (const ProjectRecord& project : projectList)
+        names.try_emplace(project.id, project.name);
+    Named result { .apps = apps, .sites = sites, .general = general };
+    for (const ProjectNote& project : projects) {
+        if (const auto name = names.find(project.projectID); name != names.end())
+            result.projects.push_back({ name->second, project.note });
+    }
+    return result;
+}
+
+std::optional<std::string> AIMemory::block(std::span<const ProjectRecord> projectList,
+    std::span<const std::string> appNames, std::span<const std::string> siteDomains) const
+{
+    const Named shown = named(projectList);
+    std::set<std::string> requestApps;
+    for (const std::string& name : appNames)
+        requestApps.insert(appKey(name));
+    std::set<std::string> requestSites;
+    for (const std::string& domain : siteDomains)
+        requestSites.insert(siteKey(domain));
+
+    std::vector<std::string> lines;
+    const auto section = [&lines](std::string_view title, std::vector<std::string> sectionLines) {
+        if (sectionLines.empty())
+            return;
+        lines.push_back("[" + std::string(title) + "]");
+        lines.insert(lines.end(), sectionLines.begin(), sectionLines.end());
+    };
+    std::vector<std::string> sectionLines;
+    for (const Named::Note& project : shown.projects)
+        sectionLines.push_back("- " + project.name + ": " + project.note);
+    section("Projects", std::exchange(sectionLines, {}));
+    for (const Named::Note& app : shown.apps) {
+        if (requestApps.contains(appKey(app.name)))
+            sectionLines.push_back("- " + app.name + ": " + app.note);
+    }
+    section("Apps in this context", std::exchange(sectionLines, {}));
+    for (const Named::SiteNote& site : shown.sites) {
+        if (requestSites.contains(siteKey(site.domain)))
+            sectionLines.push_back("- " + site.domain + ": " + site.note);
+    }
+    section("Sites in this context", std::exchange(sectionLines, {}));
+    for (const std::string& item : shown.general)
+        sectionLines.push_back("- " + item);
+    section("Decision criteria", std::exchange(sectionLines, {}));
+    if (lines.empty())
+        return std::nullopt;
+
+    std::string text = "Memory:";
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    return text;
+}
 
 std::string AIMemory::Named::json() const
 {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ContextCore/ProjectRecord.hpp"
 #include "Foundation/Json.hpp"
 
 namespace quorvel {
@@ -52,10 +54,28 @@ struct AIMemory {
         friend bool operator==(const Named&, const Named&) = default;
     };
 
-    std::vector<ProjectNote> projects;
-    std::vector<Named::Note> apps; // by app name as recorded
-    std::vector<Named::SiteNote> sites; // by lowercase domain
+    // Limits every memory built by `saved` keeps; lengths in characters, after trimming.
+    static constexpr std::size_t projectNoteLength = 700;
+    static constexpr std::size_t appLimit = 25;
+    static constexpr std::size_t siteLimit = 60;
+    static constexpr std::size_t generalLimit = 8;
+    static constexpr std::size_t noteLength = 300; // of app and site notes and general items
+
+    std::vector<ProjectNote> projects; // at most one per project
+    std::vector<Named::Note> apps; // by app name as recorded, unique by app key
+    std::vector<Named::SiteNote> sites; // by lowercase domain, unique
     std::vector<std::string> general;
+
+    // The memory the memory rule wrote, tied to the projects by name (case and surrounding blanks
+    // aside; the first of equal names wins), trimmed, cut to the limits and without duplicates.
+    // Notes for unknown projects and empty names, domains or notes are dropped.
+    static AIMemory saved(const Named& named, std::span<const ProjectRecord> projects);
+    // The named form: project notes of projects that are not in the list are left out.
+    Named named(std::span<const ProjectRecord> projects) const;
+    // The "Memory:" paragraph of one request: every project note and general item, and the notes
+    // of the apps and sites the request concerns; none when nothing is to be shown.
+    std::optional<std::string> block(std::span<const ProjectRecord> projects, std::span<const std::string> apps,
+        std::span<const std::string> sites) const;
 
     // The stored document: compact, keys in the order "projects", "apps", "sites", "general"
     // ("projectID" before "note"), forward slashes escaped.
