@@ -6,9 +6,6 @@ namespace quorvel {
 
 namespace {
 
-// A missing time: the first instant of the year 1, as the snapshots were always read.
-constexpr Date distantPast(-62135769600.0);
-
 // Each member may be missing or null; one of the wrong kind fails the whole snapshot.
 class LenientReader {
 public:
@@ -18,7 +15,7 @@ public:
     }
 
     std::string text(std::string_view key) const { return present(key) ? reader_.string(key) : std::string(); }
-    Date time(std::string_view key) const { return present(key) ? Date(reader_.number(key)) : distantPast; }
+    Date time(std::string_view key) const { return present(key) ? Date(reader_.number(key)) : Date::distantPast(); }
     std::vector<std::string> texts(std::string_view key) const
     {
         return present(key) ? reader_.strings(key) : std::vector<std::string>();

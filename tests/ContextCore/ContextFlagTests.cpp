@@ -56,7 +56,7 @@ TEST(ContextFlagSnapshot, ReadingIsLenientAboutMissingKeysOnly)
     const auto partial = Snapshot::decode(R"({"contextName":"A","projectName":null,"sessions":[{"name":"S"}],"x":1})");
     EXPECT_EQ(partial.contextName, "A");
     ASSERT_EQ(partial.sessions.size(), 1u);
-    EXPECT_EQ(partial.sessions[0].start, Date(-62135769600.0));
+    EXPECT_EQ(partial.sessions[0].start, Date::distantPast());
     EXPECT_EQ(partial.sessions[0].boundaryReason, "");
     for (const auto* text : { "[]", "not json", R"({"contextName":3})", R"({"sessions":[{"start":"now"}]})",
              R"({"activities":[{"clues":"a"}]})" })
