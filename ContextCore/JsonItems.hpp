@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,35 +18,20 @@ template <typename Item> Json array(const std::vector<Item>& items)
     return result;
 }
 
-// Reads every element of a JSON array; error texts name the element ("moves[2]").
-template <typename Item> std::vector<Item> read(const Json& array, const std::string& path)
-{
-    std::vector<Item> result;
-    result.reserve(array.size());
-    for (std::size_t index = 0; index < array.size(); ++index)
-        result.push_back(Item::fromJson(array[index], path + "[" + std::to_string(index) + "]"));
-    return result;
-}
-
-inline std::string memberPath(const JsonObjectReader& reader, std::string_view key)
-{
-    return reader.path().empty() ? std::string(key) : reader.path() + "." + std::string(key);
-}
-
-// The array member `key`, required. Throws JsonError.
+// The array member `key`, required; error texts name the element ("moves[2]"). Throws JsonError.
 template <typename Item> std::vector<Item> member(const JsonObjectReader& reader, std::string_view key)
 {
-    return read<Item>(reader.array(key), memberPath(reader, key));
+    return reader.objects(
+        key, [](const JsonObjectReader& element) { return Item::fromJson(element.json(), element.path()); });
 }
 
 // The array member `key`; none when it is absent or null. Throws JsonError.
 template <typename Item>
 std::optional<std::vector<Item>> optionalMember(const JsonObjectReader& reader, std::string_view key)
 {
-    const Json* array = reader.optionalArray(key);
-    if (!array)
+    if (!reader.contains(key))
         return std::nullopt;
-    return read<Item>(*array, memberPath(reader, key));
+    return member<Item>(reader, key);
 }
 
 } // namespace quorvel::JsonItems

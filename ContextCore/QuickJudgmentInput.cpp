@@ -120,6 +120,7 @@ Json QuickJudgmentInput::json() const
 QuickJudgmentInput QuickJudgmentInput::fromJson(const Json& json, const std::string& path)
 {
     const JsonObjectReader reader(json, path);
+    const JsonObjectReader flow = reader.object("flow");
     return {
         .time = reader.string("time"),
         .app = reader.string("app"),
@@ -131,7 +132,7 @@ QuickJudgmentInput QuickJudgmentInput::fromJson(const Json& json, const std::str
         .projects = reader.string("projects"),
         .projectCorrections = reader.string("projectCorrections"),
         .memory = reader.optionalString("memory"),
-        .flow = QuickFlow::fromJson(reader.object("flow").json(), JsonItems::memberPath(reader, "flow")),
+        .flow = QuickFlow::fromJson(flow.json(), flow.path()),
         .hasPreviousScreen = reader.boolean("hasPreviousScreen"),
         .previousScreens = JsonItems::optionalMember<PreviousScreen>(reader, "previousScreens"),
         .stages = readStages(reader),
