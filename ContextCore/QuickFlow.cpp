@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "ContextCore/JsonItems.hpp"
 #include "ContextCore/QuickTrigger.hpp"
