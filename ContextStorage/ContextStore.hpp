@@ -1,0 +1,202 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ContextCore/ActivityRecord.hpp"
+#include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/StateKey.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/RunBlocking.hpp"
+
+namespace quorvel {
+
+class NotificationCenter;
+class UserDefaults;
+
+// What a store's opener may set besides the file and the app-name lookup; tests hand in their own.
+struct ContextStoreOptions {
+    // Where "ContextStoreDidChange" is posted; the process's shared center when null.
+    std::shared_ptr<NotificationCenter> notifications;
+    // The settings the auto-close time is read from; the standard settings when null.
+    std::shared_ptr<UserDefaults> settings;
+    // The current time.
+    std::function<Date()> now = Date::now;
+};
+
+// The store through which each program reads and changes the shared store file. Every program
+// opens its own; there is no store server. All operations run one at a time on the store's one
+// connection (a recursive mutex, so that operations may call each other), and block: coroutines
+// reach the store through call(), which runs them on the worker pool.
+//
+// Conventions of its operations:
+// - An edit runs all its statements in one transaction; building blocks called inside it join
+//   that transaction and post nothing.
+// - "ContextStoreDidChange" is posted on the notification center after the outermost commit of a
+//   transaction whose body marked a change (SQLiteConnection::Transaction::markChanged), never
+//   from inside a transaction that an outer one still holds, and never for a rollback.
+// - Dates are bound as whole Unix seconds rounded down and read back from whole seconds.
+// - Statement failures are thrown as SQLiteConnection::Failure.
+class ContextStore : public std::enable_shared_from_this<ContextStore> {
+public:
+    static constexpr const char* didChangeNotification = "ContextStoreDidChange";
+
+    using Options = ContextStoreOptions;
+
+    // Creates the file's folder (0700) and the file (0600) when missing, opens it, brings the
+    // schema up to date and fills in missing app names. Throws when the folder cannot be made or
+    // the file cannot be opened or migrated. When another program holds the file busy or locked
+    // past the busy timeout, the store is made all the same and finishes opening at its next
+    // use (which throws the failure while the file stays busy). App names that cannot be filled
+    // in are logged and asked again at the next opening.
+    static std::shared_ptr<ContextStore> open(
+        const std::filesystem::path& file, AppNameLookup appName, Options options = {});
+
+    ContextStore(const ContextStore&) = delete;
+    ContextStore& operator=(const ContextStore&) = delete;
+    ~ContextStore();
+
+    // Runs fn(store) on the worker pool and continues the calling coroutine with its result:
+    //
+    //     auto open = co_await store->call([](ContextStore& store) { return store.openContexts(); });
+    //
+    // Mind the GCC 12 rule of Foundation/CallOn.hpp: name a lambda that captures by value before
+    // the co_await.
+    template <class F>
+    auto call(F fn)
+    {
+        auto work = [self = shared_from_this(), fn = std::move(fn)]() mutable { return fn(*self); };
+        return runBlocking(std::move(work));
+    }
+
+    // Runs body() or body(SQLiteConnection::Transaction&) in one write transaction on the store's
+    // connection, or inside the open one; see SQLiteConnection::transaction.
+    template <class Body>
+    auto transaction(Body&& body)
+    {
+        const auto lock = locked();
+        return connection().transaction(std::forward<Body>(body));
+    }
+
+    // --- Typed single values of `context_state` ---
+
+    // The decoded value; nothing when the key is missing or its text cannot be decoded.
+    template <class T>
+    std::optional<T> stateValue(const StateKey<T>& key)
+    {
+        const auto text = stateText(key.name);
+        if (!text)
+            return std::nullopt;
+        return key.decode(*text);
+    }
+    std::optional<Date> stateDate(const StateKey<Date>& key) { return stateValue(key); }
+    std::optional<std::int64_t> stateInt64(const StateKey<std::int64_t>& key) { return stateValue(key); }
+    std::optional<std::string> stateString(const StateKey<std::string>& key) { return stateValue(key); }
+    std::optional<std::set<std::string>> stateStringSet(const StateKey<std::set<std::string>>& key)
+    {
+        return stateValue(key);
+    }
+    // Stores the value under the key, replacing an earlier one; a building block.
+    template <class T>
+    void setStateValue(const StateKey<T>& key, const T& value)
+    {
+        setStateText(key.name, key.encode(value));
+    }
+    // Removes the key's row; a building block.
+    void removeStateValue(const std::string& name);
+
+    // --- Contexts ---
+
+    // The live (unmerged) context with that id; nothing for a merged or unknown id.
+    std::optional<ContextRecord> context(std::int64_t id);
+    // The first column of the first row of a SELECT, with the one parameter when given, as a
+    // date from whole seconds; nothing for no row or NULL.
+    std::optional<Date> queryDate(std::string_view sql, std::optional<std::int64_t> parameter = std::nullopt);
+    // Recomputes `last_activity_at` from the context's activities and judgments (and, for a
+    // context made by hand, its last open or close), then raises it to the last frame before
+    // the screen moved on to the next judgment. It may go down as well as up. A building block.
+    void refreshLastActivity(std::int64_t contextID);
+    // Raises `last_activity_at` to the date when that is later. A building block.
+    void raiseLastActivity(std::int64_t contextID, Date date);
+
+    // --- Lookup and listing (merged contexts are never listed) ---
+
+    // The newest quick judgment: largest judged_at, ties by largest id.
+    struct LatestJudgment {
+        Date judgedAt;
+        std::optional<std::int64_t> contextID;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+
+        friend bool operator==(const LatestJudgment&, const LatestJudgment&) = default;
+    };
+
+    // The live context that `id` went into through its merges (at most 16 rows read), carrying
+    // the survivor's id; nothing for an unknown id, a longer chain or a cycle.
+    std::optional<ContextRecord> resolvedContext(std::int64_t id);
+    std::optional<LatestJudgment> latestQuickJudgment();
+    // The context of the newest judgment, resolved through merges; nothing when that judgment
+    // has none.
+    std::optional<std::int64_t> currentContextID();
+    // Contexts active at or after the whole second of `since`, newest activity first.
+    std::vector<ContextRecord> contexts(Date activeSince);
+    // Contexts holding any of the issue keys as a whole entry (ASCII letters in any case).
+    std::vector<ContextRecord> contexts(const std::set<std::string>& issueKeys);
+    // Contexts whose name or description contains the text literally (no wildcards), at most
+    // `limit`, newest activity first.
+    std::vector<ContextRecord> searchContexts(const std::string& text, std::int64_t limit);
+    // Closed contexts, newest activity first: up to limit + 1, so that callers learn whether
+    // there are more.
+    std::vector<ContextRecord> closedContexts(std::int64_t limit);
+
+    // --- Catalogue ---
+
+    // Stores the outcome of one icon lookup: the icon and the check time, or, without an icon,
+    // only the check time (an earlier icon stays). Posts nothing.
+    void saveHostIcon(const std::optional<Bytes>& icon, Date checkedAt, std::int64_t hostID);
+    // The apps and hosts with those ids (ids without a row are left out).
+    std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
+    std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
+
+protected:
+    ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
+
+private:
+    using Lock = std::unique_lock<std::recursive_mutex>;
+    Lock locked() const { return Lock(mutex_); }
+
+    // The connection, finishing the opening first when an earlier attempt found the file busy.
+    SQLiteConnection& connection();
+    // Opens, migrates and fills in app names. Throws what opening and migrating throw.
+    void prepare();
+    void backfillAppNames();
+
+    std::vector<ContextRecord> queryContexts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::optional<std::string> stateText(const std::string& name);
+    void setStateText(const std::string& name, const std::string& text);
+
+    const std::filesystem::path file_;
+    const AppNameLookup appName_;
+    const std::shared_ptr<NotificationCenter> notifications_;
+    const std::shared_ptr<UserDefaults> settings_;
+    const std::function<Date()> now_;
+
+    mutable std::recursive_mutex mutex_;
+    std::unique_ptr<SQLiteConnection> db_; // guarded by mutex_; null until opened
+    bool isPrepared_ = false; // guarded by mutex_: migrated and app names filled in
+};
+
+} // namespace quorvel

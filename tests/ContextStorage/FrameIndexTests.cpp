@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ContextStorage/FrameDatabase.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+
+namespace quorvel {
+namespace {
+
+using Row = SQLiteConnection::Row;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+using testing::UnorderedElementsAre;
+
+class FrameIndexTest : public test::StoreFixture {
+protected:
+    FrameIndexTest()
+        : frames(storeFile, [this](const std::string& bundleID) -> std::optional<std::string> {
+            askedNames.push_back(bundleID);
+            if (bundleID == "com.example.unknown")
+                return std::nullopt;
+            return "Name of " + bundleID;
+        })
+    {
+    }
+
+    static FrameDatabase::Frame frame(double at, std::string segment = "/segments/a.mp4")
+    {
+        FrameDatabase::Frame frame;
+        frame.capturedAt = Date(at);
+        frame.segmentPath = std::move(segment);
+        return frame;
+    }
+
+    std::vector<std::string> texts(const std::string& sql)
+    {
+        return db->query(sql, {}, [](const Row& row) { return row.string(0); });
+    }
+
+    FrameDatabase frames;
+};
+
+TEST_F(FrameIndexTest, AFrameIsIndexedWithItsSegmentAppHostsAndTitle)
+{
+    auto first = frame(1000.7);
+    first.frameIndex = 3;
+    first.idleSeconds = 12;
+    first.bundleID = "org.mozilla.firefox";
+    first.inDock = true;
+    first.hosts = { "docs.github.com", "github.com", "docs.github.com", "localhost" };
+    first.windowTitle = "Pull requests";
+    frames.insertFrame(first);
+
+    const auto row = db->query("SELECT captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock FROM frames",
+        {}, [](const Row& row) {
+            return std::tuple(row.int64(0), row.string(1), row.int64(2), row.optionalInt64(3), row.optionalInt64(4),
+                row.optionalInt64(5));
+        });
+    EXPECT_THAT(row, ElementsAre(std::tuple(1000, "/segments/a.mp4", 3, 12, 1, 1)));
+    EXPECT_THAT(texts("SELECT bundle_id || '=' || name FROM apps"), ElementsAre("org.mozilla.firefox=Name of org.mozilla.firefox"));
+    EXPECT_THAT(texts("SELECT h.name || '@' || s.domain FROM frame_hosts fh JOIN hosts h ON h.id = fh.host_id "
+                      "JOIN sites s ON s.id = h.site_id ORDER BY h.name"),
+        ElementsAre("docs.github.com@github.com", "github.com@github.com", "localhost@localhost"));
+    EXPECT_THAT(texts("SELECT domain FROM sites ORDER BY domain"), ElementsAre("github.com", "localhost"));
+    EXPECT_THAT(texts("SELECT title FROM frame_windows"), ElementsAre("Pull requests"));
+}
+
+TEST_F(FrameIndexTest, CatalogueRowsAreFoundOrAddedOnce)
+{
+    for (int second = 0; second < 3; ++second) {
+        auto next = frame(1000 + second);
+        next.bundleID = second == 2 ? "com.example.unknown" : "com.apple.Terminal";
+        next.hosts = { "github.com", "api.github.com" };
+        frames.insertFrame(next);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM apps"), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM hosts"), 2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM sites"), 1);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM frame_hosts"), 6);
+    EXPECT_THAT(askedNames, ElementsAre("com.apple.Terminal", "com.example.unknown"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM apps WHERE name IS NULL"), 1); // filled in at a later opening
+}
+
+TEST_F(FrameIndexTest, AFrameWithoutAppOrTitleKeepsNulls)
+{
+    auto bare = frame(1000);
+    bare.windowTitle = "";
+    frames.insertFrame(bare);
+    EXPECT_THAT(column("SELECT app_id FROM frames"), ElementsAre(std::nullopt));
+    EXPECT_THAT(column("SELECT in_dock FROM frames"), ElementsAre(std::nullopt));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM frame_windows"), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM frame_hosts"), 0);
+}
+
+TEST_F(FrameIndexTest, AFailureMidFrameLeavesNoCatalogueRows)
+{
+    db->execute("CREATE TRIGGER refuse_titles BEFORE INSERT ON frame_windows BEGIN SELECT RAISE(ABORT, 'no'); END");
+    auto failing = frame(1000);
+    failing.bundleID = "com.apple.Terminal";
+    failing.hosts = { "github.com" };
+    failing.windowTitle = "Title";
+    EXPECT_THROW(frames.insertFrame(failing), SQLiteConnection::Failure);
+    for (const char* table : { "frames", "frame_hosts", "apps", "hosts", "sites" })
+        EXPECT_EQ(value(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+}
+
+TEST_F(FrameIndexTest, DeletingASegmentRemovesItsFramesHostsAndTitles)
+{
+    auto kept = frame(1000, "/segments/kept.mp4");
+    kept.hosts = { "a.com" };
+    kept.windowTitle = "Kept";
+    frames.insertFrame(kept);
+    for (int second = 1; second <= 2; ++second) {
+        auto gone = frame(1000 + second, "/segments/gone.mp4");
+        gone.hosts = { "a.com" };
+        gone.windowTitle = "Gone";
+        frames.insertFrame(gone);
+    }
+    EXPECT_EQ(frames.newestSegmentPath(), "/segments/gone.mp4");
+    frames.deleteFrames("/segments/gone.mp4");
+    EXPECT_THAT(texts("SELECT segment_path FROM frames"), ElementsAre("/segments/kept.mp4"));
+    EXPECT_THAT(texts("SELECT title FROM frame_windows"), ElementsAre("Kept"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM frame_hosts"), 1);
+    EXPECT_EQ(frames.newestSegmentPath(), "/segments/kept.mp4");
+    frames.deleteFrames("/segments/kept.mp4");
+    EXPECT_EQ(frames.newestSegmentPath(), std::nullopt);
+}
+
+TEST_F(FrameIndexTest, SegmentsInDoneBatches)
+{
+    db->execute("INSERT INTO analysis_batches (id, start_at, end_at, status, attempts, analyzed_at) VALUES "
+                "(1, 0, 10, 'done', 1, 10), (2, 10, 20, 'failed', 1, 20);"
+                "INSERT INTO analysis_batch_segments (segment_path, batch_id) VALUES ('/s/1', 1), ('/s/2', 2)");
+    EXPECT_THAT(frames.segmentsInDoneBatches({ "/s/1", "/s/2", "/s/3" }), ElementsAre("/s/1"));
+    EXPECT_THAT(frames.segmentsInDoneBatches({}), IsEmpty());
+}
+
+TEST_F(FrameIndexTest, HostIconsAreSavedWithTheirCheckTime)
+{
+    auto withHost = frame(1000);
+    withHost.bundleID = "com.apple.Safari";
+    withHost.hosts = { "a.com" };
+    frames.insertFrame(withHost);
+
+    store->saveHostIcon(Bytes { 1, 2, 3 }, Date(5000.5), 1);
+    store->saveHostIcon(std::nullopt, Date(6000), 1);
+    EXPECT_THAT(store->hosts({ 1, 9 }), ElementsAre(Pair(1, HostRecord { "a.com", Bytes { 1, 2, 3 }, Date(6000) })));
+    store->saveHostIcon(Bytes {}, Date(7000), 1);
+    EXPECT_EQ(store->hosts({ 1 }).at(1).icon, Bytes {});
+    EXPECT_THAT(store->apps({ 1 }), ElementsAre(Pair(1, AppRecord { "com.apple.Safari", "Name of com.apple.Safari" })));
+    EXPECT_THAT(store->apps({}), IsEmpty());
+    EXPECT_EQ(changeNotices(), 0);
+}
+
+} // namespace
+} // namespace quorvel
