@@ -248,6 +248,20 @@ const Json& JsonObjectReader::array(std::string_view key) const
     return value;
 }
 
+std::vector<std::string> JsonObjectReader::strings(std::string_view key) const
+{
+    const Json& values = array(key);
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const Json& value : values) {
+        auto text = jsonString(value);
+        if (!text)
+            fail(key, "an array of strings");
+        texts.push_back(*std::move(text));
+    }
+    return texts;
+}
+
 JsonObjectReader JsonObjectReader::object(std::string_view key) const
 {
     const Json& value = require(key);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,7 @@ public:
 
 enum class JsonStyle {
     compact, // {"a":1,"b":[true,null]}
-    pretty,  // two-space indent, "key" : value
+    pretty, // two-space indent, "key" : value
 };
 
 // The one JSON writer for every place that needs stable bytes: sorted keys, slashes unescaped,
@@ -54,6 +55,7 @@ public:
     double number(std::string_view key) const;
     bool boolean(std::string_view key) const;
     const Json& array(std::string_view key) const;
+    std::vector<std::string> strings(std::string_view key) const; // an array of strings only
     JsonObjectReader object(std::string_view key) const;
 
     std::optional<std::string> optionalString(std::string_view key) const;

@@ -74,5 +74,15 @@ TEST(JsonReaders, ObjectReaderNamesTheMemberThatFails)
     EXPECT_THROW(parseJson("{"), JsonError);
 }
 
+TEST(JsonReaders, StringArraysTakeNothingElse)
+{
+    const Json value = parseJson(R"({"ok":["a","",""],"empty":[],"mixed":["a",1],"nulls":[null],"one":"a"})");
+    const JsonObjectReader reader(value, "item");
+    EXPECT_EQ(reader.strings("ok"), (std::vector<std::string> { "a", "", "" }));
+    EXPECT_TRUE(reader.strings("empty").empty());
+    for (const auto* key : { "mixed", "nulls", "one", "absent" })
+        EXPECT_THROW(reader.strings(key), JsonError) << key;
+}
+
 } // namespace
 } // namespace quorvel
