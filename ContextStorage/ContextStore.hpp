@@ -24,6 +24,7 @@
 
 namespace quorvel {
 
+class AppCalendar;
 class NotificationCenter;
 class UserDefaults;
 
@@ -162,6 +163,24 @@ public:
     // there are more.
     std::vector<ContextRecord> closedContexts(std::int64_t limit);
 
+    // --- Open-context counts and activity readers ---
+
+    // Writes the counts at `at` unless the newest record holds the same counts on the same
+    // calendar day; answers whether it wrote.
+    bool recordOpenContextCount(OpenContextHistory::Counts counts, Date at, const AppCalendar& calendar);
+    // Writes the record, replacing one of the same second.
+    void insertOpenContextCount(const OpenContextHistory::Record& record);
+    // The records of [from, to), oldest first.
+    std::vector<OpenContextHistory::Record> openContextCountRecords(Date from, Date to);
+    // The same, beginning with the record in force at `from` when there is one.
+    std::vector<OpenContextHistory::Record> openContextCounts(Date from, Date to);
+    // The newest `limit` activities of the context (all without a limit), oldest first.
+    std::vector<ActivityRecord> recentActivities(std::int64_t contextID, std::optional<std::int64_t> limit);
+    // Every activity overlapping [from, to), by start, then id.
+    std::vector<ActivityRecord> activities(Date from, Date to);
+    // The context's activities without a session, by start, then id.
+    std::vector<ActivityRecord> unsessionedActivities(std::int64_t contextID);
+
     // --- Catalogue ---
 
     // Stores the outcome of one icon lookup: the icon and the check time, or, without an icon,
@@ -184,6 +203,8 @@ private:
     void prepare();
     void backfillAppNames();
 
+    std::vector<ActivityRecord> queryActivities(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::vector<OpenContextHistory::Record> queryOpenCounts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
     std::vector<ContextRecord> queryContexts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
     std::optional<std::string> stateText(const std::string& name);
     void setStateText(const std::string& name, const std::string& text);
