@@ -1,79 +1,83 @@
 #include "ContextCore/AppSiteUsage.hpp"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 namespace quorvel::AppSiteUsage {
 
 namespace {
 
-bool entryOrder(const Entry& a, const Entry& b)
-{
-    if (a.seconds != b.seconds)
-        return a.seconds > b.seconds;
-    if (a.firstTime != b.firstTime)
-        return a.firstTime < b.firstTime;
-    return a.item < b.item;
-}
+// Totals per item, in the order the items were first met.
+class Tally {
+public:
+    void add(Item item, double seconds, Date firstTime)
+    {
+        const auto [position, inserted] = index_.try_emplace(item, entries_.size());
+        if (inserted) {
+            entries_.push_back({ item, seconds, firstTime });
+            return;
+        }
+        Entry& entry = entries_[position->second];
+        entry.seconds += seconds;
+        entry.firstTime = std::min(entry.firstTime, firstTime);
+    }
 
-std::vector<Entry> inEntryOrder(const std::map<Item, Entry>& byItem)
-{
-    std::vector<Entry> result;
-    result.reserve(byItem.size());
-    for (const auto& [item, entry] : byItem)
-        result.push_back(entry);
-    std::sort(result.begin(), result.end(), entryOrder);
-    return result;
-}
+    std::vector<Entry> sorted() &&
+    {
+        std::sort(entries_.begin(), entries_.end(), isOrderedBefore);
+        return std::move(entries_);
+    }
+
+private:
+    std::unordered_map<Item, std::size_t> index_;
+    std::vector<Entry> entries_;
+};
 
 } // namespace
 
-std::vector<Entry> entries(const std::vector<Frame>& frames, const TimeSpan& span, double maxGap)
+bool isOrderedBefore(const Entry& first, const Entry& second)
 {
-    std::map<Item, Entry> byItem;
-    const auto credit = [&](Item item, const Frame& frame, double worth) {
-        auto [position, inserted] = byItem.try_emplace(item, Entry {item, 0, frame.time});
-        position->second.seconds += worth;
-    };
-
-    auto index = static_cast<std::size_t>(
-        std::lower_bound(frames.begin(), frames.end(), span.start,
-            [](const Frame& frame, Date start) { return frame.time < start; })
-        - frames.begin());
-    for (; index < frames.size() && frames[index].time < span.end; ++index) {
-        const auto& frame = frames[index];
-        double worth = 0;
-        if (index + 1 < frames.size()) {
-            const auto next = frames[index + 1].time;
-            if (next.secondsSince(frame.time) <= maxGap)
-                worth = std::min(span.end, next).secondsSince(frame.time);
-        }
-        if (!frame.hostIDs.empty()) {
-            auto hosts = frame.hostIDs;
-            std::sort(hosts.begin(), hosts.end());
-            hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
-            for (const auto host : hosts)
-                credit(Item::host(host), frame, worth);
-        } else if (frame.appID) {
-            credit(Item::app(*frame.appID), frame, worth);
-        }
-    }
-    return inEntryOrder(byItem);
+    if (first.seconds != second.seconds)
+        return first.seconds > second.seconds;
+    if (first.firstTime != second.firstTime)
+        return first.firstTime < second.firstTime;
+    return first.item < second.item;
 }
 
-std::vector<Entry> merged(const std::vector<std::vector<Entry>>& lists)
+std::vector<Entry> entries(std::span<const Frame> frames, TimeSpan span, double maxGap)
 {
-    std::map<Item, Entry> byItem;
-    for (const auto& list : lists) {
-        for (const auto& entry : list) {
-            auto [position, inserted] = byItem.try_emplace(entry.item, entry);
-            if (!inserted) {
-                position->second.seconds += entry.seconds;
-                position->second.firstTime = std::min(position->second.firstTime, entry.firstTime);
-            }
+    Tally tally;
+    auto frame = std::lower_bound(
+        frames.begin(), frames.end(), span.start, [](const Frame& frame, Date start) { return frame.time < start; });
+    std::vector<std::int64_t> hosts;
+    for (; frame != frames.end() && frame->time < span.end; ++frame) {
+        double worth = 0;
+        if (const auto next = frame + 1; next != frames.end()) {
+            const double pause = next->time.secondsSince(frame->time);
+            if (pause <= maxGap)
+                worth = std::min(span.end, next->time).secondsSince(frame->time);
+        }
+        if (!frame->hostIDs.empty()) {
+            hosts.assign(frame->hostIDs.begin(), frame->hostIDs.end());
+            std::sort(hosts.begin(), hosts.end());
+            hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+            for (const std::int64_t host : hosts)
+                tally.add(Item::host(host), worth, frame->time);
+        } else if (frame->appID) {
+            tally.add(Item::app(*frame->appID), worth, frame->time);
         }
     }
-    return inEntryOrder(byItem);
+    return std::move(tally).sorted();
+}
+
+std::vector<Entry> merged(std::span<const std::vector<Entry>> lists)
+{
+    Tally tally;
+    for (const auto& list : lists) {
+        for (const Entry& entry : list)
+            tally.add(entry.item, entry.seconds, entry.firstTime);
+    }
+    return std::move(tally).sorted();
 }
 
 } // namespace quorvel::AppSiteUsage

@@ -18,6 +18,7 @@
 #include "ContextCore/QuickJudgmentPoint.hpp"
 #include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/TimeSpan.hpp"
+#include "Foundation/DateInterval.hpp"
 
 namespace quorvel {
 
@@ -53,7 +54,7 @@ struct DaySnapshot {
     std::map<std::int64_t, std::string> sessionFlags;
     // Recorded time of the window; the loader leaves it absent (the day layout then derives it
     // from the activities) and a holder may set it.
-    std::optional<std::vector<TimeSpan>> recordedIntervals;
+    std::optional<std::vector<DateInterval>> recordedIntervals;
     // App and site usage per activity id; the loader leaves it absent and a holder may set it.
     std::optional<std::map<std::int64_t, std::vector<AppSiteUsage::Entry>>> activityAppSites;
 

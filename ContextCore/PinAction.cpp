@@ -8,8 +8,8 @@ PinAction pinAction(const std::vector<bool>& pinnedStates)
 {
     if (pinnedStates.empty())
         return PinAction::unavailable;
-    const bool allPinned = std::all_of(pinnedStates.begin(), pinnedStates.end(), [](bool pinned) { return pinned; });
-    return allPinned ? PinAction::unpin : PinAction::pin;
+    return std::all_of(pinnedStates.begin(), pinnedStates.end(), [](bool pinned) { return pinned; }) ? PinAction::unpin
+                                                                                                     : PinAction::pin;
 }
 
 } // namespace quorvel

@@ -4,12 +4,15 @@
 
 namespace quorvel {
 
-// A plain start and end; callers extend a span by moving its end.
+// A plain start and end. Callers extend a span by moving its end; an end before the start is
+// allowed and stands for nothing.
 struct TimeSpan {
     Date start;
     Date end;
 
-    friend bool operator==(const TimeSpan&, const TimeSpan&) = default;
+    constexpr double duration() const { return end.secondsSince(start); }
+
+    friend constexpr bool operator==(const TimeSpan&, const TimeSpan&) = default;
 };
 
 } // namespace quorvel

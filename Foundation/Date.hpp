@@ -15,6 +15,9 @@ public:
     constexpr explicit Date(double secondsSince1970) : seconds_(secondsSince1970) {}
 
     static Date now();
+    // The far ends of the time line that stand for "no bound": 0001-01-01 and 4001-01-01 (UTC).
+    static constexpr Date distantPast() { return Date(-62135769600.0); }
+    static constexpr Date distantFuture() { return Date(64092211200.0); }
     static constexpr Date fromReferenceSeconds(double secondsSince2001)
     {
         return Date(secondsSince2001 + referenceDateOffset);

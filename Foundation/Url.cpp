@@ -1,7 +1,10 @@
 #include "Foundation/Url.hpp"
 
+#include "Foundation/Utf8.hpp"
+
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace quorvel {
@@ -60,6 +63,33 @@ bool isHostCharacter(char c)
     return isUnreserved(c) || isSubDelimiter(c);
 }
 
+bool isBeyondAscii(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// What a part may hold: the characters the syntax allows, in the lenient syntax also
+// characters beyond ASCII, and for a path, query, fragment or user information anything that
+// is not a control character.
+struct PartRules {
+    bool lenient;
+
+    template <class Allowed> bool escapedPart(std::string_view text, Allowed allowed) const
+    {
+        if (lenient)
+            return true; // the whole text was checked for control characters and UTF-8
+        return isEncoded(text, allowed);
+    }
+    bool host(std::string_view text) const
+    {
+        return isEncoded(text, [this](char c) { return isHostCharacter(c) || (lenient && isBeyondAscii(c)); });
+    }
+};
+
 int hexValue(char c)
 {
     if (isDigit(c))
@@ -91,8 +121,12 @@ bool isIPv6Address(std::string_view text)
 
 } // namespace
 
-std::optional<Url> Url::parse(std::string_view text)
+std::optional<Url> Url::parse(std::string_view text, Syntax syntax)
 {
+    const PartRules rules { syntax == Syntax::lenient };
+    if (rules.lenient && (std::any_of(text.begin(), text.end(), isControl) || !isValidUtf8(text)))
+        return std::nullopt;
+
     Url url;
     url.text_ = std::string(text);
 
@@ -108,14 +142,14 @@ std::optional<Url> Url::parse(std::string_view text)
 
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
         const auto fragment = rest.substr(hash + 1);
-        if (!isEncoded(fragment, isQueryCharacter))
+        if (!rules.escapedPart(fragment, isQueryCharacter))
             return std::nullopt;
         url.fragment_ = std::string(fragment);
         rest = rest.substr(0, hash);
     }
     if (const auto question = rest.find('?'); question != std::string_view::npos) {
         const auto query = rest.substr(question + 1);
-        if (!isEncoded(query, isQueryCharacter))
+        if (!rules.escapedPart(query, isQueryCharacter))
             return std::nullopt;
         url.query_ = std::string(query);
         rest = rest.substr(0, question);
@@ -127,9 +161,10 @@ std::optional<Url> Url::parse(std::string_view text)
         std::string_view authority = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
 
-        if (const auto at = authority.find('@'); at != std::string_view::npos) {
+        // User information cannot hold an "@" of its own, so the last one ends it.
+        if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
             const auto userInfo = authority.substr(0, at);
-            if (!isEncoded(userInfo, isUserInfoCharacter))
+            if (!rules.escapedPart(userInfo, isUserInfoCharacter))
                 return std::nullopt;
             url.userInfo_ = std::string(userInfo);
             authority.remove_prefix(at + 1);
@@ -157,7 +192,7 @@ std::optional<Url> Url::parse(std::string_view text)
                 hasPort = true;
                 portText = authority.substr(portColon + 1);
             }
-            if (!isEncoded(host, isHostCharacter))
+            if (!rules.host(host))
                 return std::nullopt;
         }
         url.host_ = std::string(host);
@@ -169,7 +204,7 @@ std::optional<Url> Url::parse(std::string_view text)
         }
     }
 
-    if (!isEncoded(rest, isPathCharacter))
+    if (!rules.escapedPart(rest, isPathCharacter))
         return std::nullopt;
     url.path_ = std::string(rest);
     return url;
@@ -189,6 +224,8 @@ std::optional<std::string> Url::decodedHost() const
             decoded += (*host_)[i];
         }
     }
+    if (!isValidUtf8(decoded))
+        return std::nullopt;
     return decoded;
 }
 

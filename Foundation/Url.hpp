@@ -8,11 +8,23 @@
 namespace quorvel {
 
 // An absolute URL in the generic syntax: scheme ":" ["//" authority] path ["?" query] ["#" fragment].
-// Parsing is strict: only the characters the syntax allows, well-formed percent escapes, an
-// IPv6 literal in brackets, a decimal port up to 65535. The text is kept exactly as given.
+// The text is kept exactly as given. This is the system's one URL parser.
 class Url {
 public:
-    static std::optional<Url> parse(std::string_view text);
+    enum class Syntax {
+        // Only the characters the syntax allows, well-formed percent escapes, an IPv6 literal in
+        // brackets, a decimal port up to 65535: for addresses the user or the system configures.
+        strict,
+        // Addresses as browsers show them: characters beyond ASCII (well-formed UTF-8) stand as
+        // they are in every part, so an internationalized host keeps its Unicode form (it is never
+        // turned into Punycode); a path, query or fragment may also hold characters the syntax
+        // would want escaped (a space, "|", "[", "^", a "%" without two hexadecimal digits).
+        // The scheme, the port and the ASCII characters of the host are held to the strict rules,
+        // and a control character refuses the text anywhere.
+        lenient,
+    };
+
+    static std::optional<Url> parse(std::string_view text, Syntax syntax = Syntax::strict);
 
     const std::string& text() const { return text_; }
     const std::string& scheme() const { return scheme_; } // as written
@@ -20,7 +32,7 @@ public:
     const std::optional<std::string>& userInfo() const { return userInfo_; }
     // As written: percent escapes kept, an IP literal with its brackets. None without an authority.
     const std::optional<std::string>& host() const { return host_; }
-    // The host with its percent escapes decoded.
+    // The host with its percent escapes decoded; none when the decoded bytes are not UTF-8.
     std::optional<std::string> decodedHost() const;
     std::optional<std::uint16_t> port() const { return port_; }
     const std::string& path() const { return path_; }

@@ -1,5 +1,10 @@
 #include "Foundation/Url.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -35,6 +40,72 @@ TEST(Url, HostsPortsAndTheirLimits)
     for (const char* text : { "", "no-scheme", "1http://x", "http://exa mple.com", "http://x:65536", "http://x:8o",
              "http://[::1", "http://[nope]/", "http://x/%zz", "http://ä.example", "http://x/<>" })
         EXPECT_FALSE(Url::parse(text)) << text;
+}
+
+struct LenientCase {
+    std::string text;
+    std::string scheme;
+    std::optional<std::string> decodedHost;
+    std::optional<std::uint16_t> port = std::nullopt;
+    std::string path = {};
+    std::optional<std::string> query = std::nullopt;
+    std::optional<std::string> fragment = std::nullopt;
+};
+
+void PrintTo(const LenientCase& lenientCase, std::ostream* out)
+{
+    *out << '"' << lenientCase.text << '"';
+}
+
+class LenientUrl : public testing::TestWithParam<LenientCase> { };
+
+TEST_P(LenientUrl, TakesAddressesAsBrowsersShowThem)
+{
+    const LenientCase& expected = GetParam();
+    const auto url = Url::parse(expected.text, Url::Syntax::lenient);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->text(), expected.text);
+    EXPECT_EQ(url->scheme(), expected.scheme);
+    EXPECT_EQ(url->decodedHost(), expected.decodedHost);
+    EXPECT_EQ(url->port(), expected.port);
+    EXPECT_EQ(url->path(), expected.path);
+    EXPECT_EQ(url->query(), expected.query);
+    EXPECT_EQ(url->fragment(), expected.fragment);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, LenientUrl,
+    testing::Values(LenientCase { "https://Example.COM./a", "https", "Example.COM.", {}, "/a" },
+        LenientCase { "HTTPS://user:pw@example.com:8080/p/q?x=1&y=[2]|z#top^", "HTTPS", "example.com", 8080, "/p/q",
+            "x=1&y=[2]|z", "top^" },
+        LenientCase { "https://a@b@example.com/", "https", "example.com", {}, "/" },
+        LenientCase { "https:///path", "https", "", {}, "/path" },
+        LenientCase { "file:///tmp/a", "file", "", {}, "/tmp/a" },
+        LenientCase { "about:blank", "about", std::nullopt, {}, "blank" },
+        LenientCase { "https://ex%41mple.com/%7e", "https", "exAmple.com", {}, "/%7e" },
+        LenientCase { "https://b\xC3\xBC" "cher.example/\xED\x95\x9C", "https", "b\xC3\xBC" "cher.example", {},
+            "/\xED\x95\x9C" },
+        LenientCase { "https://[::1]:8443/", "https", "[::1]", 8443, "/" },
+        LenientCase { "https://example.com/a b%zz", "https", "example.com", {}, "/a b%zz" }));
+
+TEST(Url, LenientSyntaxStillChecksSchemeHostAndPort)
+{
+    for (const char* text : { "", "example.com", "1http://example.com", "https://exa mple.com/",
+             "https://exa|mple.com/", "https://example.com:443x/", "https://example.com:65536/", "https://ex%4mple.com/",
+             "https://[::1/", "https://[::1]x/", "https://exa\tmple.com/", "https://example.com/\n",
+             "https://example.com/\x7F", "https://example.com/\xFF" })
+        EXPECT_FALSE(Url::parse(text, Url::Syntax::lenient)) << text;
+    // The strict syntax refuses what the lenient one takes.
+    EXPECT_FALSE(Url::parse("https://example.com/?a[]=1"));
+    EXPECT_TRUE(Url::parse("https://example.com/?a[]=1", Url::Syntax::lenient));
+}
+
+TEST(Url, DecodedHostMustBeUtf8)
+{
+    const auto url = Url::parse("https://%FF.example/");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->host(), "%FF.example");
+    EXPECT_EQ(url->decodedHost(), std::nullopt);
+    EXPECT_EQ(Url::parse("https://%ED%95%9C.example/")->decodedHost(), "\xED\x95\x9C.example");
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CapturePolicy/CaptureBlocklist.hpp"
+#include "CapturePolicy/MenuBarAppearance.hpp"
+#include "Foundation/Date.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace quorvel {
+
+class UserDefaults;
+
+// Where the inputs of the capture policy live in the settings, and their readers with the
+// defaults they apply. The policies themselves read no settings: callers read them here and pass
+// the values on. Every reader reads afresh at each call.
+namespace CaptureSettings {
+
+// In the standard settings (the app writes them; the helper reads them through its peer suite).
+inline constexpr std::string_view blockedAppBundleIDsKey = "blockedAppBundleIDs";
+inline constexpr std::string_view blockedDomainsKey = "blockedDomains";
+inline constexpr std::string_view recordingEnabledKey = "recordingEnabled";
+inline constexpr std::string_view recordsOutsideFlowKey = "recordsOutsideFlow";
+// In the shared suite.
+inline constexpr std::string_view recordingPausedUntilKey = "recordingPausedUntil";
+
+// The blocklist from the two stored lists; a missing list, or one holding anything but texts,
+// is empty.
+CaptureBlocklist blocklist(const UserDefaults& standard);
+// Off when absent.
+bool recordingEnabled(const UserDefaults& standard);
+// On when absent or not a Bool.
+bool recordsOutsideFlow(const UserDefaults& standard);
+
+// The stored pause end; none when absent or not a date.
+std::optional<Date> recordingPausedUntil(const UserDefaults& shared);
+// Stores the pause end exactly, or removes it. Throws SettingsError when it cannot be written.
+void setRecordingPausedUntil(UserDefaults& shared, std::optional<Date> until);
+
+// The seven display flags of the menu-bar item, each on when absent or not a Bool.
+MenuBarAppearance::Options menuBarOptions(const UserDefaults& standard);
+
+} // namespace CaptureSettings
+
+} // namespace quorvel

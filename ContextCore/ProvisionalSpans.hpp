@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ContextCore/ProvisionalPiece.hpp"
+#include "ContextCore/QuickJudgmentPoint.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/DateInterval.hpp"
+
+namespace quorvel {
+
+namespace ProvisionalSpans {
+
+// Each point with a context stands for it from its time to the next point's time (the last one
+// to the latest frame, or nothing without one); that span is clipped to the window from the
+// later of the window's start and `analyzedUntil` to the window's end and cut to the recorded
+// intervals (sorted by start). A piece that meets the previous piece of the same context extends
+// it. Points must be in time order; the result is.
+std::vector<ProvisionalPiece> pieces(std::span<const QuickJudgmentPoint> points, std::optional<Date> analyzedUntil,
+    std::optional<Date> latestFrame, std::span<const DateInterval> recorded, DateInterval window);
+
+} // namespace ProvisionalSpans
+
+} // namespace quorvel
