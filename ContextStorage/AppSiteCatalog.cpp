@@ -2,25 +2,12 @@
 
 #include <string_view>
 
+#include "CapturePolicy/DomainRules.hpp"
 #include "ContextCore/SQLiteValues.hpp"
 
 namespace quorvel {
 
 namespace {
-
-// TODO(capture-policy): the registrable domain of the capture policy's domain rules replaces
-// this stand-in once that module is part of the build. Until then a host of three or more labels
-// gives its last two labels, anything else the host itself.
-std::string siteDomainStandIn(std::string_view host)
-{
-    const std::size_t last = host.rfind('.');
-    if (last == std::string_view::npos || last == 0)
-        return std::string(host);
-    const std::size_t secondLast = host.rfind('.', last - 1);
-    if (secondLast == std::string_view::npos)
-        return std::string(host);
-    return std::string(host.substr(secondLast + 1));
-}
 
 std::optional<std::int64_t> firstID(SQLiteConnection& db, std::string_view sql, const std::string& value)
 {
@@ -47,7 +34,7 @@ std::int64_t hostID(const std::string& host, SQLiteConnection& db)
 {
     if (const auto existing = firstID(db, "SELECT id FROM hosts WHERE name = ?", host))
         return *existing;
-    const std::string domain = siteDomainStandIn(host);
+    const std::string domain = DomainRules::siteDomain(host);
     db.run("INSERT INTO sites (domain) VALUES (?) ON CONFLICT DO NOTHING", { domain });
     db.run("INSERT INTO hosts (name, site_id) SELECT ?, id FROM sites WHERE domain = ?", { host, domain });
     return db.lastInsertRowID();

@@ -82,6 +82,16 @@ TEST_F(FrameIndexTest, CatalogueRowsAreFoundOrAddedOnce)
     EXPECT_EQ(value("SELECT COUNT(*) FROM apps WHERE name IS NULL"), 1); // filled in at a later opening
 }
 
+TEST_F(FrameIndexTest, HostsOfOneRegistrableDomainShareASite)
+{
+    auto browsing = frame(1000);
+    browsing.hosts = { "news.bbc.co.uk", "www.bbc.co.uk", "192.168.1.10", "GitHub.com", "github.com" };
+    frames.insertFrame(browsing);
+    EXPECT_THAT(texts("SELECT h.name || '@' || s.domain FROM hosts h JOIN sites s ON s.id = h.site_id ORDER BY h.name"),
+        ElementsAre("192.168.1.10@192.168.1.10", "GitHub.com@GitHub.com", "github.com@github.com",
+            "news.bbc.co.uk@bbc.co.uk", "www.bbc.co.uk@bbc.co.uk"));
+}
+
 TEST_F(FrameIndexTest, AFrameWithoutAppOrTitleKeepsNulls)
 {
     auto bare = frame(1000);
