@@ -165,10 +165,7 @@ void ContextStore::refreshLastActivity(std::int64_t contextID)
         contextID);
     if (!movedOn)
         return;
-    const auto lastFrame = queryDate(
-        "SELECT captured_at FROM frames WHERE captured_at < ? ORDER BY captured_at DESC LIMIT 1",
-        SQLiteValues::wholeSeconds(*movedOn));
-    raiseLastActivity(contextID, lastFrame.value_or(*movedOn));
+    raiseLastActivity(contextID, lastFrameTime(*movedOn).value_or(*movedOn));
 }
 
 void ContextStore::raiseLastActivity(std::int64_t contextID, Date date)

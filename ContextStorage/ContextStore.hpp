@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "ContextCore/ActivityRecord.hpp"
+#include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "Foundation/Date.hpp"
@@ -180,6 +183,42 @@ public:
     std::vector<ActivityRecord> activities(Date from, Date to);
     // The context's activities without a session, by start, then id.
     std::vector<ActivityRecord> unsessionedActivities(std::int64_t contextID);
+
+    // --- Frame index (capture times from whole seconds) ---
+
+    // One frame of a segment, as the analysis reads it.
+    struct SegmentFrame {
+        std::string segmentPath;
+        std::int64_t frameIndex = 0;
+        Date capturedAt;
+
+        friend bool operator==(const SegmentFrame&, const SegmentFrame&) = default;
+    };
+
+    // Capture times of the frames with from ≤ captured_at ≤ to, ascending.
+    std::vector<Date> frameTimes(Date from, Date to);
+    // The frames with from ≤ captured_at ≤ to with their app and hosts, by time, then frame id.
+    std::vector<AppSiteUsage::Frame> usageFrames(Date from, Date to);
+    // The frames with from ≤ captured_at ≤ to with their window titles, by time, then frame id.
+    std::vector<WindowTitleUsage::Frame> windowTitleFrames(Date from, Date to);
+    // The newest frame strictly before the date; the oldest at or after it.
+    std::optional<Date> lastFrameTime(Date before);
+    std::optional<Date> firstFrameTime(Date from);
+    // The newest frame of all; nothing when there are no frames.
+    std::optional<Date> lastCaptureTime();
+    // Whether a frame lies in (after, upTo].
+    bool hasFrames(Date after, Date upTo);
+    // Recorded seconds from the date to the newest frame: frames at most 120 s apart count as
+    // recorded, and the gaps between longer apart ones do not.
+    double recordedDuration(Date since);
+    // Segments in no analysis batch whose frames all lie in [from, to), oldest first.
+    std::vector<SegmentBatching::Segment> unbatchedSegments(Date from, Date to);
+    // The segment's frames summed up; nothing when it has none.
+    std::optional<SegmentBatching::Segment> segment(const std::string& path);
+    bool isSegmentBatched(const std::string& path);
+    // Every frame of the segments, by capture time (equal times in the given order of paths and
+    // then of frame ids).
+    std::vector<SegmentFrame> segmentFrames(const std::vector<std::string>& paths);
 
     // --- Catalogue ---
 
