@@ -16,6 +16,7 @@
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/MCPTool.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
@@ -23,6 +24,7 @@
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "Foundation/Date.hpp"
+#include "Foundation/DateInterval.hpp"
 #include "Foundation/RunBlocking.hpp"
 
 namespace quorvel {
@@ -219,6 +221,34 @@ public:
     // Every frame of the segments, by capture time (equal times in the given order of paths and
     // then of frame ids).
     std::vector<SegmentFrame> segmentFrames(const std::vector<std::string>& paths);
+
+    // --- Usage counts and install identifier (none of these posts a change) ---
+
+    // One day's figures for the daily usage summary.
+    struct UsageDay {
+        std::vector<OpenContextHistory::Record> openContextCounts;
+        std::vector<DateInterval> recorded; // built from frames up to 120 s past both ends
+        std::int64_t contextsDetected = 0;
+        std::int64_t contextsAutoClosed = 0;
+        std::map<MCPTool, std::int64_t> mcpCalls; // tools without a count are absent
+
+        friend bool operator==(const UsageDay&, const UsageDay&) = default;
+    };
+
+    static constexpr const char* autoClosedCounter = "contexts.auto_closed";
+    static constexpr const char* detectedCounter = "contexts.detected";
+
+    // Adds one to today's counter of that name (the local day of the store's clock). Joins the
+    // caller's transaction when there is one.
+    void incrementUsageCount(const std::string& name);
+    // Counts a call of an MCP tool, under "mcp." followed by the tool's name.
+    void countMCPCall(MCPTool tool);
+    // Deletes the counters of the days that start before the date.
+    void deleteUsageCounts(Date before);
+    // The figures of the day that starts at interval.start (counters are kept per local day start).
+    UsageDay usageDay(DateInterval interval);
+    // The installation's identifier in usage reports: a lowercase UUID made on first use.
+    std::string usageInstallID();
 
     // --- Catalogue ---
 
