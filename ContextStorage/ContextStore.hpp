@@ -20,6 +20,7 @@
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/StateKey.hpp"
@@ -137,6 +138,53 @@ public:
     void refreshLastActivity(std::int64_t contextID);
     // Raises `last_activity_at` to the date when that is later. A building block.
     void raiseLastActivity(std::int64_t contextID, Date date);
+
+    // --- Open and closed state ---
+
+    // The context's open/closed state (merged contexts included); nothing for an unknown id.
+    std::optional<StatusTiming::State> statusState(std::int64_t contextID);
+    // Writes status, change time, pin and explicit mark (never the productivity). A building block.
+    void writeStatusState(const StatusTiming::State& state, std::int64_t contextID);
+
+    // An automatic close that is due.
+    struct PendingStatusChange {
+        std::int64_t contextID = 0;
+        bool isProductive = false;
+        StatusTiming::State state;
+
+        friend bool operator==(const PendingStatusChange&, const PendingStatusChange&) = default;
+    };
+    struct PendingStatusChanges {
+        std::vector<PendingStatusChange> changes;
+        std::optional<Date> latestCapture; // the newest frame, for the caller
+
+        friend bool operator==(const PendingStatusChanges&, const PendingStatusChanges&) = default;
+    };
+
+    // The open, unpinned, unmerged contexts idle longer than the auto-close setting, each with its
+    // closed state as of the moment its idle time ran out. The current context's activity reaches
+    // to the end of the run of frames after its last activity or status change.
+    PendingStatusChanges pendingStatusChanges();
+    // Writes the due closes, each with its usage count and count history, except that a context
+    // found in `priorStates` gets that state back instead. Answers whether any close was due. A
+    // building block: it runs in the caller's transaction.
+    bool refreshStatuses(const std::map<std::int64_t, StatusTiming::State>& priorStates = {});
+    // Writes a state the system decided; a close is counted and rewrites the count history. A
+    // building block.
+    void saveStatus(std::int64_t contextID, const StatusTiming::State& state, bool isProductive);
+
+    // The user's close (or, with close false, reopen) of a context, merges followed; closing the
+    // current open context also records the moment for the return card. Posts a change when one
+    // was made.
+    void setClosed(std::int64_t contextID, bool close, Date at);
+    // Reopens the contexts (a productive one comes back pinned), marking them as quietly opened.
+    void reopenContexts(const std::set<std::int64_t>& contextIDs, Date at);
+    // Closes the contexts explicitly; never records a return-card moment.
+    void closeContexts(const std::set<std::int64_t>& contextIDs, Date at);
+    // Pins or unpins open contexts; closed ones and those already so are skipped.
+    void setPinned(const std::set<std::int64_t>& contextIDs, bool pinned, Date at);
+    // The moment of the last explicit close of the current context, handed out once.
+    std::optional<Date> takeReturnCardRequest();
 
     // --- Lookup and listing (merged contexts are never listed) ---
 
@@ -276,6 +324,13 @@ private:
     std::vector<OpenContextHistory::Record> queryOpenCounts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
     std::vector<ContextRecord> queryContexts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
     std::optional<std::string> stateText(const std::string& name);
+    // The settings the store reads.
+    const UserDefaults& settings() const;
+    // The usage count and count history of a close at `at`.
+    void recordClose(bool isProductive, Date at);
+    // The context that `contextID` resolves to through merges, with its state; nothing for an
+    // unknown or unresolvable id.
+    std::optional<std::pair<ContextRecord, StatusTiming::State>> resolvedState(std::int64_t contextID);
     void setStateText(const std::string& name, const std::string& text);
 
     const std::filesystem::path file_;
