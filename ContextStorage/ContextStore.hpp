@@ -186,6 +186,26 @@ public:
     // The moment of the last explicit close of the current context, handed out once.
     std::optional<Date> takeReturnCardRequest();
 
+    // --- Open contexts ---
+
+    struct OpenContextsTakingQuiet {
+        std::vector<ContextRecord> contexts;
+        std::set<std::int64_t> quietIDs; // resolved through merges
+
+        friend bool operator==(const OpenContextsTakingQuiet&, const OpenContextsTakingQuiet&) = default;
+    };
+
+    // The open contexts, newest activity first, after the due automatic closes (posting a change
+    // when there were any). The current context is shown active up to the newest frame; nothing
+    // of that is written.
+    std::vector<ContextRecord> openContexts();
+    // The record with its last activity raised to the newest frame when it is the current,
+    // open context.
+    ContextRecord raisingLastActivity(ContextRecord record);
+    // The open contexts and, once, the contexts that must not count as newly opened (reopened,
+    // kept after a merge, made by hand). Taking them posts no change.
+    OpenContextsTakingQuiet openContextsTakingQuiet();
+
     // --- Lookup and listing (merged contexts are never listed) ---
 
     // The newest quick judgment: largest judged_at, ties by largest id.
