@@ -22,8 +22,10 @@
 #include "ContextCore/SegmentBatching.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
+#include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/StateKey.hpp"
+#include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/DateInterval.hpp"
 #include "Foundation/RunBlocking.hpp"
@@ -317,6 +319,20 @@ public:
     UsageDay usageDay(DateInterval interval);
     // The installation's identifier in usage reports: a lowercase UUID made on first use.
     std::string usageInstallID();
+
+    // --- Work environment ---
+
+    // The app, window and site that stand for the context's place of work (merges followed):
+    // from its newest returnable judgment, its chosen return activity or its activity spans.
+    // Nothing for an unknown context or when no frame stands for it.
+    std::optional<WorkEnvironment> workEnvironment(std::int64_t contextID);
+    // The frames in [span.start, span.end) of apps shown in the dock, leaving out the system's
+    // own apps, by time, then id.
+    std::vector<WorkEnvironmentSource::Frame> workFrames(const TimeSpan& span);
+    // The environment a source settles on; the judgment's app and host narrow a judged stretch.
+    std::optional<WorkEnvironment> environment(const WorkEnvironmentSource& source,
+        std::optional<std::int64_t> judgmentAppID, std::optional<std::int64_t> judgmentHostID);
+    std::optional<WorkEnvironment::Site> site(std::int64_t hostID);
 
     // --- Catalogue ---
 
