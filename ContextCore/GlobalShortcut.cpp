@@ -6,7 +6,8 @@
 
 namespace quorvel {
 
-const GlobalShortcut GlobalShortcut::contextMonitorDefault { 3, { Modifiers::control | Modifiers::option | Modifiers::command } };
+const GlobalShortcut GlobalShortcut::contextMonitorDefault { 3,
+    { Modifiers::control | Modifiers::option | Modifiers::command } };
 
 std::string GlobalShortcut::Modifiers::symbolText() const
 {

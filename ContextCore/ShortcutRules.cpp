@@ -12,8 +12,7 @@ using Modifiers = GlobalShortcut::Modifiers;
 
 constexpr std::int64_t command = Modifiers::command;
 
-template <class Number>
-std::optional<Number> decimal(std::string_view text)
+template <class Number> std::optional<Number> decimal(std::string_view text)
 {
     Number value {};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

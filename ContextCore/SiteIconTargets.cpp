@@ -4,7 +4,10 @@ namespace quorvel::SiteIconTargets {
 
 namespace {
 
-bool isWithinRetryInterval(Date time, Date now) { return now.secondsSince(time) < retryInterval; }
+bool isWithinRetryInterval(Date time, Date now)
+{
+    return now.secondsSince(time) < retryInterval;
+}
 
 } // namespace
 
@@ -37,6 +40,9 @@ std::vector<Host> Attempts::take(const std::vector<Host>& hosts, Date now)
     return taken;
 }
 
-void Attempts::forget(std::int64_t hostID) { attempted_.erase(hostID); }
+void Attempts::forget(std::int64_t hostID)
+{
+    attempted_.erase(hostID);
+}
 
 } // namespace quorvel::SiteIconTargets

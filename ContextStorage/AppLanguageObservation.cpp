@@ -21,8 +21,8 @@ std::shared_ptr<AppLanguageObservation> AppLanguageObservation::make(
 {
     std::shared_ptr<AppLanguageObservation> observation(
         new AppLanguageObservation(std::move(defaults), std::move(center)));
-    observation->observer_ = observation->center_->addObserver(UserDefaults::didChangeNotification, std::nullopt,
-        [weak = std::weak_ptr(observation)](const Notification&) {
+    observation->observer_ = observation->center_->addObserver(
+        UserDefaults::didChangeNotification, std::nullopt, [weak = std::weak_ptr(observation)](const Notification&) {
             if (const auto observation = weak.lock())
                 observation->settingsChanged();
         });
@@ -44,7 +44,10 @@ AppLanguageObservation::AppLanguageObservation(
 {
 }
 
-AppLanguage AppLanguageObservation::language() const { return appLanguage(*defaults_); }
+AppLanguage AppLanguageObservation::language() const
+{
+    return appLanguage(*defaults_);
+}
 
 void AppLanguageObservation::settingsChanged()
 {
@@ -67,19 +70,29 @@ AppLanguage appLanguage(const UserDefaults& defaults)
     return AppLanguage::fromSetting(*stored);
 }
 
-AppLanguage currentAppLanguage() { return AppLanguageObservation::shared().language(); }
+AppLanguage currentAppLanguage()
+{
+    return AppLanguageObservation::shared().language();
+}
 
-AppLanguage::Resolved currentResolvedLanguage() { return currentAppLanguage().resolved(systemPreferredLanguages()); }
+AppLanguage::Resolved currentResolvedLanguage()
+{
+    return currentAppLanguage().resolved(systemPreferredLanguages());
+}
 
-std::string_view currentLocaleIdentifier() { return localeIdentifier(currentResolvedLanguage()); }
+std::string_view currentLocaleIdentifier()
+{
+    return localeIdentifier(currentResolvedLanguage());
+}
 
 const std::vector<std::string>& systemPreferredLanguages()
 {
-    static const std::vector<std::string> languages = preferredLanguages([](const char* name) -> std::optional<std::string> {
-        if (const char* value = std::getenv(name))
-            return std::string(value);
-        return std::nullopt;
-    });
+    static const std::vector<std::string> languages
+        = preferredLanguages([](const char* name) -> std::optional<std::string> {
+              if (const char* value = std::getenv(name))
+                  return std::string(value);
+              return std::nullopt;
+          });
     return languages;
 }
 

@@ -17,19 +17,27 @@ bool booleanOr(const UserDefaults& defaults, std::string_view key, bool fallback
     return *stored->getIf<bool>();
 }
 
-template <std::size_t count>
-bool isOneOf(std::int64_t value, const std::array<int, count>& choices)
+template <std::size_t count> bool isOneOf(std::int64_t value, const std::array<int, count>& choices)
 {
     return std::find(choices.begin(), choices.end(), value) != choices.end();
 }
 
 } // namespace
 
-const UserDefaults& standardSettings() { return *UserDefaults::standard(); }
+const UserDefaults& standardSettings()
+{
+    return *UserDefaults::standard();
+}
 
-UserDefaults& standardSettingsForWriting() { return *UserDefaults::standard(); }
+UserDefaults& standardSettingsForWriting()
+{
+    return *UserDefaults::standard();
+}
 
-bool quickJudgmentEnabled(const UserDefaults& defaults) { return booleanOr(defaults, Keys::quickJudgment, true); }
+bool quickJudgmentEnabled(const UserDefaults& defaults)
+{
+    return booleanOr(defaults, Keys::quickJudgment, true);
+}
 
 int productiveBudget(const UserDefaults& defaults)
 {
@@ -67,7 +75,10 @@ bool nudgeWindowOnDeskReturn(const UserDefaults& defaults)
     return booleanOr(defaults, Keys::nudgeWindowOnDeskReturn, true);
 }
 
-bool nudgeWindowAlways(const UserDefaults& defaults) { return defaults.boolean(Keys::nudgeWindowAlways); }
+bool nudgeWindowAlways(const UserDefaults& defaults)
+{
+    return defaults.boolean(Keys::nudgeWindowAlways);
+}
 
 double sessionGap(const UserDefaults& defaults)
 {

@@ -30,9 +30,9 @@ std::map<std::int64_t, HostRecord> ContextStore::hosts(const std::set<std::int64
     if (ids.empty())
         return {};
     const auto lock = locked();
-    const auto rows = connection().query(
-        "SELECT id, name, icon, icon_checked_at FROM hosts WHERE id IN " + IdList::sqlList(ids), {},
-        AppSiteCatalog::hostRow);
+    const auto rows
+        = connection().query("SELECT id, name, icon, icon_checked_at FROM hosts WHERE id IN " + IdList::sqlList(ids),
+            {}, AppSiteCatalog::hostRow);
     return { rows.begin(), rows.end() };
 }
 

@@ -10,7 +10,10 @@ namespace {
 
 using Row = SQLiteConnection::Row;
 
-Date dateColumn(const Row& row) { return row.date(0); }
+Date dateColumn(const Row& row)
+{
+    return row.date(0);
+}
 
 // Columns (segment_path, MIN(captured_at), MAX(captured_at), COUNT(*)).
 SegmentBatching::Segment segmentRow(const Row& row)
@@ -37,11 +40,12 @@ std::vector<AppSiteUsage::Frame> ContextStore::usageFrames(Date from, Date to)
         std::optional<std::int64_t> appID;
         std::optional<std::int64_t> hostID;
     };
-    const auto rows = connection().query(
-        "SELECT f.id, f.captured_at, f.app_id, fh.host_id FROM frames f LEFT JOIN frame_hosts fh ON fh.frame_id = f.id\n"
-        "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
-        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) },
-        [](const Row& row) { return FrameHost { row.int64(0), row.date(1), row.optionalInt64(2), row.optionalInt64(3) }; });
+    const auto rows = connection().query("SELECT f.id, f.captured_at, f.app_id, fh.host_id FROM frames f LEFT JOIN "
+                                         "frame_hosts fh ON fh.frame_id = f.id\n"
+                                         "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [](const Row& row) {
+            return FrameHost { row.int64(0), row.date(1), row.optionalInt64(2), row.optionalInt64(3) };
+        });
 
     std::vector<AppSiteUsage::Frame> frames;
     std::optional<std::int64_t> currentID;
@@ -62,8 +66,9 @@ std::vector<WindowTitleUsage::Frame> ContextStore::windowTitleFrames(Date from, 
     return connection().query(
         "SELECT f.captured_at, w.title FROM frames f LEFT JOIN frame_windows w ON w.frame_id = f.id\n"
         "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
-        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) },
-        [](const Row& row) { return WindowTitleUsage::Frame { row.date(0), row.optionalString(1) }; });
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [](const Row& row) {
+            return WindowTitleUsage::Frame { row.date(0), row.optionalString(1) };
+        });
 }
 
 std::optional<Date> ContextStore::lastFrameTime(Date before)
@@ -77,7 +82,10 @@ std::optional<Date> ContextStore::firstFrameTime(Date from)
     return queryDate("SELECT MIN(captured_at) FROM frames WHERE captured_at >= ?", SQLiteValues::wholeSeconds(from));
 }
 
-std::optional<Date> ContextStore::lastCaptureTime() { return queryDate("SELECT MAX(captured_at) FROM frames"); }
+std::optional<Date> ContextStore::lastCaptureTime()
+{
+    return queryDate("SELECT MAX(captured_at) FROM frames");
+}
 
 bool ContextStore::hasFrames(Date after, Date upTo)
 {
@@ -101,11 +109,10 @@ double ContextStore::recordedDuration(Date since)
 std::vector<SegmentBatching::Segment> ContextStore::unbatchedSegments(Date from, Date to)
 {
     const auto lock = locked();
-    return connection().query(
-        "SELECT segment_path, MIN(captured_at), MAX(captured_at), COUNT(*) FROM frames\n"
-        "WHERE segment_path NOT IN (SELECT segment_path FROM analysis_batch_segments)\n"
-        "GROUP BY segment_path HAVING MIN(captured_at) >= ? AND MAX(captured_at) < ?\n"
-        "ORDER BY MIN(captured_at)",
+    return connection().query("SELECT segment_path, MIN(captured_at), MAX(captured_at), COUNT(*) FROM frames\n"
+                              "WHERE segment_path NOT IN (SELECT segment_path FROM analysis_batch_segments)\n"
+                              "GROUP BY segment_path HAVING MIN(captured_at) >= ? AND MAX(captured_at) < ?\n"
+                              "ORDER BY MIN(captured_at)",
         { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, segmentRow);
 }
 
@@ -137,7 +144,9 @@ std::vector<ContextStore::SegmentFrame> ContextStore::segmentFrames(const std::v
     for (const std::string& path : paths) {
         const auto rows = connection().query(
             "SELECT frame_index, captured_at FROM frames WHERE segment_path = ? ORDER BY captured_at, id", { path },
-            [&](const Row& row) { return SegmentFrame { path, row.int64(0), row.date(1) }; });
+            [&](const Row& row) {
+                return SegmentFrame { path, row.int64(0), row.date(1) };
+            });
         frames.insert(frames.end(), rows.begin(), rows.end());
     }
     std::stable_sort(frames.begin(), frames.end(),

@@ -44,10 +44,10 @@ ContextStore::OpenContextsTakingQuiet ContextStore::openContextsTakingQuiet()
 {
     const auto lock = locked();
     OpenContextsTakingQuiet result { openContexts(), {} };
-    const bool hasQuiet = !connection()
-                               .query("SELECT 1 FROM quiet_open_contexts LIMIT 1", {},
-                                   [](const Row& row) { return row.int64(0); })
-                               .empty();
+    const bool hasQuiet
+        = !connection()
+               .query("SELECT 1 FROM quiet_open_contexts LIMIT 1", {}, [](const Row& row) { return row.int64(0); })
+               .empty();
     if (!hasQuiet)
         return result;
     return transaction([&] {

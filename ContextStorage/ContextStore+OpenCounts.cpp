@@ -21,7 +21,8 @@ std::vector<OpenContextHistory::Record> ContextStore::queryOpenCounts(
     std::string_view conditions, const std::vector<SQLiteConnection::Value>& values)
 {
     const auto lock = locked();
-    const std::string sql = "SELECT recorded_at, productive, unproductive FROM open_context_counts" + std::string(conditions);
+    const std::string sql
+        = "SELECT recorded_at, productive, unproductive FROM open_context_counts" + std::string(conditions);
     return connection().query(sql, values, openCountRow);
 }
 
@@ -38,7 +39,8 @@ bool ContextStore::recordOpenContextCount(OpenContextHistory::Counts counts, Dat
 void ContextStore::insertOpenContextCount(const OpenContextHistory::Record& record)
 {
     const auto lock = locked();
-    connection().run("INSERT OR REPLACE INTO open_context_counts (recorded_at, productive, unproductive) VALUES (?, ?, ?)",
+    connection().run(
+        "INSERT OR REPLACE INTO open_context_counts (recorded_at, productive, unproductive) VALUES (?, ?, ?)",
         { SQLiteValues::seconds(record.time), std::int64_t { record.counts.productive },
             std::int64_t { record.counts.unproductive } });
 }
@@ -60,7 +62,8 @@ std::vector<ActivityRecord> ContextStore::queryActivities(
     std::string_view conditions, const std::vector<SQLiteConnection::Value>& values)
 {
     const auto lock = locked();
-    const std::string sql = "SELECT " + std::string(ActivityRecord::columns) + " FROM activities" + std::string(conditions);
+    const std::string sql
+        = "SELECT " + std::string(ActivityRecord::columns) + " FROM activities" + std::string(conditions);
     return connection().query(sql, values, ActivityRecord::fromRow);
 }
 

@@ -34,7 +34,8 @@ std::optional<StatusTiming::State> ContextStore::statusState(std::int64_t contex
 void ContextStore::writeStatusState(const StatusTiming::State& state, std::int64_t contextID)
 {
     const auto lock = locked();
-    connection().run("UPDATE contexts SET status = ?, status_changed_at = ?, pinned = ?, closed_explicitly = ? WHERE id = ?",
+    connection().run(
+        "UPDATE contexts SET status = ?, status_changed_at = ?, pinned = ?, closed_explicitly = ? WHERE id = ?",
         { std::string(state.isClosed ? "closed" : "open"), SQLiteValues::seconds(state.changedAt),
             SQLiteValues::flag(state.isPinned), SQLiteValues::flag(state.isClosedExplicitly), contextID });
 }
@@ -54,18 +55,20 @@ ContextStore::PendingStatusChanges ContextStore::pendingStatusChanges()
         std::optional<Date> changedAt;
         bool isProductive;
     };
-    const auto candidates = connection().query(
-        "SELECT id, last_activity_at, status_changed_at, productivity FROM contexts "
-        "WHERE status = 'open' AND merged_into IS NULL AND pinned = 0",
-        {}, [](const Row& row) {
-            return Candidate { row.int64(0), row.date(1), SQLiteValues::optionalDate(row, 2), row.string(3) == "productive" };
-        });
+    const auto candidates
+        = connection().query("SELECT id, last_activity_at, status_changed_at, productivity FROM contexts "
+                             "WHERE status = 'open' AND merged_into IS NULL AND pinned = 0",
+            {}, [](const Row& row) {
+                return Candidate { row.int64(0), row.date(1), SQLiteValues::optionalDate(row, 2),
+                    row.string(3) == "productive" };
+            });
     for (const Candidate& candidate : candidates) {
         Date lastActivity = candidate.lastActivity;
         if (current == candidate.id) {
             const Date start = std::max(candidate.changedAt.value_or(lastActivity), lastActivity);
-            const auto times = connection().query("SELECT captured_at FROM frames WHERE captured_at > ? ORDER BY captured_at",
-                { SQLiteValues::seconds(start) }, [](const Row& row) { return row.date(0); });
+            const auto times
+                = connection().query("SELECT captured_at FROM frames WHERE captured_at > ? ORDER BY captured_at",
+                    { SQLiteValues::seconds(start) }, [](const Row& row) { return row.date(0); });
             lastActivity = StatusTiming::runEnd(start, times, idle);
         }
         const StatusTiming::State state { false, candidate.changedAt, false, false, candidate.isProductive };

@@ -30,7 +30,10 @@ void ContextStore::incrementUsageCount(const std::string& name)
         { SQLiteValues::seconds(dayStart), name });
 }
 
-void ContextStore::countMCPCall(MCPTool tool) { incrementUsageCount(mcpCounterPrefix + std::string(rawValue(tool))); }
+void ContextStore::countMCPCall(MCPTool tool)
+{
+    incrementUsageCount(mcpCounterPrefix + std::string(rawValue(tool)));
+}
 
 void ContextStore::deleteUsageCounts(Date before)
 {
@@ -52,7 +55,8 @@ ContextStore::UsageDay ContextStore::usageDay(DateInterval interval)
     day.recorded = RecordedTime::intervals(frameTimes, RecordedTime::defaultGap);
 
     const auto rows = connection().query("SELECT name, count FROM usage_counts WHERE day_start = ?",
-        { SQLiteValues::seconds(interval.start) }, [](const Row& row) { return std::pair(row.string(0), row.int64(1)); });
+        { SQLiteValues::seconds(interval.start) },
+        [](const Row& row) { return std::pair(row.string(0), row.int64(1)); });
     const std::map<std::string, std::int64_t> counts(rows.begin(), rows.end());
     day.contextsDetected = countOf(counts, detectedCounter);
     day.contextsAutoClosed = countOf(counts, autoClosedCounter);

@@ -9,8 +9,7 @@ namespace {
 using Row = SQLiteConnection::Row;
 
 // Frames of apps shown in the dock (or of no known dock state), leaving out the system's own apps.
-constexpr std::string_view workFrameFilter
-    = "a.bundle_id != ? AND a.bundle_id NOT GLOB ? AND f.in_dock IS NOT 0";
+constexpr std::string_view workFrameFilter = "a.bundle_id != ? AND a.bundle_id NOT GLOB ? AND f.in_dock IS NOT 0";
 
 const std::vector<SQLiteConnection::Value>& ownAppValues()
 {
@@ -52,34 +51,38 @@ std::optional<WorkEnvironment> ContextStore::workEnvironment(std::int64_t contex
     const std::int64_t id = record->id;
     SQLiteConnection& db = connection();
 
-    const auto judgments = db.query(
-        "SELECT q.judged_at, q.returnable, q.app_id, q.host_id,\n"
-        "    (SELECT MIN(n.judged_at) FROM quick_judgments n WHERE n.judged_at > q.judged_at),\n"
-        "    (SELECT MIN(n.judged_at) FROM quick_judgments n\n"
-        "     WHERE n.judged_at > q.judged_at AND (n.returnable = 1 OR n.context_id IS NOT q.context_id))\n"
-        "FROM quick_judgments q WHERE q.context_id = ?\n"
-        "ORDER BY q.returnable DESC, q.judged_at DESC, q.id DESC LIMIT 1",
-        { id }, [](const Row& row) {
-            return JudgmentRow {
-                { row.date(0), row.int64(1) != 0, SQLiteValues::optionalDate(row, 4), SQLiteValues::optionalDate(row, 5) },
-                row.optionalInt64(2),
-                row.optionalInt64(3),
-            };
-        });
+    const auto judgments
+        = db.query("SELECT q.judged_at, q.returnable, q.app_id, q.host_id,\n"
+                   "    (SELECT MIN(n.judged_at) FROM quick_judgments n WHERE n.judged_at > q.judged_at),\n"
+                   "    (SELECT MIN(n.judged_at) FROM quick_judgments n\n"
+                   "     WHERE n.judged_at > q.judged_at AND (n.returnable = 1 OR n.context_id IS NOT q.context_id))\n"
+                   "FROM quick_judgments q WHERE q.context_id = ?\n"
+                   "ORDER BY q.returnable DESC, q.judged_at DESC, q.id DESC LIMIT 1",
+            { id }, [](const Row& row) {
+                return JudgmentRow {
+                    { row.date(0), row.int64(1) != 0, SQLiteValues::optionalDate(row, 4),
+                        SQLiteValues::optionalDate(row, 5) },
+                    row.optionalInt64(2),
+                    row.optionalInt64(3),
+                };
+            });
     std::optional<JudgmentRow> judgment;
     if (!judgments.empty())
         judgment = judgments.front();
 
     const auto spans = db.query("SELECT start_at, end_at FROM activities WHERE context_id = ? ORDER BY end_at DESC",
-        { id }, [](const Row& row) { return TimeSpan { row.date(0), row.date(1) }; });
-
-    const auto exclusions = db.query(
-        "SELECT q.judged_at, (SELECT MIN(n.judged_at) FROM quick_judgments n WHERE n.judged_at > q.judged_at), q.app_id\n"
-        "FROM quick_judgments q WHERE q.context_id = ? AND q.returnable = 0 AND q.app_id IS NOT NULL",
         { id }, [](const Row& row) {
-            const Date end = SQLiteValues::optionalDate(row, 1).value_or(Date::distantFuture());
-            return WorkEnvironmentSource::Exclusion { { row.date(0), end }, row.int64(2) };
+            return TimeSpan { row.date(0), row.date(1) };
         });
+
+    const auto exclusions
+        = db.query("SELECT q.judged_at, (SELECT MIN(n.judged_at) FROM quick_judgments n WHERE n.judged_at > "
+                   "q.judged_at), q.app_id\n"
+                   "FROM quick_judgments q WHERE q.context_id = ? AND q.returnable = 0 AND q.app_id IS NOT NULL",
+            { id }, [](const Row& row) {
+                const Date end = SQLiteValues::optionalDate(row, 1).value_or(Date::distantFuture());
+                return WorkEnvironmentSource::Exclusion { { row.date(0), end }, row.int64(2) };
+            });
 
     const auto lastActivityEnd = queryDate("SELECT MAX(end_at) FROM activities");
 
@@ -101,7 +104,8 @@ std::optional<WorkEnvironment> ContextStore::workEnvironment(std::int64_t contex
         judgmentAppID = judgment->appID;
         judgmentHostID = judgment->hostID;
     }
-    return WorkEnvironmentSource::select(judged, lastActivityEnd, returnActivity, spans, exclusions,
+    return WorkEnvironmentSource::select(
+        judged, lastActivityEnd, returnActivity, spans, exclusions,
         [this](const TimeSpan& span) { return workFrames(span); },
         [&](const WorkEnvironmentSource& source) { return environment(source, judgmentAppID, judgmentHostID); });
 }

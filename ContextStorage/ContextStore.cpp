@@ -160,9 +160,10 @@ void ContextStore::refreshLastActivity(std::int64_t contextID)
 
     // The screen moved on at the first judgment (of any context, or of none) after this
     // context's latest one; its work reaches the last frame before that.
-    const auto movedOn = queryDate("SELECT MIN(judged_at) FROM quick_judgments\n"
-                                   "WHERE judged_at > (SELECT MAX(judged_at) FROM quick_judgments WHERE context_id = ?)",
-        contextID);
+    const auto movedOn
+        = queryDate("SELECT MIN(judged_at) FROM quick_judgments\n"
+                    "WHERE judged_at > (SELECT MAX(judged_at) FROM quick_judgments WHERE context_id = ?)",
+            contextID);
     if (!movedOn)
         return;
     raiseLastActivity(contextID, lastFrameTime(*movedOn).value_or(*movedOn));

@@ -84,8 +84,7 @@ public:
     //
     // Mind the GCC 12 rule of Foundation/CallOn.hpp: name a lambda that captures by value before
     // the co_await.
-    template <class F>
-    auto call(F fn)
+    template <class F> auto call(F fn)
     {
         auto work = [self = shared_from_this(), fn = std::move(fn)]() mutable { return fn(*self); };
         return runBlocking(std::move(work));
@@ -93,8 +92,7 @@ public:
 
     // Runs body() or body(SQLiteConnection::Transaction&) in one write transaction on the store's
     // connection, or inside the open one; see SQLiteConnection::transaction.
-    template <class Body>
-    auto transaction(Body&& body)
+    template <class Body> auto transaction(Body&& body)
     {
         const auto lock = locked();
         return connection().transaction(std::forward<Body>(body));
@@ -103,8 +101,7 @@ public:
     // --- Typed single values of `context_state` ---
 
     // The decoded value; nothing when the key is missing or its text cannot be decoded.
-    template <class T>
-    std::optional<T> stateValue(const StateKey<T>& key)
+    template <class T> std::optional<T> stateValue(const StateKey<T>& key)
     {
         const auto text = stateText(key.name);
         if (!text)
@@ -119,8 +116,7 @@ public:
         return stateValue(key);
     }
     // Stores the value under the key, replacing an earlier one; a building block.
-    template <class T>
-    void setStateValue(const StateKey<T>& key, const T& value)
+    template <class T> void setStateValue(const StateKey<T>& key, const T& value)
     {
         setStateText(key.name, key.encode(value));
     }
@@ -356,9 +352,12 @@ private:
     void prepare();
     void backfillAppNames();
 
-    std::vector<ActivityRecord> queryActivities(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
-    std::vector<OpenContextHistory::Record> queryOpenCounts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
-    std::vector<ContextRecord> queryContexts(std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::vector<ActivityRecord> queryActivities(
+        std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::vector<OpenContextHistory::Record> queryOpenCounts(
+        std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::vector<ContextRecord> queryContexts(
+        std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
     std::optional<std::string> stateText(const std::string& name);
     // The settings the store reads.
     const UserDefaults& settings() const;

@@ -52,9 +52,10 @@ std::set<std::string> FrameDatabase::segmentsInDoneBatches(const std::vector<std
 {
     std::set<std::string> done;
     for (const std::string& path : segmentPaths) {
-        const auto rows = db_.query("SELECT 1 FROM analysis_batch_segments s JOIN analysis_batches b ON b.id = s.batch_id\n"
-                                    "WHERE s.segment_path = ? AND b.status = 'done' LIMIT 1",
-            { path }, [](const SQLiteConnection::Row& row) { return row.int64(0); });
+        const auto rows
+            = db_.query("SELECT 1 FROM analysis_batch_segments s JOIN analysis_batches b ON b.id = s.batch_id\n"
+                        "WHERE s.segment_path = ? AND b.status = 'done' LIMIT 1",
+                { path }, [](const SQLiteConnection::Row& row) { return row.int64(0); });
         if (!rows.empty())
             done.insert(path);
     }

@@ -16,8 +16,7 @@ std::string_view withoutPlusSign(std::string_view text)
     return text;
 }
 
-template <class Number>
-std::optional<Number> wholeNumber(std::string_view text)
+template <class Number> std::optional<Number> wholeNumber(std::string_view text)
 {
     text = withoutPlusSign(text);
     Number value {};
@@ -31,7 +30,10 @@ std::optional<Number> wholeNumber(std::string_view text)
 
 namespace StateCodec {
 
-std::string encodeDate(const Date& date) { return shortestDecimalText(date.secondsSince1970()); }
+std::string encodeDate(const Date& date)
+{
+    return shortestDecimalText(date.secondsSince1970());
+}
 
 std::optional<Date> decodeDate(std::string_view text)
 {
@@ -41,9 +43,15 @@ std::optional<Date> decodeDate(std::string_view text)
     return Date(*seconds);
 }
 
-std::string encodeInt64(const std::int64_t& value) { return std::to_string(value); }
+std::string encodeInt64(const std::int64_t& value)
+{
+    return std::to_string(value);
+}
 
-std::optional<std::int64_t> decodeInt64(std::string_view text) { return wholeNumber<std::int64_t>(text); }
+std::optional<std::int64_t> decodeInt64(std::string_view text)
+{
+    return wholeNumber<std::int64_t>(text);
+}
 
 std::string encodeTextSet(const std::set<std::string>& texts)
 {
@@ -99,14 +107,38 @@ StateKey<std::set<std::string>> textSetStateKey(std::string name)
 
 namespace StateKeys {
 
-StateKey<Date> lastConsolidation() { return dateStateKey("lastConsolidation"); }
-StateKey<Date> aiMemoryReflectedDay() { return dateStateKey("aiMemoryReflectedDay"); }
-StateKey<std::set<std::string>> appliedNoteChanges() { return textSetStateKey("appliedNoteChanges"); }
-StateKey<std::int64_t> highestDeletedContext() { return int64StateKey("highestDeletedContext"); }
-StateKey<std::int64_t> registeredJudgmentBoundary() { return int64StateKey("registeredJudgmentBoundary"); }
-StateKey<std::string> registeredTokenHash() { return textStateKey("registeredTokenHash"); }
-StateKey<Date> returnCardRequestedAt() { return dateStateKey("returnCardRequestedAt"); }
-StateKey<std::string> usageInstallID() { return textStateKey("usageInstallID"); }
+StateKey<Date> lastConsolidation()
+{
+    return dateStateKey("lastConsolidation");
+}
+StateKey<Date> aiMemoryReflectedDay()
+{
+    return dateStateKey("aiMemoryReflectedDay");
+}
+StateKey<std::set<std::string>> appliedNoteChanges()
+{
+    return textSetStateKey("appliedNoteChanges");
+}
+StateKey<std::int64_t> highestDeletedContext()
+{
+    return int64StateKey("highestDeletedContext");
+}
+StateKey<std::int64_t> registeredJudgmentBoundary()
+{
+    return int64StateKey("registeredJudgmentBoundary");
+}
+StateKey<std::string> registeredTokenHash()
+{
+    return textStateKey("registeredTokenHash");
+}
+StateKey<Date> returnCardRequestedAt()
+{
+    return dateStateKey("returnCardRequestedAt");
+}
+StateKey<std::string> usageInstallID()
+{
+    return textStateKey("usageInstallID");
+}
 
 } // namespace StateKeys
 

@@ -13,8 +13,7 @@ namespace quorvel {
 
 // The typed key of one row of the store's `context_state` table: the key text and the codec
 // between the value and the stored text. The same name must always be used with the same codec.
-template <class T>
-struct StateKey {
+template <class T> struct StateKey {
     std::string name;
     std::function<std::string(const T&)> encode;
     // Nothing when the stored text cannot be read as a T.

@@ -56,9 +56,8 @@ FrameDatabase::Frame frameAt(std::int64_t second)
 void indexFrames(benchmark::State& state)
 {
     const ScratchFolder folder;
-    FrameDatabase frames(folder.path() / "quorvel.sqlite", [](const std::string& bundleID) {
-        return std::optional<std::string>(bundleID);
-    });
+    FrameDatabase frames(folder.path() / "quorvel.sqlite",
+        [](const std::string& bundleID) { return std::optional<std::string>(bundleID); });
     std::vector<FrameDatabase::Frame> captured;
     captured.reserve(static_cast<std::size_t>(state.max_iterations));
     for (std::int64_t second = 0; second < static_cast<std::int64_t>(state.max_iterations); ++second)

@@ -13,13 +13,16 @@ using testing::IsEmpty;
 constexpr double week = SiteIconTargets::retryInterval;
 const Date now(1'800'000'000);
 
-HostRecord host(const std::string& name, std::optional<Bytes> icon = std::nullopt,
-    std::optional<Date> checkedAt = std::nullopt)
+HostRecord host(
+    const std::string& name, std::optional<Bytes> icon = std::nullopt, std::optional<Date> checkedAt = std::nullopt)
 {
     return { name, std::move(icon), checkedAt };
 }
 
-bool any(std::string_view) { return true; }
+bool any(std::string_view)
+{
+    return true;
+}
 
 TEST(SiteIconTargets, HostsWithoutIconsNotCheckedWithinAWeekAscendingByID)
 {
@@ -35,7 +38,8 @@ TEST(SiteIconTargets, HostsWithoutIconsNotCheckedWithinAWeekAscendingByID)
         asked.emplace_back(name);
         return name != "six.com";
     };
-    EXPECT_THAT(SiteIconTargets::hosts(hosts, now, wanted), ElementsAre(Host { 3, "three.com" }, Host { 9, "nine.com" }));
+    EXPECT_THAT(
+        SiteIconTargets::hosts(hosts, now, wanted), ElementsAre(Host { 3, "three.com" }, Host { 9, "nine.com" }));
     // The predicate is not asked for hosts that already failed.
     EXPECT_THAT(asked, ElementsAre("three.com", "six.com", "nine.com"));
     EXPECT_THAT(SiteIconTargets::hosts({}, now, any), IsEmpty());

@@ -49,8 +49,12 @@ TEST_F(AppLanguageObservationTest, TheStoredChoiceIsReadExactly)
 {
     EXPECT_EQ(appLanguage(*defaults), AppLanguage::system);
     const std::map<std::string, AppLanguage> stored {
-        { "ko", AppLanguage::korean }, { "en", AppLanguage::english }, { "KO", AppLanguage::system },
-        { "", AppLanguage::system }, { "system", AppLanguage::system }, { " en", AppLanguage::system },
+        { "ko", AppLanguage::korean },
+        { "en", AppLanguage::english },
+        { "KO", AppLanguage::system },
+        { "", AppLanguage::system },
+        { "system", AppLanguage::system },
+        { " en", AppLanguage::system },
     };
     for (const auto& [text, language] : stored) {
         defaults->set("appLanguage", text);

@@ -23,7 +23,9 @@ TEST_F(ContextLookupTest, MergeChainsResolveToTheSurvivorWithinSixteenRows)
 {
     // 1 → 2 → … → 16 is fifteen links; 20 → 21 → … → 36 is sixteen.
     for (std::int64_t id = 1; id <= 16; ++id)
-        insertContext({ .id = id, .name = "C" + std::to_string(id), .mergedInto = id < 16 ? std::optional(id + 1) : std::nullopt });
+        insertContext({ .id = id,
+            .name = "C" + std::to_string(id),
+            .mergedInto = id < 16 ? std::optional(id + 1) : std::nullopt });
     for (std::int64_t id = 20; id <= 36; ++id)
         insertContext({ .id = id, .mergedInto = id < 36 ? std::optional(id + 1) : std::nullopt });
     insertContext({ .id = 40, .mergedInto = 41 });
@@ -48,8 +50,8 @@ TEST_F(ContextLookupTest, TheCurrentContextIsThatOfTheNewestJudgment)
     EXPECT_EQ(store->currentContextID(), 2);
     insertJudgment(4, 300, 2);
     insertJudgment(3, 300, std::nullopt); // same second, smaller id: older
-    EXPECT_EQ(store->latestQuickJudgment(),
-        (ContextStore::LatestJudgment { Date(300), 2, std::nullopt, std::nullopt }));
+    EXPECT_EQ(
+        store->latestQuickJudgment(), (ContextStore::LatestJudgment { Date(300), 2, std::nullopt, std::nullopt }));
     insertJudgment(5, 400, std::nullopt, true, 7, 8);
     EXPECT_EQ(store->currentContextID(), std::nullopt);
     EXPECT_EQ(store->latestQuickJudgment()->hostID, 8);

@@ -156,10 +156,13 @@ TEST_F(ContextStatusTest, ClosingTheCurrentContextAsksForTheReturnCard)
 
 TEST_F(ContextStatusTest, ReopeningPinsProductiveContextsAndKeepsThemQuiet)
 {
-    insertContext({ .id = 1, .productivity = "productive", .status = "closed", .lastActivityAt = ten + 3500,
+    insertContext({ .id = 1,
+        .productivity = "productive",
+        .status = "closed",
+        .lastActivityAt = ten + 3500,
         .closedExplicitly = true });
-    insertContext({ .id = 2, .productivity = "unproductive", .status = "closed", .lastActivityAt = ten + 3500,
-        .pinned = true });
+    insertContext(
+        { .id = 2, .productivity = "unproductive", .status = "closed", .lastActivityAt = ten + 3500, .pinned = true });
     store->reopenContexts({ 1, 2, 7 }, Date(ten + 3600.5));
     EXPECT_EQ(store->statusState(1), (State { false, Date(ten + 3601), true, false, true }));
     EXPECT_EQ(store->statusState(2), (State { false, Date(ten + 3601), false, false, false }));

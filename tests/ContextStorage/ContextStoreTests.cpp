@@ -68,7 +68,8 @@ TEST_F(ContextStoreTest, AFailureToFillInAppNamesDoesNotFailTheOpening)
 {
     db->run("INSERT INTO apps (bundle_id, name) VALUES ('com.example.known', NULL)");
     db->execute("CREATE TRIGGER refuse_names BEFORE UPDATE ON apps BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    const auto reopened = ContextStore::open(storeFile, [](const std::string&) { return std::optional<std::string>("Known"); });
+    const auto reopened
+        = ContextStore::open(storeFile, [](const std::string&) { return std::optional<std::string>("Known"); });
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->context(1), std::nullopt);
     EXPECT_EQ(value("SELECT COUNT(*) FROM apps WHERE name IS NULL"), 1);
@@ -179,7 +180,8 @@ TEST_F(ContextStoreTest, CoroutinesReachTheStoreThroughTheWorkerPool)
 {
     store->setStateValue(StateKeys::usageInstallID(), std::string("id"));
     auto read = [](std::shared_ptr<ContextStore> store) -> boost::asio::awaitable<std::optional<std::string>> {
-        co_return co_await store->call([](ContextStore& store) { return store.stateString(StateKeys::usageInstallID()); });
+        co_return co_await store->call(
+            [](ContextStore& store) { return store.stateString(StateKeys::usageInstallID()); });
     };
     EXPECT_EQ(test::blockOn(Runtime::shared().executor(), read(store)), "id");
 }

@@ -52,13 +52,15 @@ TEST_F(FrameIndexTest, AFrameIsIndexedWithItsSegmentAppHostsAndTitle)
     first.windowTitle = "Pull requests";
     frames.insertFrame(first);
 
-    const auto row = db->query("SELECT captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock FROM frames",
-        {}, [](const Row& row) {
-            return std::tuple(row.int64(0), row.string(1), row.int64(2), row.optionalInt64(3), row.optionalInt64(4),
-                row.optionalInt64(5));
-        });
+    const auto row
+        = db->query("SELECT captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock FROM frames", {},
+            [](const Row& row) {
+                return std::tuple(row.int64(0), row.string(1), row.int64(2), row.optionalInt64(3), row.optionalInt64(4),
+                    row.optionalInt64(5));
+            });
     EXPECT_THAT(row, ElementsAre(std::tuple(1000, "/segments/a.mp4", 3, 12, 1, 1)));
-    EXPECT_THAT(texts("SELECT bundle_id || '=' || name FROM apps"), ElementsAre("org.mozilla.firefox=Name of org.mozilla.firefox"));
+    EXPECT_THAT(texts("SELECT bundle_id || '=' || name FROM apps"),
+        ElementsAre("org.mozilla.firefox=Name of org.mozilla.firefox"));
     EXPECT_THAT(texts("SELECT h.name || '@' || s.domain FROM frame_hosts fh JOIN hosts h ON h.id = fh.host_id "
                       "JOIN sites s ON s.id = h.site_id ORDER BY h.name"),
         ElementsAre("docs.github.com@github.com", "github.com@github.com", "localhost@localhost"));
@@ -190,7 +192,8 @@ TEST_F(FrameReaderTest, UsageAndTitleFramesInRange)
     EXPECT_THAT(usage[0].hostIDs, UnorderedElementsAre(1, 2));
     EXPECT_EQ(usage[1], (AppSiteUsage::Frame { Date(ten + 1), std::nullopt, {} }));
     EXPECT_THAT(store->windowTitleFrames(Date(ten - 10), Date(ten + 1)),
-        ElementsAre(WindowTitleUsage::Frame { Date(ten), "Page" }, WindowTitleUsage::Frame { Date(ten + 1), std::nullopt }));
+        ElementsAre(
+            WindowTitleUsage::Frame { Date(ten), "Page" }, WindowTitleUsage::Frame { Date(ten + 1), std::nullopt }));
 }
 
 TEST_F(FrameReaderTest, BoundariesOfTheTimeReaders)
@@ -233,9 +236,11 @@ TEST_F(FrameReaderTest, SegmentsOfTheAnalysis)
 
     using Segment = SegmentBatching::Segment;
     EXPECT_THAT(store->unbatchedSegments(Date(ten), Date(ten + 4)),
-        ElementsAre(Segment { "/s/a", Date(ten), Date(ten + 1), 2 }, Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }));
+        ElementsAre(
+            Segment { "/s/a", Date(ten), Date(ten + 1), 2 }, Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }));
     EXPECT_THAT(store->unbatchedSegments(Date(ten + 1), Date(ten + 10)),
-        ElementsAre(Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }, Segment { "/s/c", Date(ten + 4), Date(ten + 4), 1 }));
+        ElementsAre(
+            Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }, Segment { "/s/c", Date(ten + 4), Date(ten + 4), 1 }));
     EXPECT_EQ(store->segment("/s/b"), (Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }));
     EXPECT_EQ(store->segment("/s/none"), std::nullopt);
     EXPECT_TRUE(store->isSegmentBatched("/s/d"));
@@ -243,8 +248,9 @@ TEST_F(FrameReaderTest, SegmentsOfTheAnalysis)
 
     using Frame = ContextStore::SegmentFrame;
     EXPECT_THAT(store->segmentFrames({ "/s/d", "/s/b", "/s/a" }),
-        ElementsAre(Frame { "/s/a", 0, Date(ten) }, Frame { "/s/a", 1, Date(ten + 1) }, Frame { "/s/d", 0, Date(ten + 2) },
-            Frame { "/s/b", 0, Date(ten + 2) }, Frame { "/s/b", 1, Date(ten + 3) }));
+        ElementsAre(Frame { "/s/a", 0, Date(ten) }, Frame { "/s/a", 1, Date(ten + 1) },
+            Frame { "/s/d", 0, Date(ten + 2) }, Frame { "/s/b", 0, Date(ten + 2) },
+            Frame { "/s/b", 1, Date(ten + 3) }));
 }
 
 } // namespace

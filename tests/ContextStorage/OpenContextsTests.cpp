@@ -72,9 +72,10 @@ TEST_F(OpenContextsTest, QuietContextsAreHandedOutOnceAfterTheirCommit)
     db->run("INSERT INTO quiet_open_contexts (context_id) VALUES (1), (2), (3)");
 
     std::optional<std::int64_t> closedAtNotice;
-    const auto observer = center->addObserver(ContextStore::didChangeNotification, std::nullopt, [&](const Notification&) {
-        closedAtNotice = value("SELECT COUNT(*) FROM contexts WHERE id = 4 AND status = 'closed'");
-    });
+    const auto observer
+        = center->addObserver(ContextStore::didChangeNotification, std::nullopt, [&](const Notification&) {
+              closedAtNotice = value("SELECT COUNT(*) FROM contexts WHERE id = 4 AND status = 'closed'");
+          });
     const auto taken = store->openContextsTakingQuiet();
     EXPECT_THAT(ids(taken.contexts), ElementsAre(2));
     EXPECT_EQ(taken.quietIDs, (std::set<std::int64_t> { 2 }));
@@ -91,7 +92,8 @@ TEST_F(OpenContextsTest, AFailureKeepsTheQuietRows)
 {
     insertContext({ .id = 2, .lastActivityAt = ten });
     db->run("INSERT INTO quiet_open_contexts (context_id) VALUES (2)");
-    db->execute("CREATE TRIGGER refuse_delete BEFORE DELETE ON quiet_open_contexts BEGIN SELECT RAISE(ABORT, 'no'); END");
+    db->execute(
+        "CREATE TRIGGER refuse_delete BEFORE DELETE ON quiet_open_contexts BEGIN SELECT RAISE(ABORT, 'no'); END");
     EXPECT_THROW(store->openContextsTakingQuiet(), SQLiteConnection::Failure);
     EXPECT_EQ(value("SELECT COUNT(*) FROM quiet_open_contexts"), 1);
 }

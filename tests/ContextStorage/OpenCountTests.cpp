@@ -50,7 +50,8 @@ TEST_F(OpenCountTest, TheCountsInForceAtTheStartLeadTheRange)
     const Date to(midnight + 12 * hour);
     EXPECT_THAT(store->openContextCounts(from, to),
         ElementsAre(Record { Date(midnight + 8 * hour), { 1, 0 } }, Record { Date(midnight + 9.5 * hour), { 2, 0 } }));
-    EXPECT_THAT(store->openContextCountRecords(from, to), ElementsAre(Record { Date(midnight + 9.5 * hour), { 2, 0 } }));
+    EXPECT_THAT(
+        store->openContextCountRecords(from, to), ElementsAre(Record { Date(midnight + 9.5 * hour), { 2, 0 } }));
 
     db->run("DELETE FROM open_context_counts WHERE recorded_at < ?", { std::int64_t(midnight + 9 * hour) });
     EXPECT_THAT(store->openContextCounts(from, to), ElementsAre(Record { Date(midnight + 9.5 * hour), { 2, 0 } }));
@@ -68,7 +69,8 @@ TEST_F(OpenCountTest, ActivityReaders)
 
     EXPECT_THAT(ids(store->recentActivities(5, 3)), ElementsAre(2, 3, 4));
     EXPECT_THAT(ids(store->recentActivities(5, std::nullopt)), ElementsAre(1, 2, 3, 4));
-    EXPECT_THAT(ids(store->activities(Date(midnight + 9.1 * hour), Date(midnight + 11 * hour))), ElementsAre(5, 2, 3, 4));
+    EXPECT_THAT(
+        ids(store->activities(Date(midnight + 9.1 * hour), Date(midnight + 11 * hour))), ElementsAre(5, 2, 3, 4));
     EXPECT_THAT(ids(store->unsessionedActivities(5)), ElementsAre(1, 3, 4));
 }
 

@@ -44,7 +44,8 @@ void StoreFixture::insertContext(const ContextRow& row)
         { row.id, row.productivity, row.name, row.about, row.status, row.issueKeys,
             SQLiteValues::seconds(Date(row.createdAt)), SQLiteValues::seconds(Date(row.lastActivityAt)),
             optionalSeconds(row.statusChangedAt), SQLiteValues::optionalInt64(row.mergedInto),
-            SQLiteValues::flag(row.pinned), SQLiteValues::flag(row.closedExplicitly), SQLiteValues::flag(row.detected) });
+            SQLiteValues::flag(row.pinned), SQLiteValues::flag(row.closedExplicitly),
+            SQLiteValues::flag(row.detected) });
 }
 
 void StoreFixture::insertActivity(std::int64_t id, std::optional<std::int64_t> contextID, double start, double end,

@@ -46,9 +46,8 @@ protected:
     void insertContext(const ContextRow& row);
     void insertActivity(std::int64_t id, std::optional<std::int64_t> contextID, double start, double end,
         std::optional<std::int64_t> sessionID = std::nullopt);
-    void insertJudgment(std::int64_t id, double judgedAt, std::optional<std::int64_t> contextID,
-        bool returnable = true, std::optional<std::int64_t> appID = std::nullopt,
-        std::optional<std::int64_t> hostID = std::nullopt);
+    void insertJudgment(std::int64_t id, double judgedAt, std::optional<std::int64_t> contextID, bool returnable = true,
+        std::optional<std::int64_t> appID = std::nullopt, std::optional<std::int64_t> hostID = std::nullopt);
     // A frame straight into `frames`, without catalogue rows.
     void insertFrame(double capturedAt, const std::string& segmentPath = "/segments/a.mp4",
         std::optional<std::int64_t> appID = std::nullopt, std::optional<bool> inDock = std::nullopt);

@@ -39,14 +39,16 @@ protected:
     }
     std::int64_t appID(const std::string& bundleID)
     {
-        return db->query("SELECT id FROM apps WHERE bundle_id = ?", { bundleID },
-            [](const SQLiteConnection::Row& row) { return row.int64(0); })
+        return db
+            ->query("SELECT id FROM apps WHERE bundle_id = ?", { bundleID },
+                [](const SQLiteConnection::Row& row) { return row.int64(0); })
             .at(0);
     }
     std::int64_t hostID(const std::string& name)
     {
-        return db->query("SELECT id FROM hosts WHERE name = ?", { name },
-            [](const SQLiteConnection::Row& row) { return row.int64(0); })
+        return db
+            ->query("SELECT id FROM hosts WHERE name = ?", { name },
+                [](const SQLiteConnection::Row& row) { return row.int64(0); })
             .at(0);
     }
 
@@ -123,7 +125,8 @@ TEST_F(WorkEnvironmentTest, WorkFramesLeaveOutTheSystemsAppsAndAppsOutsideTheDoc
     ASSERT_EQ(loaded.size(), 3u);
     EXPECT_EQ(loaded[0].id, firefox);
     EXPECT_EQ(loaded[0].appName, "Name of org.mozilla.firefox");
-    EXPECT_EQ(loaded[1], (WorkEnvironmentSource::Frame { nameless, Date(ten + 4), appID("org.example.nameless"), "nameless" }));
+    EXPECT_EQ(loaded[1],
+        (WorkEnvironmentSource::Frame { nameless, Date(ten + 4), appID("org.example.nameless"), "nameless" }));
     EXPECT_EQ(loaded[2].id, unknownDock);
 }
 
