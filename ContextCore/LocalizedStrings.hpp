@@ -28,6 +28,10 @@ inline LocalizedStringResource appLanguageSystem(std::string language)
 {
     return detail::withText("appLanguageSystem", std::move(language));
 }
+inline LocalizedStringResource contextNoteStampOtherDay(std::string month, std::string day, std::string clock)
+{
+    return { "contextNoteStampOtherDay", { std::move(month), std::move(day), std::move(clock) } };
+}
 inline LocalizedStringResource ruleDurationMinutes(std::int64_t minutes)
 {
     return detail::withNumber("ruleDurationMinutes", minutes);

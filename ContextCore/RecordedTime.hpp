@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "ContextCore/Registration+RecordedDay.hpp"
+#include "ContextCore/Registration+Records.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/DateInterval.hpp"
 

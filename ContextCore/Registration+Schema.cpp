@@ -78,6 +78,22 @@ std::string recordedDay(std::string_view capturedAt)
     return "CAST(strftime('%Y%m%d', " + std::string(capturedAt) + ", 'unixepoch', 'localtime') AS INTEGER)";
 }
 
+// One select of the queue-all script's context part: (kind, record id, context id, group,
+// recent, part) of every unmerged context (`table` empty) or of the rows of `table` that
+// belong to one. Open contexts form group 0.
+std::string contextQueuePart(std::string_view kind, std::string_view table, int part)
+{
+    std::string select = "    SELECT '" + std::string(kind) + "' AS kind, " + (table.empty() ? "c" : "x")
+        + ".id AS record_id, c.id AS context_id, CASE WHEN c.status = 'open' THEN 0 ELSE 1 END AS grp,"
+          " c.last_activity_at AS recent, "
+        + std::to_string(part) + " AS part\n    FROM ";
+    if (table.empty())
+        select += "contexts c";
+    else
+        select += std::string(table) + " x JOIN contexts c ON c.id = x.context_id";
+    return select + " WHERE c.merged_into IS NULL";
+}
+
 } // namespace
 
 const std::string& contextUpdateTrigger()
@@ -213,6 +229,40 @@ const std::string& contextIconsScript()
                                     "    key TEXT\n"
                                     ");\n"
         + std::string(enqueuePrefix) + " SELECT 'context', id FROM contexts WHERE merged_into IS NULL;\n";
+    return text;
+}
+
+const std::string& judgmentBoundary()
+{
+    static const std::string text = "COALESCE((SELECT MAX(judged_at) FROM quick_judgments"
+                                    " WHERE judged_at <= (SELECT MAX(end_at) FROM activities)), 0)";
+    return text;
+}
+
+const std::string& pruneJudgmentsScript()
+{
+    static const std::string text = "DELETE FROM registration_queue WHERE kind = 'judgment'"
+                                    " AND (SELECT judged_at FROM quick_judgments WHERE id = record_id) < "
+        + judgmentBoundary() + ";\n";
+    return text;
+}
+
+const std::string& queueAllScript()
+{
+    const std::string prefix(enqueuePrefix);
+    static const std::string text = "DELETE FROM registration_queue;\n" + prefix
+        + " SELECT 'project', id FROM projects ORDER BY sort_order, id;\n" + prefix
+        + " SELECT kind, record_id FROM (\n" + contextQueuePart("context", "", 0) + "\n    UNION ALL\n"
+        + contextQueuePart("session", "sessions", 1) + "\n    UNION ALL\n"
+        + contextQueuePart("activity", "activities", 2) + "\n    UNION ALL\n"
+        + contextQueuePart("note", "context_notes", 3)
+        + "\n) ORDER BY grp, recent DESC, context_id, part, record_id;\n" + prefix
+        + " SELECT 'activity', id FROM activities WHERE context_id IS NULL ORDER BY start_at DESC, id DESC;\n"
+        + prefix + " SELECT 'open_count', recorded_at FROM open_context_counts ORDER BY recorded_at DESC;\n" + prefix
+        + " SELECT 'status_change', id FROM context_status_changes ORDER BY changed_at DESC, id DESC;\n" + prefix
+        + " SELECT 'judgment', id FROM quick_judgments WHERE judged_at >= " + judgmentBoundary()
+        + " ORDER BY judged_at DESC, id DESC;\n"
+          "DELETE FROM app_site_icon_uploads;\n";
     return text;
 }
 

@@ -30,4 +30,17 @@ const std::string& rowTriggers();
 // Migration 8: the table of registered context icons; queues every unmerged context.
 const std::string& contextIconsScript();
 
+// SQL expression: the judgment time of the newest quick judgment at or before the end of the
+// last recorded activity, or 0. Older judgments are not uploaded one by one.
+const std::string& judgmentBoundary();
+// Deletes the queued judgments before the boundary. A queued judgment whose row is gone stays,
+// so that its deletion still reaches the server.
+const std::string& pruneJudgmentsScript();
+// Empties the queue and queues everything again, in upload order: projects; each unmerged
+// context (open ones first, most recently active first) followed by its sessions, activities
+// and notes; activities without a context; open-context counts; status changes; judgments
+// from the boundary on (each newest first). Empties app_site_icon_uploads. Recorded days are
+// queued separately.
+const std::string& queueAllScript();
+
 } // namespace quorvel::Registration

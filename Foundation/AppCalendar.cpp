@@ -222,7 +222,7 @@ std::unique_ptr<icu::TimeZone> hostTimeZone()
     // target) without a lock of its own. ICU detects once more, lazily, for its own default zone:
     // let that happen first, then allow one of ours at a time.
     static const bool defaultZoneDetected = [] {
-        std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+        const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
         return true;
     }();
     (void)defaultZoneDetected;

@@ -186,6 +186,17 @@ std::vector<std::string> graphemeClusters(std::string_view text)
     return clusters;
 }
 
+std::vector<std::size_t> graphemeClusterEnds(std::string_view text)
+{
+    const WellFormed wellFormed(text);
+    std::vector<std::size_t> ends;
+    forEachClusterEnd(wellFormed.view(), [&](std::size_t end) {
+        ends.push_back(end);
+        return true;
+    });
+    return ends;
+}
+
 std::size_t graphemeCount(std::string_view text)
 {
     const WellFormed wellFormed(text);

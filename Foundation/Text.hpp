@@ -15,6 +15,10 @@ namespace quorvel {
 std::vector<std::string> graphemeClusters(std::string_view text);
 std::size_t graphemeCount(std::string_view text); // String.count
 std::string graphemePrefix(std::string_view text, std::size_t count); // String(prefix(count))
+// The byte offset at which each character ends, in order, without copying the characters; the
+// last one is the text's size. Offsets refer to well-formed text: for ill-formed input they
+// count in validUtf8(text).
+std::vector<std::size_t> graphemeClusterEnds(std::string_view text);
 
 // Normalization Form C (String.precomposedStringWithCanonicalMapping).
 std::string nfc(std::string_view text);

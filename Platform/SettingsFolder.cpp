@@ -6,11 +6,9 @@
 #include "Platform/FolderWatcher.hpp"
 #include "Platform/SettingsDomain.hpp"
 #include "Platform/SettingsError.hpp"
+#include "Platform/UserFolders.hpp"
 
-#include <cstdlib>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvel {
@@ -18,15 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view fileExtension = ".json";
-
-fs::path homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
-}
 
 } // namespace
 
@@ -61,10 +50,7 @@ std::shared_ptr<SettingsFolder> SettingsFolder::open(fs::path path)
 
 fs::path SettingsFolder::defaultPath()
 {
-    if (const char* configuration = std::getenv("XDG_CONFIG_HOME");
-        configuration && fs::path(configuration).is_absolute())
-        return fs::path(configuration) / "quorvel";
-    return homeFolder() / ".config" / "quorvel";
+    return UserFolders::configHome() / "quorvel";
 }
 
 std::shared_ptr<SettingsFolder> SettingsFolder::standard()

@@ -40,6 +40,8 @@ public:
     static std::shared_ptr<UserDefaults> suite(std::string_view name);
 
     const std::string& domainName() const;
+    // The settings folder whose domains this reads.
+    const std::shared_ptr<SettingsFolder>& folder() const { return folder_; }
 
     // Search list. Adding the own domain or a suite already listed changes nothing. addSuite
     // throws SettingsError when the name cannot name a settings domain.

@@ -45,6 +45,11 @@ TEST_P(GraphemeClusters, SplitCountAndPrefixAgree)
     const GraphemeCase& graphemeCase = GetParam();
     EXPECT_EQ(graphemeClusters(graphemeCase.text), graphemeCase.clusters);
     EXPECT_EQ(graphemeCount(graphemeCase.text), graphemeCase.clusters.size());
+    std::vector<std::size_t> ends;
+    std::size_t end = 0;
+    for (const std::string& cluster : graphemeCase.clusters)
+        ends.push_back(end += cluster.size());
+    EXPECT_EQ(graphemeClusterEnds(graphemeCase.text), ends);
     std::string prefix;
     for (std::size_t count = 0; count <= graphemeCase.clusters.size(); ++count) {
         EXPECT_EQ(graphemePrefix(graphemeCase.text, count), prefix) << count;

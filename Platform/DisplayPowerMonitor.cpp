@@ -1,0 +1,110 @@
+#include "Platform/DisplayPowerMonitor.hpp"
+
+#include "Foundation/Log.hpp"
+
+#include <xcb/dpms.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+namespace quorvel {
+namespace {
+
+const Log& log()
+{
+    static const Log instance("away");
+    return instance;
+}
+
+struct ConnectionDeleter {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
+// The display's sleep state; none when the server did not answer.
+std::optional<bool> isAsleep(xcb_connection_t* connection)
+{
+    xcb_generic_error_t* error = nullptr;
+    std::unique_ptr<xcb_dpms_info_reply_t, decltype(&std::free)> info(
+        xcb_dpms_info_reply(connection, xcb_dpms_info(connection), &error), &std::free);
+    std::free(error);
+    if (!info)
+        return std::nullopt;
+    return info->state && info->power_level != XCB_DPMS_DPMS_MODE_ON;
+}
+
+} // namespace
+
+DisplayPowerMonitor::DisplayPowerMonitor(std::optional<std::string> display, double interval, Emit emit)
+    : interval_(interval)
+    , emit_(std::move(emit))
+{
+    thread_ = std::thread([this, display = std::move(display)] { run(display); });
+}
+
+DisplayPowerMonitor::~DisplayPowerMonitor()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+bool DisplayPowerMonitor::isPolling()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return polling_.has_value(); });
+    return *polling_;
+}
+
+void DisplayPowerMonitor::run(std::optional<std::string> display)
+{
+    const auto givingUp = [this](const std::string& why) {
+        log().notice(why + ": display sleep will not be reported");
+        std::lock_guard lock(mutex_);
+        polling_ = false;
+        changed_.notify_all();
+    };
+    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection(
+        xcb_connect(display ? display->c_str() : nullptr, nullptr));
+    if (xcb_connection_has_error(connection.get())) {
+        givingUp("No X display");
+        return;
+    }
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection.get(), &xcb_dpms_id);
+    if (!extension || !extension->present) {
+        givingUp("The X display has no DPMS extension");
+        return;
+    }
+    std::optional<bool> asleep = isAsleep(connection.get());
+    {
+        std::lock_guard lock(mutex_);
+        polling_ = asleep.has_value();
+    }
+    changed_.notify_all();
+    if (!asleep) {
+        givingUp("The X display does not tell its DPMS state");
+        return;
+    }
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (changed_.wait_for(lock, std::chrono::duration<double>(interval_), [this] { return stopping_; }))
+                return;
+        }
+        const auto now = isAsleep(connection.get());
+        if (!now) {
+            givingUp("The X display went away");
+            return;
+        }
+        if (*now != *asleep) {
+            asleep = now;
+            emit_({ AwayEvent::Kind::displaySleep, *now });
+        }
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The user's preferred languages, most preferred first, as locale identifiers ("ko_KR.UTF-8",
+// "en"): the list in $LANGUAGE, then $LC_ALL, $LC_MESSAGES and $LANG. Empty values and the
+// "C" and "POSIX" locales are left out.
+std::vector<std::string> preferredLanguages();
+
+} // namespace quorvel

@@ -1,0 +1,92 @@
+#include "AppSupport/AwayNotifications.hpp"
+
+#include "tests/support/Coroutines.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+namespace quorvel {
+namespace {
+
+using Reason = AwayTime::Reason;
+using Kind = AwayEvent::Kind;
+using testing::ElementsAre;
+using testing::Pair;
+
+// A source the test fires by hand.
+class ManualAwayEvents final : public AwayEventSource {
+public:
+    struct Listener final : AwaySubscription {
+        std::set<Kind> kinds;
+        Executor executor;
+        Handler handler;
+    };
+
+    std::unique_ptr<AwaySubscription> subscribe(std::set<Kind> kinds, Executor executor, Handler handler) override
+    {
+        auto listener = std::make_unique<Listener>();
+        listener->kinds = std::move(kinds);
+        listener->executor = std::move(executor);
+        listener->handler = std::move(handler);
+        listeners.push_back(listener.get());
+        return listener;
+    }
+
+    void fire(AwayEvent event)
+    {
+        for (auto* listener : listeners)
+            if (listener->kinds.contains(event.kind))
+                boost::asio::post(listener->executor, [listener, event] { listener->handler(event); });
+    }
+
+    std::vector<Listener*> listeners;
+};
+
+TEST(AwayNotifications, ReportsTheChosenReasonsWithTheirAwayFlag)
+{
+    boost::asio::io_context context;
+    ManualAwayEvents source;
+    std::vector<std::pair<Reason, bool>> reported;
+    auto observation = AwayNotifications::observe(source, { Reason::sleep, Reason::screenLock, Reason::inactive },
+        context.get_executor(), [&](Reason reason, bool away) { reported.emplace_back(reason, away); });
+    ASSERT_TRUE(observation);
+    EXPECT_EQ(source.listeners.at(0)->kinds, (std::set<Kind> { Kind::sleep, Kind::screenLock }));
+
+    for (const AwayEvent event : { AwayEvent { Kind::sleep, true }, AwayEvent { Kind::displaySleep, true },
+             AwayEvent { Kind::sleep, false }, AwayEvent { Kind::screenLock, true },
+             AwayEvent { Kind::screenSaver, true }, AwayEvent { Kind::screenLock, false } })
+        source.fire(event);
+    test::runReady(context);
+    EXPECT_THAT(reported,
+        ElementsAre(Pair(Reason::sleep, true), Pair(Reason::sleep, false), Pair(Reason::screenLock, true),
+            Pair(Reason::screenLock, false)));
+}
+
+TEST(AwayNotifications, AllFourReasonsMapToTheirSources)
+{
+    boost::asio::io_context context;
+    ManualAwayEvents source;
+    std::vector<std::pair<Reason, bool>> reported;
+    auto observation = AwayNotifications::observe(source,
+        { Reason::sleep, Reason::displaySleep, Reason::screenLock, Reason::screenSaver }, context.get_executor(),
+        [&](Reason reason, bool away) { reported.emplace_back(reason, away); });
+    source.fire({ Kind::displaySleep, true });
+    source.fire({ Kind::screenSaver, false });
+    test::runReady(context);
+    EXPECT_THAT(reported, ElementsAre(Pair(Reason::displaySleep, true), Pair(Reason::screenSaver, false)));
+}
+
+TEST(AwayNotifications, NoReasonWithASourceObservesNothing)
+{
+    boost::asio::io_context context;
+    ManualAwayEvents source;
+    EXPECT_FALSE(AwayNotifications::observe(source, {}, context.get_executor(), [](Reason, bool) {}));
+    EXPECT_FALSE(AwayNotifications::observe(source, { Reason::inactive }, context.get_executor(), [](Reason, bool) {}));
+    EXPECT_TRUE(source.listeners.empty());
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,199 @@
+#include "Platform/SystemAwayEvents.hpp"
+
+#include "Platform/DBusConnection.hpp"
+#include "Platform/DisplayPowerMonitor.hpp"
+#include "tests/support/Coroutines.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/WaitUntil.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <boost/asio/io_context.hpp>
+
+namespace quorvel {
+namespace {
+
+using Kind = AwayEvent::Kind;
+using test::runUntilDone;
+using testing::ElementsAre;
+
+// logind and a screensaver stood in for by python-dbusmock on a bus of the test's own.
+class SystemAwayEventsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        logind = mock({ "--template", "logind" });
+        screenSaver
+            = mock({ "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver" });
+        for (const char* name : { "org.freedesktop.login1", "org.freedesktop.ScreenSaver" })
+            ASSERT_TRUE(test::waitUntil([&] { return runUntilDone(context, bus->nameHasOwner(name)); })) << name;
+
+        call("org.freedesktop.login1", "/org/freedesktop/login1", "AddSession", [](DBusMessageWriter& writer) {
+            writer.appendString("c1");
+            writer.appendString("seat0");
+            writer.appendUint32(::geteuid());
+            writer.appendString("tester");
+            writer.appendBool(true);
+        });
+        addMethod("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep",
+            R"(self.EmitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", [args[0]]))");
+        addMethod("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+            "SetActive", R"(self.EmitSignal("org.freedesktop.ScreenSaver", "ActiveChanged", "b", [args[0]]))");
+    }
+
+    std::unique_ptr<test::Subprocess> mock(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), { "/usr/bin/python3", "-m", "dbusmock", "--session" });
+        return std::make_unique<test::Subprocess>(
+            test::Subprocess::Options { arguments, { { "DBUS_SESSION_BUS_ADDRESS", privateBus.address() } } });
+    }
+
+    void call(const std::string& destination, const std::string& path, const std::string& member,
+        DBusConnection::Arguments arguments, const std::string& interface = "org.freedesktop.DBus.Mock")
+    {
+        auto reply = bus->call<bool>(
+            { destination, path, interface, member }, std::move(arguments), [](DBusMessageReader&) { return true; });
+        runUntilDone(context, std::move(reply));
+    }
+
+    void addMethod(const std::string& destination, const std::string& path, const std::string& interface,
+        const std::string& name, const std::string& code)
+    {
+        call(destination, path, "AddMethod", [=](DBusMessageWriter& writer) {
+            for (const auto& text : { interface, name, std::string("b"), std::string(), code })
+                writer.appendString(text);
+        });
+    }
+
+    // Calls a method of a stand-in service; its signal has reached the bus when this returns.
+    void trigger(const std::string& destination, const std::string& path, const std::string& interface,
+        const std::string& member, std::optional<bool> argument = std::nullopt)
+    {
+        call(
+            destination, path, member,
+            [argument](DBusMessageWriter& writer) {
+                if (argument)
+                    writer.appendBool(*argument);
+            },
+            interface);
+    }
+
+    void lockSession(const std::string& member, std::optional<bool> argument = std::nullopt)
+    {
+        trigger("org.freedesktop.login1", "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
+            member, argument);
+    }
+    void sleep(bool sleeping)
+    {
+        trigger(
+            "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep", sleeping);
+    }
+    void screenSaverActive(bool active)
+    {
+        trigger("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+            "SetActive", active);
+    }
+
+    std::shared_ptr<SystemAwayEvents> start()
+    {
+        auto events = std::make_shared<SystemAwayEvents>(
+            SystemAwayEvents::Sources { bus, bus, "c1", ":4242", DisplayPowerMonitor::defaultInterval });
+        runUntilDone(context, events->ready());
+        return events;
+    }
+
+    // Lets every signal sent so far reach the sources and their subscribers.
+    void settle()
+    {
+        runUntilDone(context, bus->roundTrip());
+        test::runReady(context);
+    }
+
+    boost::asio::io_context context;
+    test::PrivateBus privateBus;
+    std::shared_ptr<DBusConnection> bus = DBusConnection::open(privateBus.address(), context.get_executor());
+    std::unique_ptr<test::Subprocess> logind;
+    std::unique_ptr<test::Subprocess> screenSaver;
+};
+
+TEST_F(SystemAwayEventsTest, EventsArriveInOrderOncePerChange)
+{
+    auto events = start();
+    std::vector<AwayEvent> all;
+    std::vector<AwayEvent> locks;
+    auto everything = events->subscribe({ Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver },
+        context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
+    auto lockOnly = events->subscribe(
+        { Kind::screenLock }, context.get_executor(), [&](AwayEvent event) { locks.push_back(event); });
+
+    lockSession("Lock");
+    lockSession("SetLockedHint", true); // the same lock, announced again
+    screenSaverActive(true);
+    screenSaverActive(false);
+    sleep(true);
+    sleep(false);
+    lockSession("SetLockedHint", false);
+    lockSession("Unlock");
+    settle();
+
+    EXPECT_THAT(all,
+        ElementsAre(AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::screenSaver, true },
+            AwayEvent { Kind::screenSaver, false }, AwayEvent { Kind::sleep, true }, AwayEvent { Kind::sleep, false },
+            AwayEvent { Kind::screenLock, false }));
+    EXPECT_THAT(locks, ElementsAre(AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::screenLock, false }));
+
+    lockOnly.reset();
+    lockSession("Lock");
+    settle();
+    EXPECT_EQ(locks.size(), 2u);
+    EXPECT_EQ(all.size(), 7u);
+}
+
+TEST_F(SystemAwayEventsTest, SignalFromAnotherSenderThanTheServiceIsIgnored)
+{
+    auto events = start();
+    std::vector<AwayEvent> all;
+    auto subscription = events->subscribe(
+        { Kind::sleep, Kind::screenSaver }, context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
+    auto impostor = DBusConnection::open(privateBus.address(), context.get_executor());
+    impostor->emitSignal("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+        [](DBusMessageWriter& writer) { writer.appendBool(true); });
+    impostor->emitSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+        [](DBusMessageWriter& writer) { writer.appendBool(true); });
+    runUntilDone(context, impostor->roundTrip());
+    screenSaverActive(true);
+    settle();
+    EXPECT_THAT(all, ElementsAre(AwayEvent { Kind::screenSaver, true }));
+}
+
+TEST(SystemAwayEvents, MissingSourcesNeverFire)
+{
+    boost::asio::io_context context;
+    test::PrivateBus emptyBus;
+    auto bus = DBusConnection::open(emptyBus.address(), context.get_executor());
+    SystemAwayEvents events({ bus, bus, std::nullopt, ":4242", 0.01 });
+    runUntilDone(context, events.ready());
+    int count = 0;
+    auto subscription = events.subscribe({ Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver },
+        context.get_executor(), [&](AwayEvent) { ++count; });
+    runUntilDone(context, bus->roundTrip());
+    test::runReady(context);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(DisplayPowerMonitor, WithoutDisplayOrDpmsItNeverFires)
+{
+    int count = 0;
+    DisplayPowerMonitor missing(":4242", 0.01, [&](AwayEvent) { ++count; });
+    EXPECT_FALSE(missing.isPolling());
+    // The test display (Xvfb) may lack DPMS; either way the monitor polls or gives up without firing.
+    DisplayPowerMonitor current(std::nullopt, 0.01, [&](AwayEvent) { ++count; });
+    current.isPolling();
+    EXPECT_EQ(count, 0);
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::test {
+
+// A program started as a separate process (posix_spawn, no shell), optionally talking over its
+// standard input and output by lines. The destructor kills and reaps a process still running.
+class Subprocess {
+public:
+    struct Options {
+        std::vector<std::string> arguments; // the program's path first
+        // Variables set on top of this process's environment; an empty optional removes one.
+        std::map<std::string, std::optional<std::string>> environment;
+        bool pipeInput = false;
+        bool pipeOutput = false;
+    };
+
+    explicit Subprocess(Options options);
+    Subprocess(const Subprocess&) = delete;
+    Subprocess& operator=(const Subprocess&) = delete;
+    ~Subprocess();
+
+    // Runs a program to its end and returns its exit status (-1 when a signal ended it).
+    static int run(Options options);
+
+    pid_t pid() const { return pid_; }
+
+    // Writes one line (a newline is added) to its standard input.
+    void writeLine(std::string_view line);
+    // The next line of its standard output, without the newline; none when nothing came within
+    // the timeout or the output ended.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    void signal(int number);
+    // Waits for the end; the exit status, or -1 when a signal ended it. None on time-out.
+    std::optional<int> wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int input_ = -1;
+    int output_ = -1;
+    std::string buffered_;
+};
+
+} // namespace quorvel::test
