@@ -46,6 +46,21 @@ std::shared_ptr<ContextStore> ContextStore::open(
     return store;
 }
 
+std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName)
+{
+    try {
+        return ContextStore::open(supportFolder / "quorvel.sqlite", std::move(appName));
+    } catch (const std::exception& error) {
+        contextLog().error(std::string("맥락 저장소를 열 수 없음: ") + error.what());
+        return nullptr;
+    }
+}
+
+void ContextStore::migrate(SQLiteConnection& connection)
+{
+    DatabaseSchema::migrate(connection);
+}
+
 ContextStore::ContextStore(std::filesystem::path file, AppNameLookup appName, Options options)
     : file_(std::move(file))
     , appName_(std::move(appName))

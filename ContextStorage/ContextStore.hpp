@@ -46,6 +46,13 @@ struct ContextStoreOptions {
     std::function<Date()> now = Date::now;
 };
 
+class ContextStore;
+
+// The store opener of the app and the helper: the store file "quorvel.sqlite" in the app's
+// support folder. When opening fails it logs the failure (category "context") and answers
+// nothing, and the program runs without a store.
+std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName);
+
 // The store through which each program reads and changes the shared store file. Every program
 // opens its own; there is no store server. All operations run one at a time on the store's one
 // connection (a recursive mutex, so that operations may call each other), and block: coroutines
@@ -90,6 +97,18 @@ public:
         return runBlocking(std::move(work));
     }
 
+    // Brings the schema of a connection to the store file up to date (for the other owners of a
+    // connection to the file). Throws SQLiteConnection::Failure.
+    static void migrate(SQLiteConnection& connection);
+
+    // Runs fn(SQLiteConnection&) on the store's connection, one call at a time with the store's
+    // own operations, for code that works on a connection (the registration queue).
+    template <class F> auto withConnection(F&& fn)
+    {
+        const auto lock = locked();
+        return std::forward<F>(fn)(connection());
+    }
+
     // Runs body() or body(SQLiteConnection::Transaction&) in one write transaction on the store's
     // connection, or inside the open one; see SQLiteConnection::transaction.
     template <class Body> auto transaction(Body&& body)
@@ -111,6 +130,7 @@ public:
     std::optional<Date> stateDate(const StateKey<Date>& key) { return stateValue(key); }
     std::optional<std::int64_t> stateInt64(const StateKey<std::int64_t>& key) { return stateValue(key); }
     std::optional<std::string> stateString(const StateKey<std::string>& key) { return stateValue(key); }
+    std::optional<AIMemory> stateAIMemory(const StateKey<AIMemory>& key) { return stateValue(key); }
     std::optional<std::set<std::string>> stateStringSet(const StateKey<std::set<std::string>>& key)
     {
         return stateValue(key);

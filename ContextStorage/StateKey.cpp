@@ -30,6 +30,16 @@ template <class Number> std::optional<Number> wholeNumber(std::string_view text)
 
 namespace StateCodec {
 
+std::string encodeAIMemory(const AIMemory& memory)
+{
+    return memory.json();
+}
+
+std::optional<AIMemory> decodeAIMemory(std::string_view text)
+{
+    return AIMemory::decode(text);
+}
+
 std::string encodeDate(const Date& date)
 {
     return shortestDecimalText(date.secondsSince1970());
@@ -107,6 +117,10 @@ StateKey<std::set<std::string>> textSetStateKey(std::string name)
 
 namespace StateKeys {
 
+StateKey<AIMemory> aiMemory()
+{
+    return { "aiMemory", StateCodec::encodeAIMemory, StateCodec::decodeAIMemory };
+}
 StateKey<Date> lastConsolidation()
 {
     return dateStateKey("lastConsolidation");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ContextCore/AIMemory.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {
@@ -22,6 +23,10 @@ template <class T> struct StateKey {
 
 // The codecs of the value types kept in `context_state`.
 namespace StateCodec {
+
+// The AI memory as its stored JSON document; a text that is not one reads as nothing.
+std::string encodeAIMemory(const AIMemory& memory);
+std::optional<AIMemory> decodeAIMemory(std::string_view text);
 
 // Unix seconds as the shortest decimal text that reads back as the same double, a whole second
 // with ".0" ("1700000000.0"). Reading accepts any decimal number, an integer text included.
@@ -46,6 +51,8 @@ StateKey<std::set<std::string>> textSetStateKey(std::string name);
 // The keys this system keeps in `context_state`.
 namespace StateKeys {
 
+// The AI memory, as its JSON document.
+StateKey<AIMemory> aiMemory();
 // The time up to which the consolidation runs have looked.
 StateKey<Date> lastConsolidation();
 // The day last reflected into the AI memory.

@@ -98,6 +98,29 @@ TEST_F(ContextStoreTest, OpeningFailsWhenTheFileCannotBeOpened)
     EXPECT_THROW(ContextStore::open(folder / "taken" / "quorvel.sqlite", {}), SQLiteConnection::Failure);
 }
 
+TEST_F(ContextStoreTest, TheOpenerOfTheAppsFindsTheStoreInTheSupportFolderOrGivesNone)
+{
+    const auto opened = openContextStore(folder / "Quorvel", {});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Quorvel" / "quorvel.sqlite"));
+    std::filesystem::create_directories(folder / "Broken" / "quorvel.sqlite");
+    EXPECT_EQ(openContextStore(folder / "Broken", {}), nullptr);
+}
+
+TEST_F(ContextStoreTest, OtherCodeWorksOnTheStoresConnectionOneCallAtATime)
+{
+    const auto count = store->withConnection([](SQLiteConnection& connection) {
+        connection.run("INSERT INTO context_state (key, value) VALUES ('k', 'v')");
+        return connection.changes();
+    });
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(store->stateString(textStateKey("k")), "v");
+
+    SQLiteConnection fresh(folder / "fresh.sqlite");
+    ContextStore::migrate(fresh);
+    EXPECT_EQ(DatabaseSchema::version(fresh), DatabaseSchema::currentVersion());
+}
+
 TEST_F(ContextStoreTest, StateValuesRoundTripThroughTheirCodecs)
 {
     const auto when = dateStateKey("when");
@@ -116,6 +139,13 @@ TEST_F(ContextStoreTest, StateValuesRoundTripThroughTheirCodecs)
     EXPECT_EQ(store->stateString(StateKeys::registeredTokenHash()), "abc,def");
     store->setStateValue(StateKeys::highestDeletedContext(), std::int64_t { -12 });
     EXPECT_EQ(store->stateInt64(StateKeys::highestDeletedContext()), -12);
+
+    AIMemory memory;
+    memory.general = { "Works on the billing service" };
+    store->setStateValue(StateKeys::aiMemory(), memory);
+    EXPECT_EQ(store->stateAIMemory(StateKeys::aiMemory()), memory);
+    db->run("UPDATE context_state SET value = '{}' WHERE key = 'aiMemory'");
+    EXPECT_EQ(store->stateAIMemory(StateKeys::aiMemory()), std::nullopt);
 
     store->removeStateValue("set");
     EXPECT_EQ(store->stateStringSet(set), std::nullopt);
