@@ -1,5 +1,6 @@
 #include "ContextStorage/AppLanguageObservation.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Platform/UserDefaults.hpp"
@@ -83,6 +84,37 @@ AppLanguage::Resolved currentResolvedLanguage()
 std::string_view currentLocaleIdentifier()
 {
     return localeIdentifier(currentResolvedLanguage());
+}
+
+std::string regionalLocaleIdentifier(AppLanguage::Resolved language, std::string_view userLocale)
+{
+    std::string identifier(rawValue(language));
+    // "ll[_Ssss][_RR][.charset][@modifier]": the region is the piece of two capitals or three digits.
+    const std::string_view name = userLocale.substr(0, userLocale.find_first_of(".@"));
+    std::size_t start = name.find_first_of("_-");
+    while (start != std::string_view::npos) {
+        const std::size_t end = name.find_first_of("_-", start + 1);
+        const std::string_view piece = name.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+        const bool isRegion = (piece.size() == 2 && std::all_of(piece.begin(), piece.end(), [](char c) {
+            return c >= 'A' && c <= 'Z';
+        })) || (piece.size() == 3 && std::all_of(piece.begin(), piece.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }));
+        if (isRegion)
+            return identifier + "_" + std::string(piece);
+        start = end;
+    }
+    return identifier;
+}
+
+std::string regionalLocaleIdentifier(AppLanguage::Resolved language)
+{
+    for (const char* name : { "LC_ALL", "LC_TIME", "LANG" }) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return regionalLocaleIdentifier(language, value);
+    }
+    return regionalLocaleIdentifier(language, "");
 }
 
 const std::vector<std::string>& systemPreferredLanguages()

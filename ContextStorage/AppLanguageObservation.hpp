@@ -51,6 +51,12 @@ AppLanguage::Resolved currentResolvedLanguage();
 // "en_US" or "ko_KR": the locale texts are looked up in.
 std::string_view currentLocaleIdentifier();
 
+// The user's own locale with its language replaced and its script dropped ("en_GB" for English
+// and the locale "de_GB.UTF-8"): the region's formats in the app's language.
+std::string regionalLocaleIdentifier(AppLanguage::Resolved language, std::string_view userLocale);
+// The same for the locale of the environment (LC_ALL, LC_TIME, LANG).
+std::string regionalLocaleIdentifier(AppLanguage::Resolved language);
+
 // The user's preferred languages, most preferred first ("ko_KR", "en"): the colon-separated
 // LANGUAGE list, else the first of LC_ALL, LC_MESSAGES and LANG that names a language. Read
 // once per process.

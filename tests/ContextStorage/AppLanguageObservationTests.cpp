@@ -80,6 +80,17 @@ TEST_F(AppLanguageObservationTest, OnlyAChangeOfTheChoiceIsAnnounced)
     EXPECT_EQ(announcements, 3);
 }
 
+TEST(RegionalLocale, TheUsersRegionInTheAppsLanguage)
+{
+    using Resolved = AppLanguage::Resolved;
+    EXPECT_EQ(regionalLocaleIdentifier(Resolved::english, "de_GB.UTF-8"), "en_GB");
+    EXPECT_EQ(regionalLocaleIdentifier(Resolved::korean, "en_US.UTF-8@euro"), "ko_US");
+    EXPECT_EQ(regionalLocaleIdentifier(Resolved::korean, "zh_Hant_TW"), "ko_TW");
+    EXPECT_EQ(regionalLocaleIdentifier(Resolved::english, "es-419"), "en_419");
+    EXPECT_EQ(regionalLocaleIdentifier(Resolved::english, "C.UTF-8"), "en");
+    EXPECT_EQ(regionalLocaleIdentifier(Resolved::korean, ""), "ko");
+}
+
 TEST(PreferredLanguages, FromTheEnvironment)
 {
     const auto from = [](std::map<std::string, std::string> variables) {
