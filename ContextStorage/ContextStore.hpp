@@ -359,10 +359,9 @@ public:
     std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
     std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
 
-protected:
+private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
 
-private:
     using Lock = std::unique_lock<std::recursive_mutex>;
     Lock locked() const { return Lock(mutex_); }
 
