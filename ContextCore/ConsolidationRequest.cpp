@@ -13,17 +13,6 @@ template <typename Item> std::span<const Item> lastOf(std::span<const Item> item
     return items.last(std::min(items.size(), count));
 }
 
-template <typename Item, typename Read>
-std::vector<Item> items(const JsonObjectReader& reader, std::string_view key, Read read)
-{
-    const Json& array = reader.array(key);
-    std::vector<Item> result;
-    for (std::size_t index = 0; index < array.size(); ++index)
-        result.push_back(read(JsonObjectReader(
-            array[index], reader.path() + "." + std::string(key) + "[" + std::to_string(index) + "]")));
-    return result;
-}
-
 } // namespace
 
 ConsolidationRequest::ConsolidationRequest(
@@ -175,24 +164,24 @@ ConsolidationRequest::Output ConsolidationRequest::Output::fromJson(const Json& 
 {
     const JsonObjectReader reader(json, path);
     return {
-        .merges = items<Merge>(reader, "merges",
+        .merges = reader.objects("merges",
             [](const JsonObjectReader& item) {
                 return Merge { item.string("keep_id"), item.strings("merge_ids"), item.string("name"),
                     item.string("about"), item.string("reason") };
             }),
-        .renames = items<Rename>(reader, "renames",
+        .renames = reader.objects("renames",
             [](const JsonObjectReader& item) {
                 return Rename { item.string("context_id"), item.string("name"), item.string("about") };
             }),
-        .moves = items<Move>(reader, "moves",
+        .moves = reader.objects("moves",
             [](const JsonObjectReader& item) {
                 return Move { item.string("activity_id"), item.string("to"), item.string("reason") };
             }),
-        .projects = items<ProjectChange>(reader, "projects",
+        .projects = reader.objects("projects",
             [](const JsonObjectReader& item) {
                 return ProjectChange { item.string("context_id"), item.string("to"), item.string("reason") };
             }),
-        .closes = items<Close>(reader, "closes",
+        .closes = reader.objects("closes",
             [](const JsonObjectReader& item) {
                 return Close { item.string("context_id"), item.string("ended_activity"), item.string("reason") };
             }),

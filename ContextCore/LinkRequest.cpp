@@ -189,30 +189,22 @@ void LinkRequest::apply(const Output& output, BatchPlan& plan) const
 LinkRequest::Output LinkRequest::Output::fromJson(const Json& json, const std::string& path)
 {
     const JsonObjectReader reader(json, path);
-    const auto items = [&reader]<typename Item>(std::string_view key, Item (*read)(const JsonObjectReader&)) {
-        const Json& array = reader.array(key);
-        std::vector<Item> result;
-        for (std::size_t index = 0; index < array.size(); ++index)
-            result.push_back(read(JsonObjectReader(
-                array[index], reader.path() + "." + std::string(key) + "[" + std::to_string(index) + "]")));
-        return result;
-    };
     return {
-        .links = items(
+        .links = reader.objects(
             "links",
-            +[](const JsonObjectReader& item) {
+            [](const JsonObjectReader& item) {
                 return Link { item.string("activity_id"), item.string("decision"), item.string("context_id"),
                     item.string("new_key"), item.string("reason") };
             }),
-        .newContexts = items(
+        .newContexts = reader.objects(
             "new_contexts",
-            +[](const JsonObjectReader& item) {
+            [](const JsonObjectReader& item) {
                 return NewContext { item.string("new_key"), item.string("productivity"), item.string("name"),
                     item.string("about") };
             }),
-        .updates = items(
+        .updates = reader.objects(
             "updates",
-            +[](const JsonObjectReader& item) {
+            [](const JsonObjectReader& item) {
                 return Update { item.string("context_ref"), item.optionalString("latest"), item.string("status"),
                     item.string("project"), item.string("return_activity") };
             }),
