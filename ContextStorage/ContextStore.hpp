@@ -16,10 +16,12 @@
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
@@ -358,6 +360,22 @@ public:
     // The apps and hosts with those ids (ids without a row are left out).
     std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
     std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
+
+    // --- Day loading (reads only; statement by statement, without a transaction) ---
+
+    // Everything the day views need of [from, to): activities overlapping it with their live
+    // contexts and sessions, its frames (both ends included) with their apps and hosts, the
+    // provisional judgments of its unanalysed part, its open-context counts and status changes,
+    // and every flag of the store.
+    DaySnapshot loadDay(Date from, Date to);
+    // Sets the activities overlapping [from, to) and adds their live contexts.
+    void fillActivities(DaySnapshot& snapshot, Date from, Date to);
+    // Sets the analysed boundary, the newest frame and the judgments of [from, to) after that
+    // boundary (from the one in force there), contexts resolved through merges, and adds those
+    // contexts. Any window may be given.
+    void fillAnalysisState(DaySnapshot& snapshot, Date from, Date to);
+    // The sessions with those ids (ids without a row are left out).
+    std::map<std::int64_t, SessionRecord> sessions(const std::set<std::int64_t>& ids);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
