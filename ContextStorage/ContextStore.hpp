@@ -19,6 +19,8 @@
 #include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProjectRecord.hpp"
+#include "ContextCore/ProjectRules.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
 #include "ContextCore/SessionRecord.hpp"
@@ -376,6 +378,47 @@ public:
     void fillAnalysisState(DaySnapshot& snapshot, Date from, Date to);
     // The sessions with those ids (ids without a row are left out).
     std::map<std::int64_t, SessionRecord> sessions(const std::set<std::int64_t>& ids);
+
+    // --- Projects ---
+
+    // Every project in the user's order.
+    std::vector<ProjectRecord> projects();
+    // Adds a project after all others under the name trimmed of white space and line breaks;
+    // answers its id. Throws ContextStoreError (duplicateProjectName) when another project has
+    // that name in any letter case. Posts a change.
+    std::int64_t createProject(const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Rewrites the project (name trimmed); the duplicate check leaves out the project itself.
+    // Changing marksProductive leaves the contexts' productivity as it is. Posts a change.
+    void updateProject(std::int64_t id, const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Puts the listed projects first, in that order, and the others after them in their order.
+    // Posts a change.
+    void reorderProjects(const std::vector<std::int64_t>& ids);
+    // Deletes the project and the corrections naming it; its contexts keep their productivity and
+    // are open to a new assignment by the models. Posts a change.
+    void deleteProject(std::int64_t id);
+    // How many live contexts the project has.
+    std::int64_t projectContextCount(std::int64_t id);
+    // The user's choice of project (or of none) for the context, merges followed; replacing a
+    // project the models chose is remembered as a correction. Unknown contexts and projects are
+    // left alone. Posts a change.
+    void setProject(std::int64_t contextID, std::optional<std::int64_t> projectID);
+    // The models' assignment: only to a context without a project that the user has not chosen
+    // for, and only of an existing project. A building block.
+    void assignProjectIfUnset(std::int64_t projectID, std::int64_t contextID);
+    // The context row's own assignment (merges not followed); nothing for an unknown id.
+    std::optional<ProjectRules::Assignment> projectAssignment(std::int64_t contextID);
+    // Makes the context productive when its project, new since `previous`, marks its contexts
+    // productive, unless the user ever corrected its productivity or that of a context merged into
+    // it. Never makes a context unproductive. A building block.
+    void applyProjectProductivity(std::int64_t contextID, std::optional<std::int64_t> previous);
+    // Up to 30 projects, most recently active first, each with up to 5 of its newest contexts and
+    // up to 15 distinct clues of their newest activities: the examples of the models' project
+    // assignment.
+    std::vector<ProjectExample> projectExamples();
+    // The user's 20 newest changes of a project the models had chosen.
+    std::vector<ProjectCorrection> projectCorrections();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
