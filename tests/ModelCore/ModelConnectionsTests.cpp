@@ -5,6 +5,7 @@
 #include "ModelCore/ModelKeychain.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "tests/support/MemorySecretStore.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
@@ -12,48 +13,6 @@ namespace {
 
 using Command = ModelConnections::RelayCommand;
 using Field = ModelConnections::Field;
-
-// A keyring in memory that can be told to fail.
-class MemorySecretStore : public SecretStore {
-public:
-    void save(const ItemKey& key, std::string_view secret, const Attributes& attributes, std::string_view) override
-    {
-        check();
-        items[key.service + "/" + key.account] = { std::string(secret), attributes };
-    }
-    std::optional<Item> read(const ItemKey& key) override
-    {
-        check();
-        const auto found = items.find(key.service + "/" + key.account);
-        return found == items.end() ? std::nullopt : std::optional(found->second);
-    }
-    bool updateAttributes(const ItemKey& key, const Attributes& attributes) override
-    {
-        check();
-        ++attributeUpdates;
-        const auto found = items.find(key.service + "/" + key.account);
-        if (found == items.end())
-            return false;
-        found->second.attributes = attributes;
-        return true;
-    }
-    bool remove(const ItemKey& key) override
-    {
-        check();
-        return items.erase(key.service + "/" + key.account) > 0;
-    }
-
-    std::map<std::string, Item> items;
-    int attributeUpdates = 0;
-    bool failing = false;
-
-private:
-    void check() const
-    {
-        if (failing)
-            throw SecretStoreError("no keyring");
-    }
-};
 
 const Url localServer = *Url::parse("http://127.0.0.1:11434/v1");
 const Url otherServer = *Url::parse("http://192.168.1.20:8080/v1");
@@ -91,7 +50,7 @@ protected:
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     std::shared_ptr<UserDefaults> defaults
         = std::make_shared<UserDefaults>(SettingsFolder::open(folder.path(), center), "co.brenlow.quorvel");
-    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
     std::shared_ptr<ModelKeychain> keychain = std::make_shared<ModelKeychain>(secrets, "co.brenlow.quorvel");
     std::vector<Command> sent;
     int didChange = 0;
