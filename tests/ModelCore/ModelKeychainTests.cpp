@@ -19,12 +19,13 @@ TEST(ModelKeychainInKeyring, TheAppsKeyIsReadByTheHelperAndByOtherClientsAtItsAd
     const ModelKeychain helper(store, "co.brenlow.quorvel.helper");
     EXPECT_EQ(helper.service(), "co.brenlow.quorvel.model-api-key");
 
-    const ModelConnection local { Uuid::random(), ModelKind::compatible, "Local", Url::parse("http://127.0.0.1:11434/v1") };
+    const ModelConnection local { Uuid::random(), ModelKind::compatible, "Local",
+        Url::parse("http://127.0.0.1:11434/v1") };
     ASSERT_TRUE(app.saveKey("sk-local", local.id, local.baseURL));
     EXPECT_EQ(helper.readKey(local), "sk-local");
 
-    const auto lookup = session.secretTool(
-        { "lookup", "service", "co.brenlow.quorvel.model-api-key", "account", local.id.text() });
+    const auto lookup
+        = session.secretTool({ "lookup", "service", "co.brenlow.quorvel.model-api-key", "account", local.id.text() });
     EXPECT_EQ(lookup.status, 0);
     EXPECT_EQ(lookup.output, "sk-local");
 
