@@ -3,7 +3,6 @@
 #include "Foundation/RawValueJson.hpp"
 
 namespace quorvel {
-namespace {
 
 Uuid uuidMember(const JsonObjectReader& reader, std::string_view key)
 {
@@ -13,8 +12,6 @@ Uuid uuidMember(const JsonObjectReader& reader, std::string_view key)
         throw JsonError(std::string(key) + ": expected a UUID");
     return *id;
 }
-
-} // namespace
 
 Json ModelConnection::json() const
 {
@@ -35,26 +32,6 @@ ModelConnection ModelConnection::fromJson(const Json& json)
             throw JsonError("connection.baseURL: expected an absolute URL");
     }
     return connection;
-}
-
-Json ModelAssignment::json() const
-{
-    Json object { { "connectionID", connectionID.text() }, { "model", model.json() } };
-    if (effort)
-        object["effort"] = std::string(rawValue(*effort));
-    return object;
-}
-
-ModelAssignment ModelAssignment::fromJson(const Json& json)
-{
-    const JsonObjectReader reader(json, "assignment");
-    const Json* model = reader.find("model");
-    if (!model)
-        throw JsonError("assignment.model: missing");
-    ModelAssignment assignment { uuidMember(reader, "connectionID"), ModelInfo::fromJson(*model), std::nullopt };
-    if (reader.contains("effort"))
-        assignment.effort = rawValueMember<Effort>(reader, "effort");
-    return assignment;
 }
 
 } // namespace quorvel

@@ -6,8 +6,6 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/Url.hpp"
 #include "Foundation/Uuid.hpp"
-#include "ModelCore/Effort.hpp"
-#include "ModelCore/ModelInfo.hpp"
 #include "ModelCore/ModelKind.hpp"
 
 namespace quorvel {
@@ -27,18 +25,7 @@ struct ModelConnection {
     bool operator==(const ModelConnection&) const = default;
 };
 
-// What serves one model task or custom rule.
-struct ModelAssignment {
-    Uuid connectionID;
-    ModelInfo model; // as last listed
-    std::optional<Effort> effort; // none: the model's default
-
-    // {"connectionID", "model", "effort" (left out without one)}; reading requires
-    // connectionID and model and throws JsonError otherwise.
-    Json json() const;
-    static ModelAssignment fromJson(const Json& json);
-
-    bool operator==(const ModelAssignment&) const = default;
-};
+// The UUID text under `key` of a settings object; throws JsonError.
+Uuid uuidMember(const JsonObjectReader& reader, std::string_view key);
 
 } // namespace quorvel

@@ -13,6 +13,7 @@
 #include "Foundation/Url.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ConnectionStatus.hpp"
+#include "ModelCore/ModelAssignment.hpp"
 #include "ModelCore/ModelConnection.hpp"
 #include "ModelCore/ModelFailure.hpp"
 #include "ModelCore/ModelInfo.hpp"
