@@ -18,6 +18,7 @@
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
 #include "ContextCore/StatusTiming.hpp"
@@ -358,6 +359,63 @@ public:
     // The apps and hosts with those ids (ids without a row are left out).
     std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
     std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
+
+    // --- Quick judgments ---
+
+    // The new row of insertQuickJudgment: the time it was stamped with and its id.
+    struct InsertedJudgment {
+        Date judgedAt;
+        std::int64_t id = 0;
+
+        friend bool operator==(const InsertedJudgment&, const InsertedJudgment&) = default;
+    };
+    // One activity of an analysed batch as the current-context correction sees it.
+    struct AnalyzedActivity {
+        Date start;
+        std::optional<std::int64_t> contextID; // none when the batch linked it to no context
+
+        friend bool operator==(const AnalyzedActivity&, const AnalyzedActivity&) = default;
+    };
+    // A frame of the user's work: its capture time, app and first host (by name).
+    struct FrameSample {
+        Date capturedAt;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+
+        friend bool operator==(const FrameSample&, const FrameSample&) = default;
+    };
+    struct JudgedAppsAndSites {
+        std::vector<std::string> apps; // app names (bundle identifiers where unnamed), each once
+        std::vector<std::string> sites; // site domains, each once
+    };
+
+    // How far behind the newest judgment a new one may be and still be stamped one second after
+    // it (late answers of the same moment). Further back (the clock stepped back) it keeps its time.
+    static constexpr double judgmentStampTolerance = 10;
+
+    // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
+    // judgment it is stamped one second after the newest instead. The current context's work is
+    // taken to end there when the judgment names another context (or none). A building block.
+    InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID,
+        std::optional<std::int64_t> hostID, std::optional<std::int64_t> contextID, bool returnable);
+    // After a batch: records the context of the batch's latest activity as current when the user
+    // is still on the screen the newest judgment saw and that judgment named another context. A
+    // building block.
+    void correctCurrentContext(const std::vector<AnalyzedActivity>& activities, std::int64_t batchID, Date coveredEnd);
+    // The newest frame of another app than the system's own, shown in the dock, at or before the
+    // date when one is given.
+    std::optional<FrameSample> latestUserFrame(std::optional<Date> atOrBefore);
+    // The last half hour of frames, judgments and activities before `now`, for a screen judgment.
+    QuickFlow quickFlow(Date now, double captureInterval);
+    // The context the user last moved a judgment of this app and host to, through merges.
+    std::optional<ContextRecord> correctedContext(
+        const std::optional<std::string>& bundleID, const std::optional<std::string>& host);
+    // The site domain of a host name.
+    std::optional<std::string> siteDomain(const std::string& host);
+    // The apps and sites of the judgments in [from, to), of the given contexts only when a list
+    // is given (an empty list gives nothing).
+    JudgedAppsAndSites judgedAppsAndSites(
+        Date from, Date to, const std::optional<std::vector<std::int64_t>>& contextIDs);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
