@@ -71,10 +71,8 @@ void ContextStore::correctCurrentContext(
         return;
     const std::int64_t target = *last->contextID;
 
-    const bool isNewestBatch = connection()
-                                   .query("SELECT 1 FROM activities WHERE batch_id != ? AND start_at > ? LIMIT 1",
-                                       { batchID, SQLiteValues::seconds(coveredEnd) }, [](const Row&) { return true; })
-                                   .empty();
+    const bool isNewestBatch = !hasRow("SELECT 1 FROM activities WHERE batch_id != ? AND start_at > ? LIMIT 1",
+        { batchID, SQLiteValues::seconds(coveredEnd) });
     const auto state = statusState(target);
     const bool isClosed = state && state->isClosed;
     std::optional<std::int64_t> judgedContext;

@@ -16,7 +16,10 @@
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/ContextStage.hpp"
 #include "ContextCore/MCPTool.hpp"
+#include "ContextCore/MobileContext.hpp"
+#include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
@@ -396,8 +399,8 @@ public:
     // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
     // judgment it is stamped one second after the newest instead. The current context's work is
     // taken to end there when the judgment names another context (or none). A building block.
-    InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID,
-        std::optional<std::int64_t> hostID, std::optional<std::int64_t> contextID, bool returnable);
+    InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID, std::optional<std::int64_t> hostID,
+        std::optional<std::int64_t> contextID, bool returnable);
     // After a batch: records the context of the batch's latest activity as current when the user
     // is still on the screen the newest judgment saw and that judgment named another context. A
     // building block.
@@ -416,6 +419,38 @@ public:
     // is given (an empty list gives nothing).
     JudgedAppsAndSites judgedAppsAndSites(
         Date from, Date to, const std::optional<std::vector<std::int64_t>>& contextIDs);
+
+    // --- Manual contexts and phone imports ---
+
+    // A project for a new context: a project id, explicitly none (an empty inner value), or not
+    // stated (nothing), which leaves the project to the models.
+    using ProjectChoice = std::optional<std::optional<std::int64_t>>;
+
+    // Phone context ids above this are refused: every later context takes the largest id plus
+    // one, which must stay far from the end of the 64-bit range (it is also the largest integer
+    // JSON peers keep exactly).
+    static constexpr std::int64_t largestImportedID = (std::int64_t { 1 } << 53) - 1;
+
+    // A context made by the user or an agent: open, its name the user's, pinned when productive
+    // unless told otherwise, awaiting one consolidation. Throws ContextStoreError::valueNotFound
+    // for a blank name or an unknown project. Posts a change.
+    std::int64_t createContext(const std::string& name, const std::string& about, ContextProductivity productivity,
+        const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // The body of createContext and of the phone import, with the phone's id when given. A
+    // building block; throws ContextStoreError::valueNotFound for an unknown project.
+    std::int64_t insertCreatedContext(std::optional<std::int64_t> id, const std::string& name, const std::string& about,
+        ContextProductivity productivity, const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // Creates the phone's contexts under the phone's ids, each looked at once. An id that cannot
+    // be taken here (not positive, not above every deleted id, in use, or above
+    // largestImportedID) is logged and left to be tried again. Answers how many were created;
+    // posts a change when any was.
+    int importMobileContexts(const std::vector<MobileContext>& contexts);
+    // The phone's closes, reopens, pins and unpins. Posts a change when one was made.
+    void applyMobileContextChanges(const std::vector<MobileContextChange>& changes);
+    // Contexts made directly that still await a consolidation pass.
+    std::set<std::int64_t> manualContextsAwaitingConsolidation();
+    // Those of them with an activity that started after the last consolidation.
+    std::set<std::int64_t> manualContextsWithNewActivities();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
@@ -444,6 +479,22 @@ private:
     // unknown or unresolvable id.
     std::optional<std::pair<ContextRecord, StatusTiming::State>> resolvedState(std::int64_t contextID);
     void setStateText(const std::string& name, const std::string& text);
+
+    // A new row of `contexts`, open, with an id above every id in use and every deleted id
+    // unless one is given.
+    struct NewContextRow {
+        std::optional<std::int64_t> id;
+        ContextProductivity productivity = ContextProductivity::productive;
+        std::string name;
+        std::string about;
+        Date createdAt; // also its last activity
+        std::int64_t promptVersion = 0;
+        bool isDetected = true;
+        std::optional<ContextStage> stage;
+    };
+    std::int64_t insertContextRow(const NewContextRow& row);
+    // Whether the statement yields a row.
+    bool hasRow(std::string_view sql, const std::vector<SQLiteConnection::Value>& values);
 
     const std::filesystem::path file_;
     const AppNameLookup appName_;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
 
