@@ -17,11 +17,15 @@
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/BatchPlan.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/ContextStage.hpp"
 #include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
+#include "ContextCore/MobileContext.hpp"
+#include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/ProjectRecord.hpp"
 #include "ContextCore/ProjectRules.hpp"
+#include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
 #include "ContextCore/SessionPlan.hpp"
@@ -422,6 +426,95 @@ public:
     // The user's 20 newest changes of a project the models had chosen.
     std::vector<ProjectCorrection> projectCorrections();
 
+    // --- Quick judgments ---
+
+    // The new row of insertQuickJudgment: the time it was stamped with and its id.
+    struct InsertedJudgment {
+        Date judgedAt;
+        std::int64_t id = 0;
+
+        friend bool operator==(const InsertedJudgment&, const InsertedJudgment&) = default;
+    };
+    // One activity of an analysed batch as the current-context correction sees it.
+    struct AnalyzedActivity {
+        Date start;
+        std::optional<std::int64_t> contextID; // none when the batch linked it to no context
+
+        friend bool operator==(const AnalyzedActivity&, const AnalyzedActivity&) = default;
+    };
+    // A frame of the user's work: its capture time, app and first host (by name).
+    struct FrameSample {
+        Date capturedAt;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+
+        friend bool operator==(const FrameSample&, const FrameSample&) = default;
+    };
+    struct JudgedAppsAndSites {
+        std::vector<std::string> apps; // app names (bundle identifiers where unnamed), each once
+        std::vector<std::string> sites; // site domains, each once
+    };
+
+    // How far behind the newest judgment a new one may be and still be stamped one second after
+    // it (late answers of the same moment). Further back (the clock stepped back) it keeps its time.
+    static constexpr double judgmentStampTolerance = 10;
+
+    // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
+    // judgment it is stamped one second after the newest instead. The current context's work is
+    // taken to end there when the judgment names another context (or none). A building block.
+    InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID, std::optional<std::int64_t> hostID,
+        std::optional<std::int64_t> contextID, bool returnable);
+    // After a batch: records the context of the batch's latest activity as current when the user
+    // is still on the screen the newest judgment saw and that judgment named another context. A
+    // building block.
+    void correctCurrentContext(const std::vector<AnalyzedActivity>& activities, std::int64_t batchID, Date coveredEnd);
+    // The newest frame of another app than the system's own, shown in the dock, at or before the
+    // date when one is given.
+    std::optional<FrameSample> latestUserFrame(std::optional<Date> atOrBefore);
+    // The last half hour of frames, judgments and activities before `now`, for a screen judgment.
+    QuickFlow quickFlow(Date now, double captureInterval);
+    // The context the user last moved a judgment of this app and host to, through merges.
+    std::optional<ContextRecord> correctedContext(
+        const std::optional<std::string>& bundleID, const std::optional<std::string>& host);
+    // The site domain of a host name.
+    std::optional<std::string> siteDomain(const std::string& host);
+    // The apps and sites of the judgments in [from, to), of the given contexts only when a list
+    // is given (an empty list gives nothing).
+    JudgedAppsAndSites judgedAppsAndSites(
+        Date from, Date to, const std::optional<std::vector<std::int64_t>>& contextIDs);
+
+    // --- Manual contexts and phone imports ---
+
+    // A project for a new context: a project id, explicitly none (an empty inner value), or not
+    // stated (nothing), which leaves the project to the models.
+    using ProjectChoice = std::optional<std::optional<std::int64_t>>;
+
+    // Phone context ids above this are refused: every later context takes the largest id plus
+    // one, which must stay far from the end of the 64-bit range (it is also the largest integer
+    // JSON peers keep exactly).
+    static constexpr std::int64_t largestImportedID = (std::int64_t { 1 } << 53) - 1;
+
+    // A context made by the user or an agent: open, its name the user's, pinned when productive
+    // unless told otherwise, awaiting one consolidation. Throws ContextStoreError::valueNotFound
+    // for a blank name or an unknown project. Posts a change.
+    std::int64_t createContext(const std::string& name, const std::string& about, ContextProductivity productivity,
+        const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // The body of createContext and of the phone import, with the phone's id when given. A
+    // building block; throws ContextStoreError::valueNotFound for an unknown project.
+    std::int64_t insertCreatedContext(std::optional<std::int64_t> id, const std::string& name, const std::string& about,
+        ContextProductivity productivity, const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // Creates the phone's contexts under the phone's ids, each looked at once. An id that cannot
+    // be taken here (not positive, not above every deleted id, in use, or above
+    // largestImportedID) is logged and left to be tried again. Answers how many were created;
+    // posts a change when any was.
+    int importMobileContexts(const std::vector<MobileContext>& contexts);
+    // The phone's closes, reopens, pins and unpins. Posts a change when one was made.
+    void applyMobileContextChanges(const std::vector<MobileContextChange>& changes);
+    // Contexts made directly that still await a consolidation pass.
+    std::set<std::int64_t> manualContextsAwaitingConsolidation();
+    // Those of them with an activity that started after the last consolidation.
+    std::set<std::int64_t> manualContextsWithNewActivities();
+
     // --- Session writing (building blocks: they join the caller's transaction and post nothing) ---
 
     // The latest end and latest start of one context's activities in a batch.
@@ -476,6 +569,22 @@ private:
     // unknown or unresolvable id.
     std::optional<std::pair<ContextRecord, StatusTiming::State>> resolvedState(std::int64_t contextID);
     void setStateText(const std::string& name, const std::string& text);
+
+    // A new row of `contexts`, open, with an id above every id in use and every deleted id
+    // unless one is given.
+    struct NewContextRow {
+        std::optional<std::int64_t> id;
+        ContextProductivity productivity = ContextProductivity::productive;
+        std::string name;
+        std::string about;
+        Date createdAt; // also its last activity
+        std::int64_t promptVersion = 0;
+        bool isDetected = true;
+        std::optional<ContextStage> stage;
+    };
+    std::int64_t insertContextRow(const NewContextRow& row);
+    // Whether the statement yields a row.
+    bool hasRow(std::string_view sql, const std::vector<SQLiteConnection::Value>& values);
 
     const std::filesystem::path file_;
     const AppNameLookup appName_;
