@@ -23,6 +23,7 @@
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProductivityCorrection.hpp"
 #include "ContextCore/ProjectRecord.hpp"
 #include "ContextCore/ProjectRules.hpp"
 #include "ContextCore/QuickFlow.hpp"
@@ -541,6 +542,26 @@ public:
     // side up to the shorter one, and activities without a context are left out.
     static std::map<std::int64_t, LatestTimes> latestTimesByContext(
         const std::vector<BatchPlan::Activity>& activities, const std::vector<std::optional<std::int64_t>>& contextIDs);
+
+    // --- User edits of contexts (each in one transaction, announced only when a row changed) ---
+
+    // Sets the productivity of the context that the id resolves to through merges, recording the
+    // change as a correction of the models. Answers whether it changed.
+    bool setProductivity(std::int64_t contextID, ContextProductivity productivity);
+    // Names this very context (merges not followed: a merged id changes nothing) with the name
+    // trimmed of white space and line breaks, as the user's name, and takes its issue keys again.
+    // A blank name is ignored.
+    void renameContext(std::int64_t contextID, const std::string& name);
+    // Sets the description (as given) of the context the id resolves to, and takes its issue keys
+    // again.
+    void setAbout(std::int64_t contextID, const std::string& about);
+    // Sets the latest step (as given) of the context the id resolves to.
+    void setLatest(std::int64_t contextID, const std::string& latest);
+    // Every context with a productivity correction row, or the context it was merged into.
+    std::set<std::int64_t> contextsWithProductivityCorrections();
+    // The user's 20 newest productivity corrections that still stand (the context is no longer at
+    // its original value), one per context after merges.
+    std::vector<ProductivityCorrection> productivityCorrections();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
