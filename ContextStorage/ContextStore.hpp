@@ -22,6 +22,7 @@
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
+#include "ContextCore/NudgeWindowPolicy.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/ProductivityCorrection.hpp"
 #include "ContextCore/ProjectRecord.hpp"
@@ -562,6 +563,24 @@ public:
     // The user's 20 newest productivity corrections that still stand (the context is no longer at
     // its original value), one per context after merges.
     std::vector<ProductivityCorrection> productivityCorrections();
+
+    // --- Current context status and unproductive streak (reads) ---
+
+    // What the newest quick judgment says the user is on.
+    struct CurrentContextStatus {
+        std::optional<ContextRecord> context; // resolved through merges
+        std::optional<Date> judgedAt; // the newest judgment's time
+        bool isUnassigned = false; // the newest judgment found no context
+        std::optional<NudgeWindowPolicy::Streak> unproductive;
+
+        friend bool operator==(const CurrentContextStatus&, const CurrentContextStatus&) = default;
+    };
+
+    CurrentContextStatus currentContextStatus();
+    // The unbroken run of newest judgments on unproductive contexts (merges followed): from the
+    // oldest of them, with the seconds recorded since. Nothing when the newest judgment has no
+    // context or is on a productive or deleted one.
+    std::optional<NudgeWindowPolicy::Streak> unproductiveStreak();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
