@@ -23,6 +23,7 @@
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/NudgeWindowPolicy.hpp"
+#include "ContextCore/OpenContextAverage.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/ProductivityCorrection.hpp"
 #include "ContextCore/ProjectRecord.hpp"
@@ -34,6 +35,7 @@
 #include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
+#include "ContextCore/WorkTime.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/StateKey.hpp"
@@ -581,6 +583,20 @@ public:
     // oldest of them, with the seconds recorded since. Nothing when the newest judgment has no
     // context or is on a productive or deleted one.
     std::optional<NudgeWindowPolicy::Streak> unproductiveStreak();
+
+    // --- Work time, open-context averages and active contexts (reads; `to` not before `from`) ---
+
+    // The work spans of [from, to) (activities and provisional judgments) and its recorded time
+    // from the frames of [from, to].
+    WorkTime workTime(Date from, Date to);
+    // The same with the frame capture times given, ascending.
+    WorkTime workTimeFromFrames(Date from, Date to, const std::vector<Date>& frameTimes);
+    // The open-context average of each day, in the given order.
+    std::vector<OpenContextAverage::Day> openContextAverages(
+        const std::vector<Date>& dayStarts, Date now, const AppCalendar& calendar);
+    // The contexts with time in [from, to): those of its activities as stored, and those that
+    // its unanalysed judgments give recorded time (resolved through merges).
+    std::set<std::int64_t> activeContextIDs(Date from, Date to, const AppCalendar& calendar);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
