@@ -598,6 +598,43 @@ public:
     // its unanalysed judgments give recorded time (resolved through merges).
     std::set<std::int64_t> activeContextIDs(Date from, Date to, const AppCalendar& calendar);
 
+    // --- Session and judgment lookups for the analysis passes (reads) ---
+
+    struct SessionActivities {
+        SessionRecord session;
+        std::vector<ActivityRecord> activities; // by start, then id
+
+        friend bool operator==(const SessionActivities&, const SessionActivities&) = default;
+    };
+    struct JudgedContext {
+        Date judgedAt;
+        std::int64_t contextID = 0;
+
+        friend bool operator==(const JudgedContext&, const JudgedContext&) = default;
+    };
+    // A judgment with its context (one merge step followed) and the app and host it saw.
+    struct JudgedScreen {
+        Date judgedAt;
+        std::int64_t contextID = 0;
+        std::optional<std::string> bundleID;
+        std::optional<std::string> host;
+
+        friend bool operator==(const JudgedScreen&, const JudgedScreen&) = default;
+    };
+
+    // The contexts (as stored, merged ones included) that have activities without a session.
+    std::vector<std::int64_t> contextsWithUnsessionedActivities();
+    // The context's latest session that starts before the time, with its activities.
+    std::optional<SessionActivities> sessionBefore(std::int64_t contextID, Date time);
+    // The session's activities, by start, then id.
+    std::vector<ActivityRecord> activities(std::int64_t sessionID);
+    // The latest activity start; nothing without activities.
+    std::optional<Date> latestActivityStart();
+    // The judgments with a context that the user corrected, with from <= judged_at <= to, by time.
+    std::vector<JudgedContext> correctedJudgments(Date from, Date to);
+    // The judgments after the time whose context row exists, by time, then id.
+    std::vector<JudgedScreen> judgments(Date after);
+
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
 
