@@ -18,14 +18,18 @@
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/ContextStage.hpp"
+#include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/MobileNoteChange.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProjectRecord.hpp"
+#include "ContextCore/ProjectRules.hpp"
 #include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
@@ -364,6 +368,63 @@ public:
     // The apps and hosts with those ids (ids without a row are left out).
     std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
     std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
+
+    // --- Day loading (reads only; statement by statement, without a transaction) ---
+
+    // Everything the day views need of [from, to): activities overlapping it with their live
+    // contexts and sessions, its frames (both ends included) with their apps and hosts, the
+    // provisional judgments of its unanalysed part, its open-context counts and status changes,
+    // and every flag of the store.
+    DaySnapshot loadDay(Date from, Date to);
+    // Sets the activities overlapping [from, to) and adds their live contexts.
+    void fillActivities(DaySnapshot& snapshot, Date from, Date to);
+    // Sets the analysed boundary, the newest frame and the judgments of [from, to) after that
+    // boundary (from the one in force there), contexts resolved through merges, and adds those
+    // contexts. Any window may be given.
+    void fillAnalysisState(DaySnapshot& snapshot, Date from, Date to);
+    // The sessions with those ids (ids without a row are left out).
+    std::map<std::int64_t, SessionRecord> sessions(const std::set<std::int64_t>& ids);
+
+    // --- Projects ---
+
+    // Every project in the user's order.
+    std::vector<ProjectRecord> projects();
+    // Adds a project after all others under the name trimmed of white space and line breaks;
+    // answers its id. Throws ContextStoreError (duplicateProjectName) when another project has
+    // that name in any letter case. Posts a change.
+    std::int64_t createProject(const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Rewrites the project (name trimmed); the duplicate check leaves out the project itself.
+    // Changing marksProductive leaves the contexts' productivity as it is. Posts a change.
+    void updateProject(std::int64_t id, const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Puts the listed projects first, in that order, and the others after them in their order.
+    // Posts a change.
+    void reorderProjects(const std::vector<std::int64_t>& ids);
+    // Deletes the project and the corrections naming it; its contexts keep their productivity and
+    // are open to a new assignment by the models. Posts a change.
+    void deleteProject(std::int64_t id);
+    // How many live contexts the project has.
+    std::int64_t projectContextCount(std::int64_t id);
+    // The user's choice of project (or of none) for the context, merges followed; replacing a
+    // project the models chose is remembered as a correction. Unknown contexts and projects are
+    // left alone. Posts a change.
+    void setProject(std::int64_t contextID, std::optional<std::int64_t> projectID);
+    // The models' assignment: only to a context without a project that the user has not chosen
+    // for, and only of an existing project. A building block.
+    void assignProjectIfUnset(std::int64_t projectID, std::int64_t contextID);
+    // The context row's own assignment (merges not followed); nothing for an unknown id.
+    std::optional<ProjectRules::Assignment> projectAssignment(std::int64_t contextID);
+    // Makes the context productive when its project, new since `previous`, marks its contexts
+    // productive, unless the user ever corrected its productivity or that of a context merged into
+    // it. Never makes a context unproductive. A building block.
+    void applyProjectProductivity(std::int64_t contextID, std::optional<std::int64_t> previous);
+    // Up to 30 projects, most recently active first, each with up to 5 of its newest contexts and
+    // up to 15 distinct clues of their newest activities: the examples of the models' project
+    // assignment.
+    std::vector<ProjectExample> projectExamples();
+    // The user's 20 newest changes of a project the models had chosen.
+    std::vector<ProjectCorrection> projectCorrections();
 
     // --- Quick judgments ---
 
