@@ -24,7 +24,10 @@
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/MobileNoteChange.hpp"
+#include "ContextCore/NudgeWindowPolicy.hpp"
+#include "ContextCore/OpenContextAverage.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProductivityCorrection.hpp"
 #include "ContextCore/ProjectRecord.hpp"
 #include "ContextCore/ProjectRules.hpp"
 #include "ContextCore/QuickFlow.hpp"
@@ -34,6 +37,7 @@
 #include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
+#include "ContextCore/WorkTime.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/StateKey.hpp"
@@ -573,6 +577,95 @@ public:
     void applyPhoneNoteChanges(const std::vector<MobileNoteChange>& changes);
     // Forgets that the change was applied, so that it is applied again when it comes back.
     void forgetAppliedNoteChange(const MobileNoteChange& change);
+
+    // --- User edits of contexts (each in one transaction, announced only when a row changed) ---
+
+    // Sets the productivity of the context that the id resolves to through merges, recording the
+    // change as a correction of the models. Answers whether it changed.
+    bool setProductivity(std::int64_t contextID, ContextProductivity productivity);
+    // Names this very context (merges not followed: a merged id changes nothing) with the name
+    // trimmed of white space and line breaks, as the user's name, and takes its issue keys again.
+    // A blank name is ignored.
+    void renameContext(std::int64_t contextID, const std::string& name);
+    // Sets the description (as given) of the context the id resolves to, and takes its issue keys
+    // again.
+    void setAbout(std::int64_t contextID, const std::string& about);
+    // Sets the latest step (as given) of the context the id resolves to.
+    void setLatest(std::int64_t contextID, const std::string& latest);
+    // Every context with a productivity correction row, or the context it was merged into.
+    std::set<std::int64_t> contextsWithProductivityCorrections();
+    // The user's 20 newest productivity corrections that still stand (the context is no longer at
+    // its original value), one per context after merges.
+    std::vector<ProductivityCorrection> productivityCorrections();
+
+    // --- Current context status and unproductive streak (reads) ---
+
+    // What the newest quick judgment says the user is on.
+    struct CurrentContextStatus {
+        std::optional<ContextRecord> context; // resolved through merges
+        std::optional<Date> judgedAt; // the newest judgment's time
+        bool isUnassigned = false; // the newest judgment found no context
+        std::optional<NudgeWindowPolicy::Streak> unproductive;
+
+        friend bool operator==(const CurrentContextStatus&, const CurrentContextStatus&) = default;
+    };
+
+    CurrentContextStatus currentContextStatus();
+    // The unbroken run of newest judgments on unproductive contexts (merges followed): from the
+    // oldest of them, with the seconds recorded since. Nothing when the newest judgment has no
+    // context or is on a productive or deleted one.
+    std::optional<NudgeWindowPolicy::Streak> unproductiveStreak();
+
+    // --- Work time, open-context averages and active contexts (reads; `to` not before `from`) ---
+
+    // The work spans of [from, to) (activities and provisional judgments) and its recorded time
+    // from the frames of [from, to].
+    WorkTime workTime(Date from, Date to);
+    // The same with the frame capture times given, ascending.
+    WorkTime workTimeFromFrames(Date from, Date to, const std::vector<Date>& frameTimes);
+    // The open-context average of each day, in the given order.
+    std::vector<OpenContextAverage::Day> openContextAverages(
+        const std::vector<Date>& dayStarts, Date now, const AppCalendar& calendar);
+    // The contexts with time in [from, to): those of its activities as stored, and those that
+    // its unanalysed judgments give recorded time (resolved through merges).
+    std::set<std::int64_t> activeContextIDs(Date from, Date to, const AppCalendar& calendar);
+
+    // --- Session and judgment lookups for the analysis passes (reads) ---
+
+    struct SessionActivities {
+        SessionRecord session;
+        std::vector<ActivityRecord> activities; // by start, then id
+
+        friend bool operator==(const SessionActivities&, const SessionActivities&) = default;
+    };
+    struct JudgedContext {
+        Date judgedAt;
+        std::int64_t contextID = 0;
+
+        friend bool operator==(const JudgedContext&, const JudgedContext&) = default;
+    };
+    // A judgment with its context (one merge step followed) and the app and host it saw.
+    struct JudgedScreen {
+        Date judgedAt;
+        std::int64_t contextID = 0;
+        std::optional<std::string> bundleID;
+        std::optional<std::string> host;
+
+        friend bool operator==(const JudgedScreen&, const JudgedScreen&) = default;
+    };
+
+    // The contexts (as stored, merged ones included) that have activities without a session.
+    std::vector<std::int64_t> contextsWithUnsessionedActivities();
+    // The context's latest session that starts before the time, with its activities.
+    std::optional<SessionActivities> sessionBefore(std::int64_t contextID, Date time);
+    // The session's activities, by start, then id.
+    std::vector<ActivityRecord> activities(std::int64_t sessionID);
+    // The latest activity start; nothing without activities.
+    std::optional<Date> latestActivityStart();
+    // The judgments with a context that the user corrected, with from <= judged_at <= to, by time.
+    std::vector<JudgedContext> correctedJudgments(Date from, Date to);
+    // The judgments after the time whose context row exists, by time, then id.
+    std::vector<JudgedScreen> judgments(Date after);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
