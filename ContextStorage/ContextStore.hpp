@@ -545,6 +545,30 @@ public:
     // Forgets that the change was applied, so that it is applied again when it comes back.
     void forgetAppliedNoteChange(const MobileNoteChange& change);
 
+    // --- Merge and delete ---
+
+    // Context id to the open/closed state a context had before an operation changed it; the
+    // status refresh gives a context found due for an automatic close that state back.
+    using PriorStates = std::map<std::int64_t, StatusTiming::State>;
+
+    // The user's merge of one live context into another: answers targetID when merged, nothing
+    // when the ids are equal, unknown or already merged. Posts a change when merged.
+    std::optional<std::int64_t> merge(std::int64_t sourceID, std::int64_t targetID);
+    // Moves the sources' activities, sessions, judgments and notes to the target and links the
+    // sources (and whatever was merged into them) to it; the target takes the merged open/closed
+    // state, the oldest creation time and the merged project assignment. Answers the target's
+    // prior state when the merge changed it. A building block: the caller refreshes statuses.
+    PriorStates mergeContexts(const std::vector<std::int64_t>& sourceIDs, std::int64_t targetID);
+    // The status facts of one context that the merge rule needs; nothing for an unknown id.
+    std::optional<StatusTiming::MergedContext> mergedContextInfo(std::int64_t id);
+    // Deletes the live context and every context merged into it. Posts a change when one was.
+    void deleteContext(std::int64_t id);
+    // The body of deleteContext: removes the contexts' rows and those of their activities,
+    // sessions, notes, corrections and status history (their flags go with the rows), leaves
+    // their judgments without a context, and raises "highestDeletedContext" so that the ids are
+    // never given out again. Answers the deleted ids. A building block.
+    std::vector<std::int64_t> deleteContextRows(std::int64_t id);
+
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
 
