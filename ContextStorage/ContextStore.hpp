@@ -15,6 +15,7 @@
 
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/ConsolidationPlan.hpp"
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/ContextStage.hpp"
@@ -34,6 +35,7 @@
 #include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/ScreenChange.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
@@ -568,6 +570,51 @@ public:
     // their judgments without a context, and raises "highestDeletedContext" so that the ids are
     // never given out again. Answers the deleted ids. A building block.
     std::vector<std::int64_t> deleteContextRows(std::int64_t id);
+
+    // --- Context updates from the analysis (building blocks: they run in the caller's
+    // transaction and post nothing; the first failing statement throws) ---
+
+    // The contexts that moves gave or took an activity, and the prior states of contexts that a
+    // move reopened.
+    struct MoveOutcome {
+        std::set<std::int64_t> touched;
+        PriorStates priorStates;
+
+        friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
+    };
+
+    // Merges each entry's mergeable candidates (the consolidation rules and a shared project
+    // decide) into the kept context and names it; entries whose kept context is not live are
+    // skipped. Answers the prior states, the first recorded one of a context kept.
+    PriorStates applyMerges(const std::vector<ConsolidationPlan::Merge>& merges);
+    // Writes the latest step of each live context named, even the same text again.
+    void applyLatests(const std::vector<ConsolidationPlan::Latest>& latests);
+    // Moves activities to live contexts (or out of every context), leaving them without a session;
+    // a closed target reopens when its status rules allow it.
+    MoveOutcome applyMoves(const std::vector<ConsolidationPlan::Move>& moves);
+    // Leaves the contexts' activities from `since` on without a session and recomputes the
+    // contexts' last activity.
+    void detachSessions(const std::set<std::int64_t>& contextIDs, Date since);
+    // Stores the point the consolidation reached, fraction of a second kept. Also a single
+    // statement on its own, outside any transaction; posts nothing.
+    void setLastConsolidation(Date time);
+    // Closes each context after the idle time following the activity it names (which must be
+    // its own), unless its status rules keep it open; `wasProductive` holds each close's
+    // productivity from before the plan, and a close missing from it is skipped.
+    void applyCloses(const std::vector<ConsolidationPlan::Close>& closes, Date time,
+        const std::map<std::int64_t, bool>& wasProductive);
+    // Renames, latest steps and projects (only for a context without one) decided from a
+    // screen judgment.
+    void applyScreenChanges(const std::vector<ScreenChange>& changes);
+
+    // --- Analysis batches and logged activities ---
+
+    // Renames live contexts: a name the user chose stays, an empty proposal changes nothing, and
+    // otherwise the proposed description is taken. A building block.
+    void applyRenames(const std::vector<ConsolidationPlan::Rename>& renames);
+    // Deletes the sessions left without activities and makes every other session span exactly
+    // its activities. A building block.
+    void cleanUpSessions();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
