@@ -15,6 +15,7 @@
 
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/BatchPlan.hpp"
 #include "ContextCore/ConsolidationPlan.hpp"
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
@@ -30,6 +31,7 @@
 #include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/SessionPlan.hpp"
 #include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
@@ -516,6 +518,33 @@ public:
     std::set<std::int64_t> manualContextsAwaitingConsolidation();
     // Those of them with an activity that started after the last consolidation.
     std::set<std::int64_t> manualContextsWithNewActivities();
+
+    // --- Session writing (building blocks: they join the caller's transaction and post nothing) ---
+
+    // The latest end and latest start of one context's activities in a batch.
+    struct LatestTimes {
+        Date latestEnd;
+        Date latestStart;
+
+        friend bool operator==(const LatestTimes&, const LatestTimes&) = default;
+    };
+
+    // Writes one context's part of a session plan: inserts the new sessions (times 0 until the
+    // caller recomputes them), points activities at sessions and renames sessions. A planned
+    // activity is the planned activity id at its index. Activities and sessions of other
+    // contexts, indices out of range and empty names are skipped.
+    void writeSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+        const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
+        std::int64_t contextID, const std::vector<std::int64_t>& plannedActivityIDs);
+    // The same for a plan about stored activities only: assignments of planned activities are
+    // skipped.
+    void writeStoredSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+        const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
+        std::int64_t contextID);
+    // Per context, the latest end and start of its activities; the two lists are walked side by
+    // side up to the shorter one, and activities without a context are left out.
+    static std::map<std::int64_t, LatestTimes> latestTimesByContext(
+        const std::vector<BatchPlan::Activity>& activities, const std::vector<std::optional<std::int64_t>>& contextIDs);
 
     // --- Notes ---
 
