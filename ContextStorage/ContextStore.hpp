@@ -638,12 +638,35 @@ public:
 
     // --- Analysis batches and logged activities ---
 
+    // Stores one analysed batch in one transaction: the done batch (replacing the failed batches
+    // that covered any of its segments), the new contexts (ids above every id in use or deleted),
+    // the activities linked to their contexts (merges followed), the updates, renames, statuses
+    // and session plans, then the session clean-up, the status refresh and the current-context
+    // correction. Latest step, return activity and status change only for contexts no later
+    // batch has reached. A segment already in a done batch makes it throw and store nothing.
+    // Posts a change.
+    void applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion);
+    // Records a failed analysis of the segments: one more attempt of the one failed batch
+    // covering them, or else a new failed batch replacing every failed batch that covers any of
+    // them. Posts nothing.
+    void recordFailedBatch(const std::vector<SegmentBatching::Segment>& segments, Date start, Date end);
+    // The failed batches that start at or after `since`, oldest first, each with the segments
+    // that still have frames; batches without any are left out.
+    std::vector<SegmentBatching::Batch> failedBatches(Date since);
+    // Writes the split pass's session plans of stored activities, each for its context, then
+    // cleans up the sessions. Posts a change.
+    void applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans);
+    // Moves "lastConsolidation" back to one second before the start (whole seconds) when it had
+    // reached it, so that the next consolidation sees a late batch. A building block.
+    void rewindLastConsolidation(Date start);
+
     // Renames live contexts: a name the user chose stays, an empty proposal changes nothing, and
     // otherwise the proposed description is taken. A building block.
     void applyRenames(const std::vector<ConsolidationPlan::Rename>& renames);
     // Deletes the sessions left without activities and makes every other session span exactly
     // its activities. A building block.
     void cleanUpSessions();
+
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
