@@ -667,6 +667,24 @@ public:
     // its activities. A building block.
     void cleanUpSessions();
 
+    // --- Consolidation plan application ---
+
+    // Applies a consolidation plan in one transaction, in this order: the productivity of the
+    // closed contexts before the plan, project changes, merges, renames, latest steps, moves,
+    // detached sessions of the touched contexts from `since` on, the session clean-up, the
+    // consolidated manual contexts, "lastConsolidation" = consolidatedAt, closes at
+    // consolidatedAt and the status refresh. Answers the contexts the moves touched, ascending.
+    // Posts a change.
+    std::vector<std::int64_t> applyConsolidationPlan(const ConsolidationPlan& plan, Date since, Date consolidatedAt,
+        const std::set<std::int64_t>& manualContextIDs);
+    // Whether the context each close names (merges followed) is productive, under the close's
+    // own id; false for a context that is gone. A building block.
+    std::map<std::int64_t, bool> productivityBeforeCloses(const std::vector<ConsolidationPlan::Close>& closes);
+    // Sets or clears the projects of live contexts, never one the user chose; unknown projects
+    // change nothing. A building block.
+    void applyProjectChanges(const std::vector<ConsolidationPlan::ProjectChange>& changes);
+    // The point the last consolidation reached; nothing when never written.
+    std::optional<Date> lastConsolidation();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
