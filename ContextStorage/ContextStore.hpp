@@ -16,6 +16,7 @@
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/BatchPlan.hpp"
+#include "ContextCore/ConsolidationPlan.hpp"
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/ContextStage.hpp"
@@ -40,6 +41,7 @@
 #include "ContextCore/WorkTime.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/ScreenChange.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
@@ -666,6 +668,116 @@ public:
     std::vector<JudgedContext> correctedJudgments(Date from, Date to);
     // The judgments after the time whose context row exists, by time, then id.
     std::vector<JudgedScreen> judgments(Date after);
+
+    // --- Merge and delete ---
+
+    // Context id to the open/closed state a context had before an operation changed it; the
+    // status refresh gives a context found due for an automatic close that state back.
+    using PriorStates = std::map<std::int64_t, StatusTiming::State>;
+
+    // The user's merge of one live context into another: answers targetID when merged, nothing
+    // when the ids are equal, unknown or already merged. Posts a change when merged.
+    std::optional<std::int64_t> merge(std::int64_t sourceID, std::int64_t targetID);
+    // Moves the sources' activities, sessions, judgments and notes to the target and links the
+    // sources (and whatever was merged into them) to it; the target takes the merged open/closed
+    // state, the oldest creation time and the merged project assignment. Answers the target's
+    // prior state when the merge changed it. A building block: the caller refreshes statuses.
+    PriorStates mergeContexts(const std::vector<std::int64_t>& sourceIDs, std::int64_t targetID);
+    // The status facts of one context that the merge rule needs; nothing for an unknown id.
+    std::optional<StatusTiming::MergedContext> mergedContextInfo(std::int64_t id);
+    // Deletes the live context and every context merged into it. Posts a change when one was.
+    void deleteContext(std::int64_t id);
+    // The body of deleteContext: removes the contexts' rows and those of their activities,
+    // sessions, notes, corrections and status history (their flags go with the rows), leaves
+    // their judgments without a context, and raises "highestDeletedContext" so that the ids are
+    // never given out again. Answers the deleted ids. A building block.
+    std::vector<std::int64_t> deleteContextRows(std::int64_t id);
+
+    // --- Context updates from the analysis (building blocks: they run in the caller's
+    // transaction and post nothing; the first failing statement throws) ---
+
+    // The contexts that moves gave or took an activity, and the prior states of contexts that a
+    // move reopened.
+    struct MoveOutcome {
+        std::set<std::int64_t> touched;
+        PriorStates priorStates;
+
+        friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
+    };
+
+    // Merges each entry's mergeable candidates (the consolidation rules and a shared project
+    // decide) into the kept context and names it; entries whose kept context is not live are
+    // skipped. Answers the prior states, the first recorded one of a context kept.
+    PriorStates applyMerges(const std::vector<ConsolidationPlan::Merge>& merges);
+    // Writes the latest step of each live context named, even the same text again.
+    void applyLatests(const std::vector<ConsolidationPlan::Latest>& latests);
+    // Moves activities to live contexts (or out of every context), leaving them without a session;
+    // a closed target reopens when its status rules allow it.
+    MoveOutcome applyMoves(const std::vector<ConsolidationPlan::Move>& moves);
+    // Leaves the contexts' activities from `since` on without a session and recomputes the
+    // contexts' last activity.
+    void detachSessions(const std::set<std::int64_t>& contextIDs, Date since);
+    // Stores the point the consolidation reached, fraction of a second kept. Also a single
+    // statement on its own, outside any transaction; posts nothing.
+    void setLastConsolidation(Date time);
+    // Closes each context after the idle time following the activity it names (which must be
+    // its own), unless its status rules keep it open; `wasProductive` holds each close's
+    // productivity from before the plan, and a close missing from it is skipped.
+    void applyCloses(const std::vector<ConsolidationPlan::Close>& closes, Date time,
+        const std::map<std::int64_t, bool>& wasProductive);
+    // Renames, latest steps and projects (only for a context without one) decided from a
+    // screen judgment.
+    void applyScreenChanges(const std::vector<ScreenChange>& changes);
+
+    // --- Analysis batches and logged activities ---
+
+    // Stores one analysed batch in one transaction: the done batch (replacing the failed batches
+    // that covered any of its segments), the new contexts (ids above every id in use or deleted),
+    // the activities linked to their contexts (merges followed), the updates, renames, statuses
+    // and session plans, then the session clean-up, the status refresh and the current-context
+    // correction. Latest step, return activity and status change only for contexts no later
+    // batch has reached. A segment already in a done batch makes it throw and store nothing.
+    // Posts a change.
+    void applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion);
+    // Records a failed analysis of the segments: one more attempt of the one failed batch
+    // covering them, or else a new failed batch replacing every failed batch that covers any of
+    // them. Posts nothing.
+    void recordFailedBatch(const std::vector<SegmentBatching::Segment>& segments, Date start, Date end);
+    // The failed batches that start at or after `since`, oldest first, each with the segments
+    // that still have frames; batches without any are left out.
+    std::vector<SegmentBatching::Batch> failedBatches(Date since);
+    // Writes the split pass's session plans of stored activities, each for its context, then
+    // cleans up the sessions. Posts a change.
+    void applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans);
+    // Moves "lastConsolidation" back to one second before the start (whole seconds) when it had
+    // reached it, so that the next consolidation sees a late batch. A building block.
+    void rewindLastConsolidation(Date start);
+
+    // Renames live contexts: a name the user chose stays, an empty proposal changes nothing, and
+    // otherwise the proposed description is taken. A building block.
+    void applyRenames(const std::vector<ConsolidationPlan::Rename>& renames);
+    // Deletes the sessions left without activities and makes every other session span exactly
+    // its activities. A building block.
+    void cleanUpSessions();
+
+    // --- Consolidation plan application ---
+
+    // Applies a consolidation plan in one transaction, in this order: the productivity of the
+    // closed contexts before the plan, project changes, merges, renames, latest steps, moves,
+    // detached sessions of the touched contexts from `since` on, the session clean-up, the
+    // consolidated manual contexts, "lastConsolidation" = consolidatedAt, closes at
+    // consolidatedAt and the status refresh. Answers the contexts the moves touched, ascending.
+    // Posts a change.
+    std::vector<std::int64_t> applyConsolidationPlan(const ConsolidationPlan& plan, Date since, Date consolidatedAt,
+        const std::set<std::int64_t>& manualContextIDs);
+    // Whether the context each close names (merges followed) is productive, under the close's
+    // own id; false for a context that is gone. A building block.
+    std::map<std::int64_t, bool> productivityBeforeCloses(const std::vector<ConsolidationPlan::Close>& closes);
+    // Sets or clears the projects of live contexts, never one the user chose; unknown projects
+    // change nothing. A building block.
+    void applyProjectChanges(const std::vector<ConsolidationPlan::ProjectChange>& changes);
+    // The point the last consolidation reached; nothing when never written.
+    std::optional<Date> lastConsolidation();
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
