@@ -15,6 +15,8 @@
 
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/ContextFlagEntry.hpp"
+#include "ContextCore/ContextFlagSnapshot.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/ContextStage.hpp"
 #include "ContextCore/DaySnapshot.hpp"
@@ -512,6 +514,41 @@ public:
     std::set<std::int64_t> manualContextsAwaitingConsolidation();
     // Those of them with an activity that started after the last consolidation.
     std::set<std::int64_t> manualContextsWithNewActivities();
+
+    // --- Context and session flags ---
+
+    // A flag's reason and when it was set.
+    struct FlagNote {
+        std::string reason;
+        Date flaggedAt;
+
+        friend bool operator==(const FlagNote&, const FlagNote&) = default;
+    };
+
+    // Flags the live context with the cleaned reason and a snapshot of it and of its activities
+    // overlapping the interval. Answers true when a new flag was stored; an existing flag only
+    // gets the new reason (its time and snapshot stay). Unknown and merged contexts are left
+    // alone. Posts a change when a row was written.
+    bool flagContext(std::int64_t contextID, const std::string& reason, DateInterval interval, Date at);
+    // Removes the context's flag; posts a change when there was one.
+    void unflagContext(std::int64_t contextID);
+    // Flags the session, as flagContext does, but only while the session still belongs to that
+    // context and starts at that second (session ids are reused).
+    bool flagSession(std::int64_t sessionID, std::int64_t contextID, Date sessionStart, const std::string& reason,
+        Date at);
+    // Removes the session's flag; posts a change when there was one.
+    void unflagSession(std::int64_t sessionID);
+    std::optional<FlagNote> contextFlag(std::int64_t contextID);
+    // The flags of the sessions still stored with those ids.
+    std::map<std::int64_t, FlagNote> sessionFlags(const std::set<std::int64_t>& sessionIDs);
+    // The newest `limit` flags, newest first: of contexts and sessions, or of sessions only.
+    std::vector<ContextFlagEntry> recentFlags(std::int64_t limit, bool includingContexts);
+    // The flags set in [interval.start, interval.end), oldest first.
+    std::vector<ContextFlagEntry> flags(DateInterval interval);
+    // What a flag keeps of the context and of its activities overlapping the interval.
+    ContextFlagSnapshot contextFlagSnapshot(const ContextRecord& record, DateInterval interval);
+    // What a flag keeps of the session and its activities.
+    ContextFlagSnapshot sessionFlagSnapshot(const SessionRecord& session);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
