@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ContextCore/AIMemoryInput.hpp"
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextFlagEntry.hpp"
@@ -549,6 +550,19 @@ public:
     ContextFlagSnapshot contextFlagSnapshot(const ContextRecord& record, DateInterval interval);
     // What a flag keeps of the session and its activities.
     ContextFlagSnapshot sessionFlagSnapshot(const SessionRecord& session);
+
+    // --- AI memory ---
+
+    // The stored memory; the empty memory when none is stored or it does not read.
+    AIMemory aiMemory();
+    // Stores the memory when one is given, and always the day it now reflects. Posts nothing.
+    void saveAIMemory(const std::optional<AIMemory>& memory, Date reflectedDay);
+    // Whether recording that began at or after `since` and reaches into the day still awaits
+    // analysis: an unbatched segment, or a failed batch. Older work is given up.
+    bool hasPendingAnalysis(DateInterval day, Date since);
+    // What the memory rule is shown of the day: the contexts created in it, the user's
+    // corrections and flags of it, and the statistics of all contexts made before its end.
+    AIMemoryInput::Observation memoryObservation(DateInterval day);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
