@@ -19,6 +19,7 @@
 #include "ContextCore/ContextFlagEntry.hpp"
 #include "ContextCore/ContextFlagSnapshot.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/ContextSpentTime.hpp"
 #include "ContextCore/ContextStage.hpp"
 #include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
@@ -563,6 +564,23 @@ public:
     // What the memory rule is shown of the day: the contexts created in it, the user's
     // corrections and flags of it, and the statistics of all contexts made before its end.
     AIMemoryInput::Observation memoryObservation(DateInterval day);
+
+    // --- Context spent time ---
+
+    // Measured activities by activity id, handed back on the next call so that final ones are
+    // not measured again.
+    using SpentTimeCache = std::map<std::int64_t, ContextSpentTime::Activity>;
+    struct SpentSeconds {
+        std::map<std::int64_t, double> totals; // every requested context
+        SpentTimeCache cache; // the activities of the requested contexts only
+
+        friend bool operator==(const SpentSeconds&, const SpentSeconds&) = default;
+    };
+
+    // The recorded seconds inside the contexts' activities over all time, plus the provisional
+    // time the judgments after the last analysed activity gave them. Only activities whose
+    // cached measurement is not final, or whose context or times changed, read their frames.
+    SpentSeconds spentSeconds(const std::set<std::int64_t>& contextIDs, const SpentTimeCache& cache);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
