@@ -40,6 +40,7 @@
 #include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/SessionSplitDestination.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
@@ -642,6 +643,21 @@ public:
     void applyPhoneNoteChanges(const std::vector<MobileNoteChange>& changes);
     // Forgets that the change was applied, so that it is applied again when it comes back.
     void forgetAppliedNoteChange(const MobileNoteChange& change);
+
+    // --- Session split ---
+
+    // The context's sessions, by start, then id.
+    std::vector<SessionRecord> contextSessions(std::int64_t contextID);
+    // The contexts merged directly into the context, newest activity first.
+    std::vector<ContextRecord> mergedContexts(std::int64_t contextID);
+    // Moves the sessions (those still stored as passed) with their activities and session flags
+    // from the live context to a new context named by the user or back to a context merged
+    // directly into it, which becomes live again. Both contexts keep consistent creation times,
+    // last activity, return activity and status. Answers the receiving context; nothing, without
+    // any change, when nothing can be split (the source would be left without sessions, the
+    // sessions hold no activity, the name is blank). Posts a change when it split.
+    std::optional<std::int64_t> splitSessions(
+        const std::vector<SessionRecord>& sessions, std::int64_t contextID, const SessionSplitDestination& destination);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
