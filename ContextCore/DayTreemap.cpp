@@ -1,5 +1,7 @@
 #include "ContextCore/DayTreemap.hpp"
 
+#include "ContextCore/LocalizedString.hpp"
+
 #include "ContextCore/Treemap.hpp"
 
 #include <algorithm>
@@ -19,6 +21,13 @@ GroupKey keyOf(const Entry& entry)
 }
 
 } // namespace
+
+std::string Entry::title(AppLanguage::Resolved language) const
+{
+    if (contextID)
+        return name;
+    return localizedString("dayContextLayoutUnassignedActivity", language);
+}
 
 double Group::seconds() const
 {

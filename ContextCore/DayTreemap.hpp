@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ContextCore/AppLanguage.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "Foundation/Geometry.hpp"
 
@@ -23,6 +24,9 @@ struct Entry {
     std::optional<std::int64_t> projectID;
     double seconds = 0;
     std::optional<AppSiteUsage::Item> topItem; // the app or site with most of the context's time
+
+    // The context's name, or the localized label of the unassigned time.
+    std::string title(AppLanguage::Resolved language) const;
 
     friend bool operator==(const Entry&, const Entry&) = default;
 };

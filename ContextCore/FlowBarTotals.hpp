@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ContextCore/AppLanguage.hpp"
 #include "ContextCore/DayTotal.hpp"
 
 namespace quorvel {
@@ -25,6 +26,13 @@ struct FlowBarTotals {
     std::string ratioText() const;
     // Productive time as hours and minutes, "1:05"; minutes rounded half away from zero.
     std::string hoursMinutesText() const;
+    // Productive and worked time as localized durations ("1 h 5 min").
+    std::string productiveTimeText(AppLanguage::Resolved language) const;
+    std::string totalTimeText(AppLanguage::Resolved language) const;
+
+    // Any duration as the labels of the inspector, charts, treemap and flow bar show it: whole
+    // minutes (rounded half away from zero), with hours from 60 minutes on.
+    static std::string durationText(double seconds, AppLanguage::Resolved language);
 
     friend bool operator==(const FlowBarTotals&, const FlowBarTotals&) = default;
 };

@@ -56,6 +56,8 @@ public:
     bool boolean(std::string_view key) const;
     const Json& array(std::string_view key) const;
     std::vector<std::string> strings(std::string_view key) const; // an array of strings only
+    // An array of objects, each read by `read(const JsonObjectReader&)`; errors name the element.
+    template <typename Read> auto objects(std::string_view key, Read&& read) const;
     JsonObjectReader object(std::string_view key) const;
 
     std::optional<std::string> optionalString(std::string_view key) const;
@@ -76,5 +78,15 @@ private:
     const Json* object_;
     std::string path_;
 };
+
+template <typename Read> auto JsonObjectReader::objects(std::string_view key, Read&& read) const
+{
+    const Json& elements = array(key);
+    std::vector<std::invoke_result_t<Read&, const JsonObjectReader&>> result;
+    result.reserve(elements.size());
+    for (std::size_t index = 0; index < elements.size(); ++index)
+        result.push_back(read(JsonObjectReader(elements[index], memberPath(key) + "[" + std::to_string(index) + "]")));
+    return result;
+}
 
 } // namespace quorvel

@@ -103,3 +103,31 @@ TEST_F(DayTotalTest, PercentagesAndFlowBarTexts)
 
 } // namespace
 } // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(FlowBarTotalsText, DurationsRoundToWholeMinutesInTheAppLanguage)
+{
+    struct Case {
+        double seconds;
+        const char* english;
+        const char* korean;
+    };
+    const Case cases[] = {
+        {29, "0 min", "0분"},
+        {30, "1 min", "1분"},
+        {3570, "1 h 0 min", "1시간 0분"},
+        {3 * 3600 + 5 * 60, "3 h 5 min", "3시간 5분"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FlowBarTotals::durationText(c.seconds, AppLanguage::Resolved::english), c.english) << c.seconds;
+        EXPECT_EQ(FlowBarTotals::durationText(c.seconds, AppLanguage::Resolved::korean), c.korean) << c.seconds;
+    }
+    const FlowBarTotals totals(2 * 3600, 8 * 3600);
+    EXPECT_EQ(totals.productiveTimeText(AppLanguage::Resolved::english), "2 h 0 min");
+    EXPECT_EQ(totals.totalTimeText(AppLanguage::Resolved::korean), "8시간 0분");
+}
+
+} // namespace
+} // namespace quorvel

@@ -159,5 +159,16 @@ TEST(DayTreemapTest, SmallBoxesKeepTheirSize)
     EXPECT_EQ(thin.tiles[0].frame, (Rect { 2, 2, 1.5, 44 }));
 }
 
+TEST(DayTreemapTest, EntryTitleIsTheNameOrTheUnassignedLabel)
+{
+    DayTreemap::Entry context;
+    context.contextID = 4;
+    context.name = "Quarterly report";
+    EXPECT_EQ(context.title(AppLanguage::Resolved::korean), "Quarterly report");
+    const DayTreemap::Entry unassigned;
+    EXPECT_EQ(unassigned.title(AppLanguage::Resolved::english), "Unassigned activity");
+    EXPECT_EQ(unassigned.title(AppLanguage::Resolved::korean), "분류되지 않은 활동");
+}
+
 } // namespace
 } // namespace quorvel

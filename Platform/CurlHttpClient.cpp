@@ -1,0 +1,359 @@
+#include "Platform/CurlHttpClient.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Foundation/OneShot.hpp"
+#include "Foundation/Url.hpp"
+
+namespace quorvel {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+void initializeCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("libcurl could not be initialised");
+    });
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// One exchange, shared by the caller's coroutine and the client's thread.
+struct Transfer {
+    Transfer(HttpRequest request, double timeout)
+        : request(std::move(request))
+        , timeout(timeout)
+    {
+    }
+
+    HttpRequest request;
+    double timeout;
+    std::atomic<bool> cancelled { false };
+    // Set before the transfer is handed to the thread; only the thread touches what follows.
+    std::optional<OneShot<HttpResponse>> shot;
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::unique_ptr<curl_slist, ListDeleter> headerList;
+    HttpResponse response;
+    std::array<char, CURL_ERROR_SIZE> errorText {};
+
+    void succeed()
+    {
+        if (auto waiting = std::exchange(shot, std::nullopt))
+            waiting->resume(std::move(response));
+    }
+
+    void fail(std::exception_ptr error)
+    {
+        if (auto waiting = std::exchange(shot, std::nullopt))
+            waiting->fail(std::move(error));
+    }
+};
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* context)
+{
+    auto& body = static_cast<Transfer*>(context)->response.body;
+    const auto length = size * count;
+    body.insert(
+        body.end(), reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    return length;
+}
+
+std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* context)
+{
+    auto& headers = static_cast<Transfer*>(context)->response.headers;
+    const auto length = size * count;
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        headers.clear(); // a new status line (after an interim 1xx answer) starts a new header block
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        auto value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return length;
+}
+
+int checkCancellation(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(context)->cancelled.load() ? 1 : 0;
+}
+
+template <class Value> void setOption(CURL* easy, CURLoption option, Value value)
+{
+    if (const auto code = curl_easy_setopt(easy, option, value); code != CURLE_OK)
+        throw HttpError(
+            HttpError::Code::transport, std::string("libcurl refused an option: ") + curl_easy_strerror(code));
+}
+
+void configure(Transfer& transfer)
+{
+    transfer.easy.reset(curl_easy_init());
+    if (!transfer.easy)
+        throw HttpError(HttpError::Code::transport, "libcurl could not make a transfer");
+    CURL* easy = transfer.easy.get();
+    const auto& request = transfer.request;
+
+    setOption(easy, CURLOPT_URL, request.url.c_str());
+    setOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    setOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    setOption(easy, CURLOPT_NOSIGNAL, 1L);
+    setOption(easy, CURLOPT_ACCEPT_ENCODING, "");
+    setOption(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(std::ceil(transfer.timeout * 1000))));
+    setOption(easy, CURLOPT_ERRORBUFFER, transfer.errorText.data());
+    setOption(easy, CURLOPT_PRIVATE, &transfer);
+    setOption(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    setOption(easy, CURLOPT_WRITEDATA, &transfer);
+    setOption(easy, CURLOPT_HEADERFUNCTION, collectHeader);
+    setOption(easy, CURLOPT_HEADERDATA, &transfer);
+    setOption(easy, CURLOPT_NOPROGRESS, 0L);
+    setOption(easy, CURLOPT_XFERINFOFUNCTION, checkCancellation);
+    setOption(easy, CURLOPT_XFERINFODATA, &transfer);
+
+    if (request.method == "GET") {
+        setOption(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        setOption(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.method != "POST")
+            setOption(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (!request.body.empty() || request.method == "POST") {
+            setOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            setOption(easy, CURLOPT_POSTFIELDS, request.body.data());
+        }
+    }
+
+    curl_slist* list = nullptr;
+    const auto append = [&](const std::string& line) {
+        curl_slist* longer = curl_slist_append(list, line.c_str());
+        if (!longer) {
+            curl_slist_free_all(list);
+            throw HttpError(HttpError::Code::transport, "libcurl could not hold the request headers");
+        }
+        list = longer;
+    };
+    for (const auto& [name, value] : request.headers) {
+        if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+            throw HttpError(HttpError::Code::transport, "A request header holds a line break or a colon in its name");
+        append(value.empty() ? name + ";" : name + ": " + value);
+    }
+    append("Expect:"); // bodies go out at once, without waiting for a 100 answer
+    transfer.headerList.reset(list);
+    setOption(easy, CURLOPT_HTTPHEADER, list);
+}
+
+std::exception_ptr errorOf(CURLcode code, const Transfer& transfer)
+{
+    const std::string detail = transfer.errorText[0] != '\0' ? transfer.errorText.data() : curl_easy_strerror(code);
+    switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        return std::make_exception_ptr(Cancelled());
+    case CURLE_OPERATION_TIMEDOUT:
+        return std::make_exception_ptr(HttpError(HttpError::Code::timedOut, detail));
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return std::make_exception_ptr(HttpError(HttpError::Code::invalidURL, detail));
+    default:
+        return std::make_exception_ptr(HttpError(HttpError::Code::transport, detail));
+    }
+}
+
+} // namespace
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringAsciiCase(key, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+struct CurlHttpClient::Engine {
+    Engine()
+        : multi(curl_multi_init())
+    {
+        if (!multi)
+            throw std::runtime_error("libcurl could not make a multi handle");
+    }
+
+    ~Engine() { curl_multi_cleanup(multi); }
+
+    void submit(std::shared_ptr<Transfer> transfer)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) {
+                transfer->fail(std::make_exception_ptr(Cancelled()));
+                return;
+            }
+            incoming.push_back(std::move(transfer));
+        }
+        wake();
+    }
+
+    void wake() { curl_multi_wakeup(multi); }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake();
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void start(const std::shared_ptr<Transfer>& transfer)
+    {
+        try {
+            configure(*transfer);
+            if (const auto code = curl_multi_add_handle(multi, transfer->easy.get()); code != CURLM_OK)
+                throw HttpError(HttpError::Code::transport, curl_multi_strerror(code));
+            active.emplace(transfer->easy.get(), transfer);
+        } catch (...) {
+            transfer->fail(std::current_exception());
+        }
+    }
+
+    void finish(CURL* easy, std::exception_ptr error)
+    {
+        const auto found = active.find(easy);
+        if (found == active.end())
+            return;
+        const auto transfer = found->second;
+        active.erase(found);
+        curl_multi_remove_handle(multi, easy);
+        if (error) {
+            transfer->fail(std::move(error));
+        } else {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            transfer->response.status = status;
+            transfer->succeed();
+        }
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<std::shared_ptr<Transfer>> arrived;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping)
+                    break;
+                arrived.swap(incoming);
+            }
+            for (const auto& transfer : arrived)
+                start(transfer);
+
+            std::vector<CURL*> cancelled;
+            for (const auto& [easy, transfer] : active) {
+                if (transfer->cancelled.load())
+                    cancelled.push_back(easy);
+            }
+            for (CURL* easy : cancelled)
+                finish(easy, std::make_exception_ptr(Cancelled()));
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                CURL* easy = message->easy_handle;
+                const CURLcode code = message->data.result;
+                const auto found = active.find(easy);
+                if (found == active.end())
+                    continue;
+                finish(easy, code == CURLE_OK ? nullptr : errorOf(code, *found->second));
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+
+        std::vector<CURL*> remaining;
+        for (const auto& entry : active)
+            remaining.push_back(entry.first);
+        for (CURL* easy : remaining)
+            finish(easy, std::make_exception_ptr(Cancelled()));
+        std::lock_guard lock(mutex);
+        for (const auto& transfer : incoming)
+            transfer->fail(std::make_exception_ptr(Cancelled()));
+        incoming.clear();
+    }
+
+    CURLM* multi;
+    std::mutex mutex;
+    bool stopping = false; // guarded by mutex
+    std::vector<std::shared_ptr<Transfer>> incoming; // guarded by mutex
+    std::map<CURL*, std::shared_ptr<Transfer>> active; // the thread's own
+    std::thread thread;
+};
+
+CurlHttpClient::CurlHttpClient()
+{
+    initializeCurl();
+    engine_ = std::make_shared<Engine>();
+    engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
+}
+
+CurlHttpClient::~CurlHttpClient()
+{
+    engine_->stop();
+}
+
+boost::asio::awaitable<HttpResponse> CurlHttpClient::send(HttpRequest request, double timeout, CancellationToken token)
+{
+    token.throwIfCancelled();
+    const auto url = Url::parse(request.url, Url::Syntax::lenient);
+    if (!url || !url->host()
+        || !(equalsIgnoringAsciiCase(url->scheme(), "http") || equalsIgnoringAsciiCase(url->scheme(), "https")))
+        throw HttpError(HttpError::Code::invalidURL, "Only absolute http and https addresses are sent");
+    if (!(timeout > 0))
+        throw HttpError(HttpError::Code::timedOut, "The deadline passed before the request was sent");
+    auto transfer = std::make_shared<Transfer>(std::move(request), timeout);
+    const auto cancellation = token.onCancel([transfer, engine = engine_] {
+        transfer->cancelled = true;
+        engine->wake();
+    });
+    // The wait ends only when the thread is done with the transfer, also after a cancellation.
+    co_return co_await awaitOneShot<HttpResponse>([&](OneShot<HttpResponse> shot) {
+        transfer->shot = std::move(shot);
+        engine_->submit(transfer);
+    });
+}
+
+std::shared_ptr<HttpClient> HttpClient::shared()
+{
+    static const std::shared_ptr<HttpClient> client = std::make_shared<CurlHttpClient>();
+    return client;
+}
+
+} // namespace quorvel

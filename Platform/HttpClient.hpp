@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "Foundation/Bytes.hpp"
+#include "Foundation/CancellationToken.hpp"
+
+namespace quorvel {
+
+// One HTTP exchange as the caller builds it.
+struct HttpRequest {
+    std::string method = "GET"; // "GET", "POST", "PUT", "PATCH", "DELETE", "HEAD"
+    std::string url; // absolute; only "http" and "https" are sent
+    std::vector<std::pair<std::string, std::string>> headers; // in the order they are sent
+    std::string body; // sent as it stands when not empty
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::vector<std::pair<std::string, std::string>> headers; // names as the server wrote them
+    Bytes body;
+
+    // The first header of that name, compared without regard to ASCII case.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+// An exchange that ended without a response. A cancelled exchange is not an HttpError: it ends
+// with Cancelled.
+class HttpError : public std::runtime_error {
+public:
+    enum class Code {
+        timedOut, // the deadline passed before the whole response had arrived
+        invalidURL, // not an absolute http or https address
+        transport, // no connection, name not found, TLS refused, connection dropped
+    };
+
+    HttpError(Code code, const std::string& message)
+        : std::runtime_error(message)
+        , code_(code)
+    {
+    }
+
+    Code code() const { return code_; }
+
+private:
+    Code code_;
+};
+
+// Sends HTTP requests. Redirects are never followed: a 3xx answer is returned like any other, and
+// a caller that wants to follow it builds the next request itself. TLS certificates and host names
+// are always verified; nothing is cached.
+//
+//     HttpRequest request{.method = "POST", .url = "https://example.com/batch", .body = json};
+//     request.headers.emplace_back("Content-Type", "application/json");
+//     HttpResponse response = co_await client->send(std::move(request), 20.0, token);
+//
+// Callers' tests hand in a double or point the real client at a loopback server.
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+
+    // The process's client over libcurl, made on first use.
+    static std::shared_ptr<HttpClient> shared();
+
+    // Sends the request and returns the response of any status. `timeout` (seconds) bounds the
+    // whole exchange, from resolving the host to the last byte of the body, however slowly it
+    // trickles in. Throws HttpError, or Cancelled when `token` fires first; the exchange is
+    // stopped before this returns.
+    virtual boost::asio::awaitable<HttpResponse> send(HttpRequest request, double timeout, CancellationToken token) = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace quorvel::test {
+
+// An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of HTTP clients. It answers each
+// request with the next scripted response (or the handler's), one connection per request
+// ("Connection: close"), and records every request it has read. It can answer slowly, trickling
+// the body, or not at all. Everything stops with the object.
+//
+//     LoopbackHttpServer server;
+//     server.enqueue(LoopbackHttpServer::Response::json(200, R"({"data": []})"));
+//     ... send to server.url("/v1/models") ...
+//     EXPECT_EQ(server.requests().at(0).target, "/v1/models");
+class LoopbackHttpServer {
+public:
+    struct Request {
+        std::string method;
+        std::string target; // path and query as sent
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+
+        // The first header of that name, ignoring ASCII case.
+        std::optional<std::string> header(std::string_view name) const;
+    };
+
+    struct Response {
+        int status = 200;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        // Waits this long before anything of the answer is sent.
+        std::chrono::milliseconds delay { 0 };
+        // Sends the headers at once, then the body `trickleBytes` at a time with this pause
+        // between the pieces.
+        std::optional<std::chrono::milliseconds> trickleInterval;
+        std::size_t trickleBytes = 1;
+        // Reads the request and then never answers (until the client goes or the server stops).
+        bool hang = false;
+
+        static Response json(int status, std::string body);
+        static Response text(int status, std::string body);
+        static Response redirect(int status, std::string location, std::string body);
+        static Response hanging();
+    };
+
+    using Handler = std::function<Response(const Request&)>;
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string url(std::string_view path = "") const;
+
+    // Queued responses answer first, in order; then the handler; without either, 404.
+    void enqueue(Response response);
+    void setHandler(Handler handler);
+
+    std::vector<Request> requests() const;
+    std::size_t requestCount() const;
+    // Waits until at least `count` requests have been read.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Connections that are being answered right now.
+    std::size_t openConnections() const;
+
+private:
+    void acceptLoop();
+    void serve(int connection);
+    Response responseFor(const Request& request);
+    // Sleeps for `duration` unless the server stops first; false when it stopped.
+    bool pause(std::chrono::milliseconds duration);
+
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool stopping_ = false;
+    std::deque<Response> queued_;
+    Handler handler_;
+    std::vector<Request> requests_;
+    std::size_t openConnections_ = 0;
+    std::vector<std::thread> connections_;
+    std::thread acceptor_;
+};
+
+} // namespace quorvel::test
