@@ -66,7 +66,8 @@ int nextColorIndex(int count, const std::vector<int>& used)
 
 std::size_t insertionIndex(double value, const std::vector<double>& boundaries)
 {
-    const auto found = std::find_if(boundaries.begin(), boundaries.end(), [&](double boundary) { return boundary > value; });
+    const auto found
+        = std::find_if(boundaries.begin(), boundaries.end(), [&](double boundary) { return boundary > value; });
     return static_cast<std::size_t>(found - boundaries.begin());
 }
 

@@ -41,8 +41,7 @@ int nextColorIndex(int count, const std::vector<int>& used);
 // The list with the element's first occurrence moved to `destination`, an index into the list
 // before the move (the element goes before the element that was there), clamped to the list.
 // Unchanged when the element is absent.
-template <class T>
-std::vector<T> moved(std::vector<T> list, const T& element, std::ptrdiff_t destination)
+template <class T> std::vector<T> moved(std::vector<T> list, const T& element, std::ptrdiff_t destination)
 {
     const auto found = std::find(list.begin(), list.end(), element);
     if (found == list.end())

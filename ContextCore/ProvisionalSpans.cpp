@@ -20,10 +20,7 @@ std::vector<ProvisionalPiece> pieces(std::span<const QuickJudgmentPoint> points,
         if (!(end > start))
             continue;
         for (const DateInterval& interval : recorded) {
-            // Sorted by start: no later interval reaches into the span either.
-            if (!(interval.start < end))
-                break;
-            if (!(interval.end > start))
+            if (!(interval.end > start && interval.start < end))
                 continue;
             const Date pieceStart = std::max(interval.start, start);
             const Date pieceEnd = std::min(interval.end, end);

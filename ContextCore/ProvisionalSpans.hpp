@@ -14,11 +14,13 @@ namespace quorvel {
 
 namespace ProvisionalSpans {
 
-// Each point with a context stands for it from its time to the next point's time (the last one
-// to the latest frame, or nothing without one); that span is clipped to the window from the
-// later of the window's start and `analyzedUntil` to the window's end and cut to the recorded
-// intervals (sorted by start). A piece that meets the previous piece of the same context extends
-// it. Points must be in time order; the result is.
+// Provisional context time: recorded time that quick judgments gave a context before the batch
+// analysis turned it into activities. Each point with a context stands for it from its time to
+// the next point's time, whatever that point chose (the last one to the latest frame, or nothing
+// without one); that span is clipped to the window from the later of the window's start and
+// `analyzedUntil` to the window's end and cut to the recorded intervals, so gaps in recording
+// are never provisional. A piece that reaches the last piece of the same context joins it.
+// Points and intervals must be in time order; the result is.
 std::vector<ProvisionalPiece> pieces(std::span<const QuickJudgmentPoint> points, std::optional<Date> analyzedUntil,
     std::optional<Date> latestFrame, std::span<const DateInterval> recorded, DateInterval window);
 

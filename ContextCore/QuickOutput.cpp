@@ -1,32 +1,8 @@
 #include "ContextCore/QuickOutput.hpp"
 
+#include "ContextCore/JsonItems.hpp"
+
 namespace quorvel {
-
-namespace {
-
-template <typename Item> Json jsonArray(const std::vector<Item>& items)
-{
-    Json array = Json::array();
-    for (const Item& item : items)
-        array.push_back(item.json());
-    return array;
-}
-
-template <typename Item>
-std::optional<std::vector<Item>> optionalItems(const JsonObjectReader& reader, std::string_view key)
-{
-    const Json* array = reader.optionalArray(key);
-    if (!array)
-        return std::nullopt;
-    const std::string path = reader.path().empty() ? std::string(key) : reader.path() + "." + std::string(key);
-    std::vector<Item> items;
-    items.reserve(array->size());
-    for (std::size_t index = 0; index < array->size(); ++index)
-        items.push_back(Item::fromJson((*array)[index], path + "[" + std::to_string(index) + "]"));
-    return items;
-}
-
-} // namespace
 
 Json QuickOutput::Rename::json() const
 {
@@ -55,11 +31,11 @@ Json QuickOutput::json() const
     if (stage)
         object["stage"] = *stage;
     if (moves)
-        object["moves"] = jsonArray(*moves);
+        object["moves"] = JsonItems::array(*moves);
     if (merges)
-        object["merges"] = jsonArray(*merges);
+        object["merges"] = JsonItems::array(*merges);
     if (renames)
-        object["renames"] = jsonArray(*renames);
+        object["renames"] = JsonItems::array(*renames);
     return object;
 }
 
@@ -75,9 +51,9 @@ QuickOutput QuickOutput::fromJson(const Json& json, const std::string& path)
         .project = reader.string("project"),
         .returnable = reader.boolean("returnable"),
         .stage = reader.optionalString("stage"),
-        .moves = optionalItems<ScreenDecision::Move>(reader, "moves"),
-        .merges = optionalItems<ScreenDecision::Merge>(reader, "merges"),
-        .renames = optionalItems<Rename>(reader, "renames"),
+        .moves = JsonItems::optionalMember<ScreenDecision::Move>(reader, "moves"),
+        .merges = JsonItems::optionalMember<ScreenDecision::Merge>(reader, "merges"),
+        .renames = JsonItems::optionalMember<Rename>(reader, "renames"),
     };
     if (const auto guess = reader.optionalObject("guess"))
         output.guess = ScreenDecision::Guess::fromJson(guess->json(), guess->path());

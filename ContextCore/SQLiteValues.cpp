@@ -1,6 +1,7 @@
 #include "ContextCore/SQLiteValues.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "Foundation/Json.hpp"
 
@@ -40,7 +41,17 @@ std::vector<std::string> textsOfJsonArray(std::string_view text)
     }
 }
 
-std::int64_t wholeSeconds(Date date) { return static_cast<std::int64_t>(std::floor(date.secondsSince1970())); }
+std::int64_t wholeSeconds(Date date)
+{
+    // Dates beyond what 64-bit seconds can hold (or not a number) are no valid store times; they
+    // are kept to the range rather than left to an undefined conversion.
+    const double seconds = std::floor(date.secondsSince1970());
+    if (!(seconds > -9.2e18))
+        return std::numeric_limits<std::int64_t>::min();
+    if (seconds >= 9.2e18)
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(seconds);
+}
 
 SQLiteConnection::Value seconds(const std::optional<Date>& date)
 {

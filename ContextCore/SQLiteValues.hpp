@@ -21,14 +21,23 @@ SQLiteConnection::Value jsonArray(std::span<const std::string> texts);
 std::vector<std::string> textsOfJsonArray(std::string_view text);
 
 std::int64_t wholeSeconds(Date date);
-inline SQLiteConnection::Value seconds(Date date) { return wholeSeconds(date); }
+inline SQLiteConnection::Value seconds(Date date)
+{
+    return wholeSeconds(date);
+}
 SQLiteConnection::Value seconds(const std::optional<Date>& date);
-inline SQLiteConnection::Value flag(bool value) { return std::int64_t { value ? 1 : 0 }; }
+inline SQLiteConnection::Value flag(bool value)
+{
+    return std::int64_t { value ? 1 : 0 };
+}
 SQLiteConnection::Value optionalText(const std::optional<std::string>& text);
 SQLiteConnection::Value optionalInt64(const std::optional<std::int64_t>& value);
 
 // A date from whole Unix seconds.
-inline Date date(std::int64_t seconds) { return Date(static_cast<double>(seconds)); }
+inline Date date(std::int64_t seconds)
+{
+    return Date(static_cast<double>(seconds));
+}
 // The column as a date from whole seconds; nothing for NULL.
 std::optional<Date> optionalDate(const SQLiteConnection::Row& row, int column);
 

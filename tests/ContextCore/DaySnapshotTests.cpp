@@ -42,8 +42,8 @@ TEST(DaySnapshot, EmptyByDefault)
 TEST(DaySnapshot, WorkSpansKeepActivitiesThenPiecesOfKnownContexts)
 {
     DaySnapshot snapshot;
-    snapshot.contexts = { { 1, context(1, ContextProductivity::productive) },
-        { 2, context(2, ContextProductivity::unproductive) } };
+    snapshot.contexts
+        = { { 1, context(1, ContextProductivity::productive) }, { 2, context(2, ContextProductivity::unproductive) } };
     snapshot.activities = {
         activity(10, 1, 100, 200),
         activity(11, std::nullopt, 200, 300), // unlinked

@@ -26,6 +26,9 @@ TEST(ProvisionalSpansTest, EachJudgmentHoldsUntilTheNext)
     // Without a latest frame the last judgment lasts no time at all.
     EXPECT_THAT(ProvisionalSpans::pieces(points, std::nullopt, std::nullopt, recordedAllDay, day),
         ElementsAre(piece(7, 100, 200), piece(8, 200, 300)));
+    // Nor when the latest frame is older than the judgment.
+    EXPECT_THAT(ProvisionalSpans::pieces(points, std::nullopt, Date(250), recordedAllDay, day),
+        ElementsAre(piece(7, 100, 200), piece(8, 200, 300)));
 }
 
 TEST(ProvisionalSpansTest, JudgmentsWithoutAContextOnlyEndTheSpanBefore)

@@ -28,8 +28,8 @@ protected:
         return db.query(sql, { id }, ContextRecord::fromRow).at(0);
     }
 
-    void insertContext(std::int64_t id, const std::string& productivity, const std::string& status,
-        const std::string& issueKeys = "")
+    void insertContext(
+        std::int64_t id, const std::string& productivity, const std::string& status, const std::string& issueKeys = "")
     {
         db.run("INSERT INTO contexts (id, productivity, name, status, issue_keys, created_at, last_activity_at, "
                "prompt_version) VALUES (?, ?, 'Name', ?, ?, 100, 200, 22)",

@@ -58,6 +58,11 @@ TEST(Date, WholeSecondsReferenceDateAndDecimalTexts)
     EXPECT_EQ(shortestDecimalText(0.1), "0.1");
     EXPECT_EQ(shortestDecimalText(-2.5), "-2.5");
     EXPECT_EQ(shortestDecimalText(1234567.0), "1234567.0");
+    EXPECT_EQ(shortestDecimalText(1700000000.0), "1700000000.0");
+    EXPECT_EQ(shortestDecimalText(1700000000.25), "1700000000.25");
+    EXPECT_EQ(shortestDecimalText(0.0001), "0.0001");
+    EXPECT_EQ(shortestDecimalText(0.00001), "1e-05");
+    EXPECT_EQ(shortestDecimalText(1e20), "1e+20");
 }
 
 TEST(Date, Iso8601MillisecondTexts)

@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include "ContextCore/RecordedTime.hpp"
+#include "ContextCore/SQLiteValues.hpp"
+#include "ContextStorage/ContextStore.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using Row = SQLiteConnection::Row;
+
+Date dateColumn(const Row& row)
+{
+    return row.date(0);
+}
+
+// Columns (segment_path, MIN(captured_at), MAX(captured_at), COUNT(*)).
+SegmentBatching::Segment segmentRow(const Row& row)
+{
+    return { row.string(0), row.date(1), row.date(2), static_cast<int>(row.int64(3)) };
+}
+
+} // namespace
+
+std::vector<Date> ContextStore::frameTimes(Date from, Date to)
+{
+    const auto lock = locked();
+    return connection().query(
+        "SELECT captured_at FROM frames WHERE captured_at >= ? AND captured_at <= ? ORDER BY captured_at",
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, dateColumn);
+}
+
+std::vector<AppSiteUsage::Frame> ContextStore::usageFrames(Date from, Date to)
+{
+    const auto lock = locked();
+    struct FrameHost {
+        std::int64_t frameID;
+        Date time;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+    };
+    const auto rows = connection().query("SELECT f.id, f.captured_at, f.app_id, fh.host_id FROM frames f LEFT JOIN "
+                                         "frame_hosts fh ON fh.frame_id = f.id\n"
+                                         "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [](const Row& row) {
+            return FrameHost { row.int64(0), row.date(1), row.optionalInt64(2), row.optionalInt64(3) };
+        });
+
+    std::vector<AppSiteUsage::Frame> frames;
+    std::optional<std::int64_t> currentID;
+    for (const FrameHost& row : rows) {
+        if (row.frameID != currentID) {
+            frames.push_back({ row.time, row.appID, {} });
+            currentID = row.frameID;
+        }
+        if (row.hostID)
+            frames.back().hostIDs.push_back(*row.hostID);
+    }
+    return frames;
+}
+
+std::vector<WindowTitleUsage::Frame> ContextStore::windowTitleFrames(Date from, Date to)
+{
+    const auto lock = locked();
+    return connection().query(
+        "SELECT f.captured_at, w.title FROM frames f LEFT JOIN frame_windows w ON w.frame_id = f.id\n"
+        "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [](const Row& row) {
+            return WindowTitleUsage::Frame { row.date(0), row.optionalString(1) };
+        });
+}
+
+std::optional<Date> ContextStore::lastFrameTime(Date before)
+{
+    return queryDate("SELECT captured_at FROM frames WHERE captured_at < ? ORDER BY captured_at DESC LIMIT 1",
+        SQLiteValues::wholeSeconds(before));
+}
+
+std::optional<Date> ContextStore::firstFrameTime(Date from)
+{
+    return queryDate("SELECT MIN(captured_at) FROM frames WHERE captured_at >= ?", SQLiteValues::wholeSeconds(from));
+}
+
+std::optional<Date> ContextStore::lastCaptureTime()
+{
+    return queryDate("SELECT MAX(captured_at) FROM frames");
+}
+
+bool ContextStore::hasFrames(Date after, Date upTo)
+{
+    const auto lock = locked();
+    const auto rows = connection().query("SELECT 1 FROM frames WHERE captured_at > ? AND captured_at <= ? LIMIT 1",
+        { SQLiteValues::seconds(after), SQLiteValues::seconds(upTo) }, [](const Row& row) { return row.int64(0); });
+    return !rows.empty();
+}
+
+double ContextStore::recordedDuration(Date since)
+{
+    const auto lock = locked();
+    const auto times = connection().query("SELECT captured_at FROM frames WHERE captured_at >= ? ORDER BY captured_at",
+        { SQLiteValues::seconds(since) }, dateColumn);
+    if (times.empty())
+        return 0;
+    const auto intervals = RecordedTime::intervals(times, RecordedTime::defaultGap);
+    return RecordedTime::overlapSeconds(since, times.back(), intervals);
+}
+
+std::vector<SegmentBatching::Segment> ContextStore::unbatchedSegments(Date from, Date to)
+{
+    const auto lock = locked();
+    return connection().query("SELECT segment_path, MIN(captured_at), MAX(captured_at), COUNT(*) FROM frames\n"
+                              "WHERE segment_path NOT IN (SELECT segment_path FROM analysis_batch_segments)\n"
+                              "GROUP BY segment_path HAVING MIN(captured_at) >= ? AND MAX(captured_at) < ?\n"
+                              "ORDER BY MIN(captured_at)",
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, segmentRow);
+}
+
+std::optional<SegmentBatching::Segment> ContextStore::segment(const std::string& path)
+{
+    const auto lock = locked();
+    const auto segments = connection().query(
+        "SELECT segment_path, MIN(captured_at), MAX(captured_at), COUNT(*) FROM frames WHERE segment_path = ? "
+        "GROUP BY segment_path",
+        { path }, segmentRow);
+    if (segments.empty())
+        return std::nullopt;
+    return segments.front();
+}
+
+bool ContextStore::isSegmentBatched(const std::string& path)
+{
+    const auto lock = locked();
+    return !connection()
+                .query("SELECT 1 FROM analysis_batch_segments WHERE segment_path = ?", { path },
+                    [](const Row& row) { return row.int64(0); })
+                .empty();
+}
+
+std::vector<ContextStore::SegmentFrame> ContextStore::segmentFrames(const std::vector<std::string>& paths)
+{
+    const auto lock = locked();
+    std::vector<SegmentFrame> frames;
+    for (const std::string& path : paths) {
+        const auto rows = connection().query(
+            "SELECT frame_index, captured_at FROM frames WHERE segment_path = ? ORDER BY captured_at, id", { path },
+            [&](const Row& row) {
+                return SegmentFrame { path, row.int64(0), row.date(1) };
+            });
+        frames.insert(frames.end(), rows.begin(), rows.end());
+    }
+    std::stable_sort(frames.begin(), frames.end(),
+        [](const SegmentFrame& a, const SegmentFrame& b) { return a.capturedAt < b.capturedAt; });
+    return frames;
+}
+
+} // namespace quorvel

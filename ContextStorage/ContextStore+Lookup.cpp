@@ -1,0 +1,112 @@
+#include "ContextCore/SQLiteValues.hpp"
+#include "ContextStorage/ContextStore.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using Row = SQLiteConnection::Row;
+
+// A merge chain is followed for at most this many rows.
+constexpr int mergeChainRows = 16;
+
+// The text as a LIKE pattern that matches it literally, with "\" as the escape character.
+std::string literalLikePattern(const std::string& text)
+{
+    std::string escaped;
+    for (const char character : text) {
+        if (character == '\\' || character == '%' || character == '_')
+            escaped += '\\';
+        escaped += character;
+    }
+    return "%" + escaped + "%";
+}
+
+} // namespace
+
+std::vector<ContextRecord> ContextStore::queryContexts(
+    std::string_view conditions, const std::vector<SQLiteConnection::Value>& values)
+{
+    const auto lock = locked();
+    const std::string sql = "SELECT " + std::string(ContextRecord::columns) + " FROM contexts WHERE merged_into IS NULL"
+        + std::string(conditions);
+    return connection().query(sql, values, ContextRecord::fromRow);
+}
+
+std::optional<ContextRecord> ContextStore::resolvedContext(std::int64_t id)
+{
+    const auto lock = locked();
+    std::int64_t current = id;
+    for (int remaining = mergeChainRows; remaining > 0; --remaining) {
+        const auto links = connection().query("SELECT merged_into FROM contexts WHERE id = ?", { current },
+            [](const Row& row) { return row.optionalInt64(0); });
+        if (links.empty())
+            return std::nullopt;
+        if (!links.front())
+            return context(current);
+        current = *links.front();
+    }
+    return std::nullopt;
+}
+
+std::optional<ContextStore::LatestJudgment> ContextStore::latestQuickJudgment()
+{
+    const auto lock = locked();
+    const auto judgments = connection().query(
+        "SELECT judged_at, context_id, app_id, host_id FROM quick_judgments ORDER BY judged_at DESC, id DESC LIMIT 1",
+        {}, [](const Row& row) {
+            return LatestJudgment { row.date(0), row.optionalInt64(1), row.optionalInt64(2), row.optionalInt64(3) };
+        });
+    if (judgments.empty())
+        return std::nullopt;
+    return judgments.front();
+}
+
+std::optional<std::int64_t> ContextStore::currentContextID()
+{
+    const auto lock = locked();
+    const auto latest = latestQuickJudgment();
+    if (!latest || !latest->contextID)
+        return std::nullopt;
+    const auto record = resolvedContext(*latest->contextID);
+    if (!record)
+        return std::nullopt;
+    return record->id;
+}
+
+std::vector<ContextRecord> ContextStore::contexts(Date activeSince)
+{
+    return queryContexts(
+        " AND last_activity_at >= ? ORDER BY last_activity_at DESC", { SQLiteValues::seconds(activeSince) });
+}
+
+std::vector<ContextRecord> ContextStore::contexts(const std::set<std::string>& issueKeys)
+{
+    if (issueKeys.empty())
+        return {};
+    std::string conditions = " AND (";
+    std::vector<SQLiteConnection::Value> patterns;
+    for (const std::string& key : issueKeys) { // ascending text order
+        if (!patterns.empty())
+            conditions += " OR ";
+        conditions += "(' ' || issue_keys || ' ') LIKE ?";
+        patterns.emplace_back("% " + key + " %");
+    }
+    conditions += ") ORDER BY last_activity_at DESC";
+    return queryContexts(conditions, patterns);
+}
+
+std::vector<ContextRecord> ContextStore::searchContexts(const std::string& text, std::int64_t limit)
+{
+    const std::string pattern = literalLikePattern(text);
+    return queryContexts(" AND (name LIKE ? ESCAPE '\\' OR about LIKE ? ESCAPE '\\')"
+                         " ORDER BY last_activity_at DESC, id DESC LIMIT ?",
+        { pattern, pattern, limit });
+}
+
+std::vector<ContextRecord> ContextStore::closedContexts(std::int64_t limit)
+{
+    return queryContexts(" AND status = 'closed' ORDER BY last_activity_at DESC, id DESC LIMIT ?", { limit + 1 });
+}
+
+} // namespace quorvel

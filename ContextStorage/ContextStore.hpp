@@ -1,0 +1,571 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ContextCore/ActivityRecord.hpp"
+#include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/ContextStage.hpp"
+#include "ContextCore/DaySnapshot.hpp"
+#include "ContextCore/MCPTool.hpp"
+#include "ContextCore/MobileContext.hpp"
+#include "ContextCore/MobileContextChange.hpp"
+#include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProjectRecord.hpp"
+#include "ContextCore/ProjectRules.hpp"
+#include "ContextCore/QuickFlow.hpp"
+#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/SessionRecord.hpp"
+#include "ContextCore/StatusTiming.hpp"
+#include "ContextCore/WindowTitleUsage.hpp"
+#include "ContextCore/WorkEnvironmentSource.hpp"
+#include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/StateKey.hpp"
+#include "ContextStorage/WorkEnvironment.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/DateInterval.hpp"
+#include "Foundation/RunBlocking.hpp"
+
+namespace quorvel {
+
+class AppCalendar;
+class NotificationCenter;
+class UserDefaults;
+
+// What a store's opener may set besides the file and the app-name lookup; tests hand in their own.
+struct ContextStoreOptions {
+    // Where "ContextStoreDidChange" is posted; the process's shared center when null.
+    std::shared_ptr<NotificationCenter> notifications;
+    // The settings the auto-close time is read from; the standard settings when null.
+    std::shared_ptr<UserDefaults> settings;
+    // The current time.
+    std::function<Date()> now = Date::now;
+};
+
+class ContextStore;
+
+// The store opener of the app and the helper: the store file "quorvel.sqlite" in the app's
+// support folder. When opening fails it logs the failure (category "context") and answers
+// nothing, and the program runs without a store.
+std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName);
+
+// The store through which each program reads and changes the shared store file. Every program
+// opens its own; there is no store server. All operations run one at a time on the store's one
+// connection (a recursive mutex, so that operations may call each other), and block: coroutines
+// reach the store through call(), which runs them on the worker pool.
+//
+// Conventions of its operations:
+// - An edit runs all its statements in one transaction; building blocks called inside it join
+//   that transaction and post nothing.
+// - "ContextStoreDidChange" is posted on the notification center after the outermost commit of a
+//   transaction whose body marked a change (SQLiteConnection::Transaction::markChanged), never
+//   from inside a transaction that an outer one still holds, and never for a rollback.
+// - Dates are bound as whole Unix seconds rounded down and read back from whole seconds.
+// - Statement failures are thrown as SQLiteConnection::Failure.
+class ContextStore : public std::enable_shared_from_this<ContextStore> {
+public:
+    static constexpr const char* didChangeNotification = "ContextStoreDidChange";
+
+    using Options = ContextStoreOptions;
+
+    // Creates the file's folder (0700) and the file (0600) when missing, opens it, brings the
+    // schema up to date and fills in missing app names. Throws when the folder cannot be made or
+    // the file cannot be opened or migrated. When another program holds the file busy or locked
+    // past the busy timeout, the store is made all the same and finishes opening at its next
+    // use (which throws the failure while the file stays busy). App names that cannot be filled
+    // in are logged and asked again at the next opening.
+    static std::shared_ptr<ContextStore> open(
+        const std::filesystem::path& file, AppNameLookup appName, Options options = {});
+
+    ContextStore(const ContextStore&) = delete;
+    ContextStore& operator=(const ContextStore&) = delete;
+    ~ContextStore();
+
+    // Runs fn(store) on the worker pool and continues the calling coroutine with its result:
+    //
+    //     auto open = co_await store->call([](ContextStore& store) { return store.openContexts(); });
+    //
+    // Mind the GCC 12 rule of Foundation/CallOn.hpp: name a lambda that captures by value before
+    // the co_await.
+    template <class F> auto call(F fn)
+    {
+        auto work = [self = shared_from_this(), fn = std::move(fn)]() mutable { return fn(*self); };
+        return runBlocking(std::move(work));
+    }
+
+    // Brings the schema of a connection to the store file up to date (for the other owners of a
+    // connection to the file). Throws SQLiteConnection::Failure.
+    static void migrate(SQLiteConnection& connection);
+
+    // Runs fn(SQLiteConnection&) on the store's connection, one call at a time with the store's
+    // own operations, for code that works on a connection (the registration queue).
+    template <class F> auto withConnection(F&& fn)
+    {
+        const auto lock = locked();
+        return std::forward<F>(fn)(connection());
+    }
+
+    // Runs body() or body(SQLiteConnection::Transaction&) in one write transaction on the store's
+    // connection, or inside the open one; see SQLiteConnection::transaction.
+    template <class Body> auto transaction(Body&& body)
+    {
+        const auto lock = locked();
+        return connection().transaction(std::forward<Body>(body));
+    }
+
+    // --- Typed single values of `context_state` ---
+
+    // The decoded value; nothing when the key is missing or its text cannot be decoded.
+    template <class T> std::optional<T> stateValue(const StateKey<T>& key)
+    {
+        const auto text = stateText(key.name);
+        if (!text)
+            return std::nullopt;
+        return key.decode(*text);
+    }
+    std::optional<Date> stateDate(const StateKey<Date>& key) { return stateValue(key); }
+    std::optional<std::int64_t> stateInt64(const StateKey<std::int64_t>& key) { return stateValue(key); }
+    std::optional<std::string> stateString(const StateKey<std::string>& key) { return stateValue(key); }
+    std::optional<AIMemory> stateAIMemory(const StateKey<AIMemory>& key) { return stateValue(key); }
+    std::optional<std::set<std::string>> stateStringSet(const StateKey<std::set<std::string>>& key)
+    {
+        return stateValue(key);
+    }
+    // Stores the value under the key, replacing an earlier one; a building block.
+    template <class T> void setStateValue(const StateKey<T>& key, const T& value)
+    {
+        setStateText(key.name, key.encode(value));
+    }
+    // Removes the key's row; a building block.
+    void removeStateValue(const std::string& name);
+
+    // --- Contexts ---
+
+    // The live (unmerged) context with that id; nothing for a merged or unknown id.
+    std::optional<ContextRecord> context(std::int64_t id);
+    // The first column of the first row of a SELECT, with the one parameter when given, as a
+    // date from whole seconds; nothing for no row or NULL.
+    std::optional<Date> queryDate(std::string_view sql, std::optional<std::int64_t> parameter = std::nullopt);
+    // Recomputes `last_activity_at` from the context's activities and judgments (and, for a
+    // context made by hand, its last open or close), then raises it to the last frame before
+    // the screen moved on to the next judgment. It may go down as well as up. A building block.
+    void refreshLastActivity(std::int64_t contextID);
+    // Raises `last_activity_at` to the date when that is later. A building block.
+    void raiseLastActivity(std::int64_t contextID, Date date);
+
+    // --- Open and closed state ---
+
+    // The context's open/closed state (merged contexts included); nothing for an unknown id.
+    std::optional<StatusTiming::State> statusState(std::int64_t contextID);
+    // Writes status, change time, pin and explicit mark (never the productivity). A building block.
+    void writeStatusState(const StatusTiming::State& state, std::int64_t contextID);
+
+    // An automatic close that is due.
+    struct PendingStatusChange {
+        std::int64_t contextID = 0;
+        bool isProductive = false;
+        StatusTiming::State state;
+
+        friend bool operator==(const PendingStatusChange&, const PendingStatusChange&) = default;
+    };
+    struct PendingStatusChanges {
+        std::vector<PendingStatusChange> changes;
+        std::optional<Date> latestCapture; // the newest frame, for the caller
+
+        friend bool operator==(const PendingStatusChanges&, const PendingStatusChanges&) = default;
+    };
+
+    // The open, unpinned, unmerged contexts idle longer than the auto-close setting, each with its
+    // closed state as of the moment its idle time ran out. The current context's activity reaches
+    // to the end of the run of frames after its last activity or status change.
+    PendingStatusChanges pendingStatusChanges();
+    // Writes the due closes, each with its usage count and count history, except that a context
+    // found in `priorStates` gets that state back instead. Answers whether any close was due. A
+    // building block: it runs in the caller's transaction.
+    bool refreshStatuses(const std::map<std::int64_t, StatusTiming::State>& priorStates = {});
+    // Writes a state the system decided; a close is counted and rewrites the count history. A
+    // building block.
+    void saveStatus(std::int64_t contextID, const StatusTiming::State& state, bool isProductive);
+
+    // The user's close (or, with close false, reopen) of a context, merges followed; closing the
+    // current open context also records the moment for the return card. Posts a change when one
+    // was made.
+    void setClosed(std::int64_t contextID, bool close, Date at);
+    // Reopens the contexts (a productive one comes back pinned), marking them as quietly opened.
+    void reopenContexts(const std::set<std::int64_t>& contextIDs, Date at);
+    // Closes the contexts explicitly; never records a return-card moment.
+    void closeContexts(const std::set<std::int64_t>& contextIDs, Date at);
+    // Pins or unpins open contexts; closed ones and those already so are skipped.
+    void setPinned(const std::set<std::int64_t>& contextIDs, bool pinned, Date at);
+    // The moment of the last explicit close of the current context, handed out once.
+    std::optional<Date> takeReturnCardRequest();
+
+    // --- Open contexts ---
+
+    struct OpenContextsTakingQuiet {
+        std::vector<ContextRecord> contexts;
+        std::set<std::int64_t> quietIDs; // resolved through merges
+
+        friend bool operator==(const OpenContextsTakingQuiet&, const OpenContextsTakingQuiet&) = default;
+    };
+
+    // The open contexts, newest activity first, after the due automatic closes (posting a change
+    // when there were any). The current context is shown active up to the newest frame; nothing
+    // of that is written.
+    std::vector<ContextRecord> openContexts();
+    // The record with its last activity raised to the newest frame when it is the current,
+    // open context.
+    ContextRecord raisingLastActivity(ContextRecord record);
+    // The open contexts and, once, the contexts that must not count as newly opened (reopened,
+    // kept after a merge, made by hand). Taking them posts no change.
+    OpenContextsTakingQuiet openContextsTakingQuiet();
+
+    // --- Lookup and listing (merged contexts are never listed) ---
+
+    // The newest quick judgment: largest judged_at, ties by largest id.
+    struct LatestJudgment {
+        Date judgedAt;
+        std::optional<std::int64_t> contextID;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+
+        friend bool operator==(const LatestJudgment&, const LatestJudgment&) = default;
+    };
+
+    // The live context that `id` went into through its merges (at most 16 rows read), carrying
+    // the survivor's id; nothing for an unknown id, a longer chain or a cycle.
+    std::optional<ContextRecord> resolvedContext(std::int64_t id);
+    std::optional<LatestJudgment> latestQuickJudgment();
+    // The context of the newest judgment, resolved through merges; nothing when that judgment
+    // has none.
+    std::optional<std::int64_t> currentContextID();
+    // Contexts active at or after the whole second of `since`, newest activity first.
+    std::vector<ContextRecord> contexts(Date activeSince);
+    // Contexts holding any of the issue keys as a whole entry (ASCII letters in any case).
+    std::vector<ContextRecord> contexts(const std::set<std::string>& issueKeys);
+    // Contexts whose name or description contains the text literally (no wildcards), at most
+    // `limit`, newest activity first.
+    std::vector<ContextRecord> searchContexts(const std::string& text, std::int64_t limit);
+    // Closed contexts, newest activity first: up to limit + 1, so that callers learn whether
+    // there are more.
+    std::vector<ContextRecord> closedContexts(std::int64_t limit);
+
+    // --- Open-context counts and activity readers ---
+
+    // Writes the counts at `at` unless the newest record holds the same counts on the same
+    // calendar day; answers whether it wrote.
+    bool recordOpenContextCount(OpenContextHistory::Counts counts, Date at, const AppCalendar& calendar);
+    // Writes the record, replacing one of the same second.
+    void insertOpenContextCount(const OpenContextHistory::Record& record);
+    // The records of [from, to), oldest first.
+    std::vector<OpenContextHistory::Record> openContextCountRecords(Date from, Date to);
+    // The same, beginning with the record in force at `from` when there is one.
+    std::vector<OpenContextHistory::Record> openContextCounts(Date from, Date to);
+    // The newest `limit` activities of the context (all without a limit), oldest first.
+    std::vector<ActivityRecord> recentActivities(std::int64_t contextID, std::optional<std::int64_t> limit);
+    // Every activity overlapping [from, to), by start, then id.
+    std::vector<ActivityRecord> activities(Date from, Date to);
+    // The context's activities without a session, by start, then id.
+    std::vector<ActivityRecord> unsessionedActivities(std::int64_t contextID);
+
+    // --- Frame index (capture times from whole seconds) ---
+
+    // One frame of a segment, as the analysis reads it.
+    struct SegmentFrame {
+        std::string segmentPath;
+        std::int64_t frameIndex = 0;
+        Date capturedAt;
+
+        friend bool operator==(const SegmentFrame&, const SegmentFrame&) = default;
+    };
+
+    // Capture times of the frames with from ≤ captured_at ≤ to, ascending.
+    std::vector<Date> frameTimes(Date from, Date to);
+    // The frames with from ≤ captured_at ≤ to with their app and hosts, by time, then frame id.
+    std::vector<AppSiteUsage::Frame> usageFrames(Date from, Date to);
+    // The frames with from ≤ captured_at ≤ to with their window titles, by time, then frame id.
+    std::vector<WindowTitleUsage::Frame> windowTitleFrames(Date from, Date to);
+    // The newest frame strictly before the date; the oldest at or after it.
+    std::optional<Date> lastFrameTime(Date before);
+    std::optional<Date> firstFrameTime(Date from);
+    // The newest frame of all; nothing when there are no frames.
+    std::optional<Date> lastCaptureTime();
+    // Whether a frame lies in (after, upTo].
+    bool hasFrames(Date after, Date upTo);
+    // Recorded seconds from the date to the newest frame: frames at most 120 s apart count as
+    // recorded, and the gaps between longer apart ones do not.
+    double recordedDuration(Date since);
+    // Segments in no analysis batch whose frames all lie in [from, to), oldest first.
+    std::vector<SegmentBatching::Segment> unbatchedSegments(Date from, Date to);
+    // The segment's frames summed up; nothing when it has none.
+    std::optional<SegmentBatching::Segment> segment(const std::string& path);
+    bool isSegmentBatched(const std::string& path);
+    // Every frame of the segments, by capture time (equal times in the given order of paths and
+    // then of frame ids).
+    std::vector<SegmentFrame> segmentFrames(const std::vector<std::string>& paths);
+
+    // --- Usage counts and install identifier (none of these posts a change) ---
+
+    // One day's figures for the daily usage summary.
+    struct UsageDay {
+        std::vector<OpenContextHistory::Record> openContextCounts;
+        std::vector<DateInterval> recorded; // built from frames up to 120 s past both ends
+        std::int64_t contextsDetected = 0;
+        std::int64_t contextsAutoClosed = 0;
+        std::map<MCPTool, std::int64_t> mcpCalls; // tools without a count are absent
+
+        friend bool operator==(const UsageDay&, const UsageDay&) = default;
+    };
+
+    static constexpr const char* autoClosedCounter = "contexts.auto_closed";
+    static constexpr const char* detectedCounter = "contexts.detected";
+
+    // Adds one to today's counter of that name (the local day of the store's clock). Joins the
+    // caller's transaction when there is one.
+    void incrementUsageCount(const std::string& name);
+    // Counts a call of an MCP tool, under "mcp." followed by the tool's name.
+    void countMCPCall(MCPTool tool);
+    // Deletes the counters of the days that start before the date.
+    void deleteUsageCounts(Date before);
+    // The figures of the day that starts at interval.start (counters are kept per local day start).
+    UsageDay usageDay(DateInterval interval);
+    // The installation's identifier in usage reports: a lowercase UUID made on first use.
+    std::string usageInstallID();
+
+    // --- Work environment ---
+
+    // The app, window and site that stand for the context's place of work (merges followed):
+    // from its newest returnable judgment, its chosen return activity or its activity spans.
+    // Nothing for an unknown context or when no frame stands for it.
+    std::optional<WorkEnvironment> workEnvironment(std::int64_t contextID);
+    // The frames in [span.start, span.end) of apps shown in the dock, leaving out the system's
+    // own apps, by time, then id.
+    std::vector<WorkEnvironmentSource::Frame> workFrames(const TimeSpan& span);
+    // The environment a source settles on; the judgment's app and host narrow a judged stretch.
+    std::optional<WorkEnvironment> environment(const WorkEnvironmentSource& source,
+        std::optional<std::int64_t> judgmentAppID, std::optional<std::int64_t> judgmentHostID);
+    std::optional<WorkEnvironment::Site> site(std::int64_t hostID);
+
+    // --- Catalogue ---
+
+    // Stores the outcome of one icon lookup: the icon and the check time, or, without an icon,
+    // only the check time (an earlier icon stays). Posts nothing.
+    void saveHostIcon(const std::optional<Bytes>& icon, Date checkedAt, std::int64_t hostID);
+    // The apps and hosts with those ids (ids without a row are left out).
+    std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
+    std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
+
+    // --- Day loading (reads only; statement by statement, without a transaction) ---
+
+    // Everything the day views need of [from, to): activities overlapping it with their live
+    // contexts and sessions, its frames (both ends included) with their apps and hosts, the
+    // provisional judgments of its unanalysed part, its open-context counts and status changes,
+    // and every flag of the store.
+    DaySnapshot loadDay(Date from, Date to);
+    // Sets the activities overlapping [from, to) and adds their live contexts.
+    void fillActivities(DaySnapshot& snapshot, Date from, Date to);
+    // Sets the analysed boundary, the newest frame and the judgments of [from, to) after that
+    // boundary (from the one in force there), contexts resolved through merges, and adds those
+    // contexts. Any window may be given.
+    void fillAnalysisState(DaySnapshot& snapshot, Date from, Date to);
+    // The sessions with those ids (ids without a row are left out).
+    std::map<std::int64_t, SessionRecord> sessions(const std::set<std::int64_t>& ids);
+
+    // --- Projects ---
+
+    // Every project in the user's order.
+    std::vector<ProjectRecord> projects();
+    // Adds a project after all others under the name trimmed of white space and line breaks;
+    // answers its id. Throws ContextStoreError (duplicateProjectName) when another project has
+    // that name in any letter case. Posts a change.
+    std::int64_t createProject(const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Rewrites the project (name trimmed); the duplicate check leaves out the project itself.
+    // Changing marksProductive leaves the contexts' productivity as it is. Posts a change.
+    void updateProject(std::int64_t id, const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Puts the listed projects first, in that order, and the others after them in their order.
+    // Posts a change.
+    void reorderProjects(const std::vector<std::int64_t>& ids);
+    // Deletes the project and the corrections naming it; its contexts keep their productivity and
+    // are open to a new assignment by the models. Posts a change.
+    void deleteProject(std::int64_t id);
+    // How many live contexts the project has.
+    std::int64_t projectContextCount(std::int64_t id);
+    // The user's choice of project (or of none) for the context, merges followed; replacing a
+    // project the models chose is remembered as a correction. Unknown contexts and projects are
+    // left alone. Posts a change.
+    void setProject(std::int64_t contextID, std::optional<std::int64_t> projectID);
+    // The models' assignment: only to a context without a project that the user has not chosen
+    // for, and only of an existing project. A building block.
+    void assignProjectIfUnset(std::int64_t projectID, std::int64_t contextID);
+    // The context row's own assignment (merges not followed); nothing for an unknown id.
+    std::optional<ProjectRules::Assignment> projectAssignment(std::int64_t contextID);
+    // Makes the context productive when its project, new since `previous`, marks its contexts
+    // productive, unless the user ever corrected its productivity or that of a context merged into
+    // it. Never makes a context unproductive. A building block.
+    void applyProjectProductivity(std::int64_t contextID, std::optional<std::int64_t> previous);
+    // Up to 30 projects, most recently active first, each with up to 5 of its newest contexts and
+    // up to 15 distinct clues of their newest activities: the examples of the models' project
+    // assignment.
+    std::vector<ProjectExample> projectExamples();
+    // The user's 20 newest changes of a project the models had chosen.
+    std::vector<ProjectCorrection> projectCorrections();
+
+    // --- Quick judgments ---
+
+    // The new row of insertQuickJudgment: the time it was stamped with and its id.
+    struct InsertedJudgment {
+        Date judgedAt;
+        std::int64_t id = 0;
+
+        friend bool operator==(const InsertedJudgment&, const InsertedJudgment&) = default;
+    };
+    // One activity of an analysed batch as the current-context correction sees it.
+    struct AnalyzedActivity {
+        Date start;
+        std::optional<std::int64_t> contextID; // none when the batch linked it to no context
+
+        friend bool operator==(const AnalyzedActivity&, const AnalyzedActivity&) = default;
+    };
+    // A frame of the user's work: its capture time, app and first host (by name).
+    struct FrameSample {
+        Date capturedAt;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+
+        friend bool operator==(const FrameSample&, const FrameSample&) = default;
+    };
+    struct JudgedAppsAndSites {
+        std::vector<std::string> apps; // app names (bundle identifiers where unnamed), each once
+        std::vector<std::string> sites; // site domains, each once
+    };
+
+    // How far behind the newest judgment a new one may be and still be stamped one second after
+    // it (late answers of the same moment). Further back (the clock stepped back) it keeps its time.
+    static constexpr double judgmentStampTolerance = 10;
+
+    // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
+    // judgment it is stamped one second after the newest instead. The current context's work is
+    // taken to end there when the judgment names another context (or none). A building block.
+    InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID, std::optional<std::int64_t> hostID,
+        std::optional<std::int64_t> contextID, bool returnable);
+    // After a batch: records the context of the batch's latest activity as current when the user
+    // is still on the screen the newest judgment saw and that judgment named another context. A
+    // building block.
+    void correctCurrentContext(const std::vector<AnalyzedActivity>& activities, std::int64_t batchID, Date coveredEnd);
+    // The newest frame of another app than the system's own, shown in the dock, at or before the
+    // date when one is given.
+    std::optional<FrameSample> latestUserFrame(std::optional<Date> atOrBefore);
+    // The last half hour of frames, judgments and activities before `now`, for a screen judgment.
+    QuickFlow quickFlow(Date now, double captureInterval);
+    // The context the user last moved a judgment of this app and host to, through merges.
+    std::optional<ContextRecord> correctedContext(
+        const std::optional<std::string>& bundleID, const std::optional<std::string>& host);
+    // The site domain of a host name.
+    std::optional<std::string> siteDomain(const std::string& host);
+    // The apps and sites of the judgments in [from, to), of the given contexts only when a list
+    // is given (an empty list gives nothing).
+    JudgedAppsAndSites judgedAppsAndSites(
+        Date from, Date to, const std::optional<std::vector<std::int64_t>>& contextIDs);
+
+    // --- Manual contexts and phone imports ---
+
+    // A project for a new context: a project id, explicitly none (an empty inner value), or not
+    // stated (nothing), which leaves the project to the models.
+    using ProjectChoice = std::optional<std::optional<std::int64_t>>;
+
+    // Phone context ids above this are refused: every later context takes the largest id plus
+    // one, which must stay far from the end of the 64-bit range (it is also the largest integer
+    // JSON peers keep exactly).
+    static constexpr std::int64_t largestImportedID = (std::int64_t { 1 } << 53) - 1;
+
+    // A context made by the user or an agent: open, its name the user's, pinned when productive
+    // unless told otherwise, awaiting one consolidation. Throws ContextStoreError::valueNotFound
+    // for a blank name or an unknown project. Posts a change.
+    std::int64_t createContext(const std::string& name, const std::string& about, ContextProductivity productivity,
+        const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // The body of createContext and of the phone import, with the phone's id when given. A
+    // building block; throws ContextStoreError::valueNotFound for an unknown project.
+    std::int64_t insertCreatedContext(std::optional<std::int64_t> id, const std::string& name, const std::string& about,
+        ContextProductivity productivity, const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // Creates the phone's contexts under the phone's ids, each looked at once. An id that cannot
+    // be taken here (not positive, not above every deleted id, in use, or above
+    // largestImportedID) is logged and left to be tried again. Answers how many were created;
+    // posts a change when any was.
+    int importMobileContexts(const std::vector<MobileContext>& contexts);
+    // The phone's closes, reopens, pins and unpins. Posts a change when one was made.
+    void applyMobileContextChanges(const std::vector<MobileContextChange>& changes);
+    // Contexts made directly that still await a consolidation pass.
+    std::set<std::int64_t> manualContextsAwaitingConsolidation();
+    // Those of them with an activity that started after the last consolidation.
+    std::set<std::int64_t> manualContextsWithNewActivities();
+
+private:
+    ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
+
+    using Lock = std::unique_lock<std::recursive_mutex>;
+    Lock locked() const { return Lock(mutex_); }
+
+    // The connection, finishing the opening first when an earlier attempt found the file busy.
+    SQLiteConnection& connection();
+    // Opens, migrates and fills in app names. Throws what opening and migrating throw.
+    void prepare();
+    void backfillAppNames();
+
+    std::vector<ActivityRecord> queryActivities(
+        std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::vector<OpenContextHistory::Record> queryOpenCounts(
+        std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::vector<ContextRecord> queryContexts(
+        std::string_view conditions, const std::vector<SQLiteConnection::Value>& values);
+    std::optional<std::string> stateText(const std::string& name);
+    // The settings the store reads.
+    const UserDefaults& settings() const;
+    // The usage count and count history of a close at `at`.
+    void recordClose(bool isProductive, Date at);
+    // The context that `contextID` resolves to through merges, with its state; nothing for an
+    // unknown or unresolvable id.
+    std::optional<std::pair<ContextRecord, StatusTiming::State>> resolvedState(std::int64_t contextID);
+    void setStateText(const std::string& name, const std::string& text);
+
+    // A new row of `contexts`, open, with an id above every id in use and every deleted id
+    // unless one is given.
+    struct NewContextRow {
+        std::optional<std::int64_t> id;
+        ContextProductivity productivity = ContextProductivity::productive;
+        std::string name;
+        std::string about;
+        Date createdAt; // also its last activity
+        std::int64_t promptVersion = 0;
+        bool isDetected = true;
+        std::optional<ContextStage> stage;
+    };
+    std::int64_t insertContextRow(const NewContextRow& row);
+    // Whether the statement yields a row.
+    bool hasRow(std::string_view sql, const std::vector<SQLiteConnection::Value>& values);
+
+    const std::filesystem::path file_;
+    const AppNameLookup appName_;
+    const std::shared_ptr<NotificationCenter> notifications_;
+    const std::shared_ptr<UserDefaults> settings_;
+    const std::function<Date()> now_;
+
+    mutable std::recursive_mutex mutex_;
+    std::unique_ptr<SQLiteConnection> db_; // guarded by mutex_; null until opened
+    bool isPrepared_ = false; // guarded by mutex_: migrated and app names filled in
+};
+
+} // namespace quorvel

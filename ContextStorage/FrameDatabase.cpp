@@ -1,0 +1,74 @@
+#include "ContextStorage/FrameDatabase.hpp"
+
+#include "ContextCore/DatabaseSchema.hpp"
+#include "ContextCore/SQLiteValues.hpp"
+
+namespace quorvel {
+
+FrameDatabase::FrameDatabase(const std::filesystem::path& file, AppNameLookup appName)
+    : db_(file)
+    , appName_(std::move(appName))
+{
+    DatabaseSchema::migrate(db_);
+}
+
+void FrameDatabase::insertFrame(const Frame& frame)
+{
+    db_.transaction([&] {
+        SQLiteConnection::Value appID = nullptr;
+        if (frame.bundleID)
+            appID = AppSiteCatalog::appID(*frame.bundleID, db_, appName_);
+        SQLiteConnection::Value inDock = nullptr;
+        if (frame.inDock)
+            inDock = SQLiteValues::flag(*frame.inDock);
+        db_.run("INSERT INTO frames (captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock)\n"
+                "VALUES (?, ?, ?, ?, ?, ?)",
+            { SQLiteValues::seconds(frame.capturedAt), frame.segmentPath, frame.frameIndex,
+                SQLiteValues::optionalInt64(frame.idleSeconds), appID, inDock });
+        const std::int64_t frameID = db_.lastInsertRowID();
+
+        const std::set<std::string> hosts(frame.hosts.begin(), frame.hosts.end());
+        for (const std::string& host : hosts) {
+            const std::int64_t hostID = AppSiteCatalog::hostID(host, db_);
+            db_.run("INSERT INTO frame_hosts (frame_id, host_id) VALUES (?, ?)", { frameID, hostID });
+        }
+        if (frame.windowTitle && !frame.windowTitle->empty())
+            db_.run("INSERT INTO frame_windows (frame_id, title) VALUES (?, ?)", { frameID, *frame.windowTitle });
+    });
+}
+
+void FrameDatabase::deleteFrames(const std::string& segmentPath)
+{
+    db_.transaction([&] {
+        db_.run("DELETE FROM frame_windows WHERE frame_id IN (SELECT id FROM frames WHERE segment_path = ?)",
+            { segmentPath });
+        db_.run("DELETE FROM frame_hosts WHERE frame_id IN (SELECT id FROM frames WHERE segment_path = ?)",
+            { segmentPath });
+        db_.run("DELETE FROM frames WHERE segment_path = ?", { segmentPath });
+    });
+}
+
+std::set<std::string> FrameDatabase::segmentsInDoneBatches(const std::vector<std::string>& segmentPaths)
+{
+    std::set<std::string> done;
+    for (const std::string& path : segmentPaths) {
+        const auto rows
+            = db_.query("SELECT 1 FROM analysis_batch_segments s JOIN analysis_batches b ON b.id = s.batch_id\n"
+                        "WHERE s.segment_path = ? AND b.status = 'done' LIMIT 1",
+                { path }, [](const SQLiteConnection::Row& row) { return row.int64(0); });
+        if (!rows.empty())
+            done.insert(path);
+    }
+    return done;
+}
+
+std::optional<std::string> FrameDatabase::newestSegmentPath()
+{
+    const auto paths = db_.query("SELECT segment_path FROM frames ORDER BY captured_at DESC, id DESC LIMIT 1", {},
+        [](const SQLiteConnection::Row& row) { return row.string(0); });
+    if (paths.empty())
+        return std::nullopt;
+    return paths.front();
+}
+
+} // namespace quorvel
