@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "ModelCore/ModelFailure.hpp"
+
 namespace quorvel {
 namespace {
 
@@ -167,6 +169,36 @@ std::optional<UsageEvent::PauseDuration> UsageEvent::pauseDuration(const Recordi
         break;
     }
     return pauseDuration(std::nullopt);
+}
+
+UsageEvent::FailureReason UsageEvent::failureReason(const ModelFailure& failure)
+{
+    using Code = ModelFailure::Code;
+    switch (failure.code()) {
+    case Code::rejected:
+        return FailureReason::rejected;
+    case Code::connectionMissing:
+        return FailureReason::connectionMissing;
+    case Code::codexNotFound:
+        return FailureReason::codexNotFound;
+    case Code::codexNotLoggedIn:
+        return FailureReason::codexNotLoggedIn;
+    case Code::keyRejected:
+        return FailureReason::keyRejected;
+    case Code::unreachable:
+        return FailureReason::unreachable;
+    case Code::timedOut:
+        return FailureReason::timedOut;
+    case Code::rateLimited:
+        return FailureReason::rateLimited;
+    case Code::serverError:
+        return FailureReason::serverError;
+    case Code::malformedResponse:
+        return FailureReason::malformedResponse;
+    case Code::codexFailed:
+        return FailureReason::codexFailed;
+    }
+    return FailureReason::rejected;
 }
 
 std::optional<UsageEvent::NudgeWindowTrigger> UsageEvent::nudgeWindowTrigger(

@@ -18,6 +18,8 @@
 
 namespace quorvel {
 
+class ModelFailure;
+
 // One report of how the product is used: a case with its values, sent to the analytics service
 // under its wire name with its properties (UsageBatch). Plain values without input or output.
 //
@@ -206,6 +208,9 @@ public:
     static std::optional<PauseDuration> pauseDuration(std::optional<std::int64_t> minutes);
     // The duration of a recording pause option, through its total minutes.
     static std::optional<PauseDuration> pauseDuration(const RecordingPause::Option& option);
+    // The reason reported for a failed model call: the case of the same name (`rejected` for a
+    // rejection, whatever its message).
+    static FailureReason failureReason(const ModelFailure& failure);
     // The trigger reported for a nudge window that has just been shown; none for a window the
     // user opened by hand. `returning` tells whether the evaluation carried a return reason.
     static std::optional<NudgeWindowTrigger> nudgeWindowTrigger(const NudgeWindowPolicy::State& state, bool returning);

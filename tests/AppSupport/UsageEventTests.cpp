@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/Json.hpp"
+#include "ModelCore/ModelFailure.hpp"
 
 namespace quorvel {
 namespace {
@@ -201,6 +202,31 @@ TEST(UsageEvent, PauseDurations)
     for (const auto& group : RecordingPause::optionGroups())
         for (const auto& option : group)
             EXPECT_TRUE(E::pauseDuration(option)) << option.count;
+}
+
+TEST(UsageEvent, FailureReasonsOfModelFailures)
+{
+    using Code = ModelFailure::Code;
+    using R = E::FailureReason;
+    const struct {
+        ModelFailure failure;
+        R expected;
+    } cases[] = {
+        { ModelFailure(Code::connectionMissing), R::connectionMissing },
+        { ModelFailure(Code::codexNotFound), R::codexNotFound },
+        { ModelFailure(Code::codexNotLoggedIn), R::codexNotLoggedIn },
+        { ModelFailure(Code::keyRejected), R::keyRejected },
+        { ModelFailure(Code::unreachable), R::unreachable },
+        { ModelFailure(Code::timedOut), R::timedOut },
+        { ModelFailure(Code::rateLimited), R::rateLimited },
+        { ModelFailure(Code::serverError), R::serverError },
+        { ModelFailure(Code::malformedResponse), R::malformedResponse },
+        { ModelFailure(Code::codexFailed), R::codexFailed },
+        { ModelFailure(Code::rejected), R::rejected },
+        { ModelFailure::rejected(LocalizedText::verbatim("model not found")), R::rejected },
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(E::failureReason(item.failure), item.expected) << rawValue(item.failure.code());
 }
 
 TEST(UsageEvent, NudgeWindowTriggers)
