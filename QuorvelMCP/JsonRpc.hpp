@@ -45,8 +45,7 @@ struct Notification {
 };
 
 // A result or an error sent back by the peer.
-struct Reply {
-};
+struct Reply { };
 
 // A message that breaks the protocol, to be answered with an "Invalid Request" error for `id`
 // (null when the id itself could not be read).

@@ -82,13 +82,15 @@ void MCPServer::receive(std::string_view line)
     try {
         message = parseJson(line);
     } catch (const JsonError& error) {
-        send(JsonRpc::errorResponse(nullptr, ErrorCode::parseError, std::string("Parse error: ") + error.what()));
+        start(sendInTurn(
+            JsonRpc::errorResponse(nullptr, ErrorCode::parseError, std::string("Parse error: ") + error.what())));
         return;
     }
     if (!message.is_array()) {
         start(answer(std::move(message)));
     } else if (message.empty()) {
-        send(JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest, "Invalid Request: the batch is empty."));
+        start(sendInTurn(
+            JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest, "Invalid Request: the batch is empty.")));
     } else {
         start(answerBatch(std::move(message)));
     }
@@ -96,9 +98,8 @@ void MCPServer::receive(std::string_view line)
 
 void MCPServer::receiveOversized(std::size_t maxLength)
 {
-    send(JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest,
-        "Invalid Request: the message is longer than " + std::to_string(maxLength)
-            + " bytes and was skipped."));
+    start(sendInTurn(JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest,
+        "Invalid Request: the message is longer than " + std::to_string(maxLength) + " bytes and was skipped.")));
 }
 
 void MCPServer::endOfInput()
@@ -141,6 +142,12 @@ void MCPServer::settle()
 void MCPServer::send(const Json& message)
 {
     send_(canonicalJson(message));
+}
+
+boost::asio::awaitable<void> MCPServer::sendInTurn(Json message)
+{
+    send(message);
+    co_return;
 }
 
 boost::asio::awaitable<void> MCPServer::answer(Json message)

@@ -107,6 +107,8 @@ private:
     boost::asio::awaitable<void> answerBatch(Json messages);
 
     void send(const Json& message);
+    // Sends from a coroutine of its own, in turn behind the requests received before.
+    boost::asio::awaitable<void> sendInTurn(Json message);
     void start(boost::asio::awaitable<void> work);
     void finishOne();
     void settle();

@@ -36,11 +36,11 @@ void StdioTransport::read(std::shared_ptr<MCPServer> server)
     const auto deliver = [&](std::vector<LineSplitter::Piece> pieces) {
         for (auto& piece : pieces) {
             if (auto* line = std::get_if<LineSplitter::Line>(&piece))
-                boost::asio::post(server->executor(),
-                    [server, text = std::move(line->text)] { server->receive(text); });
+                boost::asio::post(
+                    server->executor(), [server, text = std::move(line->text)] { server->receive(text); });
             else
-                boost::asio::post(server->executor(),
-                    [server, limit = maxLineLength_] { server->receiveOversized(limit); });
+                boost::asio::post(
+                    server->executor(), [server, limit = maxLineLength_] { server->receiveOversized(limit); });
         }
     };
     LineSplitter lines(maxLineLength_);

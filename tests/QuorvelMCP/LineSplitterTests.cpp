@@ -24,8 +24,8 @@ Pieces split(std::size_t maxLength, const std::vector<std::string>& chunks, bool
 
 TEST(LineSplitterTest, CutsAtLineFeedsAcrossChunks)
 {
-    EXPECT_EQ(split(100, { "{\"a\":", "1}\n{\"b\"", ":2}\n" }),
-        (Pieces { Line { "{\"a\":1}" }, Line { "{\"b\":2}" } }));
+    EXPECT_EQ(
+        split(100, { "{\"a\":", "1}\n{\"b\"", ":2}\n" }), (Pieces { Line { "{\"a\":1}" }, Line { "{\"b\":2}" } }));
     EXPECT_EQ(split(100, { "one\r\ntwo\r", "\n\n" }), (Pieces { Line { "one" }, Line { "two" }, Line { "" } }));
     // A last line without a line feed counts at the end of the input, an empty one does not.
     EXPECT_EQ(split(100, { "one\ntwo" }), (Pieces { Line { "one" }, Line { "two" } }));

@@ -83,13 +83,14 @@ TEST_F(MCPServerTest, InitializeNegotiatesTheVersionAndDeclaresOnlyTools)
 
 TEST_F(MCPServerTest, MalformedInitializeParamsAreInvalidParams)
 {
-    for (const char* line : {
-             R"({"jsonrpc":"2.0","id":"a","method":"initialize"})",
-             R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
-             R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":7,"clientInfo":{"name":"c","version":"1"}}})",
-             R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"version":"1"}}})",
-             R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":[1]})",
-         }) {
+    for (const char* line :
+        {
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize"})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":7,"clientInfo":{"name":"c","version":"1"}}})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"version":"1"}}})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":[1]})",
+        }) {
         const Json response = reply(line);
         EXPECT_EQ(response["id"], "a") << line;
         EXPECT_EQ(response["error"]["code"], -32602) << line;
@@ -105,11 +106,14 @@ TEST_F(MCPServerTest, ListsAndCallsTools)
     EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":3,"method":"tools/list","params":{"cursor":"next"}})")["result"],
         (Json { { "tools", Json::array({ { { "name", "echo" } } }) } }));
 
-    Json response = reply(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"a":"x/y"}}})");
-    EXPECT_EQ(response["result"], (Json { { "content", Json::array({ { { "type", "text" }, { "text", R"(echo:{"a":"x/y"})" } } }) } }));
+    Json response
+        = reply(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"a":"x/y"}}})");
+    EXPECT_EQ(response["result"],
+        (Json { { "content", Json::array({ { { "type", "text" }, { "text", R"(echo:{"a":"x/y"})" } } }) } }));
     // No arguments, or null, reach the tool as an empty object; the error flag appears only on failure.
     reply(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"echo"}})");
-    reply(R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"echo","arguments":null,"_meta":{"progressToken":1}}})");
+    reply(
+        R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"echo","arguments":null,"_meta":{"progressToken":1}}})");
     response = reply(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"fail","arguments":{}}})");
     EXPECT_EQ(response["result"]["isError"], true);
     ASSERT_EQ(calls.size(), 4u);
@@ -171,6 +175,7 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
     }
     sent.clear();
     server->receiveOversized(4194304);
+    test::runReady(context);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600);
     EXPECT_EQ(parseJson(sent[0])["id"], nullptr);
@@ -196,10 +201,12 @@ TEST_F(MCPServerTest, BatchGetsOneArrayOfTheRequestsAnswers)
 TEST_F(MCPServerTest, ResponsesAreCompactWithSortedKeysAndPlainSlashes)
 {
     sent.clear();
-    server->receive(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"url":"a/b"}}})");
+    server->receive(
+        R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"url":"a/b"}}})");
     test::runReady(context);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0], R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"echo:{\"url\":\"a/b\"}","type":"text"}]}})");
+    EXPECT_EQ(
+        sent[0], R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"echo:{\"url\":\"a/b\"}","type":"text"}]}})");
 }
 
 TEST_F(MCPServerTest, CompletesOnceTheInputEndedAndEveryRequestIsAnswered)

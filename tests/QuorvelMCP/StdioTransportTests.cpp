@@ -72,7 +72,8 @@ TEST(StdioTransportTest, AnswersEachLineAndCompletesAtTheEndOfInput)
         const auto server = pingServer(context, transport);
         transport.start(server);
         input.write("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\r\n{\"jsonrpc\":\"2.0\",\"id\":2,");
-        input.write("\"method\":\"ping\"}\n" + std::string(100, ' ') + "\n{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"ping\"}");
+        input.write(
+            "\"method\":\"ping\"}\n" + std::string(100, ' ') + "\n{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"ping\"}");
         input.closeWrite();
         test::runUntilDone(context, server->completion());
     }
