@@ -43,7 +43,7 @@ std::vector<ModelInfo> models(ByteView document)
             continue;
         std::vector<Effort> recognised;
         for (const auto& level : entry.supportedReasoningLevels.value_or(std::vector<Level> {})) {
-            if (const auto effort = effortFrom(level.effort))
+            if (const auto effort = fromRawValue<Effort>(level.effort))
                 recognised.push_back(*effort);
         }
         auto efforts = EffortRules::ordered(recognised);

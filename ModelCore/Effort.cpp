@@ -1,32 +1,6 @@
 #include "ModelCore/Effort.hpp"
 
-#include "ModelCore/RawValue.hpp"
-
 namespace quorvel {
-
-std::string_view rawValue(Effort effort)
-{
-    switch (effort) {
-    case Effort::minimal:
-        return "minimal";
-    case Effort::low:
-        return "low";
-    case Effort::medium:
-        return "medium";
-    case Effort::high:
-        return "high";
-    case Effort::xhigh:
-        return "xhigh";
-    case Effort::max:
-        return "max";
-    }
-    return {};
-}
-
-std::optional<Effort> effortFrom(std::string_view text)
-{
-    return caseWithRawValue(allEfforts, text);
-}
 
 LocalizedText title(Effort effort)
 {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/RawValue.hpp"
 #include "ModelCore/LocalizedText.hpp"
 
 namespace quorvel {
@@ -13,14 +14,20 @@ namespace quorvel {
 // provider: nothing about effort is sent.
 enum class Effort { minimal, low, medium, high, xhigh, max };
 
-inline constexpr std::array allEfforts { Effort::minimal, Effort::low, Effort::medium, Effort::high, Effort::xhigh,
-    Effort::max };
-
 // The effort choices of a model in display order; none is the provider's default.
 using EffortChoices = std::vector<std::optional<Effort>>;
 
-std::string_view rawValue(Effort effort);
-std::optional<Effort> effortFrom(std::string_view rawValue);
+constexpr auto rawValueTable(Effort)
+{
+    return std::to_array<RawValueCase<Effort>>({
+        { Effort::minimal, "minimal" },
+        { Effort::low, "low" },
+        { Effort::medium, "medium" },
+        { Effort::high, "high" },
+        { Effort::xhigh, "xhigh" },
+        { Effort::max, "max" },
+    });
+}
 
 LocalizedText title(Effort effort);
 // The title of the effort, or "effortDefault" for none.

@@ -39,7 +39,7 @@ EffortChoices efforts(ModelKind kind, const std::vector<Effort>& listed)
 EffortChoices ordered(const std::vector<Effort>& efforts)
 {
     EffortChoices result;
-    for (const Effort effort : allEfforts) {
+    for (const Effort effort : allCases<Effort>()) {
         if (std::find(efforts.begin(), efforts.end(), effort) != efforts.end())
             result.push_back(effort);
     }

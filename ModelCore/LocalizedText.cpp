@@ -1,5 +1,7 @@
 #include "ModelCore/LocalizedText.hpp"
 
+#include "ContextCore/LocalizedString.hpp"
+
 namespace quorvel {
 
 LocalizedText::LocalizedText(std::string text, std::vector<LocalizedText> arguments, bool verbatim)
@@ -17,6 +19,17 @@ LocalizedText LocalizedText::key(std::string key, std::vector<LocalizedText> arg
 LocalizedText LocalizedText::verbatim(std::string text)
 {
     return LocalizedText(std::move(text), {}, true);
+}
+
+std::string LocalizedText::resolved(AppLanguage::Resolved language) const
+{
+    if (verbatim_)
+        return text_;
+    std::vector<LocalizedStringResource::Argument> arguments;
+    arguments.reserve(arguments_.size());
+    for (const auto& argument : arguments_)
+        arguments.emplace_back(argument.resolved(language));
+    return localizedString(LocalizedStringResource(text_, std::move(arguments)), language);
 }
 
 bool operator==(const LocalizedText& a, const LocalizedText& b)

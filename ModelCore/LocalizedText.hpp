@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ContextCore/AppLanguage.hpp"
+
 namespace quorvel {
 
 // A user-visible text as the model library hands it out: a key of the string table
@@ -19,6 +21,10 @@ public:
     const std::string& text() const { return text_; }
     const std::vector<LocalizedText>& arguments() const { return arguments_; }
     bool isEmpty() const { return verbatim_ && text_.empty(); }
+
+    // The text in the language: a key's text from the string table "Localizable" with its
+    // arguments resolved and filled in; a verbatim text as it stands.
+    std::string resolved(AppLanguage::Resolved language) const;
 
     friend bool operator==(const LocalizedText& a, const LocalizedText& b);
 

@@ -1,6 +1,7 @@
 #include "ModelCore/ModelFailure.hpp"
 
 #include "Foundation/Json.hpp"
+#include "Foundation/Text.hpp"
 #include "ModelCore/PlainText.hpp"
 
 namespace quorvel {
@@ -57,7 +58,7 @@ std::string ModelFailure::providerMessage(ByteView body)
     for (const auto& candidate : candidates) {
         const auto line = PlainText::trimmedSpacesAndTabs(PlainText::firstLine(PlainText::trimmed(candidate)));
         if (!line.empty())
-            return std::string(PlainText::prefix(line, providerMessageLength));
+            return graphemePrefix(line, providerMessageLength);
     }
     return {};
 }

@@ -1,16 +1,17 @@
 #include "ModelCore/ModelInfo.hpp"
 
+#include "Foundation/Text.hpp"
 #include "ModelCore/PlainText.hpp"
 
 namespace quorvel {
 
 bool ModelInfo::matches(std::string_view query) const
 {
-    const auto needle = PlainText::asciiLowercased(PlainText::trimmedSpacesAndTabs(query));
+    const auto needle = caseFolded(nfc(PlainText::trimmedSpacesAndTabs(query)));
     if (needle.empty())
         return true;
-    return PlainText::asciiLowercased(name).find(needle) != std::string::npos
-        || PlainText::asciiLowercased(id).find(needle) != std::string::npos;
+    return caseFolded(nfc(name)).find(needle) != std::string::npos
+        || caseFolded(nfc(id)).find(needle) != std::string::npos;
 }
 
 Json ModelInfo::json() const
@@ -31,7 +32,7 @@ ModelInfo ModelInfo::fromJson(const Json& json)
             continue;
         }
         const auto text = jsonString(element);
-        const auto effort = text ? effortFrom(*text) : std::nullopt;
+        const auto effort = text ? fromRawValue<Effort>(*text) : std::nullopt;
         if (!effort)
             throw JsonError("model.efforts: expected an effort or null");
         info.efforts.push_back(effort);

@@ -1,32 +1,6 @@
 #include "ModelCore/ModelKind.hpp"
 
-#include "ModelCore/RawValue.hpp"
-
 namespace quorvel {
-
-std::string_view rawValue(ModelKind kind)
-{
-    switch (kind) {
-    case ModelKind::codex:
-        return "codex";
-    case ModelKind::openAI:
-        return "openAI";
-    case ModelKind::anthropic:
-        return "anthropic";
-    case ModelKind::gemini:
-        return "gemini";
-    case ModelKind::openRouter:
-        return "openRouter";
-    case ModelKind::compatible:
-        return "compatible";
-    }
-    return {};
-}
-
-std::optional<ModelKind> modelKindFrom(std::string_view text)
-{
-    return caseWithRawValue(allModelKinds, text);
-}
 
 LocalizedText title(ModelKind kind)
 {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "Foundation/RawValue.hpp"
 #include "Foundation/Url.hpp"
 #include "ModelCore/LocalizedText.hpp"
 
@@ -14,12 +15,17 @@ namespace quorvel {
 // others are the providers' public HTTP APIs, reached with an API key.
 enum class ModelKind { codex, openAI, anthropic, gemini, openRouter, compatible };
 
-inline constexpr std::array allModelKinds { ModelKind::codex, ModelKind::openAI, ModelKind::anthropic,
-    ModelKind::gemini, ModelKind::openRouter, ModelKind::compatible };
-
-std::string_view rawValue(ModelKind kind);
-// Case-sensitive: "openAI" is a kind, "openai" is not.
-std::optional<ModelKind> modelKindFrom(std::string_view rawValue);
+constexpr auto rawValueTable(ModelKind)
+{
+    return std::to_array<RawValueCase<ModelKind>>({
+        { ModelKind::codex, "codex" },
+        { ModelKind::openAI, "openAI" },
+        { ModelKind::anthropic, "anthropic" },
+        { ModelKind::gemini, "gemini" },
+        { ModelKind::openRouter, "openRouter" },
+        { ModelKind::compatible, "compatible" },
+    });
+}
 
 LocalizedText title(ModelKind kind);
 LocalizedText shortName(ModelKind kind);

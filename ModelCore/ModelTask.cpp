@@ -1,32 +1,6 @@
 #include "ModelCore/ModelTask.hpp"
 
-#include "ModelCore/RawValue.hpp"
-
 namespace quorvel {
-
-std::string_view rawValue(ModelTask task)
-{
-    switch (task) {
-    case ModelTask::quick:
-        return "quick";
-    case ModelTask::logActivity:
-        return "logActivity";
-    case ModelTask::link:
-        return "link";
-    case ModelTask::split:
-        return "split";
-    case ModelTask::consolidate:
-        return "consolidate";
-    case ModelTask::memory:
-        return "memory";
-    }
-    return {};
-}
-
-std::optional<ModelTask> modelTaskFrom(std::string_view text)
-{
-    return caseWithRawValue(allModelTasks, text);
-}
 
 LocalizedText title(ModelTask task)
 {

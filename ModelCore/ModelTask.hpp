@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/RawValue.hpp"
 #include "ModelCore/Effort.hpp"
 #include "ModelCore/LocalizedText.hpp"
 
@@ -15,11 +16,17 @@ namespace quorvel {
 // rules and the names under which task assignments are stored.
 enum class ModelTask { quick, logActivity, link, split, consolidate, memory };
 
-inline constexpr std::array allModelTasks { ModelTask::quick, ModelTask::logActivity, ModelTask::link, ModelTask::split,
-    ModelTask::consolidate, ModelTask::memory };
-
-std::string_view rawValue(ModelTask task);
-std::optional<ModelTask> modelTaskFrom(std::string_view rawValue);
+constexpr auto rawValueTable(ModelTask)
+{
+    return std::to_array<RawValueCase<ModelTask>>({
+        { ModelTask::quick, "quick" },
+        { ModelTask::logActivity, "logActivity" },
+        { ModelTask::link, "link" },
+        { ModelTask::split, "split" },
+        { ModelTask::consolidate, "consolidate" },
+        { ModelTask::memory, "memory" },
+    });
+}
 
 LocalizedText title(ModelTask task);
 // Whether screen images go with the task's requests.

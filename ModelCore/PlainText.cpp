@@ -141,14 +141,6 @@ std::string_view firstLine(std::string_view text)
     return text;
 }
 
-std::string_view prefix(std::string_view text, std::size_t count)
-{
-    std::size_t at = 0;
-    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken)
-        at += decode(text, at).length;
-    return text.substr(0, at);
-}
-
 std::string asciiLowercased(std::string_view text)
 {
     std::string out(text);

@@ -19,8 +19,6 @@ std::string_view trimmedSpacesAndTabs(std::string_view text);
 // The text up to its first line break (line feed, carriage return, vertical tab, form feed,
 // U+0085, U+2028, U+2029).
 std::string_view firstLine(std::string_view text);
-// The first `count` Unicode scalars.
-std::string_view prefix(std::string_view text, std::size_t count);
 // ASCII letters in lower case; every other byte unchanged.
 std::string asciiLowercased(std::string_view text);
 

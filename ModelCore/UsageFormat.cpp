@@ -1,5 +1,7 @@
 #include "ModelCore/UsageFormat.hpp"
 
+#include "Foundation/DateTextFormat.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -78,22 +80,19 @@ std::string count(std::int64_t value)
     return grouped(std::to_string(value));
 }
 
-std::string shortDay(Date day, const DayCalendar& calendar)
+std::string shortDay(Date day, const AppCalendar& calendar)
 {
-    const auto parts = calendar.components(day);
-    return std::to_string(parts.month.value_or(0)) + "/" + std::to_string(parts.day.value_or(0));
+    return std::to_string(calendar.component(AppCalendar::Component::month, day)) + "/"
+        + std::to_string(calendar.component(AppCalendar::Component::day, day));
 }
 
-LocalizedText dayTitle(Date day, const DayCalendar& calendar, std::string_view language)
+LocalizedText dayTitle(Date day, const AppCalendar& calendar, AppLanguage::Resolved language)
 {
-    const auto locale = language == "ko" ? "ko_KR" : "en_US";
-    const auto parts = calendar.components(day);
-    const auto symbols = calendar.shortStandaloneWeekdaySymbols(locale);
-    const auto position = static_cast<std::size_t>(parts.weekday.value_or(1) - 1);
-    const auto weekday = position < symbols.size() ? symbols[position] : std::string();
+    const DateTextFormat weekday("ccc", calendar, localeIdentifier(language));
     return LocalizedText::key("usageDayTitle",
-        { LocalizedText::verbatim(std::to_string(parts.month.value_or(0))),
-            LocalizedText::verbatim(std::to_string(parts.day.value_or(0))), LocalizedText::verbatim(weekday) });
+        { LocalizedText::verbatim(std::to_string(calendar.component(AppCalendar::Component::month, day))),
+            LocalizedText::verbatim(std::to_string(calendar.component(AppCalendar::Component::day, day))),
+            LocalizedText::verbatim(weekday.text(day)) });
 }
 
 } // namespace quorvel::UsageFormat

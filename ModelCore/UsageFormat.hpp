@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "ContextCore/AppLanguage.hpp"
+#include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
-#include "ModelCore/DayCalendar.hpp"
 #include "ModelCore/LocalizedText.hpp"
 
 // The texts of the usage report. Numbers are written the en_US way whatever the user's region.
@@ -20,9 +21,8 @@ std::string tokens(std::int64_t count);
 // The integer with grouping ("1,234,567").
 std::string count(std::int64_t value);
 // Month and day without padding ("3/7").
-std::string shortDay(Date day, const DayCalendar& calendar);
-// "usageDayTitle" with month, day and short weekday name, the name in Korean when the resolved
-// app language `language` is "ko" and in English otherwise.
-LocalizedText dayTitle(Date day, const DayCalendar& calendar, std::string_view language);
+std::string shortDay(Date day, const AppCalendar& calendar);
+// "usageDayTitle" with month, day and the short standalone weekday name in the language.
+LocalizedText dayTitle(Date day, const AppCalendar& calendar, AppLanguage::Resolved language);
 
 } // namespace quorvel::UsageFormat

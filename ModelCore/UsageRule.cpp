@@ -5,7 +5,7 @@ namespace quorvel {
 std::vector<UsageRule> UsageRule::allCases()
 {
     std::vector<UsageRule> rules;
-    for (const ModelTask task : allModelTasks)
+    for (const ModelTask task : quorvel::allCases<ModelTask>())
         rules.push_back(builtIn(task));
     rules.push_back(custom());
     return rules;

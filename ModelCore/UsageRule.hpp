@@ -17,7 +17,7 @@ public:
     static UsageRule builtIn(ModelTask task) { return UsageRule(task); }
     static UsageRule custom() { return UsageRule(std::nullopt); }
     // A task's raw value is that built-in task; any other text is custom.
-    static UsageRule fromTask(std::string_view taskText) { return UsageRule(modelTaskFrom(taskText)); }
+    static UsageRule fromTask(std::string_view taskText) { return UsageRule(fromRawValue<ModelTask>(taskText)); }
 
     // The six built-in rules in task order, then custom.
     static std::vector<UsageRule> allCases();
@@ -43,6 +43,6 @@ private:
 template <> struct std::hash<quorvel::UsageRule> {
     std::size_t operator()(const quorvel::UsageRule& rule) const noexcept
     {
-        return rule.task() ? static_cast<std::size_t>(*rule.task()) : quorvel::allModelTasks.size();
+        return rule.task() ? static_cast<std::size_t>(*rule.task()) : quorvel::allCases<quorvel::ModelTask>().size();
     }
 };

@@ -77,18 +77,18 @@ UsageTable UsageTable::make(const std::vector<ModelCallRecord>& records)
     return table;
 }
 
-Date UsageSummary::windowStart(Date now, const DayCalendar& calendar)
+Date UsageSummary::windowStart(Date now, const AppCalendar& calendar)
 {
     const Date today = calendar.startOfDay(now);
-    return calendar.startOfDay(calendar.addingDays(today, -(dayCount - 1)));
+    return calendar.startOfDay(calendar.adding(AppCalendar::Component::day, -(dayCount - 1), today));
 }
 
-UsageSummary::UsageSummary(const std::vector<ModelCallRecord>& records, Date now, const DayCalendar& calendar)
+UsageSummary::UsageSummary(const std::vector<ModelCallRecord>& records, Date now, const AppCalendar& calendar)
 {
     const Date start = windowStart(now, calendar);
     for (int n = 0; n < dayCount; ++n)
-        days_.push_back(calendar.startOfDay(calendar.addingDays(start, n)));
-    const Date end = calendar.startOfDay(calendar.addingDays(start, dayCount));
+        days_.push_back(calendar.startOfDay(calendar.adding(AppCalendar::Component::day, n, start)));
+    const Date end = calendar.startOfDay(calendar.adding(AppCalendar::Component::day, dayCount, start));
 
     for (const auto& record : records) {
         if (start <= record.calledAt && record.calledAt < end)

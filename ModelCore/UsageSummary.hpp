@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
-#include "ModelCore/DayCalendar.hpp"
 #include "ModelCore/ModelCallRecord.hpp"
 #include "ModelCore/UsageRule.hpp"
 
@@ -68,10 +68,10 @@ public:
         ModelCallRecord record;
     };
 
-    UsageSummary(const std::vector<ModelCallRecord>& records, Date now, const DayCalendar& calendar);
+    UsageSummary(const std::vector<ModelCallRecord>& records, Date now, const AppCalendar& calendar);
 
     // The start of the window's first day: 29 days before today.
-    static Date windowStart(Date now, const DayCalendar& calendar);
+    static Date windowStart(Date now, const AppCalendar& calendar);
 
     const std::vector<Date>& days() const { return days_; } // oldest first, the last today
     const std::vector<UsageBar>& bars() const { return bars_; }

@@ -3,6 +3,7 @@
 #include "Platform/FileDescriptor.hpp"
 
 #include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <optional>
@@ -43,7 +44,7 @@ std::optional<fs::path> physicalPath(const fs::path& path)
             continue;
         }
         fs::path candidate = resolved / part;
-        struct stat status {};
+        struct stat status { };
         if (::lstat(candidate.c_str(), &status) != 0) {
             if (errno != ENOENT && errno != ENOTDIR)
                 return std::nullopt;
@@ -66,7 +67,10 @@ std::optional<fs::path> physicalPath(const fs::path& path)
 
 } // namespace
 
-void applyPrivateUmask() { ::umask(077); }
+void applyPrivateUmask()
+{
+    ::umask(077);
+}
 
 void ensurePrivateFolder(const fs::path& folder)
 {
@@ -133,6 +137,25 @@ bool isPathInside(const fs::path& path, const fs::path& folder)
         ++pathPart;
     }
     return pathPart != resolvedPath->end();
+}
+
+fs::path privateTemporaryFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        const fs::path folder(runtime);
+        std::error_code error;
+        if (folder.is_absolute() && fs::is_directory(folder, error))
+            return folder;
+    }
+    return fs::temp_directory_path();
+}
+
+fs::path makePrivateTemporaryFolder(std::string_view prefix)
+{
+    std::string pattern = (privateTemporaryFolder() / (std::string(prefix) + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throwErrno("cannot create a temporary folder", pattern);
+    return pattern;
 }
 
 } // namespace quorvel

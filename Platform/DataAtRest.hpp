@@ -26,4 +26,11 @@ void writePrivateFileAtomically(const std::filesystem::path& file, std::string_v
 // path read from the store or settings.
 bool isPathInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 
+// Where temporary run files go: $XDG_RUNTIME_DIR when it names an absolute folder, else the
+// system's temporary folder.
+std::filesystem::path privateTemporaryFolder();
+// A new, empty 0700 folder there named `prefix` and six random characters (mkdtemp). Throws
+// std::filesystem::filesystem_error.
+std::filesystem::path makePrivateTemporaryFolder(std::string_view prefix);
+
 } // namespace quorvel

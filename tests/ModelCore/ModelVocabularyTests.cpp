@@ -1,3 +1,4 @@
+#include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ConnectionStatus.hpp"
 #include "ModelCore/Effort.hpp"
 #include "ModelCore/ModelFailure.hpp"
@@ -17,13 +18,13 @@ using Code = ModelFailure::Code;
 
 TEST(ModelKind, RawValuesAreCaseSensitiveAndKeepDeclarationOrder)
 {
-    EXPECT_EQ(modelKindFrom("openAI"), ModelKind::openAI);
-    EXPECT_EQ(modelKindFrom("openai"), std::nullopt);
-    EXPECT_EQ(modelKindFrom("OpenAI"), std::nullopt);
-    for (const auto kind : allModelKinds)
-        EXPECT_EQ(modelKindFrom(rawValue(kind)), kind);
-    EXPECT_EQ(rawValue(allModelKinds.front()), "codex");
-    EXPECT_EQ(rawValue(allModelKinds.back()), "compatible");
+    EXPECT_EQ(fromRawValue<ModelKind>("openAI"), ModelKind::openAI);
+    EXPECT_EQ(fromRawValue<ModelKind>("openai"), std::nullopt);
+    EXPECT_EQ(fromRawValue<ModelKind>("OpenAI"), std::nullopt);
+    for (const auto kind : allCases<ModelKind>())
+        EXPECT_EQ(fromRawValue<ModelKind>(rawValue(kind)), kind);
+    EXPECT_EQ(rawValue(allCases<ModelKind>().front()), "codex");
+    EXPECT_EQ(rawValue(allCases<ModelKind>().back()), "compatible");
 }
 
 TEST(ModelKind, TitlesNamesAndKeyPages)
@@ -32,7 +33,7 @@ TEST(ModelKind, TitlesNamesAndKeyPages)
     EXPECT_EQ(title(ModelKind::anthropic), LocalizedText::verbatim("Anthropic API"));
     EXPECT_EQ(shortName(ModelKind::compatible), LocalizedText::key("modelKindCompatibleShortName"));
     EXPECT_EQ(shortName(ModelKind::openRouter), LocalizedText::verbatim("OpenRouter"));
-    for (const auto kind : allModelKinds) {
+    for (const auto kind : allCases<ModelKind>()) {
         const bool hasPage = kind != ModelKind::codex && kind != ModelKind::compatible;
         EXPECT_EQ(keyPage(kind).has_value(), hasPage) << rawValue(kind);
         if (hasPage) {
@@ -45,8 +46,8 @@ TEST(ModelKind, TitlesNamesAndKeyPages)
 
 TEST(Effort, RawValuesAndTitles)
 {
-    EXPECT_EQ(effortFrom("xhigh"), Effort::xhigh);
-    EXPECT_EQ(effortFrom("High"), std::nullopt);
+    EXPECT_EQ(fromRawValue<Effort>("xhigh"), Effort::xhigh);
+    EXPECT_EQ(fromRawValue<Effort>("High"), std::nullopt);
     EXPECT_EQ(titleOrDefault(std::nullopt), LocalizedText::key("effortDefault"));
     EXPECT_EQ(titleOrDefault(Effort::max), LocalizedText::key("effortMax"));
 }
@@ -71,18 +72,18 @@ TEST(ModelTask, TableOfTasks)
         { ModelTask::consolidate, "consolidate", false, Effort::high, 600, usual },
         { ModelTask::memory, "memory", false, Effort::high, 600, usual },
     };
-    ASSERT_EQ(std::size(rows), allModelTasks.size());
+    ASSERT_EQ(std::size(rows), allCases<ModelTask>().size());
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
-        EXPECT_EQ(allModelTasks[i], row.task);
+        EXPECT_EQ(allCases<ModelTask>()[i], row.task);
         EXPECT_EQ(rawValue(row.task), row.raw);
-        EXPECT_EQ(modelTaskFrom(row.raw), row.task);
+        EXPECT_EQ(fromRawValue<ModelTask>(row.raw), row.task);
         EXPECT_EQ(sendsImages(row.task), row.images) << row.raw;
         EXPECT_EQ(preferredEffort(row.task), row.preferred) << row.raw;
         EXPECT_EQ(timeLimit(row.task), seconds(row.limit)) << row.raw;
         EXPECT_EQ(retryDelays(row.task), row.retries) << row.raw;
     }
-    EXPECT_EQ(modelTaskFrom("Quick"), std::nullopt);
+    EXPECT_EQ(fromRawValue<ModelTask>("Quick"), std::nullopt);
 }
 
 TEST(ModelTask, FillMissingMemoryCopiesConsolidateOnlyWhenMemoryIsMissing)
@@ -118,6 +119,26 @@ TEST(ModelInfo, MatchesTrimsSpacesAndTabsAndIgnoresCase)
     EXPECT_TRUE(model.matches("mini m"));
     EXPECT_FALSE(model.matches("mini\n"));
     EXPECT_FALSE(model.matches("claude"));
+
+    // Beyond ASCII: full case folding of canonically equivalent texts.
+    const ModelInfo german { "strasse-1", "Große Straße", {} };
+    EXPECT_TRUE(german.matches("STRASSE"));
+    EXPECT_TRUE(german.matches("GROSSE"));
+    const ModelInfo accented { "e", "Caf\u00C9 Model", {} };
+    EXPECT_TRUE(accented.matches("cafe\u0301"));
+}
+
+TEST(LocalizedText, ResolvesKeysWithTheirArgumentsInTheLanguage)
+{
+    EXPECT_EQ(message(CodexProblem::notLoggedIn).resolved(AppLanguage::Resolved::korean),
+        "codex 명령줄 도구에 로그인되어 있지 않습니다. 터미널에서 \"codex login\"을 실행한 뒤 다시 확인하세요.");
+    EXPECT_EQ(message(CodexProblem::notFound).resolved(AppLanguage::Resolved::english),
+        "The codex command-line tool was not found. Install it, then check again.");
+    EXPECT_EQ(LocalizedText::verbatim("as is").resolved(AppLanguage::Resolved::korean), "as is");
+    const auto title = LocalizedText::key("usageDayTitle",
+        { LocalizedText::verbatim("3"), LocalizedText::verbatim("7"), LocalizedText::verbatim("Sat") });
+    EXPECT_NE(title.resolved(AppLanguage::Resolved::english).find("3"), std::string::npos);
+    EXPECT_EQ(LocalizedText::key("noSuchKeyAnywhere").resolved(AppLanguage::Resolved::english), "noSuchKeyAnywhere");
 }
 
 TEST(ModelInfo, JsonRoundTripWritesAbsentEffortsAsNull)

@@ -8,47 +8,7 @@
 namespace quorvel {
 namespace {
 
-// A calendar at a fixed offset from UTC, without daylight-saving changes.
-class FixedOffsetCalendar : public DayCalendar {
-public:
-    explicit FixedOffsetCalendar(int offsetHours)
-        : offset_(offsetHours * 3600.0)
-    {
-    }
-
-    Date startOfDay(Date date) const override
-    {
-        return Date(std::floor((date.secondsSince1970() + offset_) / day) * day - offset_);
-    }
-    Date addingDays(Date date, int days) const override { return date.adding(days * day); }
-    DayComponents components(Date date) const override
-    {
-        const auto days = static_cast<long>(std::floor((date.secondsSince1970() + offset_) / day));
-        // Civil date from days since 1970-01-01.
-        const long z = days + 719468;
-        const long era = (z >= 0 ? z : z - 146096) / 146097;
-        const long doe = z - era * 146097;
-        const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const long mp = (5 * doy + 2) / 153;
-        const int dayOfMonth = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-        const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-        const int weekday = static_cast<int>(((days + 4) % 7 + 7) % 7) + 1; // 1970-01-01 was a Thursday
-        return { month, dayOfMonth, weekday };
-    }
-    std::vector<std::string> shortStandaloneWeekdaySymbols(std::string_view locale) const override
-    {
-        if (locale == "ko_KR")
-            return { "일", "월", "화", "수", "목", "금", "토" };
-        return { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
-    }
-
-private:
-    static constexpr double day = 86400;
-    double offset_;
-};
-
-const FixedOffsetCalendar seoul(9);
+const AppCalendar seoul("en_US", "Asia/Seoul");
 // 2026-03-07 15:00 in Seoul (a Saturday).
 const Date now(1772863200);
 
@@ -66,7 +26,7 @@ TEST(UsageSummary, EmptyWindow)
     const UsageSummary summary({}, now, seoul);
     ASSERT_EQ(summary.days().size(), 30u);
     EXPECT_EQ(summary.days().back(), seoul.startOfDay(now));
-    EXPECT_EQ(summary.days().front(), seoul.addingDays(seoul.startOfDay(now), -29));
+    EXPECT_EQ(summary.days().front(), seoul.adding(AppCalendar::Component::day, -29, seoul.startOfDay(now)));
     EXPECT_EQ(summary.days().front(), UsageSummary::windowStart(now, seoul));
     EXPECT_TRUE(summary.bars().empty());
     EXPECT_TRUE(summary.isEmpty());
@@ -99,7 +59,7 @@ TEST(UsageSummary, ThirtyDayWindowAndBars)
     EXPECT_EQ(summary.records()[0].day, start);
     EXPECT_EQ(summary.records()[1].day, today);
     EXPECT_TRUE(summary.hasRecords(today));
-    EXPECT_FALSE(summary.hasRecords(seoul.addingDays(today, -1)));
+    EXPECT_FALSE(summary.hasRecords(seoul.adding(AppCalendar::Component::day, -1, today)));
 
     EXPECT_EQ(summary.bars(),
         (std::vector<UsageBar> {
@@ -197,9 +157,9 @@ TEST(UsageFormat, Days)
 {
     EXPECT_EQ(UsageFormat::shortDay(now, seoul), "3/7");
     const auto verbatim = [](const char* text) { return LocalizedText::verbatim(text); };
-    EXPECT_EQ(UsageFormat::dayTitle(now, seoul, "en"),
+    EXPECT_EQ(UsageFormat::dayTitle(now, seoul, AppLanguage::Resolved::english),
         LocalizedText::key("usageDayTitle", { verbatim("3"), verbatim("7"), verbatim("Sat") }));
-    EXPECT_EQ(UsageFormat::dayTitle(now, seoul, "ko"),
+    EXPECT_EQ(UsageFormat::dayTitle(now, seoul, AppLanguage::Resolved::korean),
         LocalizedText::key("usageDayTitle", { verbatim("3"), verbatim("7"), verbatim("토") }));
 }
 

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     constexpr std::int64_t statuses[] = { 200, 302, 400, 401, 404, 429, 500, 503 };
-    const auto kind = allModelKinds[data[0] % allModelKinds.size()];
-    const auto status = statuses[data[0] / allModelKinds.size() % std::size(statuses)];
+    const auto kind = allCases<ModelKind>()[data[0] % allCases<ModelKind>().size()];
+    const auto status = statuses[data[0] / allCases<ModelKind>().size() % std::size(statuses)];
     const ByteView body(data + 1, size - 1);
 
     tolerateFailure([&] { ReplyParsing::text(body, kind); });

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -102,8 +103,18 @@ int Subprocess::run(Options options)
 
 void Subprocess::writeLine(std::string_view line)
 {
-    std::string text(line);
-    text += '\n';
+    writeText(std::string(line) + '\n');
+}
+
+void Subprocess::writeAndClose(std::string_view text)
+{
+    writeText(text);
+    ::close(input_);
+    input_ = -1;
+}
+
+void Subprocess::writeText(std::string_view text)
+{
     std::string_view rest = text;
     while (!rest.empty()) {
         const ssize_t written = ::write(input_, rest.data(), rest.size());
@@ -143,6 +154,31 @@ std::optional<std::string> Subprocess::readLine(std::chrono::milliseconds timeou
             return std::nullopt;
         buffered_.append(chunk, static_cast<std::size_t>(count));
     }
+}
+
+std::string Subprocess::readToEnd(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd descriptor { output_, POLLIN, 0 };
+        const int ready = ::poll(&descriptor, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t count = ::read(output_, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        buffered_.append(chunk, static_cast<std::size_t>(count));
+    }
+    return std::exchange(buffered_, std::string());
 }
 
 void Subprocess::signal(int number)

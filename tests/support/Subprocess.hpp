@@ -35,15 +35,21 @@ public:
 
     // Writes one line (a newline is added) to its standard input.
     void writeLine(std::string_view line);
+    // Writes the text as it stands and closes standard input, so the program reads its end.
+    void writeAndClose(std::string_view text);
     // The next line of its standard output, without the newline; none when nothing came within
     // the timeout or the output ended.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Everything left on its standard output until the output ends (or the time is up).
+    std::string readToEnd(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     void signal(int number);
     // Waits for the end; the exit status, or -1 when a signal ended it. None on time-out.
     std::optional<int> wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
+    void writeText(std::string_view text);
+
     pid_t pid_ = -1;
     bool ended_ = false;
     int input_ = -1;

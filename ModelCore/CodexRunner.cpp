@@ -1,0 +1,291 @@
+#include "ModelCore/CodexRunner.hpp"
+
+#include <fcntl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <boost/asio/post.hpp>
+
+#include "Foundation/Clock.hpp"
+#include "Foundation/Runtime.hpp"
+#include "ModelCore/CodexCatalog.hpp"
+#include "ModelCore/CommandRunner.hpp"
+#include "ModelCore/ModelFailure.hpp"
+#include "Platform/DataAtRest.hpp"
+#include "Platform/FileDescriptor.hpp"
+#include "Platform/ProcessLauncher.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int shutdownPolls = 30;
+constexpr double shutdownPollInterval = 0.1;
+
+FileDescriptor openFile(const fs::path& path, int flags)
+{
+    FileDescriptor file(::open(path.c_str(), flags | O_CLOEXEC, 0600));
+    if (!file)
+        throw fs::filesystem_error(
+            "cannot open a file of the codex run", path, std::error_code(errno, std::generic_category()));
+    return file;
+}
+
+std::optional<Bytes> readWholeFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    Bytes contents { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    if (file.bad())
+        return std::nullopt;
+    return contents;
+}
+
+} // namespace
+
+LocalizedText message(CodexProblem problem)
+{
+    return LocalizedText::key(problem == CodexProblem::notFound ? "codexNotFound" : "codexNotLoggedIn");
+}
+
+CodexRunner::CodexRunner(
+    ExecutableLocator locator, std::shared_ptr<ProcessLauncher> launcher, std::shared_ptr<Clock> clock, Options options)
+    : actor_(Runtime::shared().executor())
+    , locator_(std::move(locator))
+    , launcher_(std::move(launcher))
+    , clock_(std::move(clock))
+    , options_(options)
+{
+}
+
+std::shared_ptr<CodexRunner> CodexRunner::make(
+    ExecutableLocator locator, std::shared_ptr<ProcessLauncher> launcher, std::shared_ptr<Clock> clock, Options options)
+{
+    return std::shared_ptr<CodexRunner>(
+        new CodexRunner(std::move(locator), std::move(launcher), std::move(clock), options));
+}
+
+std::shared_ptr<CodexRunner> CodexRunner::shared()
+{
+    static const auto runner
+        = make(ExecutableLocator::shared(), ProcessLauncher::shared(), Runtime::shared().clock(), Options {});
+    return runner;
+}
+
+boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatus()
+{
+    return actor_.call(&CodexRunner::checkStatusIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<std::vector<ModelInfo>> CodexRunner::models(double timeout, CancellationToken token)
+{
+    return actor_.call(&CodexRunner::modelsIsolated, shared_from_this(), timeout, std::move(token));
+}
+
+boost::asio::awaitable<void> CodexRunner::shutdown()
+{
+    return actor_.call(&CodexRunner::shutdownIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<fs::path> CodexRunner::executableURL()
+{
+    return actor_.call(&CodexRunner::executableIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<fs::path> CodexRunner::startRun()
+{
+    return actor_.call(&CodexRunner::startRunIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<void> CodexRunner::endRun(fs::path folder)
+{
+    return actor_.call(&CodexRunner::endRunIsolated, shared_from_this(), std::move(folder));
+}
+
+boost::asio::awaitable<int> CodexRunner::execute(fs::path executable, std::vector<std::string> arguments,
+    std::optional<fs::path> workingDirectory, std::optional<fs::path> input, std::optional<fs::path> output,
+    double timeout, CancellationToken token)
+{
+    return actor_.call(&CodexRunner::executeIsolated, shared_from_this(), std::move(executable), std::move(arguments),
+        std::move(workingDirectory), std::move(input), std::move(output), timeout, std::move(token));
+}
+
+boost::asio::awaitable<std::int64_t> CodexRunner::activeRunCount()
+{
+    auto count = [self = shared_from_this()] { return self->activeRuns_; };
+    return actor_.call(std::move(count));
+}
+
+boost::asio::awaitable<std::optional<fs::path>> CodexRunner::findExecutable()
+{
+    if (!executable_) {
+        // A failed search is tried again next time; a found place is kept.
+        executable_ = co_await locator_.locate("codex");
+    }
+    co_return executable_;
+}
+
+boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatusIsolated()
+{
+    // While the runner ends, the tool counts as not there: never as ready.
+    if (isTerminating_)
+        co_return CodexProblem::notFound;
+    const auto executable = co_await findExecutable();
+    if (!executable)
+        co_return CodexProblem::notFound;
+    try {
+        std::vector<std::string> arguments { "login", "status" };
+        const int status = co_await executeIsolated(*executable, std::move(arguments), std::nullopt, std::nullopt,
+            std::nullopt, options_.statusTimeout, CancellationToken());
+        if (status == 0)
+            co_return std::nullopt;
+    } catch (const std::exception&) {
+        // any failed run means the login could not be confirmed
+    }
+    co_return CodexProblem::notLoggedIn;
+}
+
+boost::asio::awaitable<fs::path> CodexRunner::executableIsolated()
+{
+    if (isTerminating_)
+        throw Cancelled();
+    const auto executable = co_await findExecutable();
+    if (!executable)
+        throw ModelFailure(ModelFailure::Code::codexNotFound);
+    co_return *executable;
+}
+
+boost::asio::awaitable<std::vector<ModelInfo>> CodexRunner::modelsIsolated(double timeout, CancellationToken token)
+{
+    const auto executable = co_await executableIsolated();
+    const auto folder = startRunIsolated();
+    const auto catalog = folder / "models.json";
+    std::optional<int> status;
+    std::exception_ptr failure;
+    try {
+        std::vector<std::string> arguments { "debug", "models" };
+        status
+            = co_await executeIsolated(executable, std::move(arguments), folder, std::nullopt, catalog, timeout, token);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const auto document = status == 0 ? readWholeFile(catalog) : std::nullopt;
+    endRunIsolated(folder);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!document)
+        throw ModelFailure(ModelFailure::Code::codexFailed);
+    co_return CodexCatalog::models(*document);
+}
+
+fs::path CodexRunner::startRunIsolated()
+{
+    auto folder = makePrivateTemporaryFolder("quorvel-codex-");
+    ++activeRuns_;
+    return folder;
+}
+
+void CodexRunner::endRunIsolated(const fs::path& folder)
+{
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    --activeRuns_;
+}
+
+boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, std::vector<std::string> arguments,
+    std::optional<fs::path> workingDirectory, std::optional<fs::path> input, std::optional<fs::path> output,
+    double timeout, CancellationToken token)
+{
+    FileDescriptor inputFile;
+    FileDescriptor outputFile;
+    if (input)
+        inputFile = openFile(*input, O_RDONLY);
+    if (output)
+        outputFile = openFile(*output, O_WRONLY | O_CREAT | O_TRUNC);
+    if (isTerminating_)
+        throw Cancelled();
+
+    const ProcessLaunch launch { .executable = std::move(executable),
+        .arguments = std::move(arguments),
+        .workingDirectory = std::move(workingDirectory),
+        .standardInput = inputFile.get(),
+        .standardOutput = outputFile.get() };
+    const auto process = launcher_->launch(launch);
+    inputFile.reset();
+    outputFile.reset();
+
+    const std::uint64_t run = nextRun_++;
+    running_.emplace(run, process);
+    auto timedOut = std::make_shared<std::atomic<bool>>(false);
+    auto timer = actor_.spawn([self = shared_from_this(), run, timeout, timedOut](
+                                  CancellationToken timerToken) -> boost::asio::awaitable<void> {
+        try {
+            co_await self->clock_->sleep(timeout, timerToken);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+        *timedOut = true;
+        self->stop(run);
+    });
+    const std::weak_ptr<CodexRunner> weak = weak_from_this();
+    const auto cancellation = token.onCancel([weak, run, executor = actor_.executor()] {
+        boost::asio::post(executor, [weak, run] {
+            if (const auto self = weak.lock())
+                self->stop(run);
+        });
+    });
+
+    const int status = co_await process->exitStatus();
+    timer.cancel();
+    running_.erase(run);
+    if (token.isCancelled() || isTerminating_)
+        throw Cancelled();
+    if (*timedOut)
+        throw ModelFailure(ModelFailure::Code::timedOut);
+    co_return status;
+}
+
+void CodexRunner::stop(std::uint64_t run)
+{
+    const auto found = running_.find(run);
+    if (found == running_.end())
+        return;
+    if (auto stopping = terminateProcessGroup(found->second, clock_))
+        track(std::move(*stopping));
+}
+
+void CodexRunner::track(Task<void> stop)
+{
+    ++stopping_;
+    actor_.spawn([self = shared_from_this(), stop](CancellationToken) -> boost::asio::awaitable<void> {
+        try {
+            co_await stop.result();
+        } catch (const std::exception&) {
+        }
+        --self->stopping_;
+    });
+}
+
+boost::asio::awaitable<void> CodexRunner::shutdownIsolated()
+{
+    isTerminating_ = true;
+    for (const auto& [run, process] : running_) {
+        if (auto stopping = terminateProcessGroup(process, clock_))
+            track(std::move(*stopping));
+    }
+    for (int poll = 0; poll < shutdownPolls && (activeRuns_ > 0 || stopping_ > 0); ++poll) {
+        try {
+            co_await clock_->sleep(shutdownPollInterval);
+        } catch (const std::exception&) {
+            // an interrupted sleep counts as done
+        }
+    }
+}
+
+} // namespace quorvel

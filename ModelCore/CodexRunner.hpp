@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "Foundation/Actor.hpp"
+#include "ModelCore/ExecutableLocator.hpp"
+#include "ModelCore/LocalizedText.hpp"
+#include "ModelCore/ModelInfo.hpp"
+
+namespace quorvel {
+
+class Clock;
+class LaunchedProcess;
+class ProcessLauncher;
+
+// What the user has to fix before the codex tool can be used.
+enum class CodexProblem { notFound, notLoggedIn };
+
+// "codexNotFound" or "codexNotLoggedIn".
+LocalizedText message(CodexProblem problem);
+
+// The one runner of the outside `codex` tool in a process: finds the tool (once found, the place
+// is kept for the life of the process), checks the login, lists the tool's models, runs it with a
+// time-out in private run folders, stops runs on request and ends them all at shutdown. An actor:
+// a call that waits for the tool does not hold it, so checks, stops and the shutdown go on
+// meanwhile. Runs go in their own process group with standard error on the null device.
+class CodexRunner : public std::enable_shared_from_this<CodexRunner> {
+public:
+    struct Options {
+        double statusTimeout = 20; // seconds of the "login status" run
+    };
+
+    static std::shared_ptr<CodexRunner> make(ExecutableLocator locator, std::shared_ptr<ProcessLauncher> launcher,
+        std::shared_ptr<Clock> clock, Options options);
+    static std::shared_ptr<CodexRunner> make(
+        ExecutableLocator locator, std::shared_ptr<ProcessLauncher> launcher, std::shared_ptr<Clock> clock)
+    {
+        return make(std::move(locator), std::move(launcher), std::move(clock), Options {});
+    }
+    // Over the shared locator, launcher and runtime, made on first use.
+    static std::shared_ptr<CodexRunner> shared();
+
+    // None when the tool is found and logged in ("login status" exits with 0); notFound when it
+    // is nowhere or the runner is shutting down; notLoggedIn for every other outcome of the run.
+    boost::asio::awaitable<std::optional<CodexProblem>> checkStatus();
+
+    // The models of "debug models", written to "models.json" in a run folder. Throws ModelFailure
+    // (codexNotFound, timedOut, codexFailed for a non-zero status or a missing file,
+    // malformedResponse for a catalog that does not decode), the launch's or the file system's
+    // error, or Cancelled when `token` fires or the runner shuts down. The folder goes in any case.
+    boost::asio::awaitable<std::vector<ModelInfo>> models(double timeout, CancellationToken token);
+
+    // Ends every run: terminate, then kill each run's process group when it lingers. Returns once
+    // all runs and stops have ended, after about 3 s at most. Afterwards checks answer notFound
+    // and every other call fails with Cancelled.
+    boost::asio::awaitable<void> shutdown();
+
+    // The tool's place. Throws ModelFailure codexNotFound, or Cancelled after shutdown.
+    boost::asio::awaitable<std::filesystem::path> executableURL();
+
+    // A new, empty, private (0700) run folder "quorvel-codex-…" under $XDG_RUNTIME_DIR; throws
+    // std::filesystem::filesystem_error. Every folder must be given back to endRun.
+    boost::asio::awaitable<std::filesystem::path> startRun();
+    // Removes the folder and all in it; never fails.
+    boost::asio::awaitable<void> endRun(std::filesystem::path folder);
+
+    // Runs the tool: standard input from `input` (else the null device), standard output into
+    // `output`, created 0600 and emptied (else the null device). Returns the exit status (a
+    // non-zero one too). Throws the file system's or the launch's error, ModelFailure timedOut
+    // when the time-out (seconds) stopped the run, Cancelled when `token` fired (the run is
+    // stopped) or the runner shut down.
+    boost::asio::awaitable<int> execute(std::filesystem::path executable, std::vector<std::string> arguments,
+        std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
+        std::optional<std::filesystem::path> output, double timeout, CancellationToken token);
+
+    // Run folders not yet ended (for checks of their clean-up).
+    boost::asio::awaitable<std::int64_t> activeRunCount();
+
+private:
+    CodexRunner(ExecutableLocator locator, std::shared_ptr<ProcessLauncher> launcher, std::shared_ptr<Clock> clock,
+        Options options);
+
+    boost::asio::awaitable<std::optional<std::filesystem::path>> findExecutable();
+    boost::asio::awaitable<std::optional<CodexProblem>> checkStatusIsolated();
+    boost::asio::awaitable<std::vector<ModelInfo>> modelsIsolated(double timeout, CancellationToken token);
+    boost::asio::awaitable<void> shutdownIsolated();
+    boost::asio::awaitable<std::filesystem::path> executableIsolated();
+    boost::asio::awaitable<int> executeIsolated(std::filesystem::path executable, std::vector<std::string> arguments,
+        std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
+        std::optional<std::filesystem::path> output, double timeout, CancellationToken token);
+    std::filesystem::path startRunIsolated();
+    void endRunIsolated(const std::filesystem::path& folder);
+    // Stops a run's process group when the run is still there; on the actor.
+    void stop(std::uint64_t run);
+    // Counts a group stop until it has finished; on the actor.
+    void track(Task<void> stop);
+
+    Actor actor_;
+    ExecutableLocator locator_;
+    std::shared_ptr<ProcessLauncher> launcher_;
+    std::shared_ptr<Clock> clock_;
+    Options options_;
+
+    std::optional<std::filesystem::path> executable_;
+    std::map<std::uint64_t, std::shared_ptr<LaunchedProcess>> running_;
+    std::uint64_t nextRun_ = 1;
+    std::int64_t activeRuns_ = 0;
+    std::int64_t stopping_ = 0;
+    bool isTerminating_ = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "Foundation/Runtime.hpp"
+#include "Foundation/Task.hpp"
+#include "ModelCore/CodexRunner.hpp"
+#include "ModelCore/ModelFailure.hpp"
+#include "Platform/ProcessLauncher.hpp"
+#include "tests/support/Coroutines.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/WaitUntil.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+using Code = ModelFailure::Code;
+
+constexpr const char* catalog = R"({"models":[
+  {"slug":"gpt-test","display_name":"GPT Test","visibility":"list","supported_reasoning_levels":[{"effort":"high"},{"effort":"low"}]},
+  {"slug":"hidden","visibility":"hide"}]})";
+
+template <class T> T run(boost::asio::awaitable<T> coroutine)
+{
+    return test::blockOn(Runtime::shared().executor(), std::move(coroutine), std::chrono::seconds(30));
+}
+
+bool isAlive(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto state = line.find(") ");
+    return state != std::string::npos && line[state + 2] != 'Z';
+}
+
+class CodexRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        fs::create_directories(bin);
+    }
+
+    // Installs a fake codex tool whose "login status" and "debug models" runs do what is given.
+    void install(const std::string& loginStatus, const std::string& debugModels = "exit 0")
+    {
+        const auto tool = bin / "codex";
+        std::ofstream(tool) << "#!/bin/sh\ncase \"$1 $2\" in\n  \"login status\") " << loginStatus
+                            << " ;;\n  \"debug models\") " << debugModels << " ;;\nesac\n";
+        fs::permissions(tool, fs::perms::owner_all);
+    }
+
+    std::shared_ptr<CodexRunner> makeRunner(CodexRunner::Options options = {})
+    {
+        runners.push_back(CodexRunner::make(ExecutableLocator({ { bin }, std::nullopt }, CommandRunner::shared()),
+            ProcessLauncher::shared(), Runtime::shared().clock(), options));
+        return runners.back();
+    }
+
+    // Waits for the stops still going on, so nothing outlives the test.
+    void TearDown() override
+    {
+        for (const auto& runner : runners)
+            run(runner->shutdown());
+    }
+
+    template <class T> std::exception_ptr failureOf(boost::asio::awaitable<T> coroutine)
+    {
+        try {
+            run(std::move(coroutine));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+
+    static std::optional<Code> modelFailure(std::exception_ptr error)
+    {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const ModelFailure& failure) {
+            return failure.code();
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+
+    static bool isCancelled(std::exception_ptr error)
+    {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const Cancelled&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
+
+    std::size_t runFolders() const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(runtime.path()))
+            count += entry.path().filename().string().starts_with("quorvel-codex-");
+        return count;
+    }
+
+    std::vector<std::shared_ptr<CodexRunner>> runners;
+    test::TemporaryDirectory runtime;
+    test::TemporaryDirectory home;
+    const fs::path bin = home / "bin";
+};
+
+TEST_F(CodexRunnerTest, TheToolIsFoundOnceInstalledAndItsLoginDecides)
+{
+    const auto runner = makeRunner();
+    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notFound);
+    EXPECT_EQ(modelFailure(failureOf(runner->executableURL())), Code::codexNotFound);
+
+    install("exit 0");
+    EXPECT_EQ(run(runner->checkStatus()), std::nullopt); // found without a restart
+    EXPECT_EQ(run(runner->executableURL()), bin / "codex");
+
+    install("exit 1");
+    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notLoggedIn);
+}
+
+TEST_F(CodexRunnerTest, AHangingLoginCheckIsStoppedAndCountsAsNotLoggedIn)
+{
+    install("exec sleep 30");
+    const auto runner = makeRunner({ .statusTimeout = 0.3 });
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notLoggedIn);
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(CodexRunnerTest, ModelsComeFromTheCatalogInAPrivateRunFolderThatIsRemoved)
+{
+    install(
+        "exit 0", std::string("mode=$(stat -c %a .); [ \"$mode\" = 700 ] || exit 9; printf '%s' '") + catalog + "'");
+    const auto runner = makeRunner();
+    const auto models = run(runner->models(10, {}));
+    ASSERT_EQ(models.size(), 1u);
+    EXPECT_EQ(models[0].id, "gpt-test");
+    EXPECT_EQ(models[0].name, "GPT Test");
+    EXPECT_EQ(models[0].efforts, (EffortChoices { Effort::low, Effort::high }));
+    EXPECT_EQ(runFolders(), 0u);
+    EXPECT_EQ(run(runner->activeRunCount()), 0);
+}
+
+TEST_F(CodexRunnerTest, FailedListingsEndTheirRun)
+{
+    const auto runner = makeRunner();
+    install("exit 0", "echo '{}'; exit 2");
+    EXPECT_EQ(modelFailure(failureOf(runner->models(10, {}))), Code::codexFailed);
+    install("exit 0", "exit 0");
+    EXPECT_EQ(modelFailure(failureOf(runner->models(10, {}))), Code::malformedResponse);
+    install("exit 0", "exec sleep 30");
+    EXPECT_EQ(modelFailure(failureOf(runner->models(0.3, {}))), Code::timedOut);
+    EXPECT_EQ(runFolders(), 0u);
+    EXPECT_EQ(run(runner->activeRunCount()), 0);
+}
+
+TEST_F(CodexRunnerTest, CancellingARunStopsItAndIsNoTimeOut)
+{
+    install("exit 0", "exec sleep 30");
+    const auto runner = makeRunner();
+    CancellationSource source;
+    auto listing = Task<std::vector<ModelInfo>>::spawn(
+        Runtime::shared().executor(), [&](CancellationToken) { return runner->models(20, source.token()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = SteadyClock::now();
+    source.cancel();
+    EXPECT_TRUE(isCancelled(failureOf(listing.result())));
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(runFolders(), 0u);
+}
+
+TEST_F(CodexRunnerTest, ShutdownEndsAHangingRunAndItsProcessGroupWithinAboutThreeSeconds)
+{
+    const auto childFile = home / "child";
+    install("exit 0", "trap '' TERM; sleep 30 & echo $! > '" + childFile.string() + "'; wait; wait");
+    const auto runner = makeRunner();
+    auto listing = Task<std::vector<ModelInfo>>::spawn(
+        Runtime::shared().executor(), [&](CancellationToken token) { return runner->models(60, token); });
+    ASSERT_TRUE(test::waitUntil([&] {
+        std::error_code error;
+        return fs::file_size(childFile, error) > 0 && !error;
+    }));
+    pid_t child = 0;
+    std::ifstream(childFile) >> child;
+
+    const auto start = SteadyClock::now();
+    run(runner->shutdown());
+    const auto elapsed = SteadyClock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1900)); // the group outlasted terminate and was killed
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3600));
+    EXPECT_TRUE(isCancelled(failureOf(listing.result())));
+    EXPECT_TRUE(test::waitUntil([&] { return !isAlive(child); }));
+    EXPECT_EQ(runFolders(), 0u);
+
+    // Afterwards the tool is never reported ready, and nothing runs.
+    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notFound);
+    EXPECT_TRUE(isCancelled(failureOf(runner->models(10, {}))));
+}
+
+TEST_F(CodexRunnerTest, ExecuteWritesTheOutputFilePrivatelyAndReadsTheInputFile)
+{
+    install("exit 0");
+    const auto runner = makeRunner();
+    const auto input = home / "in.txt";
+    const auto output = home / "out.txt";
+    std::ofstream(input) << "prompt text";
+    std::ofstream(output) << "old contents that must go";
+    const std::vector<std::string> arguments { "-c", "cat; echo more >&2; exit 4" };
+    EXPECT_EQ(run(runner->execute("/bin/sh", arguments, std::nullopt, input, output, 10, {})), 4);
+    std::ifstream written(output);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "prompt text");
+    EXPECT_THROW(run(runner->execute("/bin/sh", arguments, std::nullopt, home / "missing", output, 10, {})),
+        std::filesystem::filesystem_error);
+}
+
+} // namespace
+} // namespace quorvel

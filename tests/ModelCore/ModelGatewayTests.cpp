@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include "Foundation/NotificationCenter.hpp"
+#include "Foundation/Runtime.hpp"
+#include "ModelCore/CodexRunner.hpp"
+#include "ModelCore/ModelConnections.hpp"
+#include "ModelCore/ModelGateway.hpp"
+#include "ModelCore/ModelKeychain.hpp"
+#include "Platform/CurlHttpClient.hpp"
+#include "Platform/ProcessLauncher.hpp"
+#include "tests/support/Coroutines.hpp"
+#include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/MemorySecretStore.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LoopbackHttpServer;
+
+class ModelGatewayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        fs::create_directories(bin);
+        connections = onMain([this] {
+            ModelConnections::Environment environment;
+            environment.center = NotificationCenter::make();
+            environment.keychain = keychain;
+            return std::make_shared<ModelConnections>(std::move(environment));
+        });
+        gateway = ModelGateway::make({ main, connections, keychain,
+            ProviderClient(std::make_shared<CurlHttpClient>(), Runtime::shared().clock()), codex,
+            Runtime::shared().clock(), {} });
+    }
+
+    void TearDown() override
+    {
+        run(gateway->stop());
+        onMain([this] {
+            gateway.reset();
+            connections.reset();
+            return true;
+        });
+        mainWork.reset();
+        mainThread.join();
+    }
+
+    // Runs `work` on the main executor, where the connections live, and returns its result.
+    template <class Work> std::invoke_result_t<Work&> onMain(Work work)
+    {
+        auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Work&>()>>(std::move(work));
+        auto result = task->get_future();
+        boost::asio::post(main, [task] { (*task)(); });
+        return result.get();
+    }
+
+    template <class T> T run(boost::asio::awaitable<T> coroutine)
+    {
+        return test::blockOn(Runtime::shared().executor(), std::move(coroutine), std::chrono::seconds(30));
+    }
+
+    Task<std::optional<ConnectionStatus>> startCheck(Uuid id)
+    {
+        return Task<std::optional<ConnectionStatus>>::spawn(
+            Runtime::shared().executor(), [this, id](CancellationToken) { return gateway->status(id); });
+    }
+
+    Uuid addServer(std::optional<std::string> key = std::nullopt)
+    {
+        return *onMain(
+            [&] { return connections->add(ModelKind::compatible, "Local", Url::parse(server.url("/v1")), key); });
+    }
+
+    static LoopbackHttpServer::Response modelList(std::chrono::milliseconds delay = {})
+    {
+        auto response = LoopbackHttpServer::Response::json(200, R"({"data":[{"id":"b"},{"id":"a"}]})");
+        response.delay = delay;
+        return response;
+    }
+
+    test::TemporaryDirectory runtime;
+    test::TemporaryDirectory home;
+    const fs::path bin = home / "bin";
+    LoopbackHttpServer server;
+    // The main thread of the connections: a thread of its own that ends with the test, so what
+    // it keeps per thread (OpenSSL's random state for new ids) goes with it.
+    boost::asio::io_context mainContext;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mainWork {
+        mainContext.get_executor()
+    };
+    std::thread mainThread { [this] { mainContext.run(); } };
+    Executor main = mainContext.get_executor();
+    std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
+    std::shared_ptr<ModelKeychain> keychain = std::make_shared<ModelKeychain>(secrets, "co.brenlow.quorvel");
+    std::shared_ptr<CodexRunner> codex
+        = CodexRunner::make(ExecutableLocator({ { bin }, std::nullopt }, CommandRunner::shared()),
+            ProcessLauncher::shared(), Runtime::shared().clock());
+    std::shared_ptr<ModelConnections> connections;
+    std::shared_ptr<ModelGateway> gateway;
+};
+
+TEST_F(ModelGatewayTest, ConcurrentChecksOfOneConnectionShareOneListing)
+{
+    const auto id = addServer("sk-local");
+    server.enqueue(modelList(std::chrono::milliseconds(500)));
+    server.enqueue(modelList());
+
+    auto first = startCheck(id);
+    server.waitForRequests(1);
+    auto second = startCheck(id);
+    EXPECT_EQ(run(first.result()), ConnectionStatus::connected);
+    EXPECT_EQ(run(second.result()), ConnectionStatus::connected);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests().at(0).header("Authorization"), "Bearer sk-local");
+
+    const auto [status, models, checking] = onMain([&] {
+        return std::tuple(connections->statuses().at(id), connections->models().at(id), connections->checking());
+    });
+    EXPECT_EQ(status, ConnectionStatus::connected);
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models[0].id, "a");
+    EXPECT_TRUE(checking.empty());
+}
+
+TEST_F(ModelGatewayTest, AnEditDuringACheckStartsAFreshOneAndTheStaleOneRecordsNothing)
+{
+    const auto id = addServer();
+    server.enqueue(modelList(std::chrono::milliseconds(600)));
+    server.enqueue(LoopbackHttpServer::Response::json(401, "{}"));
+
+    auto stale = startCheck(id);
+    server.waitForRequests(1);
+    EXPECT_TRUE(
+        onMain([&] { return connections->update(id, "Renamed", Url::parse(server.url("/v1")), std::nullopt); }));
+    auto fresh = startCheck(id);
+    EXPECT_EQ(run(fresh.result()), ConnectionStatus::keyRejected);
+    EXPECT_EQ(run(stale.result()), std::nullopt);
+    EXPECT_EQ(server.requestCount(), 2u);
+    const auto [status, failed]
+        = onMain([&] { return std::pair(connections->statuses().at(id), connections->failedLists().contains(id)); });
+    EXPECT_EQ(status, ConnectionStatus::keyRejected);
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(ModelGatewayTest, FailuresOtherThanARejectedKeyAreUnreachable)
+{
+    const auto id = addServer();
+    server.enqueue(LoopbackHttpServer::Response::json(429, "{}"));
+    EXPECT_EQ(run(gateway->status(id)), ConnectionStatus::unreachable);
+    EXPECT_TRUE(onMain([&] { return connections->failedLists().contains(id); }));
+
+    EXPECT_EQ(run(gateway->status(Uuid::random())), std::nullopt);
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(ModelGatewayTest, ListingBeforeSavingAKey)
+{
+    server.enqueue(modelList());
+    const auto listed = run(gateway->listModels(ModelKind::compatible, Url::parse(server.url("/v1")), "sk-new"));
+    ASSERT_TRUE(std::holds_alternative<std::vector<ModelInfo>>(listed));
+    EXPECT_EQ(server.requests().at(0).header("Authorization"), "Bearer sk-new");
+
+    const auto unreachable = ModelFailure(ModelFailure::Code::unreachable);
+    EXPECT_EQ(
+        std::get<ModelFailure>(run(gateway->listModels(ModelKind::codex, std::nullopt, std::nullopt))), unreachable);
+    EXPECT_EQ(std::get<ModelFailure>(run(gateway->listModels(ModelKind::compatible, std::nullopt, std::nullopt))),
+        unreachable);
+    // A key never travels over plain http beyond this computer.
+    EXPECT_EQ(std::get<ModelFailure>(
+                  run(gateway->listModels(ModelKind::compatible, Url::parse("http://192.168.1.20/v1"), "sk"))),
+        unreachable);
+}
+
+TEST_F(ModelGatewayTest, CodexChecksAskTheRunner)
+{
+    const auto id = *onMain([&] { return connections->add(ModelKind::codex, "", std::nullopt, std::nullopt); });
+    EXPECT_EQ(run(gateway->status(id)), ConnectionStatus::codexNotFound);
+
+    // Found and logged in, but the model list fails: connected, with the listing marked failed.
+    std::ofstream(bin / "codex") << "#!/bin/sh\n[ \"$1\" = login ] && exit 0\nexit 3\n";
+    fs::permissions(bin / "codex", fs::perms::owner_all);
+    EXPECT_EQ(run(gateway->status(id)), ConnectionStatus::connected);
+    EXPECT_TRUE(onMain([&] { return connections->failedLists().contains(id); }));
+
+    run(gateway->stop());
+    EXPECT_EQ(run(codex->checkStatus()), CodexProblem::notFound);
+}
+
+TEST_F(ModelGatewayTest, RefreshingAllChecksEveryConnection)
+{
+    run(gateway->refreshAll()); // none: returns at once
+    const auto first = addServer();
+    const auto second = addServer();
+    server.setHandler([](const LoopbackHttpServer::Request&) { return modelList(std::chrono::milliseconds(300)); });
+    run(gateway->refreshAll());
+    EXPECT_EQ(server.requestCount(), 2u);
+    const auto statuses = onMain([&] { return connections->statuses(); });
+    EXPECT_EQ(statuses.at(first), ConnectionStatus::connected);
+    EXPECT_EQ(statuses.at(second), ConnectionStatus::connected);
+}
+
+} // namespace
+} // namespace quorvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+namespace quorvel::test {
+
+// A Secret Service of the test's own: a private message bus that starts no service on demand,
+// and, unless asked for none, gnome-keyring-daemon on it with a private home and an unlocked
+// login keyring. Making one points this process's session bus (DBUS_SESSION_BUS_ADDRESS) at the
+// private bus, so make it before anything in the process has connected to a session bus: once
+// per test process (ctest runs each test in a process of its own).
+class SecretServiceSession {
+public:
+    enum class Keyring { running, absent };
+
+    explicit SecretServiceSession(Keyring keyring = Keyring::running);
+    ~SecretServiceSession();
+    SecretServiceSession(const SecretServiceSession&) = delete;
+    SecretServiceSession& operator=(const SecretServiceSession&) = delete;
+
+    const std::string& busAddress() const { return busAddress_; }
+
+    struct Result {
+        int status;
+        std::string output;
+    };
+    // Runs secret-tool, another client of the keyring, with these arguments and, when given,
+    // this text on its standard input.
+    Result secretTool(
+        const std::vector<std::string>& arguments, const std::optional<std::string>& input = std::nullopt);
+
+private:
+    TemporaryDirectory home_;
+    std::unique_ptr<Subprocess> bus_;
+    std::unique_ptr<Subprocess> keyring_;
+    std::string busAddress_;
+};
+
+} // namespace quorvel::test
