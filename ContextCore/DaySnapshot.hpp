@@ -66,6 +66,8 @@ struct DaySnapshot {
     // whose context this snapshot holds; unproductive when that context is. Neither clipped nor
     // merged.
     std::vector<HourlyUsage::Span> workSpans(const std::vector<ProvisionalPiece>& pieces) const;
+
+    friend bool operator==(const DaySnapshot&, const DaySnapshot&) = default;
 };
 
 } // namespace quorvel

@@ -16,6 +16,15 @@ std::vector<Change> withProductivity(std::span<const Change> changes, ContextPro
 
 } // namespace
 
+std::optional<Change> Change::fromRow(const SQLiteConnection::Row& row)
+{
+    const auto status = fromRawValue<ContextStatus>(row.string(1));
+    const auto productivity = fromRawValue<ContextProductivity>(row.string(2));
+    if (!status || !productivity)
+        return std::nullopt;
+    return Change { row.date(0), *status, *productivity, row.int64(3) };
+}
+
 std::vector<ContextProductivity> productivities(Selection selection)
 {
     switch (selection) {

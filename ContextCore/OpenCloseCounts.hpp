@@ -10,6 +10,7 @@
 
 #include "ContextCore/ContextProductivity.hpp"
 #include "ContextCore/ContextStatus.hpp"
+#include "ContextCore/SQLiteConnection.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/RawValue.hpp"
@@ -25,6 +26,10 @@ struct Change {
     ContextStatus status = ContextStatus::open;
     ContextProductivity productivity = ContextProductivity::productive;
     std::optional<std::int64_t> contextID;
+
+    // Reads a row of `changesQuery`: (changed_at, status, productivity, context_id). Status and
+    // productivity are read strictly: an unknown text gives nothing.
+    static std::optional<Change> fromRow(const SQLiteConnection::Row& row);
 
     friend bool operator==(const Change&, const Change&) = default;
 };

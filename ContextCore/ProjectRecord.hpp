@@ -79,6 +79,8 @@ struct ProjectExample {
     ProjectRecord project;
     std::vector<ContextRecord> contexts;
     std::vector<std::string> clues;
+
+    friend bool operator==(const ProjectExample&, const ProjectExample&) = default;
 };
 
 // A user's change of a context's project, for the models. A project that is gone, or none, is
@@ -87,6 +89,8 @@ struct ProjectCorrection {
     std::string contextName;
     std::optional<std::string> from;
     std::optional<std::string> to;
+
+    friend bool operator==(const ProjectCorrection&, const ProjectCorrection&) = default;
 };
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ContextCore/SQLiteConnection.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {
@@ -11,6 +12,9 @@ namespace quorvel {
 struct QuickJudgmentPoint {
     Date time;
     std::optional<std::int64_t> contextID;
+
+    // Reads (judged_at, context_id); a NULL context is none.
+    static QuickJudgmentPoint fromRow(const SQLiteConnection::Row& row);
 
     friend bool operator==(const QuickJudgmentPoint&, const QuickJudgmentPoint&) = default;
 };

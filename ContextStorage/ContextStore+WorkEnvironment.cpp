@@ -1,24 +1,12 @@
-#include "ContextCore/QuickTrigger.hpp"
 #include "ContextCore/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
+#include "ContextStorage/WorkFrameFilter.hpp"
 
 namespace quorvel {
 
 namespace {
 
 using Row = SQLiteConnection::Row;
-
-// Frames of apps shown in the dock (or of no known dock state), leaving out the system's own apps.
-constexpr std::string_view workFrameFilter = "a.bundle_id != ? AND a.bundle_id NOT GLOB ? AND f.in_dock IS NOT 0";
-
-const std::vector<SQLiteConnection::Value>& ownAppValues()
-{
-    static const std::vector<SQLiteConnection::Value> values {
-        std::string(QuickTrigger::appBundleID),
-        std::string(QuickTrigger::appBundleID) + ".*",
-    };
-    return values;
-}
 
 constexpr std::string_view environmentHead = "SELECT a.bundle_id, w.title FROM frames f\n"
                                              "JOIN apps a ON a.id = f.app_id\n"
@@ -115,9 +103,9 @@ std::vector<WorkEnvironmentSource::Frame> ContextStore::workFrames(const TimeSpa
     const auto lock = locked();
     const std::string sql = "SELECT f.id, f.captured_at, f.app_id, a.name, a.bundle_id FROM frames f "
                             "JOIN apps a ON a.id = f.app_id\nWHERE f.captured_at >= ? AND f.captured_at < ? AND "
-        + std::string(workFrameFilter) + "\nORDER BY f.captured_at, f.id";
+        + std::string(WorkFrameFilter::condition) + "\nORDER BY f.captured_at, f.id";
     std::vector<SQLiteConnection::Value> values { SQLiteValues::seconds(span.start), SQLiteValues::seconds(span.end) };
-    values.insert(values.end(), ownAppValues().begin(), ownAppValues().end());
+    values.insert(values.end(), WorkFrameFilter::values().begin(), WorkFrameFilter::values().end());
     return connection().query(sql, values, [](const Row& row) {
         std::string name = row.optionalString(3).value_or("");
         if (name.empty())
@@ -135,9 +123,9 @@ std::optional<WorkEnvironment> ContextStore::environment(const WorkEnvironmentSo
     std::optional<std::int64_t> siteHostID;
 
     if (const auto* judged = std::get_if<WorkEnvironmentSource::Judged>(&source.value())) {
-        sql += "f.captured_at >= ? AND " + std::string(workFrameFilter);
+        sql += "f.captured_at >= ? AND " + std::string(WorkFrameFilter::condition);
         values.push_back(SQLiteValues::seconds(judged->start));
-        values.insert(values.end(), ownAppValues().begin(), ownAppValues().end());
+        values.insert(values.end(), WorkFrameFilter::values().begin(), WorkFrameFilter::values().end());
         if (judged->end) {
             sql += " AND f.captured_at < ?";
             values.push_back(SQLiteValues::seconds(*judged->end));

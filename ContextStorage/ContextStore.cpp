@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "ContextCore/DatabaseSchema.hpp"
+#include "ContextCore/IssueKeys.hpp"
 #include "ContextCore/SQLiteValues.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/NotificationCenter.hpp"
@@ -189,6 +190,34 @@ void ContextStore::raiseLastActivity(std::int64_t contextID, Date date)
     const auto lock = locked();
     connection().run("UPDATE contexts SET last_activity_at = MAX(last_activity_at, ?) WHERE id = ?",
         { SQLiteValues::seconds(date), contextID });
+}
+
+std::int64_t ContextStore::insertContextRow(const NewContextRow& row)
+{
+    const auto lock = locked();
+    const std::int64_t highestDeleted = stateInt64(StateKeys::highestDeletedContext()).value_or(0);
+    SQLiteConnection& db = connection();
+    db.run("INSERT INTO contexts (\n"
+           "    id, productivity, name, about, status, issue_keys, created_at, last_activity_at, prompt_version, "
+           "detected, stage\n"
+           ")\n"
+           "VALUES (\n"
+           "    COALESCE(?, MAX(0, COALESCE((SELECT MAX(id) FROM contexts), 0), ?) + 1),\n"
+           "    ?, ?, ?, ?, ?, ?, ?, ?, ?, ?\n"
+           ")",
+        { SQLiteValues::optionalInt64(row.id), highestDeleted, std::string(rawValue(row.productivity)), row.name,
+            row.about, std::string("open"), ContextRecord::issueKeysText(IssueKeys::contextKeys(row.name, row.about)),
+            SQLiteValues::seconds(row.createdAt), SQLiteValues::seconds(row.createdAt), row.promptVersion,
+            SQLiteValues::flag(row.isDetected),
+            row.stage ? SQLiteConnection::Value(std::string(rawValue(*row.stage)))
+                      : SQLiteConnection::Value(nullptr) });
+    return db.lastInsertRowID();
+}
+
+bool ContextStore::hasRow(std::string_view sql, const std::vector<SQLiteConnection::Value>& values)
+{
+    const auto lock = locked();
+    return !connection().query(sql, values, [](const Row&) { return true; }).empty();
 }
 
 } // namespace quorvel

@@ -16,10 +16,18 @@
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/DaySnapshot.hpp"
+#include "ContextCore/ContextStage.hpp"
 #include "ContextCore/MCPTool.hpp"
+#include "ContextCore/MobileContext.hpp"
+#include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProjectRecord.hpp"
+#include "ContextCore/ProjectRules.hpp"
+#include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
@@ -359,6 +367,151 @@ public:
     std::map<std::int64_t, AppRecord> apps(const std::set<std::int64_t>& ids);
     std::map<std::int64_t, HostRecord> hosts(const std::set<std::int64_t>& ids);
 
+    // --- Day loading (reads only; statement by statement, without a transaction) ---
+
+    // Everything the day views need of [from, to): activities overlapping it with their live
+    // contexts and sessions, its frames (both ends included) with their apps and hosts, the
+    // provisional judgments of its unanalysed part, its open-context counts and status changes,
+    // and every flag of the store.
+    DaySnapshot loadDay(Date from, Date to);
+    // Sets the activities overlapping [from, to) and adds their live contexts.
+    void fillActivities(DaySnapshot& snapshot, Date from, Date to);
+    // Sets the analysed boundary, the newest frame and the judgments of [from, to) after that
+    // boundary (from the one in force there), contexts resolved through merges, and adds those
+    // contexts. Any window may be given.
+    void fillAnalysisState(DaySnapshot& snapshot, Date from, Date to);
+    // The sessions with those ids (ids without a row are left out).
+    std::map<std::int64_t, SessionRecord> sessions(const std::set<std::int64_t>& ids);
+
+    // --- Projects ---
+
+    // Every project in the user's order.
+    std::vector<ProjectRecord> projects();
+    // Adds a project after all others under the name trimmed of white space and line breaks;
+    // answers its id. Throws ContextStoreError (duplicateProjectName) when another project has
+    // that name in any letter case. Posts a change.
+    std::int64_t createProject(const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Rewrites the project (name trimmed); the duplicate check leaves out the project itself.
+    // Changing marksProductive leaves the contexts' productivity as it is. Posts a change.
+    void updateProject(std::int64_t id, const std::string& name, const std::string& about, const std::string& color,
+        const std::string& icon, bool marksProductive);
+    // Puts the listed projects first, in that order, and the others after them in their order.
+    // Posts a change.
+    void reorderProjects(const std::vector<std::int64_t>& ids);
+    // Deletes the project and the corrections naming it; its contexts keep their productivity and
+    // are open to a new assignment by the models. Posts a change.
+    void deleteProject(std::int64_t id);
+    // How many live contexts the project has.
+    std::int64_t projectContextCount(std::int64_t id);
+    // The user's choice of project (or of none) for the context, merges followed; replacing a
+    // project the models chose is remembered as a correction. Unknown contexts and projects are
+    // left alone. Posts a change.
+    void setProject(std::int64_t contextID, std::optional<std::int64_t> projectID);
+    // The models' assignment: only to a context without a project that the user has not chosen
+    // for, and only of an existing project. A building block.
+    void assignProjectIfUnset(std::int64_t projectID, std::int64_t contextID);
+    // The context row's own assignment (merges not followed); nothing for an unknown id.
+    std::optional<ProjectRules::Assignment> projectAssignment(std::int64_t contextID);
+    // Makes the context productive when its project, new since `previous`, marks its contexts
+    // productive, unless the user ever corrected its productivity or that of a context merged into
+    // it. Never makes a context unproductive. A building block.
+    void applyProjectProductivity(std::int64_t contextID, std::optional<std::int64_t> previous);
+    // Up to 30 projects, most recently active first, each with up to 5 of its newest contexts and
+    // up to 15 distinct clues of their newest activities: the examples of the models' project
+    // assignment.
+    std::vector<ProjectExample> projectExamples();
+    // The user's 20 newest changes of a project the models had chosen.
+    std::vector<ProjectCorrection> projectCorrections();
+    // --- Quick judgments ---
+
+    // The new row of insertQuickJudgment: the time it was stamped with and its id.
+    struct InsertedJudgment {
+        Date judgedAt;
+        std::int64_t id = 0;
+
+        friend bool operator==(const InsertedJudgment&, const InsertedJudgment&) = default;
+    };
+    // One activity of an analysed batch as the current-context correction sees it.
+    struct AnalyzedActivity {
+        Date start;
+        std::optional<std::int64_t> contextID; // none when the batch linked it to no context
+
+        friend bool operator==(const AnalyzedActivity&, const AnalyzedActivity&) = default;
+    };
+    // A frame of the user's work: its capture time, app and first host (by name).
+    struct FrameSample {
+        Date capturedAt;
+        std::optional<std::int64_t> appID;
+        std::optional<std::int64_t> hostID;
+
+        friend bool operator==(const FrameSample&, const FrameSample&) = default;
+    };
+    struct JudgedAppsAndSites {
+        std::vector<std::string> apps; // app names (bundle identifiers where unnamed), each once
+        std::vector<std::string> sites; // site domains, each once
+    };
+
+    // How far behind the newest judgment a new one may be and still be stamped one second after
+    // it (late answers of the same moment). Further back (the clock stepped back) it keeps its time.
+    static constexpr double judgmentStampTolerance = 10;
+
+    // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
+    // judgment it is stamped one second after the newest instead. The current context's work is
+    // taken to end there when the judgment names another context (or none). A building block.
+    InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID, std::optional<std::int64_t> hostID,
+        std::optional<std::int64_t> contextID, bool returnable);
+    // After a batch: records the context of the batch's latest activity as current when the user
+    // is still on the screen the newest judgment saw and that judgment named another context. A
+    // building block.
+    void correctCurrentContext(const std::vector<AnalyzedActivity>& activities, std::int64_t batchID, Date coveredEnd);
+    // The newest frame of another app than the system's own, shown in the dock, at or before the
+    // date when one is given.
+    std::optional<FrameSample> latestUserFrame(std::optional<Date> atOrBefore);
+    // The last half hour of frames, judgments and activities before `now`, for a screen judgment.
+    QuickFlow quickFlow(Date now, double captureInterval);
+    // The context the user last moved a judgment of this app and host to, through merges.
+    std::optional<ContextRecord> correctedContext(
+        const std::optional<std::string>& bundleID, const std::optional<std::string>& host);
+    // The site domain of a host name.
+    std::optional<std::string> siteDomain(const std::string& host);
+    // The apps and sites of the judgments in [from, to), of the given contexts only when a list
+    // is given (an empty list gives nothing).
+    JudgedAppsAndSites judgedAppsAndSites(
+        Date from, Date to, const std::optional<std::vector<std::int64_t>>& contextIDs);
+
+    // --- Manual contexts and phone imports ---
+
+    // A project for a new context: a project id, explicitly none (an empty inner value), or not
+    // stated (nothing), which leaves the project to the models.
+    using ProjectChoice = std::optional<std::optional<std::int64_t>>;
+
+    // Phone context ids above this are refused: every later context takes the largest id plus
+    // one, which must stay far from the end of the 64-bit range (it is also the largest integer
+    // JSON peers keep exactly).
+    static constexpr std::int64_t largestImportedID = (std::int64_t { 1 } << 53) - 1;
+
+    // A context made by the user or an agent: open, its name the user's, pinned when productive
+    // unless told otherwise, awaiting one consolidation. Throws ContextStoreError::valueNotFound
+    // for a blank name or an unknown project. Posts a change.
+    std::int64_t createContext(const std::string& name, const std::string& about, ContextProductivity productivity,
+        const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // The body of createContext and of the phone import, with the phone's id when given. A
+    // building block; throws ContextStoreError::valueNotFound for an unknown project.
+    std::int64_t insertCreatedContext(std::optional<std::int64_t> id, const std::string& name, const std::string& about,
+        ContextProductivity productivity, const ProjectChoice& project, std::optional<bool> pinned, Date now);
+    // Creates the phone's contexts under the phone's ids, each looked at once. An id that cannot
+    // be taken here (not positive, not above every deleted id, in use, or above
+    // largestImportedID) is logged and left to be tried again. Answers how many were created;
+    // posts a change when any was.
+    int importMobileContexts(const std::vector<MobileContext>& contexts);
+    // The phone's closes, reopens, pins and unpins. Posts a change when one was made.
+    void applyMobileContextChanges(const std::vector<MobileContextChange>& changes);
+    // Contexts made directly that still await a consolidation pass.
+    std::set<std::int64_t> manualContextsAwaitingConsolidation();
+    // Those of them with an activity that started after the last consolidation.
+    std::set<std::int64_t> manualContextsWithNewActivities();
+
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
 
@@ -386,6 +539,22 @@ private:
     // unknown or unresolvable id.
     std::optional<std::pair<ContextRecord, StatusTiming::State>> resolvedState(std::int64_t contextID);
     void setStateText(const std::string& name, const std::string& text);
+
+    // A new row of `contexts`, open, with an id above every id in use and every deleted id
+    // unless one is given.
+    struct NewContextRow {
+        std::optional<std::int64_t> id;
+        ContextProductivity productivity = ContextProductivity::productive;
+        std::string name;
+        std::string about;
+        Date createdAt; // also its last activity
+        std::int64_t promptVersion = 0;
+        bool isDetected = true;
+        std::optional<ContextStage> stage;
+    };
+    std::int64_t insertContextRow(const NewContextRow& row);
+    // Whether the statement yields a row.
+    bool hasRow(std::string_view sql, const std::vector<SQLiteConnection::Value>& values);
 
     const std::filesystem::path file_;
     const AppNameLookup appName_;

@@ -8,9 +8,11 @@ const char* description(ContextStoreError::Code code)
 {
     switch (code) {
     case ContextStoreError::Code::duplicateProjectName:
-        break;
+        return "Another project already has this name";
+    case ContextStoreError::Code::valueNotFound:
+        return "The data couldn\u2019t be read because it is missing.";
     }
-    return "Another project already has this name";
+    return "The store failed";
 }
 
 } // namespace
@@ -19,6 +21,11 @@ ContextStoreError::ContextStoreError(Code code)
     : std::runtime_error(description(code))
     , code_(code)
 {
+}
+
+int ContextStoreError::number() const
+{
+    return code_ == Code::valueNotFound ? 4865 : 0;
 }
 
 } // namespace quorvel
