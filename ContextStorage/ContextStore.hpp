@@ -16,8 +16,8 @@
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/ContextRecord.hpp"
-#include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/ContextStage.hpp"
+#include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
@@ -423,6 +423,7 @@ public:
     std::vector<ProjectExample> projectExamples();
     // The user's 20 newest changes of a project the models had chosen.
     std::vector<ProjectCorrection> projectCorrections();
+
     // --- Quick judgments ---
 
     // The new row of insertQuickJudgment: the time it was stamped with and its id.
