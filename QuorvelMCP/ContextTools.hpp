@@ -16,6 +16,7 @@
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/MCPTool.hpp"
+#include "Foundation/AppCalendar.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
@@ -122,6 +123,14 @@ private:
     void count(MCPTool tool) const;
     // The record of a tool that blocks, as JSON.
     Json run(MCPTool tool, const Json& arguments) const;
+    // get_context's and flag_context's context and day: "date" (the day rule), then "context_id"
+    // resolved through merges with its last activity raised to the newest frame when it is the
+    // current context; the day defaults to that of the last activity, never after today.
+    std::pair<ContextRecord, Date> detailTarget(const Json& arguments, ContextStore& store,
+        const AppCalendar& calendar) const;
+
+    // A tool whose store operations this build does not have yet: a tool error that says so.
+    [[noreturn]] static void unavailable(MCPTool tool);
 
     const Environment environment_;
 };

@@ -133,13 +133,13 @@ std::int64_t limitArgument(const Json& arguments, std::int64_t defaultValue)
     return limit;
 }
 
-ManualContextProject projectArgument(const Json& arguments, const std::function<std::vector<ProjectRecord>()>& projects)
+ProjectChoice projectArgument(const Json& arguments, const std::function<std::vector<ProjectRecord>()>& projects)
 {
     const auto member = arguments.is_object() ? arguments.find("project") : arguments.end();
     if (!arguments.is_object() || member == arguments.end())
-        return ManualContextProject::automatic();
+        return std::nullopt;
     if (member->is_null())
-        return ManualContextProject::none();
+        return std::optional<std::int64_t>();
     if (!member->is_string())
         throw ToolError("project must be a string or null.");
     const auto& text = member->get_ref<const std::string&>();
@@ -147,7 +147,7 @@ ManualContextProject projectArgument(const Json& arguments, const std::function<
     const auto all = projects();
     for (const auto& project : all)
         if (project.name == wanted)
-            return ManualContextProject::project(project.id);
+            return project.id;
     std::string names;
     for (const auto& project : all)
         names += (names.empty() ? "" : ", ") + project.name;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ContextCore/ContextProductivity.hpp"
-#include "ContextCore/ManualContextProject.hpp"
 #include "ContextCore/ProjectRecord.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
@@ -41,13 +40,15 @@ std::optional<std::string> nameArgument(const Json& arguments);
 std::optional<ContextProductivity> productivityArgument(const Json& arguments);
 // "limit", or the default; "limit must be an integer." or "limit must be between 1 and 200.".
 std::int64_t limitArgument(const Json& arguments, std::int64_t defaultValue);
+// A project argument: not given (nothing), explicitly none (an empty inner value), or a project.
+using ProjectChoice = std::optional<std::optional<std::int64_t>>;
+
 // "project": a project name (trimmed, compared exactly with each stored name in the given order)
-// gives that project, JSON null gives none, and no key gives automatic (the caller leaves the
+// gives that project, JSON null gives none, and no key gives nothing (the caller leaves the
 // project as it is, or to the models). `projects` is asked only for a name. Throws
 // "project must be a string or null." and "Project <text> does not exist. Existing projects:
 // <names>" (no full stop; "none" without projects).
-ManualContextProject projectArgument(
-    const Json& arguments, const std::function<std::vector<ProjectRecord>()>& projects);
+ProjectChoice projectArgument(const Json& arguments, const std::function<std::vector<ProjectRecord>()>& projects);
 
 // The start of the day named by exactly four digits, "-", two digits, "-", two digits, when the
 // calendar has that day (not 2025-02-30); nothing otherwise.

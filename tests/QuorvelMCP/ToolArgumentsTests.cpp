@@ -102,10 +102,10 @@ TEST(ToolArgumentsTest, ProjectIsANameNullOrNotGiven)
         ++loads;
         return stored;
     };
-    EXPECT_EQ(projectArgument(Json::object(), projects), ManualContextProject::automatic());
-    EXPECT_EQ(projectArgument(arguments(R"({"project":null})"), projects), ManualContextProject::none());
+    EXPECT_EQ(projectArgument(Json::object(), projects), ProjectChoice());
+    EXPECT_EQ(projectArgument(arguments(R"({"project":null})"), projects), ProjectChoice(std::optional<std::int64_t>()));
     EXPECT_EQ(loads, 0);
-    EXPECT_EQ(projectArgument(arguments(R"({"project":" Website\n"})"), projects), ManualContextProject::project(3));
+    EXPECT_EQ(projectArgument(arguments(R"({"project":" Website\n"})"), projects), ProjectChoice(3));
     EXPECT_EQ(failure([&] { projectArgument(arguments(R"({"project":" website"})"), projects); }),
         "Project  website does not exist. Existing projects: Website, Mobile App");
     EXPECT_EQ(failure([&] { projectArgument(arguments(R"({"project":7})"), projects); }),
