@@ -15,18 +15,22 @@
 
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/BatchPlan.hpp"
+#include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
 #include "ContextCore/ContextStage.hpp"
 #include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
+#include "ContextCore/MobileNoteChange.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
 #include "ContextCore/ProjectRecord.hpp"
 #include "ContextCore/ProjectRules.hpp"
 #include "ContextCore/QuickFlow.hpp"
 #include "ContextCore/SQLiteConnection.hpp"
 #include "ContextCore/SegmentBatching.hpp"
+#include "ContextCore/SessionPlan.hpp"
 #include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
@@ -512,6 +516,63 @@ public:
     std::set<std::int64_t> manualContextsAwaitingConsolidation();
     // Those of them with an activity that started after the last consolidation.
     std::set<std::int64_t> manualContextsWithNewActivities();
+
+    // --- Session writing (building blocks: they join the caller's transaction and post nothing) ---
+
+    // The latest end and latest start of one context's activities in a batch.
+    struct LatestTimes {
+        Date latestEnd;
+        Date latestStart;
+
+        friend bool operator==(const LatestTimes&, const LatestTimes&) = default;
+    };
+
+    // Writes one context's part of a session plan: inserts the new sessions (times 0 until the
+    // caller recomputes them), points activities at sessions and renames sessions. A planned
+    // activity is the planned activity id at its index. Activities and sessions of other
+    // contexts, indices out of range and empty names are skipped.
+    void writeSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+        const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
+        std::int64_t contextID, const std::vector<std::int64_t>& plannedActivityIDs);
+    // The same for a plan about stored activities only: assignments of planned activities are
+    // skipped.
+    void writeStoredSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+        const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
+        std::int64_t contextID);
+    // Per context, the latest end and start of its activities; the two lists are walked side by
+    // side up to the shorter one, and activities without a context are left out.
+    static std::map<std::int64_t, LatestTimes> latestTimesByContext(
+        const std::vector<BatchPlan::Activity>& activities, const std::vector<std::optional<std::int64_t>>& contextIDs);
+
+    // --- Notes ---
+
+    struct RecentNotes {
+        std::vector<ContextNoteRecord> notes; // oldest first
+        std::int64_t total = 0; // notes of the context in all
+
+        friend bool operator==(const RecentNotes&, const RecentNotes&) = default;
+    };
+
+    // The context's notes, oldest first (by creation time in milliseconds, then id).
+    std::vector<ContextNoteRecord> notes(std::int64_t contextID);
+    std::optional<ContextNoteRecord> note(std::int64_t id);
+    // The newest `limit` notes, oldest of them first, and how many the context has.
+    RecentNotes recentNotes(std::int64_t contextID, std::int64_t limit);
+    // Stores the trimmed text on the context the id resolves to; nothing for a blank text or an
+    // unknown context. Posts a change when a note was stored.
+    std::optional<ContextNoteRecord> addNote(
+        std::int64_t contextID, const std::string& text, Date createdAt, const std::optional<std::string>& agent);
+    // Answers whether the text changed; a blank text changes nothing. Posts a change when it did.
+    bool updateNoteText(std::int64_t id, const std::string& text);
+    // Answers whether a note was deleted. Posts a change when one was.
+    bool deleteNote(std::int64_t id);
+    // Applies the phone's note changes, each once: the applied ones are remembered for as long as
+    // the phone still sends them. A note the phone creates keeps the phone's id, unless that id
+    // lies above largestImportedID: then it is logged and left to be tried again. Posts a change
+    // when a note was inserted, changed or deleted.
+    void applyPhoneNoteChanges(const std::vector<MobileNoteChange>& changes);
+    // Forgets that the change was applied, so that it is applied again when it comes back.
+    void forgetAppliedNoteChange(const MobileNoteChange& change);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
