@@ -2,6 +2,7 @@
 
 #include "QuorvelMCP/ContextTools.hpp"
 
+#include "ContextCore/ContextNoteRules.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Runtime.hpp"
 #include "QuorvelMCP/ContextStoreOpener.hpp"
@@ -210,6 +211,80 @@ TEST_F(ContextToolsTest, ListProjectsGivesNamesAndAboutsInTheUsersOrder)
     store->reorderProjects({ app, website });
     EXPECT_EQ(tools->listProjects().json(), parseJson(R"({"projects":[{"about":"","name":"App"},)"
                                                       R"({"about":"The shop","name":"Website"}]})"));
+}
+
+TEST_F(ContextToolsTest, NotesCarryTheClientsNameAndListTheNewestOldestFirst)
+{
+    insertContext({ .id = 1, .lastActivityAt = dayStart });
+    insertContext({ .id = 2, .status = "closed", .lastActivityAt = dayStart, .mergedInto = 1 });
+
+    const auto first = tools->addNote(arguments(R"({"context_id":2,"text":"  Before any client\n"})"));
+    EXPECT_EQ(first.contextId, 1);
+    EXPECT_EQ(first.text, "Before any client");
+    EXPECT_EQ(first.author, "agent");
+    EXPECT_EQ(first.agent, "MCP");
+    EXPECT_EQ(first.createdAt, "2023-11-14T22:13:20Z");
+    clientName->set("Claude Code");
+    for (int index = 2; index <= 4; ++index) {
+        now = Date(now.secondsSince1970() + 1);
+        EXPECT_EQ(tools->addNote(Json { { "context_id", 1 }, { "text", "Note " + std::to_string(index) } }).agent,
+            "Claude Code");
+    }
+
+    const auto page = tools->listNotes(arguments(R"({"context_id":2,"limit":2})"));
+    EXPECT_EQ(page.contextId, 1);
+    EXPECT_EQ(page.total, 4);
+    ASSERT_EQ(page.notes.size(), 2u);
+    EXPECT_EQ(page.notes[0].text, "Note 3");
+    EXPECT_EQ(page.notes[1].text, "Note 4");
+    EXPECT_EQ(tools->listNotes(arguments(R"({"context_id":1})")).notes.size(), 4u);
+}
+
+TEST_F(ContextToolsTest, NoteTextIsCheckedFirstAndCountedInCharacters)
+{
+    insertContext({ .id = 1, .lastActivityAt = dayStart });
+    std::string longest;
+    for (std::size_t index = 0; index < ContextNoteRules::maxLength; ++index)
+        longest += "👍";
+    const auto stored = tools->addNote(Json { { "context_id", 1 }, { "text", "\n " + longest + " \n" } });
+    EXPECT_EQ(stored.text, longest);
+
+    const std::vector<std::pair<Json, std::string>> cases {
+        { Json { { "text", longest + "a" } }, "text can be at most 10000 characters. Shorten it and try again." },
+        { arguments(R"({"text":" \n "})"), "text is empty." },
+        { arguments(R"({"context_id":1})"), "text is required." },
+        { arguments(R"({"context_id":1,"text":7})"), "text must be a string." },
+        { arguments(R"({"text":"Hello"})"), "context_id is required." },
+        { arguments(R"({"context_id":"1","text":"Hello"})"), "context_id must be an integer." },
+        { arguments(R"({"context_id":9,"text":"Hello"})"), "Context 9 was not found." },
+    };
+    for (const auto& [input, message] : cases)
+        EXPECT_EQ(failure([&] { tools->addNote(input); }), message) << input;
+    EXPECT_EQ(failure([&] { tools->listNotes(arguments(R"({"context_id":1,"limit":"10"})")); }),
+        "limit must be an integer.");
+    EXPECT_EQ(failure([&] { tools->listNotes(arguments(R"({"context_id":1,"limit":201})")); }),
+        "limit must be between 1 and 200.");
+}
+
+TEST_F(ContextToolsTest, UpdateAndDeleteNotesOfTheUserAndOfAgents)
+{
+    insertContext({ .id = 1, .lastActivityAt = dayStart });
+    const auto users = store->addNote(1, "Mine", now, std::nullopt);
+    ASSERT_TRUE(users);
+    const auto updated = tools->updateNote(Json { { "note_id", users->id }, { "text", " Still mine " } });
+    EXPECT_EQ(updated.text, "Still mine");
+    EXPECT_EQ(updated.author, "user");
+    EXPECT_EQ(updated.agent, std::nullopt);
+    EXPECT_EQ(tools->updateNote(Json { { "note_id", users->id }, { "text", "Still mine" } }), updated);
+
+    EXPECT_EQ(tools->deleteNote(Json { { "note_id", users->id } }).json(),
+        (Json { { "id", users->id }, { "context_id", 1 }, { "deleted", true } }));
+    const std::string gone = "Note " + std::to_string(users->id) + " was not found.";
+    EXPECT_EQ(failure([&] { tools->deleteNote(Json { { "note_id", users->id } }); }), gone);
+    EXPECT_EQ(failure([&] { tools->updateNote(Json { { "note_id", users->id }, { "text", "Back" } }); }), gone);
+    EXPECT_EQ(failure([&] { tools->updateNote(arguments(R"({"note_id":"12","text":""})")); }),
+        "note_id must be an integer.");
+    EXPECT_EQ(failure([&] { tools->deleteNote(Json::object()); }), "note_id is required.");
 }
 
 // A morning's work: context 1 from 10:00 to 10:30, unproductive context 2 to 11:00, a frame a
