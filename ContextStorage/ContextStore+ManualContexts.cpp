@@ -11,12 +11,6 @@ namespace {
 using Row = SQLiteConnection::Row;
 using Transaction = SQLiteConnection::Transaction;
 
-const Log& contextLog()
-{
-    static const Log log("context");
-    return log;
-}
-
 std::set<std::int64_t> idSet(std::vector<std::int64_t> ids)
 {
     return { ids.begin(), ids.end() };
@@ -99,7 +93,7 @@ int ContextStore::importMobileContexts(const std::vector<MobileContext>& context
             else if (hasRow("SELECT 1 FROM contexts WHERE id = ?", { context.id }))
                 refusal = "already in use";
             if (refusal) {
-                contextLog().error("The context " + std::to_string(context.id)
+                Log("context").error("The context " + std::to_string(context.id)
                     + " made on the phone is not taken up: its id is " + refusal);
                 continue;
             }

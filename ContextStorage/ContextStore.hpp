@@ -13,15 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "ContextCore/AIMemoryInput.hpp"
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/BatchPlan.hpp"
+#include "ContextCore/ConsolidationPlan.hpp"
+#include "ContextCore/ContextFlagEntry.hpp"
+#include "ContextCore/ContextFlagSnapshot.hpp"
+#include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/ContextSpentTime.hpp"
 #include "ContextCore/ContextStage.hpp"
 #include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
+#include "ContextCore/MobileNoteChange.hpp"
 #include "ContextCore/NudgeWindowPolicy.hpp"
 #include "ContextCore/OpenContextAverage.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
@@ -38,6 +45,8 @@
 #include "ContextCore/WorkTime.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/ScreenChange.hpp"
+#include "ContextStorage/SessionSplitDestination.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
@@ -519,6 +528,71 @@ public:
     // Those of them with an activity that started after the last consolidation.
     std::set<std::int64_t> manualContextsWithNewActivities();
 
+    // --- Context and session flags ---
+
+    // A flag's reason and when it was set.
+    struct FlagNote {
+        std::string reason;
+        Date flaggedAt;
+
+        friend bool operator==(const FlagNote&, const FlagNote&) = default;
+    };
+
+    // Flags the live context with the cleaned reason and a snapshot of it and of its activities
+    // overlapping the interval. Answers true when a new flag was stored; an existing flag only
+    // gets the new reason (its time and snapshot stay). Unknown and merged contexts are left
+    // alone. Posts a change when a row was written.
+    bool flagContext(std::int64_t contextID, const std::string& reason, DateInterval interval, Date at);
+    // Removes the context's flag; posts a change when there was one.
+    void unflagContext(std::int64_t contextID);
+    // Flags the session, as flagContext does, but only while the session still belongs to that
+    // context and starts at that second (session ids are reused).
+    bool flagSession(std::int64_t sessionID, std::int64_t contextID, Date sessionStart, const std::string& reason,
+        Date at);
+    // Removes the session's flag; posts a change when there was one.
+    void unflagSession(std::int64_t sessionID);
+    std::optional<FlagNote> contextFlag(std::int64_t contextID);
+    // The flags of the sessions still stored with those ids.
+    std::map<std::int64_t, FlagNote> sessionFlags(const std::set<std::int64_t>& sessionIDs);
+    // The newest `limit` flags, newest first: of contexts and sessions, or of sessions only.
+    std::vector<ContextFlagEntry> recentFlags(std::int64_t limit, bool includingContexts);
+    // The flags set in [interval.start, interval.end), oldest first.
+    std::vector<ContextFlagEntry> flags(DateInterval interval);
+    // What a flag keeps of the context and of its activities overlapping the interval.
+    ContextFlagSnapshot contextFlagSnapshot(const ContextRecord& record, DateInterval interval);
+    // What a flag keeps of the session and its activities.
+    ContextFlagSnapshot sessionFlagSnapshot(const SessionRecord& session);
+
+    // --- AI memory ---
+
+    // The stored memory; the empty memory when none is stored or it does not read.
+    AIMemory aiMemory();
+    // Stores the memory when one is given, and always the day it now reflects. Posts nothing.
+    void saveAIMemory(const std::optional<AIMemory>& memory, Date reflectedDay);
+    // Whether recording that began at or after `since` and reaches into the day still awaits
+    // analysis: an unbatched segment, or a failed batch. Older work is given up.
+    bool hasPendingAnalysis(DateInterval day, Date since);
+    // What the memory rule is shown of the day: the contexts created in it, the user's
+    // corrections and flags of it, and the statistics of all contexts made before its end.
+    AIMemoryInput::Observation memoryObservation(DateInterval day);
+
+    // --- Context spent time ---
+
+    // Measured activities by activity id, handed back on the next call so that final ones are
+    // not measured again.
+    using SpentTimeCache = std::map<std::int64_t, ContextSpentTime::Activity>;
+    struct SpentSeconds {
+        std::map<std::int64_t, double> totals; // every requested context
+        SpentTimeCache cache; // the activities of the requested contexts only
+
+        friend bool operator==(const SpentSeconds&, const SpentSeconds&) = default;
+    };
+
+    // The recorded seconds inside the contexts' activities over all time, plus the provisional
+    // time the judgments after the last analysed activity gave them. Only activities whose
+    // cached measurement is not final, or whose context or times changed, read their frames.
+    SpentSeconds spentSeconds(const std::set<std::int64_t>& contextIDs, const SpentTimeCache& cache);
+
     // --- Session writing (building blocks: they join the caller's transaction and post nothing) ---
 
     // The latest end and latest start of one context's activities in a batch.
@@ -545,6 +619,36 @@ public:
     // side up to the shorter one, and activities without a context are left out.
     static std::map<std::int64_t, LatestTimes> latestTimesByContext(
         const std::vector<BatchPlan::Activity>& activities, const std::vector<std::optional<std::int64_t>>& contextIDs);
+
+    // --- Notes ---
+
+    struct RecentNotes {
+        std::vector<ContextNoteRecord> notes; // oldest first
+        std::int64_t total = 0; // notes of the context in all
+
+        friend bool operator==(const RecentNotes&, const RecentNotes&) = default;
+    };
+
+    // The context's notes, oldest first (by creation time in milliseconds, then id).
+    std::vector<ContextNoteRecord> notes(std::int64_t contextID);
+    std::optional<ContextNoteRecord> note(std::int64_t id);
+    // The newest `limit` notes, oldest of them first, and how many the context has.
+    RecentNotes recentNotes(std::int64_t contextID, std::int64_t limit);
+    // Stores the trimmed text on the context the id resolves to; nothing for a blank text or an
+    // unknown context. Posts a change when a note was stored.
+    std::optional<ContextNoteRecord> addNote(
+        std::int64_t contextID, const std::string& text, Date createdAt, const std::optional<std::string>& agent);
+    // Answers whether the text changed; a blank text changes nothing. Posts a change when it did.
+    bool updateNoteText(std::int64_t id, const std::string& text);
+    // Answers whether a note was deleted. Posts a change when one was.
+    bool deleteNote(std::int64_t id);
+    // Applies the phone's note changes, each once: the applied ones are remembered for as long as
+    // the phone still sends them. A note the phone creates keeps the phone's id, unless that id
+    // lies above largestImportedID: then it is logged and left to be tried again. Posts a change
+    // when a note was inserted, changed or deleted.
+    void applyPhoneNoteChanges(const std::vector<MobileNoteChange>& changes);
+    // Forgets that the change was applied, so that it is applied again when it comes back.
+    void forgetAppliedNoteChange(const MobileNoteChange& change);
 
     // --- User edits of contexts (each in one transaction, announced only when a row changed) ---
 
@@ -634,6 +738,131 @@ public:
     std::vector<JudgedContext> correctedJudgments(Date from, Date to);
     // The judgments after the time whose context row exists, by time, then id.
     std::vector<JudgedScreen> judgments(Date after);
+
+    // --- Merge and delete ---
+
+    // Context id to the open/closed state a context had before an operation changed it; the
+    // status refresh gives a context found due for an automatic close that state back.
+    using PriorStates = std::map<std::int64_t, StatusTiming::State>;
+
+    // The user's merge of one live context into another: answers targetID when merged, nothing
+    // when the ids are equal, unknown or already merged. Posts a change when merged.
+    std::optional<std::int64_t> merge(std::int64_t sourceID, std::int64_t targetID);
+    // Moves the sources' activities, sessions, judgments and notes to the target and links the
+    // sources (and whatever was merged into them) to it; the target takes the merged open/closed
+    // state, the oldest creation time and the merged project assignment. Answers the target's
+    // prior state when the merge changed it. A building block: the caller refreshes statuses.
+    PriorStates mergeContexts(const std::vector<std::int64_t>& sourceIDs, std::int64_t targetID);
+    // The status facts of one context that the merge rule needs; nothing for an unknown id.
+    std::optional<StatusTiming::MergedContext> mergedContextInfo(std::int64_t id);
+    // Deletes the live context and every context merged into it. Posts a change when one was.
+    void deleteContext(std::int64_t id);
+    // The body of deleteContext: removes the contexts' rows and those of their activities,
+    // sessions, notes, corrections and status history (their flags go with the rows), leaves
+    // their judgments without a context, and raises "highestDeletedContext" so that the ids are
+    // never given out again. Answers the deleted ids. A building block.
+    std::vector<std::int64_t> deleteContextRows(std::int64_t id);
+
+    // --- Context updates from the analysis (building blocks: they run in the caller's
+    // transaction and post nothing; the first failing statement throws) ---
+
+    // The contexts that moves gave or took an activity, and the prior states of contexts that a
+    // move reopened.
+    struct MoveOutcome {
+        std::set<std::int64_t> touched;
+        PriorStates priorStates;
+
+        friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
+    };
+
+    // Merges each entry's mergeable candidates (the consolidation rules and a shared project
+    // decide) into the kept context and names it; entries whose kept context is not live are
+    // skipped. Answers the prior states, the first recorded one of a context kept.
+    PriorStates applyMerges(const std::vector<ConsolidationPlan::Merge>& merges);
+    // Writes the latest step of each live context named, even the same text again.
+    void applyLatests(const std::vector<ConsolidationPlan::Latest>& latests);
+    // Moves activities to live contexts (or out of every context), leaving them without a session;
+    // a closed target reopens when its status rules allow it.
+    MoveOutcome applyMoves(const std::vector<ConsolidationPlan::Move>& moves);
+    // Leaves the contexts' activities from `since` on without a session and recomputes the
+    // contexts' last activity.
+    void detachSessions(const std::set<std::int64_t>& contextIDs, Date since);
+    // Stores the point the consolidation reached, fraction of a second kept. Also a single
+    // statement on its own, outside any transaction; posts nothing.
+    void setLastConsolidation(Date time);
+    // Closes each context after the idle time following the activity it names (which must be
+    // its own), unless its status rules keep it open; `wasProductive` holds each close's
+    // productivity from before the plan, and a close missing from it is skipped.
+    void applyCloses(const std::vector<ConsolidationPlan::Close>& closes, Date time,
+        const std::map<std::int64_t, bool>& wasProductive);
+    // Renames, latest steps and projects (only for a context without one) decided from a
+    // screen judgment.
+    void applyScreenChanges(const std::vector<ScreenChange>& changes);
+
+    // --- Analysis batches and logged activities ---
+
+    // Stores one analysed batch in one transaction: the done batch (replacing the failed batches
+    // that covered any of its segments), the new contexts (ids above every id in use or deleted),
+    // the activities linked to their contexts (merges followed), the updates, renames, statuses
+    // and session plans, then the session clean-up, the status refresh and the current-context
+    // correction. Latest step, return activity and status change only for contexts no later
+    // batch has reached. A segment already in a done batch makes it throw and store nothing.
+    // Posts a change.
+    void applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion);
+    // Records a failed analysis of the segments: one more attempt of the one failed batch
+    // covering them, or else a new failed batch replacing every failed batch that covers any of
+    // them. Posts nothing.
+    void recordFailedBatch(const std::vector<SegmentBatching::Segment>& segments, Date start, Date end);
+    // The failed batches that start at or after `since`, oldest first, each with the segments
+    // that still have frames; batches without any are left out.
+    std::vector<SegmentBatching::Batch> failedBatches(Date since);
+    // Writes the split pass's session plans of stored activities, each for its context, then
+    // cleans up the sessions. Posts a change.
+    void applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans);
+    // Moves "lastConsolidation" back to one second before the start (whole seconds) when it had
+    // reached it, so that the next consolidation sees a late batch. A building block.
+    void rewindLastConsolidation(Date start);
+
+    // Renames live contexts: a name the user chose stays, an empty proposal changes nothing, and
+    // otherwise the proposed description is taken. A building block.
+    void applyRenames(const std::vector<ConsolidationPlan::Rename>& renames);
+    // Deletes the sessions left without activities and makes every other session span exactly
+    // its activities. A building block.
+    void cleanUpSessions();
+
+    // --- Consolidation plan application ---
+
+    // Applies a consolidation plan in one transaction, in this order: the productivity of the
+    // closed contexts before the plan, project changes, merges, renames, latest steps, moves,
+    // detached sessions of the touched contexts from `since` on, the session clean-up, the
+    // consolidated manual contexts, "lastConsolidation" = consolidatedAt, closes at
+    // consolidatedAt and the status refresh. Answers the contexts the moves touched, ascending.
+    // Posts a change.
+    std::vector<std::int64_t> applyConsolidationPlan(const ConsolidationPlan& plan, Date since, Date consolidatedAt,
+        const std::set<std::int64_t>& manualContextIDs);
+    // Whether the context each close names (merges followed) is productive, under the close's
+    // own id; false for a context that is gone. A building block.
+    std::map<std::int64_t, bool> productivityBeforeCloses(const std::vector<ConsolidationPlan::Close>& closes);
+    // Sets or clears the projects of live contexts, never one the user chose; unknown projects
+    // change nothing. A building block.
+    void applyProjectChanges(const std::vector<ConsolidationPlan::ProjectChange>& changes);
+    // The point the last consolidation reached; nothing when never written.
+    std::optional<Date> lastConsolidation();
+
+    // --- Session split ---
+
+    // The context's sessions, by start, then id.
+    std::vector<SessionRecord> contextSessions(std::int64_t contextID);
+    // The contexts merged directly into the context, newest activity first.
+    std::vector<ContextRecord> mergedContexts(std::int64_t contextID);
+    // Moves the sessions (those still stored as passed) with their activities and session flags
+    // from the live context to a new context named by the user or back to a context merged
+    // directly into it, which becomes live again. Both contexts keep consistent creation times,
+    // last activity, return activity and status. Answers the receiving context; nothing, without
+    // any change, when nothing can be split (the source would be left without sessions, the
+    // sessions hold no activity, the name is blank). Posts a change when it split.
+    std::optional<std::int64_t> splitSessions(
+        const std::vector<SessionRecord>& sessions, std::int64_t contextID, const SessionSplitDestination& destination);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
