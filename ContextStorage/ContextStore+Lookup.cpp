@@ -10,8 +10,9 @@ using Row = SQLiteConnection::Row;
 // A merge chain is followed for at most this many rows.
 constexpr int mergeChainRows = 16;
 
-// The text as a LIKE pattern that matches it literally, with "\" as the escape character.
-std::string literalLikePattern(const std::string& text)
+// The text as a part of a LIKE pattern that matches it literally, with "\" as the escape
+// character.
+std::string likeEscaped(const std::string& text)
 {
     std::string escaped;
     for (const char character : text) {
@@ -19,7 +20,7 @@ std::string literalLikePattern(const std::string& text)
             escaped += '\\';
         escaped += character;
     }
-    return "%" + escaped + "%";
+    return escaped;
 }
 
 } // namespace
@@ -89,8 +90,8 @@ std::vector<ContextRecord> ContextStore::contexts(const std::set<std::string>& i
     for (const std::string& key : issueKeys) { // ascending text order
         if (!patterns.empty())
             conditions += " OR ";
-        conditions += "(' ' || issue_keys || ' ') LIKE ?";
-        patterns.emplace_back("% " + key + " %");
+        conditions += "(' ' || issue_keys || ' ') LIKE ? ESCAPE '\\'";
+        patterns.emplace_back("% " + likeEscaped(key) + " %");
     }
     conditions += ") ORDER BY last_activity_at DESC";
     return queryContexts(conditions, patterns);
@@ -98,7 +99,7 @@ std::vector<ContextRecord> ContextStore::contexts(const std::set<std::string>& i
 
 std::vector<ContextRecord> ContextStore::searchContexts(const std::string& text, std::int64_t limit)
 {
-    const std::string pattern = literalLikePattern(text);
+    const std::string pattern = "%" + likeEscaped(text) + "%";
     return queryContexts(" AND (name LIKE ? ESCAPE '\\' OR about LIKE ? ESCAPE '\\')"
                          " ORDER BY last_activity_at DESC, id DESC LIMIT ?",
         { pattern, pattern, limit });

@@ -77,6 +77,16 @@ TEST_F(ContextLookupTest, IssueKeysMatchWholeEntries)
     EXPECT_THAT(store->contexts(std::set<std::string> {}), IsEmpty());
 }
 
+TEST_F(ContextLookupTest, IssueKeysAreMatchedLiterally)
+{
+    insertContext({ .id = 1, .lastActivityAt = 3, .issueKeys = "ABC-1 XYZ-22" });
+    insertContext({ .id = 2, .lastActivityAt = 2, .issueKeys = "AB_-1" });
+    insertContext({ .id = 3, .lastActivityAt = 1, .issueKeys = "A\\C-1" });
+    EXPECT_THAT(ids(store->contexts(std::set<std::string> { "AB_-1" })), ElementsAre(2));
+    EXPECT_THAT(ids(store->contexts(std::set<std::string> { "%" })), IsEmpty());
+    EXPECT_THAT(ids(store->contexts(std::set<std::string> { "A\\C-1" })), ElementsAre(3));
+}
+
 TEST_F(ContextLookupTest, SearchMatchesTheTextLiterally)
 {
     insertContext({ .id = 1, .name = "Budget 50% plan", .lastActivityAt = 5 });
