@@ -13,19 +13,26 @@
 #include <utility>
 #include <vector>
 
+#include "ContextCore/AIMemoryInput.hpp"
 #include "ContextCore/ActivityRecord.hpp"
 #include "ContextCore/AppSiteUsage.hpp"
 #include "ContextCore/BatchPlan.hpp"
 #include "ContextCore/ConsolidationPlan.hpp"
+#include "ContextCore/ContextFlagEntry.hpp"
+#include "ContextCore/ContextFlagSnapshot.hpp"
 #include "ContextCore/ContextNoteRecord.hpp"
 #include "ContextCore/ContextRecord.hpp"
+#include "ContextCore/ContextSpentTime.hpp"
 #include "ContextCore/ContextStage.hpp"
 #include "ContextCore/DaySnapshot.hpp"
 #include "ContextCore/MCPTool.hpp"
 #include "ContextCore/MobileContext.hpp"
 #include "ContextCore/MobileContextChange.hpp"
 #include "ContextCore/MobileNoteChange.hpp"
+#include "ContextCore/NudgeWindowPolicy.hpp"
+#include "ContextCore/OpenContextAverage.hpp"
 #include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/ProductivityCorrection.hpp"
 #include "ContextCore/ProjectRecord.hpp"
 #include "ContextCore/ProjectRules.hpp"
 #include "ContextCore/QuickFlow.hpp"
@@ -35,9 +42,11 @@
 #include "ContextCore/SessionRecord.hpp"
 #include "ContextCore/StatusTiming.hpp"
 #include "ContextCore/WindowTitleUsage.hpp"
+#include "ContextCore/WorkTime.hpp"
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/ScreenChange.hpp"
+#include "ContextStorage/SessionSplitDestination.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
@@ -519,6 +528,71 @@ public:
     // Those of them with an activity that started after the last consolidation.
     std::set<std::int64_t> manualContextsWithNewActivities();
 
+    // --- Context and session flags ---
+
+    // A flag's reason and when it was set.
+    struct FlagNote {
+        std::string reason;
+        Date flaggedAt;
+
+        friend bool operator==(const FlagNote&, const FlagNote&) = default;
+    };
+
+    // Flags the live context with the cleaned reason and a snapshot of it and of its activities
+    // overlapping the interval. Answers true when a new flag was stored; an existing flag only
+    // gets the new reason (its time and snapshot stay). Unknown and merged contexts are left
+    // alone. Posts a change when a row was written.
+    bool flagContext(std::int64_t contextID, const std::string& reason, DateInterval interval, Date at);
+    // Removes the context's flag; posts a change when there was one.
+    void unflagContext(std::int64_t contextID);
+    // Flags the session, as flagContext does, but only while the session still belongs to that
+    // context and starts at that second (session ids are reused).
+    bool flagSession(std::int64_t sessionID, std::int64_t contextID, Date sessionStart, const std::string& reason,
+        Date at);
+    // Removes the session's flag; posts a change when there was one.
+    void unflagSession(std::int64_t sessionID);
+    std::optional<FlagNote> contextFlag(std::int64_t contextID);
+    // The flags of the sessions still stored with those ids.
+    std::map<std::int64_t, FlagNote> sessionFlags(const std::set<std::int64_t>& sessionIDs);
+    // The newest `limit` flags, newest first: of contexts and sessions, or of sessions only.
+    std::vector<ContextFlagEntry> recentFlags(std::int64_t limit, bool includingContexts);
+    // The flags set in [interval.start, interval.end), oldest first.
+    std::vector<ContextFlagEntry> flags(DateInterval interval);
+    // What a flag keeps of the context and of its activities overlapping the interval.
+    ContextFlagSnapshot contextFlagSnapshot(const ContextRecord& record, DateInterval interval);
+    // What a flag keeps of the session and its activities.
+    ContextFlagSnapshot sessionFlagSnapshot(const SessionRecord& session);
+
+    // --- AI memory ---
+
+    // The stored memory; the empty memory when none is stored or it does not read.
+    AIMemory aiMemory();
+    // Stores the memory when one is given, and always the day it now reflects. Posts nothing.
+    void saveAIMemory(const std::optional<AIMemory>& memory, Date reflectedDay);
+    // Whether recording that began at or after `since` and reaches into the day still awaits
+    // analysis: an unbatched segment, or a failed batch. Older work is given up.
+    bool hasPendingAnalysis(DateInterval day, Date since);
+    // What the memory rule is shown of the day: the contexts created in it, the user's
+    // corrections and flags of it, and the statistics of all contexts made before its end.
+    AIMemoryInput::Observation memoryObservation(DateInterval day);
+
+    // --- Context spent time ---
+
+    // Measured activities by activity id, handed back on the next call so that final ones are
+    // not measured again.
+    using SpentTimeCache = std::map<std::int64_t, ContextSpentTime::Activity>;
+    struct SpentSeconds {
+        std::map<std::int64_t, double> totals; // every requested context
+        SpentTimeCache cache; // the activities of the requested contexts only
+
+        friend bool operator==(const SpentSeconds&, const SpentSeconds&) = default;
+    };
+
+    // The recorded seconds inside the contexts' activities over all time, plus the provisional
+    // time the judgments after the last analysed activity gave them. Only activities whose
+    // cached measurement is not final, or whose context or times changed, read their frames.
+    SpentSeconds spentSeconds(const std::set<std::int64_t>& contextIDs, const SpentTimeCache& cache);
+
     // --- Session writing (building blocks: they join the caller's transaction and post nothing) ---
 
     // The latest end and latest start of one context's activities in a batch.
@@ -575,6 +649,95 @@ public:
     void applyPhoneNoteChanges(const std::vector<MobileNoteChange>& changes);
     // Forgets that the change was applied, so that it is applied again when it comes back.
     void forgetAppliedNoteChange(const MobileNoteChange& change);
+
+    // --- User edits of contexts (each in one transaction, announced only when a row changed) ---
+
+    // Sets the productivity of the context that the id resolves to through merges, recording the
+    // change as a correction of the models. Answers whether it changed.
+    bool setProductivity(std::int64_t contextID, ContextProductivity productivity);
+    // Names this very context (merges not followed: a merged id changes nothing) with the name
+    // trimmed of white space and line breaks, as the user's name, and takes its issue keys again.
+    // A blank name is ignored.
+    void renameContext(std::int64_t contextID, const std::string& name);
+    // Sets the description (as given) of the context the id resolves to, and takes its issue keys
+    // again.
+    void setAbout(std::int64_t contextID, const std::string& about);
+    // Sets the latest step (as given) of the context the id resolves to.
+    void setLatest(std::int64_t contextID, const std::string& latest);
+    // Every context with a productivity correction row, or the context it was merged into.
+    std::set<std::int64_t> contextsWithProductivityCorrections();
+    // The user's 20 newest productivity corrections that still stand (the context is no longer at
+    // its original value), one per context after merges.
+    std::vector<ProductivityCorrection> productivityCorrections();
+
+    // --- Current context status and unproductive streak (reads) ---
+
+    // What the newest quick judgment says the user is on.
+    struct CurrentContextStatus {
+        std::optional<ContextRecord> context; // resolved through merges
+        std::optional<Date> judgedAt; // the newest judgment's time
+        bool isUnassigned = false; // the newest judgment found no context
+        std::optional<NudgeWindowPolicy::Streak> unproductive;
+
+        friend bool operator==(const CurrentContextStatus&, const CurrentContextStatus&) = default;
+    };
+
+    CurrentContextStatus currentContextStatus();
+    // The unbroken run of newest judgments on unproductive contexts (merges followed): from the
+    // oldest of them, with the seconds recorded since. Nothing when the newest judgment has no
+    // context or is on a productive or deleted one.
+    std::optional<NudgeWindowPolicy::Streak> unproductiveStreak();
+
+    // --- Work time, open-context averages and active contexts (reads; `to` not before `from`) ---
+
+    // The work spans of [from, to) (activities and provisional judgments) and its recorded time
+    // from the frames of [from, to].
+    WorkTime workTime(Date from, Date to);
+    // The same with the frame capture times given, ascending.
+    WorkTime workTimeFromFrames(Date from, Date to, const std::vector<Date>& frameTimes);
+    // The open-context average of each day, in the given order.
+    std::vector<OpenContextAverage::Day> openContextAverages(
+        const std::vector<Date>& dayStarts, Date now, const AppCalendar& calendar);
+    // The contexts with time in [from, to): those of its activities as stored, and those that
+    // its unanalysed judgments give recorded time (resolved through merges).
+    std::set<std::int64_t> activeContextIDs(Date from, Date to, const AppCalendar& calendar);
+
+    // --- Session and judgment lookups for the analysis passes (reads) ---
+
+    struct SessionActivities {
+        SessionRecord session;
+        std::vector<ActivityRecord> activities; // by start, then id
+
+        friend bool operator==(const SessionActivities&, const SessionActivities&) = default;
+    };
+    struct JudgedContext {
+        Date judgedAt;
+        std::int64_t contextID = 0;
+
+        friend bool operator==(const JudgedContext&, const JudgedContext&) = default;
+    };
+    // A judgment with its context (one merge step followed) and the app and host it saw.
+    struct JudgedScreen {
+        Date judgedAt;
+        std::int64_t contextID = 0;
+        std::optional<std::string> bundleID;
+        std::optional<std::string> host;
+
+        friend bool operator==(const JudgedScreen&, const JudgedScreen&) = default;
+    };
+
+    // The contexts (as stored, merged ones included) that have activities without a session.
+    std::vector<std::int64_t> contextsWithUnsessionedActivities();
+    // The context's latest session that starts before the time, with its activities.
+    std::optional<SessionActivities> sessionBefore(std::int64_t contextID, Date time);
+    // The session's activities, by start, then id.
+    std::vector<ActivityRecord> activities(std::int64_t sessionID);
+    // The latest activity start; nothing without activities.
+    std::optional<Date> latestActivityStart();
+    // The judgments with a context that the user corrected, with from <= judged_at <= to, by time.
+    std::vector<JudgedContext> correctedJudgments(Date from, Date to);
+    // The judgments after the time whose context row exists, by time, then id.
+    std::vector<JudgedScreen> judgments(Date after);
 
     // --- Merge and delete ---
 
@@ -685,6 +848,21 @@ public:
     void applyProjectChanges(const std::vector<ConsolidationPlan::ProjectChange>& changes);
     // The point the last consolidation reached; nothing when never written.
     std::optional<Date> lastConsolidation();
+
+    // --- Session split ---
+
+    // The context's sessions, by start, then id.
+    std::vector<SessionRecord> contextSessions(std::int64_t contextID);
+    // The contexts merged directly into the context, newest activity first.
+    std::vector<ContextRecord> mergedContexts(std::int64_t contextID);
+    // Moves the sessions (those still stored as passed) with their activities and session flags
+    // from the live context to a new context named by the user or back to a context merged
+    // directly into it, which becomes live again. Both contexts keep consistent creation times,
+    // last activity, return activity and status. Answers the receiving context; nothing, without
+    // any change, when nothing can be split (the source would be left without sessions, the
+    // sessions hold no activity, the name is blank). Posts a change when it split.
+    std::optional<std::int64_t> splitSessions(
+        const std::vector<SessionRecord>& sessions, std::int64_t contextID, const SessionSplitDestination& destination);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);

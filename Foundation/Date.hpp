@@ -38,6 +38,11 @@ private:
     double seconds_ = 0;
 };
 
+// The date in UTC as ISO 8601 with milliseconds (cut, not rounded, from the nearest whole
+// microsecond) and a final "Z":
+// "2025-03-04T05:06:07.089Z". Throws std::domain_error for a date that is not finite.
+std::string iso8601MillisecondText(Date date);
+
 // The shortest decimal text that reads back as the same double; whole values keep ".0"
 // ("1.0", "0.1", "1e+20"), the way the models and logs have always seen numbers.
 std::string shortestDecimalText(double value);

@@ -119,7 +119,145 @@ bool isIPv6Address(std::string_view text)
     return inet_pton(AF_INET6, address.c_str(), &parsed) == 1;
 }
 
+bool isScheme(std::string_view text)
+{
+    return !text.empty() && isAlpha(text[0]) && std::all_of(text.begin(), text.end(), [](char c) {
+        return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// The five parts of a URL or a relative reference, split the way RFC 3986 appendix B does,
+// without checking their characters.
+struct ReferenceParts {
+    std::optional<std::string_view> scheme;
+    std::optional<std::string_view> authority;
+    std::string_view path;
+    std::optional<std::string_view> query;
+    std::optional<std::string_view> fragment;
+};
+
+ReferenceParts splitReference(std::string_view text)
+{
+    ReferenceParts parts;
+    if (const auto end = text.find_first_of(":/?#"); end != std::string_view::npos && end > 0 && text[end] == ':') {
+        parts.scheme = text.substr(0, end);
+        text.remove_prefix(end + 1);
+    }
+    if (const auto hash = text.find('#'); hash != std::string_view::npos) {
+        parts.fragment = text.substr(hash + 1);
+        text = text.substr(0, hash);
+    }
+    if (const auto question = text.find('?'); question != std::string_view::npos) {
+        parts.query = text.substr(question + 1);
+        text = text.substr(0, question);
+    }
+    if (text.starts_with("//")) {
+        text.remove_prefix(2);
+        const auto slash = text.find('/');
+        parts.authority = text.substr(0, slash);
+        text = slash == std::string_view::npos ? std::string_view() : text.substr(slash);
+    }
+    parts.path = text;
+    return parts;
+}
+
 } // namespace
+
+std::string Url::removingDotSegments(std::string_view path)
+{
+    std::string output;
+    output.reserve(path.size());
+    const auto dropLastSegment = [&output] {
+        const auto slash = output.rfind('/');
+        output.erase(slash == std::string::npos ? 0 : slash);
+    };
+    while (!path.empty()) {
+        if (path.starts_with("../")) {
+            path.remove_prefix(3);
+        } else if (path.starts_with("./")) {
+            path.remove_prefix(2);
+        } else if (path.starts_with("/./")) {
+            path.remove_prefix(2);
+        } else if (path == "/.") {
+            path = "/";
+        } else if (path.starts_with("/../")) {
+            path.remove_prefix(3);
+            dropLastSegment();
+        } else if (path == "/..") {
+            path = "/";
+            dropLastSegment();
+        } else if (path == "." || path == "..") {
+            path = {};
+        } else {
+            const auto end = path.find('/', 1);
+            output += path.substr(0, end);
+            path = end == std::string_view::npos ? std::string_view() : path.substr(end);
+        }
+    }
+    return output;
+}
+
+std::optional<Url> Url::resolving(std::string_view reference, Syntax syntax) const
+{
+    const ReferenceParts base = splitReference(text_);
+    const ReferenceParts relative = splitReference(reference);
+
+    ReferenceParts target;
+    std::string path;
+    if (relative.scheme) {
+        if (!isScheme(*relative.scheme))
+            return std::nullopt;
+        target = relative;
+        path = removingDotSegments(relative.path);
+    } else {
+        // "a:b" would be read as a scheme, so a relative path may not hold a colon before its
+        // first slash.
+        if (!relative.authority && relative.path.substr(0, relative.path.find('/')).find(':') != std::string_view::npos)
+            return std::nullopt;
+        target.scheme = base.scheme;
+        target.fragment = relative.fragment;
+        if (relative.authority) {
+            target.authority = relative.authority;
+            target.query = relative.query;
+            path = removingDotSegments(relative.path);
+        } else {
+            target.authority = base.authority;
+            if (relative.path.empty()) {
+                path = base.path;
+                target.query = relative.query ? relative.query : base.query;
+            } else {
+                target.query = relative.query;
+                if (relative.path.starts_with('/')) {
+                    path = removingDotSegments(relative.path);
+                } else if (base.authority && base.path.empty()) {
+                    path = removingDotSegments("/" + std::string(relative.path));
+                } else {
+                    const auto slash = base.path.rfind('/');
+                    const auto folder = slash == std::string_view::npos ? std::string_view() : base.path.substr(0, slash + 1);
+                    path = removingDotSegments(std::string(folder) + std::string(relative.path));
+                }
+            }
+        }
+    }
+
+    std::string text = std::string(*target.scheme) + ":";
+    if (target.authority) {
+        text += "//";
+        text += *target.authority;
+    } else if (path.starts_with("//")) {
+        text += "/."; // keeps an empty first segment from reading as an authority
+    }
+    text += path;
+    if (target.query) {
+        text += '?';
+        text += *target.query;
+    }
+    if (target.fragment) {
+        text += '#';
+        text += *target.fragment;
+    }
+    return parse(text, syntax);
+}
 
 std::optional<Url> Url::parse(std::string_view text, Syntax syntax)
 {

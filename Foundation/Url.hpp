@@ -26,6 +26,17 @@ public:
 
     static std::optional<Url> parse(std::string_view text, Syntax syntax = Syntax::strict);
 
+    // The URL a reference found in a document loaded from this URL stands for: an absolute URL,
+    // a network-path ("//host/x"), absolute-path ("/x"), relative-path ("x/y", "../y"), query or
+    // fragment reference, resolved as RFC 3986 section 5 says (strictly: a reference with a scheme
+    // is taken as it stands, dot segments removed). None when the reference has a malformed
+    // scheme, its first path segment holds a colon, or the result does not parse in `syntax`.
+    std::optional<Url> resolving(std::string_view reference, Syntax syntax = Syntax::strict) const;
+
+    // The path with its "." and ".." segments applied (RFC 3986 section 5.2.4): "/a/b/../c/./d"
+    // is "/a/c/d", and ".." never climbs above the root.
+    static std::string removingDotSegments(std::string_view path);
+
     const std::string& text() const { return text_; }
     const std::string& scheme() const { return scheme_; } // as written
     // The part before "@" in the authority, when there is an "@" (possibly empty).

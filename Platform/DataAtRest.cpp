@@ -84,6 +84,11 @@ void ensurePrivateFolder(const fs::path& folder)
 
 void writePrivateFileAtomically(const fs::path& file, ByteView contents)
 {
+    writeFileAtomically(file, contents, 0600);
+}
+
+void writeFileAtomically(const fs::path& file, ByteView contents, mode_t mode)
+{
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkstemp(pattern.data()));
@@ -96,7 +101,7 @@ void writePrivateFileAtomically(const fs::path& file, ByteView contents)
         errno = saved;
         throwErrno(what, file);
     };
-    if (::fchmod(fd.get(), 0600) != 0)
+    if (::fchmod(fd.get(), mode & 07777) != 0)
         fail("cannot set file mode");
     std::size_t written = 0;
     while (written < contents.size()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -20,6 +22,9 @@ void ensurePrivateFolder(const std::filesystem::path& folder);
 // so readers see either the old or the new contents. Throws on failure.
 void writePrivateFileAtomically(const std::filesystem::path& file, ByteView contents);
 void writePrivateFileAtomically(const std::filesystem::path& file, std::string_view contents);
+// The same with the permission bits `mode` (umask does not apply), for files of other programs
+// that keep the mode they had.
+void writeFileAtomically(const std::filesystem::path& file, ByteView contents, mode_t mode);
 
 // Whether `path` lies inside `folder` (not the folder itself), after resolving symbolic links
 // (a link to a missing target included) and "..": the check made before deleting or opening a

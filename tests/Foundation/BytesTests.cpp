@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace quorvel {
 namespace {
 
@@ -60,6 +63,18 @@ TEST(Date, WholeSecondsReferenceDateAndDecimalTexts)
     EXPECT_EQ(shortestDecimalText(0.0001), "0.0001");
     EXPECT_EQ(shortestDecimalText(0.00001), "1e-05");
     EXPECT_EQ(shortestDecimalText(1e20), "1e+20");
+}
+
+TEST(Date, Iso8601MillisecondTexts)
+{
+    EXPECT_EQ(iso8601MillisecondText(Date(1741064767.089)), "2025-03-04T05:06:07.089Z");
+    EXPECT_EQ(iso8601MillisecondText(Date(0)), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(iso8601MillisecondText(Date(951782399.9999)), "2000-02-28T23:59:59.999Z"); // cut, not rounded up
+    EXPECT_EQ(iso8601MillisecondText(Date(951868800.5)), "2000-03-01T00:00:00.500Z"); // after 29 February
+    EXPECT_EQ(iso8601MillisecondText(Date(-0.001)), "1969-12-31T23:59:59.999Z");
+    EXPECT_EQ(iso8601MillisecondText(Date::distantFuture()), "4001-01-01T00:00:00.000Z");
+    EXPECT_THROW(iso8601MillisecondText(Date(std::nan(""))), std::domain_error);
+    EXPECT_THROW(iso8601MillisecondText(Date(HUGE_VAL)), std::domain_error);
 }
 
 } // namespace

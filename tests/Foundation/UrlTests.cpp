@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,59 @@ TEST(Url, DecodedHostMustBeUtf8)
     EXPECT_EQ(url->host(), "%FF.example");
     EXPECT_EQ(url->decodedHost(), std::nullopt);
     EXPECT_EQ(Url::parse("https://%ED%95%9C.example/")->decodedHost(), "\xED\x95\x9C.example");
+}
+
+// RFC 3986 section 5.4: every normal and abnormal example against its base.
+TEST(Url, ResolvesReferencesAsTheStandardDoes)
+{
+    const auto base = Url::parse("http://a/b/c/d;p?q");
+    ASSERT_TRUE(base);
+    const std::pair<const char*, const char*> examples[] = {
+        { "g:h", "g:h" }, { "g", "http://a/b/c/g" }, { "./g", "http://a/b/c/g" }, { "g/", "http://a/b/c/g/" },
+        { "/g", "http://a/g" }, { "//g", "http://g" }, { "?y", "http://a/b/c/d;p?y" }, { "g?y", "http://a/b/c/g?y" },
+        { "#s", "http://a/b/c/d;p?q#s" }, { "g#s", "http://a/b/c/g#s" }, { "g?y#s", "http://a/b/c/g?y#s" },
+        { ";x", "http://a/b/c/;x" }, { "g;x", "http://a/b/c/g;x" }, { "g;x?y#s", "http://a/b/c/g;x?y#s" },
+        { "", "http://a/b/c/d;p?q" }, { ".", "http://a/b/c/" }, { "./", "http://a/b/c/" }, { "..", "http://a/b/" },
+        { "../", "http://a/b/" }, { "../g", "http://a/b/g" }, { "../..", "http://a/" }, { "../../", "http://a/" },
+        { "../../g", "http://a/g" },
+        // abnormal
+        { "../../../g", "http://a/g" }, { "../../../../g", "http://a/g" }, { "/./g", "http://a/g" },
+        { "/../g", "http://a/g" }, { "g.", "http://a/b/c/g." }, { ".g", "http://a/b/c/.g" }, { "g..", "http://a/b/c/g.." },
+        { "..g", "http://a/b/c/..g" }, { "./../g", "http://a/b/g" }, { "./g/.", "http://a/b/c/g/" },
+        { "g/./h", "http://a/b/c/g/h" }, { "g/../h", "http://a/b/c/h" }, { "g;x=1/./y", "http://a/b/c/g;x=1/y" },
+        { "g;x=1/../y", "http://a/b/c/y" }, { "g?y/./x", "http://a/b/c/g?y/./x" }, { "g?y/../x", "http://a/b/c/g?y/../x" },
+        { "g#s/./x", "http://a/b/c/g#s/./x" }, { "g#s/../x", "http://a/b/c/g#s/../x" }, { "http:g", "http:g" },
+    };
+    for (const auto& [reference, expected] : examples) {
+        const auto resolved = base->resolving(reference);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(resolved->text(), expected) << reference;
+    }
+}
+
+TEST(Url, ResolvingKeepsHostsAndRefusesWhatDoesNotParse)
+{
+    const auto page = Url::parse("https://example.com");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->resolving("img/i.png")->text(), "https://example.com/img/i.png");
+    EXPECT_EQ(page->resolving("//cdn.example.net/i.png")->host(), "cdn.example.net");
+    EXPECT_EQ(page->resolving("HTTPS://Example.com/x")->scheme(), "HTTPS");
+    // A path that would start with "//" without an authority keeps its empty segment.
+    EXPECT_EQ(Url::parse("foo:/a")->resolving("..//b")->text(), "foo:/.//b");
+
+    for (const char* reference : { "1a:b", "a b:c", ":x", "-a:b", "x y", "i.png\n", "//exa mple.com/",
+             "https://x:99999/" })
+        EXPECT_FALSE(page->resolving(reference)) << reference;
+    EXPECT_TRUE(page->resolving("x y", Url::Syntax::lenient));
+}
+
+TEST(Url, RemovesDotSegments)
+{
+    EXPECT_EQ(Url::removingDotSegments("/a/b/c/./../../g"), "/a/g");
+    EXPECT_EQ(Url::removingDotSegments("mid/content=5/../6"), "mid/6");
+    EXPECT_EQ(Url::removingDotSegments("/../../.."), "/");
+    EXPECT_EQ(Url::removingDotSegments("/x/MacOS/../MacOS/server"), "/x/MacOS/server");
+    EXPECT_EQ(Url::removingDotSegments("a//b/../c"), "a//c");
 }
 
 } // namespace

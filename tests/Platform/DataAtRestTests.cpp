@@ -109,6 +109,18 @@ TEST(DataAtRest, AtomicWriteReplacesTheFileWithANewPrivateOne)
     EXPECT_EQ(names, (std::vector<std::string>{"old-link", "settings.json"}));
 }
 
+TEST(DataAtRest, AtomicWriteWithAModeIgnoresTheUmask)
+{
+    const UmaskGuard guard;
+    ::umask(077);
+    const test::TemporaryDirectory folder;
+    writeFileAtomically(folder / "shared.json", byteView("{}"), 0644);
+    EXPECT_EQ(modeOf(folder / "shared.json"), 0644u);
+    writeFileAtomically(folder / "shared.json", byteView("{ }"), 0640);
+    EXPECT_EQ(modeOf(folder / "shared.json"), 0640u);
+    EXPECT_EQ(contentsOf(folder / "shared.json"), "{ }");
+}
+
 TEST(DataAtRest, AtomicWriteOfBytesAndOfAnEmptyFile)
 {
     const test::TemporaryDirectory folder;

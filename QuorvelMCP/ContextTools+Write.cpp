@@ -1,0 +1,84 @@
+#include "QuorvelMCP/ContextTools.hpp"
+
+#include "ContextStorage/ContextStore.hpp"
+#include "QuorvelMCP/ToolArguments.hpp"
+#include "QuorvelMCP/ToolError.hpp"
+
+// start_context, reopen_context, update_context, close_context and delete_context: the user's own
+// edits, made by an agent. Each tool's writes share one store transaction, so a call changes the
+// context completely or not at all, and the other programs hear of it once.
+
+namespace quorvel {
+namespace {
+
+std::int64_t requiredContextID(const Json& arguments)
+{
+    const auto id = ToolArguments::integerArgument(arguments, "context_id");
+    if (!id)
+        throw ToolError("context_id is required.");
+    return *id;
+}
+
+ContextRecord resolved(ContextStore& store, std::int64_t id)
+{
+    auto record = store.resolvedContext(id);
+    if (!record)
+        throw ToolError("Context " + std::to_string(id) + " was not found.");
+    return *record;
+}
+
+} // namespace
+
+ContextItem ContextTools::startContext(const Json& arguments) const
+{
+    const auto name = ToolArguments::nameArgument(arguments);
+    if (!name)
+        throw ToolError("name is required.");
+    const auto about = ToolArguments::stringArgument(arguments, "about").value_or("");
+    const auto productivity
+        = ToolArguments::productivityArgument(arguments).value_or(ContextProductivity::productive);
+    const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
+    const auto store = this->store();
+    // Not given, the project is left to the models; null is the choice of none.
+    const auto project = ToolArguments::projectArgument(arguments, [&] { return store->projects(); });
+    const auto id = store->createContext(*name, about, productivity, project, pinned, environment_.now());
+    return contextItem(id, *store);
+}
+
+ContextItem ContextTools::reopenContext(const Json& arguments) const
+{
+    const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
+    const auto store = this->store();
+    const auto id = requiredContextID(arguments);
+    const auto reopened = store->transaction([&] {
+        const auto record = resolved(*store, id);
+        const Date now = environment_.now();
+        store->setClosed(record.id, false, now);
+        // Without a choice a productive context, or one that was pinned, comes back pinned.
+        const bool pin = pinned.value_or(record.isPinned || record.productivity == ContextProductivity::productive);
+        if (pinned || pin)
+            store->setPinned({ record.id }, pin, now);
+        return record.id;
+    });
+    return contextItem(reopened, *store);
+}
+
+ContextItem ContextTools::updateContext(const Json&) const
+{
+    unavailable(MCPTool::updateContext);
+}
+
+ContextItem ContextTools::closeContext(const Json& arguments) const
+{
+    const auto store = this->store();
+    const auto record = resolved(*store, requiredContextID(arguments));
+    store->setClosed(record.id, true, environment_.now());
+    return contextItem(record.id, *store);
+}
+
+DeletedContext ContextTools::deleteContext(const Json&) const
+{
+    unavailable(MCPTool::deleteContext);
+}
+
+} // namespace quorvel

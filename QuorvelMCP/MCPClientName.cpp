@@ -1,0 +1,58 @@
+#include "QuorvelMCP/MCPClientName.hpp"
+
+#include "ContextCore/ContextNoteRules.hpp"
+#include "Foundation/Text.hpp"
+#include "Foundation/Utf8.hpp"
+
+namespace quorvel {
+namespace {
+
+// C0 and C1 controls, the line and paragraph separators, and the bidirectional controls (marks,
+// embeddings, overrides and isolates), which could reorder or hide the text around a label.
+bool isRemoved(char32_t codePoint)
+{
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x2028 || codePoint == 0x2029
+        || codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F
+        || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+std::optional<std::string> cleaned(const std::optional<std::string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    std::string result;
+    for (std::size_t offset = 0; offset < text->size();) {
+        const char32_t codePoint = nextCodePoint(*text, offset);
+        if (!isRemoved(codePoint))
+            appendUtf8(result, codePoint);
+    }
+    return result;
+}
+
+} // namespace
+
+std::string MCPClientName::agentLabel(const std::optional<std::string>& title, const std::optional<std::string>& name)
+{
+    const std::string label = ContextNoteRules::agentName(cleaned(title), cleaned(name));
+    // The first character is not white space, so the cut keeps a label that is not blank.
+    return trimmingWhitespaceAndNewlines(graphemePrefix(label, maxLength));
+}
+
+void MCPClientName::set(std::string name)
+{
+    std::lock_guard lock(mutex_);
+    name_ = std::move(name);
+}
+
+std::optional<std::string> MCPClientName::name() const
+{
+    std::lock_guard lock(mutex_);
+    return name_;
+}
+
+std::string MCPClientName::agent() const
+{
+    return name().value_or(agentLabel(std::nullopt, std::nullopt));
+}
+
+} // namespace quorvel

@@ -1,0 +1,241 @@
+#include "QuorvelMCP/MCPServer.hpp"
+
+#include "QuorvelMCP/JsonRpc.hpp"
+
+#include <algorithm>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+namespace quorvel {
+namespace {
+
+using JsonRpc::ErrorCode;
+
+bool isBlank(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// The params of a method that takes an object: absent params read as an empty object.
+const Json& objectParams(const std::string& method, const Json& params)
+{
+    static const Json empty = Json::object();
+    if (params.is_null())
+        return empty;
+    if (!params.is_object())
+        throw JsonRpc::Error(ErrorCode::invalidParams, "The params of " + method + " must be an object.");
+    return params;
+}
+
+std::string requiredString(const Json& object, const char* key, const std::string& where)
+{
+    const auto member = object.find(key);
+    if (member == object.end() || !member->is_string())
+        throw JsonRpc::Error(ErrorCode::invalidParams, where + " must have the string \"" + key + "\".");
+    return member->get<std::string>();
+}
+
+std::optional<std::string> optionalString(const Json& object, const char* key, const std::string& where)
+{
+    const auto member = object.find(key);
+    if (member == object.end() || member->is_null())
+        return std::nullopt;
+    if (!member->is_string())
+        throw JsonRpc::Error(ErrorCode::invalidParams, where + " member \"" + key + "\" must be a string.");
+    return member->get<std::string>();
+}
+
+} // namespace
+
+std::string_view MCPServer::negotiatedVersion(std::string_view requested)
+{
+    const auto supported = std::find(protocolVersions.begin(), protocolVersions.end(), requested);
+    return supported != protocolVersions.end() ? *supported : protocolVersions.back();
+}
+
+Json MCPServer::ToolResult::json() const
+{
+    Json result { { "content", Json::array({ { { "type", "text" }, { "text", text } } }) } };
+    if (isError)
+        result["isError"] = true;
+    return result;
+}
+
+std::shared_ptr<MCPServer> MCPServer::make(Declaration declaration, Executor executor, Send send)
+{
+    return std::shared_ptr<MCPServer>(new MCPServer(std::move(declaration), std::move(executor), std::move(send)));
+}
+
+MCPServer::MCPServer(Declaration declaration, Executor executor, Send send)
+    : declaration_(std::move(declaration))
+    , executor_(std::move(executor))
+    , send_(std::move(send))
+{
+}
+
+void MCPServer::receive(std::string_view line)
+{
+    if (isBlank(line))
+        return;
+    Json message;
+    try {
+        message = parseJson(line);
+    } catch (const JsonError& error) {
+        start(sendInTurn(
+            JsonRpc::errorResponse(nullptr, ErrorCode::parseError, std::string("Parse error: ") + error.what())));
+        return;
+    }
+    if (!message.is_array()) {
+        start(answer(std::move(message)));
+    } else if (message.empty()) {
+        start(sendInTurn(
+            JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest, "Invalid Request: the batch is empty.")));
+    } else {
+        start(answerBatch(std::move(message)));
+    }
+}
+
+void MCPServer::receiveOversized(std::size_t maxLength)
+{
+    start(sendInTurn(JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest,
+        "Invalid Request: the message is longer than " + std::to_string(maxLength) + " bytes and was skipped.")));
+}
+
+void MCPServer::endOfInput()
+{
+    inputEnded_ = true;
+    settle();
+}
+
+boost::asio::awaitable<void> MCPServer::completion()
+{
+    if (inputEnded_ && running_ == 0)
+        co_return;
+    co_await awaitOneShot<void>([this](OneShot<void> shot) { completionWaiters_.push_back(std::move(shot)); });
+}
+
+void MCPServer::start(boost::asio::awaitable<void> work)
+{
+    ++running_;
+    auto run = [](std::shared_ptr<MCPServer> self, boost::asio::awaitable<void> work) -> boost::asio::awaitable<void> {
+        co_await std::move(work);
+        self->finishOne();
+    };
+    boost::asio::co_spawn(executor_, run(shared_from_this(), std::move(work)), boost::asio::detached);
+}
+
+void MCPServer::finishOne()
+{
+    --running_;
+    settle();
+}
+
+void MCPServer::settle()
+{
+    if (!inputEnded_ || running_ > 0)
+        return;
+    for (auto& waiter : std::exchange(completionWaiters_, {}))
+        waiter.resume();
+}
+
+void MCPServer::send(const Json& message)
+{
+    send_(canonicalJson(message));
+}
+
+boost::asio::awaitable<void> MCPServer::sendInTurn(Json message)
+{
+    send(message);
+    co_return;
+}
+
+boost::asio::awaitable<void> MCPServer::answer(Json message)
+{
+    if (auto response = co_await handle(std::move(message)))
+        send(*response);
+}
+
+boost::asio::awaitable<void> MCPServer::answerBatch(Json messages)
+{
+    Json responses = Json::array();
+    for (auto& message : messages)
+        if (auto response = co_await handle(std::move(message)))
+            responses.push_back(std::move(*response));
+    if (!responses.empty())
+        send(responses);
+}
+
+boost::asio::awaitable<std::optional<Json>> MCPServer::handle(Json message)
+{
+    auto classified = JsonRpc::classify(message);
+    if (const auto* invalid = std::get_if<JsonRpc::Invalid>(&classified))
+        co_return JsonRpc::errorResponse(invalid->id, ErrorCode::invalidRequest, "Invalid Request: " + invalid->reason);
+    const auto* request = std::get_if<JsonRpc::Request>(&classified);
+    if (!request)
+        co_return std::nullopt; // notifications and replies are not answered
+    std::optional<JsonRpc::Error> failure;
+    try {
+        co_return JsonRpc::resultResponse(request->id, co_await perform(request->method, request->params));
+    } catch (const JsonRpc::Error& error) {
+        failure = error;
+    } catch (const std::exception& error) {
+        failure = JsonRpc::Error(ErrorCode::internalError, std::string("Internal error: ") + error.what());
+    }
+    co_return JsonRpc::errorResponse(request->id, failure->code(), failure->what());
+}
+
+boost::asio::awaitable<Json> MCPServer::perform(std::string method, Json params)
+{
+    if (method == "initialize")
+        co_return initialize(objectParams(method, params));
+    if (method == "ping")
+        co_return Json::object();
+    if (method == "tools/list" && listTools_) {
+        objectParams(method, params); // a cursor is ignored: the whole list is one page
+        co_return Json { { "tools", listTools_() } };
+    }
+    if (method == "tools/call" && callTool_)
+        co_return co_await callTool(objectParams(method, params));
+    throw JsonRpc::Error(ErrorCode::methodNotFound, "Method not found: " + method);
+}
+
+Json MCPServer::initialize(const Json& params)
+{
+    const std::string requested = requiredString(params, "protocolVersion", "The params of initialize");
+    const auto client = params.find("clientInfo");
+    if (client == params.end() || !client->is_object())
+        throw JsonRpc::Error(ErrorCode::invalidParams, "The params of initialize must have the object \"clientInfo\".");
+    ClientInfo info {
+        requiredString(*client, "name", "The clientInfo"),
+        optionalString(*client, "title", "The clientInfo"),
+        requiredString(*client, "version", "The clientInfo"),
+    };
+    if (initialize_)
+        initialize_(info);
+
+    Json capabilities = Json::object();
+    if (listTools_ || callTool_)
+        capabilities["tools"] = { { "listChanged", false } };
+    Json result { { "protocolVersion", std::string(negotiatedVersion(requested)) },
+        { "capabilities", std::move(capabilities) },
+        { "serverInfo", { { "name", declaration_.name }, { "version", declaration_.version } } } };
+    if (declaration_.instructions)
+        result["instructions"] = *declaration_.instructions;
+    return result;
+}
+
+boost::asio::awaitable<Json> MCPServer::callTool(Json params)
+{
+    std::string name = requiredString(params, "name", "The params of tools/call");
+    Json arguments = Json::object();
+    if (const auto member = params.find("arguments"); member != params.end() && !member->is_null()) {
+        if (!member->is_object())
+            throw JsonRpc::Error(ErrorCode::invalidParams, "The arguments of tools/call must be an object.");
+        arguments = *member;
+    }
+    const auto result = co_await callTool_(std::move(name), std::move(arguments));
+    co_return result.json();
+}
+
+} // namespace quorvel

@@ -1,0 +1,6 @@
+#include "QuorvelMCP/ServerProgram.hpp"
+
+int main()
+{
+    return quorvel::ServerProgram::run();
+}

@@ -1,0 +1,243 @@
+#include "QuorvelMCP/MCPServer.hpp"
+
+#include "Foundation/OneShot.hpp"
+#include "tests/support/Coroutines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
+namespace quorvel {
+namespace {
+
+class MCPServerTest : public testing::Test {
+protected:
+    MCPServerTest()
+    {
+        server = MCPServer::make({ "quorvel", "1.2.3", "Use the tools." }, context.get_executor(),
+            [this](std::string message) { sent.push_back(std::move(message)); });
+        server->onListTools([] { return Json::array({ { { "name", "echo" } } }); });
+        server->onCallTool([this](std::string name, Json arguments) -> boost::asio::awaitable<MCPServer::ToolResult> {
+            calls.emplace_back(name, arguments);
+            co_return MCPServer::ToolResult { name + ":" + canonicalJson(arguments), name == "fail" };
+        });
+        server->onInitialize([this](const MCPServer::ClientInfo& client) { clients.push_back(client); });
+    }
+
+    // Hands the server one line and returns what it sent back, parsed.
+    std::vector<Json> exchange(std::string_view line)
+    {
+        sent.clear();
+        server->receive(line);
+        test::runReady(context);
+        std::vector<Json> replies;
+        for (const auto& message : sent)
+            replies.push_back(parseJson(message));
+        return replies;
+    }
+
+    Json reply(std::string_view line)
+    {
+        auto replies = exchange(line);
+        EXPECT_EQ(replies.size(), 1u) << line;
+        return replies.empty() ? Json() : replies.front();
+    }
+
+    static std::string initialize(std::string_view version)
+    {
+        return R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")" + std::string(version)
+            + R"(","capabilities":{},"clientInfo":{"name":"Claude Code","title":"  ","version":"2.0"}}})";
+    }
+
+    boost::asio::io_context context;
+    std::shared_ptr<MCPServer> server;
+    std::vector<std::string> sent;
+    std::vector<std::pair<std::string, Json>> calls;
+    std::vector<MCPServer::ClientInfo> clients;
+};
+
+TEST_F(MCPServerTest, InitializeNegotiatesTheVersionAndDeclaresOnlyTools)
+{
+    const std::vector<std::pair<std::string, std::string>> versions {
+        { "2024-11-05", "2024-11-05" },
+        { "2025-03-26", "2025-03-26" },
+        { "2025-06-18", "2025-06-18" },
+        { "2025-11-25", "2025-06-18" },
+        { "1999-01-01", "2025-06-18" },
+    };
+    for (const auto& [requested, answered] : versions) {
+        const Json response = reply(initialize(requested));
+        EXPECT_EQ(response["result"]["protocolVersion"], answered) << requested;
+    }
+    const Json response = reply(initialize("2025-06-18"));
+    EXPECT_EQ(response["id"], 1);
+    EXPECT_EQ(response["result"]["capabilities"], (Json { { "tools", { { "listChanged", false } } } }));
+    EXPECT_EQ(response["result"]["serverInfo"], (Json { { "name", "quorvel" }, { "version", "1.2.3" } }));
+    EXPECT_EQ(response["result"]["instructions"], "Use the tools.");
+    ASSERT_EQ(clients.size(), 6u);
+    EXPECT_EQ(clients.back().name, "Claude Code");
+    EXPECT_EQ(clients.back().title, "  ");
+    EXPECT_EQ(clients.back().version, "2.0");
+}
+
+TEST_F(MCPServerTest, MalformedInitializeParamsAreInvalidParams)
+{
+    for (const char* line :
+        {
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize"})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":7,"clientInfo":{"name":"c","version":"1"}}})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"version":"1"}}})",
+            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":[1]})",
+        }) {
+        const Json response = reply(line);
+        EXPECT_EQ(response["id"], "a") << line;
+        EXPECT_EQ(response["error"]["code"], -32602) << line;
+        EXPECT_FALSE(response["error"]["message"].get<std::string>().empty());
+    }
+    EXPECT_TRUE(clients.empty());
+}
+
+TEST_F(MCPServerTest, ListsAndCallsTools)
+{
+    EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})")["result"],
+        (Json { { "tools", Json::array({ { { "name", "echo" } } }) } }));
+    EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":3,"method":"tools/list","params":{"cursor":"next"}})")["result"],
+        (Json { { "tools", Json::array({ { { "name", "echo" } } }) } }));
+
+    Json response
+        = reply(R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"a":"x/y"}}})");
+    EXPECT_EQ(response["result"],
+        (Json { { "content", Json::array({ { { "type", "text" }, { "text", R"(echo:{"a":"x/y"})" } } }) } }));
+    // No arguments, or null, reach the tool as an empty object; the error flag appears only on failure.
+    reply(R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"echo"}})");
+    reply(
+        R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"echo","arguments":null,"_meta":{"progressToken":1}}})");
+    response = reply(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"fail","arguments":{}}})");
+    EXPECT_EQ(response["result"]["isError"], true);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].second, Json::object());
+    EXPECT_EQ(calls[2].second, Json::object());
+
+    for (const char* line : {
+             R"({"jsonrpc":"2.0","id":8,"method":"tools/call"})",
+             R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"arguments":{}}})",
+             R"({"jsonrpc":"2.0","id":8,"method":"tools/call","params":{"name":"echo","arguments":[1]}})",
+         })
+        EXPECT_EQ(reply(line)["error"]["code"], -32602) << line;
+    EXPECT_EQ(calls.size(), 4u);
+}
+
+TEST_F(MCPServerTest, AnswersPingAndRefusesUnknownMethods)
+{
+    EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":"p","method":"ping"})"),
+        (Json { { "jsonrpc", "2.0" }, { "id", "p" }, { "result", Json::object() } }));
+    const Json response = reply(R"({"jsonrpc":"2.0","id":9,"method":"resources/list"})");
+    EXPECT_EQ(response["id"], 9);
+    EXPECT_EQ(response["error"]["code"], -32601);
+    EXPECT_EQ(response["error"]["message"], "Method not found: resources/list");
+}
+
+TEST_F(MCPServerTest, NotificationsRepliesAndBlankLinesGetNoAnswer)
+{
+    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"notifications/initialized"})").empty());
+    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":4}})").empty());
+    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"echo"}})").empty());
+    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","id":1,"result":{}})").empty());
+    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","id":1,"error":{"code":1,"message":"no"}})").empty());
+    EXPECT_TRUE(exchange("").empty());
+    EXPECT_TRUE(exchange("  \r").empty());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
+{
+    const std::vector<std::tuple<std::string, int, Json>> cases {
+        { "{\"jsonrpc\":", -32700, nullptr },
+        { "not json", -32700, nullptr },
+        { "42", -32600, nullptr },
+        { "[]", -32600, nullptr },
+        { R"({"id":1,"method":"ping"})", -32600, 1 },
+        { R"({"jsonrpc":"1.0","id":1,"method":"ping"})", -32600, 1 },
+        { R"({"jsonrpc":"2.0","id":true,"method":"ping"})", -32600, nullptr },
+        { R"({"jsonrpc":"2.0","id":null,"method":"ping"})", -32600, nullptr },
+        { R"({"jsonrpc":"2.0","id":2,"method":5})", -32600, 2 },
+        { R"({"jsonrpc":"2.0","id":2,"method":"ping","params":"x"})", -32600, 2 },
+        { R"({"jsonrpc":"2.0","id":2})", -32600, 2 },
+    };
+    for (const auto& [line, code, id] : cases) {
+        const Json response = reply(line);
+        EXPECT_EQ(response["jsonrpc"], "2.0") << line;
+        EXPECT_EQ(response["id"], id) << line;
+        EXPECT_EQ(response["error"]["code"], code) << line;
+        EXPECT_FALSE(response["error"]["message"].get<std::string>().empty()) << line;
+    }
+    sent.clear();
+    server->receiveOversized(4194304);
+    test::runReady(context);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600);
+    EXPECT_EQ(parseJson(sent[0])["id"], nullptr);
+}
+
+TEST_F(MCPServerTest, BatchGetsOneArrayOfTheRequestsAnswers)
+{
+    const auto replies = exchange(R"([{"jsonrpc":"2.0","id":1,"method":"ping"},)"
+                                  R"({"jsonrpc":"2.0","method":"notifications/initialized"},)"
+                                  R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"echo"}},)"
+                                  R"(17])");
+    ASSERT_EQ(replies.size(), 1u);
+    const Json& batch = replies[0];
+    ASSERT_TRUE(batch.is_array());
+    ASSERT_EQ(batch.size(), 3u);
+    EXPECT_EQ(batch[0]["id"], 1);
+    EXPECT_EQ(batch[1]["id"], 2);
+    EXPECT_EQ(batch[2]["error"]["code"], -32600);
+    // A batch of notifications only is not answered.
+    EXPECT_TRUE(exchange(R"([{"jsonrpc":"2.0","method":"notifications/initialized"}])").empty());
+}
+
+TEST_F(MCPServerTest, ResponsesAreCompactWithSortedKeysAndPlainSlashes)
+{
+    sent.clear();
+    server->receive(
+        R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"echo","arguments":{"url":"a/b"}}})");
+    test::runReady(context);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(
+        sent[0], R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"echo:{\"url\":\"a/b\"}","type":"text"}]}})");
+}
+
+TEST_F(MCPServerTest, CompletesOnceTheInputEndedAndEveryRequestIsAnswered)
+{
+    std::optional<OneShot<void>> release;
+    server->onCallTool([&](std::string, Json) -> boost::asio::awaitable<MCPServer::ToolResult> {
+        co_await awaitOneShot<void>([&](OneShot<void> shot) { release = shot; });
+        co_return MCPServer::ToolResult { "done" };
+    });
+    server->receive(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"slow"}})");
+    test::runReady(context);
+    server->endOfInput();
+
+    bool completed = false;
+    auto waiting = [&]() -> boost::asio::awaitable<void> {
+        co_await server->completion();
+        completed = true;
+    };
+    boost::asio::co_spawn(context, waiting(), boost::asio::detached);
+    test::runReady(context);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(sent.empty());
+
+    ASSERT_TRUE(release);
+    release->resume();
+    release.reset();
+    test::runReady(context);
+    EXPECT_TRUE(completed);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(parseJson(sent[0])["result"]["content"][0]["text"], "done");
+}
+
+} // namespace
+} // namespace quorvel
