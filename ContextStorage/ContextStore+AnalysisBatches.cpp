@@ -251,7 +251,7 @@ void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVers
                 .stage = std::nullopt,
             });
             incrementUsageCount(detectedCounter);
-            references.try_emplace(reference, id);
+            references[reference] = id;
             priorStates.emplace(id, StatusTiming::closedState(start));
         }
         resolveContextRefs(*this, plan, references);
