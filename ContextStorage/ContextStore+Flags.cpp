@@ -184,7 +184,7 @@ ContextFlagSnapshot ContextStore::sessionFlagSnapshot(const SessionRecord& sessi
         snapshot.contextAbout = record->about;
     }
     snapshot.sessions.push_back({ session.name, session.start, session.end, session.boundaryReason });
-    for (const ActivityRecord& activity : queryActivities(" WHERE session_id = ? ORDER BY start_at, id", { session.id }))
+    for (const ActivityRecord& activity : activities(session.id))
         snapshot.activities.emplace_back(activity, "");
     return snapshot;
 }

@@ -46,6 +46,7 @@
 #include "ContextCore/WorkEnvironmentSource.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/ScreenChange.hpp"
+#include "ContextStorage/ScreenJudgment.hpp"
 #include "ContextStorage/SessionSplitDestination.hpp"
 #include "ContextStorage/StateKey.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
@@ -863,6 +864,68 @@ public:
     // sessions hold no activity, the name is blank). Posts a change when it split.
     std::optional<std::int64_t> splitSessions(
         const std::vector<SessionRecord>& sessions, std::int64_t contextID, const SessionSplitDestination& destination);
+
+    // --- Screen judgment ---
+
+    // What applying a screen judgment did.
+    struct AppliedScreenJudgment {
+        Date judgedAt; // the time the judgment row was stamped with (the judgment's own when none was recorded)
+        std::optional<std::int64_t> contextID; // the screen's context after every change, through merges
+        std::optional<std::int64_t> createdContextID;
+
+        friend bool operator==(const AppliedScreenJudgment&, const AppliedScreenJudgment&) = default;
+    };
+
+    // Records the screen (joining its context through merges, or creating the new detected one),
+    // stores its guess and subject chain, then applies the judgment's moves, merges and changes,
+    // all in one transaction between two status refreshes. Always posts a change.
+    AppliedScreenJudgment applyScreenJudgment(const ScreenJudgment& judgment);
+    // Stores the guess on the judgment and, when it has a subject, joins the chains of the same
+    // subject under the earliest start (or starts one at `time`); answers the chain's start. A
+    // building block.
+    std::optional<Date> saveGuess(const ScreenJudgment::Guess& guess, std::int64_t judgmentID, Date time);
+    // The newest judgment: largest judged_at, ties by largest id.
+    std::optional<std::int64_t> latestJudgmentID();
+    // Up to four guessed screens before the date, oldest first, each at most 30 minutes before the
+    // next newer one (the newest at most 30 minutes before the date).
+    std::vector<quorvel::JudgedScreen> recentJudgedScreens(Date before);
+    // The stage of each of the contexts that has one.
+    std::map<std::int64_t, ContextStage> contextStages(const std::vector<std::int64_t>& contextIDs);
+
+    // --- Screen judgment changes (building blocks of applyScreenJudgment) ---
+
+    // The judgment row the screen judgment recorded, and the one it may not move.
+    struct ScreenJudgmentRow {
+        std::optional<std::int64_t> id; // the new row
+        std::optional<Date> subjectSince; // the new row's subject chain start
+        std::optional<std::int64_t> unmovable; // the newest row, when the screen was not recorded
+    };
+    // The judgments moved and the contexts they left and reached (rows gathered into a subject
+    // context reach no destination).
+    struct ScreenMoves {
+        std::set<std::int64_t> movedJudgments;
+        std::set<std::int64_t> sourceContexts;
+        std::set<std::int64_t> destinationContexts;
+
+        friend bool operator==(const ScreenMoves&, const ScreenMoves&) = default;
+    };
+
+    // Moves, subject gathering, merges and context changes of the judgment, then the last activity
+    // of touched contexts, the removal of emptied detected contexts nobody edited, and the final
+    // status refresh. Answers the screen's context resolved again.
+    std::optional<std::int64_t> applyScreenJudgmentChanges(const ScreenJudgment& judgment,
+        std::optional<std::int64_t> createdContextID, const ScreenJudgmentRow& row,
+        std::optional<std::int64_t> contextID);
+    // Moves guessed, uncorrected judgments, each once, out of unpinned contexts.
+    ScreenMoves applyScreenMoves(const std::vector<ScreenJudgment::Move>& moves,
+        std::optional<std::int64_t> createdContextID);
+    // Moves the earlier screens of the subject chain that sit in unpinned broad contexts into the
+    // created subject context.
+    void gatherSubjectScreens(Date subjectStart, std::int64_t createdContextID, std::int64_t judgmentID,
+        ScreenMoves& moves);
+    // Whether the user touched the context or a context merged directly into it: a name or project
+    // of their own, a note, a flag, a session flag or a correction.
+    bool isUserEdited(std::int64_t contextID);
 
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
