@@ -78,7 +78,7 @@ ContextList ContextTools::listContexts(const Json& arguments) const
     }
     std::set<std::int64_t> active;
     if (period)
-        unavailable(MCPTool::listContexts);
+        active = store->activeContextIDs(period->start, period->end, calendar);
 
     std::erase_if(records, [&](const ContextRecord& record) {
         return (status != "all" && rawValue(record.status) != status)

@@ -92,9 +92,51 @@ std::pair<ContextRecord, Date> ContextTools::detailTarget(
     return { record, date.value_or(std::min(today, calendar.startOfDay(record.lastActivityAt))) };
 }
 
-ContextDetail ContextTools::contextDetail(const Json&) const
+ContextDetail ContextTools::contextDetail(const Json& arguments) const
 {
-    unavailable(MCPTool::getContext);
+    const auto calendar = ResultText::checkCalendar();
+    const auto store = this->store();
+    const auto [record, day] = detailTarget(arguments, *store, calendar);
+    const DayDetail detail = loadDayDetail(day, *store, calendar);
+    const auto& layout = detail.layout;
+
+    std::vector<ActivityRecord> activities;
+    std::copy_if(detail.activities.begin(), detail.activities.end(), std::back_inserter(activities),
+        [&](const ActivityRecord& activity) { return activity.contextID == record.id; });
+    std::vector<SessionRecord> sessions;
+    std::set<std::int64_t> sessionIDs;
+    for (const auto& [id, session] : layout.snapshot.sessions)
+        if (session.contextID == record.id) {
+            sessions.push_back(session);
+            sessionIDs.insert(id);
+        }
+    std::sort(sessions.begin(), sessions.end(), [](const SessionRecord& first, const SessionRecord& second) {
+        return first.start != second.start ? first.start < second.start : first.id < second.id;
+    });
+    const auto sessionFlags = store->sessionFlags(sessionIDs);
+
+    ContextDetail result;
+    result.context = contextItems({ record }, *store).front();
+    if (const auto flag = store->contextFlag(record.id))
+        result.flag = FlagInfo { flag->reason, ResultText::dateTime(flag->flaggedAt, calendar) };
+    result.date = detail.date;
+    const auto* provisional = find(layout.provisionalSeconds, record.id);
+    result.spentMinutes = ResultText::minutes(layout.recordedSeconds(activities) + (provisional ? *provisional : 0));
+    for (const auto& session : sessions) {
+        std::vector<ActivityRecord> own;
+        std::copy_if(activities.begin(), activities.end(), std::back_inserter(own),
+            [&](const ActivityRecord& activity) { return activity.sessionID == session.id; });
+        SessionDetail item { session.id, session.name, ResultText::dateTime(session.start, calendar),
+            ResultText::dateTime(session.end, calendar), ResultText::minutes(layout.recordedSeconds(own)), std::nullopt,
+            appSiteItems(find(layout.sessionUsage, session.id), layout.snapshot) };
+        if (const auto* flag = find(sessionFlags, session.id))
+            item.flag = FlagInfo { flag->reason, ResultText::dateTime(flag->flaggedAt, calendar) };
+        result.sessions.push_back(std::move(item));
+    }
+    for (const auto& activity : activities)
+        result.activities.push_back(activityItem(activity, calendar, detail));
+    result.appsSites = appSiteItems(find(layout.contextUsage, record.id), layout.snapshot);
+    return result;
 }
 
 ActivityList ContextTools::listActivities(const Json& arguments) const

@@ -1,16 +1,77 @@
 #include "QuorvelMCP/ContextTools.hpp"
 
+#include "ContextStorage/ContextStore.hpp"
+#include "QuorvelMCP/ResultText.hpp"
+#include "QuorvelMCP/ToolArguments.hpp"
+#include "QuorvelMCP/ToolError.hpp"
+
 // flag_context, unflag_context, flag_session and unflag_session: the user's marks of what the
-// models got wrong.
+// models got wrong. The flag tools report the flag as stored after writing, never their input.
 
 namespace quorvel {
+namespace {
 
-ContextFlagResult ContextTools::flagContext(const Json&) const { unavailable(MCPTool::flagContext); }
+SessionRecord sessionTarget(const Json& arguments, ContextStore& store)
+{
+    const auto id = ToolArguments::integerArgument(arguments, "session_id");
+    if (!id)
+        throw ToolError("session_id is required.");
+    const auto sessions = store.sessions(std::set<std::int64_t> { *id });
+    const auto found = sessions.find(*id);
+    if (found == sessions.end())
+        throw ToolError("Session " + std::to_string(*id) + " was not found.");
+    return found->second;
+}
 
-ContextUnflagResult ContextTools::unflagContext(const Json&) const { unavailable(MCPTool::unflagContext); }
+} // namespace
 
-SessionFlagResult ContextTools::flagSession(const Json&) const { unavailable(MCPTool::flagSession); }
+ContextFlagResult ContextTools::flagContext(const Json& arguments) const
+{
+    const auto calendar = ResultText::checkCalendar();
+    const auto reason = ToolArguments::stringArgument(arguments, "reason").value_or("");
+    const auto store = this->store();
+    const auto [record, day] = detailTarget(arguments, *store, calendar);
+    const Date next = ToolArguments::nextDay(day, calendar);
+    store->flagContext(record.id, reason, DateInterval { day, next }, environment_.now());
+    const auto flag = store->contextFlag(record.id);
+    if (!flag)
+        throw ToolError("Could not flag context " + std::to_string(record.id) + ".");
+    return { record.id, flag->reason, ResultText::dateTime(flag->flaggedAt, calendar) };
+}
 
-SessionUnflagResult ContextTools::unflagSession(const Json&) const { unavailable(MCPTool::unflagSession); }
+ContextUnflagResult ContextTools::unflagContext(const Json& arguments) const
+{
+    const auto store = this->store();
+    const auto id = ToolArguments::integerArgument(arguments, "context_id");
+    if (!id)
+        throw ToolError("context_id is required.");
+    const auto record = store->resolvedContext(*id);
+    if (!record)
+        throw ToolError("Context " + std::to_string(*id) + " was not found.");
+    store->unflagContext(record->id);
+    return { record->id, false };
+}
+
+SessionFlagResult ContextTools::flagSession(const Json& arguments) const
+{
+    const auto reason = ToolArguments::stringArgument(arguments, "reason").value_or("");
+    const auto store = this->store();
+    const auto session = sessionTarget(arguments, *store);
+    store->flagSession(session.id, session.contextID, session.start, reason, environment_.now());
+    const auto flags = store->sessionFlags(std::set<std::int64_t> { session.id });
+    const auto flag = flags.find(session.id);
+    if (flag == flags.end())
+        throw ToolError("Could not flag session " + std::to_string(session.id) + ".");
+    return { session.id, session.contextID, flag->second.reason,
+        ResultText::dateTime(flag->second.flaggedAt, ResultText::checkCalendar()) };
+}
+
+SessionUnflagResult ContextTools::unflagSession(const Json& arguments) const
+{
+    const auto store = this->store();
+    const auto session = sessionTarget(arguments, *store);
+    store->unflagSession(session.id);
+    return { session.id, false };
+}
 
 } // namespace quorvel

@@ -63,9 +63,38 @@ ContextItem ContextTools::reopenContext(const Json& arguments) const
     return contextItem(reopened, *store);
 }
 
-ContextItem ContextTools::updateContext(const Json&) const
+ContextItem ContextTools::updateContext(const Json& arguments) const
 {
-    unavailable(MCPTool::updateContext);
+    const auto name = ToolArguments::nameArgument(arguments);
+    const auto about = ToolArguments::stringArgument(arguments, "about");
+    const auto productivity = ToolArguments::productivityArgument(arguments);
+    const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
+    const auto doing = ToolArguments::stringArgument(arguments, "doing");
+    const auto store = this->store();
+    const auto id = requiredContextID(arguments);
+    const auto updated = store->transaction([&] {
+        const auto record = resolved(*store, id);
+        const auto project = ToolArguments::projectArgument(arguments, [&] { return store->projects(); });
+        if (!name && !about && !productivity && !pinned && !doing && !project)
+            throw ToolError("No values to change.");
+        if (pinned == true && !record.isOpen())
+            throw ToolError("A closed context cannot be pinned. Open it with reopen_context.");
+        const Date now = environment_.now();
+        if (name)
+            store->renameContext(record.id, *name);
+        if (about)
+            store->setAbout(record.id, *about);
+        if (project)
+            store->setProject(record.id, *project);
+        if (productivity)
+            store->setProductivity(record.id, *productivity);
+        if (pinned)
+            store->setPinned({ record.id }, *pinned, now);
+        if (doing)
+            store->setLatest(record.id, *doing);
+        return record.id;
+    });
+    return contextItem(updated, *store);
 }
 
 ContextItem ContextTools::closeContext(const Json& arguments) const
@@ -76,9 +105,16 @@ ContextItem ContextTools::closeContext(const Json& arguments) const
     return contextItem(record.id, *store);
 }
 
-DeletedContext ContextTools::deleteContext(const Json&) const
+DeletedContext ContextTools::deleteContext(const Json& arguments) const
 {
-    unavailable(MCPTool::deleteContext);
+    const auto store = this->store();
+    const auto id = requiredContextID(arguments);
+    const auto record = resolved(*store, id);
+    if (record.id != id)
+        throw ToolError("The context with this ID was merged into context " + std::to_string(record.id) + " ("
+            + record.name + "). To delete it, call again with that ID.");
+    store->deleteContext(id);
+    return { id, record.name, true };
 }
 
 } // namespace quorvel

@@ -48,11 +48,6 @@ MCPServer::ToolResult ContextTools::toolErrorResult(std::string message)
     return { std::move(message), true };
 }
 
-void ContextTools::unavailable(MCPTool tool)
-{
-    throw ToolError("The tool " + std::string(rawValue(tool)) + " is not available in this version of Quorvel.");
-}
-
 std::shared_ptr<ContextStore> ContextTools::store() const
 {
     return environment_.opener->store();

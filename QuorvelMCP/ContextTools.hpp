@@ -129,9 +129,6 @@ private:
     std::pair<ContextRecord, Date> detailTarget(const Json& arguments, ContextStore& store,
         const AppCalendar& calendar) const;
 
-    // A tool whose store operations this build does not have yet: a tool error that says so.
-    [[noreturn]] static void unavailable(MCPTool tool);
-
     const Environment environment_;
 };
 

@@ -287,6 +287,66 @@ TEST_F(ContextToolsTest, UpdateAndDeleteNotesOfTheUserAndOfAgents)
     EXPECT_EQ(failure([&] { tools->deleteNote(Json::object()); }), "note_id is required.");
 }
 
+TEST_F(ContextToolsTest, UpdateContextWritesEverythingGivenInOneChange)
+{
+    const auto website = store->createProject("Website", "", "blue", "globe", false);
+    insertContext({ .id = 1, .name = "Old", .lastActivityAt = dayStart, .pinned = true, .about = "Before" });
+    insertContext({ .id = 2, .status = "closed", .lastActivityAt = dayStart, .mergedInto = 1 });
+    const int before = changeNotices();
+    const auto item = tools->updateContext(arguments(R"({"context_id":2,"name":" New ABC-7 ","about":"After",)"
+                                                     R"("project":"Website","productivity":"unproductive",)"
+                                                     R"("pinned":false,"doing":"Reviewing"})"));
+    EXPECT_EQ(changeNotices(), before + 1);
+    EXPECT_EQ(item.id, 1);
+    EXPECT_EQ(item.name, "New ABC-7");
+    EXPECT_EQ(item.about, "After");
+    EXPECT_EQ(item.doing, "Reviewing");
+    EXPECT_EQ(item.project, "Website");
+    EXPECT_EQ(item.productivity, "unproductive");
+    EXPECT_FALSE(item.isPinned);
+    EXPECT_THAT(item.issueKeys, ElementsAre("ABC-7"));
+    EXPECT_EQ(store->projectAssignment(1), (ProjectRules::Assignment { website, true }));
+
+    // An empty step shows the description again; null removes the project.
+    const auto cleared = tools->updateContext(arguments(R"({"context_id":1,"doing":"","project":null})"));
+    EXPECT_EQ(cleared.doing, "After");
+    EXPECT_EQ(cleared.project, std::nullopt);
+}
+
+TEST_F(ContextToolsTest, UpdateContextRefusesBeforeWritingAnything)
+{
+    insertContext({ .id = 1, .name = "Closed", .status = "closed", .lastActivityAt = dayStart });
+    const std::vector<std::pair<const char*, const char*>> cases {
+        { R"({"context_id":1})", "No values to change." },
+        { R"({"context_id":1,"name":"Renamed","pinned":true})",
+            "A closed context cannot be pinned. Open it with reopen_context." },
+        { R"({"context_id":1,"name":"Renamed","project":"Nope"})", "Project Nope does not exist. Existing projects: none" },
+        { R"({"name":"Renamed"})", "context_id is required." },
+        { R"({"context_id":2.5,"name":"Renamed"})", "context_id must be an integer." },
+        { R"({"context_id":9,"name":"Renamed"})", "Context 9 was not found." },
+        { R"({"context_id":1,"doing":3})", "doing must be a string." },
+    };
+    const int before = changeNotices();
+    for (const auto& [input, message] : cases)
+        EXPECT_EQ(failure([&] { tools->updateContext(arguments(input)); }), message) << input;
+    EXPECT_EQ(changeNotices(), before);
+    EXPECT_EQ(store->context(1)->name, "Closed");
+    EXPECT_FALSE(tools->updateContext(arguments(R"({"context_id":1,"pinned":false})")).isPinned);
+}
+
+TEST_F(ContextToolsTest, DeleteContextOnlyByTheSurvivorsId)
+{
+    insertContext({ .id = 1, .name = "Survivor", .lastActivityAt = dayStart });
+    insertContext({ .id = 2, .status = "closed", .lastActivityAt = dayStart, .mergedInto = 1 });
+    EXPECT_EQ(failure([&] { tools->deleteContext(arguments(R"({"context_id":2})")); }),
+        "The context with this ID was merged into context 1 (Survivor). To delete it, call again with that ID.");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM contexts"), 2);
+    EXPECT_EQ(tools->deleteContext(arguments(R"({"context_id":1})")).json(),
+        parseJson(R"({"deleted":true,"id":1,"name":"Survivor"})"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM contexts"), 0);
+    EXPECT_EQ(failure([&] { tools->deleteContext(arguments(R"({"context_id":1})")); }), "Context 1 was not found.");
+}
+
 // A morning's work: context 1 from 10:00 to 10:30, unproductive context 2 to 11:00, a frame a
 // minute throughout.
 class RecordedDayTest : public ContextToolsTest {
@@ -344,6 +404,75 @@ TEST_F(RecordedDayTest, ListActivitiesPagesWithoutOverflow)
     EXPECT_EQ(failure([&] {
         tools->listActivities(Json { { "limit", std::numeric_limits<std::int64_t>::min() } });
     }), "limit must be between 1 and 200.");
+}
+
+TEST_F(RecordedDayTest, GetContextShowsTheDayOfItsLastActivity)
+{
+    const auto detail = tools->contextDetail(arguments(R"({"context_id":1})"));
+    EXPECT_EQ(detail.context.id, 1);
+    EXPECT_EQ(detail.date, "2023-11-14");
+    EXPECT_EQ(detail.spentMinutes, 30);
+    EXPECT_EQ(detail.flag, std::nullopt);
+    ASSERT_EQ(detail.activities.size(), 1u);
+    EXPECT_EQ(detail.activities[0].id, 10);
+    EXPECT_EQ(detail.activities[0].app, "App");
+
+    const auto earlier = tools->contextDetail(arguments(R"({"context_id":1,"date":"2023-11-13"})"));
+    EXPECT_EQ(earlier.date, "2023-11-13");
+    EXPECT_EQ(earlier.spentMinutes, 0);
+    EXPECT_TRUE(earlier.activities.empty());
+    // The date is read before the context.
+    EXPECT_EQ(failure([&] { tools->contextDetail(arguments(R"({"date":"2023-02-30"})")); }),
+        "date must be a real date in YYYY-MM-DD format: 2023-02-30");
+    EXPECT_EQ(failure([&] { tools->contextDetail(arguments(R"({"context_id":9})")); }), "Context 9 was not found.");
+}
+
+TEST_F(RecordedDayTest, ListContextsOfAPeriodTakesTheContextsActiveInIt)
+{
+    // Open and recently active, but without time in the period.
+    insertContext({ .id = 3, .name = "Fresh", .lastActivityAt = now.secondsSince1970() });
+    EXPECT_THAT(ids(tools->listContexts(arguments(R"({"from":"2023-11-14","productivity":"all"})"))),
+        ElementsAre(2, 1));
+    EXPECT_THAT(ids(tools->listContexts(arguments(R"({"to":"2023-11-13","productivity":"all"})"))), ElementsAre());
+    // The morning's contexts have been idle long enough to be closed by now.
+    EXPECT_THAT(ids(tools->listContexts(arguments(R"({"from":"2023-11-14","status":"closed"})"))), ElementsAre(1));
+    EXPECT_THAT(ids(tools->listContexts(arguments(R"({"from":"2023-11-14","status":"open"})"))), ElementsAre());
+    EXPECT_THAT(ids(tools->listContexts(Json::object())), ElementsAre(3));
+}
+
+TEST_F(RecordedDayTest, FlagsKeepTheirFirstTimeAndShowInTheDetail)
+{
+    db->run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (5, 1, 'Checkout', ?, ?)",
+        { std::int64_t(dayStart + 10 * hour), std::int64_t(dayStart + 10.5 * hour) });
+    db->run("UPDATE activities SET session_id = 5 WHERE id = 10");
+
+    const auto flagged = tools->flagContext(arguments(R"({"context_id":1,"reason":" Wrong \n grouping "})"));
+    EXPECT_EQ(flagged.json(),
+        parseJson(R"({"context_id":1,"flagged_at":"2023-11-14T22:13:20Z","reason":"Wrong grouping"})"));
+    now = Date(now.secondsSince1970() + 60);
+    EXPECT_EQ(tools->flagContext(arguments(R"({"context_id":1})")).flaggedAt, "2023-11-14T22:13:20Z");
+    const auto session = tools->flagSession(arguments(R"({"session_id":5,"reason":"Split too late"})"));
+    EXPECT_EQ(session.json(), parseJson(R"({"context_id":1,"flagged_at":"2023-11-14T22:14:20Z",)"
+                                        R"("reason":"Split too late","session_id":5})"));
+
+    const auto detail = tools->contextDetail(arguments(R"({"context_id":1})"));
+    ASSERT_TRUE(detail.flag);
+    EXPECT_EQ(detail.flag->reason, "");
+    ASSERT_EQ(detail.sessions.size(), 1u);
+    EXPECT_EQ(detail.sessions[0].spentMinutes, 30);
+    ASSERT_TRUE(detail.sessions[0].flag);
+    EXPECT_EQ(detail.sessions[0].flag->reason, "Split too late");
+
+    EXPECT_EQ(tools->unflagContext(arguments(R"({"context_id":1})")).json(), parseJson(R"({"context_id":1,"flagged":false})"));
+    EXPECT_EQ(tools->unflagSession(arguments(R"({"session_id":5})")).json(), parseJson(R"({"flagged":false,"session_id":5})"));
+    EXPECT_EQ(tools->unflagSession(arguments(R"({"session_id":5})")).json(), parseJson(R"({"flagged":false,"session_id":5})"));
+    const auto unflagged = tools->contextDetail(arguments(R"({"context_id":1})"));
+    EXPECT_EQ(unflagged.flag, std::nullopt);
+    EXPECT_EQ(unflagged.sessions[0].flag, std::nullopt);
+
+    EXPECT_EQ(failure([&] { tools->flagSession(arguments(R"({"session_id":"5"})")); }), "session_id must be an integer.");
+    EXPECT_EQ(failure([&] { tools->unflagSession(arguments(R"({"session_id":6})")); }), "Session 6 was not found.");
+    EXPECT_EQ(failure([&] { tools->flagContext(arguments(R"({"context_id":1,"reason":2})")); }), "reason must be a string.");
 }
 
 TEST_F(ContextToolsTest, TheDispatchCountsKnownToolsAndAnswersErrorsAsResults)

@@ -2,6 +2,7 @@
 // its standard-input/output transport (tests/js/mcp-client-check.mjs), and an installation of
 // its own shows that its store changes reach the other programs through the relay.
 
+#include "tests/support/NodeTool.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -17,6 +18,12 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(ServerProcessTest, TheOfficialClientLibraryFindsEverythingInPlace)
+{
+    const auto result = test::runNodeTool("mcp-client-check.mjs", { QUORVEL_MCP_PROGRAM });
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+}
 
 // Quorvel/{Info.json, bin/quorvel (the relay probe), bin/quorvel-mcp (the server)}.
 class Installation {
