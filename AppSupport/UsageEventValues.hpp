@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ContextCore/MCPTool.hpp"
 #include "Foundation/RawValue.hpp"
 
 // The enumerations whose raw values become the text properties of usage events. UsageEvent names
@@ -199,39 +200,6 @@ constexpr auto rawValueTable(MobileScreen)
 }
 
 // The MCP server's tools, by their names.
-enum class MCPTool {
-    listContexts,
-    listProjects,
-    getDayStats,
-    getContext,
-    listActivities,
-    startContext,
-    reopenContext,
-    updateContext,
-    closeContext,
-    deleteContext,
-    addContextNote,
-    listContextNotes,
-    updateContextNote,
-    deleteContextNote,
-    flagContext,
-    unflagContext,
-    flagSession,
-    unflagSession,
-    getFlowMode,
-    setFlowMode,
-};
-constexpr auto rawValueTable(MCPTool)
-{
-    using enum MCPTool;
-    return std::to_array<RawValueCase<MCPTool>>({ { listContexts, "list_contexts" },
-        { listProjects, "list_projects" }, { getDayStats, "get_day_stats" }, { getContext, "get_context" },
-        { listActivities, "list_activities" }, { startContext, "start_context" }, { reopenContext, "reopen_context" },
-        { updateContext, "update_context" }, { closeContext, "close_context" }, { deleteContext, "delete_context" },
-        { addContextNote, "add_context_note" }, { listContextNotes, "list_context_notes" },
-        { updateContextNote, "update_context_note" }, { deleteContextNote, "delete_context_note" },
-        { flagContext, "flag_context" }, { unflagContext, "unflag_context" }, { flagSession, "flag_session" },
-        { unflagSession, "unflag_session" }, { getFlowMode, "get_flow_mode" }, { setFlowMode, "set_flow_mode" } });
-}
+using MCPTool = quorvel::MCPTool;
 
 } // namespace quorvel::usage

@@ -9,27 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include "ContextStorage/FrameDatabase.hpp"
+#include "bench/ScratchFolder.hpp"
 
 namespace quorvel {
 namespace {
 
-// A folder of its own under the temporary folder, removed with the store.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::ScratchFolder;
 
 const std::vector<std::string> apps { "org.mozilla.firefox", "com.apple.Terminal", "com.microsoft.VSCode",
     "com.tinyspeck.slackmacgap", "org.libreoffice.LibreOffice" };

@@ -13,31 +13,17 @@
 #include "QuorvelMCP/ContextStoreOpener.hpp"
 #include "QuorvelMCP/ContextTools.hpp"
 #include "QuorvelMCP/MCPClientName.hpp"
+#include "bench/ScratchFolder.hpp"
 
 namespace quorvel {
 namespace {
+
+using bench::ScratchFolder;
 
 constexpr double firstDay = 1'672'531'200; // 2023-01-01 00:00 UTC
 constexpr int days = 365;
 constexpr double day = 86'400;
 constexpr double hour = 3'600;
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 void fillYear(const std::filesystem::path& file)
 {

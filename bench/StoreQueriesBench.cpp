@@ -17,35 +17,18 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "bench/ScratchFolder.hpp"
 
 namespace quorvel {
 namespace {
+
+using bench::ScratchFolder;
 
 constexpr std::int64_t dayStart = 1'700'006'400; // a midnight, UTC
 constexpr std::int64_t workStart = dayStart + 9 * 3600;
 constexpr std::int64_t dayFrames = 8 * 3600 / 2;
 constexpr std::int64_t storeFrames = 500'000;
 constexpr std::int64_t lastFrame = workStart + 2 * (dayFrames - 1);
-
-// A folder of its own under the temporary folder, removed at the end.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Rows 0 … count - 1 of a generated table `n(i)`.
 std::string numbers(std::int64_t count)

@@ -11,27 +11,12 @@
 
 #include "ContextCore/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
+#include "bench/ScratchFolder.hpp"
 
 namespace quorvel {
 namespace {
 
-// A folder of its own under the temporary folder, removed with the store.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::ScratchFolder;
 
 constexpr double yearStart = 1'670'000'000;
 constexpr int workDays = 250;
