@@ -38,12 +38,17 @@ std::vector<ContextItem> ContextTools::contextItems(
     return items;
 }
 
-ContextItem ContextTools::contextItem(std::int64_t id, ContextStore& store) const
+ContextRecord ContextTools::resolvedRecord(std::int64_t id, ContextStore& store)
 {
-    const auto record = store.resolvedContext(id);
+    auto record = store.resolvedContext(id);
     if (!record)
         throw ToolError("Context " + std::to_string(id) + " was not found.");
-    return contextItems({ *record }, store).front();
+    return std::move(*record);
+}
+
+ContextItem ContextTools::contextItem(std::int64_t id, ContextStore& store) const
+{
+    return contextItems({ resolvedRecord(id, store) }, store).front();
 }
 
 ContextList ContextTools::listContexts(const Json& arguments) const

@@ -81,13 +81,8 @@ std::pair<ContextRecord, Date> ContextTools::detailTarget(
 {
     const Date today = calendar.startOfDay(environment_.now());
     const auto date = ToolArguments::dayArgument(arguments, "date", calendar, today);
-    const auto id = ToolArguments::integerArgument(arguments, "context_id");
-    if (!id)
-        throw ToolError("context_id is required.");
-    const auto resolved = store.resolvedContext(*id);
-    if (!resolved)
-        throw ToolError("Context " + std::to_string(*id) + " was not found.");
-    const auto record = store.raisingLastActivity(*resolved);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "context_id");
+    const auto record = store.raisingLastActivity(resolvedRecord(id, store));
     // A last activity after today (a clock set back) shows today.
     return { record, date.value_or(std::min(today, calendar.startOfDay(record.lastActivityAt))) };
 }

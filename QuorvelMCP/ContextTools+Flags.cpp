@@ -13,13 +13,11 @@ namespace {
 
 SessionRecord sessionTarget(const Json& arguments, ContextStore& store)
 {
-    const auto id = ToolArguments::integerArgument(arguments, "session_id");
-    if (!id)
-        throw ToolError("session_id is required.");
-    const auto sessions = store.sessions(std::set<std::int64_t> { *id });
-    const auto found = sessions.find(*id);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "session_id");
+    const auto sessions = store.sessions(std::set<std::int64_t> { id });
+    const auto found = sessions.find(id);
     if (found == sessions.end())
-        throw ToolError("Session " + std::to_string(*id) + " was not found.");
+        throw ToolError("Session " + std::to_string(id) + " was not found.");
     return found->second;
 }
 
@@ -42,14 +40,9 @@ ContextFlagResult ContextTools::flagContext(const Json& arguments) const
 ContextUnflagResult ContextTools::unflagContext(const Json& arguments) const
 {
     const auto store = this->store();
-    const auto id = ToolArguments::integerArgument(arguments, "context_id");
-    if (!id)
-        throw ToolError("context_id is required.");
-    const auto record = store->resolvedContext(*id);
-    if (!record)
-        throw ToolError("Context " + std::to_string(*id) + " was not found.");
-    store->unflagContext(record->id);
-    return { record->id, false };
+    const auto record = resolvedRecord(ToolArguments::requiredIntegerArgument(arguments, "context_id"), *store);
+    store->unflagContext(record.id);
+    return { record.id, false };
 }
 
 SessionFlagResult ContextTools::flagSession(const Json& arguments) const

@@ -28,36 +28,12 @@ std::string noteText(const Json& arguments)
     return *normalized;
 }
 
-std::int64_t noteID(const Json& arguments)
-{
-    const auto id = ToolArguments::integerArgument(arguments, "note_id");
-    if (!id)
-        throw ToolError("note_id is required.");
-    return *id;
-}
-
-std::int64_t contextID(const Json& arguments)
-{
-    const auto id = ToolArguments::integerArgument(arguments, "context_id");
-    if (!id)
-        throw ToolError("context_id is required.");
-    return *id;
-}
-
 ContextNoteRecord existingNote(ContextStore& store, std::int64_t id)
 {
     auto note = store.note(id);
     if (!note)
         throw ToolError("Note " + std::to_string(id) + " was not found.");
     return *note;
-}
-
-ContextRecord resolvedContext(ContextStore& store, std::int64_t id)
-{
-    auto record = store.resolvedContext(id);
-    if (!record)
-        throw ToolError("Context " + std::to_string(id) + " was not found.");
-    return *record;
 }
 
 } // namespace
@@ -77,7 +53,7 @@ NoteItem ContextTools::addNote(const Json& arguments) const
 {
     const auto text = noteText(arguments);
     const auto store = this->store();
-    const auto context = resolvedContext(*store, contextID(arguments));
+    const auto context = resolvedRecord(ToolArguments::requiredIntegerArgument(arguments, "context_id"), *store);
     const auto note = store->addNote(context.id, text, environment_.now(), environment_.clientName->agent());
     if (!note)
         throw ToolError("Context " + std::to_string(context.id) + " was not found.");
@@ -88,14 +64,14 @@ NoteList ContextTools::listNotes(const Json& arguments) const
 {
     const auto limit = ToolArguments::limitArgument(arguments, 50);
     const auto store = this->store();
-    const auto context = resolvedContext(*store, contextID(arguments));
+    const auto context = resolvedRecord(ToolArguments::requiredIntegerArgument(arguments, "context_id"), *store);
     const auto page = store->recentNotes(context.id, limit);
     return { context.id, noteItems(page.notes), page.total };
 }
 
 NoteItem ContextTools::updateNote(const Json& arguments) const
 {
-    const auto id = noteID(arguments);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "note_id");
     const auto text = noteText(arguments);
     const auto store = this->store();
     existingNote(*store, id);
@@ -106,7 +82,7 @@ NoteItem ContextTools::updateNote(const Json& arguments) const
 
 DeletedNote ContextTools::deleteNote(const Json& arguments) const
 {
-    const auto id = noteID(arguments);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "note_id");
     const auto store = this->store();
     const auto note = existingNote(*store, id);
     if (!store->deleteNote(id))

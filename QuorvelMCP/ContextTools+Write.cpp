@@ -9,25 +9,6 @@
 // context completely or not at all, and the other programs hear of it once.
 
 namespace quorvel {
-namespace {
-
-std::int64_t requiredContextID(const Json& arguments)
-{
-    const auto id = ToolArguments::integerArgument(arguments, "context_id");
-    if (!id)
-        throw ToolError("context_id is required.");
-    return *id;
-}
-
-ContextRecord resolved(ContextStore& store, std::int64_t id)
-{
-    auto record = store.resolvedContext(id);
-    if (!record)
-        throw ToolError("Context " + std::to_string(id) + " was not found.");
-    return *record;
-}
-
-} // namespace
 
 ContextItem ContextTools::startContext(const Json& arguments) const
 {
@@ -49,9 +30,9 @@ ContextItem ContextTools::reopenContext(const Json& arguments) const
 {
     const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
     const auto store = this->store();
-    const auto id = requiredContextID(arguments);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "context_id");
     const auto reopened = store->transaction([&] {
-        const auto record = resolved(*store, id);
+        const auto record = resolvedRecord(id, *store);
         const Date now = environment_.now();
         store->setClosed(record.id, false, now);
         // Without a choice a productive context, or one that was pinned, comes back pinned.
@@ -71,9 +52,9 @@ ContextItem ContextTools::updateContext(const Json& arguments) const
     const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
     const auto doing = ToolArguments::stringArgument(arguments, "doing");
     const auto store = this->store();
-    const auto id = requiredContextID(arguments);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "context_id");
     const auto updated = store->transaction([&] {
-        const auto record = resolved(*store, id);
+        const auto record = resolvedRecord(id, *store);
         const auto project = ToolArguments::projectArgument(arguments, [&] { return store->projects(); });
         if (!name && !about && !productivity && !pinned && !doing && !project)
             throw ToolError("No values to change.");
@@ -100,7 +81,7 @@ ContextItem ContextTools::updateContext(const Json& arguments) const
 ContextItem ContextTools::closeContext(const Json& arguments) const
 {
     const auto store = this->store();
-    const auto record = resolved(*store, requiredContextID(arguments));
+    const auto record = resolvedRecord(ToolArguments::requiredIntegerArgument(arguments, "context_id"), *store);
     store->setClosed(record.id, true, environment_.now());
     return contextItem(record.id, *store);
 }
@@ -108,8 +89,8 @@ ContextItem ContextTools::closeContext(const Json& arguments) const
 DeletedContext ContextTools::deleteContext(const Json& arguments) const
 {
     const auto store = this->store();
-    const auto id = requiredContextID(arguments);
-    const auto record = resolved(*store, id);
+    const auto id = ToolArguments::requiredIntegerArgument(arguments, "context_id");
+    const auto record = resolvedRecord(id, *store);
     if (record.id != id)
         throw ToolError("The context with this ID was merged into context " + std::to_string(record.id) + " ("
             + record.name + "). To delete it, call again with that ID.");

@@ -111,6 +111,8 @@ public:
 
     // The items of the records, in their order, with the store's projects and current context.
     std::vector<ContextItem> contextItems(const std::vector<ContextRecord>& records, ContextStore& store) const;
+    // The record the id resolves to through merges; "Context <id> was not found.".
+    static ContextRecord resolvedRecord(std::int64_t id, ContextStore& store);
     // The item of the context the id resolves to through merges; "Context <id> was not found.".
     ContextItem contextItem(std::int64_t id, ContextStore& store) const;
     static std::vector<NoteItem> noteItems(const std::vector<ContextNoteRecord>& notes);

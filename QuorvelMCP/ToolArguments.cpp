@@ -76,6 +76,14 @@ std::optional<std::int64_t> integerArgument(const Json& arguments, std::string_v
     return value->get<std::int64_t>();
 }
 
+std::int64_t requiredIntegerArgument(const Json& arguments, std::string_view key)
+{
+    const auto value = integerArgument(arguments, key);
+    if (!value)
+        throw ToolError(std::string(key) + " is required.");
+    return *value;
+}
+
 std::optional<bool> boolArgument(const Json& arguments, std::string_view key)
 {
     const Json* value = given(arguments, key);

@@ -29,6 +29,8 @@ inline constexpr std::int64_t maxLimit = 200;
 std::optional<std::string> stringArgument(const Json& arguments, std::string_view key);
 // A JSON integer within the signed 64-bit range; "<key> must be an integer."
 std::optional<std::int64_t> integerArgument(const Json& arguments, std::string_view key);
+// integerArgument of a key that must be given; "<key> is required." when it is not.
+std::int64_t requiredIntegerArgument(const Json& arguments, std::string_view key);
 // "<key> must be true or false."
 std::optional<bool> boolArgument(const Json& arguments, std::string_view key);
 // One of the allowed texts, exactly; "<key> must be a string." or "<key> must be one of a, b.".

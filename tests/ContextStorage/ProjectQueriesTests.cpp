@@ -134,7 +134,7 @@ TEST_F(ProjectQueriesTest, TheUsersChoiceOverAModelsChoiceIsRememberedOnce)
     insertProject(1, "One");
     insertProject(2, "Two");
     insertProject(3, "Three");
-    insertContext({ .id = 1, .name = "Spec" });
+    insertContext({ .id = 1, .name = "Draft" });
     insertContext({ .id = 4, .mergedInto = 1 });
     assign(1, 1, false);
 
@@ -143,7 +143,7 @@ TEST_F(ProjectQueriesTest, TheUsersChoiceOverAModelsChoiceIsRememberedOnce)
     store->setProject(1, 3);
     store->setProject(1, 3);
     EXPECT_EQ(corrections(), (std::vector<std::vector<std::optional<std::int64_t>>> { { 1, 1, 2 } }));
-    EXPECT_EQ(store->projectCorrections(), (std::vector<ProjectCorrection> { { "Spec", "One", "Two" } }));
+    EXPECT_EQ(store->projectCorrections(), (std::vector<ProjectCorrection> { { "Draft", "One", "Two" } }));
 
     // The same project again is no correction, but it becomes the user's.
     insertContext({ .id = 2, .name = "Same" });
