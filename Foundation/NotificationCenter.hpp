@@ -18,8 +18,9 @@ struct Notification {
 
 class NotificationCenter;
 
-// Keeps an observation alive; destroying it (or calling cancel) removes the observer, and no
-// delivery starts after that.
+// Keeps an observation alive; destroying it (or calling cancel) removes the observer: no delivery
+// starts after that, and deliveries running on other threads have ended when it returns, so the
+// handler may use what its owner destroys next. (A handler may cancel its own observation.)
 class NotificationObserver {
 public:
     NotificationObserver() = default;
@@ -51,8 +52,8 @@ public:
     static std::shared_ptr<NotificationCenter> make();
 
     // Delivers on `executor` when given, otherwise synchronously inside post().
-    [[nodiscard]] NotificationObserver addObserver(std::string name, std::optional<boost::asio::any_io_executor> executor,
-                                                   Handler handler);
+    [[nodiscard]] NotificationObserver addObserver(
+        std::string name, std::optional<boost::asio::any_io_executor> executor, Handler handler);
     void post(const std::string& name, std::optional<std::string> object = std::nullopt);
     void post(const Notification& notification);
 
