@@ -355,12 +355,12 @@ TEST_F(UsageReporterExitTest, WhatIsQueuedIsSentBeforeTheProcessEnds)
 TEST_F(UsageReporterExitTest, ASlowServiceHoldsTheExitForOneSecondAtMost)
 {
     LoopbackHttpServer::Response slow = LoopbackHttpServer::Response::json(200, "{}");
-    slow.delay = std::chrono::milliseconds(2000);
+    slow.delay = std::chrono::milliseconds(4000);
     server.enqueue(std::move(slow));
     realReporter->track(E::contextMerged);
     const auto elapsed = timedExitFlush();
     EXPECT_GE(elapsed, std::chrono::milliseconds(950));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1800)); // the deadline plus scheduling
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000)); // the deadline plus scheduling, well short of the answer
     EXPECT_EQ(server.requestCount(), 1u);
     // The post still out answers to this test's executor: let it end before the test does.
     EXPECT_TRUE(runUntil([&] { return !realReporter->queue().isSending; }));

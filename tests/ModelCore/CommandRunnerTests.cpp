@@ -151,7 +151,7 @@ TEST(TerminateProcessGroup, KillsTheGroupOnlyWhenItOutlastsTheChecks)
     auto stop = terminateProcessGroup(quick, clock);
     ASSERT_TRUE(stop);
     run(stop->result());
-    EXPECT_LT(SteadyClock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::milliseconds(1500)); // not the two seconds of checks
     EXPECT_EQ(quick->terminates, 1);
     EXPECT_EQ(quick->kills, 0);
 

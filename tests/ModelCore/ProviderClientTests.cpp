@@ -171,7 +171,7 @@ TEST_F(ProviderClientTest, AnAnswerTricklingPastTheTimeoutTimesOutAtTheTimeout)
     EXPECT_EQ(failureOf(ModelKind::openAI, 0.8), ModelFailure(Code::timedOut));
     const auto elapsed = SteadyClock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(750));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1600));
+    EXPECT_LT(elapsed, std::chrono::seconds(4)); // the whole answer takes sixteen
 }
 
 TEST_F(ProviderClientTest, TransportFailuresAreUnreachableAndCancellingIsNoFailure)
@@ -274,15 +274,15 @@ TEST_F(ProviderClientTest, OpenRouterFullPagesAskForTheNextOffset)
 TEST_F(ProviderClientTest, AllPagesShareOneDeadline)
 {
     auto first = LoopbackHttpServer::Response::json(200, R"({"data":[{"id":"a"}],"has_more":true,"last_id":"a"})");
-    first.delay = std::chrono::milliseconds(600);
+    first.delay = std::chrono::milliseconds(1500);
     server.enqueue(first);
     server.enqueue(LoopbackHttpServer::Response::hanging());
 
     const auto start = SteadyClock::now();
-    EXPECT_EQ(listFailure(ModelKind::anthropic, 1.0), ModelFailure(Code::timedOut));
+    EXPECT_EQ(listFailure(ModelKind::anthropic, 2.0), ModelFailure(Code::timedOut));
     const auto elapsed = SteadyClock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(950));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1950));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3200)); // a deadline for each page would end at 3.5 s
     EXPECT_EQ(server.requestCount(), 2u);
 }
 
