@@ -18,6 +18,13 @@ using test::runUntilDone;
 
 class DBusRelayBusTest : public testing::Test {
 protected:
+    // The channel of an installation at `path`, apart from those of test programs running beside
+    // this one on the same session bus.
+    static std::string channelAt(const std::string& path)
+    {
+        return "co.brenlow.quorvel.relay./test-" + std::to_string(::getpid()) + path;
+    }
+
     // Settles everything in flight: what was sent, the receiver's look-up of a new sender (the
     // second round trip returns after its reply), then the deliveries posted.
     void settle()
@@ -78,11 +85,10 @@ time.sleep(60)
 
 TEST_F(DBusRelayBusTest, AcceptedSenderIsHeardInOrderOnItsChannelOnly)
 {
-    auto listener = listen("co.brenlow.quorvel.relay./opt/Quorvel");
+    auto listener = listen(channelAt("/opt/Quorvel"));
     for (int i = 0; i < 20; ++i) {
-        sendingBus.send(
-            "co.brenlow.quorvel.relay./opt/Quorvel", { { "sender", "1" }, { "payload", std::to_string(i) } });
-        sendingBus.send("co.brenlow.quorvel.relay./opt/Other", { { "payload", "elsewhere" } });
+        sendingBus.send(channelAt("/opt/Quorvel"), { { "sender", "1" }, { "payload", std::to_string(i) } });
+        sendingBus.send(channelAt("/opt/Other"), { { "payload", "elsewhere" } });
     }
     settle();
 
@@ -97,9 +103,9 @@ TEST_F(DBusRelayBusTest, AcceptedSenderIsHeardInOrderOnItsChannelOnly)
 
 TEST_F(DBusRelayBusTest, ChannelThatAMatchRuleCannotNameIsStillFilteredExactly)
 {
-    auto listener = listen("co.brenlow.quorvel.relay./home/o'brien/Quorvel");
-    sendingBus.send("co.brenlow.quorvel.relay./home/o'brien/Quorvel", { { "payload", "mine" } });
-    sendingBus.send("co.brenlow.quorvel.relay./home/o'brien/Quorvel2", { { "payload", "not mine" } });
+    auto listener = listen(channelAt("/home/o'brien/Quorvel"));
+    sendingBus.send(channelAt("/home/o'brien/Quorvel"), { { "payload", "mine" } });
+    sendingBus.send(channelAt("/home/o'brien/Quorvel2"), { { "payload", "not mine" } });
     settle();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].at("payload"), "mine");
@@ -107,7 +113,7 @@ TEST_F(DBusRelayBusTest, ChannelThatAMatchRuleCannotNameIsStillFilteredExactly)
 
 TEST_F(DBusRelayBusTest, MessageFromAProgramOutsideTheInstallationIsDropped)
 {
-    const std::string channel = "co.brenlow.quorvel.relay./opt/Quorvel";
+    const std::string channel = channelAt("/opt/Quorvel");
     auto listener = listen(channel);
     ASSERT_EQ(dbusSend(channel), 0);
     auto outsider = lingeringSender(channel);
@@ -124,7 +130,7 @@ TEST_F(DBusRelayBusTest, MessageFromAProgramOutsideTheInstallationIsDropped)
 TEST_F(DBusRelayBusTest, SenderCheckIsWhatDropsAnOutsider)
 {
     acceptOnlyThisProgram = false;
-    const std::string channel = "co.brenlow.quorvel.relay./opt/Quorvel";
+    const std::string channel = channelAt("/opt/Quorvel");
     auto listener = listen(channel);
     auto outsider = lingeringSender(channel);
     settle();
@@ -134,11 +140,11 @@ TEST_F(DBusRelayBusTest, SenderCheckIsWhatDropsAnOutsider)
 
 TEST_F(DBusRelayBusTest, DestroyedListenerHearsNothingMore)
 {
-    auto listener = listen("c");
-    sendingBus.send("c", { { "n", "1" } });
+    auto listener = listen(channelAt("/c"));
+    sendingBus.send(channelAt("/c"), { { "n", "1" } });
     settle();
     listener.reset();
-    sendingBus.send("c", { { "n", "2" } });
+    sendingBus.send(channelAt("/c"), { { "n", "2" } });
     settle();
     ASSERT_EQ(received.size(), 1u);
 }
