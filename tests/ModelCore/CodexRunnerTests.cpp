@@ -12,6 +12,7 @@
 #include "ModelCore/ModelFailure.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -29,16 +30,6 @@ constexpr const char* catalog = R"({"models":[
 template <class T> T run(boost::asio::awaitable<T> coroutine)
 {
     return test::blockOn(Runtime::shared().executor(), std::move(coroutine), std::chrono::seconds(30));
-}
-
-bool isAlive(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    const auto state = line.find(") ");
-    return state != std::string::npos && line[state + 2] != 'Z';
 }
 
 class CodexRunnerTest : public ::testing::Test {
@@ -205,7 +196,7 @@ TEST_F(CodexRunnerTest, ShutdownEndsAHangingRunAndItsProcessGroupWithinAboutThre
     EXPECT_GE(elapsed, std::chrono::milliseconds(1900)); // the group outlasted terminate and was killed
     EXPECT_LT(elapsed, std::chrono::milliseconds(3600));
     EXPECT_TRUE(isCancelled(failureOf(listing.result())));
-    EXPECT_TRUE(test::waitUntil([&] { return !isAlive(child); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(child); }));
     EXPECT_EQ(runFolders(), 0u);
 
     // Afterwards the tool is never reported ready, and nothing runs.

@@ -14,6 +14,7 @@
 #include "ModelCore/ExecutableLocator.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -39,17 +40,6 @@ std::string readFile(const fs::path& path)
     std::ostringstream text;
     text << std::ifstream(path).rdbuf();
     return text.str();
-}
-
-// Alive and not a zombie waiting for its parent.
-bool isAlive(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    const auto state = line.find(") ");
-    return state != std::string::npos && line[state + 2] != 'Z';
 }
 
 class CommandRunnerTest : public ::testing::Test {
@@ -117,7 +107,7 @@ TEST_F(CommandRunnerTest, AProgramIgnoringTerminateIsKilledWithItsChildrenAfterT
     pid_t child = 0;
     std::ifstream(childFile) >> child;
     ASSERT_GT(child, 0);
-    EXPECT_TRUE(test::waitUntil([&] { return !isAlive(child); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(child); }));
 }
 
 // A launched program that only records what is done to it.

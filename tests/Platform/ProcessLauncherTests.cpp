@@ -12,6 +12,7 @@
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -37,17 +38,6 @@ protected:
     static int wait(LaunchedProcess& process)
     {
         return test::blockOn(Runtime::shared().executor(), process.exitStatus(), std::chrono::seconds(20));
-    }
-
-    // Alive and not a zombie waiting for its parent.
-    static bool isAlive(pid_t pid)
-    {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            return false;
-        const auto state = line.find(") ");
-        return state != std::string::npos && line[state + 2] != 'Z';
     }
 
     test::TemporaryDirectory folder;
@@ -119,7 +109,7 @@ TEST_F(ProcessLauncherTest, KillingTheGroupEndsAProgramThatIgnoresTerminateAndIt
 
     process->killGroup();
     EXPECT_EQ(wait(*process), 128 + SIGKILL);
-    EXPECT_TRUE(test::waitUntil([&] { return !isAlive(child); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(child); }));
 }
 
 } // namespace

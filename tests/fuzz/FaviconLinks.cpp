@@ -7,16 +7,11 @@
 
 #include "AppSupport/FaviconLinks.hpp"
 #include "Foundation/Text.hpp"
+#include "tests/fuzz/FuzzRequire.hpp"
 
 namespace {
 
 using namespace quorvel;
-
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 } // namespace
 

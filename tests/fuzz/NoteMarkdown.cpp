@@ -7,16 +7,11 @@
 #include "ContextCore/ContextNoteMarkdown.hpp"
 #include "ContextCore/ContextNoteRules.hpp"
 #include "Foundation/Utf8.hpp"
+#include "tests/fuzz/FuzzRequire.hpp"
 
 namespace {
 
 using namespace quorvel;
-
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 } // namespace
 

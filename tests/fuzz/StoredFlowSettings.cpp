@@ -9,6 +9,7 @@
 #include "CapturePolicy/MenuBarAppearance.hpp"
 #include "CapturePolicy/RecordingStop.hpp"
 #include "Foundation/Json.hpp"
+#include "tests/fuzz/FuzzRequire.hpp"
 
 namespace {
 
@@ -21,12 +22,6 @@ template <class Value> std::optional<Value> decoded(ByteView data)
     } catch (const JsonError&) {
         return std::nullopt;
     }
-}
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
 }
 
 } // namespace
