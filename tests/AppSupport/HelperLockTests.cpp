@@ -1,27 +1,21 @@
 #include "AppSupport/HelperLock.hpp"
 
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessSignal.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 namespace quorvel {
 namespace {
+using test::modeOf;
 
 namespace fs = std::filesystem;
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat info { };
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
 
 TEST(HelperLock, FileNameFollowsTheBundlePath)
 {

@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Foundation/Json.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
 namespace {
+using test::contentsOf;
+using test::modeOf;
 
 namespace fs = std::filesystem;
 using Config = MCPClientConfig;
@@ -85,8 +87,8 @@ TEST(MCPClientConfig, ShapesOtherThanExpectedAreInvalidFormat)
         }
         return false;
     };
-    for (const std::string_view config : { R"({"mcpServers":[]})", R"({"mcpServers":null})", "[]", "\"x\"", "{",
-             "", "{\"a\":\"\xFF\"}" }) {
+    for (const std::string_view config :
+        { R"({"mcpServers":[]})", R"({"mcpServers":null})", "[]", "\"x\"", "{", "", "{\"a\":\"\xFF\"}" }) {
         EXPECT_TRUE(isInvalidFormat([&] { Config::registration(config, name, serverPath); })) << config;
         EXPECT_TRUE(isInvalidFormat([&] { Config::registering(config, name, serverPath); })) << config;
         EXPECT_TRUE(isInvalidFormat([&] { Config::unregistering(config, name); })) << config;
@@ -118,8 +120,8 @@ TEST(MCPClientConfig, RegisteringReplacesTheEntryWholeAndKeepsEverythingElse)
         "quorvel":{"command":"/opt/Quorvel/bin/quorvel-mcp"},
         "notes":{"command":"/usr/bin/notes-mcp","args":["--stdio"]}},"zoom":1.5,"list":[1,2,null]})");
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(Config::registration(Config::registering(config, name, serverPath), name, serverPath),
-        Registration::thisApp);
+    EXPECT_EQ(
+        Config::registration(Config::registering(config, name, serverPath), name, serverPath), Registration::thisApp);
 }
 
 TEST(MCPClientConfig, UnregisteringKeepsAnEmptyServerList)
@@ -150,21 +152,6 @@ TEST(MCPClientConfig, SnippetBytes)
         "    }\n"
         "  }\n"
         "}");
-}
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
 }
 
 void writeFile(const fs::path& path, std::string_view contents, mode_t mode)

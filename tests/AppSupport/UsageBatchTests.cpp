@@ -1,7 +1,5 @@
 #include "AppSupport/UsageBatch.hpp"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "Foundation/Runtime.hpp"
 #include "Platform/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 
 namespace quorvel {
@@ -33,10 +32,7 @@ const UsageBatch::Common common {
 // The golden file's text without its final line feed.
 std::string golden(const std::string& name)
 {
-    std::ifstream file(std::string(QUORVEL_SOURCE_DIR "/tests/AppSupport/data/") + name, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string contents = text.str();
+    std::string contents = test::contentsOf(std::string(QUORVEL_SOURCE_DIR "/tests/AppSupport/data/") + name);
     if (contents.ends_with('\n'))
         contents.pop_back();
     return contents;
@@ -103,8 +99,8 @@ class UsageBatchPost : public testing::Test {
 protected:
     UsageBatch::Outcome post(const std::string& body, const std::string& url)
     {
-        return test::blockOn(Runtime::shared().executor(), UsageBatch::post(body, *Url::parse(url), client),
-            std::chrono::seconds(30));
+        return test::blockOn(
+            Runtime::shared().executor(), UsageBatch::post(body, *Url::parse(url), client), std::chrono::seconds(30));
     }
 
     LoopbackHttpServer server;

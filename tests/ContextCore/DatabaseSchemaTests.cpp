@@ -3,13 +3,13 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ContextCore/SQLiteConnection.hpp"
 #include "tests/support/ChildProcess.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessSignal.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -38,19 +38,11 @@ std::string schemaDump(SQLiteConnection& connection)
     return dump;
 }
 
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream stream(file);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 // Compares with the checked-in dump; on a difference writes the actual one beside the build.
 void expectGoldenSchema(SQLiteConnection& connection)
 {
     const std::string actual = schemaDump(connection);
-    if (actual != fileText(goldenSchema)) {
+    if (actual != test::contentsOf(goldenSchema)) {
         const auto written = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "schema-v9.actual.sql";
         std::ofstream(written) << actual;
         ADD_FAILURE() << "the schema differs from " << goldenSchema << "; the actual dump is in " << written;
@@ -88,7 +80,8 @@ TEST(DatabaseSchema, PendingMigrationsFollowTheVersion)
     const auto& all = DatabaseSchema::migrations();
     ASSERT_EQ(all.size(), 9u);
     EXPECT_EQ(DatabaseSchema::currentVersion(), 9);
-    const std::pair<std::int64_t, std::size_t> cases[] = {{-5, 0}, {0, 0}, {1, 1}, {4, 4}, {8, 8}, {9, 9}, {42, 9}};
+    const std::pair<std::int64_t, std::size_t> cases[]
+        = { { -5, 0 }, { 0, 0 }, { 1, 1 }, { 4, 4 }, { 8, 8 }, { 9, 9 }, { 42, 9 } };
     for (const auto& [version, firstPending] : cases) {
         SCOPED_TRACE(version);
         const auto pending = DatabaseSchema::pendingMigrations(version);
@@ -129,7 +122,7 @@ TEST(DatabaseSchema, UpToDateOrNewerFileIsLeftAloneWithoutATransaction)
     SQLiteConnection connection(folder / "quorvel.sqlite");
     DatabaseSchema::migrate(connection);
     SQLiteConnection writer(folder / "quorvel.sqlite");
-    for (const std::int64_t version : {9, 12}) {
+    for (const std::int64_t version : { 9, 12 }) {
         SCOPED_TRACE(version);
         connection.execute("PRAGMA user_version = " + std::to_string(version));
         // Another connection holds the write lock: migrating must not even try to take it.
@@ -169,10 +162,10 @@ TEST(DatabaseSchema, RegistrationScriptsRequeueAndForgetOnOldStores)
     const char* insert = "INSERT INTO contexts (id, productivity, name, status, created_at, last_activity_at,"
                          " merged_into, prompt_version, pinned) VALUES (?, 'productive', 'c', ?, 0, 0, ?, 1, ?)";
     const std::vector<std::vector<SQLiteConnection::Value>> contexts = {
-        {std::int64_t {1}, "open", nullptr, std::int64_t {1}}, // pinned and open
-        {std::int64_t {2}, "closed", nullptr, std::int64_t {1}}, // pinned but closed
-        {std::int64_t {3}, "open", std::int64_t {4}, std::int64_t {1}}, // merged
-        {std::int64_t {4}, "open", nullptr, std::int64_t {0}},
+        { std::int64_t { 1 }, "open", nullptr, std::int64_t { 1 } }, // pinned and open
+        { std::int64_t { 2 }, "closed", nullptr, std::int64_t { 1 } }, // pinned but closed
+        { std::int64_t { 3 }, "open", std::int64_t { 4 }, std::int64_t { 1 } }, // merged
+        { std::int64_t { 4 }, "open", nullptr, std::int64_t { 0 } },
     };
     for (const auto& values : contexts)
         connection->run(insert, values);

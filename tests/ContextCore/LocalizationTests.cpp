@@ -5,9 +5,8 @@
 #include "ContextCore/LocalizedStringMemory.hpp"
 #include "ContextCore/LocalizedStrings.hpp"
 #include "Foundation/Json.hpp"
+#include "tests/support/FileProbes.hpp"
 
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -143,10 +142,7 @@ TEST(LocalizedStringMemory, KeepsOneEntryPerArgumentValueAndEmptiesWhenFull)
 TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
 {
     const auto read = [](const char* language) {
-        std::ifstream file(std::string(QUORVEL_SOURCE_DIR "/share/Localizable/") + language + ".json");
-        std::ostringstream text;
-        text << file.rdbuf();
-        return parseJson(text.str());
+        return parseJson(test::contentsOf(std::string(QUORVEL_SOURCE_DIR "/share/Localizable/") + language + ".json"));
     };
     const Json english = read("en");
     const Json korean = read("ko");

@@ -2,11 +2,9 @@
 
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "Foundation/Runtime.hpp"
@@ -14,6 +12,7 @@
 #include "ModelCore/ExecutableLocator.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -33,13 +32,6 @@ void writeScript(const fs::path& path, const std::string& body)
 {
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(path, fs::perms::owner_all);
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ostringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
 }
 
 class CommandRunnerTest : public ::testing::Test {
@@ -206,7 +198,7 @@ TEST_F(ExecutableLocatorTest, TheLoginShellGetsTheNameAsItsFirstParameter)
     const std::string name = "my tool; touch quorvel-pwned $(touch quorvel-pwned)";
 
     EXPECT_EQ(locate(name, shell), target);
-    EXPECT_EQ(readFile(folder / "shell-args"), "-lc\ncommand -v \"$1\"\nfake-shell\n" + name + "\n");
+    EXPECT_EQ(test::contentsOf(folder / "shell-args"), "-lc\ncommand -v \"$1\"\nfake-shell\n" + name + "\n");
     EXPECT_FALSE(fs::exists("quorvel-pwned"));
 }
 

@@ -1,9 +1,8 @@
 #include "ModelCore/ModelFailure.hpp"
 #include "ModelCore/ModelRequest.hpp"
 #include "ModelCore/ProviderRequest.hpp"
+#include "tests/support/FileProbes.hpp"
 
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +14,7 @@ constexpr const char* schema
 
 Json fixture(const std::string& name)
 {
-    std::ifstream file(std::string(QUORVEL_SOURCE_DIR) + "/tests/ModelCore/data/" + name);
-    EXPECT_TRUE(file) << name;
-    std::stringstream text;
-    text << file.rdbuf();
-    return parseJson(text.str());
+    return parseJson(test::contentsOf(std::string(QUORVEL_SOURCE_DIR) + "/tests/ModelCore/data/" + name));
 }
 
 std::string modelFor(ModelKind kind)

@@ -1,38 +1,28 @@
 #include "Platform/DataAtRest.hpp"
 
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorvel {
 namespace {
+using test::contentsOf;
+using test::modeOf;
 namespace fs = std::filesystem;
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        throw std::runtime_error("cannot stat " + path.string());
-    return status.st_mode & 07777;
-}
-
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // Restores the process's umask when a test changed it.
 class UmaskGuard {
 public:
-    UmaskGuard() : saved_(::umask(022)) { ::umask(saved_); }
+    UmaskGuard()
+        : saved_(::umask(022))
+    {
+        ::umask(saved_);
+    }
     ~UmaskGuard() { ::umask(saved_); }
 
 private:
@@ -106,7 +96,7 @@ TEST(DataAtRest, AtomicWriteReplacesTheFileWithANewPrivateOne)
     for (const auto& entry : fs::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"old-link", "settings.json"}));
+    EXPECT_EQ(names, (std::vector<std::string> { "old-link", "settings.json" }));
 }
 
 TEST(DataAtRest, AtomicWriteWithAModeIgnoresTheUmask)
@@ -124,7 +114,7 @@ TEST(DataAtRest, AtomicWriteWithAModeIgnoresTheUmask)
 TEST(DataAtRest, AtomicWriteOfBytesAndOfAnEmptyFile)
 {
     const test::TemporaryDirectory folder;
-    const Bytes bytes{0, 1, 2, 255};
+    const Bytes bytes { 0, 1, 2, 255 };
     writePrivateFileAtomically(folder / "bytes", ByteView(bytes));
     EXPECT_EQ(bytesOf(contentsOf(folder / "bytes")), bytes);
 
@@ -136,8 +126,7 @@ TEST(DataAtRest, AtomicWriteOfBytesAndOfAnEmptyFile)
 TEST(DataAtRest, AtomicWriteIntoAMissingFolderFailsAndLeavesNothing)
 {
     const test::TemporaryDirectory folder;
-    EXPECT_THROW(writePrivateFileAtomically(folder / "missing" / "file", std::string_view("x")),
-                 fs::filesystem_error);
+    EXPECT_THROW(writePrivateFileAtomically(folder / "missing" / "file", std::string_view("x")), fs::filesystem_error);
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
@@ -150,7 +139,7 @@ TEST(DataAtRest, AtomicWriteOverAFolderFailsAndRemovesItsTemporaryFile)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"taken"});
+    EXPECT_EQ(names, std::vector<std::string> { "taken" });
 }
 
 class PathInside : public ::testing::Test {
@@ -181,28 +170,28 @@ TEST_F(PathInside, ResolvesDotDotSymbolicLinksAndTrailingSeparators)
         bool inside;
     };
     const Case cases[] = {
-        {store / "segments" / "one.mp4", store, true},
-        {store / "segments", store, true},
-        {store / "not-created-yet.mp4", store, true},
-        {store / "new" / "deeper" / "file", store, true},
-        {store / "segments" / ".." / "file", store, true},
-        {store / "segments" / ".." / ".." / "outside" / "secret", store, false},
-        {store / ".." / "storeroom" / "file", store, false},
-        {store / "missing" / ".." / ".." / "outside", store, false},
-        {root / "storeroom" / "file", store, false}, // shares a prefix of the name only
-        {store, store, false},                        // the folder itself
-        {store / "", store, false},
-        {store / ".", store, false},
-        {store / "segments" / "..", store, false},
-        {store / "segments" / "one.mp4", store / "", true},
-        {store / "segments" / "", store / "", true},
-        {store / "escape" / "secret", store, false},
-        {store / "relative-escape", store, false},
-        {store / "alias" / "one.mp4", store, true},
-        {root / "store-link" / "segments" / "one.mp4", store, true},
-        {store / "segments" / "one.mp4", root / "store-link", true},
-        {root / "outside" / "secret", root / "store-link", false},
-        {"/", store, false},
+        { store / "segments" / "one.mp4", store, true },
+        { store / "segments", store, true },
+        { store / "not-created-yet.mp4", store, true },
+        { store / "new" / "deeper" / "file", store, true },
+        { store / "segments" / ".." / "file", store, true },
+        { store / "segments" / ".." / ".." / "outside" / "secret", store, false },
+        { store / ".." / "storeroom" / "file", store, false },
+        { store / "missing" / ".." / ".." / "outside", store, false },
+        { root / "storeroom" / "file", store, false }, // shares a prefix of the name only
+        { store, store, false }, // the folder itself
+        { store / "", store, false },
+        { store / ".", store, false },
+        { store / "segments" / "..", store, false },
+        { store / "segments" / "one.mp4", store / "", true },
+        { store / "segments" / "", store / "", true },
+        { store / "escape" / "secret", store, false },
+        { store / "relative-escape", store, false },
+        { store / "alias" / "one.mp4", store, true },
+        { root / "store-link" / "segments" / "one.mp4", store, true },
+        { store / "segments" / "one.mp4", root / "store-link", true },
+        { root / "outside" / "secret", root / "store-link", false },
+        { "/", store, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(isPathInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "Foundation/Runtime.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -30,9 +30,7 @@ protected:
         const auto process = ProcessLauncher::shared()->launch(launch);
         output.reset();
         const int status = wait(*process);
-        std::ostringstream text;
-        text << std::ifstream(file).rdbuf();
-        return { status, text.str() };
+        return { status, test::contentsOf(file) };
     }
 
     static int wait(LaunchedProcess& process)

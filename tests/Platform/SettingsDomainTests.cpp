@@ -4,39 +4,25 @@
 #include "Platform/DataAtRest.hpp"
 #include "Platform/SettingsError.hpp"
 #include "Platform/SettingsFolder.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/SettingsProbeProcess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
 namespace quorvel {
 namespace {
+using test::contentsOf;
+using test::modeOf;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string contentsOf(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-mode_t modeOf(const fs::path& path)
-{
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
 ino_t inodeOf(const fs::path& path)
 {
-    struct stat status {};
+    struct stat status { };
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_ino;
 }
@@ -75,7 +61,7 @@ protected:
     const fs::path folderPath = root / "settings";
     const std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     const std::shared_ptr<SettingsFolder> folder = SettingsFolder::open(folderPath, center);
-    Announcements announcements{*center};
+    Announcements announcements { *center };
     const std::shared_ptr<SettingsDomain> domain = folder->domain("co.example.app");
     const fs::path file = folderPath / "co.example.app.json";
 };
@@ -91,8 +77,8 @@ TEST_F(SettingsDomainTest, WritesOnePrivateJsonFilePerDomain)
     domain->set("ratio", 2.0);
     domain->set("name", "Quorvel");
     domain->set("until", Date(1700000000.25));
-    domain->set("blob", Bytes{1, 2, 3});
-    domain->set("list", std::vector<std::string>{"a", "b"});
+    domain->set("blob", Bytes { 1, 2, 3 });
+    domain->set("list", std::vector<std::string> { "a", "b" });
 
     EXPECT_EQ(domain->file(), file);
     EXPECT_EQ(modeOf(file), 0600u);
@@ -103,10 +89,9 @@ TEST_F(SettingsDomainTest, WritesOnePrivateJsonFilePerDomain)
         "name":"Quorvel","ratio":2.0,"until":{"$date":1700000000.25}})"));
     EXPECT_NE(text.find("\"ratio\": 2.0"), std::string::npos) << text;
 
-    const SettingsValue::Dictionary expected{{"blob", Bytes{1, 2, 3}}, {"count", 3},
-                                             {"flag", true},           {"list", std::vector<std::string>{"a", "b"}},
-                                             {"name", "Quorvel"},      {"ratio", 2.0},
-                                             {"until", Date(1700000000.25)}};
+    const SettingsValue::Dictionary expected { { "blob", Bytes { 1, 2, 3 } }, { "count", 3 }, { "flag", true },
+        { "list", std::vector<std::string> { "a", "b" } }, { "name", "Quorvel" }, { "ratio", 2.0 },
+        { "until", Date(1700000000.25) } };
     EXPECT_EQ(*domain->values(), expected);
     // Another folder object (as another process would) reads the same values from the file.
     EXPECT_EQ(
@@ -145,13 +130,13 @@ TEST_F(SettingsDomainTest, AnotherWriterIsSeenAtTheNextRead)
 
     // A write starts from the file, not from this process's copy: nothing the other wrote is lost.
     domain->set("mine", true);
-    EXPECT_EQ(*other->values(), (SettingsValue::Dictionary{{"added", "x"}, {"mine", true}}));
+    EXPECT_EQ(*other->values(), (SettingsValue::Dictionary { { "added", "x" }, { "mine", true } }));
 }
 
 TEST_F(SettingsDomainTest, EveryWriteIsAnnouncedOnceAndAnUnchangedValueLeavesTheFileAlone)
 {
     domain->set("key", 1);
-    EXPECT_EQ(announcements.objects(), std::vector<std::string>{"co.example.app"}); // at once, on this thread
+    EXPECT_EQ(announcements.objects(), std::vector<std::string> { "co.example.app" }); // at once, on this thread
     const ino_t written = inodeOf(file);
 
     domain->set("key", 1);
@@ -183,7 +168,7 @@ TEST_F(SettingsDomainTest, AChangeByAnotherWriterIsAnnouncedOnce)
     EXPECT_EQ(domain->value("theirs"), SettingsValue(1)); // a read never posts
     ASSERT_TRUE(test::waitUntil([&] { return announcements.count() >= 1; }));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(announcements.objects(), std::vector<std::string>{"co.example.app"});
+    EXPECT_EQ(announcements.objects(), std::vector<std::string> { "co.example.app" });
 
     // Writing what is already stored, or removing what is not, is no change here.
     otherFolder->domain("co.example.app")->set("theirs", 1);
@@ -208,7 +193,7 @@ TEST_F(SettingsDomainTest, SynchronizeAnnouncesWhatReadsFoundWhenNoWatcherDid)
 
 TEST_F(SettingsDomainTest, ACorruptFileReadsAsEmptyAndIsKeptAsideByTheNextWrite)
 {
-    const std::string broken[] = {R"({"half": tr)", R"([1, 2])", R"({"big": 1e400})", ""};
+    const std::string broken[] = { R"({"half": tr)", R"([1, 2])", R"({"big": 1e400})", "" };
     for (std::size_t i = 0; i < std::size(broken); ++i) {
         const std::string name = "broken" + std::to_string(i);
         const fs::path brokenFile = folderPath / (name + ".json");
@@ -232,7 +217,7 @@ TEST_F(SettingsDomainTest, ACorruptFileReadsAsEmptyAndIsKeptAsideByTheNextWrite)
 TEST_F(SettingsDomainTest, UnreadableMembersAreSkippedButKept)
 {
     writePrivateFileAtomically(file, std::string_view(R"({"bad":null,"tag":{"$date":"x"},"good":1})"));
-    EXPECT_EQ(*domain->values(), (SettingsValue::Dictionary{{"good", 1}}));
+    EXPECT_EQ(*domain->values(), (SettingsValue::Dictionary { { "good", 1 } }));
 
     domain->set("more", 2);
     EXPECT_EQ(parseJson(contentsOf(file)), parseJson(R"({"bad":null,"tag":{"$date":"x"},"good":1,"more":2})"));
@@ -243,10 +228,10 @@ TEST_F(SettingsDomainTest, RefusedValuesLeaveTheFileAndTheListenersAlone)
     domain->set("kept", 1);
     const std::string before = contentsOf(file);
     const std::pair<std::string, SettingsValue> refused[] = {
-        {"nan", std::numeric_limits<double>::quiet_NaN()},
-        {"\xff", 1},
-        {"text", "\xc3\x28"},
-        {"tag", SettingsValue::Dictionary{{"$data", "AA=="}}},
+        { "nan", std::numeric_limits<double>::quiet_NaN() },
+        { "\xff", 1 },
+        { "text", "\xc3\x28" },
+        { "tag", SettingsValue::Dictionary { { "$data", "AA==" } } },
     };
     for (const auto& [key, value] : refused) {
         try {
@@ -359,7 +344,7 @@ TEST_F(SettingsDomainTest, TwoProcessesWritingTogetherLoseNoWriteAndNeverLeaveAP
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folderPath))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"co.example.shared.json", "co.example.shared.json.lock"}));
+    EXPECT_EQ(names, (std::set<std::string> { "co.example.shared.json", "co.example.shared.json.lock" }));
 }
 
 TEST_F(SettingsDomainTest, AWriteInAnotherProcessIsReadAndAnnouncedHere)
