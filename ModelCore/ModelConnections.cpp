@@ -220,18 +220,14 @@ void ModelConnections::remove(const Uuid& id)
 void ModelConnections::resetState(const Uuid& id)
 {
     ++revisions_[id];
-    auto statuses = statuses_;
-    statuses.erase(id);
-    assignField(statuses_, std::move(statuses), Field::statuses);
-    auto models = models_;
-    models.erase(id);
-    assignField(models_, std::move(models), Field::models);
-    auto checking = checking_;
-    checking.erase(id);
-    assignField(checking_, std::move(checking), Field::checking);
-    auto failedLists = failedLists_;
-    failedLists.erase(id);
-    assignField(failedLists_, std::move(failedLists), Field::failedLists);
+    const auto without = [&id](auto map) {
+        map.erase(id);
+        return map;
+    };
+    assignField(statuses_, without(statuses_), Field::statuses);
+    assignField(models_, without(models_), Field::models);
+    assignField(checking_, without(checking_), Field::checking);
+    assignField(failedLists_, without(failedLists_), Field::failedLists);
 }
 
 void ModelConnections::setChecking(bool checking, const Uuid& id)

@@ -13,13 +13,7 @@ using namespace test::StoreRows;
 
 using Ids = std::vector<std::optional<std::int64_t>>;
 
-class ConsolidationPlanTest : public test::StoreFixture {
-protected:
-    std::optional<std::int64_t> contextValue(const std::string& column, std::int64_t id)
-    {
-        return value("SELECT " + column + " FROM contexts WHERE id = " + std::to_string(id));
-    }
-};
+using ConsolidationPlanTest = test::StoreFixture;
 
 TEST_F(ConsolidationPlanTest, AnEmptyPlanStillRecordsTheConsolidation)
 {
@@ -111,7 +105,8 @@ TEST_F(ConsolidationPlanTest, AFailingStepLeavesTheLastConsolidationAsItWas)
 {
     insertContext({ .id = 1 });
     store->setLastConsolidation(Date(1000));
-    db->execute("CREATE TRIGGER refuse_latest BEFORE UPDATE OF latest ON contexts BEGIN SELECT RAISE(ABORT, 'no'); END");
+    db->execute(
+        "CREATE TRIGGER refuse_latest BEFORE UPDATE OF latest ON contexts BEGIN SELECT RAISE(ABORT, 'no'); END");
     ConsolidationPlan plan;
     plan.latests = { { 1, "Step" } };
     EXPECT_THROW(store->applyConsolidationPlan(plan, Date(0), Date(2000), {}), SQLiteConnection::Failure);

@@ -25,10 +25,6 @@ protected:
             { projectID ? SQLiteConnection::Value(*projectID) : SQLiteConnection::Value(nullptr),
                 std::int64_t { setByUser }, contextID });
     }
-    std::optional<std::int64_t> contextValue(const std::string& column, std::int64_t id)
-    {
-        return value("SELECT " + column + " FROM contexts WHERE id = " + std::to_string(id));
-    }
 };
 
 TEST_F(ContextMergeDeleteTest, AMergeMovesTheWorkAndRelinksEarlierMerges)
@@ -67,8 +63,8 @@ TEST_F(ContextMergeDeleteTest, MergeRefusesEqualUnknownAndMergedContexts)
     insertContext({ .id = 1 });
     insertContext({ .id = 2 });
     insertContext({ .id = 3, .mergedInto = 2 });
-    for (const auto& [source, target] : std::vector<std::pair<std::int64_t, std::int64_t>> {
-             { 1, 1 }, { 1, 3 }, { 3, 1 }, { 1, 9 }, { 9, 1 } })
+    for (const auto& [source, target] :
+        std::vector<std::pair<std::int64_t, std::int64_t>> { { 1, 1 }, { 1, 3 }, { 3, 1 }, { 1, 9 }, { 9, 1 } })
         EXPECT_EQ(store->merge(source, target), std::nullopt) << source << " into " << target;
     EXPECT_EQ(changeNotices(), 0);
     EXPECT_EQ(contextValue("merged_into", 1), std::nullopt);
@@ -83,8 +79,8 @@ TEST_F(ContextMergeDeleteTest, TheKeptContextTakesTheLaterValidReturnActivity)
     };
     // Activities: 10 of the target ending at 2000, 11 of the source ending at 3000, 12 of another
     // context ending at 4000 (never valid as a return activity of these two).
-    for (const Case& test : std::vector<Case> {
-             { 10, 11, 11 }, { 10, std::nullopt, 10 }, { 12, 12, std::nullopt }, { 10, 12, 10 } }) {
+    for (const Case& test :
+        std::vector<Case> { { 10, 11, 11 }, { 10, std::nullopt, 10 }, { 12, 12, std::nullopt }, { 10, 12, 10 } }) {
         db->run("DELETE FROM contexts");
         db->run("DELETE FROM activities");
         insertContext({ .id = 1 });

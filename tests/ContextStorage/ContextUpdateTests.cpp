@@ -14,14 +14,11 @@ using Ids = std::vector<std::optional<std::int64_t>>;
 
 class ContextUpdateTest : public test::StoreFixture {
 protected:
-    std::optional<std::int64_t> contextValue(const std::string& column, std::int64_t id)
-    {
-        return value("SELECT " + column + " FROM contexts WHERE id = " + std::to_string(id));
-    }
     std::string contextText(const std::string& column, std::int64_t id)
     {
-        return db->query("SELECT " + column + " FROM contexts WHERE id = ?", { id },
-                     [](const SQLiteConnection::Row& row) { return row.string(0); })
+        return db
+            ->query("SELECT " + column + " FROM contexts WHERE id = ?", { id },
+                [](const SQLiteConnection::Row& row) { return row.string(0); })
             .front();
     }
     template <class F> auto inTransaction(F&& body) { return store->transaction(std::forward<F>(body)); }
@@ -71,7 +68,9 @@ TEST_F(ContextUpdateTest, MergesReportTheKeptContextsFirstPriorState)
     insertContext({ .id = 3 });
     insertActivity(20, 2, 2000, 2100);
     insertActivity(30, 3, 3000, 3100);
-    const auto prior = inTransaction([&] { return store->applyMerges({ { 1, { 2 }, "", "" }, { 1, { 3 }, "", "" } }); });
+    const auto prior = inTransaction([&] {
+        return store->applyMerges({ { 1, { 2 }, "", "" }, { 1, { 3 }, "", "" } });
+    });
     ASSERT_TRUE(prior.contains(1));
     EXPECT_EQ(prior.at(1).changedAt, Date(1000));
     EXPECT_TRUE(prior.at(1).isClosed);
@@ -100,9 +99,7 @@ TEST_F(ContextUpdateTest, MovesReopenClosedTargetsOnceAndReportTouchedContexts)
 
     const auto outcome = inTransaction([&] {
         return store->applyMoves({
-            { 10, 2 },
-            { 11, 2 },
-            { 12, 1 }, // already there
+            { 10, 2 }, { 11, 2 }, { 12, 1 }, // already there
             { 12, 3 }, // merged target: the applier follows no links
             { 99, 2 }, // unknown activity
         });
@@ -137,7 +134,7 @@ TEST_F(ContextUpdateTest, TheLastConsolidationKeepsItsFraction)
              { 1734567890.5, "1734567890.5" }, { 1734567890, "1734567890.0" } }) {
         store->setLastConsolidation(Date(time));
         EXPECT_EQ(db->query("SELECT value FROM context_state WHERE key = 'lastConsolidation'", {},
-                        [](const SQLiteConnection::Row& row) { return row.string(0); }),
+                      [](const SQLiteConnection::Row& row) { return row.string(0); }),
             std::vector<std::string> { text });
         EXPECT_EQ(store->stateDate(StateKeys::lastConsolidation()), Date(time));
     }
@@ -157,9 +154,11 @@ TEST_F(ContextUpdateTest, ClosesFollowTheIdleRules)
     insertJudgment(1, 2500, 4);
     insertJudgment(2, 3000, 2);
 
-    const std::map<std::int64_t, bool> wasProductive { { 1, true }, { 2, true }, { 3, true }, { 4, true }, { 6, true } };
+    const std::map<std::int64_t, bool> wasProductive { { 1, true }, { 2, true }, { 3, true }, { 4, true },
+        { 6, true } };
     inTransaction([&] {
-        store->applyCloses({ { 1, 11 }, { 2, 12 }, { 3, 13 }, { 4, 14 }, { 5, 15 }, { 6, 11 } }, Date(5000), wasProductive);
+        store->applyCloses(
+            { { 1, 11 }, { 2, 12 }, { 3, 13 }, { 4, 14 }, { 5, 15 }, { 6, 11 } }, Date(5000), wasProductive);
     });
     EXPECT_EQ(column("SELECT id FROM contexts WHERE status = 'closed'"), (Ids { 1 }));
     EXPECT_EQ(store->statusState(1)->changedAt, Date(2000));

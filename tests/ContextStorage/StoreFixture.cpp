@@ -98,4 +98,9 @@ std::optional<std::int64_t> StoreFixture::value(const std::string& sql)
     return values.front();
 }
 
+std::optional<std::int64_t> StoreFixture::contextValue(const std::string& column, std::int64_t id)
+{
+    return value("SELECT " + column + " FROM contexts WHERE id = " + std::to_string(id));
+}
+
 } // namespace quorvel::test

@@ -56,6 +56,8 @@ protected:
     // The first column of every row, as integers (NULL as nothing).
     std::vector<std::optional<std::int64_t>> column(const std::string& sql);
     std::optional<std::int64_t> value(const std::string& sql);
+    // One integer column of one context row (the column name is the test's own text).
+    std::optional<std::int64_t> contextValue(const std::string& column, std::int64_t id);
 
     TemporaryDirectory folder;
     std::filesystem::path storeFile = folder / "support" / "quorvel.sqlite";
