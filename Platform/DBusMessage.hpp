@@ -35,6 +35,7 @@ public:
     std::string readString(); // s, o or g
     bool readBool();
     std::uint32_t readUint32();
+    // A variant of a basic type (one inside another reads as the inner one); monostate for others.
     DBusValue readVariant();
     std::vector<std::string> readStringArray(); // as
     std::map<std::string, std::string> readStringMap(); // a{ss}

@@ -1,6 +1,7 @@
-// The two heaviest reads of the day views on a real store file: loading a heavy day (8 hours of
-// frames at a 2 s interval, 400 activities, 5,000 quick judgments, 150 contexts) and listing the
-// open contexts, with 500,000 frames in the store.
+// The heaviest reads of the day views on a real store file: loading a heavy day (8 hours of
+// frames at a 2 s interval, 400 activities, 5,000 quick judgments, 150 contexts), a pass of
+// today's totals over it (goal: under 60 ms) and listing the open contexts, with 500,000 frames
+// in the store.
 //
 // The day's activities cover its first 6 hours, so the judgments of the last 2 hours are read
 // as provisional time. The store's clock stands one minute after the last frame; the idle
@@ -14,9 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include "ContextStorage/ContextStore.hpp"
+#include "Foundation/AppCalendar.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "SharedUI/TodayTotals.hpp"
 #include "bench/ScratchFolder.hpp"
 
 namespace quorvel {
@@ -133,6 +136,23 @@ void loadHeavyDay(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(loaded);
 }
 BENCHMARK(loadHeavyDay)->Unit(benchmark::kMillisecond);
+
+// What the flow bar's totals cost every minute: the day loaded and split.
+void todayTotalsPass(benchmark::State& state)
+{
+    ContextStore& store = *benchStore().store;
+    const AppCalendar calendar("en_US", "UTC");
+    const Date start(dayStart);
+    const Date end(dayStart + 86'400);
+    double productive = 0;
+    for (auto _ : state) {
+        const DaySnapshot day = store.loadDay(start, end);
+        productive = TodayTotals::compute(day, start, end, calendar, 3, Date(static_cast<double>(lastFrame + 60))).productiveSeconds;
+        benchmark::DoNotOptimize(productive);
+    }
+    state.counters["productiveSeconds"] = productive;
+}
+BENCHMARK(todayTotalsPass)->Unit(benchmark::kMillisecond);
 
 void listOpenContexts(benchmark::State& state)
 {
