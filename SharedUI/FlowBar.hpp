@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Geometry.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/FlowBarContent.hpp"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "ContextCore/AppLanguage.hpp"
-#include "ContextCore/FlowBarTotals.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextCore/Day/FlowBarTotals.hpp"
 #include "Foundation/Geometry.hpp"
 #include "SharedUI/ColorTable.hpp"
 #include "SharedUI/FlowBarCount.hpp"

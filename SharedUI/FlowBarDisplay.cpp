@@ -1,7 +1,7 @@
 #include "SharedUI/FlowBarDisplay.hpp"
 
 #include "CapturePolicy/CaptureSettings.hpp"
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/UserDefaults.hpp"
 

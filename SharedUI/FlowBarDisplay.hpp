@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "CapturePolicy/MenuBarAppearance.hpp"
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 

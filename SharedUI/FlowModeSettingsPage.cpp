@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/MainExecutor.hpp"

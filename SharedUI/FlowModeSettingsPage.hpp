@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CapturePolicy/WorkSchedule.hpp"
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"

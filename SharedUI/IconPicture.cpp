@@ -1,6 +1,6 @@
 #include "SharedUI/IconPicture.hpp"
 
-#include "ContextCore/DaySnapshot.hpp"
+#include "ContextCore/Day/DaySnapshot.hpp"
 
 namespace quorvel {
 

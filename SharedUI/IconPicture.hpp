@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ContextCore/AppSiteUsage.hpp"
+#include "ContextCore/Day/AppSiteUsage.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Bytes.hpp"
 

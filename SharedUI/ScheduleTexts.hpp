@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "CapturePolicy/WorkSchedule.hpp"
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {

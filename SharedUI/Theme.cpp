@@ -1,6 +1,6 @@
 #include "SharedUI/Theme.hpp"
 
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/UserDefaults.hpp"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/RawValue.hpp"
 #include "Platform/SystemColorScheme.hpp"
 

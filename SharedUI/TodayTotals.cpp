@@ -1,8 +1,8 @@
 #include "SharedUI/TodayTotals.hpp"
 
 #include "AppSupport/CoalescedWork.hpp"
-#include "ContextCore/DayTotal.hpp"
-#include "ContextCore/DayUsage.hpp"
+#include "ContextCore/Day/DayTotal.hpp"
+#include "ContextCore/Day/DayUsage.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/AppCalendar.hpp"

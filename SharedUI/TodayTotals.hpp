@@ -9,7 +9,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "ContextCore/FlowBarTotals.hpp"
+#include "ContextCore/Day/FlowBarTotals.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"

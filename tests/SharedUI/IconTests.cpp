@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
-#include "ContextCore/DaySnapshot.hpp"
+#include "ContextCore/Day/DaySnapshot.hpp"
 #include "IconSamples.hpp"
 #include "PixelProbe.hpp"
 #include "SharedUI/AppSiteIconWidget.hpp"

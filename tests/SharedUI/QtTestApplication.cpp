@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SoftScrollerStyle.hpp"
 #include "SharedUI/SymbolIcons.hpp"
