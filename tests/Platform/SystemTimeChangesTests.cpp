@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,9 @@ TEST_F(SystemTimeChangesTest, ReplacingTheLocaltimeLinkIsATimeZoneChange)
 
 TEST_F(SystemTimeChangesTest, SettingTheClockIsAClockChange)
 {
+    // Setting the machine's clock touches every program on it: only where asked for.
+    if (!std::getenv("QUORVEL_TEST_SETS_CLOCK"))
+        GTEST_SKIP() << "set QUORVEL_TEST_SETS_CLOCK=1 to let this test set the clock";
     SystemTimeChanges changes(center, localtime);
     // Setting the clock to the time it already has still counts as setting it.
     timespec now {};
