@@ -53,6 +53,9 @@ public:
     FlowBarDisplay(std::shared_ptr<UserDefaults> standard, std::shared_ptr<NotificationCenter> center,
         std::optional<HelperSide> helperSide = std::nullopt);
 
+    FlowBarDisplay(const FlowBarDisplay&) = delete; // its observers hold it by address
+    FlowBarDisplay& operator=(const FlowBarDisplay&) = delete;
+
     const FlowBarDisplayValues& values() const { return values_; }
     ChangeCallbacks& onChange() { return onChange_; }
 

@@ -66,6 +66,9 @@ public:
 
     explicit FlowModeSettingsPage(Sources sources);
 
+    FlowModeSettingsPage(const FlowModeSettingsPage&) = delete; // its observers hold it by address
+    FlowModeSettingsPage& operator=(const FlowModeSettingsPage&) = delete;
+
     std::vector<Section> sections() const;
     // Told when any setting changed (the rows may read differently).
     ChangeCallbacks& onChange() { return onChange_; }

@@ -31,6 +31,9 @@ public:
 
     explicit FlowModeState(Sources sources);
 
+    FlowModeState(const FlowModeState&) = delete; // its observers hold it by address
+    FlowModeState& operator=(const FlowModeState&) = delete;
+
     bool isRecordingEnabled() const { return isRecordingEnabled_; }
     const FlowState& flow() const { return flow_; }
     // Told only when either value changed.
