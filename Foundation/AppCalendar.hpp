@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorvel {
 
@@ -120,13 +119,6 @@ public:
     std::optional<Date> dateBySettingTime(int hour, int minute, int second, Date day,
         MatchingPolicy matching = MatchingPolicy::nextTime,
         RepeatedTimePolicy repeated = RepeatedTimePolicy::first) const;
-
-    // The locale's full month names as they stand inside a date ("March", "3월"), as they stand
-    // alone (a month title), and the full weekday names, Sunday first: Swift's monthSymbols,
-    // standaloneMonthSymbols and weekdaySymbols.
-    std::vector<std::string> monthSymbols() const;
-    std::vector<std::string> standaloneMonthSymbols() const;
-    std::vector<std::string> weekdaySymbols() const;
 
     // The first instant after `after` at which the zone's offset from UTC changes.
     std::optional<Date> nextDaylightSavingTimeTransition(Date after) const;

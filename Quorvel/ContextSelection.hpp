@@ -22,8 +22,7 @@ struct ContextSelection {
 
 } // namespace quorvel
 
-template <>
-struct std::hash<quorvel::ContextSelection> {
+template <> struct std::hash<quorvel::ContextSelection> {
     std::size_t operator()(const quorvel::ContextSelection& selection) const noexcept
     {
         const std::size_t id = std::hash<std::int64_t> {}(selection.id);

@@ -21,9 +21,8 @@ DayReaderSource ContextStoreDayReader::source(std::function<std::shared_ptr<Cont
 
 boost::asio::awaitable<DayContextLayout> ContextStoreDayReader::loadDay(Date start, Date end, AppCalendar calendar)
 {
-    auto read = [start, end, calendar = std::move(calendar)](ContextStore& store) {
-        return DayContextLayout(store.loadDay(start, end), start, end, calendar);
-    };
+    auto read = [start, end, calendar = std::move(calendar)](
+                    ContextStore& store) { return DayContextLayout(store.loadDay(start, end), start, end, calendar); };
     co_return co_await store_->call(std::move(read));
 }
 
@@ -45,9 +44,8 @@ boost::asio::awaitable<std::optional<ContextRecord>> ContextStoreDayReader::reso
 boost::asio::awaitable<std::vector<OpenContextAverage::Day>> ContextStoreDayReader::openContextAverages(
     std::vector<Date> dayStarts, Date now, AppCalendar calendar)
 {
-    auto read = [dayStarts = std::move(dayStarts), now, calendar = std::move(calendar)](ContextStore& store) {
-        return store.openContextAverages(dayStarts, now, calendar);
-    };
+    auto read = [dayStarts = std::move(dayStarts), now, calendar = std::move(calendar)](
+                    ContextStore& store) { return store.openContextAverages(dayStarts, now, calendar); };
     co_return co_await store_->call(std::move(read));
 }
 

@@ -9,8 +9,7 @@ namespace quorvel {
 
 // The listeners of a model, told what changed. Confined to the model's executor; a listener may
 // not add or remove listeners while it is being called.
-template <class Change>
-class ModelListeners {
+template <class Change> class ModelListeners {
 public:
     using Id = std::size_t;
 

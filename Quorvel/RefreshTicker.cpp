@@ -19,8 +19,8 @@ void RefreshTicker::start(
     std::shared_ptr<Clock> clock, const Executor& executor, double interval, std::function<bool()> tick)
 {
     stop();
-    task_ = Task<void>::spawn(executor,
-        [clock = std::move(clock), interval, tick = std::move(tick)](CancellationToken token) mutable {
+    task_ = Task<void>::spawn(
+        executor, [clock = std::move(clock), interval, tick = std::move(tick)](CancellationToken token) mutable {
             return repeat(std::move(clock), interval, std::move(tick), std::move(token));
         });
 }

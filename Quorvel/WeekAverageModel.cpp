@@ -98,8 +98,9 @@ boost::asio::awaitable<void> WeekAverageModel::load()
     for (const Date day : days_) {
         const auto found = std::ranges::find(toLoad, day);
         const auto index = static_cast<std::size_t>(found - toLoad.begin());
-        slots.push_back(found != toLoad.end() && index < averages.size() ? OpenContextAverage::Slot::day(averages[index])
-                                                                         : OpenContextAverage::Slot::future());
+        slots.push_back(found != toLoad.end() && index < averages.size()
+                ? OpenContextAverage::Slot::day(averages[index])
+                : OpenContextAverage::Slot::future());
     }
     setSlots(std::move(slots));
 }

@@ -37,11 +37,13 @@ inline std::string numbers(std::int64_t count)
 inline void fillStore(SQLiteConnection& db)
 {
     db.transaction([&] {
-        db.execute(numbers(8) + "INSERT INTO apps (id, bundle_id, name) SELECT i + 1, 'com.example.app' || i, "
-                                "'App ' || i FROM n");
+        db.execute(numbers(8)
+            + "INSERT INTO apps (id, bundle_id, name) SELECT i + 1, 'com.example.app' || i, "
+              "'App ' || i FROM n");
         db.execute("INSERT INTO sites (id, domain) VALUES (1, 'example.com')");
-        db.execute(numbers(40) + "INSERT INTO hosts (id, name, site_id) SELECT i + 1, 'h' || i || '.example.com', 1 "
-                                 "FROM n");
+        db.execute(numbers(40)
+            + "INSERT INTO hosts (id, name, site_id) SELECT i + 1, 'h' || i || '.example.com', 1 "
+              "FROM n");
         // 150 contexts; the first 10 were merged into later ones; every fourth is unproductive;
         // the last 40 are open, half of them pinned.
         db.run(numbers(150)
@@ -81,8 +83,9 @@ inline void fillStore(SQLiteConnection& db)
                 + "INSERT INTO context_status_changes (context_id, status, changed_at) SELECT 1 + i, 'closed', "
                   "? + i * 190 FROM n",
             { workStart });
-        db.run(numbers(10) + "INSERT INTO context_flags (context_id, reason, flagged_at, snapshot) SELECT 11 + i * 7, "
-                             "'wrong', ?, '{}' FROM n",
+        db.run(numbers(10)
+                + "INSERT INTO context_flags (context_id, reason, flagged_at, snapshot) SELECT 11 + i * 7, "
+                  "'wrong', ?, '{}' FROM n",
             { workStart });
     });
 }
@@ -104,8 +107,8 @@ struct BenchStore {
             file, [](const std::string& bundleID) { return std::optional<std::string>(bundleID); }, options);
         SQLiteConnection db(file);
         fillStore(db);
-        const auto frameCount
-            = db.query("SELECT COUNT(*) FROM frames", {}, [](const SQLiteConnection::Row& row) { return row.int64(0); });
+        const auto frameCount = db.query(
+            "SELECT COUNT(*) FROM frames", {}, [](const SQLiteConnection::Row& row) { return row.int64(0); });
         if (frameCount.front() != storeFrames)
             std::abort();
         store->openContexts(); // the due automatic closes, once

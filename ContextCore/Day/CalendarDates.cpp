@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "ContextCore/Day/CalendarDateStrings.hpp"
 #include "ContextCore/Day/FlowBarTotals.hpp"
-#include "ContextCore/Text/LocalizedStrings.hpp"
+#include "Foundation/CalendarSymbols.hpp"
 
 namespace quorvel::CalendarDates {
 namespace {
@@ -42,7 +43,8 @@ Date monthStart(Date date, const AppCalendar& calendar)
 std::vector<Date> monthGridDays(Date date, const AppCalendar& calendar)
 {
     const Date first = monthStart(date, calendar);
-    const int offset = (calendar.component(Component::weekday, first) - AppCalendar::firstWeekday + daysInWeek) % daysInWeek;
+    const int offset
+        = (calendar.component(Component::weekday, first) - AppCalendar::firstWeekday + daysInWeek) % daysInWeek;
     const Date gridStart = calendar.adding(Component::day, -offset, first);
     std::vector<Date> days;
     days.reserve(daysInGrid);
@@ -54,8 +56,9 @@ std::vector<Date> monthGridDays(Date date, const AppCalendar& calendar)
 std::string monthTitle(Date date, const AppCalendar& calendar, AppLanguage::Resolved language)
 {
     const DateComponents components = calendar.components(date);
-    return localizedString(localized::monthCalendarTitle(number(components.year),
-                               symbol(calendar.standaloneMonthSymbols(), components.month)),
+    return localizedString(
+        localized::monthCalendarTitle(number(components.year),
+            symbol(CalendarSymbols::standaloneMonthNames(calendar.localeIdentifier()), components.month)),
         language);
 }
 
@@ -68,14 +71,16 @@ std::string monthDayText(Date date, const AppCalendar& calendar, AppLanguage::Re
 std::string yearMonthDayText(Date date, const AppCalendar& calendar, AppLanguage::Resolved language)
 {
     const DateComponents components = calendar.components(date);
-    return localizedString(localized::dateYearMonthDay(number(components.year),
-                               symbol(calendar.monthSymbols(), components.month), number(components.day)),
+    return localizedString(
+        localized::dateYearMonthDay(number(components.year),
+            symbol(CalendarSymbols::monthNames(calendar.localeIdentifier()), components.month), number(components.day)),
         language);
 }
 
 std::string weekdayText(Date date, const AppCalendar& calendar)
 {
-    return symbol(calendar.weekdaySymbols(), calendar.component(Component::weekday, date));
+    return symbol(
+        CalendarSymbols::weekdayNames(calendar.localeIdentifier()), calendar.component(Component::weekday, date));
 }
 
 std::string clockText(Date date, bool includesDate, const AppCalendar& calendar, AppLanguage::Resolved language)
@@ -84,8 +89,7 @@ std::string clockText(Date date, bool includesDate, const AppCalendar& calendar,
     if (!includesDate)
         return timeText(components);
     return localizedString(
-        localized::dateMonthDayTime(number(components.month), number(components.day), timeText(components)),
-        language);
+        localized::dateMonthDayTime(number(components.month), number(components.day), timeText(components)), language);
 }
 
 std::string startedAtText(Date date, Date now, const AppCalendar& calendar, AppLanguage::Resolved language)

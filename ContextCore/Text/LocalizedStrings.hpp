@@ -32,34 +32,6 @@ inline LocalizedStringResource contextNoteStampOtherDay(std::string month, std::
 {
     return { "contextNoteStampOtherDay", { std::move(month), std::move(day), std::move(clock) } };
 }
-inline LocalizedStringResource activityToday(std::string clock)
-{
-    return detail::withText("activityToday", std::move(clock));
-}
-inline LocalizedStringResource activityYesterday(std::string clock)
-{
-    return detail::withText("activityYesterday", std::move(clock));
-}
-inline LocalizedStringResource contextStartedAt(std::string start)
-{
-    return detail::withText("contextStartedAt", std::move(start));
-}
-inline LocalizedStringResource dateMonthDay(std::string month, std::string day)
-{
-    return detail::withTexts("dateMonthDay", std::move(month), std::move(day));
-}
-inline LocalizedStringResource dateMonthDayTime(std::string month, std::string day, std::string time)
-{
-    return { "dateMonthDayTime", { std::move(month), std::move(day), std::move(time) } };
-}
-inline LocalizedStringResource dateYearMonthDay(std::string year, std::string monthName, std::string day)
-{
-    return { "dateYearMonthDay", { std::move(year), std::move(monthName), std::move(day) } };
-}
-inline LocalizedStringResource monthCalendarTitle(std::string year, std::string monthName)
-{
-    return detail::withTexts("monthCalendarTitle", std::move(year), std::move(monthName));
-}
 inline LocalizedStringResource ruleDurationMinutes(std::int64_t minutes)
 {
     return detail::withNumber("ruleDurationMinutes", minutes);

@@ -58,18 +58,23 @@ TEST_F(DayContextModelRelayTest, AnActivityAddedByAnotherProgramShows)
     test::runUntilDone(context, relay->flush()); // the relay hears its channel
 
     const Date day = wall(2026, 3, 2, 12);
-    insertContext({ .id = 1, .name = "Elsewhere", .status = "closed", .createdAt = day.secondsSince1970(),
-        .lastActivityAt = day.secondsSince1970(), .statusChangedAt = day.secondsSince1970() });
+    insertContext({ .id = 1,
+        .name = "Elsewhere",
+        .status = "closed",
+        .createdAt = day.secondsSince1970(),
+        .lastActivityAt = day.secondsSince1970(),
+        .statusChangedAt = day.secondsSince1970() });
     const auto model = DayContextModel::make(environment());
     model->setDate(day);
     settle();
     ASSERT_EQ(model->version(), 1);
     EXPECT_TRUE(model->layout().rows.empty());
 
-    test::Subprocess helper({ { helperProgram.string(), storeFile.string(), "201", "1",
-                                  std::to_string(day.secondsSince1970()), std::to_string(day.secondsSince1970() + 600) },
-        { { "XDG_CONFIG_HOME", (folder / "config").string() }, { "XDG_DATA_HOME", (folder / "data").string() } }, true,
-        true });
+    test::Subprocess helper(
+        { { helperProgram.string(), storeFile.string(), "201", "1", std::to_string(day.secondsSince1970()),
+              std::to_string(day.secondsSince1970() + 600) },
+            { { "XDG_CONFIG_HOME", (folder / "config").string() }, { "XDG_DATA_HOME", (folder / "data").string() } },
+            true, true });
     EXPECT_EQ(helper.readLine().value_or(""), "added");
     EXPECT_TRUE(test::waitUntil([&] {
         context.restart();

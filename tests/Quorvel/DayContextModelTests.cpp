@@ -27,8 +27,12 @@ protected:
         const double recent = noon.adding(-60).secondsSince1970();
         insertContext({ .id = 1, .name = "Today", .createdAt = at(10), .lastActivityAt = recent });
         insertContext({ .id = 2, .name = "Open, idle today", .createdAt = at(9), .lastActivityAt = recent });
-        insertContext({ .id = 3, .name = "Yesterday", .status = "closed", .createdAt = at(9, 10),
-            .lastActivityAt = at(10, 10), .statusChangedAt = at(10, 10) });
+        insertContext({ .id = 3,
+            .name = "Yesterday",
+            .status = "closed",
+            .createdAt = at(9, 10),
+            .lastActivityAt = at(10, 10),
+            .statusChangedAt = at(10, 10) });
         insertActivity(101, 1, at(10), at(11));
         insertActivity(103, 3, at(9, 10), at(10, 10));
     }

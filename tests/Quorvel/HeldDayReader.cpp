@@ -42,7 +42,8 @@ boost::asio::awaitable<DayContextLayout> HeldDayReader::loadDay(Date start, Date
     dayReads.push_back(start);
     auto layout = co_await counted([&] { return store_.loadDay(start, end, calendar); });
     if (holding) {
-        auto gate = std::make_shared<boost::asio::steady_timer>(executor_, boost::asio::steady_timer::time_point::max());
+        auto gate
+            = std::make_shared<boost::asio::steady_timer>(executor_, boost::asio::steady_timer::time_point::max());
         gates_.push_back(gate);
         try {
             co_await gate->async_wait(boost::asio::use_awaitable);

@@ -23,9 +23,7 @@ ModelFixture::~ModelFixture()
 DayModelEnvironment ModelFixture::environment(bool withStore)
 {
     DayModelEnvironment environment;
-    environment.reader = [this, withStore]() -> std::shared_ptr<DayReader> {
-        return withStore ? reader : nullptr;
-    };
+    environment.reader = [this, withStore]() -> std::shared_ptr<DayReader> { return withStore ? reader : nullptr; };
     environment.calendar = [this] { return wall.calendar(); };
     environment.clock = clock;
     environment.notifications = center;

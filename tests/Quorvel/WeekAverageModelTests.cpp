@@ -45,8 +45,8 @@ TEST_F(WeekAverageModelTest, OnAWednesdayTheDaysUpToTodayAreLoadedAndTheRestAreT
     for (int day = 8; day <= 14; ++day)
         week.push_back(wall(2026, 3, day));
     EXPECT_EQ(model->days(), week);
-    EXPECT_EQ(kinds(), (std::vector { Kind::day, Kind::day, Kind::day, Kind::day, Kind::future, Kind::future,
-                           Kind::future }));
+    EXPECT_EQ(kinds(),
+        (std::vector { Kind::day, Kind::day, Kind::day, Kind::day, Kind::future, Kind::future, Kind::future }));
     EXPECT_EQ((*model->slots())[1].dayValue()->peak, 2);
     EXPECT_EQ(reader->averageReads, 1);
 }

@@ -82,10 +82,10 @@ TEST_P(CalendarDatesTest, ActivityTimesSayTodayYesterdayOrTheDay)
         text("Today 22:00", "오늘 22:00"));
     EXPECT_EQ(CalendarDates::activityTimeText(at(2026, 3, 8, 23, 59), reference, calendar, language),
         text("Yesterday 23:59", "어제 23:59"));
-    EXPECT_EQ(CalendarDates::activityTimeText(at(2026, 3, 7, 23, 59), reference, calendar, language),
-        text("3/7", "3월 7일"));
-    EXPECT_EQ(CalendarDates::activityTimeText(at(2026, 3, 7, 0, 0), reference, calendar, language),
-        text("3/7", "3월 7일"));
+    EXPECT_EQ(
+        CalendarDates::activityTimeText(at(2026, 3, 7, 23, 59), reference, calendar, language), text("3/7", "3월 7일"));
+    EXPECT_EQ(
+        CalendarDates::activityTimeText(at(2026, 3, 7, 0, 0), reference, calendar, language), text("3/7", "3월 7일"));
 }
 
 TEST_P(CalendarDatesTest, NamesComeFromTheLanguagesCalendar)
@@ -96,8 +96,8 @@ TEST_P(CalendarDatesTest, NamesComeFromTheLanguagesCalendar)
     EXPECT_EQ(CalendarDates::yearMonthDayText(day, calendar, language), text("March 14, 2026", "2026년 3월 14일"));
     EXPECT_EQ(CalendarDates::weekdayText(day, calendar), text("Saturday", "토요일"));
     EXPECT_EQ(CalendarDates::weekdayText(at(2026, 3, 15), calendar), text("Sunday", "일요일"));
-    EXPECT_EQ(CalendarDates::monthTitle(at(2026, 12, 31, 23, 59), calendar, language),
-        text("December 2026", "2026년 12월"));
+    EXPECT_EQ(
+        CalendarDates::monthTitle(at(2026, 12, 31, 23, 59), calendar, language), text("December 2026", "2026년 12월"));
 }
 
 TEST_P(CalendarDatesTest, MonthGridsAreSixWeeksOfDayStartsFromSunday)

@@ -29,7 +29,8 @@ struct Activity {
     double end = 0;
 };
 
-boost::asio::awaitable<void> add(std::shared_ptr<ContextStore> store, std::shared_ptr<ProcessRelay> relay, Activity activity)
+boost::asio::awaitable<void> add(
+    std::shared_ptr<ContextStore> store, std::shared_ptr<ProcessRelay> relay, Activity activity)
 {
     co_await relay->flush(); // the relay is heard on its channel
     store->withConnection([&](SQLiteConnection& db) {
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     const Activity activity { std::stoll(argv[2]), std::stoll(argv[3]), std::stod(argv[4]), std::stod(argv[5]) };
     auto relay = ProcessRelay::shared();
     relay->forward({ ContextStore::didChangeNotification });
-    auto store = ContextStore::open(argv[1], [](const std::string&) -> std::optional<std::string> { return std::nullopt; });
+    auto store
+        = ContextStore::open(argv[1], [](const std::string&) -> std::optional<std::string> { return std::nullopt; });
 
     auto& loop = MainExecutor::defaultContext();
     auto guard = boost::asio::make_work_guard(loop);

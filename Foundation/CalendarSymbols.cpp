@@ -1,23 +1,22 @@
-#include "Foundation/AppCalendar.hpp"
+#include "Foundation/CalendarSymbols.hpp"
 
-#include "Foundation/AppCalendarState.hpp"
 #include "Foundation/IcuSupport.hpp"
 
 #include <unicode/dtfmtsym.h>
 
-namespace quorvel {
+namespace quorvel::CalendarSymbols {
 namespace {
 
 enum class Names { formatMonths, standaloneMonths, weekdays };
 
-std::vector<std::string> symbols(const std::string& localeIdentifier, Names names)
+std::vector<std::string> names(std::string_view localeIdentifier, Names kind)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols table(icu::Locale(localeIdentifier.c_str()), status);
+    const icu::DateFormatSymbols table(icu::Locale(std::string(localeIdentifier).c_str()), status);
     icu_support::check(status, "reading the locale's calendar names");
     int32_t count = 0;
     const icu::UnicodeString* texts = nullptr;
-    switch (names) {
+    switch (kind) {
     case Names::formatMonths:
         texts = table.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
         break;
@@ -30,26 +29,26 @@ std::vector<std::string> symbols(const std::string& localeIdentifier, Names name
     }
     std::vector<std::string> result;
     // ICU's weekday table keeps an empty entry at index 0 so that UCAL_SUNDAY (1) indexes Sunday.
-    for (int32_t index = names == Names::weekdays ? 1 : 0; index < count; ++index)
+    for (int32_t index = kind == Names::weekdays ? 1 : 0; index < count; ++index)
         result.push_back(icu_support::utf8String(texts[index]));
     return result;
 }
 
 } // namespace
 
-std::vector<std::string> AppCalendar::monthSymbols() const
+std::vector<std::string> monthNames(std::string_view localeIdentifier)
 {
-    return symbols(state_->localeIdentifier, Names::formatMonths);
+    return names(localeIdentifier, Names::formatMonths);
 }
 
-std::vector<std::string> AppCalendar::standaloneMonthSymbols() const
+std::vector<std::string> standaloneMonthNames(std::string_view localeIdentifier)
 {
-    return symbols(state_->localeIdentifier, Names::standaloneMonths);
+    return names(localeIdentifier, Names::standaloneMonths);
 }
 
-std::vector<std::string> AppCalendar::weekdaySymbols() const
+std::vector<std::string> weekdayNames(std::string_view localeIdentifier)
 {
-    return symbols(state_->localeIdentifier, Names::weekdays);
+    return names(localeIdentifier, Names::weekdays);
 }
 
-} // namespace quorvel
+} // namespace quorvel::CalendarSymbols
