@@ -113,6 +113,31 @@ void write(std::string& out, const Json& value, JsonStyle style, int depth)
     }
 }
 
+// Refuses text whose arrays and objects nest deeper than maxJsonDepth. Brackets inside strings
+// do not count; text that is not JSON at all is left to the parser.
+void checkDepth(std::string_view text)
+{
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t offset = 0; offset < text.size(); ++offset) {
+        const char c = text[offset];
+        if (inString) {
+            if (c == '\\')
+                ++offset;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth)
+                throw JsonError("invalid JSON: arrays and objects nest deeper than " + std::to_string(maxJsonDepth)
+                    + " levels at byte " + std::to_string(offset + 1));
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
 } // namespace
 
 std::string canonicalJson(const Json& value, JsonStyle style)
@@ -124,6 +149,7 @@ std::string canonicalJson(const Json& value, JsonStyle style)
 
 Json parseJson(std::string_view text)
 {
+    checkDepth(text);
     try {
         return Json::parse(text);
     } catch (const Json::exception& error) {

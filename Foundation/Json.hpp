@@ -30,7 +30,12 @@ enum class JsonStyle {
 // and infinities.
 std::string canonicalJson(const Json& value, JsonStyle style = JsonStyle::compact);
 
-// Parses a whole JSON text; throws JsonError with the parser's position on failure.
+// The deepest nesting of arrays and objects that parseJson takes; far beyond every format read
+// here, and shallow enough for the recursive walks over a parsed value.
+inline constexpr std::size_t maxJsonDepth = 256;
+
+// Parses a whole JSON text; throws JsonError with the parser's position on failure. Text nested
+// deeper than maxJsonDepth is refused before anything is built from it.
 Json parseJson(std::string_view text);
 
 // Strict value readers: a wrong kind or an out-of-range number is absent, never converted.
