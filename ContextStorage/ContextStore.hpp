@@ -469,13 +469,9 @@ public:
         std::vector<std::string> sites; // site domains, each once
     };
 
-    // How far behind the newest judgment a new one may be and still be stamped one second after
-    // it (late answers of the same moment). Further back (the clock stepped back) it keeps its time.
-    static constexpr double judgmentStampTolerance = 10;
-
-    // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
-    // judgment it is stamped one second after the newest instead. The current context's work is
-    // taken to end there when the judgment names another context (or none). A building block.
+    // Records a judgment at `at`, or one second after the newest judgment when that one is at or
+    // after `at`'s whole second. The current context's work is taken to end there when the
+    // judgment names another context (or none). A building block.
     InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID, std::optional<std::int64_t> hostID,
         std::optional<std::int64_t> contextID, bool returnable);
     // After a batch: records the context of the batch's latest activity as current when the user
