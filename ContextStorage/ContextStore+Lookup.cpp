@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <limits>
+
 #include "ContextCore/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
@@ -107,7 +110,10 @@ std::vector<ContextRecord> ContextStore::searchContexts(const std::string& text,
 
 std::vector<ContextRecord> ContextStore::closedContexts(std::int64_t limit)
 {
-    return queryContexts(" AND status = 'closed' ORDER BY last_activity_at DESC, id DESC LIMIT ?", { limit + 1 });
+    // One row more than asked tells whether there are more; a negative limit asks for none, and
+    // the largest one must not wrap around into SQLite's "no limit".
+    const std::int64_t rows = std::clamp(limit, std::int64_t(-1), std::numeric_limits<std::int64_t>::max() - 1) + 1;
+    return queryContexts(" AND status = 'closed' ORDER BY last_activity_at DESC, id DESC LIMIT ?", { rows });
 }
 
 } // namespace quorvel

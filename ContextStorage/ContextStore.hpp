@@ -275,7 +275,7 @@ public:
     // `limit`, newest activity first.
     std::vector<ContextRecord> searchContexts(const std::string& text, std::int64_t limit);
     // Closed contexts, newest activity first: up to limit + 1, so that callers learn whether
-    // there are more.
+    // there are more (none for a negative limit).
     std::vector<ContextRecord> closedContexts(std::int64_t limit);
 
     // --- Open-context counts and activity readers ---

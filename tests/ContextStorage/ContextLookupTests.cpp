@@ -107,6 +107,10 @@ TEST_F(ContextLookupTest, ClosedContextsReturnOneMoreThanAsked)
         insertContext({ .id = id, .status = id == 8 ? "open" : "closed", .lastActivityAt = id <= 2 ? 100.0 : 50.0 });
     EXPECT_THAT(ids(store->closedContexts(5)), ElementsAre(2, 1, 7, 6, 5, 4));
     EXPECT_THAT(ids(store->closedContexts(0)), ElementsAre(2));
+    // The ends of the range neither wrap around nor lift the limit.
+    EXPECT_THAT(ids(store->closedContexts(std::numeric_limits<std::int64_t>::max())), ElementsAre(2, 1, 7, 6, 5, 4, 3));
+    EXPECT_THAT(ids(store->closedContexts(-2)), IsEmpty());
+    EXPECT_THAT(ids(store->closedContexts(std::numeric_limits<std::int64_t>::min())), IsEmpty());
 }
 
 } // namespace
