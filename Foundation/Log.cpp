@@ -16,6 +16,13 @@ std::string& defaultSubsystemStorage()
     return subsystem;
 }
 
+std::mutex tapMutex;
+Log::Tap& tapStorage()
+{
+    static Log::Tap tap;
+    return tap;
+}
+
 int priority(Log::Level level)
 {
     switch (level) {
@@ -61,8 +68,19 @@ std::string Log::defaultSubsystem()
     return defaultSubsystemStorage();
 }
 
+void Log::setTap(Tap tap)
+{
+    std::lock_guard lock(tapMutex);
+    tapStorage() = std::move(tap);
+}
+
 void Log::write(Level level, std::string_view message) const
 {
+    {
+        std::lock_guard lock(tapMutex);
+        if (const Tap& tap = tapStorage())
+            tap(*this, level, message);
+    }
     const int length = static_cast<int>(message.size());
     const int sent = sd_journal_send("MESSAGE=%.*s", length, message.data(), "PRIORITY=%i", priority(level),
                                      "SYSLOG_IDENTIFIER=%s", subsystem_.c_str(), "QUORVEL_SUBSYSTEM=%s",
