@@ -85,9 +85,9 @@ std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supp
 // Conventions of its operations:
 // - An edit runs all its statements in one transaction; building blocks called inside it join
 //   that transaction and post nothing.
-// - "ContextStoreDidChange" is posted on the notification center after the outermost commit of a
-//   transaction whose body marked a change (SQLiteConnection::Transaction::markChanged), never
-//   from inside a transaction that an outer one still holds, and never for a rollback.
+// - "ContextStoreDidChange" is posted on the notification center once for each outermost commit
+//   of a transaction whose body marked a change (SQLiteConnection::Transaction::markChanged),
+//   never for a rollback, and only once the operation has released the store's lock.
 // - Dates are bound as whole Unix seconds rounded down and read back from whole seconds.
 // - Statement failures are thrown as SQLiteConnection::Failure.
 class ContextStore : public std::enable_shared_from_this<ContextStore> {
@@ -926,8 +926,20 @@ public:
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
 
-    using Lock = std::unique_lock<std::recursive_mutex>;
-    Lock locked() const { return Lock(mutex_); }
+    // Holds the store's lock. Releasing the outermost one posts "ContextStoreDidChange" once for
+    // each change committed under it, so that observers may call back into the store.
+    class Lock {
+    public:
+        explicit Lock(const ContextStore& store);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const ContextStore& store_;
+        std::unique_lock<std::recursive_mutex> lock_;
+    };
+    Lock locked() const { return Lock(*this); }
 
     // The connection, finishing the opening first when an earlier attempt found the file busy.
     SQLiteConnection& connection();
@@ -974,6 +986,8 @@ private:
     const std::function<Date()> now_;
 
     mutable std::recursive_mutex mutex_;
+    mutable int lockDepth_ = 0; // guarded by mutex_
+    mutable int unpostedChanges_ = 0; // guarded by mutex_: commits that changed something, not yet announced
     std::unique_ptr<SQLiteConnection> db_; // guarded by mutex_; null until opened
     bool isPrepared_ = false; // guarded by mutex_: migrated and app names filled in
 };
