@@ -515,8 +515,8 @@ public:
         ContextProductivity productivity, const ProjectChoice& project, std::optional<bool> pinned, Date now);
     // Creates the phone's contexts under the phone's ids, each looked at once. An id that cannot
     // be taken here (not positive, not above every deleted id, in use, or above
-    // largestImportedID) is logged and left to be tried again. Answers how many were created;
-    // posts a change when any was.
+    // largestImportedID) is left to be tried again, and logged the first time it comes in a run.
+    // Answers how many were created; posts a change when any was.
     int importMobileContexts(const std::vector<MobileContext>& contexts);
     // The phone's closes, reopens, pins and unpins. Posts a change when one was made.
     void applyMobileContextChanges(const std::vector<MobileContextChange>& changes);
@@ -988,6 +988,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable int lockDepth_ = 0; // guarded by mutex_
     mutable int unpostedChanges_ = 0; // guarded by mutex_: commits that changed something, not yet announced
+    std::set<std::int64_t> loggedPhoneContextRefusals_; // guarded by mutex_: phone ids refused and logged
     std::unique_ptr<SQLiteConnection> db_; // guarded by mutex_; null until opened
     bool isPrepared_ = false; // guarded by mutex_: migrated and app names filled in
 };
