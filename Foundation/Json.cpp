@@ -113,10 +113,14 @@ void write(std::string& out, const Json& value, JsonStyle style, int depth)
     }
 }
 
-// Refuses text whose arrays and objects nest deeper than maxJsonDepth. Brackets inside strings
-// do not count; text that is not JSON at all is left to the parser.
-void checkDepth(std::string_view text)
+// Refuses what the parser would read wrongly or too deep: a NUL byte, which never belongs in
+// JSON text and which the parser's lexer takes for the end of the input (so whatever follows it
+// would be dropped unseen), and arrays and objects nested deeper than maxJsonDepth. Brackets
+// inside strings do not count; text that is not JSON at all is left to the parser.
+void checkText(std::string_view text)
 {
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw JsonError("invalid JSON: a NUL byte at byte " + std::to_string(nul + 1));
     std::size_t depth = 0;
     bool inString = false;
     for (std::size_t offset = 0; offset < text.size(); ++offset) {
@@ -149,7 +153,7 @@ std::string canonicalJson(const Json& value, JsonStyle style)
 
 Json parseJson(std::string_view text)
 {
-    checkDepth(text);
+    checkText(text);
     try {
         return Json::parse(text);
     } catch (const Json::exception& error) {

@@ -35,7 +35,8 @@ std::string canonicalJson(const Json& value, JsonStyle style = JsonStyle::compac
 inline constexpr std::size_t maxJsonDepth = 256;
 
 // Parses a whole JSON text; throws JsonError with the parser's position on failure. Text nested
-// deeper than maxJsonDepth is refused before anything is built from it.
+// deeper than maxJsonDepth, or holding a NUL byte anywhere, is refused before anything is built
+// from it.
 Json parseJson(std::string_view text);
 
 // Strict value readers: a wrong kind or an out-of-range number is absent, never converted.

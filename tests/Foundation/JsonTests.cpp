@@ -60,6 +60,29 @@ TEST(ParseJson, RefusesNestingDeeperThanTheLimit)
     EXPECT_NO_THROW(parseJson(nested(maxJsonDepth, false, "\"\\\"" + std::string(1000, '[') + "\"")));
 }
 
+TEST(ParseJson, ANulByteAnywhereIsInvalid)
+{
+    using namespace std::string_literals;
+    for (const std::string& text : {
+             "{\"a\":1}\0"s,
+             "{\"a\":1}\0{\"b\":2}"s,
+             "{\"a\":1}\0garbage"s,
+             "{\"a\":1} \0 "s,
+             "\0{\"a\":1}"s,
+             "{\"a\":\"x\0y\"}"s,
+             "[1,\0 2]"s,
+         }) {
+        try {
+            parseJson(text);
+            FAIL() << text.size();
+        } catch (const JsonError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("NUL byte at byte " + std::to_string(text.find('\0') + 1)));
+        }
+    }
+    // Written as an escape, the character is text like any other.
+    EXPECT_EQ(parseJson(R"({"a":"x\u0000y"})")["a"], "x\0y"s);
+}
+
 TEST(JsonReaders, IntegersAreIntegralNumbersInRange)
 {
     struct Case {

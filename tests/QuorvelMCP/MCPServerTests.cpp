@@ -221,6 +221,20 @@ TEST_F(MCPServerTest, DeeplyNestedLinesGetAParseErrorAndTheNextLineIsAnswered)
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(MCPServerTest, ALineWithANulByteIsNotJson)
+{
+    using namespace std::string_literals;
+    for (const std::string& line : {
+             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + R"({"jsonrpc":"2.0","id":2,"method":"ping"})",
+             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + "garbage",
+             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0',
+         }) {
+        const Json response = reply(line);
+        EXPECT_EQ(response["id"], nullptr);
+        EXPECT_EQ(response["error"]["code"], -32700);
+    }
+}
+
 TEST_F(MCPServerTest, BatchGetsOneArrayOfTheRequestsAnswers)
 {
     const auto replies = exchange(R"([{"jsonrpc":"2.0","id":1,"method":"ping"},)"
