@@ -102,10 +102,12 @@ std::vector<ContextRecord> ContextStore::contexts(const std::set<std::string>& i
 
 std::vector<ContextRecord> ContextStore::searchContexts(const std::string& text, std::int64_t limit)
 {
-    const std::string pattern = "%" + likeEscaped(text) + "%";
-    return queryContexts(" AND (name LIKE ? ESCAPE '\\' OR about LIKE ? ESCAPE '\\')"
+    // What "LIKE '%text%'" with the text escaped would match (ASCII letters in any case, every
+    // other character as itself), without LIKE's limit on the pattern's length: a context can
+    // be found by a name of any length.
+    return queryContexts(" AND (instr(lower(name), lower(?)) > 0 OR instr(lower(about), lower(?)) > 0)"
                          " ORDER BY last_activity_at DESC, id DESC LIMIT ?",
-        { pattern, pattern, limit });
+        { text, text, limit });
 }
 
 std::vector<ContextRecord> ContextStore::closedContexts(std::int64_t limit)

@@ -271,8 +271,8 @@ public:
     std::vector<ContextRecord> contexts(Date activeSince);
     // Contexts holding any of the issue keys as a whole entry (ASCII letters in any case).
     std::vector<ContextRecord> contexts(const std::set<std::string>& issueKeys);
-    // Contexts whose name or description contains the text literally (no wildcards), at most
-    // `limit`, newest activity first.
+    // Contexts whose name or description contains the text literally (no wildcards; ASCII
+    // letters in any case), however long, at most `limit`, newest activity first.
     std::vector<ContextRecord> searchContexts(const std::string& text, std::int64_t limit);
     // Closed contexts, newest activity first: up to limit + 1, so that callers learn whether
     // there are more (none for a negative limit).
