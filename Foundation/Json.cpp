@@ -113,6 +113,10 @@ void write(std::string& out, const Json& value, JsonStyle style, int depth)
     }
 }
 
+// The deepest nesting of arrays and objects that parseJson takes; far beyond every format read
+// here, and shallow enough for the recursive walks over a parsed value.
+constexpr std::size_t maxJsonDepth = 256;
+
 // Refuses what the parser would read wrongly or too deep: a NUL byte, which never belongs in
 // JSON text and which the parser's lexer takes for the end of the input (so whatever follows it
 // would be dropped unseen), and arrays and objects nested deeper than maxJsonDepth. Brackets
@@ -151,6 +155,8 @@ std::string canonicalJson(const Json& value, JsonStyle style)
     return out;
 }
 
+// Text nested deeper than maxJsonDepth, or holding a NUL byte anywhere, is refused before
+// anything is built from it: every reader of outside input is bounded here.
 Json parseJson(std::string_view text)
 {
     checkText(text);

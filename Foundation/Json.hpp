@@ -30,13 +30,7 @@ enum class JsonStyle {
 // and infinities.
 std::string canonicalJson(const Json& value, JsonStyle style = JsonStyle::compact);
 
-// The deepest nesting of arrays and objects that parseJson takes; far beyond every format read
-// here, and shallow enough for the recursive walks over a parsed value.
-inline constexpr std::size_t maxJsonDepth = 256;
-
-// Parses a whole JSON text; throws JsonError with the parser's position on failure. Text nested
-// deeper than maxJsonDepth, or holding a NUL byte anywhere, is refused before anything is built
-// from it.
+// Parses a whole JSON text; throws JsonError with the parser's position on failure.
 Json parseJson(std::string_view text);
 
 // Strict value readers: a wrong kind or an out-of-range number is absent, never converted.

@@ -1,5 +1,7 @@
 #include "Foundation/Log.hpp"
 
+#include "Foundation/LogTap.hpp"
+
 #include <cstdio>
 #include <mutex>
 #include <syslog.h>
@@ -17,9 +19,9 @@ std::string& defaultSubsystemStorage()
 }
 
 std::mutex tapMutex;
-Log::Tap& tapStorage()
+LogTap& tapStorage()
 {
-    static Log::Tap tap;
+    static LogTap tap;
     return tap;
 }
 
@@ -68,7 +70,7 @@ std::string Log::defaultSubsystem()
     return defaultSubsystemStorage();
 }
 
-void Log::setTap(Tap tap)
+void setLogTap(LogTap tap)
 {
     std::lock_guard lock(tapMutex);
     tapStorage() = std::move(tap);
@@ -78,7 +80,7 @@ void Log::write(Level level, std::string_view message) const
 {
     {
         std::lock_guard lock(tapMutex);
-        if (const Tap& tap = tapStorage())
+        if (const LogTap& tap = tapStorage())
             tap(*this, level, message);
     }
     const int length = static_cast<int>(message.size());

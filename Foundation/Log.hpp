@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +18,6 @@ public:
     // Set once at program start, normally to the bundle identifier.
     static void setDefaultSubsystem(std::string subsystem);
     static std::string defaultSubsystem();
-
-    // Besides the system log, every message goes to the tap while one is set (tests read what
-    // was logged through it). Safe from any thread; an empty function removes it.
-    using Tap = std::function<void(const Log& log, Level level, std::string_view message)>;
-    static void setTap(Tap tap);
 
     void write(Level level, std::string_view message) const;
     void debug(std::string_view message) const { write(Level::debug, message); }

@@ -43,6 +43,7 @@ std::string nested(std::size_t depth, bool objects, std::string_view inner = "1"
 
 TEST(ParseJson, RefusesNestingDeeperThanTheLimit)
 {
+    constexpr std::size_t maxJsonDepth = 256;
     for (const bool objects : {false, true}) {
         EXPECT_NO_THROW(parseJson(nested(maxJsonDepth, objects))) << objects;
         for (const std::size_t depth : {maxJsonDepth + 1, std::size_t(100000)}) {

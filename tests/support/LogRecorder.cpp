@@ -4,7 +4,7 @@ namespace quorvel::test {
 
 LogRecorder::LogRecorder()
 {
-    Log::setTap([this](const Log& log, Log::Level level, std::string_view message) {
+    setLogTap([this](const Log& log, Log::Level level, std::string_view message) {
         std::lock_guard lock(mutex_);
         entries_.push_back({ log.category(), level, std::string(message) });
     });
@@ -12,7 +12,7 @@ LogRecorder::LogRecorder()
 
 LogRecorder::~LogRecorder()
 {
-    Log::setTap({});
+    setLogTap({});
 }
 
 std::vector<LogRecorder::Entry> LogRecorder::entries() const

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/Log.hpp"
+#include "Foundation/LogTap.hpp"
 
 namespace quorvel::test {
 
