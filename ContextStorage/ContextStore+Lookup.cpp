@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 #include <future>
 #include <thread>
 
-#include "ContextCore/DatabaseSchema.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/DatabaseSchema.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Runtime.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/Coroutines.hpp"
