@@ -160,7 +160,8 @@ TEST_F(ManualContextTest, PhoneIdsThisStoreCannotTakeAreLeftToBeTriedAgain)
     EXPECT_EQ(store->importMobileContexts(refused), 0);
     const auto refusals = log.messagesContaining("made on the phone is not taken up");
     EXPECT_EQ(refusals.size(), refused.size());
-    EXPECT_THAT(refusals, Contains("The context 30 made on the phone is not taken up: its id is already in use"));
+    EXPECT_THAT(refusals,
+        Contains("The context 35 made on the phone is not taken up: its id is the id of a deleted context"));
 
     // Later contexts are still made above everything, and the largest phone id leaves room.
     EXPECT_EQ(
