@@ -35,6 +35,8 @@ public:
     std::string readString(); // s, o or g
     bool readBool();
     std::uint32_t readUint32();
+    // h: a copy of the descriptor (close-on-exec) that the caller owns.
+    int readUnixFd();
     DBusValue readVariant();
     std::vector<std::string> readStringArray(); // as
     std::map<std::string, std::string> readStringMap(); // a{ss}
