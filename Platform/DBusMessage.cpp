@@ -2,7 +2,10 @@
 
 #include "Platform/DBusError.hpp"
 
+#include <fcntl.h>
 #include <systemd/sd-bus.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <optional>
@@ -159,6 +162,17 @@ std::uint32_t DBusMessageReader::readUint32()
 {
     expect(message_, SD_BUS_TYPE_UINT32);
     return static_cast<std::uint32_t>(std::get<std::uint64_t>(readBasicIn(SD_BUS_TYPE_UINT32)));
+}
+
+int DBusMessageReader::readUnixFd()
+{
+    expect(message_, SD_BUS_TYPE_UNIX_FD);
+    int fd = -1;
+    check(sd_bus_message_read_basic(message_, SD_BUS_TYPE_UNIX_FD, &fd), "Reading a D-Bus file descriptor");
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0)
+        throw DBusError(DBusError::failed, std::string("Copying a D-Bus file descriptor: ") + std::strerror(errno));
+    return copy;
 }
 
 void DBusMessageReader::enter(char type, const char* contents)

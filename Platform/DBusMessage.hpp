@@ -35,6 +35,8 @@ public:
     std::string readString(); // s, o or g
     bool readBool();
     std::uint32_t readUint32();
+    // h: a copy of the descriptor (close-on-exec) that the caller owns.
+    int readUnixFd();
     // A variant of a basic type (one inside another reads as the inner one); monostate for others.
     DBusValue readVariant();
     std::vector<std::string> readStringArray(); // as

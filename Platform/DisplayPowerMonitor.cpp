@@ -2,8 +2,9 @@
 
 #include "Foundation/Log.hpp"
 
+#include "Platform/X11Display.hpp"
+
 #include <xcb/dpms.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,18 +22,6 @@ const Log& log()
 struct ConnectionDeleter {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
-
-// The display's sleep state; none when the server did not answer.
-std::optional<bool> isAsleep(xcb_connection_t* connection)
-{
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_dpms_info_reply_t, decltype(&std::free)> info(
-        xcb_dpms_info_reply(connection, xcb_dpms_info(connection), &error), &std::free);
-    std::free(error);
-    if (!info)
-        return std::nullopt;
-    return info->state && info->power_level != XCB_DPMS_DPMS_MODE_ON;
-}
 
 } // namespace
 
@@ -79,7 +68,7 @@ void DisplayPowerMonitor::run(std::optional<std::string> display)
         givingUp("The X display has no DPMS extension");
         return;
     }
-    std::optional<bool> asleep = isAsleep(connection.get());
+    std::optional<bool> asleep = dpmsAsleep(connection.get());
     {
         std::lock_guard lock(mutex_);
         polling_ = asleep.has_value();
@@ -95,7 +84,7 @@ void DisplayPowerMonitor::run(std::optional<std::string> display)
             if (changed_.wait_for(lock, std::chrono::duration<double>(interval_), [this] { return stopping_; }))
                 return;
         }
-        const auto now = isAsleep(connection.get());
+        const auto now = dpmsAsleep(connection.get());
         if (!now) {
             givingUp("The X display went away");
             return;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace quorvel {
 namespace fs = std::filesystem;
@@ -39,6 +40,24 @@ fs::path UserFolders::configHome()
 fs::path UserFolders::cacheHome()
 {
     return fromVariable("XDG_CACHE_HOME", home() / ".cache");
+}
+
+std::vector<fs::path> UserFolders::dataDirectories()
+{
+    std::vector<fs::path> result;
+    if (const char* value = std::getenv("XDG_DATA_DIRS")) {
+        std::string_view rest = value;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            const fs::path entry(rest.substr(0, colon));
+            if (entry.is_absolute())
+                result.push_back(entry);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    if (result.empty())
+        result = { "/usr/local/share", "/usr/share" };
+    return result;
 }
 
 } // namespace quorvel

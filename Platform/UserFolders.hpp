@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace quorvel {
 
@@ -14,6 +15,8 @@ struct UserFolders {
     static std::filesystem::path configHome();
     // $XDG_CACHE_HOME, else ~/.cache.
     static std::filesystem::path cacheHome();
+    // The absolute entries of $XDG_DATA_DIRS, else /usr/local/share and /usr/share.
+    static std::vector<std::filesystem::path> dataDirectories();
 };
 
 } // namespace quorvel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The applications installed on the desktop, from their desktop entries
+// ($XDG_DATA_HOME/applications and each $XDG_DATA_DIRS/applications, earlier folders first), and
+// the reverse-DNS app id of a window.
+class DesktopApps {
+public:
+    // What a window tells about its application.
+    struct WindowClass {
+        std::optional<std::string> flatpakID; // the Flatpak app id of the process
+        std::optional<std::string> gtkApplicationID; // _GTK_APPLICATION_ID
+        std::optional<std::string> instance; // WM_CLASS instance
+        std::optional<std::string> className; // WM_CLASS class
+    };
+
+    struct Entry {
+        std::string id; // the desktop-file id without ".desktop" ("org.gnome.Terminal")
+        std::string name; // Name
+        std::optional<std::string> startupWMClass;
+        bool noDisplay = false; // NoDisplay or Hidden
+    };
+
+    // Reads the entries from the XDG folders of the environment.
+    static DesktopApps fromEnvironment();
+    // Reads the entries from the given "applications" folders, earlier first.
+    explicit DesktopApps(const std::vector<std::filesystem::path>& folders);
+
+    // The app id of a window: a well-known browser's fixed id (Firefox "org.mozilla.firefox",
+    // Chrome "com.google.Chrome", ...); else the Flatpak id, the GTK application id, or the
+    // id of the desktop entry whose StartupWMClass (or id) matches the WM_CLASS; else the WM_CLASS
+    // class in lower case. None when the window tells nothing.
+    std::optional<std::string> appID(const WindowClass& window) const;
+
+    // The entry of an app id (the browsers' fixed ids find their own entries).
+    const Entry* entry(std::string_view appID) const;
+    // Its Name; none when no installed app has the id.
+    std::optional<std::string> name(std::string_view appID) const;
+
+private:
+    const Entry* entryForClass(std::string_view wmClass) const;
+
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+} // namespace quorvel

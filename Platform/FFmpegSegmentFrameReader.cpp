@@ -1,0 +1,102 @@
+#include "Platform/SegmentFrameReader.hpp"
+
+#include "Platform/FFmpegSupport.hpp"
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+struct InputDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int code)
+{
+    throw SegmentReadError("The segment " + path.string() + " could not be read (" + what + "): " + ffmpeg::errorText(code));
+}
+
+class FFmpegSegmentFrameReader final : public SegmentFrameReader {
+public:
+    void read(const std::filesystem::path& path, const FrameHandler& each) override
+    {
+        AVFormatContext* opened = nullptr;
+        if (const int result = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); result < 0)
+            fail(path, "open", result);
+        std::unique_ptr<AVFormatContext, InputDeleter> input(opened);
+        if (const int result = avformat_find_stream_info(input.get(), nullptr); result < 0)
+            fail(path, "stream info", result);
+        const AVCodec* codec = nullptr;
+        const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (streamIndex == AVERROR_STREAM_NOT_FOUND)
+            return;
+        if (streamIndex < 0 || !codec)
+            fail(path, "video track", streamIndex < 0 ? streamIndex : AVERROR_DECODER_NOT_FOUND);
+        const AVStream* stream = input->streams[streamIndex];
+
+        ffmpeg::CodecContext decoder(avcodec_alloc_context3(codec));
+        if (!decoder)
+            fail(path, "decoder", AVERROR(ENOMEM));
+        decoder->thread_count = 1;
+        if (const int result = avcodec_parameters_to_context(decoder.get(), stream->codecpar); result < 0)
+            fail(path, "decoder", result);
+        if (const int result = avcodec_open2(decoder.get(), codec, nullptr); result < 0)
+            fail(path, "decoder", result);
+
+        ffmpeg::Packet packet(av_packet_alloc());
+        ffmpeg::Frame frame(av_frame_alloc());
+        ffmpeg::Scaler scaler;
+        // Delivers the decoded frames; false once the handler asked to stop.
+        const auto deliver = [&]() -> bool {
+            for (;;) {
+                const int received = avcodec_receive_frame(decoder.get(), frame.get());
+                if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                    return true;
+                if (received < 0)
+                    fail(path, "decode", received);
+                const std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+                const auto second = static_cast<std::int64_t>(std::llround(static_cast<double>(pts) * av_q2d(stream->time_base)));
+                PixelImage image(frame->width, frame->height);
+                std::uint8_t* destination[] = { image.bgra.data() };
+                const int destinationStride[] = { static_cast<int>(image.bytesPerRow()) };
+                if (!scaler.convert(frame->data, frame->linesize, frame->width, frame->height,
+                        static_cast<AVPixelFormat>(frame->format), destination, destinationStride, image.width,
+                        image.height, AV_PIX_FMT_BGRA))
+                    fail(path, "convert", AVERROR(EINVAL));
+                av_frame_unref(frame.get());
+                if (!each(second, image))
+                    return false;
+            }
+        };
+
+        for (;;) {
+            const int result = av_read_frame(input.get(), packet.get());
+            if (result == AVERROR_EOF)
+                break;
+            if (result < 0)
+                fail(path, "read", result);
+            if (packet->stream_index != streamIndex) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            const int sent = avcodec_send_packet(decoder.get(), packet.get());
+            av_packet_unref(packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                fail(path, "decode", sent);
+            if (!deliver())
+                return;
+        }
+        if (const int result = avcodec_send_packet(decoder.get(), nullptr); result < 0 && result != AVERROR_EOF)
+            fail(path, "decode", result);
+        deliver();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SegmentFrameReader> makeSegmentFrameReader()
+{
+    return std::make_unique<FFmpegSegmentFrameReader>();
+}
+
+} // namespace quorvel

@@ -1,0 +1,182 @@
+// The recorder's work per frame and what it stores. Run under an X display of 1920x1080
+// (xvfb-run -s "-screen 0 1920x1080x24"): two xterms play a scripted scene of scrolling text.
+//   captureMaskEncodeIndex: one frame captured, masked, encoded and indexed, on one core;
+//     goal: median under 150 ms.
+//   bytesPerRecordedHour: 360 frames (an hour at the default 10 s interval) in six segments of
+//     60 frames; goal: under 8.3 MB (2 GB a month of 30 eight-hour days).
+//   recognizeScreenText: text recognition of one 1080p frame (reported).
+
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ContextStorage/FrameDatabase.hpp"
+#include "Platform/ScreenTextRecognizer.hpp"
+#include "Platform/SegmentWriter.hpp"
+#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/X11ScreenCapture.hpp"
+#include "bench/ScratchFolder.hpp"
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+using bench::ScratchFolder;
+using Clock = std::chrono::steady_clock;
+
+// Two xterms side by side, each printing numbered lines of work-like text five times a second.
+class XtermScene {
+public:
+    XtermScene()
+    {
+        start("SceneEditor", "0", "for i in $(seq 1 100000); do echo \"$i  src/recorder/FrameRecorder.cpp:$((i % 400)) "
+                                  "captured segment frame $((i % 60)) of 60, interval 10 s\"; sleep 0.2; done");
+        start("SceneShell", "960", "for i in $(seq 1 100000); do ls -l /usr/bin | sed -n \"$((i % 300 + 1)),+2p\"; "
+                                   "sleep 0.2; done");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    ~XtermScene()
+    {
+        for (const pid_t pid : pids_) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    void start(const std::string& className, const std::string& x, const std::string& script)
+    {
+        std::vector<std::string> arguments { "/usr/bin/xterm", "-class", className, "-geometry", "134x70+" + x + "+0",
+            "-fa", "DejaVu Sans Mono", "-fs", "10", "-e", "/bin/sh", "-c", script };
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+            pids_.push_back(pid);
+    }
+
+    std::vector<pid_t> pids_;
+};
+
+bool hasDisplay(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY"))
+        return true;
+    state.SkipWithError("needs an X display: run under xvfb-run -s \"-screen 0 1920x1080x24\"");
+    return false;
+}
+
+void pinToOneCore()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(static_cast<int>(::sched_getcpu()), &set);
+    ::sched_setaffinity(0, sizeof set, &set);
+}
+
+// The scene with the recorder's probe and capture on the display.
+struct Recording {
+    XtermScene scene;
+    X11DesktopProbe probe;
+    X11ScreenCapture capture;
+
+    // A screenshot filtered as the recorder does: the monitor under the pointer, one app's
+    // windows left out (or none).
+    PixelImage screenshot(std::set<std::string> excluded = { "sceneshell" })
+    {
+        return capture.capture({ probe.monitorUnderPointer().value_or(DisplayMonitor {}), std::move(excluded), {} });
+    }
+};
+
+void captureMaskEncodeIndex(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    pinToOneCore();
+    Recording recording;
+    X11DesktopProbe& probe = recording.probe;
+    const ScratchFolder folder;
+    FrameDatabase frames(folder.path() / "quorvel.sqlite", [](const std::string&) { return std::nullopt; });
+    std::unique_ptr<SegmentWriter> writer;
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        const auto front = probe.frontWindow();
+        const PixelImage image = recording.screenshot();
+        if (!writer)
+            writer = openSegmentWriter(folder.path() / "segment.mp4", image.width, image.height);
+        const auto index = writer->append(image);
+        frames.insertFrame({ Date::now(), writer->path().string(), index.value_or(0), probe.secondsSinceLastInput(),
+            front ? front->appID : std::nullopt, front ? std::optional(front->isInDock) : std::nullopt, {},
+            front ? front->title : std::nullopt });
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        state.ResumeTiming();
+    }
+    if (writer)
+        writer->finish();
+    std::ranges::sort(milliseconds);
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["max_ms"] = milliseconds.back();
+}
+BENCHMARK(captureMaskEncodeIndex)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void bytesPerRecordedHour(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    Recording recording;
+    for (auto _ : state) {
+        const ScratchFolder folder;
+        std::uintmax_t bytes = 0;
+        for (int segment = 0; segment < 6; ++segment) {
+            std::unique_ptr<SegmentWriter> writer;
+            const auto path = folder.path() / ("segment" + std::to_string(segment) + ".mp4");
+            for (int frame = 0; frame < 60; ++frame) {
+                const PixelImage image = recording.screenshot();
+                if (!writer)
+                    writer = openSegmentWriter(path, image.width, image.height);
+                writer->append(image);
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            writer->finish();
+            bytes += std::filesystem::file_size(path);
+        }
+        state.counters["MB_per_hour"] = static_cast<double>(bytes) / 1e6;
+    }
+}
+BENCHMARK(bytesPerRecordedHour)->Iterations(1)->Unit(benchmark::kSecond);
+
+void recognizeScreenText(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    Recording recording;
+    const PixelImage image = recording.screenshot({});
+    const auto recognizer = makeTesseractRecognizer();
+    std::size_t characters = 0;
+    for (auto _ : state)
+        characters = recognizer->recognize(image).size();
+    state.counters["text_bytes"] = static_cast<double>(characters);
+}
+BENCHMARK(recognizeScreenText)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace quorvel

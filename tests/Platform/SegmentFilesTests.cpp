@@ -1,0 +1,257 @@
+#include "Platform/FrameImages.hpp"
+#include "Platform/SegmentFrameReader.hpp"
+#include "Platform/SegmentWriter.hpp"
+#include "tests/support/FileProbes.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace quorvel {
+namespace {
+
+using testing::ElementsAre;
+
+// A picture whose left half and right half have their own colours, so that scaling and colour
+// order both show.
+PixelImage twoTone(int width, int height, std::uint32_t left, std::uint32_t right)
+{
+    PixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? left : right);
+    return image;
+}
+
+int channel(std::uint32_t argb, int shift)
+{
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+// The colours of a decoded pixel are within the encoder's loss of the expected ones.
+void expectColor(std::uint32_t actual, std::uint32_t expected)
+{
+    for (int shift : { 0, 8, 16 })
+        EXPECT_NEAR(channel(actual, shift), channel(expected, shift), 24) << std::hex << actual << " vs " << expected;
+}
+
+nlohmann::json probe(const std::filesystem::path& file, const std::vector<std::string>& what)
+{
+    std::vector<std::string> arguments { "/usr/bin/ffprobe", "-v", "error", "-of", "json" };
+    arguments.insert(arguments.end(), what.begin(), what.end());
+    arguments.push_back(file.string());
+    test::Subprocess process({ arguments, {}, false, true });
+    const std::string output = process.readToEnd();
+    EXPECT_EQ(process.wait(), 0) << output;
+    return nlohmann::json::parse(output);
+}
+
+class SegmentFilesTest : public testing::Test {
+protected:
+    // Writes `count` frames, frame k a colour of its own, and finishes the segment.
+    std::filesystem::path writeSegment(int count, int width = 320, int height = 240)
+    {
+        const auto path = folder / "segment.mp4";
+        auto writer = openSegmentWriter(path, width, height);
+        for (int index = 0; index < count; ++index)
+            EXPECT_EQ(writer->append(twoTone(width, height, colorOf(index), 0xFFFFFFFF)), index);
+        EXPECT_TRUE(writer->finish());
+        return path;
+    }
+
+    static std::uint32_t colorOf(int index)
+    {
+        constexpr std::uint32_t colors[] = { 0xFFD02020, 0xFF20D020, 0xFF2020D0, 0xFFD0D020 };
+        return colors[index % 4];
+    }
+
+    std::vector<std::int64_t> readSeconds(const std::filesystem::path& path, int stopAfter = -1)
+    {
+        std::vector<std::int64_t> seconds;
+        reader->read(path, [&](std::int64_t second, const PixelImage&) {
+            seconds.push_back(second);
+            return static_cast<int>(seconds.size()) != stopAfter;
+        });
+        return seconds;
+    }
+
+    test::TemporaryDirectory folder;
+    std::unique_ptr<SegmentFrameReader> reader = makeSegmentFrameReader();
+};
+
+TEST_F(SegmentFilesTest, WritesH265InMP4WithOneFramePerSecondAndKeyFramesAtMost30Apart)
+{
+    const auto path = writeSegment(65);
+    EXPECT_EQ(test::modeOf(path), 0600);
+
+    const auto format = probe(path, { "-show_format", "-show_streams" });
+    EXPECT_THAT(format["format"]["format_name"].get<std::string>(), testing::HasSubstr("mp4"));
+    ASSERT_EQ(format["streams"].size(), 1U);
+    EXPECT_EQ(format["streams"][0]["codec_name"], "hevc");
+    EXPECT_EQ(format["streams"][0]["width"], 320);
+    EXPECT_EQ(format["streams"][0]["height"], 240);
+
+    const auto frames = probe(path, { "-show_frames", "-select_streams", "v:0" })["frames"];
+    ASSERT_EQ(frames.size(), 65U);
+    int sinceKeyFrame = 0;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const auto& frame = frames[index];
+        EXPECT_DOUBLE_EQ(std::stod(frame["pts_time"].get<std::string>()), static_cast<double>(index));
+        EXPECT_NE(frame["pict_type"], "B") << index;
+        sinceKeyFrame = frame["key_frame"] == 1 ? 0 : sinceKeyFrame + 1;
+        EXPECT_LT(sinceKeyFrame, 30) << index;
+    }
+}
+
+TEST_F(SegmentFilesTest, ReadsTheFramesBackInOrderWithTheirPictures)
+{
+    const auto path = writeSegment(6);
+    int expected = 0;
+    reader->read(path, [&](std::int64_t second, const PixelImage& image) {
+        EXPECT_EQ(second, expected);
+        EXPECT_EQ(image.width, 320);
+        EXPECT_EQ(image.height, 240);
+        expectColor(image.pixel(40, 120), colorOf(expected));
+        expectColor(image.pixel(280, 120), 0xFFFFFFFF);
+        ++expected;
+        return true;
+    });
+    EXPECT_EQ(expected, 6);
+    EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
+}
+
+TEST_F(SegmentFilesTest, AnImageOfAnotherSizeIsScaledIntoTheSegment)
+{
+    const auto path = folder / "scaled.mp4";
+    auto writer = openSegmentWriter(path, 320, 240);
+    EXPECT_EQ(writer->append(twoTone(640, 480, 0xFF2020D0, 0xFFD02020)), 0);
+    ASSERT_TRUE(writer->finish());
+    reader->read(path, [&](std::int64_t, const PixelImage& image) {
+        EXPECT_EQ(image.width, 320);
+        expectColor(image.pixel(40, 120), 0xFF2020D0);
+        expectColor(image.pixel(280, 120), 0xFFD02020);
+        return true;
+    });
+}
+
+TEST_F(SegmentFilesTest, AnExistingFileIsNeverOverwritten)
+{
+    const auto path = folder / "taken.mp4";
+    std::ofstream(path) << "someone else's";
+    try {
+        openSegmentWriter(path, 320, 240);
+        FAIL() << "the writer opened an existing file";
+    } catch (const SegmentWriterError& error) {
+        EXPECT_EQ(error.code(), SegmentWriterError::Code::fileExists);
+    }
+    EXPECT_EQ(test::contentsOf(path), "someone else's");
+    EXPECT_THROW(openSegmentWriter(folder / "missing" / "a.mp4", 320, 240), SegmentWriterError);
+}
+
+TEST_F(SegmentFilesTest, ASegmentWithoutFramesIsNotComplete)
+{
+    auto writer = openSegmentWriter(folder / "empty.mp4", 320, 240);
+    EXPECT_FALSE(writer->finish());
+    EXPECT_FALSE(writer->finish());
+    EXPECT_EQ(writer->append(twoTone(320, 240, 0xFF000000, 0xFF000000)), std::nullopt);
+}
+
+TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesAFileTheReaderRejects)
+{
+    const auto path = folder / "killed.mp4";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto writer = openSegmentWriter(path, 320, 240);
+        for (int index = 0; index < 40; ++index)
+            writer->append(twoTone(320, 240, colorOf(index), 0xFF000000));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_THROW(readSeconds(path), SegmentReadError);
+    EXPECT_THROW(readSeconds(folder / "missing.mp4"), SegmentReadError);
+}
+
+// Files made by the ffmpeg tool: one without a video track, one at two frames per second.
+TEST_F(SegmentFilesTest, SecondsAreRoundedHalfAwayFromZeroAndAFileWithoutVideoGivesNothing)
+{
+    const auto halves = folder / "halves.mp4";
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                  "color=red:size=64x64:rate=2", "-t", "3", "-c:v", "libx265", "-x265-params", "log-level=error:bframes=0",
+                  halves.string() } }),
+        0);
+    EXPECT_THAT(readSeconds(halves), ElementsAre(0, 1, 1, 2, 2, 3));
+
+    const auto sound = folder / "sound.mp4";
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "1",
+                  "-c:a", "aac", sound.string() } }),
+        0);
+    EXPECT_THAT(readSeconds(sound), testing::IsEmpty());
+}
+
+TEST(FrameImagesTest, ThumbnailsAre64PixelsWideWithRowsByAspect)
+{
+    EXPECT_EQ(FrameImages::grayThumbnail(PixelImage(1920, 1080)).size(), 64U * 36);
+    EXPECT_EQ(FrameImages::grayThumbnail(PixelImage(1080, 1920)).size(), 64U * 114);
+    EXPECT_EQ(FrameImages::grayThumbnail(PixelImage(4000, 10)).size(), 64U * 1);
+    EXPECT_TRUE(FrameImages::grayThumbnail(PixelImage()).empty());
+
+    const auto gray = FrameImages::grayThumbnail(twoTone(640, 360, 0xFF000000, 0xFFFFFFFF));
+    EXPECT_LT(gray[64 * 18 + 4], 40);
+    EXPECT_GT(gray[64 * 18 + 60], 215);
+}
+
+TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)
+{
+    struct Case {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const Case& c : { Case { 800, 600, 800, 600 }, Case { 1920, 1080, 1280, 720 }, Case { 1728, 1080, 1152, 720 } }) {
+        const auto jpeg = FrameImages::frameJPEG(twoTone(c.width, c.height, 0xFF3060A0, 0xFFFFFFFF));
+        ASSERT_TRUE(jpeg);
+        ASSERT_GT(jpeg->size(), 4U);
+        EXPECT_EQ((*jpeg)[0], 0xFF);
+        EXPECT_EQ((*jpeg)[1], 0xD8);
+        // The frame header (SOF0) holds the height and then the width.
+        const auto& bytes = *jpeg;
+        for (std::size_t at = 2; at + 8 < bytes.size(); ++at) {
+            if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+                EXPECT_EQ(bytes[at + 5] << 8 | bytes[at + 6], c.expectedHeight);
+                EXPECT_EQ(bytes[at + 7] << 8 | bytes[at + 8], c.expectedWidth);
+                break;
+            }
+        }
+    }
+}
+
+TEST(FrameImagesTest, CollectJPEGStopsOnceEveryWantedSecondIsThere)
+{
+    const std::set<std::int64_t> wanted { 1, 3 };
+    std::map<std::int64_t, std::vector<std::uint8_t>> jpegs;
+    const PixelImage image(64, 48);
+    EXPECT_TRUE(FrameImages::collectJPEG(0, image, wanted, jpegs));
+    EXPECT_TRUE(FrameImages::collectJPEG(1, image, wanted, jpegs));
+    EXPECT_TRUE(FrameImages::collectJPEG(2, image, wanted, jpegs));
+    EXPECT_FALSE(FrameImages::collectJPEG(3, image, wanted, jpegs));
+    EXPECT_THAT(jpegs, testing::SizeIs(2));
+    EXPECT_TRUE(jpegs.contains(1) && jpegs.contains(3));
+
+    std::map<std::int64_t, std::vector<std::uint8_t>> thumbnails;
+    EXPECT_TRUE(FrameImages::collectThumbnail(7, image, thumbnails));
+    EXPECT_EQ(thumbnails.at(7).size(), 64U * 48);
+}
+
+} // namespace
+} // namespace quorvel

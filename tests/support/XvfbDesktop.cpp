@@ -1,0 +1,151 @@
+#include "tests/support/XvfbDesktop.hpp"
+
+#include "tests/support/WaitUntil.hpp"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace quorvel::test {
+namespace {
+
+struct ConnectionDeleter {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, ConnectionDeleter>;
+
+Connection connect(const std::string& display)
+{
+    Connection connection(xcb_connect(display.c_str(), nullptr));
+    if (xcb_connection_has_error(connection.get()))
+        throw std::runtime_error("cannot connect to the test display " + display);
+    return connection;
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const std::string& name)
+{
+    auto* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+    std::free(reply);
+    return result;
+}
+
+std::optional<std::uint32_t> windowProperty(xcb_connection_t* connection, const std::string& name)
+{
+    auto* reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, rootOf(connection), atom(connection, name), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::optional<std::uint32_t> result;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+        result = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return result;
+}
+
+} // namespace
+
+XvfbDesktop::XvfbDesktop(Options options)
+    : options_(std::move(options))
+{
+    const std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+    // Xvfb picks a free display number and writes it to standard output.
+    server_ = std::make_unique<Subprocess>(Subprocess::Options {
+        { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-br", "-nolisten", "tcp", "+extension", "RANDR" },
+        {}, false, true });
+    const auto number = server_->readLine(std::chrono::seconds(30));
+    if (!number || number->empty())
+        throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + *number;
+    if (options_.windowManager) {
+        windowManager_ = start({ "/usr/bin/openbox", "--sm-disable" });
+        Connection connection = connect(display_);
+        if (!waitUntil([&] { return windowProperty(connection.get(), "_NET_SUPPORTING_WM_CHECK").has_value(); },
+                std::chrono::seconds(30)))
+            throw std::runtime_error("openbox did not start on " + display_);
+    }
+}
+
+XvfbDesktop::~XvfbDesktop()
+{
+    windowManager_.reset();
+    server_.reset();
+}
+
+std::map<std::string, std::optional<std::string>> XvfbDesktop::environment() const
+{
+    auto result = options_.environment;
+    result["DISPLAY"] = display_;
+    result["HOME"] = home().string();
+    result.try_emplace("XDG_CONFIG_HOME", (home() / ".config").string());
+    result.try_emplace("XDG_CACHE_HOME", (home() / ".cache").string());
+    return result;
+}
+
+std::unique_ptr<Subprocess> XvfbDesktop::start(
+    std::vector<std::string> arguments, std::map<std::string, std::optional<std::string>> environment) const
+{
+    auto merged = this->environment();
+    for (auto& [name, value] : environment)
+        merged[name] = std::move(value);
+    return std::make_unique<Subprocess>(Subprocess::Options { std::move(arguments), std::move(merged), false, false });
+}
+
+std::string XvfbDesktop::xdotool(std::vector<std::string> arguments) const
+{
+    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+    Subprocess process({ std::move(arguments), environment(), false, true });
+    std::string output = process.readToEnd(std::chrono::seconds(30));
+    EXPECT_EQ(process.wait(std::chrono::seconds(30)), 0) << "xdotool failed: " << output;
+    return output;
+}
+
+XvfbDesktop::Window XvfbDesktop::openXterm(
+    const std::string& className, const std::string& title, int x, int y, const std::vector<std::string>& options) const
+{
+    std::vector<std::string> arguments { "/usr/bin/xterm", "-class", className, "-title", title, "-geometry",
+        "60x15+" + std::to_string(x) + "+" + std::to_string(y) };
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), { "-e", "/bin/sleep", "600" });
+    Window window;
+    window.process = start(std::move(arguments));
+    const std::string found
+        = xdotool({ "search", "--sync", "--onlyvisible", "--pid", std::to_string(window.process->pid()) });
+    window.id = static_cast<std::uint32_t>(std::stoul(found));
+    activate(window.id);
+    return window;
+}
+
+void XvfbDesktop::activate(std::uint32_t window) const
+{
+    xdotool({ "windowactivate", "--sync", std::to_string(window) });
+    Connection connection = connect(display_);
+    if (!waitUntil([&] { return windowProperty(connection.get(), "_NET_ACTIVE_WINDOW") == window; }))
+        ADD_FAILURE() << "window " << window << " did not become active";
+}
+
+void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const
+{
+    // The first monitor takes over the screen's one output, so that the server's own monitor for
+    // that output goes; the others are virtual.
+    for (const Monitor& monitor : monitors) {
+        const std::string geometry = std::to_string(monitor.width) + "/" + std::to_string(monitor.width / 4) + "x"
+            + std::to_string(monitor.height) + "/" + std::to_string(monitor.height / 4) + "+" + std::to_string(monitor.x)
+            + "+" + std::to_string(monitor.y);
+        Subprocess xrandr({ { "/usr/bin/xrandr", "--setmonitor", (&monitor == &monitors.front() ? "*" : "") + monitor.name,
+                                geometry, &monitor == &monitors.front() ? "screen" : "none" },
+            environment(), false, true });
+        const std::string output = xrandr.readToEnd();
+        if (xrandr.wait() != 0)
+            throw std::runtime_error("xrandr refused the monitor " + monitor.name + ": " + output);
+    }
+}
+
+} // namespace quorvel::test

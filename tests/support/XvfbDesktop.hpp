@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+namespace quorvel::test {
+
+// An X display of the test's own: Xvfb on a free display number (never the one the test runs
+// under) with a black root window, with the openbox window manager, and programs started on it with a private HOME. Ends
+// with the object.
+class XvfbDesktop {
+public:
+    struct Options {
+        int width = 1920;
+        int height = 1080;
+        bool windowManager = true;
+        // Variables for every program started on the desktop (the window manager included).
+        std::map<std::string, std::optional<std::string>> environment;
+    };
+
+    explicit XvfbDesktop(Options options);
+    XvfbDesktop()
+        : XvfbDesktop(Options {})
+    {
+    }
+    ~XvfbDesktop();
+    XvfbDesktop(const XvfbDesktop&) = delete;
+    XvfbDesktop& operator=(const XvfbDesktop&) = delete;
+
+    // ":42".
+    const std::string& display() const { return display_; }
+    // The private home folder.
+    const std::filesystem::path& home() const { return home_.path(); }
+    // DISPLAY, HOME and the options' variables.
+    std::map<std::string, std::optional<std::string>> environment() const;
+
+    // Starts a program on the desktop; `environment` comes on top of environment().
+    std::unique_ptr<Subprocess> start(
+        std::vector<std::string> arguments, std::map<std::string, std::optional<std::string>> environment = {}) const;
+    // Runs xdotool to its end and gives its standard output; a failure fails the test.
+    std::string xdotool(std::vector<std::string> arguments) const;
+
+    // An xterm whose window the window manager shows.
+    struct Window {
+        std::unique_ptr<Subprocess> process;
+        std::uint32_t id = 0;
+    };
+    // Opens an xterm of 60x15 characters with the WM_CLASS class and the title, its frame at a
+    // pixel position, with further xterm options ({"-bg", "red"}); it is active when this returns.
+    Window openXterm(const std::string& className, const std::string& title, int x, int y,
+        const std::vector<std::string>& options = {}) const;
+    // Makes the window active and waits until it is.
+    void activate(std::uint32_t window) const;
+
+    // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
+    // primary.
+    struct Monitor {
+        std::string name;
+        int x, y, width, height;
+    };
+    void setMonitors(const std::vector<Monitor>& monitors) const;
+
+private:
+    Options options_;
+    TemporaryDirectory home_;
+    std::unique_ptr<Subprocess> server_;
+    std::unique_ptr<Subprocess> windowManager_;
+    std::string display_;
+};
+
+} // namespace quorvel::test
