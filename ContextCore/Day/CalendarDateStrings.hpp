@@ -29,6 +29,10 @@ inline LocalizedStringResource dateYearMonthDay(std::string year, std::string mo
 {
     return { "dateYearMonthDay", { std::move(year), std::move(monthName), std::move(day) } };
 }
+inline LocalizedStringResource hourOClock(std::int64_t hour)
+{
+    return detail::withNumber("hourOClock", hour);
+}
 inline LocalizedStringResource monthCalendarTitle(std::string year, std::string monthName)
 {
     return detail::withTexts("monthCalendarTitle", std::move(year), std::move(monthName));

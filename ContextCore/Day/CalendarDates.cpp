@@ -98,6 +98,32 @@ std::string startedAtText(Date date, Date now, const AppCalendar& calendar, AppL
     return localizedString(localized::contextStartedAt(clockText(date, !today, calendar, language)), language);
 }
 
+std::string shortClockText(Date date, const AppCalendar& calendar)
+{
+    const DateComponents components = calendar.components(date);
+    const int hour = components.hour % 12 == 0 ? 12 : components.hour % 12;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d:%02d", hour, components.minute);
+    return buffer;
+}
+
+int minuteOfDay(Date date, const AppCalendar& calendar)
+{
+    const DateComponents components = calendar.components(date);
+    return components.hour * 60 + components.minute;
+}
+
+HourLabelParts hourLabelParts(int hour, AppLanguage::Resolved language)
+{
+    if (hour == 0)
+        return { std::nullopt, localizedString("hourMidnight", language) };
+    if (hour == 12)
+        return { std::nullopt, localizedString("hourNoon", language) };
+    const bool morning = hour < 12;
+    return { localizedString(morning ? "hourPeriodAM" : "hourPeriodPM", language),
+        localizedString(localized::hourOClock(morning ? hour : hour - 12), language) };
+}
+
 std::string durationText(double seconds, AppLanguage::Resolved language)
 {
     if (!(seconds >= 60))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,23 @@ std::string clockText(Date date, bool includesDate, const AppCalendar& calendar,
 
 // "Started" with the clock time, with month and day unless the date lies on the day of `now`.
 std::string startedAtText(Date date, Date now, const AppCalendar& calendar, AppLanguage::Resolved language);
+
+// The 12-hour clock without a day period, hours 0 and 12 both as 12 ("12:05", "1:07").
+std::string shortClockText(Date date, const AppCalendar& calendar);
+
+// Hour × 60 + minute of the calendar's clock; seconds are ignored (13:45 gives 825).
+int minuteOfDay(Date date, const AppCalendar& calendar);
+
+// An hour label of the timetable: midnight and noon by their words, other hours as the 12-hour
+// number with a day period ("AM", "PM") that the caller puts before or after it.
+struct HourLabelParts {
+    std::optional<std::string> period;
+    std::string hour;
+
+    friend bool operator==(const HourLabelParts&, const HourLabelParts&) = default;
+};
+// For an hour from 0 to 23.
+HourLabelParts hourLabelParts(int hour, AppLanguage::Resolved language);
 
 // A duration in whole minutes (halves away from zero), with hours from 60 minutes; under a
 // minute (and for anything that is not a number of seconds from 60 on) its own text.

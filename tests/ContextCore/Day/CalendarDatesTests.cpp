@@ -51,6 +51,24 @@ TEST_P(CalendarDatesTest, ClockTextsDropSeconds)
         text("Started 3/13 23:59", "3월 13일 23:59 시작"));
 }
 
+TEST_P(CalendarDatesTest, TimetableClockTextsAndMinutes)
+{
+    EXPECT_EQ(CalendarDates::shortClockText(at(2026, 3, 14, 0, 5), calendar), "12:05");
+    EXPECT_EQ(CalendarDates::shortClockText(at(2026, 3, 14, 0, 30), calendar), "12:30");
+    EXPECT_EQ(CalendarDates::shortClockText(at(2026, 3, 14, 12, 30), calendar), "12:30");
+    EXPECT_EQ(CalendarDates::shortClockText(at(2026, 3, 14, 13, 7), calendar), "1:07");
+    EXPECT_EQ(CalendarDates::shortClockText(at(2026, 3, 14, 23, 0), calendar), "11:00");
+
+    EXPECT_EQ(CalendarDates::minuteOfDay(at(2026, 3, 14, 13, 45, 59), calendar), 825);
+    EXPECT_EQ(CalendarDates::minuteOfDay(at(2026, 3, 14), calendar), 0);
+
+    using Parts = CalendarDates::HourLabelParts;
+    EXPECT_EQ(CalendarDates::hourLabelParts(0, language), (Parts { std::nullopt, text("Midnight", "자정") }));
+    EXPECT_EQ(CalendarDates::hourLabelParts(12, language), (Parts { std::nullopt, text("Noon", "정오") }));
+    EXPECT_EQ(CalendarDates::hourLabelParts(1, language), (Parts { text("AM", "오전"), text("1", "1시") }));
+    EXPECT_EQ(CalendarDates::hourLabelParts(23, language), (Parts { text("PM", "오후"), text("11", "11시") }));
+}
+
 TEST_P(CalendarDatesTest, DurationsRoundToWholeMinutes)
 {
     const struct {

@@ -1,0 +1,370 @@
+#include "Quorvel/Timetable/DayTimetable.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Foundation/Clock.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Quorvel/Timetable/ContextTimeline.hpp"
+
+namespace quorvel {
+
+namespace {
+
+// Whole minutes from the day's start to `date`, within the day.
+double elapsedMinutes(Date date, Date dayStart, Date dayEnd)
+{
+    const double length = std::floor(dayEnd.secondsSince(dayStart) / 60);
+    return std::clamp(std::floor(date.secondsSince(dayStart) / 60), 0.0, length);
+}
+
+} // namespace
+
+DayTimetable::DayTimetable(Environment environment)
+    : environment_(std::move(environment))
+    , date_(environment_.clock->now())
+{
+    const AppCalendar calendar = environment_.calendar();
+    const CalendarInterval day = calendar.interval(AppCalendar::Component::day, date_);
+    dayStart_ = day.start;
+    dayEnd_ = day.end;
+    closedGroupDay_ = calendar.startOfDay(environment_.clock->now());
+    if (environment_.calendarEvents) {
+        calendarListener_ = environment_.calendarEvents->listeners().add([this](CalendarEvents::Change change) {
+            if (change == CalendarEvents::Change::version)
+                reloadEvents();
+        });
+    }
+    reloadEvents();
+    recompute();
+}
+
+DayTimetable::~DayTimetable()
+{
+    if (calendarListener_)
+        environment_.calendarEvents->listeners().remove(*calendarListener_);
+}
+
+void DayTimetable::setDate(Date date)
+{
+    if (date == date_)
+        return;
+    date_ = date;
+    const CalendarInterval day = environment_.calendar().interval(AppCalendar::Component::day, date_);
+    const bool dayChanged = day.start != dayStart_;
+    dayStart_ = day.start;
+    dayEnd_ = day.end;
+    if (dayChanged)
+        reloadEvents();
+    rollOverDay();
+    recompute();
+}
+
+void DayTimetable::setLayout(DayContextLayout layout)
+{
+    layout_ = std::move(layout);
+    recompute();
+}
+
+void DayTimetable::setEnvironments(Environments environments)
+{
+    environments_ = std::move(environments);
+    listeners_.notify(Change::content);
+}
+
+void DayTimetable::setOpenContexts(std::vector<ContextRecord> contexts)
+{
+    openContexts_ = std::move(contexts);
+    recompute();
+}
+
+void DayTimetable::setSelection(std::optional<ContextSelection> selection)
+{
+    if (selection == selection_)
+        return;
+    selection_ = selection;
+    if (pendingReveal_ && selection_ != ContextSelection::context(*pendingReveal_))
+        pendingReveal_.reset();
+    listeners_.notify(Change::selection);
+    revealPendingClosedContext();
+}
+
+void DayTimetable::select(std::int64_t contextID)
+{
+    setSelection(ContextSelection::context(contextID));
+}
+
+void DayTimetable::clearSelection()
+{
+    setSelection(std::nullopt);
+}
+
+void DayTimetable::setNameColumnWidth(double width)
+{
+    if (width == nameColumnWidth_)
+        return;
+    nameColumnWidth_ = width;
+    recompute();
+    followIfFollowing();
+}
+
+void DayTimetable::setReservedTrailingWidth(double width)
+{
+    if (width == reservedTrailingWidth_)
+        return;
+    reservedTrailingWidth_ = width;
+    recompute();
+    followIfFollowing();
+}
+
+void DayTimetable::setBottomInset(double inset)
+{
+    if (inset == bottomInset_)
+        return;
+    bottomInset_ = inset;
+    recompute();
+}
+
+void DayTimetable::setActive(bool isActive)
+{
+    isActive_ = isActive;
+}
+
+void DayTimetable::requestNow()
+{
+    if (!isActive_)
+        return;
+    setFollowsNow(false);
+    scrollToNow();
+}
+
+void DayTimetable::requestFollow()
+{
+    followIfFollowing();
+}
+
+void DayTimetable::userReturned()
+{
+    setFollowsNow(true);
+}
+
+void DayTimetable::reveal(ClosedContextReveal request)
+{
+    pendingReveal_ = request.contextID;
+    revealPendingClosedContext();
+}
+
+void DayTimetable::rollOverDay()
+{
+    const Date today = environment_.calendar().startOfDay(environment_.clock->now());
+    if (today == closedGroupDay_)
+        return;
+    closedGroupDay_ = today;
+    isClosedGroupExpanded_ = false;
+    recompute();
+}
+
+void DayTimetable::viewportResized(double width, double height)
+{
+    const bool widthChanged = viewport_.updateSize(width, height);
+    recompute();
+    if (widthChanged)
+        followIfFollowing();
+}
+
+void DayTimetable::userScrolled()
+{
+    setFollowsNow(false);
+    viewport_.clearPendingX();
+}
+
+void DayTimetable::nameColumnResized(double width)
+{
+    setFollowsNow(false);
+    viewport_.clearPendingX();
+    setNameColumnWidth(width);
+}
+
+void DayTimetable::toggleClosedGroup()
+{
+    isClosedGroupExpanded_ = !isClosedGroupExpanded_;
+    recompute();
+}
+
+void DayTimetable::setOpenRowOrder(ContextRowOrder order)
+{
+    environment_.defaults->set(openRowOrderKey, std::string(order.rawValue()));
+    recompute();
+}
+
+void DayTimetable::setClosedRowOrder(ContextRowOrder order)
+{
+    environment_.defaults->set(closedRowOrderKey, std::string(order.rawValue()));
+    recompute();
+}
+
+std::optional<ContextRowOrder> DayTimetable::storedOrder(const char* key) const
+{
+    const auto stored = environment_.defaults->string(key);
+    return stored ? ContextRowOrder::fromRawValue(*stored) : std::nullopt;
+}
+
+ContextRowOrder DayTimetable::openRowOrder() const
+{
+    return storedOrder(openRowOrderKey).value_or(ContextRowOrder::recent);
+}
+
+ContextRowOrder DayTimetable::closedRowOrder() const
+{
+    return storedOrder(closedRowOrderKey).value_or(isToday() ? ContextRowOrder::recent : ContextRowOrder::firstStarted);
+}
+
+bool DayTimetable::isToday() const
+{
+    return environment_.calendar().isDateInSameDay(date_, environment_.clock->now());
+}
+
+double DayTimetable::axisWidth() const
+{
+    return DayContextLayout::x(dayEnd_, dayStart_, dayEnd_);
+}
+
+double DayTimetable::timeAreaWidth() const
+{
+    return leadIn + axisWidth() + reservedTrailingWidth_;
+}
+
+bool DayTimetable::showsEventLane() const
+{
+    return environment_.calendarEvents && environment_.calendarEvents->status() == CalendarEvents::Status::granted;
+}
+
+double DayTimetable::eventLaneHeight() const
+{
+    return showsEventLane() ? eventLaneHeight_ : 0;
+}
+
+double DayTimetable::topHeight() const
+{
+    return labelBandHeight + activityStripHeight + headerSeparator + eventLaneHeight();
+}
+
+double DayTimetable::rowsHeight() const
+{
+    return std::max(placement_.height + bottomInset_, viewport_.height() - topHeight());
+}
+
+Size DayTimetable::contentSize() const
+{
+    return { nameColumnWidth_ + timeAreaWidth(), topHeight() + rowsHeight() };
+}
+
+std::vector<DayTimetable::HourMark> DayTimetable::hourMarks() const
+{
+    const auto language = environment_.language();
+    std::vector<HourMark> marks;
+    for (const auto& line : DayContextLayout::hourLines(dayStart_, environment_.calendar()))
+        marks.push_back({ leadIn + line.x, CalendarDates::hourLabelParts(line.hour, language) });
+    marks.push_back({ leadIn + axisWidth(), std::nullopt });
+    return marks;
+}
+
+std::optional<DayTimetable::NowMarker> DayTimetable::nowMarker() const
+{
+    const Date now = environment_.clock->now();
+    const AppCalendar calendar = environment_.calendar();
+    if (!calendar.isDateInSameDay(now, date_))
+        return std::nullopt;
+    return NowMarker { leadIn + DayContextLayout::unitsPerMinute * elapsedMinutes(now, dayStart_, dayEnd_),
+        CalendarDates::shortClockText(now, calendar) };
+}
+
+std::optional<double> DayTimetable::scrollToNow()
+{
+    const double width = viewport_.width();
+    if (width <= 0)
+        return std::nullopt;
+    const double visible = std::max(0.0, width - nameColumnWidth_ - (selection_ ? reservedTrailingWidth_ : 0));
+    const Date now = environment_.clock->now();
+    const CalendarInterval today = environment_.calendar().interval(AppCalendar::Component::day, now);
+    const double minute = elapsedMinutes(now, today.start, today.end);
+    const double maxX = std::max(0.0, nameColumnWidth_ + timeAreaWidth() - width);
+    const double x = std::min(std::max(0.0, leadIn + DayContextLayout::unitsPerMinute * minute - visible / 2), maxX);
+    viewport_.scroll(x);
+    return x;
+}
+
+std::optional<std::int64_t> DayTimetable::contextID(Point point) const
+{
+    const Point origin = viewport_.origin();
+    const double top = topHeight();
+    if (point.y < std::max(origin.y, 0.0) + top)
+        return std::nullopt;
+    const double y = point.y - top;
+    const double x = point.x - std::max(origin.x, 0.0);
+    for (const auto& placed : placement_.rows) {
+        if (y < placed.y || y >= placed.y + ContextRowPlacement::rowHeight)
+            continue;
+        const double rowY = y - placed.y;
+        if (x < nameColumnWidth_) {
+            const bool inName = x >= nameBandInset && x < nameColumnWidth_ - 6 && rowY >= ContextTimeline::bandTop
+                && rowY < ContextTimeline::bandTop + ContextTimeline::bandHeight;
+            return inName ? std::optional(placed.row.contextID) : std::nullopt;
+        }
+        const Point inRow { point.x - nameColumnWidth_ - leadIn, rowY };
+        return ContextTimeline::rowContains(placed.row, layout_, inRow) ? std::optional(placed.row.contextID) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void DayTimetable::recompute()
+{
+    const auto previousClosed = placement_.closedContextIDs;
+    placement_ = ContextRowPlacement(layout_, openContexts_, isToday(), isClosedGroupExpanded_, openRowOrder(),
+        closedRowOrder(), environment_.language());
+    listeners_.notify(Change::content);
+    if (const Size size = contentSize(); size != contentSize_) {
+        contentSize_ = size;
+        viewport_.contentSizeChanged();
+    }
+    if (placement_.closedContextIDs != previousClosed)
+        revealPendingClosedContext();
+}
+
+void DayTimetable::reloadEvents()
+{
+    events_ = environment_.calendarEvents ? environment_.calendarEvents->events(date_) : DayEvents {};
+    eventBlocks_ = CalendarEventLane::blocks(events_.timed, dayStart_, dayEnd_);
+    eventLaneHeight_ = CalendarEventLane::height(eventBlocks_);
+    listeners_.notify(Change::events);
+    listeners_.notify(Change::content);
+}
+
+void DayTimetable::revealPendingClosedContext()
+{
+    if (!pendingReveal_ || selection_ != ContextSelection::context(*pendingReveal_) || !isToday())
+        return;
+    if (!placement_.closedContextIDs.contains(*pendingReveal_))
+        return;
+    pendingReveal_.reset();
+    if (!isClosedGroupExpanded_) {
+        isClosedGroupExpanded_ = true;
+        recompute();
+    }
+}
+
+void DayTimetable::followIfFollowing()
+{
+    if (followsNow_)
+        scrollToNow();
+}
+
+void DayTimetable::setFollowsNow(bool follows)
+{
+    if (follows == followsNow_)
+        return;
+    followsNow_ = follows;
+    listeners_.notify(Change::followsNow);
+}
+
+} // namespace quorvel
