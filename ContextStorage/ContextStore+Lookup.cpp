@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <limits>
+
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
@@ -99,15 +102,20 @@ std::vector<ContextRecord> ContextStore::contexts(const std::set<std::string>& i
 
 std::vector<ContextRecord> ContextStore::searchContexts(const std::string& text, std::int64_t limit)
 {
-    const std::string pattern = "%" + likeEscaped(text) + "%";
-    return queryContexts(" AND (name LIKE ? ESCAPE '\\' OR about LIKE ? ESCAPE '\\')"
+    // What "LIKE '%text%'" with the text escaped would match (ASCII letters in any case, every
+    // other character as itself), without LIKE's limit on the pattern's length: a context can
+    // be found by a name of any length.
+    return queryContexts(" AND (instr(lower(name), lower(?)) > 0 OR instr(lower(about), lower(?)) > 0)"
                          " ORDER BY last_activity_at DESC, id DESC LIMIT ?",
-        { pattern, pattern, limit });
+        { text, text, limit });
 }
 
 std::vector<ContextRecord> ContextStore::closedContexts(std::int64_t limit)
 {
-    return queryContexts(" AND status = 'closed' ORDER BY last_activity_at DESC, id DESC LIMIT ?", { limit + 1 });
+    // One row more than asked tells whether there are more; a negative limit asks for none, and
+    // the largest one must not wrap around into SQLite's "no limit".
+    const std::int64_t rows = std::clamp(limit, std::int64_t(-1), std::numeric_limits<std::int64_t>::max() - 1) + 1;
+    return queryContexts(" AND status = 'closed' ORDER BY last_activity_at DESC, id DESC LIMIT ?", { rows });
 }
 
 } // namespace quorvel

@@ -93,8 +93,10 @@ int ContextStore::importMobileContexts(const std::vector<MobileContext>& context
             else if (hasRow("SELECT 1 FROM contexts WHERE id = ?", { context.id }))
                 refusal = "already in use";
             if (refusal) {
-                Log("context").error("The context " + std::to_string(context.id)
-                    + " made on the phone is not taken up: its id is " + refusal);
+                // Every sync brings it again; once a run is enough to tell.
+                if (loggedPhoneContextRefusals_.insert(context.id).second)
+                    Log("context").error("The context " + std::to_string(context.id)
+                        + " made on the phone is not taken up: its id is " + refusal);
                 continue;
             }
             db.run("INSERT INTO mobile_context_imports (context_id) VALUES (?)", { context.id });

@@ -31,12 +31,12 @@ ContextStore::InsertedJudgment ContextStore::insertQuickJudgment(Date at, std::o
     std::optional<std::int64_t> hostID, std::optional<std::int64_t> contextID, bool returnable)
 {
     const auto lock = locked();
+    // Judgments stay in order and a second apart: the newest judgment is the current context, also
+    // after a late answer or a clock that stepped back.
     Date stamped = at;
-    if (const auto newest = queryDate("SELECT MAX(judged_at) FROM quick_judgments")) {
-        const double behind = newest->secondsSince1970() - static_cast<double>(SQLiteValues::wholeSeconds(at));
-        if (behind >= 0 && behind <= judgmentStampTolerance)
-            stamped = Date(newest->secondsSince1970() + 1);
-    }
+    if (const auto newest = queryDate("SELECT MAX(judged_at) FROM quick_judgments");
+        newest && newest->secondsSince1970() >= static_cast<double>(SQLiteValues::wholeSeconds(at)))
+        stamped = Date(newest->secondsSince1970() + 1);
 
     if (const auto current = currentContextID(); current && current != contextID)
         raiseLastActivity(*current, lastFrameTime(stamped).value_or(stamped));

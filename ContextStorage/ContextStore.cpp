@@ -73,20 +73,34 @@ ContextStore::ContextStore(std::filesystem::path file, AppNameLookup appName, Op
 
 ContextStore::~ContextStore() = default;
 
+ContextStore::Lock::Lock(const ContextStore& store)
+    : store_(store)
+    , lock_(store.mutex_)
+{
+    ++store_.lockDepth_;
+}
+
+ContextStore::Lock::~Lock()
+{
+    if (--store_.lockDepth_ > 0)
+        return;
+    const int changes = std::exchange(store_.unpostedChanges_, 0);
+    lock_.unlock();
+    for (int change = 0; change < changes; ++change) {
+        try {
+            store_.notifications_->post(didChangeNotification);
+        } catch (const std::exception& error) {
+            contextLog().error(std::string("The change notice could not be posted: ") + error.what());
+        }
+    }
+}
+
 void ContextStore::prepare()
 {
     if (!db_) {
         auto db = std::make_unique<SQLiteConnection>(file_);
-        db->setCommittedChangeHandler([notifications = std::weak_ptr(notifications_)] {
-            const auto center = notifications.lock();
-            if (!center)
-                return;
-            try {
-                center->post(didChangeNotification);
-            } catch (const std::exception& error) {
-                contextLog().error(std::string("The change notice could not be posted: ") + error.what());
-            }
-        });
+        // Commits happen under the store's lock; the notice waits for its release (see Lock).
+        db->setCommittedChangeHandler([this] { ++unpostedChanges_; });
         db_ = std::move(db);
     }
     DatabaseSchema::migrate(*db_);

@@ -85,9 +85,9 @@ std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supp
 // Conventions of its operations:
 // - An edit runs all its statements in one transaction; building blocks called inside it join
 //   that transaction and post nothing.
-// - "ContextStoreDidChange" is posted on the notification center after the outermost commit of a
-//   transaction whose body marked a change (SQLiteConnection::Transaction::markChanged), never
-//   from inside a transaction that an outer one still holds, and never for a rollback.
+// - "ContextStoreDidChange" is posted on the notification center once for each outermost commit
+//   of a transaction whose body marked a change (SQLiteConnection::Transaction::markChanged),
+//   never for a rollback, and only once the operation has released the store's lock.
 // - Dates are bound as whole Unix seconds rounded down and read back from whole seconds.
 // - Statement failures are thrown as SQLiteConnection::Failure.
 class ContextStore : public std::enable_shared_from_this<ContextStore> {
@@ -271,11 +271,11 @@ public:
     std::vector<ContextRecord> contexts(Date activeSince);
     // Contexts holding any of the issue keys as a whole entry (ASCII letters in any case).
     std::vector<ContextRecord> contexts(const std::set<std::string>& issueKeys);
-    // Contexts whose name or description contains the text literally (no wildcards), at most
-    // `limit`, newest activity first.
+    // Contexts whose name or description contains the text literally (no wildcards; ASCII
+    // letters in any case), however long, at most `limit`, newest activity first.
     std::vector<ContextRecord> searchContexts(const std::string& text, std::int64_t limit);
     // Closed contexts, newest activity first: up to limit + 1, so that callers learn whether
-    // there are more.
+    // there are more (none for a negative limit).
     std::vector<ContextRecord> closedContexts(std::int64_t limit);
 
     // --- Open-context counts and activity readers ---
@@ -469,13 +469,9 @@ public:
         std::vector<std::string> sites; // site domains, each once
     };
 
-    // How far behind the newest judgment a new one may be and still be stamped one second after
-    // it (late answers of the same moment). Further back (the clock stepped back) it keeps its time.
-    static constexpr double judgmentStampTolerance = 10;
-
-    // Records a judgment at `at`: within judgmentStampTolerance at or before the newest
-    // judgment it is stamped one second after the newest instead. The current context's work is
-    // taken to end there when the judgment names another context (or none). A building block.
+    // Records a judgment at `at`, or one second after the newest judgment when that one is at or
+    // after `at`'s whole second. The current context's work is taken to end there when the
+    // judgment names another context (or none). A building block.
     InsertedJudgment insertQuickJudgment(Date at, std::optional<std::int64_t> appID, std::optional<std::int64_t> hostID,
         std::optional<std::int64_t> contextID, bool returnable);
     // After a batch: records the context of the batch's latest activity as current when the user
@@ -519,8 +515,8 @@ public:
         ContextProductivity productivity, const ProjectChoice& project, std::optional<bool> pinned, Date now);
     // Creates the phone's contexts under the phone's ids, each looked at once. An id that cannot
     // be taken here (not positive, not above every deleted id, in use, or above
-    // largestImportedID) is logged and left to be tried again. Answers how many were created;
-    // posts a change when any was.
+    // largestImportedID) is left to be tried again, and logged the first time it comes in a run.
+    // Answers how many were created; posts a change when any was.
     int importMobileContexts(const std::vector<MobileContext>& contexts);
     // The phone's closes, reopens, pins and unpins. Posts a change when one was made.
     void applyMobileContextChanges(const std::vector<MobileContextChange>& changes);
@@ -930,8 +926,20 @@ public:
 private:
     ContextStore(std::filesystem::path file, AppNameLookup appName, Options options);
 
-    using Lock = std::unique_lock<std::recursive_mutex>;
-    Lock locked() const { return Lock(mutex_); }
+    // Holds the store's lock. Releasing the outermost one posts "ContextStoreDidChange" once for
+    // each change committed under it, so that observers may call back into the store.
+    class Lock {
+    public:
+        explicit Lock(const ContextStore& store);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const ContextStore& store_;
+        std::unique_lock<std::recursive_mutex> lock_;
+    };
+    Lock locked() const { return Lock(*this); }
 
     // The connection, finishing the opening first when an earlier attempt found the file busy.
     SQLiteConnection& connection();
@@ -978,6 +986,9 @@ private:
     const std::function<Date()> now_;
 
     mutable std::recursive_mutex mutex_;
+    mutable int lockDepth_ = 0; // guarded by mutex_
+    mutable int unpostedChanges_ = 0; // guarded by mutex_: commits that changed something, not yet announced
+    std::set<std::int64_t> loggedPhoneContextRefusals_; // guarded by mutex_: phone ids refused and logged
     std::unique_ptr<SQLiteConnection> db_; // guarded by mutex_; null until opened
     bool isPrepared_ = false; // guarded by mutex_: migrated and app names filled in
 };

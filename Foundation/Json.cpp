@@ -113,6 +113,39 @@ void write(std::string& out, const Json& value, JsonStyle style, int depth)
     }
 }
 
+// The deepest nesting of arrays and objects that parseJson takes; far beyond every format read
+// here, and shallow enough for the recursive walks over a parsed value.
+constexpr std::size_t maxJsonDepth = 256;
+
+// Refuses what the parser would read wrongly or too deep: a NUL byte, which never belongs in
+// JSON text and which the parser's lexer takes for the end of the input (so whatever follows it
+// would be dropped unseen), and arrays and objects nested deeper than maxJsonDepth. Brackets
+// inside strings do not count; text that is not JSON at all is left to the parser.
+void checkText(std::string_view text)
+{
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw JsonError("invalid JSON: a NUL byte at byte " + std::to_string(nul + 1));
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t offset = 0; offset < text.size(); ++offset) {
+        const char c = text[offset];
+        if (inString) {
+            if (c == '\\')
+                ++offset;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth)
+                throw JsonError("invalid JSON: arrays and objects nest deeper than " + std::to_string(maxJsonDepth)
+                    + " levels at byte " + std::to_string(offset + 1));
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
 } // namespace
 
 std::string canonicalJson(const Json& value, JsonStyle style)
@@ -122,8 +155,11 @@ std::string canonicalJson(const Json& value, JsonStyle style)
     return out;
 }
 
+// Text nested deeper than maxJsonDepth, or holding a NUL byte anywhere, is refused before
+// anything is built from it: every reader of outside input is bounded here.
 Json parseJson(std::string_view text)
 {
+    checkText(text);
     try {
         return Json::parse(text);
     } catch (const Json::exception& error) {

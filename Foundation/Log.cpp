@@ -1,5 +1,7 @@
 #include "Foundation/Log.hpp"
 
+#include "Foundation/LogTap.hpp"
+
 #include <cstdio>
 #include <mutex>
 #include <syslog.h>
@@ -14,6 +16,13 @@ std::string& defaultSubsystemStorage()
 {
     static std::string subsystem = "co.brenlow.quorvel";
     return subsystem;
+}
+
+std::mutex tapMutex;
+LogTap& tapStorage()
+{
+    static LogTap tap;
+    return tap;
 }
 
 int priority(Log::Level level)
@@ -61,8 +70,19 @@ std::string Log::defaultSubsystem()
     return defaultSubsystemStorage();
 }
 
+void setLogTap(LogTap tap)
+{
+    std::lock_guard lock(tapMutex);
+    tapStorage() = std::move(tap);
+}
+
 void Log::write(Level level, std::string_view message) const
 {
+    {
+        std::lock_guard lock(tapMutex);
+        if (const LogTap& tap = tapStorage())
+            tap(*this, level, message);
+    }
     const int length = static_cast<int>(message.size());
     const int sent = sd_journal_send("MESSAGE=%.*s", length, message.data(), "PRIORITY=%i", priority(level),
                                      "SYSLOG_IDENTIFIER=%s", subsystem_.c_str(), "QUORVEL_SUBSYSTEM=%s",

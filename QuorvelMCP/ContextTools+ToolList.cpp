@@ -87,13 +87,13 @@ const Json& ContextTools::toolList()
                         property("string", "Text in the name or about. Also use it to search by issue number.") },
                     { "from",
                         property("string",
-                            "First day of the period. A date in this Mac's time zone (YYYY-MM-DD), today or earlier. "
-                            "If passed, only the contexts active in that period are returned. For a single day, pass "
-                            "the same date to to. Omit it to start from the beginning.") },
+                            "First day of the period. A date in this computer's time zone (YYYY-MM-DD), today or "
+                            "earlier. If passed, only the contexts active in that period are returned. For a single "
+                            "day, pass the same date to to. Omit it to start from the beginning.") },
                     { "to",
                         property("string",
-                            "Last day of the period (inclusive). A date in this Mac's time zone (YYYY-MM-DD), today or "
-                            "earlier. Omit it to end today.") },
+                            "Last day of the period (inclusive). A date in this computer's time zone (YYYY-MM-DD), "
+                            "today or earlier. Omit it to end today.") },
                     { "limit", integerProperty(1, 200, "Maximum count. Defaults to 50.") } },
                 {}, { true, std::nullopt, std::nullopt, false }),
             tool("list_projects",
@@ -107,7 +107,7 @@ const Json& ContextTools::toolList()
                 "day.productive_minutes is productive time excluding time over budget (over_budget_minutes).",
                 { { "date",
                     property("string",
-                        "A date in this Mac's time zone (YYYY-MM-DD). Must be today or earlier. Defaults to "
+                        "A date in this computer's time zone (YYYY-MM-DD). Must be today or earlier. Defaults to "
                         "today.") } },
                 {}, { true, std::nullopt, std::nullopt, false }),
             tool("get_context",
@@ -118,8 +118,8 @@ const Json& ContextTools::toolList()
                 { { "context_id", contextID },
                     { "date",
                         property("string",
-                            "A date in this Mac's time zone (YYYY-MM-DD), today or earlier. Defaults to the day of the "
-                            "context's last activity.") } },
+                            "A date in this computer's time zone (YYYY-MM-DD), today or earlier. Defaults to the day "
+                            "of the context's last activity.") } },
                 { "context_id" }, { true, std::nullopt, std::nullopt, false }),
             tool("list_activities",
                 "Returns a day's activities in time order, including activities that belong to no context. Each "
@@ -129,7 +129,7 @@ const Json& ContextTools::toolList()
                 "increased by limit.",
                 { { "date",
                       property("string",
-                          "A date in this Mac's time zone (YYYY-MM-DD). Must be today or earlier. Defaults to "
+                          "A date in this computer's time zone (YYYY-MM-DD). Must be today or earlier. Defaults to "
                           "today.") },
                     { "limit", integerProperty(1, 200, "Maximum count. Defaults to 100.") },
                     { "offset",
@@ -248,9 +248,9 @@ const Json& ContextTools::toolList()
                 { { "context_id", contextID }, { "reason", reason },
                     { "date",
                         property("string",
-                            "The day whose sessions and activities are kept with the flag, as a date in this Mac's "
-                            "time zone (YYYY-MM-DD), today or earlier. Defaults to the day of the context's last "
-                            "activity.") } },
+                            "The day whose sessions and activities are kept with the flag, as a date in this "
+                            "computer's time zone (YYYY-MM-DD), today or earlier. Defaults to the day of the "
+                            "context's last activity.") } },
                 { "context_id" }, { std::nullopt, false, true, false }),
             tool("unflag_context",
                 "Removes a context's flag, the same as the user removing it in the app. A removed flag cannot be "

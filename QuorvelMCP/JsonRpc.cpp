@@ -10,7 +10,7 @@ bool isValidID(const Json& id)
 
 } // namespace
 
-Message classify(const Json& value)
+Message classify(Json value)
 {
     if (!value.is_object())
         return Invalid { nullptr, "A message must be a JSON object." };
@@ -37,7 +37,7 @@ Message classify(const Json& value)
     if (const auto member = value.find("params"); member != value.end()) {
         if (!member->is_object() && !member->is_array())
             return Invalid { id, "The params must be an object or an array." };
-        params = *member;
+        params = std::move(*member);
     }
     if (!hasID)
         return Notification { method->get<std::string>(), std::move(params) };

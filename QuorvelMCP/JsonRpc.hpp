@@ -56,8 +56,8 @@ struct Invalid {
 
 using Message = std::variant<Request, Notification, Reply, Invalid>;
 
-// What one parsed JSON value (not a batch) is.
-Message classify(const Json& value);
+// What one parsed JSON value (not a batch) is; the params are moved out of it, never copied.
+Message classify(Json value);
 
 Json resultResponse(const Json& id, Json result);
 Json errorResponse(const Json& id, ErrorCode code, const std::string& message);

@@ -18,11 +18,10 @@ bool isBlank(std::string_view line)
 }
 
 // The params of a method that takes an object: absent params read as an empty object.
-const Json& objectParams(const std::string& method, const Json& params)
+Json objectParams(const std::string& method, Json params)
 {
-    static const Json empty = Json::object();
     if (params.is_null())
-        return empty;
+        return Json::object();
     if (!params.is_object())
         throw JsonRpc::Error(ErrorCode::invalidParams, "The params of " + method + " must be an object.");
     return params;
@@ -36,13 +35,12 @@ std::string requiredString(const Json& object, const char* key, const std::strin
     return member->get<std::string>();
 }
 
-std::optional<std::string> optionalString(const Json& object, const char* key, const std::string& where)
+// A member that is missing or not a string reads as absent.
+std::optional<std::string> stringIfAny(const Json& object, const char* key)
 {
     const auto member = object.find(key);
-    if (member == object.end() || member->is_null())
+    if (member == object.end() || !member->is_string())
         return std::nullopt;
-    if (!member->is_string())
-        throw JsonRpc::Error(ErrorCode::invalidParams, where + " member \"" + key + "\" must be a string.");
     return member->get<std::string>();
 }
 
@@ -168,15 +166,15 @@ boost::asio::awaitable<void> MCPServer::answerBatch(Json messages)
 
 boost::asio::awaitable<std::optional<Json>> MCPServer::handle(Json message)
 {
-    auto classified = JsonRpc::classify(message);
+    auto classified = JsonRpc::classify(std::move(message));
     if (const auto* invalid = std::get_if<JsonRpc::Invalid>(&classified))
         co_return JsonRpc::errorResponse(invalid->id, ErrorCode::invalidRequest, "Invalid Request: " + invalid->reason);
-    const auto* request = std::get_if<JsonRpc::Request>(&classified);
+    auto* request = std::get_if<JsonRpc::Request>(&classified);
     if (!request)
         co_return std::nullopt; // notifications and replies are not answered
     std::optional<JsonRpc::Error> failure;
     try {
-        co_return JsonRpc::resultResponse(request->id, co_await perform(request->method, request->params));
+        co_return JsonRpc::resultResponse(request->id, co_await perform(request->method, std::move(request->params)));
     } catch (const JsonRpc::Error& error) {
         failure = error;
     } catch (const std::exception& error) {
@@ -188,29 +186,25 @@ boost::asio::awaitable<std::optional<Json>> MCPServer::handle(Json message)
 boost::asio::awaitable<Json> MCPServer::perform(std::string method, Json params)
 {
     if (method == "initialize")
-        co_return initialize(objectParams(method, params));
+        co_return initialize(objectParams(method, std::move(params)));
     if (method == "ping")
         co_return Json::object();
     if (method == "tools/list" && listTools_) {
-        objectParams(method, params); // a cursor is ignored: the whole list is one page
+        objectParams(method, std::move(params)); // a cursor is ignored: the whole list is one page
         co_return Json { { "tools", listTools_() } };
     }
     if (method == "tools/call" && callTool_)
-        co_return co_await callTool(objectParams(method, params));
+        co_return co_await callTool(objectParams(method, std::move(params)));
     throw JsonRpc::Error(ErrorCode::methodNotFound, "Method not found: " + method);
 }
 
 Json MCPServer::initialize(const Json& params)
 {
     const std::string requested = requiredString(params, "protocolVersion", "The params of initialize");
-    const auto client = params.find("clientInfo");
-    if (client == params.end() || !client->is_object())
-        throw JsonRpc::Error(ErrorCode::invalidParams, "The params of initialize must have the object \"clientInfo\".");
-    ClientInfo info {
-        requiredString(*client, "name", "The clientInfo"),
-        optionalString(*client, "title", "The clientInfo"),
-        requiredString(*client, "version", "The clientInfo"),
-    };
+    // What the client says of itself never makes the handshake fail: anything unreadable is absent.
+    ClientInfo info;
+    if (const auto client = params.find("clientInfo"); client != params.end() && client->is_object())
+        info = { stringIfAny(*client, "name"), stringIfAny(*client, "title"), stringIfAny(*client, "version") };
     if (initialize_)
         initialize_(info);
 
@@ -232,7 +226,7 @@ boost::asio::awaitable<Json> MCPServer::callTool(Json params)
     if (const auto member = params.find("arguments"); member != params.end() && !member->is_null()) {
         if (!member->is_object())
             throw JsonRpc::Error(ErrorCode::invalidParams, "The arguments of tools/call must be an object.");
-        arguments = *member;
+        arguments = std::move(*member);
     }
     const auto result = co_await callTool_(std::move(name), std::move(arguments));
     co_return result.json();

@@ -50,11 +50,12 @@ public:
         std::optional<std::string> instructions;
     };
 
-    // The client's "clientInfo" from its initialize request.
+    // The client's "clientInfo" from its initialize request; a member that is missing or not a
+    // string is absent.
     struct ClientInfo {
-        std::string name;
+        std::optional<std::string> name;
         std::optional<std::string> title;
-        std::string version;
+        std::optional<std::string> version;
     };
 
     // A tools/call result: one text item, and the error flag for a failed call.

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
-#include <limits>
 
 namespace quorvel::ActivitySpans {
 
@@ -13,33 +11,33 @@ namespace {
 
 constexpr double tolerance = 120;
 
-// A whole decimal number with an optional sign, nothing else.
-std::optional<int> wholeNumber(std::string_view piece)
+// Whether the piece is a whole decimal number with an optional sign, and nothing else.
+bool isWholeNumber(std::string_view piece)
 {
-    const bool hasPlus = !piece.empty() && piece.front() == '+';
-    if (hasPlus)
+    if (!piece.empty() && (piece.front() == '+' || piece.front() == '-'))
         piece.remove_prefix(1);
-    if (piece.empty() || piece.front() == '+' || (hasPlus && piece.front() == '-'))
-        return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (error != std::errc() || end != piece.data() + piece.size())
-        return std::nullopt;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+    return !piece.empty() && std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<int> numbers(std::string_view text)
+// The numbers among the text's pieces, in order; pieces that are not numbers are skipped. None
+// when a number is too large for any clock time to hold, which makes the whole text unreadable.
+std::optional<std::vector<int>> numbers(std::string_view text)
 {
     const std::string trimmed = trimmingWhitespace(text);
     std::vector<int> result;
     std::string_view rest = trimmed;
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
-        const std::string_view piece = rest.substr(0, colon);
-        if (const auto number = wholeNumber(piece))
-            result.push_back(*number);
+        std::string_view piece = rest.substr(0, colon);
+        if (isWholeNumber(piece)) {
+            if (piece.front() == '+')
+                piece.remove_prefix(1);
+            int number = 0;
+            const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+            if (error != std::errc())
+                return std::nullopt;
+            result.push_back(number);
+        }
         if (colon == std::string_view::npos)
             break;
         rest.remove_prefix(colon + 1);
@@ -51,13 +49,13 @@ std::vector<int> numbers(std::string_view text)
 
 std::optional<Date> time(std::string_view text, Date start, Date end, const AppCalendar& calendar)
 {
-    const std::vector<int> parts = numbers(text);
-    if (parts.size() < 2)
+    const auto parts = numbers(text);
+    if (!parts || parts->size() < 2)
         return std::nullopt;
-    const int second = parts.size() >= 3 ? parts[2] : 0;
+    const int second = parts->size() >= 3 ? (*parts)[2] : 0;
     for (const int offset : { 0, 1, -1 }) {
         const Date day = calendar.adding(AppCalendar::Component::day, offset, start);
-        const std::optional<Date> placed = calendar.dateBySettingTime(parts[0], parts[1], second, day,
+        const std::optional<Date> placed = calendar.dateBySettingTime((*parts)[0], (*parts)[1], second, day,
             AppCalendar::MatchingPolicy::nextTime, AppCalendar::RepeatedTimePolicy::first);
         if (placed && *placed >= start.adding(-tolerance) && *placed <= end.adding(tolerance))
             return placed;

@@ -29,7 +29,8 @@ std::vector<Span> spans(std::span<const std::string> texts, Date start, Date end
 
 // Where the text falls near the window: hours, minutes and optional seconds on the window
 // start's day, the next day or the day before, whichever first lands within 120 s of the window.
-// Not clamped; none when the text has fewer than two numbers or lands nowhere near.
+// Not clamped; none when the text has fewer than two numbers, holds a number beyond any clock
+// time, or lands nowhere near.
 std::optional<Date> time(std::string_view text, Date start, Date end, const AppCalendar& calendar);
 
 } // namespace quorvel::ActivitySpans

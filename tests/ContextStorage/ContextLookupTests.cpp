@@ -101,12 +101,35 @@ TEST_F(ContextLookupTest, SearchMatchesTheTextLiterally)
     EXPECT_THAT(ids(store->searchContexts("", 2)), ElementsAre(1, 2));
 }
 
+TEST_F(ContextLookupTest, SearchFindsTextsOfAnyLengthWithTheSameCaseRules)
+{
+    const std::string longName = "Long " + std::string(200000, 'n');
+    insertContext({ .id = 1, .name = longName, .lastActivityAt = 3 });
+    insertContext({ .id = 2, .name = "Budget " + std::string(25000, '%'), .lastActivityAt = 2 });
+    insertContext({ .id = 3, .name = "Ünïcode report", .lastActivityAt = 1 });
+    EXPECT_THAT(ids(store->searchContexts(longName, 10)), ElementsAre(1));
+    EXPECT_THAT(ids(store->searchContexts("LONG " + std::string(100000, 'N'), 10)), ElementsAre(1));
+    // Either side of the 50,000 bytes that a LIKE pattern may hold once escaped and wrapped.
+    EXPECT_THAT(ids(store->searchContexts(std::string(24999, '%'), 10)), ElementsAre(2));
+    EXPECT_THAT(ids(store->searchContexts(std::string(25000, '%'), 10)), ElementsAre(2));
+    EXPECT_THAT(ids(store->searchContexts(std::string(25001, '%'), 10)), IsEmpty());
+    EXPECT_THAT(ids(store->searchContexts(std::string(30000, '_'), 10)), IsEmpty());
+    // ASCII letters match in any case, other characters only as they are.
+    EXPECT_THAT(ids(store->searchContexts("REPORT", 10)), ElementsAre(3));
+    EXPECT_THAT(ids(store->searchContexts("Ünï", 10)), ElementsAre(3));
+    EXPECT_THAT(ids(store->searchContexts("ünï", 10)), IsEmpty());
+}
+
 TEST_F(ContextLookupTest, ClosedContextsReturnOneMoreThanAsked)
 {
     for (std::int64_t id = 1; id <= 8; ++id)
         insertContext({ .id = id, .status = id == 8 ? "open" : "closed", .lastActivityAt = id <= 2 ? 100.0 : 50.0 });
     EXPECT_THAT(ids(store->closedContexts(5)), ElementsAre(2, 1, 7, 6, 5, 4));
     EXPECT_THAT(ids(store->closedContexts(0)), ElementsAre(2));
+    // The ends of the range neither wrap around nor lift the limit.
+    EXPECT_THAT(ids(store->closedContexts(std::numeric_limits<std::int64_t>::max())), ElementsAre(2, 1, 7, 6, 5, 4, 3));
+    EXPECT_THAT(ids(store->closedContexts(-2)), IsEmpty());
+    EXPECT_THAT(ids(store->closedContexts(std::numeric_limits<std::int64_t>::min())), IsEmpty());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <future>
+#include <thread>
+
 #include "ContextCore/Database/DatabaseSchema.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Runtime.hpp"
@@ -180,6 +183,34 @@ TEST_F(ContextStoreTest, AChangeIsAnnouncedOnceAfterTheOutermostCommit)
 
     store->transaction([] {});
     EXPECT_EQ(changeNotices(), 2);
+}
+
+TEST_F(ContextStoreTest, ChangesAreAnnouncedOnceTheOperationReleasedTheStore)
+{
+    store->withConnection([&](SQLiteConnection&) {
+        markChange();
+        markChange();
+        EXPECT_EQ(changeNotices(), 0); // the operation still holds the store
+    });
+    EXPECT_EQ(changeNotices(), 2);
+
+    // An observer that waits for another thread's store call finds the store free.
+    std::promise<std::optional<std::string>> read;
+    std::thread reader;
+    std::optional<std::string> seen;
+    const auto observer
+        = center->addObserver(ContextStore::didChangeNotification, std::nullopt, [&](const Notification&) {
+              reader = std::thread([&] { read.set_value(store->stateString(StateKeys::usageInstallID())); });
+              auto answer = read.get_future();
+              if (answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+                  seen = answer.get();
+          });
+    store->transaction([&](SQLiteConnection::Transaction& transaction) {
+        store->setStateValue(StateKeys::usageInstallID(), std::string("id"));
+        transaction.markChanged();
+    });
+    reader.join();
+    EXPECT_EQ(seen, "id");
 }
 
 TEST_F(ContextStoreTest, ARolledBackChangeIsNotAnnounced)

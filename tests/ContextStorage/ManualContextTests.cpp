@@ -7,10 +7,12 @@
 #include "ContextStorage/ContextStoreError.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
+#include "tests/support/LogRecorder.hpp"
 
 namespace quorvel {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using namespace test::StoreRows;
@@ -149,10 +151,17 @@ TEST_F(ManualContextTest, PhoneIdsThisStoreCannotTakeAreLeftToBeTriedAgain)
         { ContextStore::largestImportedID + 1, "Too large", "productive", 0, std::nullopt, false },
         { std::numeric_limits<std::int64_t>::max(), "Largest", "productive", 0, std::nullopt, false },
     };
+    test::LogRecorder log;
     EXPECT_EQ(store->importMobileContexts(refused), 0);
     EXPECT_THAT(column("SELECT id FROM contexts"), ElementsAre(30));
     EXPECT_THAT(column("SELECT context_id FROM mobile_context_imports"), IsEmpty());
     EXPECT_EQ(changeNotices(), 0);
+    // Each sync tries them again, but each refused id is logged once.
+    EXPECT_EQ(store->importMobileContexts(refused), 0);
+    const auto refusals = log.messagesContaining("made on the phone is not taken up");
+    EXPECT_EQ(refusals.size(), refused.size());
+    EXPECT_THAT(refusals,
+        Contains("The context 35 made on the phone is not taken up: its id is the id of a deleted context"));
 
     // Later contexts are still made above everything, and the largest phone id leaves room.
     EXPECT_EQ(

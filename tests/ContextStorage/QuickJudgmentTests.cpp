@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(QuickJudgmentTest, TimesStayApartOnlyForJudgmentsOfTheSameMoment)
+TEST_F(QuickJudgmentTest, EachJudgmentComesAfterTheNewest)
 {
     const auto first = store->insertQuickJudgment(Date(1000.7), 3, std::nullopt, std::nullopt, false);
     EXPECT_EQ(first.judgedAt, Date(1000.7));
@@ -36,14 +36,24 @@ TEST_F(QuickJudgmentTest, TimesStayApartOnlyForJudgmentsOfTheSameMoment)
         store->insertQuickJudgment(Date(995), std::nullopt, std::nullopt, std::nullopt, true).judgedAt, Date(1002));
     EXPECT_EQ(
         store->insertQuickJudgment(Date(1003), std::nullopt, std::nullopt, std::nullopt, true).judgedAt, Date(1003));
-    // The clock stepped back an hour: the judgment keeps its own time instead of being squeezed
-    // one second after the newest.
+    // The clock stepped back an hour: the judgment still follows the newest one.
     const auto stepped = store->insertQuickJudgment(Date(1003 - 3600), std::nullopt, std::nullopt, std::nullopt, true);
-    EXPECT_EQ(stepped.judgedAt, Date(1003 - 3600));
-    EXPECT_THAT(judgedTimes(), ElementsAre(1000, 1001, 1002, 1003, 1003 - 3600));
+    EXPECT_EQ(stepped.judgedAt, Date(1004));
+    EXPECT_THAT(judgedTimes(), ElementsAre(1000, 1001, 1002, 1003, 1004));
     EXPECT_EQ(value("SELECT app_id FROM quick_judgments WHERE id = " + std::to_string(first.id)), 3);
     EXPECT_EQ(value("SELECT returnable FROM quick_judgments WHERE id = " + std::to_string(first.id)), 0);
     EXPECT_EQ(changeNotices(), 0);
+}
+
+TEST_F(QuickJudgmentTest, AJudgmentAfterTheClockSteppedBackMakesItsContextCurrent)
+{
+    insertContext({ .id = 1, .lastActivityAt = 5000 });
+    insertContext({ .id = 2, .lastActivityAt = 100 });
+    store->insertQuickJudgment(Date(5000), std::nullopt, std::nullopt, 1, true);
+    EXPECT_EQ(store->currentContextID(), 1);
+    store->insertQuickJudgment(Date(5000 - 3600), std::nullopt, std::nullopt, 2, true);
+    EXPECT_EQ(store->currentContextID(), 2);
+    EXPECT_THAT(judgedTimes(), ElementsAre(5000, 5001));
 }
 
 TEST_F(QuickJudgmentTest, AJudgmentOfAnotherContextEndsTheCurrentOnesWork)

@@ -1,5 +1,6 @@
 #include "Foundation/Json.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -27,6 +28,60 @@ TEST(ParseJson, EveryParserFailureIsAJsonError)
 {
     for (const char* text : {"", "{", "[1,]", "\"\\x\"", "\"\xFF\"", "1e999", "{\"a\":-1e400}"})
         EXPECT_THROW(parseJson(text), JsonError) << text;
+}
+
+// Arrays or objects nested `depth` deep, the innermost holding `inner`.
+std::string nested(std::size_t depth, bool objects, std::string_view inner = "1")
+{
+    std::string text;
+    for (std::size_t level = 0; level < depth; ++level)
+        text += objects ? "{\"a\":" : "[";
+    text += inner;
+    text.append(depth, objects ? '}' : ']');
+    return text;
+}
+
+TEST(ParseJson, RefusesNestingDeeperThanTheLimit)
+{
+    constexpr std::size_t maxJsonDepth = 256;
+    for (const bool objects : {false, true}) {
+        EXPECT_NO_THROW(parseJson(nested(maxJsonDepth, objects))) << objects;
+        for (const std::size_t depth : {maxJsonDepth + 1, std::size_t(100000)}) {
+            try {
+                parseJson(nested(depth, objects));
+                FAIL() << depth;
+            } catch (const JsonError& error) {
+                EXPECT_THAT(error.what(), testing::HasSubstr("nest deeper than 256 levels")) << depth;
+            }
+        }
+        // Unclosed nesting is refused the same way.
+        EXPECT_THROW(parseJson(std::string(100000, objects ? '{' : '[')), JsonError);
+    }
+    // Brackets inside strings, after an escaped quote too, are text.
+    EXPECT_NO_THROW(parseJson(nested(maxJsonDepth, false, "\"\\\"" + std::string(1000, '[') + "\"")));
+}
+
+TEST(ParseJson, ANulByteAnywhereIsInvalid)
+{
+    using namespace std::string_literals;
+    for (const std::string& text : {
+             "{\"a\":1}\0"s,
+             "{\"a\":1}\0{\"b\":2}"s,
+             "{\"a\":1}\0garbage"s,
+             "{\"a\":1} \0 "s,
+             "\0{\"a\":1}"s,
+             "{\"a\":\"x\0y\"}"s,
+             "[1,\0 2]"s,
+         }) {
+        try {
+            parseJson(text);
+            FAIL() << text.size();
+        } catch (const JsonError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("NUL byte at byte " + std::to_string(text.find('\0') + 1)));
+        }
+    }
+    // Written as an escape, the character is text like any other.
+    EXPECT_EQ(parseJson(R"({"a":"x\u0000y"})")["a"], "x\0y"s);
 }
 
 TEST(JsonReaders, IntegersAreIntegralNumbersInRange)

@@ -195,6 +195,9 @@ TEST_F(ContextToolsTest, ListContextsFiltersOrdersAndCuts)
     EXPECT_THAT(ids(tools->listContexts(arguments(R"({"productivity":"all","limit":1})"))), ElementsAre(4));
     // A wildcard in the text is matched as itself.
     EXPECT_THAT(ids(tools->listContexts(arguments(R"({"status":"all","query":"log%"})"))), ElementsAre());
+    // A query of any length is a search like any other.
+    const Json longQuery { { "status", "all" }, { "query", std::string(25000, '%') } };
+    EXPECT_THAT(ids(tools->listContexts(longQuery)), ElementsAre());
 
     // The first failing argument in reading order is the one reported.
     EXPECT_EQ(failure([&] { tools->listContexts(arguments(R"({"status":"any","from":"2023-1-1"})")); }),

@@ -81,14 +81,35 @@ TEST_F(MCPServerTest, InitializeNegotiatesTheVersionAndDeclaresOnlyTools)
     EXPECT_EQ(clients.back().version, "2.0");
 }
 
+TEST_F(MCPServerTest, UnreadableClientInfoIsAbsentAndNeverFailsTheHandshake)
+{
+    using Text = std::optional<std::string>;
+    const std::vector<std::tuple<std::string, Text, Text, Text>> cases {
+        { "", std::nullopt, std::nullopt, std::nullopt },
+        { R"(,"clientInfo":"Claude")", std::nullopt, std::nullopt, std::nullopt },
+        { R"(,"clientInfo":{"version":"1"})", std::nullopt, std::nullopt, "1" },
+        { R"(,"clientInfo":{"name":7,"title":["x"],"version":null})", std::nullopt, std::nullopt, std::nullopt },
+        { R"(,"clientInfo":{"name":"c","title":{},"version":1.5})", "c", std::nullopt, std::nullopt },
+    };
+    for (const auto& [clientInfo, name, title, version] : cases) {
+        clients.clear();
+        const Json response
+            = reply(R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18")"
+                + clientInfo + "}}");
+        EXPECT_EQ(response["result"]["protocolVersion"], "2025-06-18") << clientInfo;
+        ASSERT_EQ(clients.size(), 1u) << clientInfo;
+        EXPECT_EQ(clients[0].name, name) << clientInfo;
+        EXPECT_EQ(clients[0].title, title) << clientInfo;
+        EXPECT_EQ(clients[0].version, version) << clientInfo;
+    }
+}
+
 TEST_F(MCPServerTest, MalformedInitializeParamsAreInvalidParams)
 {
     for (const char* line :
         {
             R"({"jsonrpc":"2.0","id":"a","method":"initialize"})",
-            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
             R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":7,"clientInfo":{"name":"c","version":"1"}}})",
-            R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":{"protocolVersion":"2025-06-18","clientInfo":{"version":"1"}}})",
             R"({"jsonrpc":"2.0","id":"a","method":"initialize","params":[1]})",
         }) {
         const Json response = reply(line);
@@ -179,6 +200,39 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600);
     EXPECT_EQ(parseJson(sent[0])["id"], nullptr);
+}
+
+TEST_F(MCPServerTest, DeeplyNestedLinesGetAParseErrorAndTheNextLineIsAnswered)
+{
+    for (const auto& [open, close] : { std::pair("[", "]"), std::pair("{\"a\":", "}") }) {
+        std::string arguments = "{\"a\":";
+        for (int level = 0; level < 100000; ++level)
+            arguments += open;
+        arguments += "1";
+        for (int level = 0; level < 100000; ++level)
+            arguments += close;
+        arguments += "}";
+        const Json response = reply(
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":)" + arguments + "}}");
+        EXPECT_EQ(response["id"], nullptr);
+        EXPECT_EQ(response["error"]["code"], -32700);
+        EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":2,"method":"ping"})")["result"], Json::object());
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MCPServerTest, ALineWithANulByteIsNotJson)
+{
+    using namespace std::string_literals;
+    for (const std::string& line : {
+             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + R"({"jsonrpc":"2.0","id":2,"method":"ping"})",
+             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + "garbage",
+             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0',
+         }) {
+        const Json response = reply(line);
+        EXPECT_EQ(response["id"], nullptr);
+        EXPECT_EQ(response["error"]["code"], -32700);
+    }
 }
 
 TEST_F(MCPServerTest, BatchGetsOneArrayOfTheRequestsAnswers)

@@ -2,8 +2,12 @@
 
 #include "QuorvelMCP/MCPServer.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/LogRecorder.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +16,8 @@
 
 namespace quorvel {
 namespace {
+
+using testing::ElementsAre;
 
 // A pipe whose ends close with it.
 struct Pipe {
@@ -109,10 +115,14 @@ TEST(StdioTransportTest, DropsMessagesOnceTheReaderWentAway)
     Pipe output;
     output.closeRead();
     std::signal(SIGPIPE, SIG_IGN);
+    test::LogRecorder log;
     StdioTransport transport(-1, output.writeEnd);
     transport.send("{}");
     transport.send("{}");
-    SUCCEED();
+    transport.send("{}");
+    // The first write fails and is reported; the later messages are not even tried.
+    EXPECT_THAT(log.messagesContaining("Writing the standard output failed"),
+        ElementsAre("Writing the standard output failed: Broken pipe"));
 }
 
 } // namespace

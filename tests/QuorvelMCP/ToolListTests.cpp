@@ -85,5 +85,20 @@ TEST(ToolListTest, SchemasNameTheArgumentsTheHandlersRead)
         }
 }
 
+TEST(ToolListTest, DatesAreInThisComputersTimeZone)
+{
+    for (const auto& tool : ContextTools::toolList()) {
+        EXPECT_EQ(tool["description"].get<std::string>().find("Mac"), std::string::npos) << tool["name"];
+        for (const auto& [key, property] : tool["inputSchema"]["properties"].items())
+            EXPECT_EQ(property["description"].get<std::string>().find("Mac"), std::string::npos)
+                << tool["name"] << "." << key;
+    }
+    EXPECT_EQ(toolNamed("get_day_stats")["inputSchema"]["properties"]["date"]["description"],
+        "A date in this computer's time zone (YYYY-MM-DD). Must be today or earlier. Defaults to today.");
+    EXPECT_EQ(toolNamed("flag_context")["inputSchema"]["properties"]["date"]["description"],
+        "The day whose sessions and activities are kept with the flag, as a date in this computer's time zone "
+        "(YYYY-MM-DD), today or earlier. Defaults to the day of the context's last activity.");
+}
+
 } // namespace
 } // namespace quorvel
