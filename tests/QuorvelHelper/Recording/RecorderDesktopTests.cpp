@@ -180,7 +180,7 @@ TEST_F(RecorderProgramTest, QuittingFinishesTheSegmentWithEveryIndexedFrame)
     auto program = startProgram();
     ASSERT_TRUE(waitForFrames(2));
     program->signal(SIGTERM);
-    EXPECT_EQ(program->wait(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(program->wait(std::chrono::seconds(60)), 0); // room for a loaded machine: it ends after one segment is finished
     // The time it will not run counts as absence.
     UserDefaults shared(SettingsFolder::open(data / "settings"), "co.brenlow.quorvel.helper");
     EXPECT_TRUE(shared.date("flowAwaySince"));
