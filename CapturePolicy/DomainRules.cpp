@@ -1,5 +1,6 @@
 #include "CapturePolicy/DomainRules.hpp"
 
+#include "Foundation/HostName.hpp"
 #include "Foundation/Text.hpp"
 #include "Foundation/Url.hpp"
 #include "Foundation/Utf8.hpp"
@@ -182,8 +183,15 @@ bool isCovered(std::string_view host, const std::vector<std::string>& domains)
     };
     if (coveredAs(lowercasedHost(host)))
         return true;
-    const auto normalized = normalizedHost(host);
-    return normalized && coveredAs(*normalized);
+    if (const auto normalized = normalizedHost(host); normalized && coveredAs(*normalized))
+        return true;
+    // A host written in other forms of the same characters ("ｅｘａｍｐｌｅ.com") reaches the
+    // blocked domain all the same.
+    const auto lookupName = HostName::lookupName(host);
+    return lookupName && std::any_of(domains.begin(), domains.end(), [&](const std::string& domain) {
+        const auto domainName = HostName::lookupName(domain);
+        return domainName && matches(lowercasedHost(*lookupName), lowercasedHost(*domainName));
+    });
 }
 
 bool isAddressLike(std::string_view host)
@@ -216,7 +224,10 @@ std::string siteDomain(std::string_view host)
 
 bool isSiteHost(std::string_view host)
 {
-    const auto normalized = normalizedHost(host);
+    const auto lookupName = HostName::lookupName(host);
+    if (!lookupName)
+        return false;
+    const auto normalized = normalizedHost(*lookupName);
     if (!normalized)
         return false;
     const std::string& name = *normalized;

@@ -40,7 +40,8 @@ std::optional<std::string> host(const Url& url);
 // The host is the domain, or lies under it ("mail.example.com" under "example.com"); the
 // texts are compared as given.
 bool matches(std::string_view host, std::string_view domain);
-// The host, lower-cased or normalised, matches one of the domains.
+// The host, lower-cased or normalised, matches one of the domains, or its lookup name (see
+// HostName::lookupName) matches a domain's.
 bool isCovered(std::string_view host, const std::vector<std::string>& domains);
 // An address literal or a single label: a name that is not split into a site.
 bool isAddressLike(std::string_view host);
@@ -48,8 +49,9 @@ bool isAddressLike(std::string_view host);
 // whose second-level label is a common one ("example.co.uk"); the host itself for addresses
 // and names of fewer than three labels.
 std::string siteDomain(std::string_view host);
-// A web site that can be visited and has an icon: not an address, not a numeric top label,
-// not a local name ("localhost", "local", "lan", "internal", "home.arpa", "test").
+// A web site that can be visited and has an icon: a host whose lookup name (see
+// HostName::lookupName) is not an address, has no numeric top label and is not a local name
+// ("localhost", "local", "lan", "internal", "home.arpa", "test"). A host that does not map is none.
 bool isSiteHost(std::string_view host);
 
 } // namespace DomainRules

@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <boost/asio/post.hpp>
@@ -15,6 +13,7 @@
 #include "ModelCore/CodexCatalog.hpp"
 #include "ModelCore/CommandRunner.hpp"
 #include "ModelCore/ModelFailure.hpp"
+#include "ModelCore/OutputLimit.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/ProcessLauncher.hpp"
@@ -36,15 +35,13 @@ FileDescriptor openFile(const fs::path& path, int flags)
     return file;
 }
 
+// None when the file is not there; throws OutputLimit::Exceeded beyond the output limit.
 std::optional<Bytes> readWholeFile(const fs::path& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file)
         return std::nullopt;
-    Bytes contents { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    if (file.bad())
-        return std::nullopt;
-    return contents;
+    return OutputLimit::read(file.get());
 }
 
 } // namespace
@@ -166,16 +163,17 @@ boost::asio::awaitable<std::vector<ModelInfo>> CodexRunner::modelsIsolated(doubl
     const auto executable = co_await executableIsolated();
     const auto folder = startRunIsolated();
     const auto catalog = folder / "models.json";
-    std::optional<int> status;
+    std::optional<Bytes> document;
     std::exception_ptr failure;
     try {
         std::vector<std::string> arguments { "debug", "models" };
-        status
+        const int status
             = co_await executeIsolated(executable, std::move(arguments), folder, std::nullopt, catalog, timeout, token);
+        if (status == 0)
+            document = readWholeFile(catalog);
     } catch (...) {
         failure = std::current_exception();
     }
-    const auto document = status == 0 ? readWholeFile(catalog) : std::nullopt;
     endRunIsolated(folder);
     if (failure)
         std::rethrow_exception(failure);
@@ -218,7 +216,6 @@ boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, st
         .standardOutput = outputFile.get() };
     const auto process = launcher_->launch(launch);
     inputFile.reset();
-    outputFile.reset();
 
     const std::uint64_t run = nextRun_++;
     running_.emplace(run, process);
@@ -241,14 +238,34 @@ boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, st
         });
     });
 
-    const int status = co_await process->exitStatus();
+    std::optional<Task<void>> outputWatch;
+    std::optional<int> status;
+    std::exception_ptr failure;
+    try {
+        if (outputFile)
+            outputWatch = OutputLimit::watch(
+                outputFile.get(), actor_.executor(), clock_, [process] { process->killGroup(); });
+        status = co_await process->exitStatus();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     timer.cancel();
+    if (outputWatch)
+        outputWatch->cancel();
+    if (failure) {
+        // Nothing waits for the run any more: it must not go on unwatched.
+        stop(run);
+        running_.erase(run);
+        std::rethrow_exception(failure);
+    }
     running_.erase(run);
     if (token.isCancelled() || isTerminating_)
         throw Cancelled();
     if (*timedOut)
         throw ModelFailure(ModelFailure::Code::timedOut);
-    co_return status;
+    if (outputFile && OutputLimit::isExceeded(outputFile.get()))
+        throw OutputLimit::Exceeded();
+    co_return *status;
 }
 
 void CodexRunner::stop(std::uint64_t run)

@@ -55,8 +55,9 @@ public:
 
     // The models of "debug models", written to "models.json" in a run folder. Throws ModelFailure
     // (codexNotFound, timedOut, codexFailed for a non-zero status or a missing file,
-    // malformedResponse for a catalog that does not decode), the launch's or the file system's
-    // error, or Cancelled when `token` fires or the runner shuts down. The folder goes in any case.
+    // malformedResponse for a catalog that does not decode), OutputLimit::Exceeded for a catalog
+    // beyond the output limit, the launch's or the file system's error, or Cancelled when `token`
+    // fires or the runner shuts down. The folder goes in any case.
     boost::asio::awaitable<std::vector<ModelInfo>> models(double timeout, CancellationToken token);
 
     // Ends every run: terminate, then kill each run's process group when it lingers. Returns once
@@ -76,8 +77,10 @@ public:
     // Runs the tool: standard input from `input` (else the null device), standard output into
     // `output`, created 0600 and emptied (else the null device). Returns the exit status (a
     // non-zero one too). Throws the file system's or the launch's error, ModelFailure timedOut
-    // when the time-out (seconds) stopped the run, Cancelled when `token` fired (the run is
-    // stopped) or the runner shut down.
+    // when the time-out (seconds) stopped the run, OutputLimit::Exceeded when the output grew
+    // beyond the output limit (the run's process group is killed as soon as that is seen),
+    // Cancelled when `token` fired (the run is stopped) or the runner shut down. When waiting
+    // for the tool fails, the run is stopped before the failure is thrown.
     boost::asio::awaitable<int> execute(std::filesystem::path executable, std::vector<std::string> arguments,
         std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
         std::optional<std::filesystem::path> output, double timeout, CancellationToken token);

@@ -10,6 +10,7 @@
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Runtime.hpp"
+#include "ModelCore/OutputLimit.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/ProcessLauncher.hpp"
@@ -44,24 +45,6 @@ FileDescriptor unnamedOutputFile()
         throw std::system_error(errno, std::generic_category(), "cannot create the command's output file");
     ::unlink(path.c_str());
     return file;
-}
-
-Bytes readFromStart(const FileDescriptor& file)
-{
-    if (::lseek(file.get(), 0, SEEK_SET) < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot read the command's output");
-    Bytes output;
-    std::uint8_t buffer[16384];
-    for (;;) {
-        const auto count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw std::system_error(errno, std::generic_category(), "cannot read the command's output");
-        if (count == 0)
-            return output;
-        output.insert(output.end(), buffer, buffer + count);
-    }
 }
 
 } // namespace
@@ -139,8 +122,24 @@ boost::asio::awaitable<CommandRunner::Result> CommandRunner::run(std::filesystem
     }
     if (alreadyTimedOut)
         terminateProcessGroup(process, clock_);
-    const int status = co_await process->exitStatus();
+    std::optional<Task<void>> outputWatch;
+    std::optional<int> status;
+    std::exception_ptr failure;
+    try {
+        outputWatch = OutputLimit::watch(
+            output.get(), Runtime::shared().executor(), clock_, [process] { process->killGroup(); });
+        status = co_await process->exitStatus();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     timer.cancel();
+    if (outputWatch)
+        outputWatch->cancel();
+    if (failure) {
+        // Nothing waits for the program any more: it must not run on unwatched.
+        terminateProcessGroup(process, clock_);
+        std::rethrow_exception(failure);
+    }
     bool timedOut = false;
     {
         std::lock_guard lock(watch->mutex);
@@ -148,7 +147,7 @@ boost::asio::awaitable<CommandRunner::Result> CommandRunner::run(std::filesystem
     }
     if (timedOut)
         throw TimedOut();
-    co_return Result { status, readFromStart(output) };
+    co_return Result { *status, OutputLimit::read(output.get()) };
 }
 
 } // namespace quorvel

@@ -52,8 +52,10 @@ public:
 
     // A non-zero status is a result, not a failure. `environment`, when given, is the program's
     // whole environment. Throws std::system_error when the program cannot start or its output
-    // file cannot be made, TimedOut when the time-out (seconds) stopped it. Cancelling the caller
-    // does not stop the program; only the time-out does.
+    // file cannot be made, TimedOut when the time-out (seconds) stopped it, OutputLimit::Exceeded
+    // when it wrote more than the output limit (its process group is killed as soon as that is
+    // seen). Cancelling the caller does not stop the program; only the time-out does. When
+    // waiting for the program fails, the program is stopped before the failure is thrown.
     boost::asio::awaitable<Result> run(std::filesystem::path executable, std::vector<std::string> arguments,
         std::optional<std::map<std::string, std::string>> environment, double timeout) const;
 

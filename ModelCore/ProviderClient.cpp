@@ -71,9 +71,14 @@ boost::asio::awaitable<Bytes> ProviderClient::fetch(
     HttpResponse response;
     try {
         response = co_await http_->send(std::move(http), timeout, token);
+    } catch (const Cancelled&) {
+        throw;
     } catch (const HttpError& error) {
         throw ModelFailure::from(error.code() == HttpError::Code::timedOut ? ModelFailure::TransportError::timedOut
                                                                            : ModelFailure::TransportError::other);
+    } catch (const std::exception&) {
+        // The HTTP layer could not even start the exchange (libcurl's set-up, resources).
+        throw ModelFailure::from(ModelFailure::TransportError::other);
     }
     if (auto failure = ModelFailure::from(response.status, response.body))
         throw std::move(*failure);

@@ -42,7 +42,8 @@ public:
         ProviderEndpoint endpoint, double timeout, CancellationToken token) const;
 
     // The body of an accepted (2xx) answer. Throws ModelFailure: timedOut at the deadline,
-    // unreachable for any other transport failure, the status's failure otherwise.
+    // unreachable for any other failure of the HTTP layer (its set-up included), the status's
+    // failure otherwise; Cancelled when `token` fires.
     boost::asio::awaitable<Bytes> fetch(ProviderRequest request, double timeout, CancellationToken token) const;
 
     // A cursor or token as it goes into a query: everything outside RFC 3986's unreserved

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "Foundation/HostName.hpp"
 #include "ModelCore/PlainText.hpp"
 
 namespace quorvel::ServerAddress {
@@ -19,9 +20,13 @@ std::string_view withoutBrackets(std::string_view host)
     return host;
 }
 
-std::string normalized(std::string_view host)
+// The lower-cased lookup name without brackets; none for a host that does not map.
+std::optional<std::string> normalized(std::string_view host)
 {
-    return PlainText::asciiLowercased(withoutBrackets(host));
+    const auto name = HostName::lookupName(withoutBrackets(host));
+    if (!name)
+        return std::nullopt;
+    return PlainText::asciiLowercased(*name);
 }
 
 bool isLoopbackName(std::string_view host)
@@ -99,7 +104,7 @@ std::variant<Url, Problem> validate(std::string_view text)
     if (url->userInfo())
         return Problem::invalid;
     const auto host = url->decodedHost();
-    if (!host || withoutBrackets(*host).empty())
+    if (!host || withoutBrackets(*host).empty() || !HostName::lookupName(withoutBrackets(*host)))
         return Problem::invalid;
     if (scheme == "http" && !isLocal(*host))
         return Problem::insecureRemote;
@@ -108,7 +113,10 @@ std::variant<Url, Problem> validate(std::string_view text)
 
 bool isLocal(std::string_view text)
 {
-    const auto host = normalized(text);
+    const auto name = normalized(text);
+    if (!name)
+        return false;
+    const std::string& host = *name;
     if (isLoopbackName(host) || host.ends_with(".local"))
         return true;
     if (host.find(':') != std::string::npos)
@@ -123,7 +131,10 @@ bool isLocal(std::string_view text)
 
 bool isLoopback(std::string_view text)
 {
-    const auto host = normalized(text);
+    const auto name = normalized(text);
+    if (!name)
+        return false;
+    const std::string& host = *name;
     if (isLoopbackName(host) || host == "::1")
         return true;
     const auto numbers = ipv4(host);

@@ -19,10 +19,13 @@ enum class Problem {
 
 LocalizedText message(Problem problem);
 
-// Trims the text and its trailing slashes, then accepts https to any host and plain http to a
-// local host. Path, port and query stay as typed.
+// Trims the text and its trailing slashes, then accepts https to any host that maps to a lookup
+// name and plain http to a local host. Path, port and query stay as typed.
 std::variant<Url, Problem> validate(std::string_view text);
 
+// Both tests look at the host's lookup name (see HostName::lookupName), the name a connection
+// resolves; a host that does not map is neither.
+//
 // This computer or the local network: the loopback name and names under it, ".local" names,
 // IPv4 10/8, 127/8, 169.254/16, 172.16/12 and 192.168/16 written as four plain decimal numbers,
 // and the IPv6 loopback, link-local and unique local addresses.

@@ -2,10 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -57,6 +62,10 @@ struct Transfer {
     std::unique_ptr<curl_slist, ListDeleter> headerList;
     HttpResponse response;
     std::array<char, CURL_ERROR_SIZE> errorText {};
+    // Why the thread's own callbacks ended the transfer.
+    bool tooLarge = false;
+    bool hadEnough = false;
+    bool addressRefused = false;
 
     void succeed()
     {
@@ -71,18 +80,65 @@ struct Transfer {
     }
 };
 
+constexpr std::size_t stopTransfer = 0; // a callback's answer that ends the transfer at once
+
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* context)
 {
-    auto& body = static_cast<Transfer*>(context)->response.body;
+    auto& transfer = *static_cast<Transfer*>(context);
+    const HttpLimits& limits = transfer.request.limits;
+    auto& body = transfer.response.body;
     const auto length = size * count;
+    if (limits.maximumBodySize && body.size() + length > *limits.maximumBodySize) {
+        transfer.tooLarge = true;
+        return stopTransfer;
+    }
     body.insert(
         body.end(), reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
+    if (limits.hasEnough && limits.hasEnough(ByteView(body))) {
+        transfer.hadEnough = true;
+        return stopTransfer;
+    }
     return length;
+}
+
+// Whether a declared Content-Length is above the body limit.
+bool declaresTooMuch(std::string_view name, std::string_view value, const HttpLimits& limits)
+{
+    if (!limits.maximumBodySize || !equalsIgnoringAsciiCase(name, "Content-Length"))
+        return false;
+    std::size_t declared = 0;
+    for (char digit : value) {
+        if (digit < '0' || digit > '9')
+            return false;
+        if (declared > (std::numeric_limits<std::size_t>::max() - 9) / 10)
+            return true;
+        declared = declared * 10 + static_cast<std::size_t>(digit - '0');
+    }
+    return declared > *limits.maximumBodySize;
+}
+
+curl_socket_t openSocket(void* context, curlsocktype, curl_sockaddr* address)
+{
+    auto& transfer = *static_cast<Transfer*>(context);
+    if (const auto& allows = transfer.request.limits.allowsAddress) {
+        std::array<char, INET6_ADDRSTRLEN> text {};
+        const void* raw = nullptr;
+        if (address->family == AF_INET)
+            raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+        else if (address->family == AF_INET6)
+            raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+        if (!raw || !inet_ntop(address->family, raw, text.data(), text.size()) || !allows(text.data())) {
+            transfer.addressRefused = true;
+            return CURL_SOCKET_BAD;
+        }
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* context)
 {
-    auto& headers = static_cast<Transfer*>(context)->response.headers;
+    auto& transfer = *static_cast<Transfer*>(context);
+    auto& headers = transfer.response.headers;
     const auto length = size * count;
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
@@ -93,6 +149,10 @@ std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void*
         auto value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove_prefix(1);
+        if (declaresTooMuch(line.substr(0, colon), value, transfer.request.limits)) {
+            transfer.tooLarge = true;
+            return stopTransfer;
+        }
         headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     }
     return length;
@@ -135,6 +195,15 @@ void configure(Transfer& transfer)
     setOption(easy, CURLOPT_NOPROGRESS, 0L);
     setOption(easy, CURLOPT_XFERINFOFUNCTION, checkCancellation);
     setOption(easy, CURLOPT_XFERINFODATA, &transfer);
+    setOption(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    setOption(easy, CURLOPT_OPENSOCKETDATA, &transfer);
+    if (const auto limit = request.limits.connectTimeout)
+        setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(std::ceil(*limit * 1000))));
+    if (const auto limit = request.limits.idleTimeout) {
+        // Less than a byte a second for this long counts as idle.
+        setOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        setOption(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(std::ceil(*limit))));
+    }
 
     if (request.method == "GET") {
         setOption(easy, CURLOPT_HTTPGET, 1L);
@@ -171,6 +240,10 @@ void configure(Transfer& transfer)
 std::exception_ptr errorOf(CURLcode code, const Transfer& transfer)
 {
     const std::string detail = transfer.errorText[0] != '\0' ? transfer.errorText.data() : curl_easy_strerror(code);
+    if (transfer.tooLarge)
+        return std::make_exception_ptr(HttpError(HttpError::Code::bodyTooLarge, "The response is larger than allowed"));
+    if (transfer.addressRefused && code == CURLE_COULDNT_CONNECT)
+        return std::make_exception_ptr(HttpError(HttpError::Code::addressRefused, "No address of the host may be contacted"));
     switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
         return std::make_exception_ptr(Cancelled());
@@ -257,6 +330,10 @@ struct CurlHttpClient::Engine {
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             transfer->response.status = status;
+            const char* address = nullptr;
+            if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address)
+                transfer->response.remoteAddress = address;
+            transfer->response.isComplete = !transfer->hadEnough;
             transfer->succeed();
         }
     }
@@ -293,7 +370,8 @@ struct CurlHttpClient::Engine {
                 const auto found = active.find(easy);
                 if (found == active.end())
                     continue;
-                finish(easy, code == CURLE_OK ? nullptr : errorOf(code, *found->second));
+                const bool stoppedWithEnough = code == CURLE_WRITE_ERROR && found->second->hadEnough;
+                finish(easy, code == CURLE_OK || stoppedWithEnough ? nullptr : errorOf(code, *found->second));
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }

@@ -193,7 +193,9 @@ DBusValue DBusMessageReader::readVariant()
     const std::string contents(orEmpty(next->second));
     enter(SD_BUS_TYPE_VARIANT, contents.c_str());
     DBusValue value;
-    if (contents.size() == 1)
+    if (contents == "v")
+        value = readVariant(); // a variant wrapped in another reads as the inner one
+    else if (contents.size() == 1)
         value = readBasicIn(contents[0]);
     else
         skip();

@@ -37,6 +37,7 @@ public:
     std::uint32_t readUint32();
     // h: a copy of the descriptor (close-on-exec) that the caller owns.
     int readUnixFd();
+    // A variant of a basic type (one inside another reads as the inner one); monostate for others.
     DBusValue readVariant();
     std::vector<std::string> readStringArray(); // as
     std::map<std::string, std::string> readStringMap(); // a{ss}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,18 +16,40 @@
 
 namespace quorvel {
 
+// What one exchange may take beyond its whole deadline, for callers that fetch from sites they
+// do not control.
+struct HttpLimits {
+    // The body is read up to this many bytes: one byte more, or a declared Content-Length above
+    // it, ends the exchange at once with HttpError(bodyTooLarge).
+    std::optional<std::size_t> maximumBodySize;
+    // Asked with the body so far after each piece of it: true ends the exchange at once, as a
+    // success with what has arrived (HttpResponse::isComplete is then false).
+    std::function<bool(ByteView body)> hasEnough;
+    // Connecting may take this long, and the exchange may go this long without receiving a byte
+    // (whole seconds); either ends it with HttpError(timedOut).
+    std::optional<double> connectTimeout;
+    std::optional<double> idleTimeout;
+    // Asked with every address the host resolved to, before connecting to it ("192.0.2.1",
+    // "2001:db8::1"); false refuses that address. With none left the exchange ends with
+    // HttpError(addressRefused).
+    std::function<bool(const std::string& address)> allowsAddress;
+};
+
 // One HTTP exchange as the caller builds it.
 struct HttpRequest {
     std::string method = "GET"; // "GET", "POST", "PUT", "PATCH", "DELETE", "HEAD"
     std::string url; // absolute; only "http" and "https" are sent
     std::vector<std::pair<std::string, std::string>> headers; // in the order they are sent
     std::string body; // sent as it stands when not empty
+    HttpLimits limits;
 };
 
 struct HttpResponse {
     long status = 0;
     std::vector<std::pair<std::string, std::string>> headers; // names as the server wrote them
     Bytes body;
+    std::string remoteAddress; // the address the exchange was connected to
+    bool isComplete = true; // false when HttpLimits::hasEnough stopped the body early
 
     // The first header of that name, compared without regard to ASCII case.
     std::optional<std::string> header(std::string_view name) const;
@@ -40,6 +63,8 @@ public:
         timedOut, // the deadline passed before the whole response had arrived
         invalidURL, // not an absolute http or https address
         transport, // no connection, name not found, TLS refused, connection dropped
+        bodyTooLarge, // more than HttpLimits::maximumBodySize
+        addressRefused, // every address of the host was refused by HttpLimits::allowsAddress
     };
 
     HttpError(Code code, const std::string& message)

@@ -174,8 +174,8 @@ std::optional<std::int32_t> X11Display::processID(xcb_window_t window) const
         return static_cast<std::int32_t>(pid.front());
     if (!hasExtension(connection_, &xcb_res_id))
         return std::nullopt;
-    xcb_res_client_id_spec_t spec { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
-    auto ids = XCB_REPLY(xcb_res_query_client_ids, connection_, 1, &spec);
+    xcb_res_client_id_spec_t pidQuery { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+    auto ids = XCB_REPLY(xcb_res_query_client_ids, connection_, 1, &pidQuery);
     if (!ids)
         return std::nullopt;
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {

@@ -145,6 +145,10 @@ TEST(DomainRules, IsCovered)
     // The domains are compared as given: a raw entry matches only raw hosts.
     EXPECT_TRUE(DomainRules::isCovered("x.*.bad.example", { "*.bad.example" }));
     EXPECT_FALSE(DomainRules::isCovered("x.bad.example", { "*.bad.example" }));
+    // Other forms of the same characters reach the blocked domain all the same.
+    EXPECT_TRUE(DomainRules::isCovered("mail.\xEF\xBD\x85\xEF\xBD\x98\xEF\xBD\x81mple.com", example)); // ｅｘａ
+    EXPECT_TRUE(DomainRules::isCovered("M\xC3\x9CNCHEN.de", { "xn--mnchen-3ya.de" }));
+    EXPECT_FALSE(DomainRules::isCovered("\xEF\xBD\x85xample.org", example));
 }
 
 TEST(DomainRules, IsAddressLike)
@@ -225,6 +229,21 @@ TEST(DomainRules, IsSiteHost)
         { "foo.0xg", true },
         { "example.com:80", false },
         { "", false },
+        // Tested as the resolver will see them: fullwidth, superscript and mixed-script forms.
+        { "\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C\xEF\xBD\x88\xEF\xBD\x8F\xEF\xBD\x93\xEF\xBD\x94",
+            false }, // ｌｏｃａｌｈｏｓｔ
+        { "app.\xEF\xBC\xAC\xEF\xBC\xAF\xEF\xBC\xA3\xEF\xBC\xA1\xEF\xBC\xAC\xEF\xBC\xA8\xEF\xBC\xAF\xEF\xBC\xB3\xEF\xBC\xB4",
+            false }, // app.ＬＯＣＡＬＨＯＳＴ
+        { "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97.\xEF\xBC\x90.\xEF\xBC\x90.\xEF\xBC\x91", false }, // １２７.０.０.１
+        { "\xC2\xB9\xC2\xB2\xE2\x81\xB7.0.0.1", false }, // ¹²⁷.0.0.1
+        { "printer.\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C", false }, // printer.ｌｏｃａｌ
+        { "my.t\xEF\xBD\x85st", false }, // my.tｅst
+        { "example.\xE2\x91\xAB", false }, // example.⑫
+        { "\xEF\xBD\x85xample.com", true }, // ｅxample.com
+        { "p\xD0\xB0ypal.com", true }, // a Cyrillic "а" among Latin letters
+        { "m\xC3\xBCnchen.de", true },
+        { "\xCC\x81x.com", false }, // does not map: a leading combining mark
+        { "\xE2\x80\xAE" "evil.com", false }, // does not map: a right-to-left override
     };
     for (const auto& [host, expected] : cases)
         EXPECT_EQ(DomainRules::isSiteHost(host), expected) << '"' << host << '"';

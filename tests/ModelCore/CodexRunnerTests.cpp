@@ -9,10 +9,12 @@
 #include "Foundation/Task.hpp"
 #include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ModelFailure.hpp"
+#include "ModelCore/OutputLimit.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/UnwaitableLauncher.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
@@ -158,6 +160,49 @@ TEST_F(CodexRunnerTest, FailedListingsEndTheirRun)
     EXPECT_EQ(modelFailure(failureOf(runner->models(0.3, {}))), Code::timedOut);
     EXPECT_EQ(runFolders(), 0u);
     EXPECT_EQ(run(runner->activeRunCount()), 0);
+}
+
+TEST_F(CodexRunnerTest, OutputBeyondTheLimitFailsTheRunAndEndsIt)
+{
+    const auto pidFile = home / "pid";
+    install("exit 0",
+        "echo $$ > '" + pidFile.string() + "'; while :; do head -c 1048576 /dev/zero; sleep 0.01; done");
+    const auto runner = makeRunner();
+    const auto start = SteadyClock::now();
+    const auto failure = failureOf(runner->models(60, {}));
+    EXPECT_THROW(std::rethrow_exception(failure), OutputLimit::Exceeded);
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(20)); // long before the time-out
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(pid); }));
+    EXPECT_EQ(runFolders(), 0u);
+
+    // Output up to the limit is a result; one byte more is not, even when it ends before it is seen.
+    const auto output = home / "out";
+    const auto limit = std::to_string(OutputLimit::maximumSize);
+    EXPECT_EQ(run(runner->execute("/bin/sh", { "-c", "head -c " + limit + " /dev/zero" }, std::nullopt, std::nullopt,
+                  output, 20, {})),
+        0);
+    EXPECT_EQ(fs::file_size(output), static_cast<std::uintmax_t>(OutputLimit::maximumSize));
+    EXPECT_THROW(run(runner->execute("/bin/sh", { "-c", "head -c $((" + limit + " + 1)) /dev/zero" }, std::nullopt,
+                     std::nullopt, output, 20, {})),
+        OutputLimit::Exceeded);
+}
+
+TEST_F(CodexRunnerTest, AFailedWaitStopsTheRun)
+{
+    install("exit 0");
+    const auto launcher = std::make_shared<test::UnwaitableLauncher>();
+    runners.push_back(CodexRunner::make(ExecutableLocator({ { bin }, std::nullopt }, CommandRunner::shared()),
+        launcher, Runtime::shared().clock()));
+    const auto runner = runners.back();
+    const std::vector<std::string> arguments { "60" };
+    EXPECT_THROW(run(runner->execute("/bin/sleep", arguments, std::nullopt, std::nullopt, std::nullopt, 60, {})),
+        std::system_error);
+    ASSERT_TRUE(launcher->started);
+    const pid_t pid = launcher->started->pid();
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(pid); }));
 }
 
 TEST_F(CodexRunnerTest, CancellingARunStopsItAndIsNoTimeOut)

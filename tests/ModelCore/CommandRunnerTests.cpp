@@ -10,11 +10,13 @@
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/CommandRunner.hpp"
 #include "ModelCore/ExecutableLocator.hpp"
+#include "ModelCore/OutputLimit.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/UnwaitableLauncher.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
@@ -100,6 +102,45 @@ TEST_F(CommandRunnerTest, AProgramIgnoringTerminateIsKilledWithItsChildrenAfterT
     std::ifstream(childFile) >> child;
     ASSERT_GT(child, 0);
     EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(child); }));
+}
+
+TEST_F(CommandRunnerTest, OutputIsCollectedUpToTheLimit)
+{
+    const auto limit = std::to_string(OutputLimit::maximumSize);
+    const auto full = run(runner.run("/bin/sh", { "-c", "head -c " + limit + " /dev/zero" }, std::nullopt, 20));
+    EXPECT_EQ(full.output.size(), static_cast<std::size_t>(OutputLimit::maximumSize));
+
+    // Ending before the limit is noticed while it runs still fails the run.
+    EXPECT_THROW(run(runner.run("/bin/sh", { "-c", "head -c $((" + limit + " + 1)) /dev/zero" }, std::nullopt, 20)),
+        OutputLimit::Exceeded);
+    EXPECT_FALSE(leftOutputFiles());
+}
+
+TEST_F(CommandRunnerTest, AProgramWritingWithoutEndIsKilledOnceItPassesTheLimit)
+{
+    const auto pidFile = folder / "pid";
+    const auto start = SteadyClock::now();
+    EXPECT_THROW(run(runner.run("/bin/sh",
+                     { "-c", "echo $$ > \"$1\"; while :; do head -c 1048576 /dev/zero; sleep 0.01; done", "sh",
+                         pidFile.string() },
+                     std::nullopt, 60)),
+        OutputLimit::Exceeded);
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(20)); // long before the time-out
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(pid); }));
+}
+
+TEST_F(CommandRunnerTest, AFailedWaitStopsTheProgram)
+{
+    const auto launcher = std::make_shared<test::UnwaitableLauncher>();
+    const CommandRunner unwaitable(launcher, Runtime::shared().clock());
+    EXPECT_THROW(run(unwaitable.run("/bin/sleep", { "60" }, std::nullopt, 60)), std::system_error);
+    ASSERT_TRUE(launcher->started);
+    const pid_t pid = launcher->started->pid();
+    EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(pid); }));
+    EXPECT_FALSE(leftOutputFiles());
 }
 
 // A launched program that only records what is done to it.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "Foundation/Runtime.hpp"
@@ -197,6 +199,48 @@ TEST_F(ProviderClientTest, TransportFailuresAreUnreachableAndCancellingIsNoFailu
     });
     EXPECT_THROW(send(ModelKind::openAI, 20, source.token()), Cancelled);
     canceller.join();
+}
+
+// An HTTP layer that fails before any exchange, as libcurl does when it cannot be set up.
+class FailingHttpClient : public HttpClient {
+public:
+    explicit FailingHttpClient(std::exception_ptr failure)
+        : failure_(std::move(failure))
+    {
+    }
+
+    boost::asio::awaitable<HttpResponse> send(HttpRequest, double, CancellationToken) override
+    {
+        std::rethrow_exception(failure_);
+        co_return HttpResponse {};
+    }
+
+private:
+    std::exception_ptr failure_;
+};
+
+TEST_F(ProviderClientTest, EveryFailureOfTheHttpLayerIsUnreachable)
+{
+    const std::exception_ptr failures[] = {
+        std::make_exception_ptr(std::runtime_error("libcurl could not make a multi handle")),
+        std::make_exception_ptr(std::bad_alloc()),
+        std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::too_many_files_open))),
+        std::make_exception_ptr(HttpError(HttpError::Code::invalidURL, "no address")),
+    };
+    for (const auto& failure : failures) {
+        const ProviderClient failing { std::make_shared<FailingHttpClient>(failure), Runtime::shared().clock() };
+        auto request = ProviderRequest::make(endpoint(ModelKind::openAI), "models", std::nullopt);
+        try {
+            run(failing.fetch(std::move(request), 5, {}));
+            ADD_FAILURE() << "no failure";
+        } catch (const ModelFailure& thrown) {
+            EXPECT_EQ(thrown, ModelFailure(Code::unreachable));
+        }
+    }
+    const ProviderClient cancelled { std::make_shared<FailingHttpClient>(std::make_exception_ptr(Cancelled())),
+        Runtime::shared().clock() };
+    EXPECT_THROW(run(cancelled.fetch(ProviderRequest::make(endpoint(ModelKind::openAI), "models", std::nullopt), 5, {})),
+        Cancelled);
 }
 
 TEST_F(ProviderClientTest, FailuresInsideAnAcceptedAnswerTravelInTheReplyWithTheUsage)

@@ -63,6 +63,13 @@ TEST(ServerAddress, ValidationTable)
         { "https://user:secret@example.com", Problem::invalid },
         { "http://user@localhost:11434", Problem::invalid },
         { "http://@localhost", Problem::invalid },
+        // The host as it is resolved: fullwidth "１２７" and "ｌｏｃａｌ" are this computer.
+        { "http://%EF%BC%91%EF%BC%92%EF%BC%97.0.0.1:8080", std::string("http://%EF%BC%91%EF%BC%92%EF%BC%97.0.0.1:8080") },
+        { "http://studio.%EF%BD%8C%EF%BD%8F%EF%BD%83%EF%BD%81%EF%BD%8C", std::string("http://studio.%EF%BD%8C%EF%BD%8F%EF%BD%83%EF%BD%81%EF%BD%8C") },
+        { "http://%EF%BD%85xample.com", Problem::insecureRemote },
+        // A host that does not map reaches nothing.
+        { "https://%CC%81x.com", Problem::invalid },
+        { "http://%E2%80%AElocalhost", Problem::invalid },
     };
     for (const auto& c : cases)
         EXPECT_EQ(check(c.text), c.expected) << '"' << c.text << '"';
@@ -82,6 +89,32 @@ TEST(ServerAddress, LocalAndLoopbackHosts)
         EXPECT_TRUE(ServerAddress::isLoopback(host)) << host;
     for (const char* host : { "mac.local", "10.0.0.1", "192.168.1.2", "fd00::1", "fe80::1", "0127.0.0.1" })
         EXPECT_FALSE(ServerAddress::isLoopback(host)) << host;
+}
+
+TEST(ServerAddress, HostsAreTestedAsTheResolverSeesThem)
+{
+    const struct {
+        const char* host;
+        bool local;
+        bool loopback;
+    } cases[] = {
+        { "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97.\xEF\xBC\x90.\xEF\xBC\x90.\xEF\xBC\x91", true, true }, // １２７.０.０.１
+        { "\xC2\xB9\xC2\xB2\xE2\x81\xB7.0.0.1", true, true }, // ¹²⁷.0.0.1
+        { "\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C\xEF\xBD\x88\xEF\xBD\x8F\xEF\xBD\x93\xEF\xBD\x94",
+            true, true }, // ｌｏｃａｌｈｏｓｔ
+        { "api.LOCAL\xEF\xBC\xA8OST", true, true }, // api.LOCALＨOST
+        { "\xEF\xBC\x91\xEF\xBC\x99\xEF\xBC\x92.168.0.1", true, false }, // １９２.168.0.1
+        { "mac.\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C", true, false }, // mac.ｌｏｃａｌ
+        { "l\xD0\xBE" "calhost", false, false }, // a Cyrillic "о": another name
+        { "\xEF\xBC\x91\xEF\xBC\x91.0.0.1", false, false }, // １１.0.0.1
+        { "127.0.0.1", true, true },
+        { "example.com", false, false },
+        { "\xE2\x80\xAE" "localhost", false, false }, // does not map
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServerAddress::isLocal(c.host), c.local) << '"' << c.host << '"';
+        EXPECT_EQ(ServerAddress::isLoopback(c.host), c.loopback) << '"' << c.host << '"';
+    }
 }
 
 TEST(ServerAddress, KeysTravelOverHttpsOrToThisComputer)

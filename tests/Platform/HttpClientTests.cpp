@@ -152,6 +152,69 @@ TEST_F(HttpClientTest, NoListenerIsATransportFailure)
     EXPECT_EQ(errorOf({ .url = closed }), HttpError::Code::transport);
 }
 
+TEST_F(HttpClientTest, ABodyLimitEndsTheExchangeAtTheFirstByteTooMany)
+{
+    server.enqueue(LoopbackHttpServer::Response::text(200, std::string(2000, 'x')));
+    server.enqueue(LoopbackHttpServer::Response::text(200, std::string(2000, 'x')));
+    HttpRequest request { .url = server.url("/icon") };
+    request.limits.maximumBodySize = 2000;
+    EXPECT_EQ(send(request).body.size(), 2000u);
+    request.limits.maximumBodySize = 1999;
+    EXPECT_EQ(errorOf(request), HttpError::Code::bodyTooLarge);
+
+    // A declared length above the limit ends it before the body arrives.
+    auto slow = LoopbackHttpServer::Response::text(200, std::string(100, 'x'));
+    slow.trickleInterval = std::chrono::milliseconds(100);
+    server.enqueue(slow);
+    request.limits.maximumBodySize = 10;
+    const auto start = Clock::now();
+    EXPECT_EQ(errorOf(request), HttpError::Code::bodyTooLarge);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)); // the body takes ten
+}
+
+TEST_F(HttpClientTest, HavingEnoughStopsReadingAndKeepsWhatArrived)
+{
+    auto page = LoopbackHttpServer::Response::text(200, "<html><HEAD><title>t</title></Head><body>" + std::string(400, 'x'));
+    page.trickleInterval = std::chrono::milliseconds(10);
+    page.trickleBytes = 1;
+    server.enqueue(page);
+    HttpRequest request { .url = server.url("/") };
+    request.limits.hasEnough = [](ByteView body) { return textOf(body).ends_with("</Head>"); };
+    const auto start = Clock::now();
+    const auto response = send(request);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)); // the whole body takes five
+    EXPECT_EQ(textOf(response.body), "<html><HEAD><title>t</title></Head>");
+    EXPECT_FALSE(response.isComplete);
+    EXPECT_EQ(response.status, 200);
+}
+
+TEST_F(HttpClientTest, AnIdleExchangeEndsBeforeTheWholeDeadline)
+{
+    server.enqueue(LoopbackHttpServer::Response::hanging());
+    HttpRequest request { .url = server.url("/hang") };
+    request.limits.idleTimeout = 1;
+    const auto start = Clock::now();
+    EXPECT_EQ(errorOf(request, 20), HttpError::Code::timedOut);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
+}
+
+TEST_F(HttpClientTest, EveryResolvedAddressIsVettedBeforeConnecting)
+{
+    server.enqueue(LoopbackHttpServer::Response::text(200, "ok"));
+    std::vector<std::string> asked;
+    HttpRequest request { .url = server.url("/") };
+    request.limits.allowsAddress = [&](const std::string& address) {
+        asked.push_back(address);
+        return false;
+    };
+    EXPECT_EQ(errorOf(request), HttpError::Code::addressRefused);
+    EXPECT_EQ(asked, std::vector<std::string> { "127.0.0.1" });
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    request.limits.allowsAddress = [](const std::string&) { return true; };
+    EXPECT_EQ(send(request).remoteAddress, "127.0.0.1");
+}
+
 TEST_F(HttpClientTest, ASlowExchangeDoesNotHoldUpOthers)
 {
     server.setHandler([](const LoopbackHttpServer::Request& request) {

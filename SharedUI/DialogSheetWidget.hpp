@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QDialog>
+
+#include "SharedUI/DialogSheet.hpp"
+
+class QLabel;
+
+namespace quorvel {
+
+class DialogButtonWidget;
+
+// A modal sheet drawn from a DialogSheet: the title and message as plain text, the caller's
+// content below them, the buttons where the model places them. Return and Escape go to the
+// model; the sheet's height follows its content.
+class DialogSheetWidget : public QDialog {
+public:
+    DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget> content, QWidget* parent = nullptr);
+
+    const DialogSheet& sheet() const { return sheet_; }
+    const DialogSheet::Layout& currentLayout() const { return layout_; }
+
+    // Lays the children out again (after the content changed its size).
+    void relayout();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DialogSheet sheet_;
+    QLabel* title_;
+    QLabel* message_ = nullptr;
+    QWidget* content_ = nullptr;
+    std::vector<DialogButtonWidget*> buttons_;
+    DialogSheet::Layout layout_;
+};
+
+} // namespace quorvel

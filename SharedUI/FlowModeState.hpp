@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AppSupport/UsageEvent.hpp"
+#include "CapturePolicy/FlowState.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
+
+namespace quorvel {
+
+class UserDefaults;
+
+// The main app's view of two questions its windows ask all the time: is recording switched on,
+// and what is the flow state now. It recomputes both on settings changes, helper state changes and
+// the flow clock's moments, and turns flow mode on or off for the main window.
+class FlowModeState {
+public:
+    static constexpr const char* helperStateDidChangeNotification = "HelperStateDidChange";
+
+    struct Sources {
+        std::shared_ptr<UserDefaults> standard;
+        std::shared_ptr<UserDefaults> shared; // the shared suite; none when it cannot be opened
+        std::shared_ptr<NotificationCenter> center;
+        std::function<FlowState()> currentFlow; // AppChannel::currentFlowState
+        std::function<bool(bool on)> setFlowMode; // AppChannel::setFlowMode: whether it stored a change
+        std::function<void(UsageEvent)> track;
+    };
+
+    explicit FlowModeState(Sources sources);
+
+    FlowModeState(const FlowModeState&) = delete; // its observers hold it by address
+    FlowModeState& operator=(const FlowModeState&) = delete;
+
+    bool isRecordingEnabled() const { return isRecordingEnabled_; }
+    const FlowState& flow() const { return flow_; }
+    // Told only when either value changed.
+    ChangeCallbacks& onChange() { return onChange_; }
+
+    // Observes the settings, the helper's state and the flow clock, then refreshes. Once.
+    void start();
+    void refresh();
+    // On when off; off when on or on a break, judged by the state last computed.
+    void toggle();
+
+private:
+    Sources sources_;
+    bool isRecordingEnabled_ = false;
+    FlowState flow_;
+    ChangeCallbacks onChange_;
+    std::vector<NotificationObserver> observers_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,46 @@
+#include "SharedUI/QtFonts.hpp"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QString>
+
+namespace quorvel {
+
+QFont QtFonts::font(TextStyle style)
+{
+    QFont font = QApplication::font();
+    switch (style) {
+    case TextStyle::body:
+        font.setPixelSize(13);
+        break;
+    case TextStyle::bodySemibold:
+        font.setPixelSize(13);
+        font.setWeight(QFont::DemiBold);
+        break;
+    case TextStyle::headlineSemibold:
+        font.setPixelSize(13);
+        font.setWeight(QFont::DemiBold);
+        break;
+    case TextStyle::title3Semibold:
+        font.setPixelSize(15);
+        font.setWeight(QFont::DemiBold);
+        break;
+    case TextStyle::subheadline:
+        font.setPixelSize(11);
+        break;
+    }
+    return font;
+}
+
+double QtFonts::width(std::string_view text, TextStyle style)
+{
+    const QFontMetricsF metrics(font(style));
+    return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+TextMeasure QtFonts::measure()
+{
+    return [](std::string_view text, TextStyle style) { return width(text, style); };
+}
+
+} // namespace quorvel

@@ -1,0 +1,64 @@
+#include "SharedUI/SymbolIcons.hpp"
+
+#include <array>
+#include <utility>
+
+#include <QPainter>
+#include <QString>
+#include <QSvgRenderer>
+
+namespace quorvel {
+
+namespace {
+
+// Symbol names as the views and the stored data use them, and their files.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> table { {
+    { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
+    { "globe", "globe.svg" },
+    { "play.fill", "play.fill.svg" },
+    { "stop.fill", "stop.fill.svg" },
+} };
+
+std::filesystem::path& folder()
+{
+    static std::filesystem::path path;
+    return path;
+}
+
+} // namespace
+
+void SymbolIcons::setFolder(std::filesystem::path path)
+{
+    folder() = std::move(path);
+}
+
+std::optional<std::filesystem::path> SymbolIcons::file(std::string_view symbol)
+{
+    for (const auto& [name, fileName] : table) {
+        if (name == symbol)
+            return folder() / fileName;
+    }
+    return std::nullopt;
+}
+
+QImage SymbolIcons::image(std::string_view symbol, int side, const QColor& ink)
+{
+    const auto path = file(symbol);
+    if (!path || side <= 0)
+        return {};
+    QSvgRenderer renderer(QString::fromStdString(path->string()));
+    if (!renderer.isValid())
+        return {};
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    // Keep the drawn shape, take the colour from the ink.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), ink);
+    return image;
+}
+
+} // namespace quorvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include <QColor>
+#include <QImage>
+
+namespace quorvel {
+
+// The symbols of the views ("play.fill", "globe", ...), drawn from the SVGs in share/icons and
+// tinted with an ink colour. Main thread only.
+class SymbolIcons {
+public:
+    SymbolIcons() = delete;
+
+    // The folder that holds the SVGs: the bundle's share/icons. Set once at start.
+    static void setFolder(std::filesystem::path folder);
+    // The file of a symbol; none for a name the table does not know.
+    static std::optional<std::filesystem::path> file(std::string_view symbol);
+    // The symbol in `ink`, fitted into a square of `side` pixels; a null image when the symbol is
+    // unknown or its file cannot be read.
+    static QImage image(std::string_view symbol, int side, const QColor& ink);
+};
+
+} // namespace quorvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include "Foundation/NotificationCenter.hpp"
+
+namespace quorvel {
+
+// Ends text editing when the user presses a mouse button outside the text field or text view that
+// has keyboard focus, and announces it with "TextFocusReleaserDidRelease". An application event
+// filter on left and right presses; it never swallows the press, so a button clicked while a field
+// is focused both ends the editing and is pressed.
+class TextFocusReleaser : public QObject {
+public:
+    static constexpr const char* didReleaseNotification = "TextFocusReleaserDidRelease";
+
+    explicit TextFocusReleaser(std::shared_ptr<NotificationCenter> center);
+    ~TextFocusReleaser() override;
+
+    // Installs the filter on the application; a second call does nothing.
+    void start();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::shared_ptr<NotificationCenter> center_;
+    bool isStarted_ = false;
+};
+
+} // namespace quorvel

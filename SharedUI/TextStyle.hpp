@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace quorvel {
+
+// The text styles the views use, named as models speak of them; the widgets pick the fonts.
+enum class TextStyle {
+    body, // 13 px
+    bodySemibold,
+    headlineSemibold, // dialog titles
+    title3Semibold, // 15 px, the flow bar's figures
+    subheadline, // 11 px, explanations under titles
+};
+
+// Measures a one-line text in a style, in points. Models that lay out texts take one, so that
+// their tests can measure with a stand-in.
+using TextMeasure = std::function<double(std::string_view text, TextStyle style)>;
+
+} // namespace quorvel

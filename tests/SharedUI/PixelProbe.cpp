@@ -1,0 +1,35 @@
+#include "PixelProbe.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <QPixmap>
+
+namespace quorvel::test {
+
+QImage grabbed(QWidget& widget)
+{
+    widget.ensurePolished();
+    QPixmap pixmap = widget.grab();
+    pixmap.setDevicePixelRatio(1);
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QColor centre(const QImage& image, const Rect& rect)
+{
+    return image.pixelColor(static_cast<int>(std::floor(rect.x + rect.width / 2)), static_cast<int>(std::floor(rect.y + rect.height / 2)));
+}
+
+bool near(const QColor& actual, const QColor& expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+QColor over(const QColor& color, double alpha, const QColor& background)
+{
+    const auto mix = [alpha](int top, int bottom) { return static_cast<int>(std::lround(top * alpha + bottom * (1 - alpha))); };
+    return QColor(mix(color.red(), background.red()), mix(color.green(), background.green()), mix(color.blue(), background.blue()));
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,39 @@
+// Every SharedUI test runs with a QApplication on the offscreen platform, set here before any
+// test starts, so the program needs no display.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SoftScrollerStyle.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace {
+
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setStyle(new quorvel::SoftScrollerStyle); // the application owns its style
+        quorvel::QtTheme::apply(quorvel::Appearance::light);
+        quorvel::setLocalizedStringTablesFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share");
+        quorvel::SymbolIcons::setFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share" / "icons");
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "SharedUITests";
+    char* argv_[2] = { name_, nullptr };
+    std::unique_ptr<QApplication> application_;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+} // namespace
