@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "ContextCore/AppLanguage.hpp"
-#include "ContextCore/NudgeWindowPolicy.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextCore/Windows/NudgeWindowPolicy.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {

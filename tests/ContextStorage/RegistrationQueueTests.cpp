@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ContextCore/RecordedDays.hpp"
+#include "ContextCore/Day/RecordedDays.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 
 namespace quorvel::Registration {
