@@ -466,11 +466,13 @@ TEST_F(RegistrationQueueTest, CompletingOrFailingABatchPostsNoChange)
     connection.execute("CREATE TRIGGER refuse_icons BEFORE INSERT ON registered_context_icons"
                        " BEGIN SELECT RAISE(ABORT, 'no icons today'); END");
     EXPECT_THROW(store->completeRegistrations(batch->seqs, sent), SQLiteConnection::Failure);
-    EXPECT_THAT(queue(), ElementsAre(Line("context", 1), Line("context", 2))) << "the failed completion deleted nothing";
+    const auto again = store->recordRegistrationBatch(200);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->seqs, batch->seqs) << "the failed completion deleted nothing";
     connection.execute("DROP TRIGGER refuse_icons");
 
     store->completeRegistrations(batch->seqs, sent);
-    EXPECT_THAT(queue(), IsEmpty());
+    EXPECT_EQ(store->recordRegistrationBatch(200), std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM registered_context_icons"), 2);
 
     store->enqueueRegistration(Kind::context, 1);
