@@ -3,6 +3,7 @@
 #include "ContextCore/IssueKeys.hpp"
 #include "ContextCore/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
+#include "ContextStorage/IdList.hpp"
 
 namespace quorvel {
 
@@ -194,6 +195,19 @@ ContextStore::PriorStates applyBatchStatuses(ContextStore& store, const std::set
     return prior;
 }
 
+// Deletes the sessions that meet the condition and have no activities left, and makes every
+// other one of them span exactly its activities.
+void cleanUpSessionsWhere(SQLiteConnection& db, const std::string& condition)
+{
+    db.run("DELETE FROM sessions WHERE " + condition
+        + " AND NOT EXISTS (SELECT 1 FROM activities WHERE session_id = sessions.id)");
+    db.run("UPDATE sessions SET\n"
+           "    start_at = (SELECT MIN(start_at) FROM activities WHERE session_id = sessions.id),\n"
+           "    end_at = (SELECT MAX(end_at) FROM activities WHERE session_id = sessions.id)\n"
+           "WHERE "
+        + condition);
+}
+
 } // namespace
 
 void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& renames)
@@ -217,11 +231,15 @@ void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& re
 void ContextStore::cleanUpSessions()
 {
     const auto lock = locked();
-    SQLiteConnection& db = connection();
-    db.run("DELETE FROM sessions WHERE NOT EXISTS (SELECT 1 FROM activities WHERE session_id = sessions.id)");
-    db.run("UPDATE sessions SET\n"
-           "    start_at = (SELECT MIN(start_at) FROM activities WHERE session_id = sessions.id),\n"
-           "    end_at = (SELECT MAX(end_at) FROM activities WHERE session_id = sessions.id)");
+    cleanUpSessionsWhere(connection(), "TRUE");
+}
+
+void ContextStore::cleanUpSessions(const std::set<std::int64_t>& contextIDs)
+{
+    if (contextIDs.empty())
+        return;
+    const auto lock = locked();
+    cleanUpSessionsWhere(connection(), "context_id IN " + IdList::sqlList(contextIDs));
 }
 
 void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion)
@@ -279,12 +297,14 @@ void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVers
         for (const auto& [id, state] : applyBatchStatuses(*this, newest, latestTimes, done, coveredEnd))
             priorStates.try_emplace(id, state);
 
+        std::set<std::int64_t> sessionContexts;
         for (const SessionPlan& sessions : plan.sessions) {
             const auto found = references.find(sessions.context);
             if (found != references.end())
-                writeSessionPlan(sessions.newSessions, sessions.assignments, sessions.renamed, found->second, storedIDs);
+                sessionContexts.merge(writeSessionPlan(
+                    sessions.newSessions, sessions.assignments, sessions.renamed, found->second, storedIDs));
         }
-        cleanUpSessions();
+        cleanUpSessions(sessionContexts);
         rewindLastConsolidation(plan.start);
         refreshStatuses(priorStates);
 
@@ -333,9 +353,10 @@ std::vector<SegmentBatching::Batch> ContextStore::failedBatches(Date since)
 void ContextStore::applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans)
 {
     transaction([&](Transaction& transaction) {
+        std::set<std::int64_t> sessionContexts;
         for (const auto& [contextID, plan] : plans)
-            writeStoredSessionPlan(plan.newSessions, plan.assignments, plan.renamed, contextID);
-        cleanUpSessions();
+            sessionContexts.merge(writeStoredSessionPlan(plan.newSessions, plan.assignments, plan.renamed, contextID));
+        cleanUpSessions(sessionContexts);
         transaction.markChanged();
     });
 }
