@@ -13,7 +13,7 @@
 #include "CapturePolicy/FlowOverride.hpp"
 #include "CapturePolicy/FlowState.hpp"
 #include "CapturePolicy/WorkSchedule.hpp"
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "ContextCore/AwayTime.hpp"
+#include "ContextCore/Day/AwayTime.hpp"
 #include "Foundation/Executor.hpp"
 #include "Platform/AwayEventSource.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ContextCore/LocalizedString.hpp"
-#include "ContextCore/LocalizedStrings.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedStrings.hpp"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "ContextCore/RecordedTime.hpp"
+#include "ContextCore/Day/RecordedTime.hpp"
 
 namespace quorvel::UsageDaySummary {
 namespace {

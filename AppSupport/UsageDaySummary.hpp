@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "ContextCore/OpenContextHistory.hpp"
+#include "ContextCore/Day/OpenContextHistory.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/DateInterval.hpp"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ContextCore/MCPTool.hpp"
+#include "ContextCore/Records/MCPTool.hpp"
 #include "Foundation/RawValue.hpp"
 
 // The enumerations whose raw values become the text properties of usage events. UsageEvent names

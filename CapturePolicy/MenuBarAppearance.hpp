@@ -2,7 +2,7 @@
 
 #include "CapturePolicy/FlowState.hpp"
 #include "CapturePolicy/RecordingStop.hpp"
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 
 #include <optional>
 #include <string>

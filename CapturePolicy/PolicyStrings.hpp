@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContextCore/LocalizedStrings.hpp"
+#include "ContextCore/Text/LocalizedStrings.hpp"
 
 // Accessors of the capture policy's string-table keys whose texts take arguments, one per key.
 namespace quorvel::localized {

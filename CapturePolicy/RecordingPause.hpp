@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 

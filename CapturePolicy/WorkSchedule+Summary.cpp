@@ -1,6 +1,6 @@
 #include "CapturePolicy/WorkSchedule.hpp"
 
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 
 #include <algorithm>
 #include <cassert>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/NotificationCenter.hpp"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "CapturePolicy/DomainRules.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 
 namespace quorvel {
 

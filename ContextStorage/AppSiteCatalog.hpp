@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "ContextCore/AppRecord.hpp"
-#include "ContextCore/HostRecord.hpp"
-#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/Records/AppRecord.hpp"
+#include "ContextCore/Records/HostRecord.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ContextCore/ShortcutRules.hpp"
+#include "ContextCore/Shortcuts/ShortcutRules.hpp"
 #include "Platform/UserDefaults.hpp"
 
 namespace quorvel::ContextSettings {

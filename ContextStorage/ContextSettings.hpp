@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ContextCore/GlobalShortcut.hpp"
-#include "ContextCore/ShortcutAction.hpp"
+#include "ContextCore/Shortcuts/GlobalShortcut.hpp"
+#include "ContextCore/Shortcuts/ShortcutAction.hpp"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "ContextCore/PromptRules.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Rules/PromptRules.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {

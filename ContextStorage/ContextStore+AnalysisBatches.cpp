@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "ContextCore/IssueKeys.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Records/IssueKeys.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"
 

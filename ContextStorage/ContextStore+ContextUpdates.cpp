@@ -1,9 +1,9 @@
-#include "ContextCore/ConsolidationRules.hpp"
-#include "ContextCore/ContextNameRules.hpp"
-#include "ContextCore/IssueKeys.hpp"
-#include "ContextCore/ProjectRules.hpp"
-#include "ContextCore/SQLiteValues.hpp"
-#include "ContextCore/TimeSpan.hpp"
+#include "ContextCore/Analysis/ConsolidationRules.hpp"
+#include "ContextCore/Records/ContextNameRules.hpp"
+#include "ContextCore/Records/IssueKeys.hpp"
+#include "ContextCore/Records/ProjectRules.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
+#include "ContextCore/Records/TimeSpan.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {

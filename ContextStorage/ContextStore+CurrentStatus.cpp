@@ -1,6 +1,6 @@
 #include <map>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {

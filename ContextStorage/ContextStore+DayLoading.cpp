@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "ContextCore/ContextFlagSQL.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Records/ContextFlagSQL.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "ContextCore/ContextFlagRules.hpp"
-#include "ContextCore/ContextFlagSQL.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Records/ContextFlagRules.hpp"
+#include "ContextCore/Records/ContextFlagSQL.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"
 

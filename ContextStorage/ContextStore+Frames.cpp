@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "ContextCore/RecordedTime.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Day/RecordedTime.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {

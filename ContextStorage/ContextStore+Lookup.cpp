@@ -1,4 +1,4 @@
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ContextCore/ContextNoteRules.hpp"
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Log.hpp"
 

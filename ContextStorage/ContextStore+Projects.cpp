@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/ContextStoreError.hpp"
 #include "Foundation/Text.hpp"

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "ContextCore/CurrentContextCorrection.hpp"
-#include "ContextCore/QuickTrigger.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Analysis/CurrentContextCorrection.hpp"
+#include "ContextCore/Quick/QuickTrigger.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/WorkFrameFilter.hpp"
 #include "Foundation/AppCalendar.hpp"

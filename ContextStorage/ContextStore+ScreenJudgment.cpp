@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/ContextStore.hpp"
 

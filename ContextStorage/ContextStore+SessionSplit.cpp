@@ -1,5 +1,5 @@
-#include "ContextCore/Registration+Schema.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Sync/Registration+Schema.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"

@@ -1,5 +1,5 @@
-#include "ContextCore/RecordedTime.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Day/RecordedTime.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Text.hpp"

@@ -1,5 +1,5 @@
-#include "ContextCore/IssueKeys.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Records/IssueKeys.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Text.hpp"
 

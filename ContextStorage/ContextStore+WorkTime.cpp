@@ -2,9 +2,9 @@
 #include <map>
 #include <span>
 
-#include "ContextCore/ProvisionalSpans.hpp"
-#include "ContextCore/RecordedTime.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Day/ProvisionalSpans.hpp"
+#include "ContextCore/Day/RecordedTime.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/AppCalendar.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <sqlite3.h>
 
-#include "ContextCore/DatabaseSchema.hpp"
-#include "ContextCore/IssueKeys.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/DatabaseSchema.hpp"
+#include "ContextCore/Records/IssueKeys.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"

@@ -1,7 +1,7 @@
 #include "ContextStorage/FrameDatabase.hpp"
 
-#include "ContextCore/DatabaseSchema.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/DatabaseSchema.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "Foundation/Date.hpp"
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ContextCore/QuickTrigger.hpp"
+#include "ContextCore/Quick/QuickTrigger.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/FileDescriptor.hpp"

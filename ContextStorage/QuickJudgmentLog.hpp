@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ContextCore/QuickJudgmentRecord.hpp"
+#include "ContextCore/Quick/QuickJudgmentRecord.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 

@@ -6,14 +6,14 @@
 #include <limits>
 #include <map>
 
-#include "ContextCore/ActivityRecord.hpp"
-#include "ContextCore/AppSiteUsage.hpp"
-#include "ContextCore/ContextRecord.hpp"
-#include "ContextCore/HostRecord.hpp"
-#include "ContextCore/RecordedDays.hpp"
-#include "ContextCore/RecordedTime.hpp"
-#include "ContextCore/Registration+Schema.hpp"
-#include "ContextCore/SessionRecord.hpp"
+#include "ContextCore/Records/ActivityRecord.hpp"
+#include "ContextCore/Day/AppSiteUsage.hpp"
+#include "ContextCore/Records/ContextRecord.hpp"
+#include "ContextCore/Records/HostRecord.hpp"
+#include "ContextCore/Day/RecordedDays.hpp"
+#include "ContextCore/Day/RecordedTime.hpp"
+#include "ContextCore/Sync/Registration+Schema.hpp"
+#include "ContextCore/Records/SessionRecord.hpp"
 
 namespace quorvel {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ContextCore/Registration+Kind.hpp"
-#include "ContextCore/Registration+Records.hpp"
-#include "ContextCore/Registration+Requests.hpp"
-#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/Sync/Registration+Kind.hpp"
+#include "ContextCore/Sync/Registration+Records.hpp"
+#include "ContextCore/Sync/Registration+Requests.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Date.hpp"

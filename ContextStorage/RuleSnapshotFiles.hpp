@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ContextCore/RuleSnapshot.hpp"
+#include "ContextCore/Rules/RuleSnapshot.hpp"
 
 // The rule-snapshot folder: one file per distinct set of effective rules, named by time and
 // identifier, written once and never rewritten; and the restore request that names a recorded

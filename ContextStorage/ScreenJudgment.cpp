@@ -1,6 +1,6 @@
 #include "ContextStorage/ScreenJudgment.hpp"
 
-#include "ContextCore/ScreenDecision.hpp"
+#include "ContextCore/Rules/ScreenDecision.hpp"
 
 namespace quorvel {
 

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "ContextCore/ContextProductivity.hpp"
-#include "ContextCore/ContextStage.hpp"
-#include "ContextCore/PromptKeys.hpp"
+#include "ContextCore/Records/ContextProductivity.hpp"
+#include "ContextCore/Records/ContextStage.hpp"
+#include "ContextCore/Rules/PromptKeys.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {

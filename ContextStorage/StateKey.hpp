@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ContextCore/AIMemory.hpp"
+#include "ContextCore/Analysis/AIMemory.hpp"
 #include "Foundation/Date.hpp"
 
 namespace quorvel {

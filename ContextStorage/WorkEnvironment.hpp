@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ContextCore/HostRecord.hpp"
+#include "ContextCore/Records/HostRecord.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ContextCore/QuickTrigger.hpp"
+#include "ContextCore/Quick/QuickTrigger.hpp"
 
 namespace quorvel::WorkFrameFilter {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
 
 // The condition that keeps the frames of the user's work: frames of apps shown in the dock (or of
 // no known dock state), leaving out the system's own apps (the base bundle identifier and every

@@ -1,6 +1,6 @@
 #include "ModelCore/LocalizedText.hpp"
 
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 
 namespace quorvel {
 

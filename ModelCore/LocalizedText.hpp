@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ContextCore/AppLanguage.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "ModelCore/LocalizedText.hpp"

@@ -1,9 +1,9 @@
 #include "QuorvelMCP/ContextTools.hpp"
 
-#include "ContextCore/DayText.hpp"
-#include "ContextCore/DayTotal.hpp"
-#include "ContextCore/DayTreemap.hpp"
-#include "ContextCore/DayUsage.hpp"
+#include "ContextCore/Day/DayText.hpp"
+#include "ContextCore/Day/DayTotal.hpp"
+#include "ContextCore/Day/DayTreemap.hpp"
+#include "ContextCore/Day/DayUsage.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "QuorvelMCP/ResultText.hpp"
 #include "QuorvelMCP/ToolArguments.hpp"

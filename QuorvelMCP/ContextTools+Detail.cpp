@@ -1,8 +1,8 @@
 #include "QuorvelMCP/ContextTools.hpp"
 
-#include "ContextCore/DayContextLayout.hpp"
-#include "ContextCore/DayText.hpp"
-#include "ContextCore/WindowTitleUsage.hpp"
+#include "ContextCore/Day/DayContextLayout.hpp"
+#include "ContextCore/Day/DayText.hpp"
+#include "ContextCore/Day/WindowTitleUsage.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "QuorvelMCP/ResultText.hpp"
 #include "QuorvelMCP/ToolArguments.hpp"

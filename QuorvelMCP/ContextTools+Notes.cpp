@@ -1,6 +1,6 @@
 #include "QuorvelMCP/ContextTools.hpp"
 
-#include "ContextCore/ContextNoteRules.hpp"
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "QuorvelMCP/MCPClientName.hpp"
 #include "QuorvelMCP/ResultText.hpp"

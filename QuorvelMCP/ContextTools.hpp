@@ -13,9 +13,9 @@
 
 #include "AppSupport/ProcessRelay.hpp"
 #include "CapturePolicy/FlowState.hpp"
-#include "ContextCore/ContextNoteRecord.hpp"
-#include "ContextCore/ContextRecord.hpp"
-#include "ContextCore/MCPTool.hpp"
+#include "ContextCore/Records/ContextNoteRecord.hpp"
+#include "ContextCore/Records/ContextRecord.hpp"
+#include "ContextCore/Records/MCPTool.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Date.hpp"

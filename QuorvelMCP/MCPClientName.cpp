@@ -1,6 +1,6 @@
 #include "QuorvelMCP/MCPClientName.hpp"
 
-#include "ContextCore/ContextNoteRules.hpp"
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "Foundation/Text.hpp"
 #include "Foundation/Utf8.hpp"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ContextCore/ContextProductivity.hpp"
-#include "ContextCore/ProjectRecord.hpp"
+#include "ContextCore/Records/ContextProductivity.hpp"
+#include "ContextCore/Records/ProjectRecord.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/DateInterval.hpp"

@@ -1,9 +1,9 @@
 // The day model lays out a day on every store change. These measure a heavy day: 150 contexts,
 // 400 activities, 5,000 quick judgments and a frame every 8 seconds for 12 hours.
 
-#include "ContextCore/DayContextLayout.hpp"
-#include "ContextCore/DayTotal.hpp"
-#include "ContextCore/DayUsage.hpp"
+#include "ContextCore/Day/DayContextLayout.hpp"
+#include "ContextCore/Day/DayTotal.hpp"
+#include "ContextCore/Day/DayUsage.hpp"
 #include "Foundation/AppCalendar.hpp"
 
 #include <random>

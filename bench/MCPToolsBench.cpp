@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "QuorvelMCP/ContextStoreOpener.hpp"
 #include "QuorvelMCP/ContextTools.hpp"

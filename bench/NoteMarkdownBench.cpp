@@ -1,8 +1,8 @@
 // The notes list parses every note it shows, on the main thread, each time a note text changes;
 // these measure one parse of a typical note and of a note of the longest length agents may write.
 
-#include "ContextCore/ContextNoteMarkdown.hpp"
-#include "ContextCore/ContextNoteRules.hpp"
+#include "ContextCore/Notes/ContextNoteMarkdown.hpp"
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 
 #include <benchmark/benchmark.h>
 

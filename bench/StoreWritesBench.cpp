@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "bench/ScratchFolder.hpp"
 

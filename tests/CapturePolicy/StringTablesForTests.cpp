@@ -1,4 +1,4 @@
-#include "ContextCore/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 
 namespace quorvel {
 namespace {

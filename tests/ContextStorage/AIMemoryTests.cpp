@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
 

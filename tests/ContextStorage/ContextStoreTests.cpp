@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "ContextCore/DatabaseSchema.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/DatabaseSchema.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Runtime.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/Coroutines.hpp"

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ContextCore/DatabaseSchema.hpp"
-#include "ContextCore/RecordedDays.hpp"
+#include "ContextCore/Database/DatabaseSchema.hpp"
+#include "ContextCore/Day/RecordedDays.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel::Registration {

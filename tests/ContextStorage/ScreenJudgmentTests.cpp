@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ContextCore/ScreenDecision.hpp"
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Rules/ScreenDecision.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
 

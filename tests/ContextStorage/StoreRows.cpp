@@ -1,6 +1,6 @@
 #include "tests/ContextStorage/StoreRows.hpp"
 
-#include "ContextCore/SQLiteValues.hpp"
+#include "ContextCore/Database/SQLiteValues.hpp"
 
 namespace quorvel::test::StoreRows {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ContextCore/SQLiteConnection.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
 
 // Plain-SQL writers of catalogue, session, project and batch rows for store tests; times are
 // whole Unix seconds.

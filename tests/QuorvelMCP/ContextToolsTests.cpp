@@ -2,7 +2,7 @@
 
 #include "QuorvelMCP/ContextTools.hpp"
 
-#include "ContextCore/ContextNoteRules.hpp"
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Runtime.hpp"
 #include "QuorvelMCP/ContextStoreOpener.hpp"

@@ -3,10 +3,10 @@
 // thrown. What decodes then runs through the pure rules that apply it.
 #include <cstdint>
 
-#include "ContextCore/MobileContext.hpp"
-#include "ContextCore/MobileContextChange.hpp"
-#include "ContextCore/MobileFlowChange.hpp"
-#include "ContextCore/MobileNoteChange.hpp"
+#include "ContextCore/Sync/MobileContext.hpp"
+#include "ContextCore/Sync/MobileContextChange.hpp"
+#include "ContextCore/Sync/MobileFlowChange.hpp"
+#include "ContextCore/Sync/MobileNoteChange.hpp"
 #include "Foundation/Json.hpp"
 
 namespace {

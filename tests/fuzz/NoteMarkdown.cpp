@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ContextCore/ContextNoteMarkdown.hpp"
-#include "ContextCore/ContextNoteRules.hpp"
+#include "ContextCore/Notes/ContextNoteMarkdown.hpp"
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "Foundation/Utf8.hpp"
 #include "tests/fuzz/FuzzRequire.hpp"
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ContextCore/ConsolidationRequest.hpp"
-#include "ContextCore/ContextFlagSnapshot.hpp"
-#include "ContextCore/LinkRequest.hpp"
-#include "ContextCore/QuickOutput.hpp"
-#include "ContextCore/RuleAnswer.hpp"
-#include "ContextCore/RuleSnapshot.hpp"
+#include "ContextCore/Analysis/ConsolidationRequest.hpp"
+#include "ContextCore/Records/ContextFlagSnapshot.hpp"
+#include "ContextCore/Analysis/LinkRequest.hpp"
+#include "ContextCore/Quick/QuickOutput.hpp"
+#include "ContextCore/Rules/RuleAnswer.hpp"
+#include "ContextCore/Rules/RuleSnapshot.hpp"
 
 namespace {
 

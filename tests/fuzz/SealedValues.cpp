@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ContextCore/PairingSecret.hpp"
-#include "ContextCore/SyncCipher.hpp"
+#include "ContextCore/Sync/PairingSecret.hpp"
+#include "ContextCore/Sync/SyncCipher.hpp"
 #include "Foundation/Utf8.hpp"
 
 namespace {

@@ -1,0 +1,270 @@
+#include "ContextCore/Database/SQLiteConnection.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int busyTimeoutMilliseconds = 5000;
+constexpr auto walRetryInterval = std::chrono::milliseconds(50);
+constexpr auto walRetryLimit = std::chrono::seconds(5);
+
+// The message in double quotes, with quotes, backslashes and control characters escaped.
+std::string quotedDebugText(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char character : text) {
+        switch (character) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\'':
+            quoted += "\\'";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\0':
+            quoted += "\\0";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        default:
+            if (static_cast<unsigned char>(character) < 0x20 || character == 0x7f) {
+                char escaped[12];
+                std::snprintf(escaped, sizeof escaped, "\\u{%X}", static_cast<unsigned>(character));
+                quoted += escaped;
+            } else {
+                quoted += character;
+            }
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// The store file is private to the user whatever the process's umask: SQLite gives the -wal
+// and -shm files the permissions of the database file.
+void createPrivateFileIfMissing(const std::filesystem::path& file)
+{
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return; // present already, or not creatable: the open below reports what is wrong
+    ::fchmod(descriptor, 0600);
+    ::close(descriptor);
+}
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+} // namespace
+
+SQLiteConnection::Failure::Failure(int code, std::string message)
+    : code_(code)
+    , message_(std::move(message))
+    , description_("sqlite(" + quotedDebugText(message_) + ")")
+{
+}
+
+SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
+{
+    createPrivateFileIfMissing(file);
+    const int opened = sqlite3_open_v2(file.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+        Failure failure(opened, handle_ ? sqlite3_errmsg(handle_) : "열 수 없음");
+        sqlite3_close(handle_);
+        throw failure;
+    }
+    try {
+        sqlite3_busy_timeout(handle_, busyTimeoutMilliseconds);
+        const auto deadline = std::chrono::steady_clock::now() + walRetryLimit;
+        for (;;) {
+            try {
+                execute("PRAGMA journal_mode=WAL");
+                break;
+            } catch (const Failure&) {
+                if (sqlite3_errcode(handle_) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+                    throw;
+            }
+            std::this_thread::sleep_for(walRetryInterval);
+        }
+    } catch (...) {
+        sqlite3_close(handle_);
+        throw;
+    }
+}
+
+SQLiteConnection::~SQLiteConnection() { sqlite3_close(handle_); }
+
+void SQLiteConnection::throwLastError() const
+{
+    throw Failure(sqlite3_extended_errcode(handle_), sqlite3_errmsg(handle_));
+}
+
+void SQLiteConnection::execute(const std::string& script)
+{
+    if (sqlite3_exec(handle_, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwLastError();
+}
+
+namespace {
+
+struct Binder {
+    sqlite3_stmt* statement;
+    int index;
+
+    int operator()(std::int64_t value) const { return sqlite3_bind_int64(statement, index, value); }
+    int operator()(double value) const { return sqlite3_bind_double(statement, index, value); }
+    int operator()(const std::string& value) const
+    {
+        return sqlite3_bind_text64(statement, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    int operator()(const Bytes& value) const
+    {
+        // An empty buffer must stay a zero-length blob: a null pointer would bind NULL.
+        static constexpr std::uint8_t none = 0;
+        return sqlite3_bind_blob64(
+            statement, index, value.empty() ? &none : value.data(), value.size(), SQLITE_TRANSIENT);
+    }
+    int operator()(std::nullptr_t) const { return sqlite3_bind_null(statement, index); }
+};
+
+} // namespace
+
+void SQLiteConnection::forEachRow(
+    std::string_view sql, const std::vector<Value>& values, const std::function<void(const Row&)>& visit)
+{
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr) != SQLITE_OK)
+        throwLastError();
+    if (!prepared)
+        throw Failure(SQLITE_MISUSE, "no statement in \"" + std::string(sql) + "\"");
+    const Statement statement(prepared);
+
+    const int parameterCount = sqlite3_bind_parameter_count(prepared);
+    if (static_cast<std::size_t>(parameterCount) != values.size())
+        throw Failure(SQLITE_RANGE,
+            "statement takes " + std::to_string(parameterCount) + " parameters, " + std::to_string(values.size())
+                + " values given: " + std::string(sql));
+    for (std::size_t position = 0; position < values.size(); ++position) {
+        const int index = static_cast<int>(position) + 1;
+        if (std::visit(Binder {prepared, index}, values[position]) != SQLITE_OK)
+            throwLastError();
+    }
+
+    for (;;) {
+        const int stepped = sqlite3_step(prepared);
+        if (stepped == SQLITE_DONE)
+            return;
+        if (stepped != SQLITE_ROW)
+            throwLastError();
+        visit(Row(prepared));
+    }
+}
+
+void SQLiteConnection::run(std::string_view sql, const std::vector<Value>& values)
+{
+    // A statement that yields a row did not finish in one step.
+    forEachRow(sql, values, [this](const Row&) { throwLastError(); });
+}
+
+SQLiteConnection::Transaction SQLiteConnection::beginTransaction()
+{
+    if (!sqlite3_get_autocommit(handle_))
+        return Transaction(*this, false);
+    execute("BEGIN IMMEDIATE");
+    changeMarked_ = false;
+    return Transaction(*this, true);
+}
+
+void SQLiteConnection::commit(const Transaction& scope)
+{
+    if (!scope.isOutermost())
+        return;
+    try {
+        execute("COMMIT");
+    } catch (const Failure&) {
+        rollBack(scope);
+        throw;
+    }
+    if (std::exchange(changeMarked_, false) && committedChangeHandler_)
+        committedChangeHandler_();
+}
+
+void SQLiteConnection::rollBack(const Transaction& scope) noexcept
+{
+    if (!scope.isOutermost())
+        return;
+    changeMarked_ = false;
+    // A failed rollback (for instance after SQLite rolled back by itself) leaves nothing open.
+    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SQLiteConnection::setCommittedChangeHandler(std::function<void()> handler)
+{
+    committedChangeHandler_ = std::move(handler);
+}
+
+std::int64_t SQLiteConnection::lastInsertRowID() const { return sqlite3_last_insert_rowid(handle_); }
+
+std::int64_t SQLiteConnection::changes() const { return sqlite3_changes64(handle_); }
+
+std::int64_t SQLiteConnection::Row::int64(int column) const { return sqlite3_column_int64(statement_, column); }
+
+std::optional<std::int64_t> SQLiteConnection::Row::optionalInt64(int column) const
+{
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string SQLiteConnection::Row::string(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    if (!text)
+        return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+std::optional<std::string> SQLiteConnection::Row::optionalString(int column) const
+{
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL)
+        return std::nullopt;
+    return string(column);
+}
+
+std::optional<Bytes> SQLiteConnection::Row::optionalData(int column) const
+{
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL)
+        return std::nullopt;
+    const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+    const auto count = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    if (!bytes)
+        return Bytes();
+    return Bytes(bytes, bytes + count);
+}
+
+Date SQLiteConnection::Row::date(int column) const
+{
+    return Date(static_cast<double>(sqlite3_column_int64(statement_, column)));
+}
+
+} // namespace quorvel

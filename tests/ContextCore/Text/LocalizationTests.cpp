@@ -1,0 +1,172 @@
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextCore/Records/ContextProductivity.hpp"
+#include "ContextCore/Records/ContextStatus.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "ContextCore/Text/LocalizedStringMemory.hpp"
+#include "ContextCore/Text/LocalizedStrings.hpp"
+#include "Foundation/Json.hpp"
+#include "tests/support/FileProbes.hpp"
+
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using Resolved = AppLanguage::Resolved;
+
+TEST(AppLanguage, RawValuesAndStoredSettings)
+{
+    EXPECT_EQ(AppLanguage(AppLanguage::system).rawValue(), "system");
+    EXPECT_EQ(AppLanguage::fromRawValue("ko"), AppLanguage(AppLanguage::korean));
+    EXPECT_EQ(AppLanguage::fromRawValue("EN"), std::nullopt);
+    EXPECT_EQ(AppLanguage::fromSetting(std::nullopt), AppLanguage::system);
+    EXPECT_EQ(AppLanguage::fromSetting("en"), AppLanguage::english);
+    EXPECT_EQ(AppLanguage::fromSetting("ko"), AppLanguage::korean);
+    EXPECT_EQ(AppLanguage::fromSetting("system"), AppLanguage::system);
+    EXPECT_EQ(AppLanguage::fromSetting(" ko"), AppLanguage::system);
+    EXPECT_EQ(rawValue(Resolved::korean), "ko");
+    EXPECT_EQ(fromRawValue<Resolved>("en"), Resolved::english);
+}
+
+TEST(AppLanguage, ResolvesTheFirstPreferredLanguageThatIsEnglishOrKorean)
+{
+    struct Case {
+        std::vector<std::string> preferred;
+        Resolved expected;
+    };
+    const Case cases[] = {
+        { {}, Resolved::english },
+        { { "fr-FR", "de" }, Resolved::english },
+        { { "fr-FR", "ko-KR", "en" }, Resolved::korean },
+        { { "ko_KR.UTF-8" }, Resolved::korean },
+        { { "en-GB", "ko" }, Resolved::english },
+        { { "KO" }, Resolved::korean },
+        { { "kok", "en_US" }, Resolved::english },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppLanguage::resolve(c.preferred), c.expected) << testing::PrintToString(c.preferred);
+        EXPECT_EQ(AppLanguage(AppLanguage::system).resolved(c.preferred), c.expected);
+    }
+    const std::vector<std::string> korean { "ko" };
+    EXPECT_EQ(AppLanguage(AppLanguage::english).resolved(korean), Resolved::english);
+}
+
+TEST(AppLanguage, FixedLocalesNamesAndPickerTitles)
+{
+    EXPECT_EQ(localeIdentifier(Resolved::english), "en_US");
+    EXPECT_EQ(localeIdentifier(Resolved::korean), "ko_KR");
+    EXPECT_EQ(displayName(Resolved::korean), "한국어");
+    EXPECT_FALSE(periodBeforeHour(Resolved::english));
+    EXPECT_TRUE(periodBeforeHour(Resolved::korean));
+
+    const std::vector<std::string> preferred { "ko-KR" };
+    EXPECT_EQ(AppLanguage(AppLanguage::english).pickerTitle(Resolved::korean, preferred), "English");
+    EXPECT_EQ(AppLanguage(AppLanguage::korean).pickerTitle(Resolved::english, preferred), "한국어");
+    EXPECT_EQ(AppLanguage(AppLanguage::system).pickerTitle(Resolved::english, preferred), "System (한국어)");
+    EXPECT_EQ(AppLanguage(AppLanguage::system).pickerTitle(Resolved::korean, {}), "시스템 (English)");
+}
+
+TEST(LocalizedString, ResolvesInTheLocaleAndFillsPlaceholders)
+{
+    EXPECT_EQ(localizedString("ruleNewName", Resolved::english), "New rule");
+    EXPECT_EQ(localizedString("ruleNewName", Resolved::korean), "새 규칙");
+    EXPECT_EQ(localizedString(localized::ruleDurationMinutes(5), Resolved::english), "5 min");
+    EXPECT_EQ(localizedString(localized::ruleDurationMinutes(10), "ko_KR"), "10분");
+    EXPECT_EQ(localizedString(localized::ruleFilterSummaryAfter("Time", "9:00"), Resolved::english), "Time after 9:00");
+    EXPECT_EQ(localizedString(localized::flowBarDurationHoursMinutes(2, 5), Resolved::korean), "2시간 5분");
+    EXPECT_EQ(title(ContextProductivity::unproductive, Resolved::korean), "비생산적");
+    EXPECT_EQ(contextStatusOpenTitle(Resolved::english), "Open");
+    EXPECT_EQ(rawValue(ContextStatus::closed), "closed");
+    EXPECT_EQ(fromRawValue<ContextProductivity>("productive"), ContextProductivity::productive);
+}
+
+TEST(LocalizedString, AKeyWithoutTextGivesTheDefaultValue)
+{
+    EXPECT_EQ(localizedString("noSuchKey", Resolved::english), "noSuchKey");
+    EXPECT_EQ(localizedString(
+                  LocalizedStringResource("noSuchKey", { std::int64_t { 3 }, std::string("x") }), Resolved::korean),
+        "3 x");
+    EXPECT_EQ(localizedString(LocalizedStringResource("ruleNewName"), "fr_FR"), "ruleNewName");
+    EXPECT_EQ(
+        localizedString(LocalizedStringResource("ruleNewName", {}, "NoSuchTable"), Resolved::english), "ruleNewName");
+}
+
+TEST(LocalizedString, FormatsPlaceholders)
+{
+    using Arguments = std::vector<LocalizedStringResource::Argument>;
+    struct Case {
+        const char* format;
+        Arguments arguments;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "%@ and %@", { std::string("a"), std::string("b") }, "a and b" },
+        { "%2$@ before %1$@", { std::string("a"), std::string("b") }, "b before a" },
+        { "%lld h %lld min", { std::int64_t { 1 }, std::int64_t { -5 } }, "1 h -5 min" },
+        { "%1$lld%%", { std::int64_t { 40 } }, "40%" },
+        { "%d, %ld", { std::int64_t { 7 }, std::int64_t { 8 } }, "7, 8" },
+        { "missing %@ %@", { std::string("one") }, "missing one %@" },
+        { "%3$@ %x %", { std::string("a") }, "%3$@ %x %" },
+        { "%@ 이후", { std::string("9:00") }, "9:00 이후" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatLocalizedText(c.format, c.arguments), c.expected) << c.format;
+}
+
+TEST(LocalizedStringMemory, KeepsOneEntryPerArgumentValueAndEmptiesWhenFull)
+{
+    int resolutions = 0;
+    LocalizedStringMemory memory([&](const LocalizedStringResource& resource, std::string_view locale) {
+        ++resolutions;
+        return resource.defaultValue() + "@" + std::string(locale);
+    });
+    EXPECT_EQ(memory.string(localized::ruleDurationMinutes(1), "en_US"), "1@en_US");
+    EXPECT_EQ(memory.string(localized::ruleDurationMinutes(1), "en_US"), "1@en_US");
+    EXPECT_EQ(memory.string(localized::ruleDurationMinutes(2), "en_US"), "2@en_US");
+    EXPECT_EQ(memory.string(localized::ruleDurationMinutes(1), "ko_KR"), "1@ko_KR");
+    EXPECT_EQ(resolutions, 3);
+    EXPECT_EQ(memory.count(), 3u);
+
+    for (std::int64_t minutes = 3; memory.count() < LocalizedStringMemory::limit; ++minutes)
+        memory.string(localized::ruleDurationMinutes(minutes), "en_US");
+    resolutions = 0;
+    memory.string(LocalizedStringResource("another"), "en_US");
+    EXPECT_EQ(memory.count(), 1u);
+    memory.string(localized::ruleDurationMinutes(1), "en_US");
+    EXPECT_EQ(resolutions, 2);
+}
+
+// Both tables hold the same keys, one per line in sorted order, and every text takes the same
+// placeholders in both languages.
+TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
+{
+    const auto read = [](const char* language) {
+        return parseJson(test::contentsOf(std::string(QUORVEL_SOURCE_DIR "/share/Localizable/") + language + ".json"));
+    };
+    const Json english = read("en");
+    const Json korean = read("ko");
+    ASSERT_TRUE(english.is_object());
+    std::vector<std::string> englishKeys;
+    std::vector<std::string> koreanKeys;
+    for (const auto& [key, value] : english.items())
+        englishKeys.push_back(key);
+    for (const auto& [key, value] : korean.items())
+        koreanKeys.push_back(key);
+    EXPECT_EQ(englishKeys, koreanKeys);
+    const auto placeholders = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t position = text.find('%'); position != std::string::npos;
+             position = text.find('%', position + 1))
+            count += text.compare(position, 2, "%%") != 0;
+        return count;
+    };
+    for (const auto& [key, value] : english.items()) {
+        if (korean.contains(key)) {
+            EXPECT_EQ(placeholders(value.get<std::string>()), placeholders(korean[key].get<std::string>())) << key;
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvel
