@@ -208,6 +208,33 @@ void cleanUpSessionsWhere(SQLiteConnection& db, const std::string& condition)
         + condition);
 }
 
+// Adds the contexts whose sessions writing a session plan for the context can change: that
+// context, and those of the sessions its stored activities are in before any plan is written.
+// A planned activity is in no session yet.
+void addSessionPlanContexts(
+    SQLiteConnection& db, std::int64_t contextID, const SessionPlan& plan, std::set<std::int64_t>& contexts)
+{
+    contexts.insert(contextID);
+    for (const SessionPlan::Assignment& assignment : plan.assignments) {
+        const auto* stored = std::get_if<SessionPlan::ActivityRef::Stored>(&assignment.activity.value);
+        if (!stored)
+            continue;
+        for (const std::int64_t id : db.query("SELECT s.context_id FROM activities a JOIN sessions s ON "
+                                              "s.id = a.session_id WHERE a.id = ?",
+                 { stored->id }, [](const Row& row) { return row.int64(0); }))
+            contexts.insert(id);
+    }
+}
+
+// Once every stored session spans its activities, only the sessions of the contexts the plans
+// changed can need it again: cleaning up those alone gives the same result as cleaning up all,
+// at a cost that does not grow with the history.
+void cleanUpSessionsOf(SQLiteConnection& db, const std::set<std::int64_t>& contexts)
+{
+    if (!contexts.empty())
+        cleanUpSessionsWhere(db, "context_id IN " + IdList::sqlList(contexts));
+}
+
 } // namespace
 
 void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& renames)
@@ -232,14 +259,6 @@ void ContextStore::cleanUpSessions()
 {
     const auto lock = locked();
     cleanUpSessionsWhere(connection(), "TRUE");
-}
-
-void ContextStore::cleanUpSessions(const std::set<std::int64_t>& contextIDs)
-{
-    if (contextIDs.empty())
-        return;
-    const auto lock = locked();
-    cleanUpSessionsWhere(connection(), "context_id IN " + IdList::sqlList(contextIDs));
 }
 
 void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion)
@@ -297,14 +316,18 @@ void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVers
         for (const auto& [id, state] : applyBatchStatuses(*this, newest, latestTimes, done, coveredEnd))
             priorStates.try_emplace(id, state);
 
+        std::vector<std::pair<std::int64_t, const SessionPlan*>> sessionPlans;
         std::set<std::int64_t> sessionContexts;
         for (const SessionPlan& sessions : plan.sessions) {
             const auto found = references.find(sessions.context);
-            if (found != references.end())
-                sessionContexts.merge(writeSessionPlan(
-                    sessions.newSessions, sessions.assignments, sessions.renamed, found->second, storedIDs));
+            if (found == references.end())
+                continue;
+            sessionPlans.emplace_back(found->second, &sessions);
+            addSessionPlanContexts(db, found->second, sessions, sessionContexts);
         }
-        cleanUpSessions(sessionContexts);
+        for (const auto& [contextID, sessions] : sessionPlans)
+            writeSessionPlan(sessions->newSessions, sessions->assignments, sessions->renamed, contextID, storedIDs);
+        cleanUpSessionsOf(db, sessionContexts);
         rewindLastConsolidation(plan.start);
         refreshStatuses(priorStates);
 
@@ -355,8 +378,10 @@ void ContextStore::applySessionPlans(const std::vector<std::pair<std::int64_t, S
     transaction([&](Transaction& transaction) {
         std::set<std::int64_t> sessionContexts;
         for (const auto& [contextID, plan] : plans)
-            sessionContexts.merge(writeStoredSessionPlan(plan.newSessions, plan.assignments, plan.renamed, contextID));
-        cleanUpSessions(sessionContexts);
+            addSessionPlanContexts(connection(), contextID, plan, sessionContexts);
+        for (const auto& [contextID, plan] : plans)
+            writeStoredSessionPlan(plan.newSessions, plan.assignments, plan.renamed, contextID);
+        cleanUpSessionsOf(connection(), sessionContexts);
         transaction.markChanged();
     });
 }

@@ -10,13 +10,12 @@ using Row = SQLiteConnection::Row;
 
 } // namespace
 
-std::set<std::int64_t> ContextStore::writeSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+void ContextStore::writeSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
     const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
     std::int64_t contextID, const std::vector<std::int64_t>& plannedActivityIDs)
 {
     const auto lock = locked();
     SQLiteConnection& db = connection();
-    std::set<std::int64_t> touched { contextID };
 
     std::vector<std::int64_t> newSessionIDs;
     newSessionIDs.reserve(newSessions.size());
@@ -50,10 +49,6 @@ std::set<std::int64_t> ContextStore::writeSessionPlan(const std::vector<SessionP
         if (!sessionID)
             continue;
 
-        for (const std::int64_t previous : db.query("SELECT s.context_id FROM activities a JOIN sessions s ON "
-                                                    "s.id = a.session_id WHERE a.id = ? AND a.context_id = ?",
-                 { *activityID, contextID }, [](const Row& row) { return row.int64(0); }))
-            touched.insert(previous);
         db.run("UPDATE activities SET session_id = ? WHERE id = ? AND context_id = ?",
             { *sessionID, *activityID, contextID });
     }
@@ -62,15 +57,14 @@ std::set<std::int64_t> ContextStore::writeSessionPlan(const std::vector<SessionP
         if (!name.empty())
             db.run("UPDATE sessions SET name = ? WHERE id = ? AND context_id = ?", { name, sessionID, contextID });
     }
-    return touched;
 }
 
-std::set<std::int64_t> ContextStore::writeStoredSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+void ContextStore::writeStoredSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
     const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
     std::int64_t contextID)
 {
     // Without planned activity ids every assignment of a planned activity is out of range.
-    return writeSessionPlan(newSessions, assignments, renamed, contextID, {});
+    writeSessionPlan(newSessions, assignments, renamed, contextID, {});
 }
 
 std::map<std::int64_t, ContextStore::LatestTimes> ContextStore::latestTimesByContext(

@@ -607,14 +607,13 @@ public:
     // Writes one context's part of a session plan: inserts the new sessions (times 0 until the
     // caller recomputes them), points activities at sessions and renames sessions. A planned
     // activity is the planned activity id at its index. Activities and sessions of other
-    // contexts, indices out of range and empty names are skipped. Answers the contexts whose
-    // sessions need cleaning up: this one and those of the sessions activities were taken from.
-    std::set<std::int64_t> writeSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+    // contexts, indices out of range and empty names are skipped.
+    void writeSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
         const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
         std::int64_t contextID, const std::vector<std::int64_t>& plannedActivityIDs);
     // The same for a plan about stored activities only: assignments of planned activities are
     // skipped.
-    std::set<std::int64_t> writeStoredSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
+    void writeStoredSessionPlan(const std::vector<SessionPlan::NewSession>& newSessions,
         const std::vector<SessionPlan::Assignment>& assignments, const std::map<std::int64_t, std::string>& renamed,
         std::int64_t contextID);
     // Per context, the latest end and start of its activities; the two lists are walked side by
@@ -831,9 +830,6 @@ public:
     // Deletes the sessions left without activities and makes every other session span exactly
     // its activities. A building block.
     void cleanUpSessions();
-    // The same for the sessions of these contexts only: where every other session already spans
-    // its activities, the result is the same at a cost that does not grow with the history.
-    void cleanUpSessions(const std::set<std::int64_t>& contextIDs);
 
     // --- Consolidation plan application ---
 

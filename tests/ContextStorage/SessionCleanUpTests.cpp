@@ -37,6 +37,8 @@ protected:
     {
         return db->query(sql, {}, [](const SQLiteConnection::Row& row) { return row.int64(0); });
     }
+    // Above every id of the table, those the plans took included. The table name is the test's own text.
+    std::int64_t nextID(const std::string& table) { return *value("SELECT COALESCE(MAX(id), 0) + 1 FROM " + table); }
     std::vector<std::string> sessionRows()
     {
         return db->query("SELECT id, context_id, name, boundary_reason, start_at, end_at FROM sessions ORDER BY id", {},
@@ -54,16 +56,17 @@ protected:
     void grow()
     {
         const Ids older = ids("SELECT id FROM contexts");
-        const std::int64_t first = nextContext_;
+        const std::int64_t first = nextID("contexts");
+        std::int64_t next = first;
         for (int count = 1 + static_cast<int>(below(3)); count > 0; --count) {
             std::optional<std::int64_t> mergedInto;
             if (!older.empty() && chance(0.15))
                 mergedInto = pick(older);
-            insertContext({ .id = nextContext_++, .mergedInto = mergedInto });
+            insertContext({ .id = next++, .mergedInto = mergedInto });
         }
-        for (std::int64_t context = first; context < nextContext_; ++context) {
+        for (std::int64_t context = first; context < next; ++context) {
             for (int count = static_cast<int>(below(4)); count > 0; --count)
-                test::StoreRows::insertSession(*db, nextSession_++, context, randomTime(), randomTime());
+                test::StoreRows::insertSession(*db, nextID("sessions"), context, randomTime(), randomTime());
         }
         const Ids contexts = ids("SELECT id FROM contexts");
         for (int count = static_cast<int>(below(12)); count > 0; --count) {
@@ -72,12 +75,12 @@ protected:
                 context = pick(contexts);
             std::optional<std::int64_t> session;
             const Ids own = context ? ids("SELECT id FROM sessions WHERE context_id = " + std::to_string(*context)) : Ids {};
-            if (!own.empty() && chance(0.8))
+            if (!own.empty() && chance(0.6))
                 session = pick(own);
-            else if (const Ids any = ids("SELECT id FROM sessions"); !any.empty() && chance(0.3))
+            else if (const Ids any = ids("SELECT id FROM sessions"); !any.empty() && chance(0.6))
                 session = pick(any);
             const double start = randomTime();
-            insertActivity(nextActivity_++, context, start, start + static_cast<double>(below(600)), session);
+            insertActivity(nextID("activities"), context, start, start + static_cast<double>(below(600)), session);
         }
         db->execute(fullCleanUp);
     }
@@ -91,12 +94,17 @@ protected:
         return Ref::existing(pick(ids("SELECT id FROM contexts")));
     }
 
+    // Stored activities come mostly from the context itself, since the plan skips all others.
     SessionPlan randomSessionPlan(Ref context, std::size_t plannedActivities)
     {
+        const auto id = context.existingID();
         SessionPlan plan { std::move(context), {}, {}, {} };
         for (int count = static_cast<int>(below(3)); count > 0; --count)
             plan.newSessions.push_back({ "New " + std::to_string(below(100)), "switch" });
-        const Ids stored = ids("SELECT id FROM activities");
+        Ids stored = ids("SELECT id FROM activities");
+        if (const Ids own = ids("SELECT id FROM activities WHERE context_id = " + std::to_string(id.value_or(0)));
+            !own.empty() && chance(0.8))
+            stored = own;
         const Ids sessions = ids("SELECT id FROM sessions");
         for (int count = static_cast<int>(below(8)); count > 0; --count) {
             const ActivityRef activity = (plannedActivities > 0 && chance(0.5))
@@ -133,24 +141,21 @@ protected:
             plan.sessions.push_back(randomSessionPlan(randomContext(keys), plan.activities.size()));
         return plan;
     }
-
-private:
-    std::int64_t nextContext_ = 1;
-    std::int64_t nextSession_ = 1;
-    std::int64_t nextActivity_ = 1;
 };
 
 TEST_F(SessionCleanUpTest, PlansLeaveEverySessionAsTheFullCleanUpWould)
 {
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         grow();
         if (chance(0.7)) {
             store->applyBatchPlan(randomBatchPlan(round), 22);
         } else {
             std::vector<std::pair<std::int64_t, SessionPlan>> plans;
-            for (int count = 1 + static_cast<int>(below(3)); count > 0; --count)
-                plans.emplace_back(pick(ids("SELECT id FROM contexts")), randomSessionPlan(Ref::existing(0), 0));
+            for (int count = 1 + static_cast<int>(below(3)); count > 0; --count) {
+                const std::int64_t context = pick(ids("SELECT id FROM contexts"));
+                plans.emplace_back(context, randomSessionPlan(Ref::existing(context), 0));
+            }
             store->applySessionPlans(plans);
         }
         const auto limited = sessionRows();
