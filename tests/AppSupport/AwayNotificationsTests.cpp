@@ -1,12 +1,12 @@
 #include "AppSupport/AwayNotifications.hpp"
 
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/ManualAwayEvents.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 
 namespace quorvel {
 namespace {
@@ -16,34 +16,7 @@ using Kind = AwayEvent::Kind;
 using testing::ElementsAre;
 using testing::Pair;
 
-// A source the test fires by hand.
-class ManualAwayEvents final : public AwayEventSource {
-public:
-    struct Listener final : AwaySubscription {
-        std::set<Kind> kinds;
-        Executor executor;
-        Handler handler;
-    };
-
-    std::unique_ptr<AwaySubscription> subscribe(std::set<Kind> kinds, Executor executor, Handler handler) override
-    {
-        auto listener = std::make_unique<Listener>();
-        listener->kinds = std::move(kinds);
-        listener->executor = std::move(executor);
-        listener->handler = std::move(handler);
-        listeners.push_back(listener.get());
-        return listener;
-    }
-
-    void fire(AwayEvent event)
-    {
-        for (auto* listener : listeners)
-            if (listener->kinds.contains(event.kind))
-                boost::asio::post(listener->executor, [listener, event] { listener->handler(event); });
-    }
-
-    std::vector<Listener*> listeners;
-};
+using test::ManualAwayEvents;
 
 TEST(AwayNotifications, ReportsTheChosenReasonsWithTheirAwayFlag)
 {

@@ -1,0 +1,69 @@
+#include "QuorvelHelper/QuitSignals.hpp"
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include <boost/asio/posix/stream_descriptor.hpp>
+
+namespace quorvel {
+
+struct QuitSignals::Reader : std::enable_shared_from_this<Reader> {
+    Reader(const Executor& executor, int fd, Handler handler)
+        : descriptor(executor, fd)
+        , handler(std::move(handler))
+    {
+    }
+
+    void wait()
+    {
+        descriptor.async_wait(boost::asio::posix::descriptor_base::wait_read,
+            [weak = weak_from_this()](const boost::system::error_code& error) {
+                const auto self = weak.lock();
+                if (!self || error)
+                    return;
+                signalfd_siginfo info {};
+                if (::read(self->descriptor.native_handle(), &info, sizeof info) != sizeof info) {
+                    self->wait();
+                    return;
+                }
+                if (!std::exchange(self->called, true))
+                    self->handler(static_cast<int>(info.ssi_signo));
+                self->wait();
+            });
+    }
+
+    boost::asio::posix::stream_descriptor descriptor;
+    Handler handler;
+    bool called = false;
+};
+
+QuitSignals::QuitSignals(Executor executor, Handler handler)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+        sigaddset(&signals, signal);
+    if (const int error = ::pthread_sigmask(SIG_BLOCK, &signals, &previousMask_); error != 0)
+        throw std::system_error(error, std::generic_category(), "The quit signals cannot be blocked");
+    const int fd = ::signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "The quit signals cannot be read");
+    reader_ = std::make_shared<Reader>(executor, fd, std::move(handler));
+    reader_->wait();
+}
+
+QuitSignals::~QuitSignals()
+{
+    // Quit signals that arrived meanwhile are taken here, so that unblocking does not deliver them.
+    signalfd_siginfo info {};
+    while (::read(reader_->descriptor.native_handle(), &info, sizeof info) == sizeof info) {
+    }
+    reader_.reset();
+    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+} // namespace quorvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <signal.h>
+
+#include <functional>
+#include <memory>
+
+#include "Foundation/Executor.hpp"
+
+namespace quorvel {
+
+// Turns SIGTERM, SIGINT and SIGHUP into one call of the program's quit handler on its main
+// executor, read from a signalfd: the handler may do anything a normal function may (await the
+// recorder, write settings). Later signals are ignored once the handler has been called.
+//
+// Make it first thing in main(), before any thread starts: the signals are blocked in the
+// calling thread, and threads started afterwards inherit that.
+class QuitSignals {
+public:
+    using Handler = std::function<void(int signal)>;
+
+    // Throws std::system_error when the signals cannot be blocked or read.
+    QuitSignals(Executor executor, Handler handler);
+    // Stops reading, consumes quit signals still pending and restores the calling thread's
+    // signal mask.
+    ~QuitSignals();
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+private:
+    struct Reader;
+    sigset_t previousMask_;
+    std::shared_ptr<Reader> reader_;
+};
+
+} // namespace quorvel
