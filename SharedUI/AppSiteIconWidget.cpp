@@ -39,20 +39,28 @@ void AppSiteIconWidget::setInk(ColorToken ink)
 void AppSiteIconWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    paint(painter, QRectF(0, 0, side_, side_), picture_, dim_, ink_);
+}
+
+void AppSiteIconWidget::paint(QPainter& painter, const QRectF& bounds, const IconPicture& picture, double dim, ColorToken ink)
+{
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(dim_);
-    const double frame = side_ * picture_.scale;
-    const QRectF square((side_ - frame) / 2, (side_ - frame) / 2, frame, frame);
+    painter.setOpacity(painter.opacity() * dim);
+    const double side = bounds.width();
+    const double frame = side * picture.scale;
+    const QRectF square(bounds.x() + (side - frame) / 2, bounds.y() + (side - frame) / 2, frame, frame);
 
     std::optional<QImage> image;
-    if (picture_.kind == IconPicture::Kind::site)
-        image = IconImages::siteIcon(picture_.hostID, picture_.data);
+    if (picture.kind == IconPicture::Kind::site)
+        image = IconImages::siteIcon(picture.hostID, picture.data);
     else
-        image = IconImages::appIcon(picture_.bundleID);
+        image = IconImages::appIcon(picture.bundleID);
     if (!image || image->isNull()) {
         const int symbolSide = static_cast<int>(std::lround(frame));
-        const QImage globe = SymbolIcons::image("globe", symbolSide, QtTheme::color(ink_));
-        painter.drawImage(QPointF((side_ - symbolSide) / 2.0, (side_ - symbolSide) / 2.0), globe);
+        const QImage globe = SymbolIcons::image("globe", symbolSide, QtTheme::color(ink));
+        painter.drawImage(QPointF(bounds.x() + (side - symbolSide) / 2.0, bounds.y() + (side - symbolSide) / 2.0), globe);
+        painter.restore();
         return;
     }
     // Fit inside the square, keeping the aspect.
@@ -60,6 +68,7 @@ void AppSiteIconWidget::paintEvent(QPaintEvent*)
     fitted.scale(square.size(), Qt::KeepAspectRatio);
     const QRectF target(square.center().x() - fitted.width() / 2, square.center().y() - fitted.height() / 2, fitted.width(), fitted.height());
     painter.drawImage(target, *image);
+    painter.restore();
 }
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
 
 #include "SharedUI/ColorTable.hpp"
@@ -19,6 +20,9 @@ public:
     void setInk(ColorToken ink);
 
     QSize sizeHint() const override { return { side_, side_ }; }
+
+    // Paints a picture into a square of another widget, as this widget paints its own.
+    static void paint(QPainter& painter, const QRectF& square, const IconPicture& picture, double dim, ColorToken ink);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,6 +28,20 @@ QFont QtFonts::font(TextStyle style)
     case TextStyle::subheadline:
         font.setPixelSize(11);
         break;
+    case TextStyle::subheadlineSemibold:
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        break;
+    case TextStyle::headline:
+        font.setPixelSize(13);
+        break;
+    case TextStyle::caption:
+        font.setPixelSize(10);
+        break;
+    case TextStyle::captionSemibold:
+        font.setPixelSize(10);
+        font.setWeight(QFont::DemiBold);
+        break;
     }
     return font;
 }

@@ -39,6 +39,11 @@ QColor QtTheme::color(ColorToken token, double alpha)
     return qtColor(rgba.withAlpha(rgba.alpha * alpha));
 }
 
+QColor QtTheme::color(Rgba rgba, double alpha)
+{
+    return qtColor(rgba.withAlpha(rgba.alpha * alpha));
+}
+
 QPalette QtTheme::palette(Appearance appearance)
 {
     const auto token = [appearance](ColorToken token) { return qtColor(ColorTable::color(token, appearance)); };

@@ -19,6 +19,8 @@ public:
     static QColor color(ColorToken token);
     // The token's colour with its opacity multiplied by `alpha`.
     static QColor color(ColorToken token, double alpha);
+    // A colour of its own (a context's, a project's) with its opacity multiplied by `alpha`.
+    static QColor color(Rgba rgba, double alpha = 1);
     static QPalette palette(Appearance appearance);
 };
 

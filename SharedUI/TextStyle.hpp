@@ -12,6 +12,10 @@ enum class TextStyle {
     headlineSemibold, // dialog titles
     title3Semibold, // 15 px, the flow bar's figures
     subheadline, // 11 px, explanations under titles
+    subheadlineSemibold,
+    headline, // 13 px, names in lists
+    caption, // 10 px
+    captionSemibold,
 };
 
 // Measures a one-line text in a style, in points. Models that lay out texts take one, so that

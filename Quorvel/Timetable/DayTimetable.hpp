@@ -128,6 +128,7 @@ public:
 
     // State and derived values.
     Date date() const { return date_; }
+    AppLanguage::Resolved language() const { return environment_.language(); }
     const DayContextLayout& layout() const { return layout_; }
     const Environments& environments() const { return environments_; }
     const std::optional<ContextSelection>& selection() const { return selection_; }

@@ -1,0 +1,222 @@
+#include "Quorvel/Views/DayTimetableWidget.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "Quorvel/Timetable/ContextTimeline.hpp"
+#include "Quorvel/Views/DayTimetablePainter.hpp"
+
+namespace quorvel {
+
+DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , model_(model)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    listener_ = model_.listeners().add([this](DayTimetable::Change change) {
+        if (change == DayTimetable::Change::content || change == DayTimetable::Change::events)
+            contentChanged();
+        else
+            viewport()->update();
+    });
+    model_.viewport().scrollRequest = [this](Point point) {
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x)));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y)));
+    };
+    // Dragging or clicking a scroll bar is the user's scroll; setValue from the model is not.
+    for (QScrollBar* bar : { horizontalScrollBar(), verticalScrollBar() }) {
+        QObject::connect(bar, &QScrollBar::actionTriggered, this, [this](int) { model_.userScrolled(); });
+    }
+    minuteTimer_.setSingleShot(true);
+    QObject::connect(&minuteTimer_, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        armMinuteTimer();
+    });
+    armMinuteTimer();
+    contentChanged();
+}
+
+DayTimetableWidget::~DayTimetableWidget()
+{
+    model_.listeners().remove(listener_);
+    model_.viewport().scrollRequest = nullptr;
+}
+
+void DayTimetableWidget::setProjectLookup(ProjectLookup lookup)
+{
+    projects_ = std::move(lookup);
+    viewport()->update();
+}
+
+void DayTimetableWidget::setNameColumnResizer(std::function<void(double)> resize)
+{
+    resizeNameColumn_ = std::move(resize);
+}
+
+void DayTimetableWidget::armMinuteTimer()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto intoMinute = std::chrono::duration_cast<std::chrono::milliseconds>(now) % std::chrono::minutes(1);
+    minuteTimer_.start(std::chrono::milliseconds(std::chrono::minutes(1)) - intoMinute + std::chrono::milliseconds(5));
+}
+
+void DayTimetableWidget::contentChanged()
+{
+    const Size content = model_.contentSize();
+    const QSize visible = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.width)) - visible.width()));
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.height)) - visible.height()));
+    horizontalScrollBar()->setPageStep(visible.width());
+    verticalScrollBar()->setPageStep(visible.height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->update();
+}
+
+QPointF DayTimetableWidget::offset() const
+{
+    return { static_cast<double>(horizontalScrollBar()->value()), static_cast<double>(verticalScrollBar()->value()) };
+}
+
+void DayTimetableWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    DayTimetablePainter(model_, projects_, painter, offset(), viewport()->size()).paint();
+}
+
+void DayTimetableWidget::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    contentChanged();
+    model_.viewportResized(viewport()->width(), viewport()->height());
+}
+
+void DayTimetableWidget::scrollContentsBy(int, int)
+{
+    const QPointF origin = offset();
+    model_.viewport().updateOrigin({ origin.x(), origin.y() });
+    viewport()->update();
+}
+
+void DayTimetableWidget::wheelEvent(QWheelEvent* event)
+{
+    model_.userScrolled();
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+bool DayTimetableWidget::overResizeHandle(QPointF point) const
+{
+    const double edge = model_.nameColumnWidth();
+    return point.x() >= edge - resizeHandleWidth && point.x() < edge;
+}
+
+// A click on a header of the name column: the closed group's header opens or closes the group,
+// the order's text offers the orders.
+bool DayTimetableWidget::headerClick(QPointF point)
+{
+    if (point.x() >= model_.nameColumnWidth() || point.y() < model_.topHeight())
+        return false;
+    const double y = point.y() - model_.topHeight() + offset().y();
+    for (const auto& header : model_.placement().headers) {
+        if (y < header.y || y >= header.y + header.height())
+            continue;
+        if (header.sortGroup && point.x() > 14 && point.x() < model_.nameColumnWidth() * 0.75) {
+            const ContextRowGroup group = *header.sortGroup;
+            QMenu menu(this);
+            for (const ContextRowOrder order : ContextRowOrder::allCases()) {
+                QAction* action = menu.addAction(QString::fromStdString(contextRowOrderTitle(order, group, model_.language())));
+                action->setCheckable(true);
+                action->setChecked(order == (group == ContextRowGroup::open ? model_.openRowOrder() : model_.closedRowOrder()));
+                QObject::connect(action, &QAction::triggered, this, [this, group, order] {
+                    if (group == ContextRowGroup::open)
+                        model_.setOpenRowOrder(order);
+                    else
+                        model_.setClosedRowOrder(order);
+                });
+            }
+            menu.exec(viewport()->mapToGlobal(point.toPoint()));
+        } else if (header.isExpanded) {
+            model_.toggleClosedGroup();
+        }
+        return true;
+    }
+    return false;
+}
+
+void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (overResizeHandle(point)) {
+        resizeStart_ = { event->globalPosition().x(), model_.nameColumnWidth() };
+        return;
+    }
+    if (headerClick(point))
+        return;
+    const QPointF content = point + offset();
+    if (const auto id = model_.contextID({ content.x(), content.y() }))
+        model_.select(*id);
+    else
+        model_.clearSelection();
+}
+
+void DayTimetableWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (resizeStart_) {
+        const double width = resizeStart_->second + event->globalPosition().x() - resizeStart_->first;
+        if (resizeNameColumn_)
+            resizeNameColumn_(width);
+        else
+            model_.nameColumnResized(width);
+        return;
+    }
+    viewport()->setCursor(overResizeHandle(event->position()) ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
+
+void DayTimetableWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    resizeStart_.reset();
+}
+
+bool DayTimetableWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    // Session names over the bars and icons.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF content = QPointF(help->pos()) + offset();
+    const double rowsY = content.y() - model_.topHeight();
+    const double x = content.x() - model_.nameColumnWidth() - DayTimetable::leadIn;
+    for (const auto& placed : model_.placement().rows) {
+        if (rowsY < placed.y || rowsY >= placed.y + ContextRowPlacement::rowHeight || help->pos().y() < model_.topHeight())
+            continue;
+        for (const auto& period : placed.row.periods) {
+            for (const auto& chip : period.chips) {
+                if (x >= chip.x0 - 8 && x < chip.x0 + ContextTimeline::runWidth(chip.x0, chip.x1)) {
+                    const std::string name = ContextTimeline::sessionName(chip.sessionID, model_.layout());
+                    if (!name.empty()) {
+                        QToolTip::showText(help->globalPos(), QString::fromStdString(name).toHtmlEscaped(), this);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+} // namespace quorvel

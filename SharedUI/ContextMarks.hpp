@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <QColor>
+#include <QPointF>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+
+class QPainter;
+
+namespace quorvel {
+
+// The marks beside a context's name: found by the analysis, or pinned.
+enum class ContextMarkKind { detected, pinned };
+
+// The context marks and the flag mark, drawn as symbols in a square as large as their font size.
+namespace ContextMarks {
+
+inline constexpr double flagSize = 11;
+
+std::string_view symbol(ContextMarkKind kind); // "sparkles", "pin.fill"
+// The tooltip: the mark's name, and for a pinned context what pinning means on a second line.
+std::string help(ContextMarkKind kind, AppLanguage::Resolved language);
+std::string accessibilityLabel(ContextMarkKind kind, AppLanguage::Resolved language);
+std::string flagHelp(AppLanguage::Resolved language); // also its accessibility label
+
+// The symbol in `ink` at opacity `dim`, in a size × size square from `topLeft`.
+void paint(QPainter& painter, QPointF topLeft, ContextMarkKind kind, double size, double dim, const QColor& ink);
+// The flag in the flag colour (the system orange) at opacity `dim`.
+void paintFlag(QPainter& painter, QPointF topLeft, double dim);
+
+} // namespace ContextMarks
+
+} // namespace quorvel

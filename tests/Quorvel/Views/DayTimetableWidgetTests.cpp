@@ -1,0 +1,159 @@
+#include "Quorvel/Views/DayTimetableWidget.hpp"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include "Foundation/VirtualClock.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SystemColors.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/WallClock.hpp"
+
+namespace quorvel {
+namespace {
+
+using test::centre;
+using test::near;
+using test::over;
+
+QColor qColor(Rgba color)
+{
+    return QColor(color.red, color.green, color.blue);
+}
+
+// A day of the store in New York, drawn at 13:30: "<img src=x>" (productive) works 09:00 to
+// 10:00 and has provisional time from 12:00; "Reading" (unproductive) works 11:00 to 11:30.
+class DayTimetableWidgetTest : public test::StoreFixture {
+protected:
+    DayTimetableWidgetTest()
+    {
+        insertContext({ .id = 1, .name = "<img src=x>", .lastActivityAt = at(10) });
+        insertContext({ .id = 2, .productivity = "unproductive", .name = "Reading", .lastActivityAt = at(11, 30) });
+        insertActivity(10, 1, at(9), at(10));
+        insertActivity(11, 2, at(11), at(11, 30));
+        for (int minute = 0; minute < 20; ++minute) {
+            insertJudgment(100 + minute, at(12, minute), 1);
+            insertFrame(at(12, minute));
+        }
+        insertFrame(at(12, 20));
+
+        const Date dayStart = wall(2026, 3, 11);
+        const Date dayEnd = wall(2026, 3, 12);
+        layout = DayContextLayout(store->loadDay(dayStart, dayEnd), dayStart, dayEnd, wall.calendar());
+        const AppCalendar calendar = wall.calendar();
+        model = std::make_unique<DayTimetable>(DayTimetable::Environment {
+            [calendar] { return calendar; }, [] { return AppLanguage::Resolved::english; }, clock,
+            std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config"), "co.brenlow.quorvel"), nullptr });
+        model->setDate(wall(2026, 3, 11, 13, 30));
+        model->setLayout(layout);
+        model->setOpenContexts({ layout.snapshot.contexts.at(1), layout.snapshot.contexts.at(2) });
+        widget = std::make_unique<DayTimetableWidget>(*model);
+        widget->resize(1200, 760);
+        test::grabbed(*widget); // laid out, it scrolls to now
+        image = draw(scrollX);
+    }
+
+    double at(int hour, int minute = 0) const { return wall(2026, 3, 11, hour, minute).secondsSince1970(); }
+    QImage draw(int x)
+    {
+        widget->horizontalScrollBar()->setValue(x);
+        return test::grabbed(*widget);
+    }
+    // Where a point of the time area (x from the 0:00 line) of a row lands in the widget.
+    double viewX(double axisX) const { return 240 + 24 + axisX - scrollX; }
+
+    const test::WallClock wall { "America/New_York" };
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>(wall(2026, 3, 11, 13, 30));
+    DayContextLayout layout;
+    std::unique_ptr<DayTimetable> model;
+    std::unique_ptr<DayTimetableWidget> widget;
+    static constexpr int scrollX = 1000;
+    QImage image;
+};
+
+TEST_F(DayTimetableWidgetTest, DrawsBarsOutlinesHourLinesAndTheNowMarker)
+{
+    const QColor canvas = QtTheme::color(ColorToken::windowBackground);
+    const QColor yellow = qColor(SystemColors::contextColor(0));
+    const double firstRow = 51 + 46; // under the open header and the productive subheader
+    const double secondRow = 51 + 138;
+
+    // The 9:00 bar of the first context, in its colour.
+    EXPECT_TRUE(near(centre(image, { viewX(1080), firstRow + 3, 110, 66 }), yellow));
+    // The unproductive context's bar is hatched: not one flat colour.
+    const QColor unproductive = qColor(SystemColors::contextColor(5));
+    bool stripe = false;
+    bool background = false;
+    for (int dx = 0; dx < 10; ++dx) {
+        const QColor pixel = image.pixelColor(static_cast<int>(viewX(1320)) + 20 + dx, static_cast<int>(secondRow + 30));
+        stripe = stripe || near(pixel, unproductive, 20);
+        background = background || near(pixel, over(unproductive, 0.35, over(unproductive, 0.3, canvas)), 20);
+    }
+    EXPECT_TRUE(stripe && background);
+
+    // Provisional time: a pale box inside a dashed outline.
+    const auto& row = *model->placement().row(1);
+    ASSERT_FALSE(row.row.provisional.empty());
+    const auto& mark = row.row.provisional.front();
+    const double markX = viewX(mark.x0);
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(markX + 10), static_cast<int>(firstRow + 36)), over(yellow, 0.18, canvas), 10));
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(markX), static_cast<int>(firstRow + 4)), over(yellow, 0.9, canvas), 40));
+
+    // The 10:00 hour line under the rows, and the now line at 13:30.
+    const int empty = 700;
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1200)), empty), over(Qt::black, 0.1, canvas), 8));
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1200)) + 3, empty), canvas, 2));
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1620)), empty), qColor(SystemColors::color(SystemColor::red))));
+    // The now label in the header.
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1620)) + 17, 12), qColor(SystemColors::color(SystemColor::red)), 30));
+}
+
+TEST_F(DayTimetableWidgetTest, ShowsANameThatLooksLikeMarkupAsItsCharacters)
+{
+    // The name is drawn after the icon and the detected mark on the row's first line; its ink
+    // reaches as far as the characters themselves reach.
+    const QFontMetricsF metrics(QtFonts::font(TextStyle::headline));
+    const double left = 8 + 6 + 16 + 4 + 11 + 4; // icon and detected mark
+    const double width = metrics.horizontalAdvance(QStringLiteral("<img src=x>"));
+    const int top = 51 + 46 + 3 + 6;
+    int lastInk = -1;
+    const QColor background = image.pixelColor(static_cast<int>(left + width + 30), top + 8);
+    for (int x = static_cast<int>(left); x < 232; ++x) {
+        for (int y = top; y < top + 16; ++y) {
+            if (!near(image.pixelColor(x, y), background, 40))
+                lastInk = x;
+        }
+    }
+    EXPECT_GT(lastInk, left + width - 6);
+    EXPECT_LT(lastInk, left + width + 2);
+}
+
+TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
+{
+    const auto click = [&](QPointF point) {
+        QMouseEvent press(QEvent::MouseButtonPress, point, widget->viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &press);
+    };
+    click({ viewX(1100), 51 + 46 + 30 });
+    EXPECT_EQ(model->selection(), ContextSelection::context(1));
+    click({ 100, 51 + 138 + 30 }); // the second context's name
+    EXPECT_EQ(model->selection(), ContextSelection::context(2));
+    click({ viewX(1100), 740 });
+    EXPECT_EQ(model->selection(), std::nullopt);
+
+    EXPECT_TRUE(model->followsNow()); // the test's own scrolls were not the user's
+    widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_FALSE(model->followsNow());
+}
+
+} // namespace
+} // namespace quorvel
