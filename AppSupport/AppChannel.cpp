@@ -2,6 +2,7 @@
 
 #include "Foundation/Log.hpp"
 #include "Platform/Bundle.hpp"
+#include "Platform/DesktopApps.hpp"
 #include "Platform/ProcessTable.hpp"
 #include "Platform/SettingsError.hpp"
 #include "Platform/SystemLanguages.hpp"
@@ -39,6 +40,18 @@ const AppIdentity& AppChannel::identity()
         return AppIdentity::make(Bundle::main(), executable.parent_path(), UserFolders::dataHome());
     }();
     return identity;
+}
+
+std::optional<std::string> AppChannel::appName(const std::string& bundleID)
+{
+    static const DesktopApps apps = DesktopApps::fromEnvironment();
+    if (auto name = apps.name(bundleID))
+        return name;
+    if (bundleID == baseIdentifier())
+        return identity().appName;
+    if (bundleID == helperIdentifier())
+        return helperAppName();
+    return std::nullopt;
 }
 
 AppLanguage::Resolved AppChannel::resolvedLanguage()

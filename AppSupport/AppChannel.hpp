@@ -42,6 +42,11 @@ public:
     static const std::filesystem::path& supportDirectory() { return identity().supportDirectory; }
     static std::filesystem::path storeFile() { return identity().storeFile(); }
 
+    // The display name of the installed app with that app id: its desktop entry's Name (entries
+    // read once per process); for this installation's app and helper without an installed entry,
+    // their bundle names. None for an app that is not installed. Any thread.
+    static std::optional<std::string> appName(const std::string& bundleID);
+
     // The app-language calendar: Gregorian, Sunday first, in the system's time zone as it is now,
     // with the locale of the app language ("en_US" or "ko_KR") resolved at each call.
     static AppCalendar calendar();
