@@ -1,5 +1,6 @@
 #include "AppSupport/AppChannel.hpp"
 
+#include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/DesktopApps.hpp"
@@ -52,6 +53,12 @@ std::optional<std::string> AppChannel::appName(const std::string& bundleID)
     if (bundleID == helperIdentifier())
         return helperAppName();
     return std::nullopt;
+}
+
+std::shared_ptr<ContextStore> AppChannel::store()
+{
+    static const std::shared_ptr<ContextStore> store = openContextStore(supportDirectory(), appName);
+    return store;
 }
 
 AppLanguage::Resolved AppChannel::resolvedLanguage()
@@ -156,7 +163,7 @@ const Log& settingsLog()
     return instance;
 }
 
-void store(UserDefaults& defaults, std::string_view key, const std::optional<SettingsValue>& value)
+void storeSetting(UserDefaults& defaults, std::string_view key, const std::optional<SettingsValue>& value)
 {
     try {
         if (value)
@@ -175,7 +182,7 @@ void AppChannel::setSyncOn(bool on)
     const auto key = identity().syncKey();
     const auto shared = sharedDefaults();
     if (key && shared)
-        store(*shared, *key, SettingsValue(on));
+        storeSetting(*shared, *key, SettingsValue(on));
 }
 
 std::optional<std::string> recordedHelperBuild()
@@ -186,7 +193,7 @@ std::optional<std::string> recordedHelperBuild()
 void recordHelperBuild()
 {
     const auto build = currentBuildVersion();
-    store(*UserDefaults::standard(), AppChannel::identity().helperBuildKey(),
+    storeSetting(*UserDefaults::standard(), AppChannel::identity().helperBuildKey(),
         build ? std::optional<SettingsValue>(*build) : std::nullopt);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "AppSupport/AppChannel.hpp"
 #include "AppSupport/FaviconLinks.hpp"
 #include "CapturePolicy/CaptureBlocklist.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
@@ -12,6 +13,7 @@
 #include "Foundation/HostName.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/RunBlocking.hpp"
+#include "Foundation/Runtime.hpp"
 #include "Foundation/Url.hpp"
 #include "Foundation/Utf8.hpp"
 #include "Platform/HttpClient.hpp"
@@ -146,6 +148,18 @@ SiteIconFetcher::SiteIconFetcher(const Executor& base, Sources sources)
     , sources_(std::move(sources))
     , log_("co.brenlow.quorvel", "icon")
 {
+}
+
+std::shared_ptr<SiteIconFetcher> SiteIconFetcher::shared()
+{
+    static const std::shared_ptr<SiteIconFetcher> fetcher = std::make_shared<SiteIconFetcher>(Runtime::shared().executor(),
+        Sources {
+            .store = AppChannel::store(),
+            .http = HttpClient::shared(),
+            .standard = UserDefaults::standard(),
+            .notifications = NotificationCenter::shared(),
+        });
+    return fetcher;
 }
 
 std::optional<std::size_t> SiteIconFetcher::pageEnd(ByteView body)

@@ -67,6 +67,10 @@ public:
         std::function<Date()> now = Date::now;
     };
 
+    // The process's fetcher, made on first use: the program's shared store (AppChannel::store()),
+    // the shared HTTP client, the standard settings and the shared notification center.
+    static std::shared_ptr<SiteIconFetcher> shared();
+
     // Fetches on a serial executor over `base`. Held by a shared_ptr (its fetches keep it alive).
     SiteIconFetcher(const Executor& base, Sources sources);
     SiteIconFetcher(const SiteIconFetcher&) = delete;
