@@ -180,6 +180,16 @@ TEST_F(AnalysisBatchTest, FailedAttemptsOverSeveralFailedBatchesStartOneNewBatch
     EXPECT_EQ(changeNotices(), 0);
 }
 
+TEST_F(AnalysisBatchTest, ABatchThatFailedThreeTimesIsGivenUp)
+{
+    const std::vector<SegmentBatching::Segment> segments { segment("/s/poison", ago(600), ago(500)) };
+    EXPECT_EQ(store->recordFailedBatch(segments, ago(600), ago(500)), 1);
+    EXPECT_EQ(store->recordFailedBatch(segments, ago(600), ago(500)), 2);
+    EXPECT_THAT(store->failedBatches(ago(700)), ElementsAre(segments));
+    EXPECT_EQ(store->recordFailedBatch(segments, ago(600), ago(500)), ContextStore::failedBatchAttemptLimit);
+    EXPECT_TRUE(store->failedBatches(ago(700)).empty());
+}
+
 TEST_F(AnalysisBatchTest, AClosedContextTheBatchShowsActiveGetsItsStatusFromTheBatch)
 {
     // Marked done: recorded as open at its latest start, then closed at the covered end.
