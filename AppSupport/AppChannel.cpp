@@ -1,5 +1,6 @@
 #include "AppSupport/AppChannel.hpp"
 
+#include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/ProcessTable.hpp"
@@ -39,6 +40,12 @@ const AppIdentity& AppChannel::identity()
         return AppIdentity::make(Bundle::main(), executable.parent_path(), UserFolders::dataHome());
     }();
     return identity;
+}
+
+std::shared_ptr<ContextStore> AppChannel::store()
+{
+    static const std::shared_ptr<ContextStore> store = openContextStore(supportDirectory(), AppNameLookup {});
+    return store;
 }
 
 AppLanguage::Resolved AppChannel::resolvedLanguage()
@@ -143,7 +150,7 @@ const Log& settingsLog()
     return instance;
 }
 
-void store(UserDefaults& defaults, std::string_view key, const std::optional<SettingsValue>& value)
+void storeSetting(UserDefaults& defaults, std::string_view key, const std::optional<SettingsValue>& value)
 {
     try {
         if (value)
@@ -162,7 +169,7 @@ void AppChannel::setSyncOn(bool on)
     const auto key = identity().syncKey();
     const auto shared = sharedDefaults();
     if (key && shared)
-        store(*shared, *key, SettingsValue(on));
+        storeSetting(*shared, *key, SettingsValue(on));
 }
 
 std::optional<std::string> recordedHelperBuild()
@@ -173,7 +180,7 @@ std::optional<std::string> recordedHelperBuild()
 void recordHelperBuild()
 {
     const auto build = currentBuildVersion();
-    store(*UserDefaults::standard(), AppChannel::identity().helperBuildKey(),
+    storeSetting(*UserDefaults::standard(), AppChannel::identity().helperBuildKey(),
         build ? std::optional<SettingsValue>(*build) : std::nullopt);
 }
 

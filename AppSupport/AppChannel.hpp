@@ -18,6 +18,7 @@
 
 namespace quorvel {
 
+class ContextStore;
 class UserDefaults;
 
 // What each of the three programs knows about itself and its siblings: identity and locations
@@ -41,6 +42,9 @@ public:
     static const std::filesystem::path& helperAppURL() { return identity().helperAppURL; }
     static const std::filesystem::path& supportDirectory() { return identity().supportDirectory; }
     static std::filesystem::path storeFile() { return identity().storeFile(); }
+    // The program's one shared store on storeFile(), opened on first use. None, for the rest of
+    // the process, when it cannot be opened; the failure is logged once.
+    static std::shared_ptr<ContextStore> store();
 
     // The app-language calendar: Gregorian, Sunday first, in the system's time zone as it is now,
     // with the locale of the app language ("en_US" or "ko_KR") resolved at each call.

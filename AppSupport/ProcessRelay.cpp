@@ -218,7 +218,11 @@ void ProcessRelay::forward(const std::vector<std::string>& names)
 void ProcessRelay::startSettingsSync()
 {
     observers_.push_back(environment_.center->addObserver(
-        UserDefaults::didChangeNotification, environment_.executor, [weak = weak_from_this()](const Notification&) {
+        UserDefaults::didChangeNotification, environment_.executor,
+        [weak = weak_from_this()](const Notification& notification) {
+            // Another program's write is that program's to announce; sending it back would echo.
+            if (notification.object == UserDefaults::otherProcessObject)
+                return;
             auto self = weak.lock();
             if (!self)
                 return;

@@ -122,8 +122,9 @@ public:
     // (except those posted here by the relay itself), and posts them here again when another
     // program sends them.
     void forward(const std::vector<std::string>& names);
-    // Sends settingsChanged `delay` seconds after the last of every burst of changes to this
-    // process's settings (the app calls it once, after its forwarding set-up).
+    // Sends settingsChanged `delay` seconds after the last of every burst of changes that this
+    // process made to its settings, never for another program's writes (the app calls it once,
+    // after its forwarding set-up).
     void startSettingsSync();
 
     // Returns once this relay hears the channel and what was sent before has left.

@@ -1,11 +1,12 @@
 #include "AppSupport/UsageReporter.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include "AppSupport/AppChannel.hpp"
+#include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/MainExecutor.hpp"
+#include "Foundation/RunBlocking.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Platform/HttpClient.hpp"
 #include "Platform/OSRelease.hpp"
@@ -30,9 +31,6 @@ std::string majorAndMinor(std::string_view version)
         return std::string(version);
     return std::string(version.substr(0, version.find('.', firstDot + 1)));
 }
-
-std::mutex sharedInstallIDMutex;
-UsageReporter::InstallIDSource sharedInstallIDSource; // guarded by sharedInstallIDMutex
 
 } // namespace
 
@@ -74,16 +72,6 @@ std::shared_ptr<UsageReporter> UsageReporter::shared()
 {
     static const std::shared_ptr<UsageReporter> reporter = [] {
         const AppIdentity& identity = AppChannel::identity();
-        InstallIDSource installID = []() -> boost::asio::awaitable<std::optional<std::string>> {
-            InstallIDSource source;
-            {
-                const std::lock_guard lock(sharedInstallIDMutex);
-                source = sharedInstallIDSource;
-            }
-            if (!source)
-                co_return std::nullopt;
-            co_return co_await source();
-        };
         return make(Configuration::make(identity.bundleIdentifier, identity.info, OSRelease::text()),
             Services {
                 .executor = MainExecutor::get(),
@@ -91,16 +79,27 @@ std::shared_ptr<UsageReporter> UsageReporter::shared()
                 .http = HttpClient::shared(),
                 .defaults = UserDefaults::standard(),
                 .notifications = NotificationCenter::shared(),
-                .installID = std::move(installID),
+                .installID = installIDFrom(&AppChannel::store),
             });
     }();
     return reporter;
 }
 
-void UsageReporter::setSharedInstallIDSource(InstallIDSource source)
+UsageReporter::InstallIDSource UsageReporter::installIDFrom(std::function<std::shared_ptr<ContextStore>()> store)
 {
-    const std::lock_guard lock(sharedInstallIDMutex);
-    sharedInstallIDSource = std::move(source);
+    return [store = std::move(store)]() -> boost::asio::awaitable<std::optional<std::string>> {
+        auto read = [store]() -> std::optional<std::string> {
+            const auto opened = store();
+            if (!opened)
+                return std::nullopt;
+            try {
+                return opened->usageInstallID();
+            } catch (const SQLiteConnection::Failure&) {
+                return std::nullopt;
+            }
+        };
+        co_return co_await runBlocking(std::move(read));
+    };
 }
 
 UsageReporter::UsageReporter(Configuration configuration, Services services)

@@ -23,6 +23,7 @@
 namespace quorvel {
 
 class Clock;
+class ContextStore;
 class HttpClient;
 class UserDefaults;
 
@@ -78,11 +79,12 @@ public:
     static std::shared_ptr<UsageReporter> make(Configuration configuration, Services services);
 
     // The process's reporter, made on first use from the running bundle, the standard defaults,
-    // the shared HTTP client and the runtime's clock, on the main executor.
+    // the shared HTTP client and the runtime's clock, on the main executor. Its installation
+    // identifier comes from the program's shared store (AppChannel::store).
     static std::shared_ptr<UsageReporter> shared();
-    // Where shared() gets the installation identifier: the program sets it once its store is
-    // open (the store's usageInstallID). Until then every batch fails and waits in the queue.
-    static void setSharedInstallIDSource(InstallIDSource source);
+    // The store's usageInstallID, read on the worker pool; none when `store` gives no store or
+    // reading fails, so that the batch waits for the next try.
+    static InstallIDSource installIDFrom(std::function<std::shared_ptr<ContextStore>()> store);
 
     UsageReporter(const UsageReporter&) = delete;
     UsageReporter& operator=(const UsageReporter&) = delete;

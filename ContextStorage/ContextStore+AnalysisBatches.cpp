@@ -3,6 +3,7 @@
 #include "ContextCore/Records/IssueKeys.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
+#include "ContextStorage/IdList.hpp"
 
 namespace quorvel {
 
@@ -194,6 +195,46 @@ ContextStore::PriorStates applyBatchStatuses(ContextStore& store, const std::set
     return prior;
 }
 
+// Deletes the sessions that meet the condition and have no activities left, and makes every
+// other one of them span exactly its activities.
+void cleanUpSessionsWhere(SQLiteConnection& db, const std::string& condition)
+{
+    db.run("DELETE FROM sessions WHERE " + condition
+        + " AND NOT EXISTS (SELECT 1 FROM activities WHERE session_id = sessions.id)");
+    db.run("UPDATE sessions SET\n"
+           "    start_at = (SELECT MIN(start_at) FROM activities WHERE session_id = sessions.id),\n"
+           "    end_at = (SELECT MAX(end_at) FROM activities WHERE session_id = sessions.id)\n"
+           "WHERE "
+        + condition);
+}
+
+// Adds the contexts whose sessions writing a session plan for the context can change: that
+// context, and those of the sessions its stored activities are in before any plan is written.
+// A planned activity is in no session yet.
+void addSessionPlanContexts(
+    SQLiteConnection& db, std::int64_t contextID, const SessionPlan& plan, std::set<std::int64_t>& contexts)
+{
+    contexts.insert(contextID);
+    for (const SessionPlan::Assignment& assignment : plan.assignments) {
+        const auto* stored = std::get_if<SessionPlan::ActivityRef::Stored>(&assignment.activity.value);
+        if (!stored)
+            continue;
+        for (const std::int64_t id : db.query("SELECT s.context_id FROM activities a JOIN sessions s ON "
+                                              "s.id = a.session_id WHERE a.id = ?",
+                 { stored->id }, [](const Row& row) { return row.int64(0); }))
+            contexts.insert(id);
+    }
+}
+
+// Once every stored session spans its activities, only the sessions of the contexts the plans
+// changed can need it again: cleaning up those alone gives the same result as cleaning up all,
+// at a cost that does not grow with the history.
+void cleanUpSessionsOf(SQLiteConnection& db, const std::set<std::int64_t>& contexts)
+{
+    if (!contexts.empty())
+        cleanUpSessionsWhere(db, "context_id IN " + IdList::sqlList(contexts));
+}
+
 } // namespace
 
 void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& renames)
@@ -217,11 +258,7 @@ void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& re
 void ContextStore::cleanUpSessions()
 {
     const auto lock = locked();
-    SQLiteConnection& db = connection();
-    db.run("DELETE FROM sessions WHERE NOT EXISTS (SELECT 1 FROM activities WHERE session_id = sessions.id)");
-    db.run("UPDATE sessions SET\n"
-           "    start_at = (SELECT MIN(start_at) FROM activities WHERE session_id = sessions.id),\n"
-           "    end_at = (SELECT MAX(end_at) FROM activities WHERE session_id = sessions.id)");
+    cleanUpSessionsWhere(connection(), "TRUE");
 }
 
 void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion)
@@ -279,12 +316,18 @@ void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVers
         for (const auto& [id, state] : applyBatchStatuses(*this, newest, latestTimes, done, coveredEnd))
             priorStates.try_emplace(id, state);
 
+        std::vector<std::pair<std::int64_t, const SessionPlan*>> sessionPlans;
+        std::set<std::int64_t> sessionContexts;
         for (const SessionPlan& sessions : plan.sessions) {
             const auto found = references.find(sessions.context);
-            if (found != references.end())
-                writeSessionPlan(sessions.newSessions, sessions.assignments, sessions.renamed, found->second, storedIDs);
+            if (found == references.end())
+                continue;
+            sessionPlans.emplace_back(found->second, &sessions);
+            addSessionPlanContexts(db, found->second, sessions, sessionContexts);
         }
-        cleanUpSessions();
+        for (const auto& [contextID, sessions] : sessionPlans)
+            writeSessionPlan(sessions->newSessions, sessions->assignments, sessions->renamed, contextID, storedIDs);
+        cleanUpSessionsOf(db, sessionContexts);
         rewindLastConsolidation(plan.start);
         refreshStatuses(priorStates);
 
@@ -338,9 +381,12 @@ std::vector<SegmentBatching::Batch> ContextStore::failedBatches(Date since)
 void ContextStore::applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans)
 {
     transaction([&](Transaction& transaction) {
+        std::set<std::int64_t> sessionContexts;
+        for (const auto& [contextID, plan] : plans)
+            addSessionPlanContexts(connection(), contextID, plan, sessionContexts);
         for (const auto& [contextID, plan] : plans)
             writeStoredSessionPlan(plan.newSessions, plan.assignments, plan.renamed, contextID);
-        cleanUpSessions();
+        cleanUpSessionsOf(connection(), sessionContexts);
         transaction.markChanged();
     });
 }

@@ -37,6 +37,9 @@
 #include "ContextCore/Records/ProjectRules.hpp"
 #include "ContextCore/Quick/QuickFlow.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
+#include "ContextCore/Sync/Registration+Kind.hpp"
+#include "ContextCore/Sync/Registration+Records.hpp"
+#include "ContextCore/Sync/Registration+Requests.hpp"
 #include "ContextCore/Analysis/SegmentBatching.hpp"
 #include "ContextCore/Analysis/SessionPlan.hpp"
 #include "ContextCore/Records/SessionRecord.hpp"
@@ -126,7 +129,7 @@ public:
     static void migrate(SQLiteConnection& connection);
 
     // Runs fn(SQLiteConnection&) on the store's connection, one call at a time with the store's
-    // own operations, for code that works on a connection (the registration queue).
+    // own operations, for code that works on a connection.
     template <class F> auto withConnection(F&& fn)
     {
         const auto lock = locked();
@@ -359,6 +362,62 @@ public:
     UsageDay usageDay(DateInterval interval);
     // The installation's identifier in usage reports: a lowercase UUID made on first use.
     std::string usageInstallID();
+
+    // --- Registration queue (the upload of the sync) ---
+    //
+    // The queue that the schema's triggers fill with every change of a synced table, read in
+    // batches together with the current rows its lines point to, and the sync bookkeeping (the
+    // account hash and judgment boundary the queue was filled for, the icons to upload and the
+    // icon each context was last registered with). None of these posts a change: the queue and
+    // its bookkeeping are internal to sync.
+
+    // An app or site icon still to upload.
+    struct PendingIcon {
+        Registration::AppSite::Kind kind = Registration::AppSite::Kind::app;
+        std::string key;
+        std::optional<Bytes> icon; // a stored host icon; apps are rendered by the helper
+
+        friend bool operator==(const PendingIcon&, const PendingIcon&) = default;
+    };
+
+    bool hasPendingRegistrations();
+    // The next batch of project, context, session, activity and note lines (at most `limit`):
+    // either only records that exist, with their rows (a context with the icon of its work
+    // environment), or, when none of those is queued, only records that are gone or merged away
+    // (to be deleted on the server). Nothing when none is queued.
+    std::optional<RegistrationBatch> recordRegistrationBatch(std::int64_t limit);
+    // Drops queued judgments before the judgment boundary, then reads up to `limit` lines of each
+    // event kind (judgment, open count, status change, recorded day), only those from `since` on
+    // when it is given, with their rows in the calendar's time zone. Nothing when none is queued.
+    std::optional<RegistrationBatch> eventRegistrationBatch(
+        std::int64_t limit, const AppCalendar& calendar, std::optional<Date> since);
+    // Deletes the sent lines and records the icon of every context sent, in one transaction. A
+    // line queued again meanwhile has a new seq and stays.
+    void completeRegistrations(const std::vector<std::int64_t>& seqs, const std::vector<Registration::Request>& requests);
+
+    void enqueueRegistration(Registration::Kind kind, std::int64_t recordID);
+    void enqueueRecordedDays(const std::vector<std::int64_t>& days);
+    // The days that have frames, newest first; one query per day.
+    std::vector<std::int64_t> recordedDayKeys(const AppCalendar& calendar);
+    // Queues everything again for a new account and remembers its hash and the judgment
+    // boundary; the icons are uploaded again too.
+    void queueAllRegistrations(std::string_view accountHash, const AppCalendar& calendar);
+    // Forgets all registration state except the list of uploaded icons.
+    void resetRegistration();
+
+    std::optional<std::string> registeredTokenHash();
+    std::int64_t currentJudgmentBoundary();
+    std::optional<std::int64_t> registeredJudgmentBoundary();
+    void setRegisteredJudgmentBoundary(std::int64_t boundary);
+    // Queues every quick judgment with from <= judged_at < before.
+    void enqueueJudgments(std::int64_t from, std::int64_t before);
+
+    // Queues every open context whose icon differs from the one it was registered with.
+    void enqueueChangedContextIcons();
+    void addIconUploads(const std::set<Registration::AppSiteKey>& keys);
+    // Icons still to upload, apps before sites; a site waits until its host icon is stored.
+    std::vector<PendingIcon> pendingIconUploads();
+    void markIconUploaded(Registration::AppSite::Kind kind, std::string_view key);
 
     // --- Work environment ---
 
@@ -978,6 +1037,8 @@ private:
         std::optional<ContextStage> stage;
     };
     std::int64_t insertContextRow(const NewContextRow& row);
+    // The rows of the queued record changes, each kind loaded with one query.
+    Registration::Rows registrationRows(const std::vector<Registration::Change>& changes);
     // Whether the statement yields a row.
     bool hasRow(std::string_view sql, const std::vector<SQLiteConnection::Value>& values);
 

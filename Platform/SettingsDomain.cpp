@@ -244,7 +244,7 @@ bool SettingsDomain::synchronize()
         snapshot_ = std::move(fresh);
     }
     if (changed)
-        post();
+        postOtherProcessChange();
     return changed;
 }
 
@@ -359,9 +359,14 @@ void SettingsDomain::change(std::string_view key, const SettingsValue* value)
         snapshot_ = std::move(snapshot);
     } // the flock ends as the lock file closes
     if (announce)
-        post();
+        postWrite();
 }
 
-void SettingsDomain::post() const { center_->post(didChangeNotification, name_); }
+void SettingsDomain::postWrite() const { center_->post(didChangeNotification, name_); }
+
+void SettingsDomain::postOtherProcessChange() const
+{
+    center_->post(didChangeNotification, std::string(otherProcessObject));
+}
 
 } // namespace quorvel

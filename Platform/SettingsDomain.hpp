@@ -29,9 +29,12 @@ class NotificationCenter;
 // "$data") are skipped when reading and left as they are when writing.
 class SettingsDomain {
 public:
-    // Posted on the notification center, with the domain name as object, after every write
-    // through this process and whenever another process's write changed the values.
+    // Posted on the notification center after every write through this process, with the
+    // domain name as object, and whenever another process's write changed the values, with
+    // otherProcessObject as object: readers refresh on either, while only this process's own
+    // changes are worth announcing to the other programs.
     static constexpr char didChangeNotification[] = "NSUserDefaultsDidChangeNotification";
+    static constexpr char otherProcessObject[] = "SettingsDomain.otherProcess";
 
     // A name that can name a settings file: not empty, at most 200 bytes, not starting with ".",
     // without "/" and control characters.
@@ -71,7 +74,10 @@ private:
     void change(std::string_view key, const SettingsValue* value);
     Document readLocked() const;
     void keepCorruptFileAside(const std::string& reason) const;
-    void post() const;
+    // Announces this process's own write.
+    void postWrite() const;
+    // Announces values that another process wrote.
+    void postOtherProcessChange() const;
 
     const std::string name_;
     const std::filesystem::path folder_;

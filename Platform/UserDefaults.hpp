@@ -19,13 +19,14 @@ class SettingsFolder;
 // its search list, then the defaults registered in memory. Writes and removals go to the own
 // domain only, so an own value shadows a peer's value of the same key and removing it shows the
 // peer's again. Every successful write posts didChangeNotification on the folder's notification
-// center, and so does another process's change of any domain on the search list. Safe to use
-// from several threads.
+// center, and so does another process's change of any domain on the search list, with
+// otherProcessObject as its object. Safe to use from several threads.
 //
 // Callers' tests build one over a temporary SettingsFolder.
 class UserDefaults {
 public:
     static constexpr const char* didChangeNotification = SettingsDomain::didChangeNotification;
+    static constexpr const char* otherProcessObject = SettingsDomain::otherProcessObject;
 
     // Throws SettingsError when the name cannot name a settings domain.
     UserDefaults(std::shared_ptr<SettingsFolder> folder, std::string_view domainName);

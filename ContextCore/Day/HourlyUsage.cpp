@@ -23,15 +23,22 @@ Date nextWholeHour(Date from, int offset, bool inclusive)
 }
 
 // The next instant after `cursor` whose minute and second are 0 on the calendar's clock. Where a
-// clock change comes first, the clock after the change decides: a skipped wall time gives the
-// first instant after the gap, and a repeated one each of its occurrences.
+// clock change comes first, a whole hour that the clock skips is taken by the first instant after
+// the gap (a change from 02:00 to 02:30 starts hour 2 at the change); otherwise the clock after
+// the change decides, so a repeated whole hour counts at each of its occurrences.
 Date nextHourStart(Date cursor, const AppCalendar& calendar)
 {
-    const Date candidate = nextWholeHour(cursor, calendar.secondsFromGMT(cursor), false);
+    const int offset = calendar.secondsFromGMT(cursor);
+    const Date candidate = nextWholeHour(cursor, offset, false);
     const std::optional<Date> change = calendar.nextDaylightSavingTimeTransition(cursor);
     if (!change || *change > candidate)
         return candidate;
-    return nextWholeHour(*change, calendar.secondsFromGMT(*change), true);
+    const int offsetAfter = calendar.secondsFromGMT(*change);
+    const double wallTime = candidate.secondsSince1970() + offset;
+    const double wallTimeAfterChange = change->secondsSince1970() + offsetAfter;
+    if (wallTime < wallTimeAfterChange)
+        return *change;
+    return nextWholeHour(*change, offsetAfter, true);
 }
 
 } // namespace

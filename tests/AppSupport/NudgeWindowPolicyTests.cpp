@@ -10,7 +10,7 @@
 namespace quorvel {
 namespace {
 
-using Policy = NudgeWindowPolicy;
+namespace Policy = NudgeWindowPolicy;
 using Reason = Policy::ReturnReason;
 using State = Policy::State;
 using Input = Policy::Input;

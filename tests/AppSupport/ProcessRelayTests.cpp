@@ -1,14 +1,20 @@
 #include "AppSupport/ProcessRelay.hpp"
 
 #include "Foundation/VirtualClock.hpp"
+#include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/SettingsProbeProcess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/WaitUntil.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+
+#include <atomic>
 
 namespace quorvel {
 namespace {
@@ -215,6 +221,35 @@ TEST_F(ProcessRelayTest, SettingsSyncAnnouncesOnceAfterTheLastChangeOfABurst)
     clock->advance(0.3);
     test::runReady(context);
     EXPECT_EQ(bus->sent.size(), 2u);
+}
+
+// Another program's settings write refreshes this process's readers but is not announced back to
+// the programs (it would echo to the one that wrote it); this process's own write is announced.
+TEST_F(ProcessRelayTest, SettingsSyncAnnouncesOnlyThisProcesssOwnWrites)
+{
+    const test::TemporaryDirectory root;
+    const auto folder = SettingsFolder::open(root / "settings", center);
+    UserDefaults app(folder, "co.brenlow.quorvel");
+    app.addSuite("co.brenlow.quorvel.helper");
+    relay->startSettingsSync();
+    std::atomic<int> refreshes { 0 }; // observed after the relay, so its delivery is queued first
+    const auto reader = center->addObserver(
+        UserDefaults::didChangeNotification, std::nullopt, [&](const Notification&) { ++refreshes; });
+
+    test::SettingsProbeProcess helper(root / "settings", "co.brenlow.quorvel.helper", "fromHelper.", 1);
+    ASSERT_TRUE(helper.succeeded());
+    ASSERT_TRUE(test::waitUntil([&] { return refreshes.load() > 0; }));
+    EXPECT_EQ(app.object("fromHelper.0"), SettingsValue(0));
+    test::runReady(context);
+    clock->advance(1);
+    test::runReady(context);
+    EXPECT_TRUE(bus->sent.empty());
+
+    app.set("fromApp", 1);
+    test::runReady(context);
+    clock->advance(ProcessRelay::delay);
+    test::runReady(context);
+    EXPECT_THAT(sentFields(), ElementsAre(ElementsAre(Pair("command", "settingsChanged"), Pair("sender", "4242"))));
 }
 
 TEST(ProcessRelayID, ContextIDsAreDecimalSigned64Bit)

@@ -11,6 +11,7 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/VirtualClock.hpp"
@@ -373,6 +374,36 @@ TEST_F(UsageReporterExitTest, AtMostTwoBatchesAreStarted)
     EXPECT_LT(timedExitFlush(), std::chrono::milliseconds(1000));
     EXPECT_EQ(server.requestCount(), 2u);
     EXPECT_EQ(realReporter->queue().items.size(), 1u);
+}
+
+// The installation identifier is the store's: the same on every read, none without a store or
+// when the store cannot give it.
+TEST_F(UsageReporterTest, TheInstallationIdentifierComesFromTheStore)
+{
+    const auto store = ContextStore::open(folder / "support" / "quorvel.sqlite", {});
+    std::shared_ptr<ContextStore> offered = store;
+    const auto fromStore = UsageReporter::make(configuration(),
+        { .executor = context.get_executor(),
+            .clock = clock,
+            .http = http,
+            .defaults = defaults,
+            .installID = UsageReporter::installIDFrom([&offered] { return offered; }) });
+    const auto post = [&] { return test::runUntilDone(context, fromStore->post({ { E::statsViewed, Date(0) } }, "phc_test", 0)); };
+
+    SQLiteConnection other(folder / "support" / "quorvel.sqlite");
+    other.execute("CREATE TRIGGER refuse_state BEFORE INSERT ON context_state BEGIN SELECT RAISE(ABORT, 'full'); END");
+    EXPECT_EQ(post(), UsageBatch::Outcome::failed) << "the store cannot keep a new identifier";
+    other.execute("DROP TRIGGER refuse_state");
+    offered = nullptr;
+    EXPECT_EQ(post(), UsageBatch::Outcome::failed) << "no store";
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    offered = store;
+    EXPECT_EQ(post(), UsageBatch::Outcome::sent);
+    EXPECT_EQ(post(), UsageBatch::Outcome::sent);
+    ASSERT_EQ(server.requestCount(), 2u);
+    for (const auto& request : server.requests())
+        EXPECT_EQ(parseJson(request.body).at("batch").at(0).at("distinct_id"), store->usageInstallID());
 }
 
 TEST(UsageReporterConfiguration, FromTheBundleAndTheSystem)

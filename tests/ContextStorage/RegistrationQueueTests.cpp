@@ -1,11 +1,12 @@
-#include "ContextStorage/RegistrationQueue.hpp"
+// The registration queue of the store: batches, completion, the account bookkeeping and the
+// icons, on a store file whose rows another connection writes the way the store does (times in
+// whole seconds, note times in milliseconds).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ContextCore/Database/DatabaseSchema.hpp"
 #include "ContextCore/Day/RecordedDays.hpp"
-#include "tests/support/TemporaryDirectory.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
 
 namespace quorvel::Registration {
 void PrintTo(const Change& change, std::ostream* out) { *out << rawValue(change.kind) << " " << change.id; }
@@ -24,12 +25,8 @@ using testing::SizeIs;
 
 Value optional(std::optional<std::int64_t> value) { return value ? Value(*value) : Value(nullptr); }
 
-// A migrated store file with helpers that write rows the way the store does (times in whole
-// seconds, note times in milliseconds).
-class RegistrationQueueTest : public testing::Test {
+class RegistrationQueueTest : public test::StoreFixture {
 protected:
-    RegistrationQueueTest() { DatabaseSchema::migrate(connection); }
-
     void project(std::int64_t id, const std::string& name, std::int64_t sortOrder = 0)
     {
         connection.run("INSERT INTO projects (id, name, color, icon, created_at, sort_order) VALUES (?, ?, 'blue',"
@@ -65,10 +62,13 @@ protected:
             {id, start, end, optional(contextID), optional(sessionID)});
     }
 
-    void judgment(std::int64_t id, std::int64_t judgedAt, std::optional<std::int64_t> contextID = std::nullopt)
+    // A returnable judgment; its app and host narrow the context's work environment.
+    void judgment(std::int64_t id, std::int64_t judgedAt, std::optional<std::int64_t> contextID = std::nullopt,
+        std::optional<std::int64_t> appID = std::nullopt, std::optional<std::int64_t> hostID = std::nullopt)
     {
-        connection.run("INSERT INTO quick_judgments (id, judged_at, context_id) VALUES (?, ?, ?)",
-            {id, judgedAt, optional(contextID)});
+        connection.run("INSERT INTO quick_judgments (id, judged_at, context_id, app_id, host_id, returnable)"
+                       " VALUES (?, ?, ?, ?, ?, 1)",
+            {id, judgedAt, optional(contextID), optional(appID), optional(hostID)});
     }
 
     void frame(std::int64_t id, std::int64_t capturedAt, std::optional<std::int64_t> appID = std::nullopt,
@@ -97,31 +97,19 @@ protected:
     std::vector<Request> send(const RegistrationBatch& batch)
     {
         auto built = requests(batch);
-        registrations.completeRegistrations(batch.seqs, built);
+        store->completeRegistrations(batch.seqs, built);
         return built;
     }
 
-    test::TemporaryDirectory folder;
-    SQLiteConnection connection {folder / "quorvel.sqlite"};
-    std::map<std::int64_t, RegistrationQueue::Environment> environments;
-    RegistrationQueue registrations {connection, [this](std::int64_t id) -> std::optional<RegistrationQueue::Environment> {
-        const auto found = environments.find(id);
-        if (found == environments.end())
-            return std::nullopt;
-        return found->second;
-    }};
+    SQLiteConnection& connection = *db;
     AppCalendar calendar {"en_US", "Asia/Seoul"};
 };
 
 TEST_F(RegistrationQueueTest, EmptyQueue)
 {
-    EXPECT_FALSE(registrations.hasPendingRegistrations());
-    EXPECT_EQ(registrations.recordRegistrationBatch(200), std::nullopt);
-    EXPECT_EQ(registrations.eventRegistrationBatch(1000, calendar, std::nullopt), std::nullopt);
-    EXPECT_EQ(registrations.lastCaptureTime(), std::nullopt);
-    frame(1, 1'700'000'000);
-    frame(2, 1'700'000'050);
-    EXPECT_EQ(registrations.lastCaptureTime(), Date(1'700'000'050));
+    EXPECT_FALSE(store->hasPendingRegistrations());
+    EXPECT_EQ(store->recordRegistrationBatch(200), std::nullopt);
+    EXPECT_EQ(store->eventRegistrationBatch(1000, calendar, std::nullopt), std::nullopt);
 }
 
 TEST_F(RegistrationQueueTest, ExistingRecordsComeBeforeDeletions)
@@ -130,20 +118,20 @@ TEST_F(RegistrationQueueTest, ExistingRecordsComeBeforeDeletions)
     project(2, "Two");
     project(3, "Three");
     connection.run("DELETE FROM projects WHERE id = 2");
-    EXPECT_TRUE(registrations.hasPendingRegistrations());
+    EXPECT_TRUE(store->hasPendingRegistrations());
 
-    const auto upload = registrations.recordRegistrationBatch(200);
+    const auto upload = store->recordRegistrationBatch(200);
     ASSERT_TRUE(upload);
     EXPECT_THAT(upload->changes, ElementsAre(Change {Kind::project, 1}, Change {Kind::project, 3}));
     EXPECT_EQ(upload->rows.projects.at(1), (Project {"One", "blue", "folder", 0, true}));
     send(*upload);
 
-    const auto deletion = registrations.recordRegistrationBatch(200);
+    const auto deletion = store->recordRegistrationBatch(200);
     ASSERT_TRUE(deletion);
     EXPECT_THAT(deletion->changes, ElementsAre(Change {Kind::project, 2}));
     EXPECT_THAT(send(*deletion), ElementsAre(Request {Request::Delete {Kind::project, 2}}));
-    EXPECT_EQ(registrations.recordRegistrationBatch(200), std::nullopt);
-    EXPECT_FALSE(registrations.hasPendingRegistrations());
+    EXPECT_EQ(store->recordRegistrationBatch(200), std::nullopt);
+    EXPECT_FALSE(store->hasPendingRegistrations());
 }
 
 TEST_F(RegistrationQueueTest, AMergedContextIsDeletedWhileItsSurvivorIsUploaded)
@@ -151,7 +139,7 @@ TEST_F(RegistrationQueueTest, AMergedContextIsDeletedWhileItsSurvivorIsUploaded)
     context(1, "Survivor");
     context(2, "Merged");
     merge(2, 1);
-    const auto upload = registrations.recordRegistrationBatch(200);
+    const auto upload = store->recordRegistrationBatch(200);
     ASSERT_TRUE(upload);
     EXPECT_THAT(upload->changes, ElementsAre(Change {Kind::context, 1}));
     const auto& record = upload->rows.contexts.at(1);
@@ -163,7 +151,7 @@ TEST_F(RegistrationQueueTest, AMergedContextIsDeletedWhileItsSurvivorIsUploaded)
     EXPECT_EQ(record.icon, std::nullopt);
     send(*upload);
 
-    const auto deletion = registrations.recordRegistrationBatch(200);
+    const auto deletion = store->recordRegistrationBatch(200);
     ASSERT_TRUE(deletion);
     EXPECT_THAT(deletion->changes, ElementsAre(Change {Kind::context, 2}));
     EXPECT_TRUE(deletion->rows.contexts.empty());
@@ -179,18 +167,18 @@ TEST_F(RegistrationQueueTest, AnActivityBringsItsContextSessionRecordedTimeAndAp
     for (std::int64_t t = ten - 60; t <= ten + 360; t += 10, ++id)
         frame(id, t, t < ten + 200 ? 1 : 3, t >= ten + 200 && t < ten + 260 ? std::vector<std::int64_t> {7} : std::vector<std::int64_t> {});
     context(5, "Report");
-    environments[5] = {"com.example.editor", "docs.example.com"};
     session(9, 5, ten, ten + 300);
     activity(11, ten, ten + 300, 5, 9);
     activity(12, ten, ten + 300, std::nullopt);
     clearQueue();
-    registrations.enqueueRegistration(Kind::activity, 11);
-    registrations.enqueueRegistration(Kind::activity, 12);
+    store->enqueueRegistration(Kind::activity, 11);
+    store->enqueueRegistration(Kind::activity, 12);
 
-    const auto batch = registrations.recordRegistrationBatch(200);
+    const auto batch = store->recordRegistrationBatch(200);
     ASSERT_TRUE(batch);
     EXPECT_TRUE(batch->rows.contexts.contains(5)) << "the context of an activity comes along";
-    EXPECT_EQ(batch->rows.contexts.at(5).icon, (AppSiteKey {AppSite::Kind::site, "docs.example.com"}));
+    EXPECT_EQ(batch->rows.contexts.at(5).icon, (AppSiteKey {AppSite::Kind::app, "com.example.editor"}))
+        << "the app of most of its frames";
     EXPECT_EQ(batch->rows.sessions.at(9), (Session {5, "session", ten * 1000, (ten + 300) * 1000}));
 
     const auto& linked = batch->rows.activities.at(11);
@@ -221,8 +209,8 @@ TEST_F(RegistrationQueueTest, NotesAndProjectsKeepTheirStoredValues)
     connection.run("UPDATE projects SET marks_productive = 0 WHERE id = 3");
     clearQueue();
     for (const auto& [kind, id] : {std::pair(Kind::note, 1), std::pair(Kind::note, 2), std::pair(Kind::project, 3)})
-        registrations.enqueueRegistration(kind, id);
-    const auto batch = registrations.recordRegistrationBatch(200);
+        store->enqueueRegistration(kind, id);
+    const auto batch = store->recordRegistrationBatch(200);
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->rows.notes.at(1), (Note {5, "mine", 1'700'000'000'123, std::nullopt}));
     EXPECT_EQ(batch->rows.notes.at(2), (Note {5, "theirs", 1'700'000'000'456, "Claude Code"}));
@@ -233,14 +221,14 @@ TEST_F(RegistrationQueueTest, ALineQueuedAgainDuringTheUploadStays)
 {
     context(5, "Report");
     clearQueue();
-    registrations.enqueueRegistration(Kind::context, 5);
-    const auto batch = registrations.recordRegistrationBatch(200);
+    store->enqueueRegistration(Kind::context, 5);
+    const auto batch = store->recordRegistrationBatch(200);
     ASSERT_TRUE(batch);
     connection.run("UPDATE contexts SET name = 'Renamed' WHERE id = 5");
     send(*batch);
     EXPECT_THAT(queue(), ElementsAre(Line("context", 5)));
 
-    registrations.completeRegistrations({}, {});
+    store->completeRegistrations({}, {});
     EXPECT_THAT(queue(), ElementsAre(Line("context", 5))) << "completing nothing deletes nothing";
 }
 
@@ -253,7 +241,7 @@ TEST_F(RegistrationQueueTest, EventBatchesHoldUpToTheLimitOfEachKind)
             connection.run("INSERT INTO open_context_counts (recorded_at, productive, unproductive) VALUES (?, 1, 2)",
                 {t * 100});
     });
-    const auto batch = registrations.eventRegistrationBatch(1000, calendar, std::nullopt);
+    const auto batch = store->eventRegistrationBatch(1000, calendar, std::nullopt);
     ASSERT_TRUE(batch);
     EXPECT_THAT(batch->changes, SizeIs(1010));
     EXPECT_EQ(batch->changes.front(), (Change {Kind::judgment, 1}));
@@ -287,10 +275,10 @@ TEST_F(RegistrationQueueTest, JudgmentsBeforeTheBoundaryAreDroppedAndTheirContex
     judgment(9, 50, 3); // before the boundary (100)
     clearQueue();
     for (const auto id : {9, 10, 11, 12, 13, 14})
-        registrations.enqueueRegistration(Kind::judgment, id);
-    EXPECT_EQ(registrations.currentJudgmentBoundary(), 100);
+        store->enqueueRegistration(Kind::judgment, id);
+    EXPECT_EQ(store->currentJudgmentBoundary(), 100);
 
-    const auto batch = registrations.eventRegistrationBatch(1000, calendar, std::nullopt);
+    const auto batch = store->eventRegistrationBatch(1000, calendar, std::nullopt);
     ASSERT_TRUE(batch);
     EXPECT_THAT(batch->changes,
         ElementsAre(Change {Kind::judgment, 10}, Change {Kind::judgment, 11}, Change {Kind::judgment, 12},
@@ -326,16 +314,16 @@ TEST_F(RegistrationQueueTest, SinceLeavesEarlierEventsQueued)
     frame(4, today + 150);
     clearQueue();
     for (const auto id : {1, 2})
-        registrations.enqueueRegistration(Kind::judgment, id);
+        store->enqueueRegistration(Kind::judgment, id);
     for (const auto at : {yesterday + 60, today + 60})
-        registrations.enqueueRegistration(Kind::openCount, at);
+        store->enqueueRegistration(Kind::openCount, at);
     for (const auto id : {1, 2})
-        registrations.enqueueRegistration(Kind::statusChange, id);
+        store->enqueueRegistration(Kind::statusChange, id);
     const auto todayKey = RecordedDays::dayKey(todayStart, calendar);
     const auto yesterdayKey = RecordedDays::dayKey(Date(static_cast<double>(yesterday)), calendar);
-    registrations.enqueueRecordedDays({todayKey, yesterdayKey});
+    store->enqueueRecordedDays({todayKey, yesterdayKey});
 
-    const auto batch = registrations.eventRegistrationBatch(1000, calendar, todayStart);
+    const auto batch = store->eventRegistrationBatch(1000, calendar, todayStart);
     ASSERT_TRUE(batch);
     EXPECT_THAT(batch->changes,
         ElementsAre(Change {Kind::judgment, 2}, Change {Kind::openCount, today + 60}, Change {Kind::statusChange, 2},
@@ -350,8 +338,8 @@ TEST_F(RegistrationQueueTest, SinceLeavesEarlierEventsQueued)
 
 TEST_F(RegistrationQueueTest, ARecordedDayWithoutFramesIsDeleted)
 {
-    registrations.enqueueRecordedDays({20260314, 20260231});
-    const auto batch = registrations.eventRegistrationBatch(1000, calendar, std::nullopt);
+    store->enqueueRecordedDays({20260314, 20260231});
+    const auto batch = store->eventRegistrationBatch(1000, calendar, std::nullopt);
     ASSERT_TRUE(batch);
     EXPECT_TRUE(batch->rows.recordedDays.empty());
     EXPECT_THAT(send(*batch), ElementsAre(Request {Request::Delete {Kind::recordedDay, 20260314}},
@@ -368,9 +356,9 @@ TEST_F(RegistrationQueueTest, QueueAllRebuildsTheQueueForANewAccount)
     frame(2, 1'700'100'000);
     frame(3, 1'700'100'010);
     connection.execute("INSERT INTO app_site_icon_uploads (kind, key, uploaded) VALUES ('app', 'com.x', 1)");
-    registrations.queueAllRegistrations("hash-1", calendar);
+    store->queueAllRegistrations("hash-1", calendar);
 
-    const auto days = registrations.recordedDayKeys(calendar);
+    const auto days = store->recordedDayKeys(calendar);
     EXPECT_THAT(days, ElementsAre(RecordedDays::dayKey(Date(1'700'100'000), calendar),
                           RecordedDays::dayKey(Date(1'700'000'000), calendar)));
     const auto lines = queue();
@@ -378,17 +366,17 @@ TEST_F(RegistrationQueueTest, QueueAllRebuildsTheQueueForANewAccount)
         ElementsAre(Line("project", 1), Line("context", 5), Line("activity", 1), Line("status_change", 1),
             Line("judgment", 1), Line("recorded_day", days[0]), Line("recorded_day", days[1])))
         << "recorded days last, newest first";
-    EXPECT_EQ(registrations.registeredTokenHash(), "hash-1");
-    EXPECT_EQ(registrations.registeredJudgmentBoundary(), 100);
+    EXPECT_EQ(store->registeredTokenHash(), "hash-1");
+    EXPECT_EQ(store->registeredJudgmentBoundary(), 100);
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_site_icon_uploads"), 0);
 
-    registrations.addIconUploads({{AppSite::Kind::app, "com.x"}});
-    registrations.setRegisteredJudgmentBoundary(50);
-    EXPECT_EQ(registrations.registeredJudgmentBoundary(), 50);
-    registrations.resetRegistration();
+    store->addIconUploads({{AppSite::Kind::app, "com.x"}});
+    store->setRegisteredJudgmentBoundary(50);
+    EXPECT_EQ(store->registeredJudgmentBoundary(), 50);
+    store->resetRegistration();
     EXPECT_THAT(queue(), IsEmpty());
-    EXPECT_EQ(registrations.registeredTokenHash(), std::nullopt);
-    EXPECT_EQ(registrations.registeredJudgmentBoundary(), std::nullopt);
+    EXPECT_EQ(store->registeredTokenHash(), std::nullopt);
+    EXPECT_EQ(store->registeredJudgmentBoundary(), std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM app_site_icon_uploads"), 1) << "the icon list survives a reset";
 }
 
@@ -397,72 +385,107 @@ TEST_F(RegistrationQueueTest, EnqueueJudgmentsQueuesAHalfOpenRange)
     for (std::int64_t id = 1; id <= 5; ++id)
         judgment(id, id * 100);
     clearQueue();
-    registrations.enqueueJudgments(200, 400);
+    store->enqueueJudgments(200, 400);
     EXPECT_THAT(queue(), ElementsAre(Line("judgment", 3), Line("judgment", 2)));
 }
 
 TEST_F(RegistrationQueueTest, ChangedContextIconsAreQueuedUntilRegistered)
 {
+    // Each context's icon is the app (or site) of the frames after its newest judgment.
+    const std::int64_t ten = 1'700'000'000;
+    connection.execute("INSERT INTO apps (id, bundle_id) VALUES (1, 'com.example.editor'), (2, 'com.example.browser');"
+                       "INSERT INTO hosts (id, name, site_id) VALUES (1, 'example.com', 1);");
     context(5, "Report");
     context(6, "Closed", 1000, "closed");
-    environments[5] = {"com.example.editor", std::nullopt};
-    environments[6] = {"com.example.editor", std::nullopt};
-    send(*registrations.recordRegistrationBatch(200));
+    judgment(1, ten, 5);
+    frame(1, ten, 1);
+    judgment(2, ten + 10, 6);
+    frame(2, ten + 20, 1);
+    send(*store->recordRegistrationBatch(200));
     clearQueue();
     EXPECT_EQ(count("SELECT COUNT(*) FROM registered_context_icons WHERE kind = 'app' AND key = 'com.example.editor'"), 2);
-    registrations.enqueueChangedContextIcons();
+    store->enqueueChangedContextIcons();
     EXPECT_THAT(queue(), IsEmpty()) << "registered icons match";
 
-    environments[5] = {"com.example.browser", "example.com"};
-    environments[6] = {"", std::nullopt};
-    registrations.enqueueChangedContextIcons();
+    // Context 5 moves to a site in the browser, closed context 6 to the bare browser.
+    judgment(3, ten + 30, 5, std::nullopt, 1);
+    frame(3, ten + 40, 2, {1});
+    judgment(4, ten + 50, 6);
+    frame(4, ten + 60, 2);
+    clearQueue();
+    store->enqueueChangedContextIcons();
     EXPECT_THAT(queue(), ElementsAre(Line("context", 5))) << "closed contexts are not checked";
     const auto firstSeq = count("SELECT seq FROM registration_queue");
-    registrations.enqueueChangedContextIcons();
+    store->enqueueChangedContextIcons();
     EXPECT_GT(count("SELECT seq FROM registration_queue"), firstSeq) << "queued again with a new seq";
 
-    send(*registrations.recordRegistrationBatch(200));
+    send(*store->recordRegistrationBatch(200));
     EXPECT_EQ(count("SELECT COUNT(*) FROM registered_context_icons WHERE context_id = 5 AND kind = 'site'"
                     " AND key = 'example.com'"),
         1);
-    registrations.enqueueChangedContextIcons();
+    store->enqueueChangedContextIcons();
     EXPECT_THAT(queue(), IsEmpty());
 
     // An unknown registered kind counts as no icon.
     connection.execute("UPDATE registered_context_icons SET kind = 'dock' WHERE context_id = 5");
-    registrations.enqueueChangedContextIcons();
+    store->enqueueChangedContextIcons();
     EXPECT_THAT(queue(), ElementsAre(Line("context", 5)));
 }
 
 TEST_F(RegistrationQueueTest, PendingIconsWaitForTheirHostIcon)
 {
     connection.execute("INSERT INTO hosts (id, name, site_id, icon) VALUES (1, 'example.com', 1, NULL);");
-    registrations.addIconUploads({{AppSite::Kind::site, "example.com"}, {AppSite::Kind::app, "com.example.editor"},
+    store->addIconUploads({{AppSite::Kind::site, "example.com"}, {AppSite::Kind::app, "com.example.editor"},
         {AppSite::Kind::app, "com.example.browser"}});
     connection.execute("INSERT INTO app_site_icon_uploads (kind, key) VALUES ('dock', 'x')");
-    using Pending = RegistrationQueue::PendingIcon;
-    EXPECT_THAT(registrations.pendingIconUploads(),
+    using Pending = ContextStore::PendingIcon;
+    EXPECT_THAT(store->pendingIconUploads(),
         ElementsAre(Pending {AppSite::Kind::app, "com.example.browser", std::nullopt},
             Pending {AppSite::Kind::app, "com.example.editor", std::nullopt}));
 
     connection.run("UPDATE hosts SET icon = ? WHERE id = 1", {Bytes {1, 2, 3}});
-    registrations.markIconUploaded(AppSite::Kind::app, "com.example.browser");
-    EXPECT_THAT(registrations.pendingIconUploads(),
+    store->markIconUploaded(AppSite::Kind::app, "com.example.browser");
+    EXPECT_THAT(store->pendingIconUploads(),
         ElementsAre(Pending {AppSite::Kind::app, "com.example.editor", std::nullopt},
             Pending {AppSite::Kind::site, "example.com", Bytes {1, 2, 3}}));
 
-    registrations.addIconUploads({{AppSite::Kind::app, "com.example.browser"}});
-    EXPECT_THAT(registrations.pendingIconUploads(), SizeIs(2)) << "a listed key keeps its uploaded flag";
+    store->addIconUploads({{AppSite::Kind::app, "com.example.browser"}});
+    EXPECT_THAT(store->pendingIconUploads(), SizeIs(2)) << "a listed key keeps its uploaded flag";
 }
 
-TEST(RegistrationContextIconTest, SiteBeforeAppBeforeNothing)
+// The queue and its bookkeeping are sync's own: sending a batch, a send whose completion fails
+// and rolls back, and the account bookkeeping tell no reader that the store changed.
+TEST_F(RegistrationQueueTest, CompletingOrFailingABatchPostsNoChange)
 {
-    using Environment = RegistrationQueue::Environment;
-    EXPECT_EQ(RegistrationQueue::contextIcon(std::nullopt), std::nullopt);
-    EXPECT_EQ(RegistrationQueue::contextIcon(Environment {"com.x", "example.com"}),
-        (AppSiteKey {AppSite::Kind::site, "example.com"}));
-    EXPECT_EQ(RegistrationQueue::contextIcon(Environment {"com.x", ""}), (AppSiteKey {AppSite::Kind::app, "com.x"}));
-    EXPECT_EQ(RegistrationQueue::contextIcon(Environment {"", std::nullopt}), std::nullopt);
+    context(1, "One");
+    context(2, "Two");
+    const auto batch = store->recordRegistrationBatch(200);
+    ASSERT_TRUE(batch);
+    const auto sent = requests(*batch);
+
+    connection.execute("CREATE TRIGGER refuse_icons BEFORE INSERT ON registered_context_icons"
+                       " BEGIN SELECT RAISE(ABORT, 'no icons today'); END");
+    EXPECT_THROW(store->completeRegistrations(batch->seqs, sent), SQLiteConnection::Failure);
+    const auto again = store->recordRegistrationBatch(200);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->seqs, batch->seqs) << "the failed completion deleted nothing";
+    connection.execute("DROP TRIGGER refuse_icons");
+
+    store->completeRegistrations(batch->seqs, sent);
+    EXPECT_EQ(store->recordRegistrationBatch(200), std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM registered_context_icons"), 2);
+
+    store->enqueueRegistration(Kind::context, 1);
+    store->enqueueRecordedDays({20231115});
+    store->enqueueJudgments(0, 1'700'000'000);
+    store->enqueueChangedContextIcons();
+    store->queueAllRegistrations("hash", calendar);
+    store->setRegisteredJudgmentBoundary(store->currentJudgmentBoundary() + 1);
+    store->addIconUploads({{AppSite::Kind::app, "org.gnome.Terminal"}});
+    store->markIconUploaded(AppSite::Kind::app, "org.gnome.Terminal");
+    store->resetRegistration();
+    EXPECT_FALSE(store->hasPendingRegistrations());
+    EXPECT_EQ(changeNotices(), 0);
 }
 
 } // namespace

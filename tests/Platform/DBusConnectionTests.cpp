@@ -50,8 +50,10 @@ TEST_F(DBusConnectionTest, SignalsReachAMatchingPeerInOrderWithTheirSender)
 TEST_F(DBusConnectionTest, CancelledMatchHearsNothingMore)
 {
     int count = 0;
+    // Other test programs share the session bus and this interface: hear only the first connection.
     auto match = second->addMatch(
-        dbusMatchRule({ { "type", "signal" }, { "interface", interface } }), [&](DBusMessageReader&) { ++count; });
+        dbusMatchRule({ { "type", "signal" }, { "sender", first->uniqueName() }, { "interface", interface } }),
+        [&](DBusMessageReader&) { ++count; });
     runUntilDone(context, second->roundTrip());
     first->emitSignal("/t", interface, "Ping", nullptr);
     runUntilDone(context, first->roundTrip());

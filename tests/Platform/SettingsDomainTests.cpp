@@ -168,7 +168,7 @@ TEST_F(SettingsDomainTest, AChangeByAnotherWriterIsAnnouncedOnce)
     EXPECT_EQ(domain->value("theirs"), SettingsValue(1)); // a read never posts
     ASSERT_TRUE(test::waitUntil([&] { return announcements.count() >= 1; }));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(announcements.objects(), std::vector<std::string> { "co.example.app" });
+    EXPECT_EQ(announcements.objects(), std::vector<std::string> { SettingsDomain::otherProcessObject });
 
     // Writing what is already stored, or removing what is not, is no change here.
     otherFolder->domain("co.example.app")->set("theirs", 1);
@@ -338,7 +338,7 @@ TEST_F(SettingsDomainTest, TwoProcessesWritingTogetherLoseNoWriteAndNeverLeaveAP
     // The writers' changes reached this process as notifications.
     EXPECT_TRUE(test::waitUntil([&] {
         const auto objects = announcements.objects();
-        return std::count(objects.begin(), objects.end(), "co.example.shared") > 0;
+        return std::count(objects.begin(), objects.end(), SettingsDomain::otherProcessObject) > 0;
     }));
     // Nothing left behind but the file and its lock.
     std::set<std::string> names;
@@ -352,7 +352,7 @@ TEST_F(SettingsDomainTest, AWriteInAnotherProcessIsReadAndAnnouncedHere)
     EXPECT_FALSE(domain->value("remote.0"));
     test::SettingsProbeProcess probe(folderPath, "co.example.app", "remote.", 1);
     ASSERT_TRUE(test::waitUntil([&] { return announcements.count() >= 1; }));
-    EXPECT_EQ(announcements.objects().front(), "co.example.app");
+    EXPECT_EQ(announcements.objects().front(), SettingsDomain::otherProcessObject);
     EXPECT_EQ(domain->value("remote.0"), SettingsValue(0));
     EXPECT_TRUE(probe.succeeded());
 }

@@ -152,7 +152,7 @@ TEST_F(UserDefaultsTest, APeerProcessWriteIsReadThroughTheSearchListAndAnnounced
     }));
     EXPECT_EQ(app.object("fromHelper.0"), SettingsValue(0));
     std::lock_guard lock(mutex);
-    EXPECT_EQ(objects, std::vector<std::string>{helperDomain});
+    EXPECT_EQ(objects, std::vector<std::string>{UserDefaults::otherProcessObject});
 }
 
 TEST_F(UserDefaultsTest, SynchronizeReadsEveryDomainOnTheSearchList)

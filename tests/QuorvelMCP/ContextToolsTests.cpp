@@ -387,6 +387,52 @@ TEST_F(RecordedDayTest, GetDayStatsSplitsTheDayInWholeMinutes)
         "date must be today or earlier: 2023-11-15");
 }
 
+struct ClockChangeDay {
+    const char* zone;
+    const char* date;
+    int year, month, day;
+    std::vector<DayStats::Hour> hours;
+};
+
+void PrintTo(const ClockChangeDay& day, std::ostream* out) { *out << day.zone << " " << day.date; }
+
+// Work recorded from 00:30 to 03:30 on the clock of a day whose clock changes in the night.
+class ClockChangeDayStatsTest : public ContextToolsTest, public testing::WithParamInterface<ClockChangeDay> {
+protected:
+    test::ScopedTimeZone dayZone { GetParam().zone };
+};
+
+TEST_P(ClockChangeDayStatsTest, HoursFollowTheClock)
+{
+    const ClockChangeDay& day = GetParam();
+    const AppCalendar calendar("en_US", day.zone);
+    const auto wallTime = [&](int hour, int minute) {
+        return calendar.date({ .year = day.year, .month = day.month, .day = day.day, .hour = hour, .minute = minute })
+            .value();
+    };
+    const Date start = wallTime(0, 30);
+    const Date end = wallTime(3, 30);
+    insertContext({ .id = 1, .name = "Night", .createdAt = start.secondsSince1970(),
+        .lastActivityAt = end.secondsSince1970() });
+    insertActivity(10, 1, start.secondsSince1970(), end.secondsSince1970());
+    for (Date at = start; at <= end; at = at.adding(60))
+        insertFrame(at.secondsSince1970());
+
+    const auto stats = tools->dayStats(Json { { "date", day.date } });
+    EXPECT_EQ(stats.hours, day.hours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, ClockChangeDayStatsTest,
+    testing::Values(ClockChangeDay { "America/New_York", "2023-03-12", 2023, 3, 12, { { 0, 30, 0 }, { 1, 60, 0 }, { 3, 30, 0 } } },
+        ClockChangeDay {
+            "America/New_York", "2023-11-05", 2023, 11, 5, { { 0, 30, 0 }, { 1, 120, 0 }, { 2, 60, 0 }, { 3, 30, 0 } } },
+        // 02:00 goes back to 01:30.
+        ClockChangeDay {
+            "Australia/Lord_Howe", "2023-04-02", 2023, 4, 2, { { 0, 30, 0 }, { 1, 90, 0 }, { 2, 60, 0 }, { 3, 30, 0 } } },
+        // 02:00 goes forward to 02:30: hour 2 is the half hour from 02:30.
+        ClockChangeDay {
+            "Australia/Lord_Howe", "2023-10-01", 2023, 10, 1, { { 0, 30, 0 }, { 1, 60, 0 }, { 2, 30, 0 }, { 3, 30, 0 } } }));
+
 TEST_F(RecordedDayTest, ListActivitiesPagesWithoutOverflow)
 {
     const auto all = tools->listActivities(Json::object());

@@ -270,11 +270,44 @@ TEST(DayContextLayoutClockChangeTest, OneAxisForEveryLayer)
     EXPECT_EQ(day.rows[0].periods[0].startX, lines[4].x);
     EXPECT_EQ(day.rows[0].periods[0].endX, lines[5].x);
     EXPECT_EQ(day.hourlyUsage[3].productive, 3600);
-
-    const auto spring = Layout::hourLines(clock(2026, 3, 8), calendar);
-    ASSERT_EQ(spring.size(), 23u);
-    EXPECT_EQ(spring[2], (Layout::HourLine { 3, 240 }));
 }
+
+struct HourLineDay {
+    const char* zone;
+    int year, month, day;
+    std::size_t count;
+    std::vector<Layout::HourLine> firstLines;
+};
+
+void PrintTo(const HourLineDay& day, std::ostream* out)
+{
+    *out << day.zone << " " << day.year << "-" << day.month << "-" << day.day;
+}
+
+class DayContextLayoutHourLineTest : public testing::TestWithParam<HourLineDay> { };
+
+// A line stands where the clock shows a whole hour, or where it jumps over one: a skipped 02:00
+// is drawn at the first instant after the gap.
+TEST_P(DayContextLayoutHourLineTest, LinesStandWhereTheClockShowsEachHour)
+{
+    const HourLineDay& day = GetParam();
+    const test::WallClock clock(day.zone);
+    const auto lines = Layout::hourLines(clock(day.year, day.month, day.day), clock.calendar());
+    EXPECT_EQ(lines.size(), day.count);
+    ASSERT_GE(lines.size(), day.firstLines.size());
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(day.firstLines.size())),
+        day.firstLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DayContextLayoutHourLineTest,
+    testing::Values(HourLineDay { "America/New_York", 2026, 3, 8, 23, { { 0, 0 }, { 1, 120 }, { 3, 240 } } },
+        HourLineDay { "America/New_York", 2026, 11, 1, 25, { { 0, 0 }, { 1, 120 }, { 1, 240 }, { 2, 360 } } },
+        // 02:00 goes back to 01:30: hour 1 is 90 minutes (180 units) wide.
+        HourLineDay { "Australia/Lord_Howe", 2026, 4, 5, 24, { { 0, 0 }, { 1, 120 }, { 2, 300 }, { 3, 420 } } },
+        // 02:00 goes forward to 02:30: hour 2 starts at 02:30, an hour after 01:00, and lasts
+        // 30 minutes.
+        HourLineDay {
+            "Australia/Lord_Howe", 2026, 10, 4, 24, { { 0, 0 }, { 1, 120 }, { 2, 240 }, { 3, 300 }, { 4, 420 } } }));
 
 } // namespace
 } // namespace quorvel

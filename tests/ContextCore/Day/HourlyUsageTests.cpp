@@ -106,8 +106,8 @@ struct ClockChangeDay {
     int year, month, day;
     std::vector<int> slotHours;
     double length; // hours
-    int doubledHour;
-    double doubledSeconds;
+    int hour; // an hour whose seconds the test checks
+    double hourSeconds;
 };
 
 void PrintTo(const ClockChangeDay& day, std::ostream* out)
@@ -136,7 +136,7 @@ TEST_P(HourlyUsageClockChangeTest, HoursFollowTheCalendarsClock)
     const std::vector<Span> spans { { start.adding(-3600), slots.back().end.adding(3600), false } };
     const auto hours = HourlyUsage::hours(spans, recorded, start, clock.calendar());
     EXPECT_EQ(total(hours), change.length * 3600);
-    EXPECT_EQ(hours[change.doubledHour].productive, change.doubledSeconds);
+    EXPECT_EQ(hours[change.hour].productive, change.hourSeconds);
 }
 
 std::vector<int> withRepeated(int hour)
@@ -160,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(Days, HourlyUsageClockChangeTest,
         ClockChangeDay { "Europe/Berlin", 2026, 10, 25, withRepeated(2), 25, 2, 7200 },
         // The clocks go back half an hour, from 02:00 to 01:30: hour 1 lasts 90 minutes.
         ClockChangeDay { "Australia/Lord_Howe", 2026, 4, 5, range(0, 23), 24.5, 1, 5400 },
+        // The clocks go forward half an hour, from 02:00 to 02:30: hour 2 starts at 02:30, so
+        // hour 1 lasts 60 minutes and hour 2 only 30.
+        ClockChangeDay { "Australia/Lord_Howe", 2026, 10, 4, range(0, 23), 23.5, 1, 3600 },
+        ClockChangeDay { "Australia/Lord_Howe", 2026, 10, 4, range(0, 23), 23.5, 2, 1800 },
         ClockChangeDay { "UTC", 2026, 3, 8, range(0, 23), 24, 5, 3600 }));
 
 TEST(HourlyUsageAxisTest, TopIsTheLargestValueInMinutesRoundedUpToTen)

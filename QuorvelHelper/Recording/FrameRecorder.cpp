@@ -1,0 +1,428 @@
+#include "QuorvelHelper/Recording/FrameRecorder.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <boost/asio/post.hpp>
+
+#include "CapturePolicy/Browsers.hpp"
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "ContextCore/Quick/QuickTrigger.hpp"
+#include "Foundation/Clock.hpp"
+#include "Foundation/Log.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "QuorvelHelper/Recording/RecordingSettings.hpp"
+
+namespace quorvel {
+namespace {
+
+const Log& log()
+{
+    static const Log instance("capture");
+    return instance;
+}
+
+bool isBrowser(const std::optional<std::string>& appID)
+{
+    return Browsers::family(appID).has_value();
+}
+
+bool isOwnApp(const std::optional<std::string>& appID)
+{
+    return QuickTrigger::isAppBundleID(appID);
+}
+
+bool intersects(const Rect& first, const Rect& second)
+{
+    const Rect a = first.standardized();
+    const Rect b = second.standardized();
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+} // namespace
+
+double FrameRecorder::retryDelay(int failures)
+{
+    switch (std::clamp(failures, 1, 4)) {
+    case 1:
+        return 60;
+    case 2:
+        return 120;
+    case 3:
+        return 300;
+    default:
+        return 600;
+    }
+}
+
+std::shared_ptr<FrameRecorder> FrameRecorder::make(Environment environment, Hooks hooks)
+{
+    return std::shared_ptr<FrameRecorder>(new FrameRecorder(std::move(environment), std::move(hooks)));
+}
+
+FrameRecorder::FrameRecorder(Environment environment, Hooks hooks)
+    : environment_(std::move(environment))
+    , hooks_(std::move(hooks))
+    , actor_(environment_.executor)
+{
+}
+
+boost::asio::awaitable<void> FrameRecorder::start()
+{
+    return actor_.call(
+        [](std::shared_ptr<FrameRecorder> self) {
+            if (std::filesystem::exists(self->environment_.store.supportDirectory / "quorvel.sqlite"))
+                self->storeWork_ = self->actor_.spawn([self](CancellationToken) -> boost::asio::awaitable<void> {
+                    if (auto* store = self->openStore()) {
+                        store->recoverLastSegment();
+                        store->deleteOldSegments();
+                    }
+                    co_return;
+                });
+            if (RecordingSettings::recordingEnabled())
+                self->startLoopIsolated();
+        },
+        shared_from_this());
+}
+
+boost::asio::awaitable<void> FrameRecorder::startLoop()
+{
+    return actor_.call(&FrameRecorder::startLoopIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<void> FrameRecorder::stopLoop()
+{
+    return actor_.call(&FrameRecorder::stopLoopIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<void> FrameRecorder::shutdown()
+{
+    return actor_.call(&FrameRecorder::shutdownIsolated, shared_from_this());
+}
+
+boost::asio::awaitable<void> FrameRecorder::setInterruption(Interruption interruption, bool active)
+{
+    return actor_.call(&FrameRecorder::setInterruptionIsolated, shared_from_this(), interruption, active);
+}
+
+boost::asio::awaitable<void> FrameRecorder::pruneOldSegments()
+{
+    return actor_.call(
+        [](std::shared_ptr<FrameRecorder> self) -> boost::asio::awaitable<void> {
+            if (self->storeWork_) {
+                const auto work = *self->storeWork_;
+                try {
+                    co_await work.result();
+                } catch (const std::exception&) {
+                }
+            }
+            if (self->store_)
+                self->store_->deleteOldSegments();
+        },
+        shared_from_this());
+}
+
+boost::asio::awaitable<FrameRecorder::State> FrameRecorder::state()
+{
+    return actor_.call(
+        [](std::shared_ptr<FrameRecorder> self) {
+            return State { self->loop_.has_value(), self->resumeTimer_.isPending(), self->interruptions_,
+                self->captureFailures_, self->sleepDelay_.get() >= 0 };
+        },
+        shared_from_this());
+}
+
+void FrameRecorder::startLoopIsolated()
+{
+    if (loop_ || !interruptions_.empty() || resumeTimer_.isPending())
+        return;
+    captureFailures_ = 0;
+    retryAfter_.reset();
+    loop_ = actor_.spawn([self = shared_from_this(), closing = storeWork_](CancellationToken token)
+                             -> boost::asio::awaitable<void> {
+        if (closing) {
+            try {
+                co_await closing->result();
+            } catch (const std::exception&) {
+            }
+        }
+        co_await self->runLoop(token);
+    });
+}
+
+void FrameRecorder::stopLoopIsolated()
+{
+    if (!loop_)
+        return;
+    const auto old = *loop_;
+    loop_.reset();
+    old.cancel();
+    storeWork_ = actor_.spawn([self = shared_from_this(), old](CancellationToken) -> boost::asio::awaitable<void> {
+        try {
+            co_await old.result();
+        } catch (const std::exception&) {
+        }
+        co_await self->finishSegment();
+    });
+}
+
+boost::asio::awaitable<void> FrameRecorder::shutdownIsolated()
+{
+    resumeTimer_.cancel();
+    stopLoopIsolated();
+    if (storeWork_) {
+        const auto work = *storeWork_;
+        try {
+            co_await work.result();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+boost::asio::awaitable<void> FrameRecorder::setInterruptionIsolated(Interruption interruption, bool active)
+{
+    if (active) {
+        interruptions_.insert(interruption);
+        resumeTimer_.cancel();
+        stopLoopIsolated();
+        co_return;
+    }
+    if (interruptions_.erase(interruption) == 0 || !interruptions_.empty())
+        co_return;
+    resumeTimer_ = environment_.clock->scheduleAfter(resumeDelay, actor_.executor(), [weak = weak_from_this()] {
+        if (const auto self = weak.lock(); self && RecordingSettings::recordingEnabled())
+            self->startLoopIsolated();
+    });
+}
+
+boost::asio::awaitable<void> FrameRecorder::runLoop(CancellationToken token)
+{
+    const auto& clock = *environment_.clock;
+    double next = clock.bootTime();
+    for (;;) {
+        if (token.isCancelled())
+            co_return;
+        if (store_ && store_->segment() && clock.now().secondsSince(store_->segmentOpenedAt()) >= segmentLength)
+            co_await finishSegment();
+        if (mayCapture())
+            co_await captureFrame(token);
+        else
+            co_await finishSegment();
+        const int interval = RecordingSettings::captureInterval();
+        do
+            next += interval;
+        while (next <= clock.bootTime());
+        try {
+            co_await environment_.clock->sleepUntil(next, token);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+    }
+}
+
+bool FrameRecorder::mayCapture()
+{
+    return RecordingSettings::recordingEnabled() && !RecordingSettings::isRecordingStopped(environment_.clock->now())
+        && !environment_.desktop->isScreenLocked();
+}
+
+boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token)
+{
+    auto& desktop = *environment_.desktop;
+    if (!desktop.screenRecordingAccess().granted)
+        co_return;
+    if (retryAfter_ && environment_.clock->bootTime() < *retryAfter_)
+        co_return;
+    const auto blocklist = CaptureSettings::blocklist(*UserDefaults::standard());
+    const auto before = frontWindow(blocklist, true);
+    if (!before.decision.captured())
+        co_return;
+    const auto windows = desktop.windows();
+    const auto browserMap = browserWindows(windows);
+    if (token.isCancelled() || !mayCapture())
+        co_return;
+    const auto display = desktop.monitorUnderPointer();
+    if (!display)
+        co_return;
+    const auto filter = contentFilter(windows, *display, before, browserMap, blocklist);
+    if (token.isCancelled())
+        co_return;
+    const auto idleSeconds = desktop.secondsSinceLastInput();
+    const Date time = environment_.clock->now();
+    PixelImage image;
+    try {
+        image = environment_.screenCapture->capture(filter);
+    } catch (const std::exception& error) {
+        captureFailed(error);
+        co_return;
+    }
+    captureFailures_ = 0;
+    retryAfter_.reset();
+    const auto after = frontWindow(blocklist, false);
+    co_await saveFrame(before, after, std::move(image), time, idleSeconds, token);
+}
+
+boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& before, const FrontJudgment& after,
+    PixelImage image, Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token)
+{
+    if (!before.decision.isSameCapture(after.decision))
+        co_return;
+    if (!mayCapture() || token.isCancelled())
+        co_return;
+    auto* store = openStore();
+    if (!store)
+        co_return;
+    if (const auto* open = store->segment(); open
+        && (open->width() != image.width || open->height() != image.height
+            || environment_.clock->now().secondsSince(store->segmentOpenedAt()) >= segmentLength)) {
+        co_await finishSegment();
+        if (token.isCancelled())
+            co_return;
+    }
+    if (!store->segment()) {
+        try {
+            store->openSegment(image.width, image.height);
+        } catch (const std::exception& error) {
+            log().error(std::string("프레임 저장 실패: ") + error.what());
+            co_return;
+        }
+        co_await holdOffSleep();
+    }
+    auto* segment = store->segment();
+    if (!segment)
+        co_return;
+    const auto index = segment->append(image);
+    if (!index) {
+        if (segment->hasFailed())
+            co_await finishSegment();
+        co_return;
+    }
+    const auto& captured = *before.decision.captured();
+    try {
+        store->database().insertFrame({ time, segment->path().string(), *index, idleSeconds, captured.bundleID,
+            before.isInDock, captured.hosts, before.title });
+    } catch (const std::exception& error) {
+        log().error(std::string("프레임 저장 실패: ") + error.what());
+        co_return;
+    }
+    if (hooks_.submit) {
+        Request request { time, captured.bundleID, before.isInDock,
+            captured.hosts.empty() ? std::nullopt : std::optional(captured.hosts.front()), before.title,
+            std::make_shared<const PixelImage>(std::move(image)), time };
+        boost::asio::post(environment_.executor, [submit = hooks_.submit, request = std::move(request)] { submit(request); });
+    }
+    if (hooks_.frameSaved)
+        boost::asio::post(environment_.mainExecutor, hooks_.frameSaved);
+}
+
+void FrameRecorder::captureFailed(const std::exception& error)
+{
+    ++captureFailures_;
+    retryAfter_ = environment_.clock->bootTime() + retryDelay(captureFailures_);
+    log().error("캡처 실패(" + std::to_string(captureFailures_) + "회): " + error.what());
+}
+
+FrameRecorder::FrontJudgment FrameRecorder::frontWindow(const CaptureBlocklist& blocklist, bool readsTitle)
+{
+    const auto front = environment_.desktop->frontWindow();
+    const auto appID = front ? front->appID : std::nullopt;
+    std::optional<std::vector<std::string>> pageURLs;
+    std::optional<FrontWindow> browserWindow;
+    if (front && isBrowser(appID) && environment_.browsers && environment_.browsers->isTrusted()) {
+        if (const auto window = environment_.browsers->focusedWindow(front->pid)) {
+            pageURLs = window->pageURLs;
+            browserWindow = FrontWindow { front->pid, window->frame };
+        }
+    }
+    auto decision = CaptureDecision::front(appID, pageURLs, blocklist);
+    auto title = readsTitle && front && decision.captured() ? front->title : std::nullopt;
+    return { std::move(decision), browserWindow, std::move(title),
+        front ? std::optional(front->isInDock) : std::nullopt };
+}
+
+std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> FrameRecorder::browserWindows(
+    const std::vector<DesktopWindow>& windows)
+{
+    std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> result;
+    auto* browsers = environment_.browsers.get();
+    if (!browsers || !browsers->isTrusted())
+        return result;
+    std::set<std::int32_t> asked;
+    for (const auto& window : windows) {
+        if (window.pid == 0 || !isBrowser(window.appID) || !asked.insert(window.pid).second)
+            continue;
+        if (const auto found = browsers->windows(window.pid)) {
+            auto& list = result[window.pid];
+            for (const auto& accessible : *found)
+                list.push_back({ accessible.frame, accessible.pageURLs });
+        }
+    }
+    return result;
+}
+
+ContentFilter FrameRecorder::contentFilter(const std::vector<DesktopWindow>& windows, const DisplayMonitor& display,
+    const FrontJudgment& front, const std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>>& browserWindows,
+    const CaptureBlocklist& blocklist)
+{
+    const auto onDisplay = [&](const DesktopWindow& window) {
+        return window.isShown && intersects(window.frame, display.frame);
+    };
+    std::vector<BrowserScreenWindow> browserScreenWindows;
+    for (const auto& window : windows)
+        if (onDisplay(window) && isBrowser(window.appID))
+            browserScreenWindows.push_back({ window.id, window.pid, window.appID, window.frame, window.isNormalLayer });
+    const auto allowed = CaptureDecision::shownBrowserWindows(browserScreenWindows, browserWindows,
+        front.browserWindow, blocklist);
+
+    ContentFilter filter { display, {}, {} };
+    for (const auto& window : windows)
+        if (window.appID && (blocklist.blocksApp(window.appID) || isBrowser(window.appID) || isOwnApp(window.appID)))
+            filter.excludedAppIDs.insert(*window.appID);
+    for (const auto& window : browserScreenWindows)
+        if (allowed.contains(window.id))
+            filter.exceptedWindows.insert(window.id);
+    for (const auto& window : windows)
+        if (onDisplay(window) && window.isNormalLayer && isOwnApp(window.appID) && !blocklist.blocksApp(window.appID))
+            filter.exceptedWindows.insert(window.id);
+    return filter;
+}
+
+FrameStore* FrameRecorder::openStore()
+{
+    if (store_)
+        return store_.get();
+    try {
+        store_ = std::make_unique<FrameStore>(environment_.store);
+    } catch (const std::exception& error) {
+        log().error(std::string("기록 저장소를 열 수 없음: ") + error.what());
+        return nullptr;
+    }
+    if (hooks_.segmentFinished)
+        store_->onSegmentFinished = [executor = environment_.executor, finished = hooks_.segmentFinished](
+                                        const std::string& path) {
+            boost::asio::post(executor, [finished, path] { finished(path); });
+        };
+    return store_.get();
+}
+
+boost::asio::awaitable<void> FrameRecorder::finishSegment()
+{
+    if (store_)
+        store_->finishSegment();
+    sleepDelay_.reset();
+    co_return;
+}
+
+boost::asio::awaitable<void> FrameRecorder::holdOffSleep()
+{
+    if (!environment_.sleepInhibitor || sleepDelay_.get() >= 0)
+        co_return;
+    try {
+        sleepDelay_ = co_await environment_.sleepInhibitor->delaySleep("Finishing the open screen recording");
+    } catch (const std::exception& error) {
+        if (!std::exchange(loggedInhibitorFailure_, true))
+            log().error(std::string("Sleep cannot be held off while a segment is open: ") + error.what());
+    }
+}
+
+} // namespace quorvel

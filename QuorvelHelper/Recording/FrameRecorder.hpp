@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "CapturePolicy/CaptureBlocklist.hpp"
+#include "CapturePolicy/CaptureDecision.hpp"
+#include "CapturePolicy/FrontDecision.hpp"
+#include "Foundation/Actor.hpp"
+#include "Foundation/BootTimer.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/Task.hpp"
+#include "Platform/BrowserURLReader.hpp"
+#include "Platform/DesktopProbe.hpp"
+#include "Platform/FileDescriptor.hpp"
+#include "Platform/PixelImage.hpp"
+#include "Platform/ScreenCapture.hpp"
+#include "Platform/SleepInhibitor.hpp"
+#include "QuorvelHelper/Recording/FrameStore.hpp"
+#include "QuorvelHelper/Recording/RecordingInterruption.hpp"
+
+namespace quorvel {
+
+class Clock;
+
+// The helper's screen recorder. While recording is on it takes, once per capture interval, a
+// screenshot of the monitor under the pointer, provided the capture policy allows the front
+// window; appends it as one frame to the open segment, indexes it in the store, hands it to the
+// quick judge and announces it. Segments rotate when the picture size changes or after 600 s,
+// and close whenever capture stops. Capture failures back off for 60, 120, 300 and then 600 s.
+// While a segment is open the recorder holds off system sleep, so that a sleep interruption can
+// finish the segment first.
+//
+// An actor: every member runs on its own serial executor. Its base executor should allow
+// blocking calls (the runtime's worker pool): the desktop, the screenshot and the encoder block.
+class FrameRecorder : public std::enable_shared_from_this<FrameRecorder> {
+public:
+    using Interruption = RecordingInterruption;
+
+    // A captured frame as the quick judge receives it.
+    struct Request {
+        Date time;
+        std::optional<std::string> bundleID;
+        std::optional<bool> isInDock;
+        std::optional<std::string> host; // the first of the page hosts
+        std::optional<std::string> title;
+        std::shared_ptr<const PixelImage> image;
+        Date imageTime;
+    };
+
+    // The neighbours the recorder tells about its work; each may be empty.
+    struct Hooks {
+        // The quick judge's submit; called on the base executor, not awaited.
+        std::function<void(Request)> submit;
+        // A frame was saved: the open-context watcher's refresh and the relay's frameSaved;
+        // called on the main executor.
+        std::function<void()> frameSaved;
+        // A complete segment was finished: the analysis; called on the base executor.
+        std::function<void(const std::string& path)> segmentFinished;
+    };
+
+    struct Environment {
+        Executor executor; // the base of the actor's serial executor
+        Executor mainExecutor;
+        std::shared_ptr<Clock> clock;
+        std::shared_ptr<DesktopProbe> desktop;
+        std::shared_ptr<ScreenCapture> screenCapture;
+        std::shared_ptr<BrowserURLReader> browsers; // none: browser pages are never readable
+        std::shared_ptr<SleepInhibitor> sleepInhibitor; // none: sleep is not held off
+        FrameStore::Environment store;
+    };
+
+    // The front window at one moment, as the capture policy judges it.
+    struct FrontJudgment {
+        FrontDecision decision;
+        std::optional<FrontWindow> browserWindow;
+        std::optional<std::string> title;
+        std::optional<bool> isInDock;
+    };
+
+    // Delay after the given number of consecutive capture failures.
+    static double retryDelay(int failures);
+    // Segments are closed once they have been open this long.
+    static constexpr double segmentLength = 600;
+    // Capturing resumes this long after the last interruption ended.
+    static constexpr double resumeDelay = 5;
+
+    static std::shared_ptr<FrameRecorder> make(Environment environment, Hooks hooks);
+
+    FrameRecorder(const FrameRecorder&) = delete;
+    FrameRecorder& operator=(const FrameRecorder&) = delete;
+
+    // Once at helper start: opens the store when its file exists (recovering the last segment
+    // and deleting old ones), then starts the loop when recording is on.
+    boost::asio::awaitable<void> start();
+    // Starts capturing unless it runs, is interrupted or is about to resume.
+    boost::asio::awaitable<void> startLoop();
+    // Stops capturing; the open segment is finished once the loop has ended.
+    boost::asio::awaitable<void> stopLoop();
+    // Stops capturing and returns once the open segment is finished.
+    boost::asio::awaitable<void> shutdown();
+    boost::asio::awaitable<void> setInterruption(Interruption interruption, bool active);
+    // For the analysis: after the pending store work, deletes analysed and old segments.
+    boost::asio::awaitable<void> pruneOldSegments();
+
+    // The content filter of one screenshot of `display`: browsers, blocked apps and this
+    // product's apps are left out, except the browser windows the policy allows and this
+    // product's normal windows.
+    static ContentFilter contentFilter(const std::vector<DesktopWindow>& windows, const DisplayMonitor& display,
+        const FrontJudgment& front, const std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>>& browserWindows,
+        const CaptureBlocklist& blocklist);
+
+    struct State {
+        bool looping = false;
+        bool resuming = false;
+        std::set<Interruption> interruptions;
+        int captureFailures = 0;
+        bool holdsOffSleep = false;
+    };
+    boost::asio::awaitable<State> state();
+
+private:
+    FrameRecorder(Environment environment, Hooks hooks);
+
+    void startLoopIsolated();
+    void stopLoopIsolated();
+    boost::asio::awaitable<void> shutdownIsolated();
+    boost::asio::awaitable<void> setInterruptionIsolated(Interruption interruption, bool active);
+    boost::asio::awaitable<void> runLoop(CancellationToken token);
+    bool mayCapture();
+    boost::asio::awaitable<void> captureFrame(CancellationToken token);
+    boost::asio::awaitable<void> saveFrame(const FrontJudgment& before, const FrontJudgment& after, PixelImage image,
+        Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token);
+    void captureFailed(const std::exception& error);
+    FrontJudgment frontWindow(const CaptureBlocklist& blocklist, bool readsTitle);
+    std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> browserWindows(
+        const std::vector<DesktopWindow>& windows);
+    FrameStore* openStore();
+    boost::asio::awaitable<void> finishSegment();
+    boost::asio::awaitable<void> holdOffSleep();
+
+    const Environment environment_;
+    const Hooks hooks_;
+    const Actor actor_;
+    std::optional<Task<void>> loop_;
+    std::optional<Task<void>> storeWork_;
+    std::set<Interruption> interruptions_;
+    BootTimer resumeTimer_;
+    int captureFailures_ = 0;
+    std::optional<double> retryAfter_; // boot time
+    std::unique_ptr<FrameStore> store_;
+    FileDescriptor sleepDelay_;
+    bool loggedInhibitorFailure_ = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,170 @@
+#include "QuorvelHelper/Recording/FrameStore.hpp"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+#include "Foundation/Clock.hpp"
+#include "Foundation/Log.hpp"
+#include "Platform/DataAtRest.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Log& log()
+{
+    static const Log instance("capture");
+    return instance;
+}
+
+fs::path makeRecordingsFolder(const fs::path& supportDirectory)
+{
+    const auto folder = supportDirectory / FrameStore::recordingsFolderName;
+    ensurePrivateFolder(folder);
+    return folder;
+}
+
+// The modification time of a regular file that is not a link; none for anything else.
+std::optional<Date> regularFileModified(const fs::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return Date(static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9);
+}
+
+} // namespace
+
+FrameStore::FrameStore(Environment environment)
+    : environment_(std::move(environment))
+    , recordingsFolder_(makeRecordingsFolder(environment_.supportDirectory))
+    , database_(environment_.supportDirectory / "quorvel.sqlite", environment_.appName)
+{
+}
+
+std::string FrameStore::segmentName(Date date, int suffix)
+{
+    // Whole milliseconds, with room for the binary fraction of a decimal time (.123 is .12299...).
+    const auto total = static_cast<long long>(std::floor(date.secondsSince1970() * 1000 + 1e-3));
+    const auto whole = static_cast<std::time_t>(total >= 0 ? total / 1000 : (total - 999) / 1000);
+    const auto milliseconds = static_cast<int>(total - static_cast<long long>(whole) * 1000);
+    std::tm local {};
+    ::localtime_r(&whole, &local);
+    std::ostringstream name;
+    name << std::put_time(&local, "%Y%m%d_%H%M%S") << std::setw(3) << std::setfill('0') << milliseconds;
+    if (suffix != 0)
+        name << '-' << suffix;
+    name << ".mp4";
+    return name.str();
+}
+
+SegmentWriter& FrameStore::openSegment(int width, int height)
+{
+    const Date now = environment_.clock->now();
+    for (int suffix = 0;; ++suffix) {
+        try {
+            segment_ = environment_.openWriter(recordingsFolder_ / segmentName(now, suffix), width, height);
+            segmentOpenedAt_ = now;
+            return *segment_;
+        } catch (const SegmentWriterError& error) {
+            if (error.code() != SegmentWriterError::Code::fileExists || suffix >= 999)
+                throw;
+        }
+    }
+}
+
+void FrameStore::finishSegment()
+{
+    if (!segment_)
+        return;
+    const auto segment = std::move(segment_);
+    const std::string path = segment->path().string();
+    if (segment->finish()) {
+        if (onSegmentFinished)
+            onSegmentFinished(path);
+    } else {
+        deleteSegment(path);
+    }
+    deleteOldSegments();
+}
+
+void FrameStore::recoverLastSegment()
+{
+    std::optional<std::string> newest;
+    try {
+        newest = database_.newestSegmentPath();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!newest || !fs::exists(*newest))
+        return;
+    bool readable = false;
+    try {
+        environment_.reader->read(*newest, [&](std::int64_t, const PixelImage&) {
+            readable = true;
+            return false;
+        });
+    } catch (const std::exception&) {
+        readable = false;
+    }
+    if (!readable && fs::exists(*newest))
+        deleteSegment(*newest);
+}
+
+void FrameStore::deleteOldSegments()
+{
+    if (!environment_.deletesOldSegments)
+        return;
+    std::vector<std::pair<fs::path, Date>> candidates;
+    std::error_code error;
+    for (fs::directory_iterator entry(recordingsFolder_, error), end; !error && entry != end; entry.increment(error)) {
+        const auto& path = entry->path();
+        if (path.extension() != ".mp4" || (segment_ && path == segment_->path()))
+            continue;
+        if (const auto modified = regularFileModified(path))
+            candidates.emplace_back(path, *modified);
+    }
+    std::vector<std::string> paths;
+    for (const auto& candidate : candidates)
+        paths.push_back(candidate.first.string());
+    std::set<std::string> analysed;
+    try {
+        analysed = database_.segmentsInDoneBatches(paths);
+    } catch (const std::exception&) {
+        analysed.clear();
+    }
+    const Date cutoff = environment_.clock->now().adding(-maximumAge);
+    for (const auto& [path, modified] : candidates)
+        if (analysed.contains(path.string()) || modified < cutoff)
+            fs::remove(path, error);
+}
+
+bool FrameStore::isOwnSegmentFile(const fs::path& path) const
+{
+    std::error_code error;
+    if (!isPathInside(path, recordingsFolder_) || !regularFileModified(path))
+        return false;
+    const auto resolved = fs::weakly_canonical(path, error);
+    return !error && resolved.parent_path() == fs::canonical(recordingsFolder_, error) && !error;
+}
+
+void FrameStore::deleteSegment(const std::string& path)
+{
+    std::error_code error;
+    if (isOwnSegmentFile(path))
+        fs::remove(path, error);
+    else if (fs::exists(fs::symlink_status(path, error)))
+        log().error("A segment outside the recordings folder keeps its file; only its frames are removed: " + path);
+    try {
+        database_.deleteFrames(path);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ContextStorage/AppSiteCatalog.hpp"
+#include "ContextStorage/FrameDatabase.hpp"
+#include "Foundation/Date.hpp"
+#include "Platform/SegmentFrameReader.hpp"
+#include "Platform/SegmentWriter.hpp"
+
+namespace quorvel {
+
+class Clock;
+
+// The recorder's segment files and their frame index: the "recordings" folder beside the store
+// file, the open segment, and the rules for finishing, recovering and deleting segments. A
+// segment is named after the local time it was opened ("20250314_093015123.mp4"); when that
+// name is taken (the clock was set back) it gets "-1", "-2", ... before the extension, so a
+// finished segment is never replaced. Not thread-safe: the recorder calls it from its actor.
+class FrameStore {
+public:
+    static constexpr const char* recordingsFolderName = "recordings";
+    // Age after which a segment is deleted whether or not it was analysed.
+    static constexpr double maximumAge = 86400;
+
+    struct Environment {
+        std::filesystem::path supportDirectory; // holds the store file and the recordings folder
+        AppNameLookup appName;
+        SegmentWriterFactory openWriter;
+        std::shared_ptr<SegmentFrameReader> reader;
+        std::shared_ptr<Clock> clock; // the wall clock names segments and ages them
+        // Only the product's own installation deletes old segments; builds under another
+        // identifier keep every recording.
+        bool deletesOldSegments = true;
+    };
+
+    // Creates the recordings folder (0700) and opens the store's frame index. Throws
+    // std::filesystem::filesystem_error or SQLiteConnection::Failure.
+    explicit FrameStore(Environment environment);
+
+    const std::filesystem::path& recordingsFolder() const { return recordingsFolder_; }
+    FrameDatabase& database() { return database_; }
+    // The open segment; null when none is open.
+    SegmentWriter* segment() const { return segment_.get(); }
+    // When the open segment was opened, by the store's clock.
+    Date segmentOpenedAt() const { return segmentOpenedAt_; }
+
+    // Called with the path of every segment that was finished complete.
+    std::function<void(const std::string& path)> onSegmentFinished;
+
+    // The file name of a segment opened at `date`, with the suffix number when it is not 0.
+    static std::string segmentName(Date date, int suffix = 0);
+    // Opens a new segment of the picture size named after now, as the open one. Throws
+    // SegmentWriterError.
+    SegmentWriter& openSegment(int width, int height);
+    // Closes the open segment: a complete one is reported, an empty or broken one is deleted
+    // with its frame rows. Old segments are deleted afterwards.
+    void finishSegment();
+    // At start: deletes the newest indexed segment with its rows when it cannot be read.
+    void recoverLastSegment();
+    // Deletes the segments of done analysis batches and those older than maximumAge; never the
+    // open one, nothing but regular ".mp4" files directly in the folder. Their rows stay.
+    void deleteOldSegments();
+    // Deletes a segment file and its frame rows. A path that does not name a regular file
+    // directly in the recordings folder keeps its file; only its rows go.
+    void deleteSegment(const std::string& path);
+
+private:
+    bool isOwnSegmentFile(const std::filesystem::path& path) const;
+
+    const Environment environment_;
+    const std::filesystem::path recordingsFolder_;
+    FrameDatabase database_;
+    std::unique_ptr<SegmentWriter> segment_;
+    Date segmentOpenedAt_;
+};
+
+} // namespace quorvel

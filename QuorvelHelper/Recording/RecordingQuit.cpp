@@ -1,0 +1,14 @@
+#include "QuorvelHelper/Recording/RecordingQuit.hpp"
+
+#include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
+#include "QuorvelHelper/Recording/FrameRecorder.hpp"
+
+namespace quorvel {
+
+boost::asio::awaitable<void> stopRecordingForQuit(DeskReturnTracker& tracker, FrameRecorder& recorder)
+{
+    tracker.markAwayAtQuit();
+    co_await recorder.shutdown();
+}
+
+} // namespace quorvel

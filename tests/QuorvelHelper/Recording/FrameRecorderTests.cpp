@@ -1,0 +1,251 @@
+#include "QuorvelHelper/Recording/FrameRecorder.hpp"
+
+#include "ContextCore/Database/SQLiteConnection.hpp"
+#include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
+#include "tests/QuorvelHelper/Recording/RecorderDoubles.hpp"
+#include "tests/support/Coroutines.hpp"
+
+#include <gmock/gmock.h>
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct FrameRow {
+    double capturedAt;
+    std::string segmentPath;
+    std::int64_t frameIndex;
+    std::optional<std::int64_t> idleSeconds;
+    std::optional<std::string> app;
+    std::optional<std::string> title;
+};
+
+class FrameRecorderTest : public test::HelperTest {
+protected:
+    FrameRecorderTest()
+    {
+        enableRecording();
+        desktop->showFront("org.gnome.Terminal", "notes — vim");
+    }
+
+    ~FrameRecorderTest() override
+    {
+        if (recorder)
+            call(recorder->shutdown());
+    }
+
+    std::shared_ptr<FrameRecorder> makeRecorder()
+    {
+        FrameRecorder::Hooks hooks {
+            [this](FrameRecorder::Request request) { submitted.push_back(std::move(request)); },
+            [this] { ++framesSaved; },
+            [this](const std::string& path) { finished.push_back(path); },
+        };
+        FrameRecorder::Environment environment { main, main, clock, desktop, capture, nullptr, inhibitor,
+            { support, [](const std::string&) { return std::nullopt; }, openSegmentWriter, makeSegmentFrameReader(),
+                clock, true } };
+        return FrameRecorder::make(std::move(environment), std::move(hooks));
+    }
+
+    void call(boost::asio::awaitable<void> work) { test::runUntilDone(context, std::move(work)); }
+    FrameRecorder::State state() { return test::runUntilDone(context, recorder->state()); }
+
+    void startRecording()
+    {
+        recorder = makeRecorder();
+        call(recorder->start());
+        settle();
+    }
+
+    std::vector<FrameRow> rows()
+    {
+        if (!fs::exists(support / "quorvel.sqlite"))
+            return {};
+        SQLiteConnection db(support / "quorvel.sqlite");
+        return db.query("SELECT f.captured_at, f.segment_path, f.frame_index, f.idle_seconds, a.bundle_id, w.title "
+                        "FROM frames f LEFT JOIN apps a ON a.id = f.app_id LEFT JOIN frame_windows w ON w.frame_id = f.id "
+                        "ORDER BY f.id",
+            {}, [](const SQLiteConnection::Row& row) {
+                return FrameRow { static_cast<double>(row.int64(0)), row.string(1), row.int64(2),
+                    row.optionalInt64(3), row.optionalString(4), row.optionalString(5) };
+            });
+    }
+
+    std::vector<std::string> segmentsOf(const std::vector<FrameRow>& frames)
+    {
+        std::vector<std::string> paths;
+        for (const auto& frame : frames)
+            if (paths.empty() || paths.back() != frame.segmentPath)
+                paths.push_back(frame.segmentPath);
+        return paths;
+    }
+
+    fs::path support = folder / "support";
+    std::shared_ptr<test::FakeDesktop> desktop = std::make_shared<test::FakeDesktop>();
+    std::shared_ptr<test::FakeScreenCapture> capture = std::make_shared<test::FakeScreenCapture>();
+    std::shared_ptr<test::FakeSleepInhibitor> inhibitor = std::make_shared<test::FakeSleepInhibitor>();
+    std::shared_ptr<FrameRecorder> recorder;
+    std::vector<FrameRecorder::Request> submitted;
+    int framesSaved = 0;
+    std::vector<std::string> finished;
+};
+
+TEST_F(FrameRecorderTest, EachTickStoresOneFrameWithItsFacts)
+{
+    startRecording();
+    advance(10);
+    const auto frames = rows();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].capturedAt, at(0).secondsSince1970());
+    EXPECT_EQ(frames[1].capturedAt, at(10).secondsSince1970());
+    EXPECT_EQ(frames[0].segmentPath, frames[1].segmentPath);
+    EXPECT_EQ(fs::path(frames[0].segmentPath).parent_path(), support / "recordings");
+    EXPECT_EQ(frames[1].frameIndex, 1);
+    EXPECT_EQ(frames[0].idleSeconds, 3);
+    EXPECT_EQ(frames[0].app, "org.gnome.Terminal");
+    EXPECT_EQ(frames[0].title, "notes — vim");
+
+    ASSERT_EQ(submitted.size(), 2u);
+    EXPECT_EQ(submitted[0].bundleID, "org.gnome.Terminal");
+    EXPECT_EQ(submitted[0].title, "notes — vim");
+    EXPECT_EQ(submitted[0].isInDock, true);
+    EXPECT_EQ(submitted[0].time, at(0));
+    EXPECT_EQ(framesSaved, 2);
+    EXPECT_TRUE(state().holdsOffSleep);
+
+    call(recorder->shutdown());
+    EXPECT_THAT(finished, ElementsAre(frames[0].segmentPath));
+    EXPECT_FALSE(inhibitor->isHeld());
+}
+
+TEST_F(FrameRecorderTest, BlockedAppsAndChangingWindowsGiveNoFrame)
+{
+    standard->set("blockedAppBundleIDs", SettingsValue(std::vector<std::string> { "org.gnome.Terminal" }));
+    startRecording();
+    EXPECT_THAT(rows(), IsEmpty());
+    EXPECT_THAT(capture->filters, IsEmpty());
+
+    standard->set("blockedAppBundleIDs", SettingsValue(std::vector<std::string> {}));
+    // The front window changes while the picture is taken.
+    desktop->onFrontWindow = [this] {
+        desktop->onFrontWindow = nullptr;
+        desktop->showFront("org.mozilla.thunderbird", "Inbox", 200);
+    };
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 1u);
+    EXPECT_THAT(rows(), IsEmpty());
+    EXPECT_THAT(submitted, IsEmpty());
+    EXPECT_EQ(framesSaved, 0);
+}
+
+TEST_F(FrameRecorderTest, SegmentsRotateOnAnotherPictureSizeAndAfterTenMinutes)
+{
+    startRecording();
+    desktop->pointerMonitor = 1; // 1440x900: another aspect ratio
+    advance(10);
+    desktop->pointerMonitor = 0;
+    for (int tick = 0; tick < 61; ++tick)
+        advance(10);
+    const auto frames = rows();
+    const auto segments = segmentsOf(frames);
+    ASSERT_EQ(segments.size(), 4u);
+    EXPECT_EQ(frames.back().frameIndex, 0); // 600 s after the third segment opened
+    EXPECT_THAT(finished, ElementsAre(segments[0], segments[1], segments[2]));
+}
+
+TEST_F(FrameRecorderTest, ALockFinishesTheSegmentAndCapturingResumesFiveSecondsAfterTheLastInterruption)
+{
+    startRecording();
+    ASSERT_EQ(rows().size(), 1u);
+    call(recorder->setInterruption(RecordingInterruption::screenLock, true));
+    call(recorder->setInterruption(RecordingInterruption::screenSaver, true));
+    settle();
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(state().looping);
+
+    // An unlock that no lock preceded changes nothing.
+    call(recorder->setInterruption(RecordingInterruption::sleep, false));
+    call(recorder->setInterruption(RecordingInterruption::screenLock, false));
+    advance(60);
+    EXPECT_EQ(rows().size(), 1u);
+    call(recorder->setInterruption(RecordingInterruption::screenSaver, false));
+    EXPECT_TRUE(state().resuming);
+    call(recorder->startLoop()); // refused while resuming
+    advance(4.9);
+    EXPECT_EQ(rows().size(), 1u);
+    advance(0.1);
+    const auto frames = rows();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].capturedAt, at(65).secondsSince1970());
+    EXPECT_NE(frames[1].segmentPath, frames[0].segmentPath);
+}
+
+TEST_F(FrameRecorderTest, SleepFinishesTheSegmentThenLetsTheMachineSleep)
+{
+    startRecording();
+    ASSERT_TRUE(inhibitor->isHeld());
+    call(recorder->setInterruption(RecordingInterruption::sleep, true));
+    settle();
+    EXPECT_FALSE(inhibitor->isHeld());
+    ASSERT_EQ(finished.size(), 1u);
+    int frames = 0;
+    makeSegmentFrameReader()->read(finished[0], [&](std::int64_t, const PixelImage&) { return ++frames, true; });
+    EXPECT_EQ(frames, 1);
+
+    clock->simulateSuspend(3600);
+    call(recorder->setInterruption(RecordingInterruption::sleep, false));
+    advance(5);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_TRUE(inhibitor->isHeld());
+    EXPECT_EQ(inhibitor->taken, 2);
+}
+
+TEST_F(FrameRecorderTest, CaptureFailuresBackOff)
+{
+    capture->failing = true;
+    startRecording();
+    EXPECT_EQ(state().captureFailures, 1);
+    // Each further attempt waits out the delay of the failures so far: 60, 120, 300, 600, 600 s.
+    for (const auto& [delay, failures] : std::vector<std::pair<double, int>> { { 60, 2 }, { 120, 3 }, { 300, 4 }, { 600, 5 } }) {
+        advance(delay - 10);
+        EXPECT_EQ(state().captureFailures, failures - 1);
+        advance(10);
+        EXPECT_EQ(state().captureFailures, failures);
+    }
+    capture->failing = false;
+    advance(600);
+    EXPECT_EQ(state().captureFailures, 0);
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+TEST_F(FrameRecorderTest, RecordingOffOrStoppedClosesTheSegmentAndTakesNoPicture)
+{
+    startRecording();
+    enableRecording(false);
+    advance(10);
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_EQ(capture->filters.size(), 1u);
+
+    enableRecording();
+    shared()->set("recordingPausedUntil", SettingsValue(at(3600)));
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 1u);
+    desktop->locked = true;
+    shared()->removeObject("recordingPausedUntil");
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 1u);
+    desktop->locked = false;
+    standard->set("captureIntervalSeconds", SettingsValue(60));
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 2u);
+    advance(59);
+    EXPECT_EQ(capture->filters.size(), 2u);
+    advance(1);
+    EXPECT_EQ(capture->filters.size(), 3u);
+}
+
+} // namespace
+} // namespace quorvel

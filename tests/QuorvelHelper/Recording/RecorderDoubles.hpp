@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/BrowserURLReader.hpp"
+#include "Platform/DesktopProbe.hpp"
+#include "Platform/ScreenCapture.hpp"
+#include "Platform/SleepInhibitor.hpp"
+
+namespace quorvel::test {
+
+// A desktop whose answers the test sets. `onFrontWindow` runs after each front-window read,
+// so a test can change the desktop in the middle of a capture.
+class FakeDesktop final : public DesktopProbe {
+public:
+    FakeDesktop();
+
+    ScreenRecordingAccess screenRecordingAccess() override { return { granted, granted ? "" : "denied" }; }
+    std::optional<DesktopWindow> frontWindow() override;
+    std::vector<DesktopWindow> windows() override { return windowList; }
+    std::vector<DisplayMonitor> monitors() override { return monitorList; }
+    std::optional<DisplayMonitor> monitorUnderPointer() override;
+    std::optional<std::int64_t> secondsSinceLastInput() override { return idleSeconds; }
+    bool isScreenLocked() override { return locked; }
+    bool isScreenSaverActive() override { return screenSaver; }
+    bool isDisplayAsleep() override { return displayAsleep; }
+
+    // A shown normal window of the app, made the front window.
+    void showFront(std::string appID, std::string title, std::int32_t pid = 100);
+
+    bool granted = true;
+    std::optional<DesktopWindow> front;
+    std::vector<DesktopWindow> windowList;
+    std::vector<DisplayMonitor> monitorList;
+    std::size_t pointerMonitor = 0;
+    std::optional<std::int64_t> idleSeconds = 3;
+    bool locked = false;
+    bool screenSaver = false;
+    bool displayAsleep = false;
+    std::function<void()> onFrontWindow;
+    int frontReads = 0;
+};
+
+// Screenshots a tenth of the size the real capture makes, or failures.
+class FakeScreenCapture final : public ScreenCapture {
+public:
+    PixelImage capture(const ContentFilter& filter) override;
+
+    bool failing = false;
+    std::vector<ContentFilter> filters;
+};
+
+// A sleep inhibitor whose delay lock is one end of a pipe: the test sees it released when the
+// other end reads end-of-file.
+class FakeSleepInhibitor final : public SleepInhibitor {
+public:
+    boost::asio::awaitable<FileDescriptor> delaySleep(std::string why) override;
+    // Whether the last lock handed out is still held.
+    bool isHeld() const;
+
+    int taken = 0;
+
+private:
+    FileDescriptor readEnd_;
+};
+
+} // namespace quorvel::test
