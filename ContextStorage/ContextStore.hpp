@@ -874,6 +874,10 @@ public:
     // The failed batches that start at or after `since` and have not been given up, oldest
     // first, each with the segments that still have frames; batches without any are left out.
     std::vector<SegmentBatching::Batch> failedBatches(Date since);
+    // Whether recorded work of the day still waits for analysis: a segment in no batch whose first
+    // frame lies at or after `since` and in the day, or a failed batch from `since` on that
+    // overlaps the day and has not been given up.
+    bool dayHasPendingAnalysis(const DateInterval& day, Date since);
     // Writes the split pass's session plans of stored activities, each for its context, then
     // cleans up the sessions. Posts a change.
     void applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans);

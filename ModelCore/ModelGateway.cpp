@@ -4,7 +4,6 @@
 
 #include "Foundation/CallOn.hpp"
 #include "Foundation/Clock.hpp"
-#include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "Foundation/Runtime.hpp"
@@ -246,8 +245,8 @@ boost::asio::awaitable<RuleAnswer> ModelGateway::answerIsolated(std::string rule
                     auto read = RuleAnswer::decode(textOf(std::get<Bytes>(reply.output)));
                     if (read.answers(actions))
                         decoded = std::move(read);
-                } catch (const JsonError&) {
-                    // below: malformed
+                } catch (const std::exception&) {
+                    // an answer that does not decode is malformed, below
                 }
                 if (!decoded)
                     failure = ModelFailure(ModelFailure::Code::malformedResponse);
