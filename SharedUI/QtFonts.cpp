@@ -13,6 +13,13 @@ QFont QtFonts::font(TextStyle style)
     case TextStyle::body:
         font.setPixelSize(13);
         break;
+    case TextStyle::caption2:
+        font.setPixelSize(9);
+        break;
+    case TextStyle::caption2Semibold:
+        font.setPixelSize(9);
+        font.setWeight(QFont::DemiBold);
+        break;
     case TextStyle::bodySemibold:
         font.setPixelSize(13);
         font.setWeight(QFont::DemiBold);

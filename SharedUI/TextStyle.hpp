@@ -8,6 +8,8 @@ namespace quorvel {
 // The text styles the views use, named as models speak of them; the widgets pick the fonts.
 enum class TextStyle {
     body, // 13 px
+    caption2, // 9 px, chart axis labels
+    caption2Semibold, // hover chips
     bodySemibold,
     headlineSemibold, // dialog titles
     title3Semibold, // 15 px, the flow bar's figures
