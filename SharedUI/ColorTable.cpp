@@ -35,6 +35,15 @@ constexpr std::array entries {
     Entry { ColorToken::glassStroke, "Token/GlassStroke", { 0, 0, 0, 0.08 }, { 255, 255, 255, 0.14 } },
     Entry { ColorToken::scrollKnob, "Token/ScrollKnob", black.withAlpha(0.25), white.withAlpha(0.35) },
     Entry { ColorToken::scrollKnobActive, "Token/ScrollKnobActive", black.withAlpha(0.4), white.withAlpha(0.55) },
+    Entry { ColorToken::productive, "System/Green", { 52, 199, 89 }, { 48, 209, 88 } },
+    Entry { ColorToken::unproductive, "System/Pink", { 255, 45, 85 }, { 255, 55, 95 } },
+    Entry { ColorToken::overBudget, "System/Orange", { 255, 149, 0 }, { 255, 159, 10 } },
+    Entry { ColorToken::productiveSoft, "Token/GreenSoft", { 214, 243, 221 }, { 30, 72, 42 } },
+    Entry { ColorToken::unproductiveSoft, "Token/PinkSoft", { 255, 218, 225 }, { 88, 32, 45 } },
+    Entry { ColorToken::overBudgetInk, "Token/OrangeInk", { 178, 84, 0 }, { 255, 182, 84 } },
+    Entry { ColorToken::overBudgetSoft, "Token/OrangeSoft", { 255, 232, 204 }, { 90, 56, 14 } },
+    Entry { ColorToken::neutralFill, "Token/Fill", { 226, 226, 231 }, { 62, 62, 66 } },
+    Entry { ColorToken::surface, "Token/Surface", white, { 40, 40, 42 } },
 };
 
 constexpr bool inEnumerationOrder()
@@ -43,7 +52,7 @@ constexpr bool inEnumerationOrder()
         if (static_cast<std::size_t>(entries[index].token) != index)
             return false;
     }
-    return entries.back().token == ColorToken::scrollKnobActive;
+    return entries.back().token == ColorToken::surface;
 }
 static_assert(inEnumerationOrder(), "one entry per token, in the enumeration's order");
 

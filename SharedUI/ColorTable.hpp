@@ -38,6 +38,15 @@ enum class ColorToken {
     glassStroke,
     scrollKnob,
     scrollKnobActive, // hovered or dragged
+    productive, // the system green
+    unproductive, // the system pink
+    overBudget, // the system orange
+    productiveSoft, // bands and keys behind productive time
+    unproductiveSoft,
+    overBudgetInk, // text on overBudgetSoft
+    overBudgetSoft,
+    neutralFill, // time outside every context, quiet chips
+    surface, // raised surfaces: cards, hover chips
 };
 
 namespace ColorTable {

@@ -13,6 +13,13 @@ QFont QtFonts::font(TextStyle style)
     case TextStyle::body:
         font.setPixelSize(13);
         break;
+    case TextStyle::caption2:
+        font.setPixelSize(9);
+        break;
+    case TextStyle::caption2Semibold:
+        font.setPixelSize(9);
+        font.setWeight(QFont::DemiBold);
+        break;
     case TextStyle::bodySemibold:
         font.setPixelSize(13);
         font.setWeight(QFont::DemiBold);
@@ -27,6 +34,10 @@ QFont QtFonts::font(TextStyle style)
         break;
     case TextStyle::subheadline:
         font.setPixelSize(11);
+        break;
+    case TextStyle::subheadlineSemibold:
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
         break;
     }
     return font;

@@ -8,10 +8,13 @@ namespace quorvel {
 // The text styles the views use, named as models speak of them; the widgets pick the fonts.
 enum class TextStyle {
     body, // 13 px
+    caption2, // 9 px, chart axis labels
+    caption2Semibold, // hover chips
     bodySemibold,
     headlineSemibold, // dialog titles
     title3Semibold, // 15 px, the flow bar's figures
     subheadline, // 11 px, explanations under titles
+    subheadlineSemibold,
 };
 
 // Measures a one-line text in a style, in points. Models that lay out texts take one, so that
