@@ -2,8 +2,13 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/UsageReporter.hpp"
+#include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "Foundation/Runtime.hpp"
+#include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ModelKeychain.hpp"
+#include "Platform/HttpClient.hpp"
 #include "Platform/SecretStore.hpp"
 #include "Platform/UserDefaults.hpp"
 
@@ -19,10 +24,22 @@ ModelConnections::Environment modelConnectionsEnvironment(std::shared_ptr<Proces
         const auto relay = weak.lock();
         if (!relay)
             return;
-        relay->postSoon(command == ModelConnections::RelayCommand::connectionsChanged
-                ? ProcessRelay::Command::connectionsChanged
-                : ProcessRelay::Command::assignmentsChanged);
+        switch (command) {
+        case ModelConnections::RelayCommand::connectionsChanged:
+            relay->postSoon(ProcessRelay::Command::connectionsChanged);
+            break;
+        case ModelConnections::RelayCommand::assignmentsChanged:
+            relay->postSoon(ProcessRelay::Command::assignmentsChanged);
+            break;
+        case ModelConnections::RelayCommand::modelFailuresChanged:
+            relay->postSoon(ProcessRelay::Command::modelFailuresChanged);
+            break;
+        }
     };
+    environment.failureTracked = [](std::string_view rule, std::optional<ModelKind> kind, const ModelFailure& failure) {
+        UsageReporter::shared()->track(UsageEvent::modelCallFailed(rule, kind, failure));
+    };
+    environment.language = [] { return AppChannel::resolvedLanguage(); };
     environment.keychain = std::make_shared<ModelKeychain>(SecretStore::shared(), AppChannel::bundleIdentifier());
     return environment;
 }
@@ -32,6 +49,28 @@ std::shared_ptr<ModelConnections> sharedModelConnections()
     static const auto connections
         = std::make_shared<ModelConnections>(modelConnectionsEnvironment(ProcessRelay::shared()));
     return connections;
+}
+
+std::shared_ptr<ModelUsageStore> sharedModelUsageStore()
+{
+    static const std::shared_ptr<ModelUsageStore> store = AppChannel::isHelper()
+        ? ModelUsageStore::open(AppChannel::storeFile(), { MainExecutor::get(), NotificationCenter::shared() })
+        : nullptr;
+    return store;
+}
+
+std::shared_ptr<ModelGateway> sharedModelGateway()
+{
+    static const auto gateway = ModelGateway::make({ .main = MainExecutor::get(),
+        .connections = sharedModelConnections(),
+        .keychain = std::make_shared<ModelKeychain>(SecretStore::shared(), AppChannel::bundleIdentifier()),
+        .client = ProviderClient(HttpClient::shared(), Runtime::shared().clock()),
+        .codex = CodexRunner::shared(),
+        .clock = Runtime::shared().clock(),
+        .hosts = {},
+        .usage = sharedModelUsageStore(),
+        .language = [] { return AppChannel::resolvedLanguage(); } });
+    return gateway;
 }
 
 } // namespace quorvel

@@ -171,6 +171,20 @@ std::optional<UsageEvent::PauseDuration> UsageEvent::pauseDuration(const Recordi
     return pauseDuration(std::nullopt);
 }
 
+UsageEvent::ModelCallFailed UsageEvent::modelCallFailed(
+    std::string_view rule, std::optional<ModelKind> kind, const ModelFailure& failure)
+{
+    // The kinds and the providers, and the built-in tasks here and there, are listed in the same order.
+    static_assert(static_cast<int>(Provider::compatible) == static_cast<int>(ModelKind::compatible));
+    static_assert(static_cast<int>(ModelTask::memory) == static_cast<int>(quorvel::ModelTask::memory));
+    std::optional<Provider> provider;
+    if (kind)
+        provider = static_cast<Provider>(static_cast<int>(*kind));
+    const auto task = fromRawValue<quorvel::ModelTask>(rule);
+    return { task ? static_cast<ModelTask>(static_cast<int>(*task)) : ModelTask::custom, provider,
+        failureReason(failure) };
+}
+
 UsageEvent::FailureReason UsageEvent::failureReason(const ModelFailure& failure)
 {
     using Code = ModelFailure::Code;

@@ -15,6 +15,8 @@
 #include "AppSupport/UsageControl.hpp"
 #include "AppSupport/UsageEventValues.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
+#include "ModelCore/ModelKind.hpp"
+#include "ModelCore/ModelTask.hpp"
 
 namespace quorvel {
 
@@ -211,6 +213,10 @@ public:
     // The reason reported for a failed model call: the case of the same name (`rejected` for a
     // rejection, whatever its message).
     static FailureReason failureReason(const ModelFailure& failure);
+    // The failed call of a rule: a built-in rule as its task, any other as custom; the provider
+    // of the rule's connection kind, none without a connection.
+    static ModelCallFailed modelCallFailed(
+        std::string_view rule, std::optional<ModelKind> kind, const ModelFailure& failure);
     // The trigger reported for a nudge window that has just been shown; none for a window the
     // user opened by hand. `returning` tells whether the evaluation carried a return reason.
     static std::optional<NudgeWindowTrigger> nudgeWindowTrigger(const NudgeWindowPolicy::State& state, bool returning);

@@ -339,15 +339,16 @@ void ContextStore::applyBatchPlan(const BatchPlan& plan, std::int64_t promptVers
     });
 }
 
-void ContextStore::recordFailedBatch(const std::vector<SegmentBatching::Segment>& segments, Date start, Date end)
+std::int64_t ContextStore::recordFailedBatch(
+    const std::vector<SegmentBatching::Segment>& segments, Date start, Date end)
 {
-    transaction([&] {
+    return transaction([&]() -> std::int64_t {
         SQLiteConnection& db = connection();
         const auto paths = segmentPaths(segments);
         const auto ids = failedBatchIDs(db, paths);
         if (ids.size() != 1) {
             insertBatch(db, start, end, failedStatus, paths, now_());
-            return;
+            return 1;
         }
         db.run("UPDATE analysis_batches SET attempts = attempts + 1, analyzed_at = ? WHERE id = ?",
             { SQLiteValues::seconds(now_()), ids.front() });
@@ -355,6 +356,9 @@ void ContextStore::recordFailedBatch(const std::vector<SegmentBatching::Segment>
             db.run("INSERT OR IGNORE INTO analysis_batch_segments (segment_path, batch_id) VALUES (?, ?)",
                 { path, ids.front() });
         }
+        return db.query("SELECT attempts FROM analysis_batches WHERE id = ?", { ids.front() },
+                     [](const Row& row) { return row.int64(0); })
+            .at(0);
     });
 }
 
@@ -364,13 +368,34 @@ std::vector<SegmentBatching::Batch> ContextStore::failedBatches(Date since)
     SQLiteConnection& db = connection();
     std::vector<SegmentBatching::Batch> batches;
     for (const std::int64_t id :
-        db.query("SELECT id FROM analysis_batches WHERE status = 'failed' AND start_at >= ? ORDER BY start_at",
-            { SQLiteValues::seconds(since) }, [](const Row& row) { return row.int64(0); })) {
+        db.query("SELECT id FROM analysis_batches WHERE status = 'failed' AND start_at >= ? AND attempts < ? "
+                 "ORDER BY start_at",
+            { SQLiteValues::seconds(since), failedBatchAttemptLimit }, [](const Row& row) { return row.int64(0); })) {
         auto segments = batchSegments(db, id);
         if (!segments.empty())
             batches.push_back(std::move(segments));
     }
     return batches;
+}
+
+bool ContextStore::dayHasPendingAnalysis(const DateInterval& day, Date since)
+{
+    const auto lock = locked();
+    SQLiteConnection& db = connection();
+    const auto one = [](const Row& row) { return row.int64(0); };
+    const auto start = SQLiteValues::seconds(day.start);
+    const auto end = SQLiteValues::seconds(day.end);
+    const auto from = SQLiteValues::seconds(since);
+    if (!db.query("SELECT 1 FROM frames WHERE segment_path NOT IN (SELECT segment_path FROM analysis_batch_segments)\n"
+                  "GROUP BY segment_path HAVING MIN(captured_at) >= ? AND MIN(captured_at) < ? AND MAX(captured_at) >= ?\n"
+                  "LIMIT 1",
+            { from, end, start }, one)
+             .empty())
+        return true;
+    return !db.query("SELECT 1 FROM analysis_batches WHERE status = 'failed' AND attempts < ? AND start_at >= ? AND "
+                     "start_at < ? AND end_at >= ? LIMIT 1",
+                  { failedBatchAttemptLimit, from, end, start }, one)
+                .empty();
 }
 
 void ContextStore::applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans)

@@ -865,13 +865,19 @@ public:
     // batch has reached. A segment already in a done batch makes it throw and store nothing.
     // Posts a change.
     void applyBatchPlan(const BatchPlan& plan, std::int64_t promptVersion);
+    // A failed batch is analysed again until it has failed this often; then it is given up.
+    static constexpr std::int64_t failedBatchAttemptLimit = 3;
     // Records a failed analysis of the segments: one more attempt of the one failed batch
     // covering them, or else a new failed batch replacing every failed batch that covers any of
-    // them. Posts nothing.
-    void recordFailedBatch(const std::vector<SegmentBatching::Segment>& segments, Date start, Date end);
-    // The failed batches that start at or after `since`, oldest first, each with the segments
-    // that still have frames; batches without any are left out.
+    // them. Answers that batch's attempts. Posts nothing.
+    std::int64_t recordFailedBatch(const std::vector<SegmentBatching::Segment>& segments, Date start, Date end);
+    // The failed batches that start at or after `since` and have not been given up, oldest
+    // first, each with the segments that still have frames; batches without any are left out.
     std::vector<SegmentBatching::Batch> failedBatches(Date since);
+    // Whether recorded work of the day still waits for analysis: a segment in no batch whose first
+    // frame lies at or after `since` and in the day, or a failed batch from `since` on that
+    // overlaps the day and has not been given up.
+    bool dayHasPendingAnalysis(const DateInterval& day, Date since);
     // Writes the split pass's session plans of stored activities, each for its context, then
     // cleans up the sessions. Posts a change.
     void applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans);

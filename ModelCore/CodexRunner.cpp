@@ -9,8 +9,11 @@
 #include <boost/asio/post.hpp>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/Log.hpp"
 #include "Foundation/Runtime.hpp"
+#include "ModelCore/CodexArguments.hpp"
 #include "ModelCore/CodexCatalog.hpp"
+#include "ModelCore/CodexEvents.hpp"
 #include "ModelCore/CommandRunner.hpp"
 #include "ModelCore/ModelFailure.hpp"
 #include "ModelCore/OutputLimit.hpp"
@@ -33,6 +36,28 @@ FileDescriptor openFile(const fs::path& path, int flags)
         throw fs::filesystem_error(
             "cannot open a file of the codex run", path, std::error_code(errno, std::generic_category()));
     return file;
+}
+
+const Log& log()
+{
+    static const Log log("co.brenlow.quorvel", "codex");
+    return log;
+}
+
+// Writes the whole file at once (0600); throws std::filesystem::filesystem_error.
+void writeFile(const fs::path& path, ByteView contents)
+{
+    const FileDescriptor file = openFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const auto count = ::write(file.get(), contents.data() + written, contents.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            throw fs::filesystem_error(
+                "cannot write a file of the codex run", path, std::error_code(errno, std::generic_category()));
+        written += static_cast<std::size_t>(count);
+    }
 }
 
 // None when the file is not there; throws OutputLimit::Exceeded beyond the output limit.
@@ -180,6 +205,77 @@ boost::asio::awaitable<std::vector<ModelInfo>> CodexRunner::modelsIsolated(doubl
     if (!document)
         throw ModelFailure(ModelFailure::Code::codexFailed);
     co_return CodexCatalog::models(*document);
+}
+
+boost::asio::awaitable<ModelReply> CodexRunner::run(fs::path executable, std::string model,
+    std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
+    std::vector<Bytes> images, double timeout, CancellationToken token)
+{
+    return actor_.call(&CodexRunner::runIsolated, shared_from_this(), std::move(executable), std::move(model), effort,
+        std::move(instructions), std::move(prompt), std::move(schema), std::move(images), timeout, std::move(token));
+}
+
+boost::asio::awaitable<ModelReply> CodexRunner::runIsolated(fs::path executable, std::string model,
+    std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
+    std::vector<Bytes> images, double timeout, CancellationToken token)
+{
+    const auto folder = startRunIsolated();
+    std::optional<ModelReply> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await runIn(folder, std::move(executable), std::move(model), effort, std::move(instructions),
+            std::move(prompt), std::move(schema), std::move(images), timeout, std::move(token));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    endRunIsolated(folder);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*reply);
+}
+
+boost::asio::awaitable<ModelReply> CodexRunner::runIn(const fs::path& folder, fs::path executable, std::string model,
+    std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
+    std::vector<Bytes> images, double timeout, CancellationToken token)
+{
+    const auto schemaFile = folder / "schema.json";
+    const auto outputFile = folder / "output.json";
+    const auto eventsFile = folder / "events.jsonl";
+    const auto promptFile = folder / "prompt.txt";
+    const auto instructionsFile = folder / "instructions.md";
+    writeFile(schemaFile, byteView(schema));
+    writeFile(promptFile, byteView(prompt));
+    writeFile(instructionsFile, byteView(instructions));
+    std::vector<std::string> imagePaths;
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        const auto imageFile = folder / (std::to_string(index + 1) + ".jpg");
+        writeFile(imageFile, images[index]);
+        imagePaths.push_back(imageFile.string());
+    }
+    auto arguments = CodexArguments::exec(
+        model, effort, schemaFile.string(), outputFile.string(), instructionsFile.string(), imagePaths);
+    const int status = co_await executeIsolated(
+        std::move(executable), std::move(arguments), folder, promptFile, eventsFile, timeout, std::move(token));
+
+    ModelReply reply { std::nullopt, ModelFailure(ModelFailure::Code::malformedResponse) };
+    try {
+        if (const auto events = readWholeFile(eventsFile))
+            reply.usage = CodexEvents::usage(*events);
+    } catch (const std::exception&) {
+        // unreadable events: no usage
+    }
+    if (status != 0) {
+        log().error("Codex 종료 코드 " + std::to_string(status));
+        reply.output = ModelFailure(ModelFailure::Code::codexFailed);
+        co_return reply;
+    }
+    try {
+        if (auto answer = readWholeFile(outputFile); answer && !answer->empty())
+            reply.output = std::move(*answer);
+    } catch (const std::exception&) {
+        // an unreadable answer stays malformedResponse
+    }
+    co_return reply;
 }
 
 fs::path CodexRunner::startRunIsolated()

@@ -12,9 +12,12 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "Foundation/Actor.hpp"
+#include "Foundation/Bytes.hpp"
+#include "ModelCore/Effort.hpp"
 #include "ModelCore/ExecutableLocator.hpp"
 #include "ModelCore/LocalizedText.hpp"
 #include "ModelCore/ModelInfo.hpp"
+#include "ModelCore/ModelReply.hpp"
 
 namespace quorvel {
 
@@ -85,6 +88,16 @@ public:
         std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
         std::optional<std::filesystem::path> output, double timeout, CancellationToken token);
 
+    // One model request through the tool, in a run folder of its own that goes in every case:
+    // "schema.json", "prompt.txt" (standard input), "instructions.md", the images as "1.jpg",
+    // "2.jpg", ... and the tool's "events.jsonl" (standard output) and "output.json". A non-zero
+    // exit is the reply's codexFailed (logged once), an empty or missing answer file its
+    // malformedResponse; the usage comes from the events either way. Throws what the folder, a
+    // write or execute() throws.
+    boost::asio::awaitable<ModelReply> run(std::filesystem::path executable, std::string model,
+        std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
+        std::vector<Bytes> images, double timeout, CancellationToken token);
+
     // Run folders not yet ended (for checks of their clean-up).
     boost::asio::awaitable<std::int64_t> activeRunCount();
 
@@ -100,6 +113,12 @@ private:
     boost::asio::awaitable<int> executeIsolated(std::filesystem::path executable, std::vector<std::string> arguments,
         std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
         std::optional<std::filesystem::path> output, double timeout, CancellationToken token);
+    boost::asio::awaitable<ModelReply> runIsolated(std::filesystem::path executable, std::string model,
+        std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
+        std::vector<Bytes> images, double timeout, CancellationToken token);
+    boost::asio::awaitable<ModelReply> runIn(const std::filesystem::path& folder, std::filesystem::path executable,
+        std::string model, std::optional<Effort> effort, std::string instructions, std::string prompt,
+        std::string schema, std::vector<Bytes> images, double timeout, CancellationToken token);
     std::filesystem::path startRunIsolated();
     void endRunIsolated(const std::filesystem::path& folder);
     // Stops a run's process group when the run is still there; on the actor.

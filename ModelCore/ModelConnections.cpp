@@ -29,7 +29,9 @@ std::optional<Json> storedJson(const UserDefaults& defaults, std::string_view ke
     }
 }
 
-std::vector<ModelConnection> loadConnections(const UserDefaults& defaults)
+} // namespace
+
+std::vector<ModelConnection> ModelConnections::storedConnections(const UserDefaults& defaults)
 {
     const auto json = storedJson(defaults, ModelConnections::connectionsKey);
     if (!json || !json->is_array())
@@ -44,20 +46,22 @@ std::vector<ModelConnection> loadConnections(const UserDefaults& defaults)
     return connections;
 }
 
-std::map<std::string, ModelAssignment, std::less<>> loadAssignments(const UserDefaults& defaults)
+ModelConnections::Assignments ModelConnections::storedAssignments(const UserDefaults& defaults)
 {
     const auto json = storedJson(defaults, ModelConnections::assignmentsKey);
     if (!json || !json->is_object())
         return {};
-    std::map<std::string, ModelAssignment, std::less<>> assignments;
+    Assignments assignments;
     try {
         for (const auto& [name, element] : json->items())
             assignments.emplace(name, ModelAssignment::fromJson(element));
     } catch (const JsonError&) {
         return {};
     }
-    return assignments;
+    return fillMissingMemory(assignments);
 }
+
+namespace {
 
 // Stores the JSON as data, or removes the key when it cannot be stored.
 void storeJson(UserDefaults& defaults, std::string_view key, const Json& json)
@@ -81,12 +85,12 @@ ModelConnections::ModelConnections(Environment environment)
     if (!environment_.defaults)
         return;
     const auto& defaults = *environment_.defaults;
-    connections_ = loadConnections(defaults);
-    const auto stored = loadAssignments(defaults);
-    assignments_ = fillMissingMemory(stored);
+    connections_ = storedConnections(defaults);
+    assignments_ = storedAssignments(defaults);
     if (environment_.isHelper)
         return;
-    if (!stored.contains("memory") && assignments_.contains("memory"))
+    if (const auto json = storedJson(defaults, assignmentsKey);
+        assignments_.contains("memory") && !(json && json->is_object() && json->contains("memory")))
         writeAssignments();
     raiseQuickEffortOnce();
     loadHelperFailures();

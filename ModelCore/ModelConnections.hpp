@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ContextCore/Rules/ContextRule.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Url.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ConnectionStatus.hpp"
@@ -45,7 +47,7 @@ public:
         failures,
         helperFailureMessages
     };
-    enum class RelayCommand { connectionsChanged, assignmentsChanged };
+    enum class RelayCommand { connectionsChanged, assignmentsChanged, modelFailuresChanged };
     using Observer = std::function<void(Field)>;
 
     static constexpr const char* didChangeNotification = "ModelConnectionsDidChange";
@@ -64,6 +66,12 @@ public:
         // The task whose effort preference applies to a task or rule name (the rule store's
         // lookup); without one, the task of that raw value, else link.
         std::function<ModelTask(std::string_view)> modelTask;
+        // The helper's usage analytics of a rule's new kind of failure: the rule, the kind of its
+        // connection (none without one) and the failure. May be empty.
+        std::function<void(std::string_view rule, std::optional<ModelKind> provider, const ModelFailure& failure)>
+            failureTracked;
+        // The app language failure texts are published in; English when empty.
+        std::function<AppLanguage::Resolved()> language;
     };
 
     // Loads the store (in the app also writing back the memory copy and raising the quick
@@ -133,7 +141,35 @@ public:
     std::optional<LocalizedText> problem(std::string_view name) const;
     void raiseQuickEffortOnce();
 
+    // --- The helper's side: it reads what the app stores and keeps each rule's last failure ---
+
+    // The connection of the rule's assignment; none without an assignment or connection.
+    std::optional<ModelConnection> connectionFor(std::string_view rule) const;
+    // The same; an assignment whose connection is gone records connectionMissing for the rule.
+    std::optional<ModelConnection> checkedConnection(std::string_view rule);
+    // Sets (or with none clears) the rule's failure. A change is published; a failure of a new
+    // kind for the rule is also tracked.
+    void setFailure(const std::optional<ModelFailure>& failure, std::string_view rule);
+    // In the helper: stores every failure's text as "helperModelFailures" (whole) and sends
+    // modelFailuresChanged. Nothing elsewhere or without settings.
+    void publishFailures();
+    // Re-reads the connections, resetting the state of every old one.
+    void reloadConnections();
+    // Re-reads the assignments; a rule whose assignment changed loses its failure.
+    void reloadAssignments();
+    // Re-reads only what differs from the stored settings.
+    void reload();
+    // What the menu shows when the rules in effect cannot reach a model: one line when some rule
+    // that is on and valid has no connection, then one per failing connection they use.
+    std::vector<std::string> problemLines(
+        const std::vector<ContextRule>& rules, AppLanguage::Resolved language) const;
+
 private:
+    using Assignments = std::map<std::string, ModelAssignment, std::less<>>;
+    // The stored lists; empty when missing or unreadable (assignments with the memory copy).
+    static std::vector<ModelConnection> storedConnections(const UserDefaults& defaults);
+    static Assignments storedAssignments(const UserDefaults& defaults);
+
     // Observers hear of a field only when its value changes.
     template <class Value> void assignField(Value& field, Value value, Field which)
     {

@@ -236,6 +236,18 @@ std::optional<std::int64_t> SQLiteConnection::Row::optionalInt64(int column) con
     return sqlite3_column_int64(statement_, column);
 }
 
+double SQLiteConnection::Row::real(int column) const
+{
+    return sqlite3_column_double(statement_, column);
+}
+
+std::optional<double> SQLiteConnection::Row::optionalReal(int column) const
+{
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_double(statement_, column);
+}
+
 std::string SQLiteConnection::Row::string(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));

@@ -56,6 +56,8 @@ public:
 
         std::int64_t int64(int column) const; // NULL gives 0
         std::optional<std::int64_t> optionalInt64(int column) const; // NULL gives nothing
+        double real(int column) const; // an integer is converted; NULL gives 0
+        std::optional<double> optionalReal(int column) const; // NULL gives nothing
         std::string string(int column) const; // NULL gives ""
         std::optional<std::string> optionalString(int column) const; // NULL gives nothing
         std::optional<Bytes> optionalData(int column) const; // a zero-length blob gives {}

@@ -246,5 +246,23 @@ TEST_F(ProcessRelayProcessTest, MessageInjectedFromOutsideTheInstallationIsIgnor
     EXPECT_EQ(words(received[0])[1], "quitMain");
 }
 
+TEST_F(ProcessRelayProcessTest, TheHelpersModelFailuresReachTheAppWhole)
+{
+    auto app = first->app();
+    auto helper = first->helper();
+    app.tell("handle modelFailuresChanged");
+    helper.tell("fail link timedOut");
+    helper.tell("fail D1E2 unreachable");
+    helper.tell("fail link");
+    for (int command = 0; command < 3; ++command)
+        EXPECT_TRUE(app.next().starts_with("command modelFailuresChanged - "));
+
+    app.tell("failures");
+    const auto failures = app.next();
+    ASSERT_TRUE(failures.starts_with("failures D1E2=")) << failures;
+    EXPECT_GT(failures.size(), std::string("failures D1E2=").size());
+    EXPECT_EQ(failures.find("link="), std::string::npos) << "the cleared failure is gone from the stored texts";
+}
+
 } // namespace
 } // namespace quorvel

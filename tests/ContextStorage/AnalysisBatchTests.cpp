@@ -180,6 +180,33 @@ TEST_F(AnalysisBatchTest, FailedAttemptsOverSeveralFailedBatchesStartOneNewBatch
     EXPECT_EQ(changeNotices(), 0);
 }
 
+TEST_F(AnalysisBatchTest, ABatchThatFailedThreeTimesIsGivenUp)
+{
+    const std::vector<SegmentBatching::Segment> segments { segment("/s/poison", ago(600), ago(500)) };
+    EXPECT_EQ(store->recordFailedBatch(segments, ago(600), ago(500)), 1);
+    EXPECT_EQ(store->recordFailedBatch(segments, ago(600), ago(500)), 2);
+    EXPECT_THAT(store->failedBatches(ago(700)), ElementsAre(segments));
+    EXPECT_EQ(store->recordFailedBatch(segments, ago(600), ago(500)), ContextStore::failedBatchAttemptLimit);
+    EXPECT_TRUE(store->failedBatches(ago(700)).empty());
+}
+
+TEST_F(AnalysisBatchTest, ADayWaitsForUnbatchedSegmentsAndFailedBatchesNotGivenUp)
+{
+    const DateInterval day { ago(3600), ago(0) };
+    EXPECT_FALSE(store->dayHasPendingAnalysis(day, ago(7200)));
+    const std::vector<SegmentBatching::Segment> failed { segment("/s/failed", ago(600), ago(500)) };
+    store->recordFailedBatch(failed, ago(600), ago(500));
+    EXPECT_TRUE(store->dayHasPendingAnalysis(day, ago(7200)));
+    EXPECT_FALSE(store->dayHasPendingAnalysis(day, ago(550))) << "failed before `since`";
+    store->recordFailedBatch(failed, ago(600), ago(500));
+    store->recordFailedBatch(failed, ago(600), ago(500));
+    EXPECT_FALSE(store->dayHasPendingAnalysis(day, ago(7200))) << "given up";
+
+    segment("/s/new", ago(300), ago(200));
+    EXPECT_TRUE(store->dayHasPendingAnalysis(day, ago(7200)));
+    EXPECT_FALSE(store->dayHasPendingAnalysis({ ago(7200), ago(3700) }, ago(7200)));
+}
+
 TEST_F(AnalysisBatchTest, AClosedContextTheBatchShowsActiveGetsItsStatusFromTheBatch)
 {
     // Marked done: recorded as open at its latest start, then closed at the covered end.

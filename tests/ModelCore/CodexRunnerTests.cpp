@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <fstream>
 #include <thread>
 
@@ -12,6 +15,7 @@
 #include "ModelCore/OutputLimit.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/LogRecorder.hpp"
 #include "tests/support/ProcessState.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/UnwaitableLauncher.hpp"
@@ -262,6 +266,127 @@ TEST_F(CodexRunnerTest, ExecuteWritesTheOutputFilePrivatelyAndReadsTheInputFile)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "prompt text");
     EXPECT_THROW(run(runner->execute("/bin/sh", arguments, std::nullopt, home / "missing", output, 10, {})),
         std::filesystem::filesystem_error);
+}
+
+// A codex tool whose "exec" run records its arguments, standard input, folder and files, reports
+// usage on standard output and then does `finish` (with $out the answer file).
+class CodexRunTest : public CodexRunnerTest {
+protected:
+    void installExec(const std::string& finish)
+    {
+        const auto tool = bin / "codex";
+        std::ofstream(tool) << "#!/bin/sh\n"
+                            << "printf '%s\\n' \"$@\" > '" << (home / "args.txt").string() << "'\n"
+                            << "cat > '" << (home / "stdin.txt").string() << "'\n"
+                            << "pwd > '" << (home / "cwd.txt").string() << "'\n"
+                            << "ls > '" << (home / "files.txt").string() << "'\n"
+                            << "out=''; previous=''\n"
+                            << "for argument in \"$@\"; do [ \"$previous\" = -o ] && out=\"$argument\"; "
+                               "previous=\"$argument\"; done\n"
+                            << "echo 'not json'\n"
+                            << "echo '{\"type\":\"turn.completed\",\"usage\":{\"input_tokens\":7,\"output_tokens\":2}}'\n"
+                            << finish << "\n";
+        fs::permissions(tool, fs::perms::owner_all);
+    }
+
+    std::string read(const std::string& name) const
+    {
+        std::ifstream file(home / name);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    std::vector<std::string> lines(const std::string& name) const
+    {
+        std::vector<std::string> result;
+        std::ifstream file(home / name);
+        for (std::string line; std::getline(file, line);)
+            result.push_back(line);
+        return result;
+    }
+
+    boost::asio::awaitable<ModelReply> request(const std::shared_ptr<CodexRunner>& runner, std::vector<Bytes> images = {},
+        double timeout = 10, CancellationToken token = {})
+    {
+        return runner->run(bin / "codex", "gpt-test", Effort::high, "Be brief.", "The prompt.", R"({"type":"object"})",
+            std::move(images), timeout, std::move(token));
+    }
+};
+
+TEST_F(CodexRunTest, ARunLaysTheRequestOutInItsOwnFolderAndReadsTheAnswer)
+{
+    installExec("printf '{\"ok\":1}' > \"$out\"; exit 0");
+    const auto runner = makeRunner();
+    const auto reply = run(request(runner, { Bytes { 1, 2 }, Bytes { 3 } }));
+
+    ASSERT_TRUE(std::holds_alternative<Bytes>(reply.output));
+    EXPECT_EQ(textOf(std::get<Bytes>(reply.output)), R"({"ok":1})");
+    EXPECT_EQ(reply.usage, (TokenUsage { 7, 0, 2 }));
+    EXPECT_EQ(read("stdin.txt"), "The prompt.");
+
+    const fs::path folder = lines("cwd.txt").at(0);
+    EXPECT_EQ(folder.parent_path(), runtime.path());
+    EXPECT_TRUE(folder.filename().string().starts_with("quorvel-codex-"));
+    EXPECT_EQ(lines("files.txt"),
+        (std::vector<std::string> { "1.jpg", "2.jpg", "events.jsonl", "instructions.md", "prompt.txt", "schema.json" }));
+    const auto path = [&](const char* name) { return (folder / name).string(); };
+    EXPECT_EQ(lines("args.txt"),
+        (std::vector<std::string> { "exec", "--json", "--skip-git-repo-check", "--ephemeral", "--ignore-user-config", "-s",
+            "read-only", "-m", "gpt-test", "-c", "web_search=disabled", "--disable", "shell_tool", "--disable",
+            "unified_exec", "--disable", "apps", "--disable", "plugins", "--disable", "browser_use", "--disable",
+            "computer_use", "-c", "skills.include_instructions=false", "-c", "skills.bundled.enabled=false", "-c",
+            "features.multi_agent=false", "-c", "features.memories=false", "-c", "features.image_generation=false",
+            "-c", "features.goals=false", "-c", "model_instructions_file=\"" + path("instructions.md") + "\"",
+            "--output-schema", path("schema.json"), "-o", path("output.json"), "-c", "model_reasoning_effort=high",
+            "--image", path("1.jpg"), "--image", path("2.jpg"), "--", "-" }));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(run(runner->activeRunCount()), 0);
+}
+
+TEST_F(CodexRunTest, AFailedExitAndAnEmptyAnswerAreFailedReplies)
+{
+    const auto runner = makeRunner();
+    test::LogRecorder log;
+    installExec("printf '{\"ok\":1}' > \"$out\"; exit 1");
+    const auto failed = run(request(runner));
+    EXPECT_EQ(std::get<ModelFailure>(failed.output), ModelFailure(Code::codexFailed));
+    EXPECT_EQ(failed.usage, (TokenUsage { 7, 0, 2 }));
+    EXPECT_EQ(log.messagesContaining("Codex 종료 코드 1").size(), 1u);
+
+    installExec("exit 0");
+    EXPECT_EQ(std::get<ModelFailure>(run(request(runner)).output), ModelFailure(Code::malformedResponse));
+    EXPECT_EQ(runFolders(), 0u);
+}
+
+TEST_F(CodexRunTest, TheFolderGoesWhenTheRunTimesOutIsCancelledOrCannotWrite)
+{
+    installExec("sleep 30");
+    const auto runner = makeRunner();
+    EXPECT_EQ(modelFailure(failureOf(request(runner, {}, 0.3))), Code::timedOut);
+    EXPECT_EQ(runFolders(), 0u);
+
+    CancellationSource cancellation;
+    auto cancelled = Task<ModelReply>::spawn(Runtime::shared().executor(),
+        [&](CancellationToken) { return request(runner, {}, 30, cancellation.token()); });
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(home / "cwd.txt"); }));
+    cancellation.cancel();
+    EXPECT_TRUE(isCancelled(failureOf(cancelled.result())));
+    EXPECT_EQ(runFolders(), 0u);
+
+    // Files may not grow beyond 64 KiB while the images are written.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small { 64 * 1024, limit.rlim_max };
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto failure = failureOf(request(runner, { Bytes(128 * 1024, 0xff) }));
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_THROW(std::rethrow_exception(failure), fs::filesystem_error);
+    EXPECT_EQ(runFolders(), 0u);
+    EXPECT_EQ(run(runner->activeRunCount()), 0);
 }
 
 } // namespace

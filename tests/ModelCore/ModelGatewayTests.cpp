@@ -18,6 +18,7 @@
 #include "ModelCore/ModelKeychain.hpp"
 #include "Platform/CurlHttpClient.hpp"
 #include "Platform/ProcessLauncher.hpp"
+#include "tests/ModelCore/GatewayFixture.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/MemorySecretStore.hpp"
@@ -29,49 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::LoopbackHttpServer;
 
-class ModelGatewayTest : public ::testing::Test {
+class ModelGatewayTest : public test::GatewayTest {
 protected:
-    void SetUp() override
-    {
-        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        fs::create_directories(bin);
-        connections = onMain([this] {
-            ModelConnections::Environment environment;
-            environment.center = NotificationCenter::make();
-            environment.keychain = keychain;
-            return std::make_shared<ModelConnections>(std::move(environment));
-        });
-        gateway = ModelGateway::make({ main, connections, keychain,
-            ProviderClient(std::make_shared<CurlHttpClient>(), Runtime::shared().clock()), codex,
-            Runtime::shared().clock(), {} });
-    }
-
-    void TearDown() override
-    {
-        run(gateway->stop());
-        onMain([this] {
-            gateway.reset();
-            connections.reset();
-            return true;
-        });
-        mainWork.reset();
-        mainThread.join();
-    }
-
-    // Runs `work` on the main executor, where the connections live, and returns its result.
-    template <class Work> std::invoke_result_t<Work&> onMain(Work work)
-    {
-        auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Work&>()>>(std::move(work));
-        auto result = task->get_future();
-        boost::asio::post(main, [task] { (*task)(); });
-        return result.get();
-    }
-
-    template <class T> T run(boost::asio::awaitable<T> coroutine)
-    {
-        return test::blockOn(Runtime::shared().executor(), std::move(coroutine), std::chrono::seconds(30));
-    }
-
     Task<std::optional<ConnectionStatus>> startCheck(Uuid id)
     {
         return Task<std::optional<ConnectionStatus>>::spawn(
@@ -90,26 +50,6 @@ protected:
         response.delay = delay;
         return response;
     }
-
-    test::TemporaryDirectory runtime;
-    test::TemporaryDirectory home;
-    const fs::path bin = home / "bin";
-    LoopbackHttpServer server;
-    // The main thread of the connections: a thread of its own that ends with the test, so what
-    // it keeps per thread (OpenSSL's random state for new ids) goes with it.
-    boost::asio::io_context mainContext;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mainWork {
-        mainContext.get_executor()
-    };
-    std::thread mainThread { [this] { mainContext.run(); } };
-    Executor main = mainContext.get_executor();
-    std::shared_ptr<test::MemorySecretStore> secrets = std::make_shared<test::MemorySecretStore>();
-    std::shared_ptr<ModelKeychain> keychain = std::make_shared<ModelKeychain>(secrets, "co.brenlow.quorvel");
-    std::shared_ptr<CodexRunner> codex
-        = CodexRunner::make(ExecutableLocator({ { bin }, std::nullopt }, CommandRunner::shared()),
-            ProcessLauncher::shared(), Runtime::shared().clock());
-    std::shared_ptr<ModelConnections> connections;
-    std::shared_ptr<ModelGateway> gateway;
 };
 
 TEST_F(ModelGatewayTest, ConcurrentChecksOfOneConnectionShareOneListing)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -82,6 +83,9 @@ TEST_F(SQLiteConnectionTest, BindsEveryKindOfValueAndReadsItBack)
     EXPECT_THAT(connection.query("SELECT typeof(empty), typeof(r), r FROM cells", {},
                     [](const Row& row) { return row.string(0) + " " + row.string(1) + " " + row.string(2); }),
         ElementsAre("blob real 2.5"));
+    EXPECT_THAT(connection.query("SELECT r, i, r FROM cells", {},
+                    [](const Row& row) { return std::tuple(row.real(0), row.real(1), row.optionalReal(2)); }),
+        ElementsAre(std::tuple(2.5, -9e9, std::optional(2.5))));
 }
 
 TEST_F(SQLiteConnectionTest, NullColumnsReadAsZeroEmptyEpochOrAbsent)
@@ -93,6 +97,8 @@ TEST_F(SQLiteConnectionTest, NullColumnsReadAsZeroEmptyEpochOrAbsent)
         EXPECT_EQ(row.optionalString(3), std::nullopt);
         EXPECT_EQ(row.optionalData(4), std::nullopt);
         EXPECT_EQ(row.date(5), Date(0));
+        EXPECT_EQ(row.real(0), 0.0);
+        EXPECT_EQ(row.optionalReal(1), std::nullopt);
         return row.date(6);
     });
     EXPECT_THAT(rows, ElementsAre(Date(1'700'000'000)));

@@ -10,11 +10,16 @@
 //     post <command> [payload]    post now
 //     write <count>               write that many settings at once, then print "wrote <seconds>"
 //     flush                       let the bus settle, then print "flushed"
+//     fail <rule> [failure]       set (or without a failure clear) the rule's model failure in the
+//                                 program's connections store
+//     failures                    read the helper's failure texts again and print
+//                                 "failures <rule>=<text>|<rule>=<text>..."
 //
 // Seconds are CLOCK_MONOTONIC, comparable between processes. It prints "ready <channel>" once it
 // hears the channel, and ends at the end of its input.
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ModelConnectionsEnvironment.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
@@ -114,6 +119,25 @@ void perform(const std::string& line)
         for (int i = 0; i < count; ++i)
             UserDefaults::standard()->set("probeValue", ++written);
         say("wrote " + std::to_string(monotonicSeconds()));
+    } else if (verb == "fail") {
+        std::string rule;
+        std::string raw;
+        words >> rule >> raw;
+        std::optional<ModelFailure> failure;
+        for (int code = 0; !raw.empty() && code <= static_cast<int>(ModelFailure::Code::codexFailed); ++code) {
+            if (rawValue(static_cast<ModelFailure::Code>(code)) == raw)
+                failure = ModelFailure(static_cast<ModelFailure::Code>(code));
+        }
+        if (!raw.empty() && !failure)
+            throw std::runtime_error("unknown failure " + raw);
+        sharedModelConnections()->setFailure(failure, rule);
+    } else if (verb == "failures") {
+        const auto connections = sharedModelConnections();
+        connections->loadHelperFailures();
+        std::string text;
+        for (const auto& [rule, message] : connections->helperFailureMessages())
+            text += (text.empty() ? "" : "|") + rule + "=" + message;
+        say("failures " + text);
     } else if (verb == "flush") {
         boost::asio::co_spawn(MainExecutor::get(), settle(relay, "flushed"), boost::asio::detached);
     } else {
@@ -126,6 +150,7 @@ void perform(const std::string& line)
 int main()
 {
     applyPrivateUmask();
+    AppChannel::addPeerSuite();
     auto& loop = MainExecutor::defaultContext();
     auto guard = boost::asio::make_work_guard(loop);
     boost::asio::co_spawn(MainExecutor::get(), settle(ProcessRelay::shared(), "ready " + ProcessRelay::channelName()),
