@@ -3,6 +3,7 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Bundle.hpp"
+#include "Platform/DesktopApps.hpp"
 #include "Platform/ProcessTable.hpp"
 #include "Platform/SettingsError.hpp"
 #include "Platform/SystemLanguages.hpp"
@@ -42,9 +43,21 @@ const AppIdentity& AppChannel::identity()
     return identity;
 }
 
+std::optional<std::string> AppChannel::appName(const std::string& bundleID)
+{
+    static const DesktopApps apps = DesktopApps::fromEnvironment();
+    if (auto name = apps.name(bundleID))
+        return name;
+    if (bundleID == baseIdentifier())
+        return identity().appName;
+    if (bundleID == helperIdentifier())
+        return helperAppName();
+    return std::nullopt;
+}
+
 std::shared_ptr<ContextStore> AppChannel::store()
 {
-    static const std::shared_ptr<ContextStore> store = openContextStore(supportDirectory(), AppNameLookup {});
+    static const std::shared_ptr<ContextStore> store = openContextStore(supportDirectory(), appName);
     return store;
 }
 

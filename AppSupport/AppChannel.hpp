@@ -46,6 +46,11 @@ public:
     // the process, when it cannot be opened; the failure is logged once.
     static std::shared_ptr<ContextStore> store();
 
+    // The display name of the installed app with that app id: its desktop entry's Name (entries
+    // read once per process); for this installation's app and helper without an installed entry,
+    // their bundle names. None for an app that is not installed. Any thread.
+    static std::optional<std::string> appName(const std::string& bundleID);
+
     // The app-language calendar: Gregorian, Sunday first, in the system's time zone as it is now,
     // with the locale of the app language ("en_US" or "ko_KR") resolved at each call.
     static AppCalendar calendar();

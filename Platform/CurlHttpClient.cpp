@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 #include "Foundation/OneShot.hpp"
 #include "Foundation/Url.hpp"
+#include "Platform/NetworkAddress.hpp"
 
 namespace quorvel {
 namespace {
@@ -121,13 +120,8 @@ curl_socket_t openSocket(void* context, curlsocktype, curl_sockaddr* address)
 {
     auto& transfer = *static_cast<Transfer*>(context);
     if (const auto& allows = transfer.request.limits.allowsAddress) {
-        std::array<char, INET6_ADDRSTRLEN> text {};
-        const void* raw = nullptr;
-        if (address->family == AF_INET)
-            raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
-        else if (address->family == AF_INET6)
-            raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
-        if (!raw || !inet_ntop(address->family, raw, text.data(), text.size()) || !allows(text.data())) {
+        const auto text = NetworkAddress::text(reinterpret_cast<const sockaddr*>(&address->addr));
+        if (!text || !allows(*text)) {
             transfer.addressRefused = true;
             return CURL_SOCKET_BAD;
         }
@@ -170,7 +164,20 @@ template <class Value> void setOption(CURL* easy, CURLoption option, Value value
             HttpError::Code::transport, std::string("libcurl refused an option: ") + curl_easy_strerror(code));
 }
 
-void configure(Transfer& transfer)
+std::unique_ptr<curl_slist, ListDeleter> listOf(const std::vector<std::string>& lines)
+{
+    std::unique_ptr<curl_slist, ListDeleter> list;
+    for (const auto& line : lines) {
+        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        if (!longer)
+            throw HttpError(HttpError::Code::transport, "libcurl could not hold a list of options");
+        static_cast<void>(list.release()); // now the head of `longer`
+        list.reset(longer);
+    }
+    return list;
+}
+
+void configure(Transfer& transfer, const CurlHttpClient::Options& options, curl_slist* connectTo)
 {
     transfer.easy.reset(curl_easy_init());
     if (!transfer.easy)
@@ -197,6 +204,12 @@ void configure(Transfer& transfer)
     setOption(easy, CURLOPT_XFERINFODATA, &transfer);
     setOption(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
     setOption(easy, CURLOPT_OPENSOCKETDATA, &transfer);
+    if (options.certificateAuthorities) {
+        setOption(easy, CURLOPT_CAINFO, options.certificateAuthorities->c_str());
+        setOption(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+    if (connectTo)
+        setOption(easy, CURLOPT_CONNECT_TO, connectTo);
     if (const auto limit = request.limits.connectTimeout)
         setOption(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, static_cast<long>(std::ceil(*limit * 1000))));
     if (const auto limit = request.limits.idleTimeout) {
@@ -218,23 +231,15 @@ void configure(Transfer& transfer)
         }
     }
 
-    curl_slist* list = nullptr;
-    const auto append = [&](const std::string& line) {
-        curl_slist* longer = curl_slist_append(list, line.c_str());
-        if (!longer) {
-            curl_slist_free_all(list);
-            throw HttpError(HttpError::Code::transport, "libcurl could not hold the request headers");
-        }
-        list = longer;
-    };
+    std::vector<std::string> lines;
     for (const auto& [name, value] : request.headers) {
         if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
             throw HttpError(HttpError::Code::transport, "A request header holds a line break or a colon in its name");
-        append(value.empty() ? name + ";" : name + ": " + value);
+        lines.push_back(value.empty() ? name + ";" : name + ": " + value);
     }
-    append("Expect:"); // bodies go out at once, without waiting for a 100 answer
-    transfer.headerList.reset(list);
-    setOption(easy, CURLOPT_HTTPHEADER, list);
+    lines.emplace_back("Expect:"); // bodies go out at once, without waiting for a 100 answer
+    transfer.headerList = listOf(lines);
+    setOption(easy, CURLOPT_HTTPHEADER, transfer.headerList.get());
 }
 
 std::exception_ptr errorOf(CURLcode code, const Transfer& transfer)
@@ -269,8 +274,10 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const
 }
 
 struct CurlHttpClient::Engine {
-    Engine()
-        : multi(curl_multi_init())
+    explicit Engine(Options options)
+        : options(std::move(options))
+        , connectTo(listOf(this->options.connectTo))
+        , multi(curl_multi_init())
     {
         if (!multi)
             throw std::runtime_error("libcurl could not make a multi handle");
@@ -307,7 +314,7 @@ struct CurlHttpClient::Engine {
     void start(const std::shared_ptr<Transfer>& transfer)
     {
         try {
-            configure(*transfer);
+            configure(*transfer, options, connectTo.get());
             if (const auto code = curl_multi_add_handle(multi, transfer->easy.get()); code != CURLM_OK)
                 throw HttpError(HttpError::Code::transport, curl_multi_strerror(code));
             active.emplace(transfer->easy.get(), transfer);
@@ -387,6 +394,8 @@ struct CurlHttpClient::Engine {
         incoming.clear();
     }
 
+    const Options options;
+    std::unique_ptr<curl_slist, ListDeleter> connectTo;
     CURLM* multi;
     std::mutex mutex;
     bool stopping = false; // guarded by mutex
@@ -395,10 +404,10 @@ struct CurlHttpClient::Engine {
     std::thread thread;
 };
 
-CurlHttpClient::CurlHttpClient()
+CurlHttpClient::CurlHttpClient(Options options)
 {
     initializeCurl();
-    engine_ = std::make_shared<Engine>();
+    engine_ = std::make_shared<Engine>(std::move(options));
     engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
 }
 

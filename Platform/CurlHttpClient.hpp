@@ -1,6 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Platform/HttpClient.hpp"
 
@@ -12,7 +16,19 @@ namespace quorvel {
 // exchange, proxies as the environment sets them. A cancelled exchange is aborted at once.
 class CurlHttpClient : public HttpClient {
 public:
-    CurlHttpClient();
+    // Where connections go and whom they trust; the system's own by default. Tests point a client
+    // at a loopback server that holds a certificate of their own authority.
+    struct Options {
+        // A PEM file of the only certificate authorities trusted, in place of the system's.
+        std::optional<std::filesystem::path> certificateAuthorities;
+        // Connections to a host and port go elsewhere, as "HOST:PORT:TO-HOST:TO-PORT" (an empty
+        // HOST or PORT stands for any); the request, its Host header and the certificate check
+        // keep the original name, and the address reached is vetted all the same.
+        std::vector<std::string> connectTo;
+    };
+
+    CurlHttpClient() : CurlHttpClient(Options {}) {}
+    explicit CurlHttpClient(Options options);
     // Aborts the exchanges still running (their callers get Cancelled) and ends the thread.
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;

@@ -1,6 +1,7 @@
 #include "Platform/DesktopApps.hpp"
 
 #include "Foundation/Text.hpp"
+#include "Platform/IconTheme.hpp"
 #include "Platform/UserFolders.hpp"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ std::optional<DesktopApps::Entry> readEntry(const fs::path& file, std::string id
             entry.name = value;
         else if (key == "StartupWMClass")
             entry.startupWMClass = value;
+        else if (key == "Icon" && !value.empty())
+            entry.icon = value;
         else if ((key == "NoDisplay" || key == "Hidden") && booleanValue(value).value_or(false))
             entry.noDisplay = true;
     }
@@ -207,6 +210,19 @@ std::optional<std::string> DesktopApps::name(std::string_view appID) const
     if (const Entry* found = entry(appID))
         return found->name;
     return std::nullopt;
+}
+
+std::optional<fs::path> DesktopApps::iconFile(std::string_view appID, const IconTheme& theme, int size) const
+{
+    const Entry* found = entry(appID);
+    if (!found || !found->icon)
+        return std::nullopt;
+    const fs::path named(*found->icon);
+    if (named.is_absolute()) {
+        std::error_code error;
+        return fs::is_regular_file(named, error) ? std::optional(named) : std::nullopt;
+    }
+    return theme.file(*found->icon, size);
 }
 
 } // namespace quorvel

@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class IconTheme;
+
 // The applications installed on the desktop, from their desktop entries
 // ($XDG_DATA_HOME/applications and each $XDG_DATA_DIRS/applications, earlier folders first), and
 // the reverse-DNS app id of a window.
@@ -27,6 +29,7 @@ public:
         std::string name; // Name
         std::optional<std::string> startupWMClass;
         bool noDisplay = false; // NoDisplay or Hidden
+        std::optional<std::string> icon; // Icon: a theme icon name or an absolute path
     };
 
     // Reads the entries from the XDG folders of the environment.
@@ -44,6 +47,10 @@ public:
     const Entry* entry(std::string_view appID) const;
     // Its Name; none when no installed app has the id.
     std::optional<std::string> name(std::string_view appID) const;
+    // The picture file of its Icon for drawing at `size` pixels: the file itself when the entry
+    // names one by its absolute path, else the theme's (see IconTheme::file). None when no
+    // installed app has the id, its entry has no Icon, or no such file exists.
+    std::optional<std::filesystem::path> iconFile(std::string_view appID, const IconTheme& theme, int size) const;
 
 private:
     const Entry* entryForClass(std::string_view wmClass) const;

@@ -20,8 +20,7 @@ ContextTools::Environment ContextTools::Environment::live(
     std::shared_ptr<ProcessRelay> relay, std::shared_ptr<MCPClientName> clientName)
 {
     Environment environment;
-    // No app-name lookup: the names of recorded apps are filled in by the app and the helper.
-    environment.opener = ContextStoreOpener::forFile(AppChannel::storeFile(), AppNameLookup {});
+    environment.opener = ContextStoreOpener::forFile(AppChannel::storeFile(), AppChannel::appName);
     environment.clientName = std::move(clientName);
     environment.productiveBudget = [] { return ContextSettings::productiveBudget(); };
     environment.flowState = [] { return AppChannel::currentFlowState(); };

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include "Platform/DesktopApps.hpp"
+#include "Platform/IconTheme.hpp"
 #include "SharedUI/IconDecoder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
@@ -49,6 +51,18 @@ QImage genericAppIcon()
 void IconImages::setAppIconName(AppIconName lookup)
 {
     appIconName() = std::move(lookup);
+}
+
+void IconImages::useDesktopEntries()
+{
+    const QString themeName = QIcon::themeName();
+    auto apps = std::make_shared<const DesktopApps>(DesktopApps::fromEnvironment());
+    auto theme = std::make_shared<const IconTheme>(
+        IconTheme::fromEnvironment(themeName.isEmpty() ? "hicolor" : themeName.toStdString()));
+    setAppIconName([apps, theme](const std::string& bundleID) -> std::optional<std::string> {
+        const auto file = apps->iconFile(bundleID, *theme, smallestSource);
+        return file ? std::optional(file->string()) : std::nullopt;
+    });
 }
 
 QImage IconImages::reduced(const QIcon& icon)

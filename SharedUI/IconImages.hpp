@@ -26,6 +26,10 @@ public:
     // app id that no installed app has. The programs set it from the desktop entries.
     using AppIconName = std::function<std::optional<std::string>(const std::string& bundleID)>;
     static void setAppIconName(AppIconName lookup);
+    // Sets the lookup to the desktop entries of the environment (DesktopApps) and the icon files
+    // of the desktop's icon theme (Qt's theme name; "hicolor" when there is none). The programs
+    // call it at launch.
+    static void useDesktopEntries();
 
     // Never null: an app that is not installed gets the generic application icon.
     static QImage appIcon(const std::string& bundleID);

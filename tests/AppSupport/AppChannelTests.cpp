@@ -3,6 +3,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
@@ -84,6 +85,22 @@ TEST(AppChannel, InstallationProgramsAreTheThreeOfThisInstallation)
         EXPECT_TRUE(AppChannel::isInstallationProgram(program)) << program;
     EXPECT_FALSE(AppChannel::isInstallationProgram("/usr/bin/dbus-send"));
     EXPECT_FALSE(AppChannel::isInstallationProgram(AppChannel::mainAppURL() / "bin" / "quorvel-other"));
+}
+
+TEST(AppChannel, AppNamesComeFromDesktopEntriesAndOurOwnBundles)
+{
+    test::TemporaryDirectory data;
+    fs::create_directories(data / "applications");
+    std::ofstream(data / "applications" / "org.example.Editor.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Example Editor\n";
+    // The entries are read at the first lookup of the process.
+    const test::ScopedEnvironment environment(
+        { { "XDG_DATA_HOME", data.path().string() }, { "XDG_DATA_DIRS", (data / "none").string() } });
+    EXPECT_EQ(AppChannel::appName("org.example.Editor"), "Example Editor");
+    EXPECT_EQ(AppChannel::appName("org.example.Missing"), std::nullopt);
+    EXPECT_EQ(AppChannel::appName("co.brenlow.quorvel"), "Quorvel");
+    EXPECT_EQ(AppChannel::appName("co.brenlow.quorvel.helper"), "Quorvel Helper");
+    EXPECT_EQ(AppChannel::appName(""), std::nullopt);
 }
 
 TEST(AppChannel, RunningApplicationsAreSplitByTheirBundlesPlace)

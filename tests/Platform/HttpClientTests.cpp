@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "Foundation/Runtime.hpp"
 #include "Foundation/Task.hpp"
 #include "Platform/CurlHttpClient.hpp"
+#include "Platform/DefaultRoute.hpp"
+#include "Platform/NetworkAddress.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestCertificateAuthority.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
@@ -232,6 +237,101 @@ TEST_F(HttpClientTest, ASlowExchangeDoesNotHoldUpOthers)
         EXPECT_EQ(textOf(send({ .url = server.url("/fast") }).body), "/fast");
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1200));
     EXPECT_EQ(textOf(test::blockOn(Runtime::shared().executor(), slow.result()).body), "/slow");
+}
+
+TEST_F(HttpClientTest, CertificatesAreCheckedAgainstTheTrustedAuthoritiesAndRoutesKeepTheName)
+{
+    const test::TemporaryDirectory folder;
+    const test::TestCertificateAuthority authority(folder / "authority.pem");
+    LoopbackHttpServer secure(authority.issue({ "icons.example.com" }));
+    secure.setHandler([](const LoopbackHttpServer::Request& request) {
+        return LoopbackHttpServer::Response::text(200, request.header("Host").value_or(""));
+    });
+    const std::string route = "icons.example.com:443:127.0.0.1:" + std::to_string(secure.port());
+    CurlHttpClient trusting({ authority.file(), { route } });
+    const HttpRequest request { .url = "https://icons.example.com/favicon.ico" };
+    const auto response = test::blockOn(Runtime::shared().executor(), trusting.send(request, 5, {}), std::chrono::seconds(30));
+    EXPECT_EQ(textOf(response.body), "icons.example.com");
+    EXPECT_EQ(response.remoteAddress, "127.0.0.1");
+
+    // The system's authorities do not know the test's, and the name must be the certificate's.
+    CurlHttpClient systemTrust({ std::nullopt, { route } });
+    CurlHttpClient otherName({ authority.file(), { ":443:127.0.0.1:" + std::to_string(secure.port()) } });
+    for (CurlHttpClient* client : { &systemTrust, &otherName }) {
+        const HttpRequest other { .url = client == &otherName ? "https://www.example.org/" : request.url };
+        try {
+            test::blockOn(Runtime::shared().executor(), client->send(other, 5, {}), std::chrono::seconds(30));
+            ADD_FAILURE() << "an unverified peer answered";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.code(), HttpError::Code::transport);
+        }
+    }
+    EXPECT_EQ(secure.requestCount(), 1u);
+}
+
+TEST(NetworkAddressTest, WhatAnAddressReaches)
+{
+    using Reach = NetworkAddress::Reach;
+    const std::vector<std::pair<std::string, Reach>> cases {
+        { "93.184.216.34", Reach::global },
+        { "2606:2800:220:1::1", Reach::global },
+        { "100.63.255.255", Reach::global },
+        { "172.32.0.1", Reach::global },
+        { "127.0.0.1", Reach::local },
+        { "127.255.0.9", Reach::local },
+        { "10.1.2.3", Reach::local },
+        { "172.16.0.1", Reach::local },
+        { "172.31.255.255", Reach::local },
+        { "192.168.1.1", Reach::local },
+        { "169.254.169.254", Reach::local },
+        { "100.64.0.1", Reach::local },
+        { "::1", Reach::local },
+        { "fe80::1", Reach::local },
+        { "fd12:3456::1", Reach::local },
+        { "::ffff:127.0.0.1", Reach::local },
+        { "::ffff:8.8.8.8", Reach::global },
+        { "0.0.0.0", Reach::none },
+        { "0.1.2.3", Reach::none },
+        { "::", Reach::none },
+        { "224.0.0.1", Reach::none },
+        { "239.255.255.250", Reach::none },
+        { "255.255.255.255", Reach::none },
+        { "ff02::1", Reach::none },
+        { "localhost", Reach::none },
+        { "", Reach::none },
+    };
+    for (const auto& [address, reach] : cases)
+        EXPECT_EQ(NetworkAddress::reach(address), reach) << address;
+    const auto loopback = NetworkAddress::resolve("localhost");
+    ASSERT_FALSE(loopback.empty());
+    for (const auto& address : loopback)
+        EXPECT_EQ(NetworkAddress::reach(address), Reach::local) << address;
+    EXPECT_TRUE(NetworkAddress::resolve("no-such-host.invalid").empty());
+}
+
+TEST(DefaultRouteTest, OnlyAnUpDefaultRouteOffLoopbackCounts)
+{
+    const test::TemporaryDirectory folder;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+        return folder / name;
+    };
+    const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const auto ipv4Default = write("v4", header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
+    const auto ipv4Subnet = write("v4subnet", header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n");
+    const auto ipv4Down = write("v4down", header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n");
+    const std::string zeros(32, '0');
+    const auto ipv6Default = write("v6", "fe800000000000000000000000000000 40 " + zeros + " 00 " + zeros
+            + " 00000100 00000001 00000000 00000001     eth0\n" + zeros + " 00 " + zeros + " 00 fd000000000000000000000000000001"
+            + " 00000400 00000008 00000000 00000003     eth0\n");
+    const auto ipv6Loopback = write("v6lo", zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 00200200       lo\n");
+    const auto missing = folder / "missing";
+
+    EXPECT_TRUE(DefaultRoute::existsIn(ipv4Default, missing));
+    EXPECT_TRUE(DefaultRoute::existsIn(missing, ipv6Default));
+    EXPECT_FALSE(DefaultRoute::existsIn(ipv4Subnet, ipv6Loopback));
+    EXPECT_FALSE(DefaultRoute::existsIn(ipv4Down, missing));
+    EXPECT_FALSE(DefaultRoute::existsIn(missing, missing));
 }
 
 } // namespace

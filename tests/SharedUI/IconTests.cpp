@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 #include <QImage>
 
@@ -9,6 +12,8 @@
 #include "SharedUI/IconImages.hpp"
 #include "SharedUI/IconPicture.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
 namespace {
@@ -46,6 +51,42 @@ TEST(IconImagesTests, SiteIconsAreCachedOnlyOnceReadable)
     EXPECT_EQ(decoded->size(), QSize(16, 16));
     EXPECT_TRUE(IconImages::siteIcon(101, std::nullopt)); // kept without data
     EXPECT_FALSE(IconImages::appIcon("org.example.NotInstalled").isNull());
+}
+
+TEST(IconImagesTests, AppIconsComeFromDesktopEntriesThroughTheIconTheme)
+{
+    const test::TemporaryDirectory root;
+    const auto save = [&](const std::filesystem::path& file, const QImage& image) {
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    };
+    const auto icons = root / "share/icons/hicolor";
+    std::filesystem::create_directories(icons);
+    std::ofstream(icons / "index.theme") << "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,128x128/apps,256x256/apps\n\n"
+                                            "[48x48/apps]\nSize=48\n\n[128x128/apps]\nSize=128\n\n[256x256/apps]\nSize=256\n";
+    save(icons / "48x48/apps/org.example.Paint.png", filledImage(48, 48, Qt::red));
+    save(icons / "128x128/apps/org.example.Paint.png", filledImage(128, 128, Qt::green));
+    save(icons / "256x256/apps/org.example.Paint.png", filledImage(256, 256, Qt::blue));
+    save(root / "own/small.png", filledImage(48, 48, Qt::yellow));
+    const auto applications = root / "share/applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications / "org.example.Paint.desktop") << "[Desktop Entry]\nType=Application\nName=Paint\nIcon=org.example.Paint\n";
+    std::ofstream(applications / "org.example.Small.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Small\nIcon=" << (root / "own/small.png").string() << "\n";
+    {
+        const test::ScopedEnvironment environment({ { "HOME", root.path().string() },
+            { "XDG_DATA_HOME", (root / "share").string() }, { "XDG_DATA_DIRS", (root / "none").string() } });
+        IconImages::useDesktopEntries();
+    }
+
+    // The 128 px picture, reduced to 64; one below 128 px as it is.
+    const QImage paint = IconImages::appIcon("org.example.Paint");
+    EXPECT_EQ(paint.size(), QSize(64, 64));
+    EXPECT_EQ(paint.pixelColor(32, 32), QColor(Qt::green));
+    const QImage small = IconImages::appIcon("org.example.Small");
+    EXPECT_EQ(small.size(), QSize(48, 48));
+    EXPECT_EQ(small.pixelColor(24, 24), QColor(Qt::yellow));
+    IconImages::setAppIconName(nullptr);
 }
 
 TEST(IconDecoderTests, RefusesSvgAndHugeDeclaredImages)

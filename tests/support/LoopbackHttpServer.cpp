@@ -1,14 +1,23 @@
 #include "tests/support/LoopbackHttpServer.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+
+#include "tests/support/OpenSslPointers.hpp"
 
 namespace quorvel::test {
 namespace {
@@ -47,20 +56,142 @@ std::string reasonPhrase(int status)
     }
 }
 
-bool sendAll(int socket, std::string_view data)
-{
-    while (!data.empty()) {
-        const auto sent = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
-
 } // namespace
+
+struct LoopbackHttpServer::Tls {
+    struct ContextDeleter {
+        void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+    };
+    std::unique_ptr<SSL_CTX, ContextDeleter> context;
+};
+
+// One accepted connection, plain or TLS. Every wait is cut into short polls that end when the
+// server stops.
+class LoopbackHttpServer::Channel {
+public:
+    Channel(int socket, SSL_CTX* tls, const LoopbackHttpServer& server)
+        : socket_(socket)
+        , server_(server)
+    {
+        if (!tls)
+            return;
+        ::fcntl(socket_, F_SETFL, ::fcntl(socket_, F_GETFL) | O_NONBLOCK);
+        ssl_.reset(SSL_new(tls));
+        if (ssl_)
+            SSL_set_fd(ssl_.get(), socket_);
+    }
+
+    ~Channel()
+    {
+        if (ssl_ && isOpen_)
+            SSL_shutdown(ssl_.get());
+        ::close(socket_);
+    }
+
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // The TLS handshake; false when it fails.
+    bool open()
+    {
+        if (!ssl_)
+            return true;
+        isOpen_ = retrying([&] { return SSL_accept(ssl_.get()); });
+        return isOpen_;
+    }
+
+    // Appends what arrives next; false when the peer closed or the server stops.
+    bool receive(std::string& into)
+    {
+        char buffer[4096];
+        if (ssl_) {
+            int count = 0;
+            if (!retrying([&] { return count = SSL_read(ssl_.get(), buffer, sizeof buffer); }))
+                return false;
+            into.append(buffer, static_cast<std::size_t>(count));
+            return true;
+        }
+        for (;;) {
+            if (!waitFor(POLLIN))
+                return false;
+            const auto count = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (count < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (count <= 0)
+                return false;
+            into.append(buffer, static_cast<std::size_t>(count));
+            return true;
+        }
+    }
+
+    bool send(std::string_view data)
+    {
+        while (!data.empty()) {
+            if (ssl_) {
+                int sent = 0;
+                if (!retrying([&] { return sent = SSL_write(ssl_.get(), data.data(), static_cast<int>(data.size())); }))
+                    return false;
+                data.remove_prefix(static_cast<std::size_t>(sent));
+                continue;
+            }
+            const auto sent = ::send(socket_, data.data(), data.size(), MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent <= 0)
+                return false;
+            data.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return true;
+    }
+
+private:
+    struct SslDeleter {
+        void operator()(SSL* ssl) const { SSL_free(ssl); }
+    };
+
+    bool waitFor(short events) const
+    {
+        for (;;) {
+            if (server_.isStopping())
+                return false;
+            pollfd entry { socket_, events, 0 };
+            const int ready = ::poll(&entry, 1, static_cast<int>(pollStep.count()));
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    // Repeats a TLS call while it wants the socket; true once it succeeds.
+    template <class Call>
+    bool retrying(Call call)
+    {
+        for (;;) {
+            const int result = call();
+            if (result > 0)
+                return true;
+            switch (SSL_get_error(ssl_.get(), result)) {
+            case SSL_ERROR_WANT_READ:
+                if (!waitFor(POLLIN))
+                    return false;
+                break;
+            case SSL_ERROR_WANT_WRITE:
+                if (!waitFor(POLLOUT))
+                    return false;
+                break;
+            default:
+                ERR_clear_error();
+                return false;
+            }
+        }
+    }
+
+    int socket_;
+    const LoopbackHttpServer& server_;
+    std::unique_ptr<SSL, SslDeleter> ssl_;
+    bool isOpen_ = false;
+};
 
 std::optional<std::string> LoopbackHttpServer::Request::header(std::string_view name) const
 {
@@ -103,6 +234,13 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::hanging()
     return response;
 }
 
+LoopbackHttpServer::Response LoopbackHttpServer::Response::dropped()
+{
+    Response response;
+    response.drop = true;
+    return response;
+}
+
 LoopbackHttpServer::LoopbackHttpServer()
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -122,6 +260,25 @@ LoopbackHttpServer::LoopbackHttpServer()
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
+LoopbackHttpServer::LoopbackHttpServer(const TlsIdentity& identity)
+    : LoopbackHttpServer()
+{
+    const auto bioOf = [](const std::string& pem) {
+        return BioPointer(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    };
+    const auto certificateBio = bioOf(identity.certificate);
+    const auto keyBio = bioOf(identity.privateKey);
+    const CertificatePointer certificate(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
+    const KeyPointer key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    auto tls = std::make_unique<Tls>();
+    tls->context.reset(SSL_CTX_new(TLS_server_method()));
+    if (!certificate || !key || !tls->context || SSL_CTX_use_certificate(tls->context.get(), certificate.get()) != 1
+        || SSL_CTX_use_PrivateKey(tls->context.get(), key.get()) != 1)
+        throw std::runtime_error("the test server cannot use its TLS identity");
+    std::lock_guard lock(mutex_);
+    tls_ = std::move(tls);
+}
+
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     {
@@ -137,7 +294,8 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 std::string LoopbackHttpServer::url(std::string_view path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    std::lock_guard lock(mutex_);
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + std::string(path);
 }
 
 void LoopbackHttpServer::enqueue(Response response)
@@ -176,6 +334,18 @@ std::size_t LoopbackHttpServer::openConnections() const
     return openConnections_;
 }
 
+std::size_t LoopbackHttpServer::mostOpenConnections() const
+{
+    std::lock_guard lock(mutex_);
+    return mostOpenConnections_;
+}
+
+bool LoopbackHttpServer::isStopping() const
+{
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
 bool LoopbackHttpServer::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(mutex_);
@@ -197,10 +367,19 @@ void LoopbackHttpServer::acceptLoop()
         if (connection < 0)
             continue;
         std::lock_guard lock(mutex_);
-        ++openConnections_;
-        connections_.emplace_back([this, connection] {
-            serve(connection);
-            ::close(connection);
+        mostOpenConnections_ = std::max(mostOpenConnections_, ++openConnections_);
+        SSL_CTX* tls = tls_ ? tls_->context.get() : nullptr;
+        connections_.emplace_back([this, connection, tls] {
+            // TLS writes to a peer that has gone would raise SIGPIPE: it stays pending here instead.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            {
+                Channel channel(connection, tls, *this);
+                if (channel.open())
+                    serve(channel);
+            }
             std::lock_guard lock(mutex_);
             --openConnections_;
             changed_.notify_all();
@@ -226,34 +405,14 @@ LoopbackHttpServer::Response LoopbackHttpServer::responseFor(const Request& requ
     return Response::text(404, "no scripted response");
 }
 
-void LoopbackHttpServer::serve(int connection)
+void LoopbackHttpServer::serve(Channel& channel)
 {
     // Read the head and the body the Content-Length announces.
     std::string received;
     std::size_t headEnd = std::string::npos;
     std::size_t bodyLength = 0;
     Request request;
-    const auto readMore = [&]() -> bool {
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_)
-                    return false;
-            }
-            pollfd entry { connection, POLLIN, 0 };
-            const int ready = ::poll(&entry, 1, static_cast<int>(pollStep.count()));
-            if (ready == 0)
-                continue;
-            if (ready < 0 && errno == EINTR)
-                continue;
-            char buffer[4096];
-            const auto count = ::recv(connection, buffer, sizeof buffer, 0);
-            if (count <= 0)
-                return false;
-            received.append(buffer, static_cast<std::size_t>(count));
-            return true;
-        }
-    };
+    const auto readMore = [&] { return channel.receive(received); };
     while ((headEnd = received.find("\r\n\r\n")) == std::string::npos) {
         if (!readMore())
             return;
@@ -290,6 +449,8 @@ void LoopbackHttpServer::serve(int connection)
     request.body = received.substr(headEnd + 4, bodyLength);
 
     const Response response = responseFor(request);
+    if (response.drop)
+        return;
     if (response.hang) {
         // Until the client gives up or the server stops.
         while (readMore()) { }
@@ -303,16 +464,16 @@ void LoopbackHttpServer::serve(int connection)
         answer += name + ": " + value + "\r\n";
     answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
     if (!response.trickleInterval) {
-        sendAll(connection, answer + response.body);
+        channel.send(answer + response.body);
         return;
     }
-    if (!sendAll(connection, answer))
+    if (!channel.send(answer))
         return;
     const std::size_t step = std::max<std::size_t>(1, response.trickleBytes);
     for (std::size_t at = 0; at < response.body.size(); at += step) {
         if (!pause(*response.trickleInterval))
             return;
-        if (!sendAll(connection, std::string_view(response.body).substr(at, step)))
+        if (!channel.send(std::string_view(response.body).substr(at, step)))
             return;
     }
 }

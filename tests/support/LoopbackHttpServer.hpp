@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,12 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TestCertificateAuthority.hpp"
+
 namespace quorvel::test {
 
 // An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of HTTP clients. It answers each
 // request with the next scripted response (or the handler's), one connection per request
 // ("Connection: close"), and records every request it has read. It can answer slowly, trickling
-// the body, or not at all. Everything stops with the object.
+// the body, or not at all. With a TLS identity it speaks HTTPS. Everything stops with the object.
 //
 //     LoopbackHttpServer server;
 //     server.enqueue(LoopbackHttpServer::Response::json(200, R"({"data": []})"));
@@ -48,22 +51,27 @@ public:
         std::size_t trickleBytes = 1;
         // Reads the request and then never answers (until the client goes or the server stops).
         bool hang = false;
+        // Reads the request and closes the connection without answering.
+        bool drop = false;
 
         static Response json(int status, std::string body);
         static Response text(int status, std::string body);
         static Response redirect(int status, std::string location, std::string body);
         static Response hanging();
+        static Response dropped();
     };
 
     using Handler = std::function<Response(const Request&)>;
 
     LoopbackHttpServer();
+    // Speaks HTTPS with this certificate (see TestCertificateAuthority).
+    explicit LoopbackHttpServer(const TlsIdentity& identity);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     std::uint16_t port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by `path`.
+    // "http://127.0.0.1:<port>" (https with TLS) followed by `path`.
     std::string url(std::string_view path = "") const;
 
     // Queued responses answer first, in order; then the handler; without either, 404.
@@ -74,16 +82,22 @@ public:
     std::size_t requestCount() const;
     // Waits until at least `count` requests have been read.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
-    // Connections that are being answered right now.
+    // Connections that are being answered right now, and the most there were at once.
     std::size_t openConnections() const;
+    std::size_t mostOpenConnections() const;
 
 private:
+    class Channel;
+    struct Tls;
+
     void acceptLoop();
-    void serve(int connection);
+    void serve(Channel& channel);
+    bool isStopping() const;
     Response responseFor(const Request& request);
     // Sleeps for `duration` unless the server stops first; false when it stopped.
     bool pause(std::chrono::milliseconds duration);
 
+    std::unique_ptr<Tls> tls_;
     int listener_ = -1;
     std::uint16_t port_ = 0;
     mutable std::mutex mutex_;
@@ -93,6 +107,7 @@ private:
     Handler handler_;
     std::vector<Request> requests_;
     std::size_t openConnections_ = 0;
+    std::size_t mostOpenConnections_ = 0;
     std::vector<std::thread> connections_;
     std::thread acceptor_;
 };
