@@ -44,11 +44,17 @@ boost::asio::awaitable<void> awaitOneShotCore(std::shared_ptr<OneShotCore> core,
     CancellationCallback onCancel;
     auto initiate = [&](auto handler) {
         // The waiter's executor keeps counting this wait as outstanding work, so an io_context
-        // does not run out of work while a coroutine waits for another thread.
-        auto executor = boost::asio::prefer(boost::asio::get_associated_executor(handler),
-                                            boost::asio::execution::outstanding_work.tracked);
-        core->install([handler = std::move(handler), executor](std::exception_ptr error) mutable {
-            boost::asio::post(executor, [handler = std::move(handler), error]() mutable { handler(error); });
+        // does not run out of work while a coroutine waits for another thread. That count travels
+        // inside the posted resumption and ends on the waiter's executor: the resuming thread
+        // must not touch the executor once the waiter can run, since the waiter may then end and
+        // its io_context go away.
+        auto work = boost::asio::prefer(boost::asio::get_associated_executor(handler),
+                                        boost::asio::execution::outstanding_work.tracked);
+        core->install([handler = std::move(handler), work = std::move(work)](std::exception_ptr error) mutable {
+            const auto executor = boost::asio::prefer(work, boost::asio::execution::outstanding_work.untracked);
+            boost::asio::post(executor, [handler = std::move(handler), work = std::move(work), error]() mutable {
+                handler(error);
+            });
         });
         onCancel = token.onCancel([core] {
             if (core->claim())

@@ -2,8 +2,10 @@
 // (xvfb-run -s "-screen 0 1920x1080x24"): two xterms play a scripted scene of scrolling text.
 //   captureMaskEncodeIndex: one frame captured, masked, encoded and indexed, on one core;
 //     goal: median under 150 ms.
-//   bytesPerRecordedHour: 360 frames (an hour at the default 10 s interval) in six segments of
-//     60 frames; goal: under 8.3 MB (2 GB a month of 30 eight-hour days).
+//   bytesPerRecordedHour/pace: 360 frames (an hour at the default 10 s interval) in six segments
+//     of 60 frames; goal: under 8.3 MB (2 GB a month of 30 eight-hour days). Frames are taken
+//     250 ms apart: at pace 40 the scene moves on as far between two frames as it would in the
+//     10 s between two real ones; at pace 1 the text scrolls by about a line between frames.
 //   recognizeScreenText: text recognition of one 1080p frame (reported).
 
 #include <sched.h>
@@ -38,15 +40,16 @@ namespace {
 using bench::ScratchFolder;
 using Clock = std::chrono::steady_clock;
 
-// Two xterms side by side, each printing numbered lines of work-like text five times a second.
+// Two xterms side by side, each printing numbered lines of work-like text, `pace` times five
+// times a second.
 class XtermScene {
 public:
-    XtermScene()
+    explicit XtermScene(int pace)
     {
-        start("SceneEditor", "0", "for i in $(seq 1 100000); do echo \"$i  src/recorder/FrameRecorder.cpp:$((i % 400)) "
-                                  "captured segment frame $((i % 60)) of 60, interval 10 s\"; sleep 0.2; done");
-        start("SceneShell", "960", "for i in $(seq 1 100000); do ls -l /usr/bin | sed -n \"$((i % 300 + 1)),+2p\"; "
-                                   "sleep 0.2; done");
+        const std::string pause = "sleep " + std::to_string(0.2 / pace) + "; done";
+        start("SceneEditor", "0", "for i in $(seq 1 1000000); do echo \"$i  src/recorder/FrameRecorder.cpp:$((i % 400)) "
+                                  "captured segment frame $((i % 60)) of 60, interval 10 s\"; " + pause);
+        start("SceneShell", "960", "for i in $(seq 1 1000000); do ls -l /usr/bin | sed -n \"$((i % 300 + 1)),+2p\"; " + pause);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     ~XtermScene()
@@ -90,8 +93,13 @@ void pinToOneCore()
     ::sched_setaffinity(0, sizeof set, &set);
 }
 
+// Frames 250 ms apart at this pace differ as much as frames 10 s apart do at work.
+constexpr int workPace = 40;
+
 // The scene with the recorder's probe and capture on the display.
 struct Recording {
+    explicit Recording(int pace = workPace) : scene(pace) {}
+
     XtermScene scene;
     X11DesktopProbe probe;
     X11ScreenCapture capture;
@@ -142,7 +150,7 @@ void bytesPerRecordedHour(benchmark::State& state)
 {
     if (!hasDisplay(state))
         return;
-    Recording recording;
+    Recording recording(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const ScratchFolder folder;
         std::uintmax_t bytes = 0;
@@ -162,7 +170,7 @@ void bytesPerRecordedHour(benchmark::State& state)
         state.counters["MB_per_hour"] = static_cast<double>(bytes) / 1e6;
     }
 }
-BENCHMARK(bytesPerRecordedHour)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(bytesPerRecordedHour)->ArgName("pace")->Arg(workPace)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 void recognizeScreenText(benchmark::State& state)
 {
@@ -176,7 +184,7 @@ void recognizeScreenText(benchmark::State& state)
         characters = recognizer->recognize(image).size();
     state.counters["text_bytes"] = static_cast<double>(characters);
 }
-BENCHMARK(recognizeScreenText)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(recognizeScreenText)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel
