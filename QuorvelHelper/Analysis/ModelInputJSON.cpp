@@ -132,6 +132,16 @@ std::string linkTimeText(Date date, const AppCalendar& calendar)
     return text;
 }
 
+std::string linesOrNone(std::span<const std::string> lines)
+{
+    if (lines.empty())
+        return "none";
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 std::vector<std::string> uniqued(std::span<const std::string> texts)
 {
     std::set<std::string, std::less<>> seen;

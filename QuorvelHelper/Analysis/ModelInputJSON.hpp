@@ -28,6 +28,9 @@ std::string modelInputJSON(std::span<const SplitInput> views);
 // "MM-DD HH:MM" of the date in the calendar, hours 00 to 23.
 std::string linkTimeText(Date date, const AppCalendar& calendar);
 
+// The lines joined with line feeds, or "none" when there is no line.
+std::string linesOrNone(std::span<const std::string> lines);
+
 // The texts without repeats, each kept where it first stood.
 std::vector<std::string> uniqued(std::span<const std::string> texts);
 

@@ -10,17 +10,12 @@
 namespace quorvel {
 namespace {
 
-template <class Item> std::string linesOrNone(const std::vector<Item>& items)
+template <class Item> std::string promptLines(const std::vector<Item>& items)
 {
-    if (items.empty())
-        return std::string(PromptRules::none);
-    std::string text;
-    for (const Item& item : items) {
-        if (!text.empty())
-            text += '\n';
-        text += item.promptLine();
-    }
-    return text;
+    std::vector<std::string> lines;
+    for (const Item& item : items)
+        lines.push_back(item.promptLine());
+    return linesOrNone(lines);
 }
 
 } // namespace
@@ -50,14 +45,15 @@ boost::asio::awaitable<ProjectInputs> loadProjectViews(std::shared_ptr<ContextSt
     inputs.projectsText = modelInputJSON(std::span<const ProjectView>(views));
 
     const auto readCorrections = [](ContextStore& store) { return store.projectCorrections(); };
-    inputs.correctionsText = linesOrNone(co_await store->call(readCorrections));
+    inputs.correctionsText = promptLines(co_await store->call(readCorrections));
     co_return inputs;
 }
 
 boost::asio::awaitable<std::string> productivityCorrectionsText(std::shared_ptr<ContextStore> store)
 {
     const auto read = [](ContextStore& store) { return store.productivityCorrections(); };
-    co_return linesOrNone(co_await store->call(read));
+    const auto corrections = co_await store->call(read);
+    co_return promptLines(corrections);
 }
 
 } // namespace quorvel
