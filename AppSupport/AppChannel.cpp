@@ -61,6 +61,17 @@ std::shared_ptr<ContextStore> AppChannel::store()
     return store;
 }
 
+std::optional<Url> AppChannel::serverURL()
+{
+    static const bool logged = [] {
+        if (const auto refusal = identity().serverURLRefusal())
+            Log("account").error(*refusal + "; no account server is used");
+        return true;
+    }();
+    static_cast<void>(logged);
+    return identity().serverURL();
+}
+
 AppLanguage::Resolved AppChannel::resolvedLanguage()
 {
     const auto stored = UserDefaults::standard()->string(AppLanguage::defaultsKey);

@@ -59,7 +59,8 @@ public:
     static AppLanguage::Resolved resolvedLanguage();
 
     // Info.json configuration.
-    static std::optional<Url> serverURL() { return identity().serverURL(); }
+    // The account server address; a configured address that is refused is logged once.
+    static std::optional<Url> serverURL();
     static std::optional<std::string> googleClientID() { return identity().googleClientID(); }
     static std::optional<AppIdentity::AppleSignInSettings> appleSignInSettings()
     {

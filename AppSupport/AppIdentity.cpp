@@ -1,5 +1,6 @@
 #include "AppSupport/AppIdentity.hpp"
 
+#include "Foundation/Text.hpp"
 #include "Platform/Bundle.hpp"
 
 namespace quorvel {
@@ -64,7 +65,28 @@ std::optional<std::string> nonEmpty(std::optional<std::string> text)
 std::optional<Url> AppIdentity::serverURL() const
 {
     const auto text = nonEmpty(infoString("QuorvelServerURL"));
-    return text ? Url::parse(*text) : std::nullopt;
+    if (!text || serverURLRefusal())
+        return std::nullopt;
+    return Url::parse(*text);
+}
+
+std::optional<std::string> AppIdentity::serverURLRefusal() const
+{
+    const auto text = nonEmpty(infoString("QuorvelServerURL"));
+    if (!text)
+        return std::nullopt;
+    const auto url = Url::parse(*text);
+    if (!url)
+        return "The account server address is not a URL";
+    if (lowercased(url->scheme()) != "https")
+        return "The account server address must use https";
+    if (!url->host() || url->host()->empty())
+        return "The account server address has no host";
+    if (url->userInfo())
+        return "The account server address must not hold user information";
+    if (url->query() || url->fragment())
+        return "The account server address must not hold a query or a fragment";
+    return std::nullopt;
 }
 
 std::optional<std::string> AppIdentity::googleClientID() const

@@ -71,8 +71,12 @@ struct AppIdentity {
         bool operator==(const AppleSignInSettings&) const = default;
     };
 
-    // Info.json "QuorvelServerURL" when it is non-empty text that parses as a URL.
+    // Info.json "QuorvelServerURL" when it is an account server address: tokens, passwords and
+    // codes go there, so only https with a host and without user info, query or fragment counts.
+    // The text is kept as configured; keys named after the server use it verbatim.
     std::optional<Url> serverURL() const;
+    // Why the configured "QuorvelServerURL" is not used; none when it is, or when none is set.
+    std::optional<std::string> serverURLRefusal() const;
     // Info.json "QuorvelGoogleClientID" when it is non-empty text.
     std::optional<std::string> googleClientID() const;
     // Both "QuorvelAppleServicesID" (non-empty text) and "QuorvelAppleReturnURL" (a URL), or none.

@@ -348,20 +348,26 @@ std::optional<Url> Url::parse(std::string_view text, Syntax syntax)
     return url;
 }
 
+std::string Url::percentDecoded(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
 std::optional<std::string> Url::decodedHost() const
 {
     if (!host_)
         return std::nullopt;
-    std::string decoded;
-    decoded.reserve(host_->size());
-    for (std::size_t i = 0; i < host_->size(); ++i) {
-        if ((*host_)[i] == '%') {
-            decoded += static_cast<char>(hexValue((*host_)[i + 1]) * 16 + hexValue((*host_)[i + 2]));
-            i += 2;
-        } else {
-            decoded += (*host_)[i];
-        }
-    }
+    std::string decoded = percentDecoded(*host_);
     if (!isValidUtf8(decoded))
         return std::nullopt;
     return decoded;

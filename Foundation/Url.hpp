@@ -37,6 +37,10 @@ public:
     // is "/a/c/d", and ".." never climbs above the root.
     static std::string removingDotSegments(std::string_view path);
 
+    // Every well-formed escape ("%" and two hexadecimal digits) replaced by its byte; anything
+    // else, a stray "%" included, kept as it stands.
+    static std::string percentDecoded(std::string_view text);
+
     const std::string& text() const { return text_; }
     const std::string& scheme() const { return scheme_; } // as written
     // The part before "@" in the authority, when there is an "@" (possibly empty).

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -407,6 +408,10 @@ struct CurlHttpClient::Engine {
 CurlHttpClient::CurlHttpClient(Options options)
 {
     initializeCurl();
+    if (!options.certificateAuthorities) {
+        if (const char* bundle = std::getenv("CURL_CA_BUNDLE"); bundle && *bundle)
+            options.certificateAuthorities = std::filesystem::path(bundle);
+    }
     engine_ = std::make_shared<Engine>(std::move(options));
     engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
 }

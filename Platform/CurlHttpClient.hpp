@@ -20,6 +20,8 @@ public:
     // at a loopback server that holds a certificate of their own authority.
     struct Options {
         // A PEM file of the only certificate authorities trusted, in place of the system's.
+        // Without one, the file named by the environment variable CURL_CA_BUNDLE when it is set
+        // (as the curl tool reads it), so that programs a test starts trust the test's authority.
         std::optional<std::filesystem::path> certificateAuthorities;
         // Connections to a host and port go elsewhere, as "HOST:PORT:TO-HOST:TO-PORT" (an empty
         // HOST or PORT stands for any); the request, its Host header and the certificate check

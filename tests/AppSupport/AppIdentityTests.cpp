@@ -114,5 +114,36 @@ TEST_F(AppIdentityTest, InfoReadersTakeOnlyWellFormedValues)
     EXPECT_FALSE(malformed.googleClientID());
 }
 
+TEST_F(AppIdentityTest, OnlyAnHttpsServerAddressWithoutExtrasIsUsed)
+{
+    const auto make = [&](const std::string& address) {
+        return AppIdentity::make(
+            bundle(folder / "s", { { "CFBundleIdentifier", "co.brenlow.quorvel" }, { "QuorvelServerURL", address } }), "/x",
+            dataHome);
+    };
+    const std::string accepted[] = { "https://sync.example.com", "https://sync.example.com:8443/api/",
+        "HTTPS://Sync.Example.com/api" };
+    for (const auto& address : accepted) {
+        const auto identity = make(address);
+        ASSERT_TRUE(identity.serverURL()) << address;
+        // Keys named after the server keep the configured text.
+        EXPECT_EQ(identity.serverURL()->text(), address);
+        EXPECT_EQ(identity.syncKey(), "syncOn." + address);
+        EXPECT_EQ(identity.serverURLRefusal(), std::nullopt);
+    }
+    const std::string refused[] = { "http://sync.example.com", "ftp://sync.example.com", "wss://sync.example.com",
+        "https://user:secret@sync.example.com", "https:///api", "https:sync.example.com",
+        "https://sync.example.com/api?tenant=1", "https://sync.example.com/#top", "sync.example.com" };
+    for (const auto& address : refused) {
+        const auto identity = make(address);
+        EXPECT_EQ(identity.serverURL(), std::nullopt) << address;
+        EXPECT_EQ(identity.syncKey(), std::nullopt) << address;
+        ASSERT_TRUE(identity.serverURLRefusal()) << address;
+        // The reason never repeats the address, which may hold a password.
+        EXPECT_EQ(identity.serverURLRefusal()->find("secret"), std::string::npos);
+    }
+    EXPECT_EQ(make("").serverURLRefusal(), std::nullopt);
+}
+
 } // namespace
 } // namespace quorvel

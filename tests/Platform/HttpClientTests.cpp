@@ -11,6 +11,7 @@
 #include "Platform/NetworkAddress.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/TestCertificateAuthority.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -266,6 +267,27 @@ TEST_F(HttpClientTest, CertificatesAreCheckedAgainstTheTrustedAuthoritiesAndRout
             EXPECT_EQ(error.code(), HttpError::Code::transport);
         }
     }
+    EXPECT_EQ(secure.requestCount(), 1u);
+}
+
+TEST_F(HttpClientTest, ProgramsTrustTheAuthorityNamedByTheEnvironment)
+{
+    const test::TemporaryDirectory folder;
+    const test::TestCertificateAuthority authority(folder / "authority.pem");
+    LoopbackHttpServer secure(authority.issue({ "127.0.0.1" }));
+    secure.setHandler([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::text(200, "ok"); });
+    const HttpRequest request { .url = secure.url("/") };
+    const auto fetch = [&](CurlHttpClient& client) {
+        return test::blockOn(Runtime::shared().executor(), client.send(request, 5, {}), std::chrono::seconds(30));
+    };
+    {
+        const test::ScopedEnvironment environment({ { "CURL_CA_BUNDLE", authority.file().string() } });
+        CurlHttpClient trusting;
+        EXPECT_EQ(textOf(fetch(trusting).body), "ok");
+    }
+    const test::ScopedEnvironment environment(std::map<std::string, std::string> { { "CURL_CA_BUNDLE", "" } });
+    CurlHttpClient systemTrust;
+    EXPECT_THROW(fetch(systemTrust), HttpError);
     EXPECT_EQ(secure.requestCount(), 1u);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/TestCertificateAuthority.hpp"
 
+#include <arpa/inet.h>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -100,8 +102,11 @@ TlsIdentity TestCertificateAuthority::issue(const std::vector<std::string>& name
     X509* issuer = keys_->certificate.get();
     X509_set_issuer_name(certificate.get(), X509_get_subject_name(issuer));
     std::string alternativeNames;
-    for (const auto& name : names)
-        alternativeNames += (alternativeNames.empty() ? "DNS:" : ",DNS:") + name;
+    for (const auto& name : names) {
+        in_addr address {};
+        const bool isAddress = ::inet_pton(AF_INET, name.c_str(), &address) == 1;
+        alternativeNames += (alternativeNames.empty() ? "" : ",") + std::string(isAddress ? "IP:" : "DNS:") + name;
+    }
     addExtension(certificate.get(), issuer, NID_subject_alt_name, alternativeNames);
     addExtension(certificate.get(), issuer, NID_basic_constraints, "critical,CA:FALSE");
     addExtension(certificate.get(), issuer, NID_ext_key_usage, "serverAuth");

@@ -28,7 +28,8 @@ public:
     TestCertificateAuthority& operator=(const TestCertificateAuthority&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
-    // A server certificate for these DNS names (wildcards allowed), signed by the authority.
+    // A server certificate for these DNS names (wildcards allowed) and IPv4 addresses ("127.0.0.1"),
+    // signed by the authority.
     TlsIdentity issue(const std::vector<std::string>& names) const;
 
 private:
