@@ -111,8 +111,12 @@ Rect OpenContextChart::plotFrame(Size size, const TextMeasure& measure) const
 
 void OpenContextChart::trackHover(Point location, Size size, const TextMeasure& measure)
 {
-    const Rect frame = plotFrame(size, measure);
-    hover = TimeScale { rangeStart, rangeEnd, frame.x, frame.width }.date(location.x);
+    trackHover(location, plotFrame(size, measure));
+}
+
+void OpenContextChart::trackHover(Point location, const Rect& plot)
+{
+    hover = TimeScale { rangeStart, rangeEnd, plot.x, plot.width }.date(location.x);
 }
 
 } // namespace quorvel
