@@ -2,14 +2,12 @@
 
 #include "Platform/DBusConnection.hpp"
 #include "Platform/DisplayPowerMonitor.hpp"
+#include "tests/support/AwayServicesMock.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/PrivateBus.hpp"
-#include "tests/support/WaitUntil.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 
@@ -23,84 +21,17 @@ using testing::ElementsAre;
 // logind and a screensaver stood in for by python-dbusmock on a bus of the test's own.
 class SystemAwayEventsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        logind = mock({ "--template", "logind" });
-        screenSaver
-            = mock({ "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver" });
-        for (const char* name : { "org.freedesktop.login1", "org.freedesktop.ScreenSaver" })
-            ASSERT_TRUE(test::waitUntil([&] { return runUntilDone(context, bus->nameHasOwner(name)); })) << name;
-
-        call("org.freedesktop.login1", "/org/freedesktop/login1", "AddSession", [](DBusMessageWriter& writer) {
-            writer.appendString("c1");
-            writer.appendString("seat0");
-            writer.appendUint32(::geteuid());
-            writer.appendString("tester");
-            writer.appendBool(true);
-        });
-        addMethod("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep",
-            R"(self.EmitSignal("org.freedesktop.login1.Manager", "PrepareForSleep", "b", [args[0]]))");
-        addMethod("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-            "SetActive", R"(self.EmitSignal("org.freedesktop.ScreenSaver", "ActiveChanged", "b", [args[0]]))");
-    }
-
-    std::unique_ptr<test::Subprocess> mock(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), { "/usr/bin/python3", "-m", "dbusmock", "--session" });
-        return std::make_unique<test::Subprocess>(
-            test::Subprocess::Options { arguments, { { "DBUS_SESSION_BUS_ADDRESS", privateBus.address() } } });
-    }
-
-    void call(const std::string& destination, const std::string& path, const std::string& member,
-        DBusConnection::Arguments arguments, const std::string& interface = "org.freedesktop.DBus.Mock")
-    {
-        auto reply = bus->call<bool>(
-            { destination, path, interface, member }, std::move(arguments), [](DBusMessageReader&) { return true; });
-        runUntilDone(context, std::move(reply));
-    }
-
-    void addMethod(const std::string& destination, const std::string& path, const std::string& interface,
-        const std::string& name, const std::string& code)
-    {
-        call(destination, path, "AddMethod", [=](DBusMessageWriter& writer) {
-            for (const auto& text : { interface, name, std::string("b"), std::string(), code })
-                writer.appendString(text);
-        });
-    }
-
-    // Calls a method of a stand-in service; its signal has reached the bus when this returns.
-    void trigger(const std::string& destination, const std::string& path, const std::string& interface,
-        const std::string& member, std::optional<bool> argument = std::nullopt)
-    {
-        call(
-            destination, path, member,
-            [argument](DBusMessageWriter& writer) {
-                if (argument)
-                    writer.appendBool(*argument);
-            },
-            interface);
-    }
-
     void lockSession(const std::string& member, std::optional<bool> argument = std::nullopt)
     {
-        trigger("org.freedesktop.login1", "/org/freedesktop/login1/session/c1", "org.freedesktop.login1.Session",
-            member, argument);
+        services.lockSession(member, argument);
     }
-    void sleep(bool sleeping)
-    {
-        trigger(
-            "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Sleep", sleeping);
-    }
-    void screenSaverActive(bool active)
-    {
-        trigger("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
-            "SetActive", active);
-    }
+    void sleep(bool sleeping) { services.sleep(sleeping); }
+    void screenSaverActive(bool active) { services.screenSaverActive(active); }
 
     std::shared_ptr<SystemAwayEvents> start()
     {
-        auto events = std::make_shared<SystemAwayEvents>(
-            SystemAwayEvents::Sources { bus, bus, "c1", ":4242", DisplayPowerMonitor::defaultInterval });
+        auto events = std::make_shared<SystemAwayEvents>(SystemAwayEvents::Sources {
+            bus, bus, test::AwayServicesMock::session, ":4242", DisplayPowerMonitor::defaultInterval });
         runUntilDone(context, events->ready());
         return events;
     }
@@ -114,9 +45,8 @@ protected:
 
     boost::asio::io_context context;
     test::PrivateBus privateBus;
+    test::AwayServicesMock services { privateBus.address() };
     std::shared_ptr<DBusConnection> bus = DBusConnection::open(privateBus.address(), context.get_executor());
-    std::unique_ptr<test::Subprocess> logind;
-    std::unique_ptr<test::Subprocess> screenSaver;
 };
 
 TEST_F(SystemAwayEventsTest, EventsArriveInOrderOncePerChange)
