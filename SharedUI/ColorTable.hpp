@@ -25,6 +25,7 @@ enum class ColorToken {
     sheetBackground,
     label, // primary text and symbols
     secondaryLabel,
+    tertiaryLabel, // quiet marks: quote bars
     inspectorInk, // secondary text of the context inspector
     separator,
     accent,

@@ -18,6 +18,7 @@
 #include "SharedUI/Charts/HourlyUsageChartWidget.hpp"
 #include "SharedUI/Charts/OpenContextChartWidget.hpp"
 #include "bench/HeavyStore.hpp"
+#include "bench/OffscreenApplication.hpp"
 
 namespace quorvel {
 namespace {
@@ -25,20 +26,7 @@ namespace {
 using bench::benchStore;
 using bench::dayStart;
 using bench::lastFrame;
-
-// The offscreen application the widgets need, for the length of one benchmark run.
-struct OffscreenApplication {
-    int argc = 1;
-    char name[12] = "ChartsBench";
-    char* argv[2] = { name, nullptr };
-    std::unique_ptr<QApplication> app;
-
-    OffscreenApplication()
-    {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-};
+using bench::OffscreenApplication;
 
 // The heavy day as the statistics page holds it before it draws.
 struct HeavyDay {

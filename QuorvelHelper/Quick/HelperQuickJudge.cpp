@@ -19,8 +19,6 @@ namespace quorvel {
 
 QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnalyzer> analyzer)
 {
-    const auto gateway = sharedModelGateway();
-    const auto connections = sharedModelConnections();
     QuickJudge::Environment environment;
     environment.executor = Runtime::shared().workerExecutor();
     environment.store = AppChannel::store();
@@ -29,27 +27,7 @@ QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnaly
     environment.recognizer = makeTesseractRecognizer();
     environment.judgmentLog
         = std::make_shared<QuickJudgmentLog>(AppChannel::bundleIdentifier(), AppChannel::supportDirectory());
-    environment.answer = [gateway](QuickJudge::ModelQuestion question) {
-        return gateway->answer(std::move(question.rule), ModelTask::quick, std::move(question.instructions),
-            std::move(question.prompt), std::move(question.schema), std::move(question.images),
-            std::move(question.actions));
-    };
-    environment.modelsReady = [gateway](std::vector<std::string> rules) {
-        return gateway->refreshConnections(std::move(rules));
-    };
-    environment.assignment = [connections](std::string rule) {
-        auto read = [connections, rule]() -> std::optional<QuickJudge::AssignedModel> {
-            const auto& assignments = connections->assignments();
-            const auto found = assignments.find(rule);
-            if (found == assignments.end())
-                return std::nullopt;
-            std::optional<std::string> effort;
-            if (found->second.effort)
-                effort = std::string(rawValue(*found->second.effort));
-            return QuickJudge::AssignedModel { found->second.model.id, effort };
-        };
-        return callOn(MainExecutor::get(), std::move(read));
-    };
+    connectModelGateway(environment, sharedModelGateway(), sharedModelConnections(), MainExecutor::get());
     if (analyzer) {
         environment.runStarted = [analyzer](std::string rule) { return analyzer->runStarted(std::move(rule)); };
         environment.runFinished = [analyzer](std::string rule) { return analyzer->runFinished(std::move(rule)); };
@@ -66,6 +44,45 @@ QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnaly
     environment.calendar = [] { return AppChannel::calendar(); };
     environment.language = [] { return AppChannel::resolvedLanguage(); };
     return environment;
+}
+
+void connectModelGateway(QuickJudge::Environment& environment, std::shared_ptr<ModelGateway> gateway,
+    std::shared_ptr<ModelConnections> connections, Executor main)
+{
+    environment.answer = [gateway](QuickJudge::ModelQuestion question) {
+        return gateway->answer(std::move(question.rule), ModelTask::quick, std::move(question.instructions),
+            std::move(question.prompt), std::move(question.schema), std::move(question.images),
+            std::move(question.actions));
+    };
+    environment.modelsReady = [gateway](std::vector<std::string> rules) {
+        return gateway->refreshConnections(std::move(rules));
+    };
+    environment.assignment = [connections, main](std::string rule) {
+        auto read = [connections, rule]() -> std::optional<QuickJudge::AssignedModel> {
+            const auto& assignments = connections->assignments();
+            const auto found = assignments.find(rule);
+            if (found == assignments.end())
+                return std::nullopt;
+            std::optional<std::string> effort;
+            if (found->second.effort)
+                effort = std::string(rawValue(*found->second.effort));
+            return QuickJudge::AssignedModel { found->second.model.id, effort };
+        };
+        return callOn(main, std::move(read));
+    };
+}
+
+QuickJudge::Request quickJudgeRequest(const FrameRecorder::Request& frame)
+{
+    QuickJudge::Request request;
+    request.time = frame.time;
+    request.bundleID = frame.bundleID;
+    request.isInDock = frame.isInDock;
+    request.host = frame.host;
+    request.title = frame.title;
+    request.image = frame.image;
+    request.imageTime = frame.imageTime;
+    return request;
 }
 
 } // namespace quorvel

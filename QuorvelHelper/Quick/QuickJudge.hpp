@@ -48,7 +48,7 @@ class ScreenTextRecognizer;
 //
 //     auto judge = QuickJudge::make(helperQuickJudgeEnvironment(analyzer));
 //     co_await judge->configure(rules);              // at start and on every rule change
-//     hooks.submit = [judge](FrameRecorder::Request frame) { judge->submitDetached(...); };
+//     hooks.submit = [judge](FrameRecorder::Request frame) { judge->submitDetached(quickJudgeRequest(frame)); };
 //     co_await judge->stop();                        // at quit
 class QuickJudge : public std::enable_shared_from_this<QuickJudge> {
 public:
@@ -167,7 +167,7 @@ public:
     boost::asio::awaitable<void> configure(std::vector<ContextRule> rules);
     // A captured frame; returns once every lane took it and the judgments it started at once ended.
     boost::asio::awaitable<void> submit(Request request);
-    // Starts submit without waiting for it, as the recorder hands frames over.
+    // Starts submit without waiting for it, as the recorder hands frames over (from any thread).
     void submitDetached(Request request);
     // Cancels every lane timer and refuses later frames; a judgment that runs ends on its own.
     boost::asio::awaitable<void> stop();

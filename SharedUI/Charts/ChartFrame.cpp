@@ -1,8 +1,18 @@
 #include "SharedUI/Charts/ChartFrame.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quorvel::ChartFrame {
+
+std::vector<AxisLabel> countLabels(const std::vector<int>& values)
+{
+    std::vector<AxisLabel> labels;
+    labels.reserve(values.size());
+    for (const int value : values)
+        labels.push_back({ static_cast<double>(value), std::to_string(std::abs(value)) });
+    return labels;
+}
 
 double lineHeight(TextStyle style)
 {

@@ -39,6 +39,10 @@ namespace ChartFrame {
 
 inline constexpr double labelGap = 4; // between the plot and its axis labels
 
+// Labels of count marks at their values (positions still values): each the mark's absolute
+// value, so counts drawn below zero read as positive numbers.
+std::vector<AxisLabel> countLabels(const std::vector<int>& values);
+
 // The height of one line of text in a style, in points.
 double lineHeight(TextStyle style);
 

@@ -83,4 +83,37 @@ void drawHoverMarker(QPainter& painter, const Rect& plot, const HoverMarker& mar
     drawChip(painter, marker.chip, TextStyle::caption2Semibold, ColorToken::label, ColorToken::surface, true);
 }
 
+void drawOpenCloseHover(QPainter& painter, const Rect& plot, const OpenCloseHover& hover)
+{
+    if (hover.capsule) {
+        drawHoverMarker(painter, plot, { hover.x, { hover.chip, hover.title }, hover.description });
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(QtTheme::color(ColorToken::secondaryLabel), 1));
+    painter.drawLine(QPointF(hover.x, plot.y), QPointF(hover.x, plot.maxY()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = qtRect(hover.chip);
+    const double radius = OpenCloseHover::cornerRadius;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QtTheme::color(ColorToken::surface));
+    painter.drawRoundedRect(frame, radius, radius);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QtTheme::color(ColorToken::separator), 0.5));
+    painter.drawRoundedRect(frame.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
+    painter.setFont(QtFonts::font(TextStyle::caption2Semibold));
+    painter.setPen(QtTheme::color(ColorToken::label));
+    painter.drawText(qtRect(hover.titleFrame), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        QString::fromStdString(hover.title));
+    for (const auto& row : hover.rows) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QtTheme::color(OpenCloseText::strongColor(row.productivity)));
+        painter.drawRoundedRect(qtRect(row.swatch), 2, 2);
+        painter.setPen(QtTheme::color(ColorToken::label));
+        painter.drawText(qtRect(row.text), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QString::fromStdString(row.line));
+    }
+    painter.restore();
+}
+
 } // namespace quorvel::ChartPainter

@@ -7,6 +7,7 @@
 
 #include "Foundation/Geometry.hpp"
 #include "SharedUI/Charts/ChartFrame.hpp"
+#include "SharedUI/Charts/OpenCloseText.hpp"
 #include "SharedUI/ColorTable.hpp"
 
 namespace quorvel::ChartPainter {
@@ -24,5 +25,8 @@ void drawRule(QPainter& painter, const Rect& plot, double y, bool dashed);
 void drawChip(QPainter& painter, const ChartChip& chip, TextStyle style, ColorToken ink, ColorToken fill, bool bordered);
 // The rule at the hovered time over the plot's height and its chip.
 void drawHoverMarker(QPainter& painter, const Rect& plot, const HoverMarker& marker);
+// The rule of the open-and-close charts' hover and its chip: one line on a capsule, or a title
+// and rows of counts on a rounded rectangle.
+void drawOpenCloseHover(QPainter& painter, const Rect& plot, const OpenCloseHover& hover);
 
 } // namespace quorvel::ChartPainter

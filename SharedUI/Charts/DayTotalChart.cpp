@@ -49,7 +49,11 @@ DayTotalChart::Layout DayTotalChart::layout(double width, const TextMeasure& mea
 
 void DayTotalChart::trackHover(Point location, double width, const TextMeasure& measure)
 {
-    const Layout drawn = layout(width, measure);
+    trackHover(location, layout(width, measure));
+}
+
+void DayTotalChart::trackHover(Point location, const Layout& drawn)
+{
     const Rect& pie = drawn.pie;
     const bool overPie = location.x >= pie.x && location.x < pie.maxX() && location.y >= pie.y && location.y < pie.maxY();
     pieHover = overPie ? DayTotal::kind({ location.x - pie.x, location.y - pie.y }, pie.size(), slices) : std::nullopt;

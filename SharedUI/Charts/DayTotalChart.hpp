@@ -49,6 +49,8 @@ struct DayTotalChart {
 
     // The pointer at a point of the chart: over the pie it picks a sector, over the legend a row.
     void trackHover(Point location, double width, const TextMeasure& measure);
+    // The same over a layout at hand.
+    void trackHover(Point location, const Layout& drawn);
     void endHover();
 };
 

@@ -61,10 +61,21 @@ QSize DayTotalChartWidget::sizeHint() const
 void DayTotalChartWidget::resizeEvent(QResizeEvent*)
 {
     chart_.legendHeight = chart_.layout(width(), QtFonts::measure()).legend.size.height;
+    layout_.reset();
+}
+
+const DayTotalChart::Layout& DayTotalChartWidget::laidOut() const
+{
+    if (!layout_ || layoutWidth_ != width()) {
+        layout_ = chart_.layout(width(), QtFonts::measure());
+        layoutWidth_ = width();
+    }
+    return *layout_;
 }
 
 void DayTotalChartWidget::hoverChanged()
 {
+    layout_.reset();
     const auto kind = chart_.highlighted();
     setAccessibleDescription(kind ? QString::fromStdString(DayTotalSwatch::title(*kind, chart_.language)) : QString());
     update();
@@ -72,8 +83,11 @@ void DayTotalChartWidget::hoverChanged()
 
 void DayTotalChartWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    chart_.trackHover({ event->position().x(), event->position().y() }, width(), QtFonts::measure());
-    hoverChanged();
+    const auto pie = chart_.pieHover;
+    const auto row = chart_.rowHover;
+    chart_.trackHover({ event->position().x(), event->position().y() }, laidOut());
+    if (chart_.pieHover != pie || chart_.rowHover != row)
+        hoverChanged();
 }
 
 void DayTotalChartWidget::leaveEvent(QEvent*)
@@ -84,7 +98,7 @@ void DayTotalChartWidget::leaveEvent(QEvent*)
 
 void DayTotalChartWidget::paintEvent(QPaintEvent*)
 {
-    const auto layout = chart_.layout(width(), QtFonts::measure());
+    const auto& layout = laidOut();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pie = ChartPainter::qtRect(layout.pie);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QWidget>
 
 #include "SharedUI/Charts/DayTotalChart.hpp"
@@ -28,8 +30,13 @@ protected:
 
 private:
     void hoverChanged();
+    // The chart laid out at the widget's width, kept until the values, the hover or the width
+    // change: the pointer's move and the paint share it.
+    const DayTotalChart::Layout& laidOut() const;
 
     DayTotalChart chart_;
+    mutable std::optional<DayTotalChart::Layout> layout_;
+    mutable int layoutWidth_ = 0;
 };
 
 } // namespace quorvel

@@ -108,7 +108,11 @@ HourlyUsageChart::Drawing HourlyUsageChart::draw(Size size, const TextMeasure& m
 
 void HourlyUsageChart::trackHover(Point location, Size size, const TextMeasure& measure)
 {
-    const Rect plot = ChartFrame::plot({ 0, 0, size.width, size.height }, minuteLabels(top(), bottom(), language), measure);
+    trackHover(location, ChartFrame::plot({ 0, 0, size.width, size.height }, minuteLabels(top(), bottom(), language), measure));
+}
+
+void HourlyUsageChart::trackHover(Point location, const Rect& plot)
+{
     hover = TimeScale { dayStart, dayEnd, plot.x, plot.width }.date(location.x);
 }
 

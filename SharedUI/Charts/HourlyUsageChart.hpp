@@ -54,6 +54,8 @@ struct HourlyUsageChart {
     Drawing draw(Size size, const TextMeasure& measure) const;
 
     void trackHover(Point location, Size size, const TextMeasure& measure);
+    // The same with the plot of a drawing at hand.
+    void trackHover(Point location, const Rect& plot);
     void endHover() { hover.reset(); }
 };
 

@@ -15,14 +15,6 @@ Rect insetBounds(Size size, bool hasChip)
     return { inset, 0, std::max(0.0, size.width - inset), size.height };
 }
 
-std::vector<AxisLabel> countLabels(int top)
-{
-    std::vector<AxisLabel> labels;
-    for (int value : openContextAxisValues(top))
-        labels.push_back({ static_cast<double>(value), std::to_string(value) });
-    return labels;
-}
-
 } // namespace
 
 std::vector<OpenContextHistory::Point> OpenContextChart::points() const
@@ -45,7 +37,7 @@ OpenContextChart::Drawing OpenContextChart::draw(Size size, const TextMeasure& m
 {
     Drawing drawing;
     const int top = countTop();
-    std::vector<AxisLabel> labels = countLabels(top);
+    std::vector<AxisLabel> labels = ChartFrame::countLabels(openContextAxisValues(top));
     drawing.bounds = insetBounds(size, current.has_value());
     drawing.plot = ChartFrame::plot(drawing.bounds, labels, measure);
     const Rect& plot = drawing.plot;
@@ -106,13 +98,17 @@ OpenContextChart::Drawing OpenContextChart::draw(Size size, const TextMeasure& m
 
 Rect OpenContextChart::plotFrame(Size size, const TextMeasure& measure) const
 {
-    return ChartFrame::plot(insetBounds(size, current.has_value()), countLabels(countTop()), measure);
+    return ChartFrame::plot(insetBounds(size, current.has_value()), ChartFrame::countLabels(openContextAxisValues(countTop())), measure);
 }
 
 void OpenContextChart::trackHover(Point location, Size size, const TextMeasure& measure)
 {
-    const Rect frame = plotFrame(size, measure);
-    hover = TimeScale { rangeStart, rangeEnd, frame.x, frame.width }.date(location.x);
+    trackHover(location, plotFrame(size, measure));
+}
+
+void OpenContextChart::trackHover(Point location, const Rect& plot)
+{
+    hover = TimeScale { rangeStart, rangeEnd, plot.x, plot.width }.date(location.x);
 }
 
 } // namespace quorvel

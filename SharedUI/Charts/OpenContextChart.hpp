@@ -69,6 +69,8 @@ struct OpenContextChart {
 
     // The pointer at a point of the chart; leaving it clears the hover.
     void trackHover(Point location, Size size, const TextMeasure& measure);
+    // The same with the plot of a drawing at hand.
+    void trackHover(Point location, const Rect& plot);
     void endHover() { hover.reset(); }
 };
 

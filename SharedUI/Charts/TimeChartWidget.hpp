@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -31,12 +33,25 @@ public:
 
 protected:
     Size chartSize() const { return { static_cast<double>(width()), static_cast<double>(height()) }; }
-    typename Chart::Drawing drawing() const { return chart_.draw(chartSize(), QtFonts::measure()); }
+    // The chart drawn at the widget's size. A hover repaint draws it once: the pointer's move,
+    // the accessible description and the paint share it until the values, the hover or the size
+    // change.
+    const typename Chart::Drawing& drawing() const
+    {
+        const Size size = chartSize();
+        if (!drawn_ || drawnSize_ != size) {
+            drawn_ = chart_.draw(size, QtFonts::measure());
+            drawnSize_ = size;
+        }
+        return *drawn_;
+    }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        chart_.trackHover({ event->position().x(), event->position().y() }, chartSize(), QtFonts::measure());
-        hoverChanged();
+        const auto previous = chart_.hover;
+        chart_.trackHover({ event->position().x(), event->position().y() }, drawing().plot);
+        if (chart_.hover != previous)
+            hoverChanged();
     }
     void leaveEvent(QEvent*) override
     {
@@ -47,12 +62,15 @@ protected:
 private:
     void hoverChanged()
     {
-        const auto marker = drawing().marker;
+        drawn_.reset();
+        const auto& marker = drawing().marker;
         setAccessibleDescription(marker ? QString::fromStdString(marker->description) : QString());
         update();
     }
 
     Chart chart_;
+    mutable std::optional<typename Chart::Drawing> drawn_;
+    mutable Size drawnSize_;
 };
 
 } // namespace quorvel

@@ -1,4 +1,4 @@
-// The three charts drawn offscreen from a day read back from a store file, checked by pixels at
+// The day charts drawn offscreen from a day read back from a store file, checked by pixels at
 // the places their models name.
 #include <cmath>
 
@@ -12,6 +12,9 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "SharedUI/Charts/DayAverageChartWidget.hpp"
+#include "SharedUI/Charts/DayCumulativeContextChartWidget.hpp"
+#include "SharedUI/Charts/DayOpenCloseChartWidget.hpp"
 #include "SharedUI/Charts/DayTotalChartWidget.hpp"
 #include "SharedUI/Charts/DayTotalLegendWidget.hpp"
 #include "SharedUI/Charts/HourlyUsageChartWidget.hpp"
@@ -61,6 +64,11 @@ struct StoreDay {
                    "prompt_version) VALUES (1, 1, ?, ?, 'Editor', 'Writing', '[]', 1, 'topic', 1), "
                    "(2, 1, ?, ?, 'Editor', 'Reading', '[]', 2, 'topic', 1)",
                 { at(9).secondsSince1970(), at(11).secondsSince1970(), at(11).secondsSince1970(), at(12).secondsSince1970() });
+            // Report opens at 09:05 and closes at 10:30; News opens at 09:20 and closes at 12:10.
+            db.run("INSERT INTO context_status_changes (context_id, status, changed_at) VALUES (1, 'open', ?), "
+                   "(2, 'open', ?), (1, 'closed', ?), (2, 'closed', ?)",
+                { at(9 + 5 / 60.0).secondsSince1970(), at(9 + 20 / 60.0).secondsSince1970(), at(10.5).secondsSince1970(),
+                    at(12 + 10 / 60.0).secondsSince1970() });
             db.run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 5399) "
                    "INSERT INTO frames (captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock) "
                    "SELECT ? + 2 * i, '/recordings/a.mp4', i, 0, 1, 1 FROM n",
@@ -214,6 +222,97 @@ TEST_F(ChartWidgetTest, DayTotalFadesWhatIsNotHoveredInBothPalettes)
         EXPECT_TRUE(test::near(pixel(image, origin.x() + productiveRow.swatch.x + 5, origin.y() + productiveRow.swatch.y + 5),
             test::over(QtTheme::color(ColorToken::productive), 0.35, surface)));
     }
+}
+
+TEST_F(ChartWidgetTest, OpenAndCloseBarsStandAboveAndHangBelowZero)
+{
+    ASSERT_EQ(day->snapshot.statusChanges.size(), 4u);
+    DayOpenCloseChartWidget widget({ .changes = day->snapshot.statusChanges, .selection = OpenCloseCounts::Selection::both,
+        .dayStart = at(0), .dayEnd = at(24), .calendar = calendar });
+    widget.resize(600, 150);
+    const QImage image = drawn(widget);
+    const auto drawing = widget.chart().draw({ 600, 150 }, QtFonts::measure());
+    const TimeScale time { at(0), at(24), drawing.plot.x, drawing.plot.width };
+    const ValueScale counts { -2, 2, drawing.plot.y, drawing.plot.height };
+    const auto near = [&](double hours, double count, ColorToken token) {
+        return test::near(pixel(image, time.x(at(hours)), counts.y(count)), QtTheme::color(token));
+    };
+    EXPECT_TRUE(near(9.5, 0.5, ColorToken::productive)); // next to the zero line
+    EXPECT_TRUE(near(9.5, 1.5, ColorToken::unproductive)); // stacked on it
+    EXPECT_TRUE(near(10.5, -0.5, ColorToken::productiveSoft));
+    EXPECT_TRUE(near(12.5, -0.5, ColorToken::unproductiveSoft));
+    EXPECT_TRUE(near(11.5, 0.5, ColorToken::surface));
+}
+
+TEST_F(ChartWidgetTest, CumulativeBandLiesBetweenTheOpenedAndClosedLines)
+{
+    DayCumulativeContextChartWidget widget({ .changes = day->snapshot.statusChanges,
+        .selection = OpenCloseCounts::Selection::productive, .dayStart = at(0), .dayEnd = at(24), .now = at(13),
+        .calendar = calendar });
+    widget.resize(600, 150);
+    hover(widget, QPointF(300, 80));
+    ASSERT_TRUE(widget.chart().hover);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&widget, &leave);
+    const QImage image = drawn(widget);
+    const auto drawing = widget.chart().draw({ 600, 150 }, QtFonts::measure());
+    const TimeScale time { at(0), at(24), drawing.plot.x, drawing.plot.width };
+    const ValueScale counts { 0, 2, drawing.plot.y, drawing.plot.height };
+    // Opened 1 from 09:05, closed 1 from 10:30: a band between them only in the meantime.
+    EXPECT_TRUE(test::near(pixel(image, time.x(at(10)), counts.y(0.5)), QtTheme::color(ColorToken::productiveSoft)));
+    EXPECT_TRUE(test::near(pixel(image, time.x(at(11.5)), counts.y(0.5)), QtTheme::color(ColorToken::surface)));
+    EXPECT_TRUE(test::near(pixel(image, time.x(at(11.5)), counts.y(1)), QtTheme::color(ColorToken::productive), 40));
+    // The lines end at now.
+    EXPECT_TRUE(test::near(pixel(image, time.x(at(12.75)), counts.y(1)), QtTheme::color(ColorToken::productive), 40));
+    EXPECT_FALSE(test::near(pixel(image, time.x(at(14)), counts.y(1)), QtTheme::color(ColorToken::productive), 60));
+}
+
+TEST_F(ChartWidgetTest, DayAverageDashedBudgetRuleAndTheSelectedWeekday)
+{
+    const auto segments = OpenContextHistory::workSegments(usage.workSpans, usage.recorded, day->openCounts, at(12.5), calendar);
+    const auto today = OpenContextAverage::dayTotals(day->openCounts, segments);
+    ASSERT_GT(today.seconds, 0);
+    std::vector<Date> days;
+    std::vector<OpenContextAverage::Slot> slots;
+    for (int index = 0; index < 7; ++index) {
+        days.push_back(at(24.0 * (index - 3)));
+        slots.push_back(index == 3 ? OpenContextAverage::Slot::day(today)
+                                   : OpenContextAverage::Slot::day({ 3600.0 * index, 3600, index }));
+    }
+    DayAverageChartWidget widget({ .days = days, .slots = slots, .selected = at(0), .budget = 3, .calendar = calendar });
+    widget.resize(420, 150);
+    const QImage image = drawn(widget);
+    const auto drawing = widget.chart().draw({ 420, 150 }, QtFonts::measure());
+
+    // The rule to the right of the last bar: 4 points on, 3 off.
+    const int row = static_cast<int>(std::floor(drawing.budgetY));
+    const QColor ink = QtTheme::color(ColorToken::secondaryLabel);
+    std::string pattern;
+    for (int x = static_cast<int>(drawing.plot.maxX()) - 30; x < static_cast<int>(drawing.plot.maxX()) - 2; ++x)
+        pattern += test::near(image.pixelColor(x, row), ink, 30) ? '#' : '.';
+    EXPECT_NE(pattern.find("####...####"), std::string::npos) << pattern;
+
+    // Only the selected day's weekday is written in the primary colour.
+    const auto darkest = [&](const DayAverageChart::DayLabel& label) {
+        int value = 255;
+        const int top = static_cast<int>(drawing.plot.maxY() + ChartFrame::labelGap);
+        for (int y = top; y < top + 11; ++y) {
+            for (int x = static_cast<int>(label.x) - 12; x < static_cast<int>(label.x) + 12; ++x)
+                value = std::min(value, qGray(image.pixel(x, y)));
+        }
+        return value;
+    };
+    ASSERT_TRUE(drawing.dayLabels[3].isSelected);
+    EXPECT_LT(darkest(drawing.dayLabels[3]), 80);
+    EXPECT_GT(darkest(drawing.dayLabels[2]), 100);
+    // The selected bar opaque, the others faded.
+    const auto& selectedBar = drawing.bars[3];
+    EXPECT_EQ(selectedBar.index, 3);
+    EXPECT_TRUE(test::near(pixel(image, selectedBar.frame.x + selectedBar.frame.width / 2, selectedBar.frame.maxY() - 2),
+        QtTheme::color(selectedBar.fill)));
+    const auto& faded = drawing.bars[1];
+    EXPECT_TRUE(test::near(pixel(image, faded.frame.x + faded.frame.width / 2, faded.frame.maxY() - 2),
+        test::over(QtTheme::color(faded.fill), 0.35, QtTheme::color(ColorToken::surface))));
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "Quorvel/Views/Notes/ContextNoteText.hpp"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ContextCore/Notes/ContextNoteMarkdown.hpp"
+#include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
+#include "SharedUI/QtFonts.hpp"
+
+namespace quorvel {
+
+ContextNoteText::ContextNoteText(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ContextNoteText::setText(const std::string& text)
+{
+    if (text == text_ && (label_ != nullptr || view_ != nullptr))
+        return;
+    text_ = text;
+    const auto blocks = ContextNoteMarkdown::blocks(text);
+    const bool plain = ContextNoteMarkdown::isPlain(blocks, text);
+    if (plain) {
+        if (label_ == nullptr) {
+            label_ = new QLabel(this);
+            label_->setTextFormat(Qt::PlainText);
+            label_->setWordWrap(true);
+            label_->setFont(QtFonts::font(TextStyle::body));
+            label_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            label_->setContextMenuPolicy(Qt::NoContextMenu);
+            layout()->addWidget(label_);
+        }
+        label_->setText(QString::fromStdString(text));
+    } else {
+        if (view_ == nullptr) {
+            view_ = new ContextNoteTextView(this);
+            layout()->addWidget(view_);
+        }
+        view_->show(text, blocks);
+    }
+    // Each kind is made on first use and kept, hidden while the other shows.
+    if (label_ != nullptr)
+        label_->setVisible(plain);
+    if (view_ != nullptr)
+        view_->setVisible(!plain);
+    updateGeometry();
+}
+
+} // namespace quorvel

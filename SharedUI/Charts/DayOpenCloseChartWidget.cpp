@@ -1,0 +1,24 @@
+#include "SharedUI/Charts/DayOpenCloseChartWidget.hpp"
+
+#include <QPainter>
+
+#include "SharedUI/Charts/ChartPainter.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel {
+
+void DayOpenCloseChartWidget::paintEvent(QPaintEvent*)
+{
+    using namespace ChartPainter;
+    const auto& drawn = drawing();
+    QPainter painter(this);
+    drawValueAxis(painter, drawn.plot, drawn.countLabels);
+    drawHourAxis(painter, drawn.plot, drawn.hourLabels);
+    for (const auto& bar : drawn.bars)
+        painter.fillRect(qtRect(bar.frame), QtTheme::color(bar.fill));
+    drawRule(painter, drawn.plot, drawn.zeroY, false);
+    if (drawn.marker)
+        drawOpenCloseHover(painter, drawn.plot, *drawn.marker);
+}
+
+} // namespace quorvel
