@@ -119,17 +119,28 @@ protected:
         return test::runUntilDone(context, std::move(coroutine));
     }
 
-    // Runs the actor until it has nothing to do.
+    // Runs the actor until it has nothing to do. A store read the actor awaits runs on the worker
+    // pool and leaves the worker idle meanwhile, so the actor counts as at rest only once it has
+    // stayed idle for a while.
     void settle()
     {
         auto idle = [this]() -> boost::asio::awaitable<bool> {
             const auto state = co_await analyzer->state();
             co_return !state.working;
         };
-        for (int round = 0; round < 1000; ++round) {
+        constexpr auto quietTime = std::chrono::milliseconds(30);
+        std::optional<std::chrono::steady_clock::time_point> quietSince;
+        for (int round = 0; round < 2000; ++round) {
             test::runReady(context);
             context.run_for(std::chrono::milliseconds(2));
-            if (run(idle()))
+            if (!run(idle())) {
+                quietSince.reset();
+                continue;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (!quietSince)
+                quietSince = now;
+            else if (now - *quietSince >= quietTime)
                 return;
         }
         FAIL() << "the analysis did not come to rest";
