@@ -61,16 +61,18 @@ void newline(std::string& out, JsonStyle style, int depth)
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
-void write(std::string& out, const Json& value, JsonStyle style, int depth)
+// Objects come out in the order the value holds them: sorted for Json, as inserted for
+// OrderedJson.
+template <class Value> void write(std::string& out, const Value& value, JsonStyle style, int depth)
 {
     switch (value.type()) {
-    case Json::value_t::null: out += "null"; break;
-    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-    case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
-    case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
-    case Json::value_t::number_float: writeDouble(out, value.get<double>()); break;
-    case Json::value_t::string: writeString(out, value.get_ref<const std::string&>()); break;
-    case Json::value_t::array: {
+    case Value::value_t::null: out += "null"; break;
+    case Value::value_t::boolean: out += value.template get<bool>() ? "true" : "false"; break;
+    case Value::value_t::number_integer: out += std::to_string(value.template get<std::int64_t>()); break;
+    case Value::value_t::number_unsigned: out += std::to_string(value.template get<std::uint64_t>()); break;
+    case Value::value_t::number_float: writeDouble(out, value.template get<double>()); break;
+    case Value::value_t::string: writeString(out, value.template get_ref<const std::string&>()); break;
+    case Value::value_t::array: {
         if (value.empty()) {
             out += "[]";
             break;
@@ -88,7 +90,7 @@ void write(std::string& out, const Json& value, JsonStyle style, int depth)
         out += ']';
         break;
     }
-    case Json::value_t::object: {
+    case Value::value_t::object: {
         if (value.empty()) {
             out += "{}";
             break;
@@ -108,8 +110,8 @@ void write(std::string& out, const Json& value, JsonStyle style, int depth)
         out += '}';
         break;
     }
-    case Json::value_t::binary: throw JsonError("JSON cannot hold binary values");
-    case Json::value_t::discarded: throw JsonError("JSON value was discarded");
+    case Value::value_t::binary: throw JsonError("JSON cannot hold binary values");
+    case Value::value_t::discarded: throw JsonError("JSON value was discarded");
     }
 }
 
@@ -149,6 +151,13 @@ void checkText(std::string_view text)
 } // namespace
 
 std::string canonicalJson(const Json& value, JsonStyle style)
+{
+    std::string out;
+    write(out, value, style, 0);
+    return out;
+}
+
+std::string orderedJson(const OrderedJson& value, JsonStyle style)
 {
     std::string out;
     write(out, value, style, 0);

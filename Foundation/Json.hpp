@@ -30,6 +30,12 @@ enum class JsonStyle {
 // and infinities.
 std::string canonicalJson(const Json& value, JsonStyle style = JsonStyle::compact);
 
+// Objects keep their keys in insertion order: the form of texts whose keys follow a declaration.
+using OrderedJson = nlohmann::ordered_json;
+
+// The canonical writer's layout for a value whose keys keep their insertion order.
+std::string orderedJson(const OrderedJson& value, JsonStyle style = JsonStyle::pretty);
+
 // Parses a whole JSON text; throws JsonError with the parser's position on failure.
 Json parseJson(std::string_view text);
 

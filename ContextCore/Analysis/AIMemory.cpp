@@ -10,8 +10,6 @@ namespace quorvel {
 
 namespace {
 
-using OrderedJson = nlohmann::ordered_json;
-
 OrderedJson orderedNotes(const std::vector<AIMemory::Named::Note>& notes)
 {
     OrderedJson array = OrderedJson::array();
@@ -196,8 +194,8 @@ std::string AIMemory::Named::json() const
             { "sites", orderedSites(sites) },
             { "general", general },
         };
-        return dump(json, 2);
-    } catch (const nlohmann::json::exception&) {
+        return orderedJson(json);
+    } catch (const std::exception&) {
         return "{}";
     }
 }

@@ -12,6 +12,9 @@ struct ProductivityCorrection {
     std::string about;
     ContextProductivity original = ContextProductivity::productive; // before the change
     ContextProductivity current = ContextProductivity::productive; // after it
+
+    // "name (about): productive → unproductive"; without the parentheses for an empty about.
+    std::string promptLine() const;
 };
 
 } // namespace quorvel

@@ -90,6 +90,9 @@ struct ProjectCorrection {
     std::optional<std::string> from;
     std::optional<std::string> to;
 
+    // "context: old → new", "none" standing for a missing project.
+    std::string promptLine() const;
+
     friend bool operator==(const ProjectCorrection&, const ProjectCorrection&) = default;
 };
 

@@ -313,6 +313,16 @@ boost::asio::awaitable<bool> ContextAnalyzer::hasPendingRecording()
     return actor_.call(std::move(pending));
 }
 
+boost::asio::awaitable<bool> ContextAnalyzer::isRuleOn(std::string rule)
+{
+    auto on = [self = shared_from_this(), rule = std::move(rule)] {
+        return std::ranges::any_of(self->rules_, [&](const ContextRule& candidate) {
+            return candidate.id == rule && candidate.isOn;
+        });
+    };
+    return actor_.call(std::move(on));
+}
+
 boost::asio::awaitable<ContextAnalyzer::State> ContextAnalyzer::state()
 {
     return actor_.call(&ContextAnalyzer::stateIsolated, shared_from_this());

@@ -108,6 +108,8 @@ public:
     boost::asio::awaitable<void> runStarted(std::string rule);
     // Queues the rules that the rule's finish starts.
     boost::asio::awaitable<void> runFinished(std::string rule);
+    // Whether the rule is among the rules in effect and on.
+    boost::asio::awaitable<bool> isRuleOn(std::string rule);
     // Whether recorded work waits for analysis (queued batches or waiting segments).
     boost::asio::awaitable<bool> hasPendingRecording();
 

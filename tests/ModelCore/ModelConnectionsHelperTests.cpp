@@ -7,6 +7,7 @@
 #include "Platform/UserDefaults.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/MemorySecretStore.hpp"
+#include "tests/support/ProcessSignal.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
@@ -68,10 +69,13 @@ protected:
 
 TEST_F(ModelConnectionsHelperTest, SettingsWrittenByTheAppInAnotherProcessReload)
 {
-    const auto helper = makeStore(true, openDefaults());
-    EXPECT_TRUE(helper->connections().empty());
-
+    // A forked child holds only the forking thread, so a lock held by another thread at the fork
+    // (the allocator's, taken by a folder watcher) would stay held there for good: the app
+    // forks before the helper's settings start their watcher, and waits for its turn.
+    test::ProcessSignal helperReady;
     test::ChildProcess app([&] {
+        if (!helperReady.wait())
+            return false;
         auto store = makeStore(false, openDefaults());
         const auto id = store->add(ModelKind::compatible, "Local", Url::parse("http://127.0.0.1:11434/v1"), std::nullopt);
         if (!id)
@@ -79,6 +83,9 @@ TEST_F(ModelConnectionsHelperTest, SettingsWrittenByTheAppInAnotherProcessReload
         store->assign(ModelInfo { "m", "M", {} }, *id, "consolidate");
         return true;
     });
+    const auto helper = makeStore(true, openDefaults());
+    EXPECT_TRUE(helper->connections().empty());
+    helperReady.notify();
     ASSERT_TRUE(app.succeeded());
 
     const auto before = helper->revision(Uuid::random());

@@ -125,7 +125,7 @@ TEST(AIMemory, StoredDocumentKeepsItsKeyOrderAndEscapesSlashes)
     AIMemory memory;
     EXPECT_EQ(memory.json(), R"({"projects":[],"apps":[],"sites":[],"general":[]})");
     EXPECT_EQ(
-        memory.named({}).json(), "{\n  \"projects\": [],\n  \"apps\": [],\n  \"sites\": [],\n  \"general\": []\n}");
+        memory.named({}).json(), "{\n  \"projects\" : [],\n  \"apps\" : [],\n  \"sites\" : [],\n  \"general\" : []\n}");
 
     memory.projects = { { 3, "see a/b" } };
     memory.apps = { { "Figma", "설계" } };

@@ -1,0 +1,120 @@
+#include <map>
+#include <set>
+
+#include "ContextCore/Analysis/ActivitySpans.hpp"
+#include "ContextCore/Analysis/FrameSelection.hpp"
+#include "ContextCore/Quick/QuickFlow.hpp"
+#include "ContextStorage/ContextStore.hpp"
+#include "Foundation/RunBlocking.hpp"
+#include "Platform/FrameImages.hpp"
+#include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
+#include "QuorvelHelper/Analysis/AnalysisPassError.hpp"
+#include "QuorvelHelper/Analysis/AnalysisRun.hpp"
+
+namespace quorvel {
+namespace {
+
+using FrameTable = std::map<std::int64_t, std::vector<std::uint8_t>>; // frame index -> bytes
+
+} // namespace
+
+boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
+    ContextRule rule, std::shared_ptr<AnalysisRun> run, CancellationToken token)
+{
+    const auto store = environment_.store;
+    if (!store || !run->batch || run->batch->segments.empty())
+        co_return;
+    const auto& segments = run->batch->segments;
+    const double interval = environment_.captureInterval();
+    const auto calendar = environment_.calendar();
+    BatchPlan plan;
+    plan.segments = segments;
+    plan.start = segments.front().firstFrame;
+    plan.end = segments.back().lastFrame.adding(interval);
+    std::vector<std::string> paths;
+    for (const auto& segment : segments)
+        paths.push_back(segment.path);
+
+    const auto readReferences = [paths](ContextStore& store) { return store.segmentFrames(paths); };
+    const auto references = co_await store->call(readReferences);
+
+    // Every segment decoded once, one after the other, for the gray thumbnails.
+    const auto readThumbnails = [this, paths] {
+        std::map<std::string, FrameTable> thumbnails;
+        for (const auto& path : paths) {
+            FrameTable table;
+            readFrames(path, [&table](std::int64_t second, const PixelImage& image) {
+                return FrameImages::collectThumbnail(second, image, table);
+            });
+            thumbnails[path] = std::move(table);
+        }
+        return thumbnails;
+    };
+    const auto thumbnails = co_await runBlocking(readThumbnails);
+
+    std::vector<ContextStore::SegmentFrame> available;
+    std::vector<FrameSelection::Frame> frames;
+    for (const auto& reference : references) {
+        const auto table = thumbnails.find(reference.segmentPath);
+        if (table == thumbnails.end())
+            continue;
+        const auto thumbnail = table->second.find(reference.frameIndex);
+        if (thumbnail == table->second.end())
+            continue;
+        available.push_back(reference);
+        frames.push_back({ reference.capturedAt, Bytes(thumbnail->second.begin(), thumbnail->second.end()) });
+    }
+    if (available.empty()) {
+        run->plan = std::move(plan);
+        co_return;
+    }
+
+    const auto choice = FrameSelection::select(frames, interval, FrameSelection::changeThreshold);
+    std::map<std::string, std::set<std::int64_t>> wanted;
+    for (const std::size_t pick : choice.picks)
+        wanted[available.at(pick).segmentPath].insert(available.at(pick).frameIndex);
+    // Only segments with picked frames are decoded again, each up to its last picked frame.
+    const auto readImages = [this, wanted] {
+        std::map<std::string, FrameTable> images;
+        for (const auto& [path, indices] : wanted) {
+            FrameTable table;
+            readFrames(path, [&](std::int64_t second, const PixelImage& image) {
+                return FrameImages::collectJPEG(second, image, indices, table);
+            });
+            images[path] = std::move(table);
+        }
+        return images;
+    };
+    const auto images = co_await runBlocking(readImages);
+    std::vector<Bytes> attached;
+    for (const std::size_t pick : choice.picks) {
+        const auto& reference = available.at(pick);
+        const auto table = images.find(reference.segmentPath);
+        if (table == images.end())
+            continue;
+        if (const auto image = table->second.find(reference.frameIndex); image != table->second.end())
+            attached.emplace_back(image->second.begin(), image->second.end());
+    }
+    if (attached.size() != choice.picks.size())
+        throw AnalysisPassError(AnalysisPassError::Kind::unreadableFrame);
+
+    std::string input = "Period: " + QuickFlow::clockTime(plan.start, calendar) + " ~ "
+        + QuickFlow::clockTime(plan.end, calendar) + "\n\nTimeline:";
+    for (std::size_t index = 0; index < choice.lines.size(); ++index)
+        input += "\n" + choice.lines[index].text(calendar);
+
+    const auto answer = co_await ask(
+        rule, RuleTarget::recording, ModelTask::logActivity, std::move(input), false, std::move(attached), std::move(token));
+    std::vector<std::string> starts;
+    for (const auto& item : answer.log)
+        starts.push_back(item.start);
+    for (const auto& span : ActivitySpans::spans(starts, plan.start, plan.end, calendar)) {
+        const auto& item = answer.log.at(static_cast<std::size_t>(span.index));
+        plan.activities.push_back({ span.start, span.end, item.app, item.text, item.clues, std::nullopt, "" });
+    }
+    if (plan.activities.empty())
+        throw AnalysisPassError(AnalysisPassError::Kind::noActivity);
+    run->plan = std::move(plan);
+}
+
+} // namespace quorvel
