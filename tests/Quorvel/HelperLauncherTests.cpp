@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -36,18 +37,26 @@ void writeFile(const fs::path& file, const std::string& text)
     std::ofstream(file) << text;
 }
 
+// The identifier of this test program's installations: its own, so that the installations of
+// tests running beside it (and their helpers) are no copies of these.
+std::string identifier()
+{
+    return "co.brenlow.quorvel.test" + std::to_string(::getpid());
+}
+
 // Quorvel/{Info.json,bin/} and Quorvel/helper/Quorvel Helper/{Info.json,bin/quorvel-helper}.
 HelperLauncher::Installation install(const fs::path& root)
 {
     const fs::path helper = root / "helper" / "Quorvel Helper";
     writeFile(root / "Info.json",
-        R"({"CFBundleIdentifier": "co.brenlow.quorvel", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
+        R"({"CFBundleIdentifier": ")" + identifier() + R"(", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
     writeFile(helper / "Info.json",
-        R"({"CFBundleIdentifier": "co.brenlow.quorvel.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
+        R"({"CFBundleIdentifier": ")" + identifier()
+            + R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
     fs::create_directories(root / "bin");
     fs::create_directories(helper / "bin");
     fs::copy_file(QUORVEL_HELPER_STANDIN, helper / "bin" / "quorvel-helper");
-    return { "co.brenlow.quorvel", fs::canonical(root), "co.brenlow.quorvel.helper", fs::canonical(helper), "Quorvel Helper" };
+    return { identifier(), fs::canonical(root), identifier() + ".helper", fs::canonical(helper), "Quorvel Helper" };
 }
 
 class HelperLauncherTest : public testing::Test {
