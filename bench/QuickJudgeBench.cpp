@@ -14,7 +14,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
-#include "QuorvelHelper/Quick/QuickPromptTexts.hpp"
+#include "QuorvelHelper/Analysis/ProjectInputs.hpp"
 #include "bench/HeavyStore.hpp"
 
 namespace quorvel {
@@ -43,8 +43,8 @@ void askAboutAPickedFrame(benchmark::State& state)
         benchmark::DoNotOptimize(question.prompt.size());
         co_return RuleAnswer {};
     };
-    environment.projectInputs = QuickPromptTexts::projectInputs;
-    environment.productivityCorrections = QuickPromptTexts::productivityCorrections;
+    environment.projectInputs = readProjectInputs;
+    environment.productivityCorrections = readProductivityCorrections;
     environment.captureInterval = [] { return 10; };
     environment.appName = [](const std::string& bundleID) { return std::optional<std::string>(bundleID); };
     environment.calendar = [] { return AppCalendar("en_US", "UTC"); };

@@ -20,13 +20,12 @@ template <class Item> std::string promptLines(const std::vector<Item>& items)
 
 } // namespace
 
-boost::asio::awaitable<ProjectInputs> loadProjectViews(std::shared_ptr<ContextStore> store)
+ProjectInputs readProjectInputs(ContextStore& store)
 {
-    const auto readExamples = [](ContextStore& store) { return store.projectExamples(); };
-    const auto examples = co_await store->call(readExamples);
+    const auto examples = store.projectExamples();
     ProjectInputs inputs { {}, std::string(PromptRules::none), std::string(PromptRules::none) };
     if (examples.empty())
-        co_return inputs;
+        return inputs;
 
     std::vector<std::int64_t> ids;
     for (const auto& example : examples)
@@ -43,17 +42,23 @@ boost::asio::awaitable<ProjectInputs> loadProjectViews(std::shared_ptr<ContextSt
         views.push_back(std::move(view));
     }
     inputs.projectsText = modelInputJSON(std::span<const ProjectView>(views));
+    inputs.correctionsText = promptLines(store.projectCorrections());
+    return inputs;
+}
 
-    const auto readCorrections = [](ContextStore& store) { return store.projectCorrections(); };
-    inputs.correctionsText = promptLines(co_await store->call(readCorrections));
-    co_return inputs;
+boost::asio::awaitable<ProjectInputs> loadProjectViews(std::shared_ptr<ContextStore> store)
+{
+    co_return co_await store->call([](ContextStore& store) { return readProjectInputs(store); });
+}
+
+std::string readProductivityCorrections(ContextStore& store)
+{
+    return promptLines(store.productivityCorrections());
 }
 
 boost::asio::awaitable<std::string> productivityCorrectionsText(std::shared_ptr<ContextStore> store)
 {
-    const auto read = [](ContextStore& store) { return store.productivityCorrections(); };
-    const auto corrections = co_await store->call(read);
-    co_return promptLines(corrections);
+    co_return co_await store->call([](ContextStore& store) { return readProductivityCorrections(store); });
 }
 
 } // namespace quorvel

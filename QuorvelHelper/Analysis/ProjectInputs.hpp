@@ -20,11 +20,14 @@ struct ProjectInputs {
 };
 
 // Reads the projects most recently worked on with their example contexts and clues, and (only
-// when there is a project) the user's project corrections. Each read runs on the store's worker
-// and the caller continues on its own executor; store errors are thrown unchanged.
+// when there is a project) the user's project corrections. Runs on the store's worker, in the
+// caller's visit; store errors are thrown unchanged.
+ProjectInputs readProjectInputs(ContextStore& store);
+// The same as one visit to the store's worker; the caller continues on its own executor.
 boost::asio::awaitable<ProjectInputs> loadProjectViews(std::shared_ptr<ContextStore> store);
 
 // The user's standing productivity corrections, one line each, or "none".
+std::string readProductivityCorrections(ContextStore& store);
 boost::asio::awaitable<std::string> productivityCorrectionsText(std::shared_ptr<ContextStore> store);
 
 } // namespace quorvel

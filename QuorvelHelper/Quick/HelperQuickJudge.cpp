@@ -12,7 +12,7 @@
 #include "Platform/ScreenTextRecognizer.hpp"
 #include "QuorvelHelper/Analysis/ContextAnalyzer.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
-#include "QuorvelHelper/Quick/QuickPromptTexts.hpp"
+#include "QuorvelHelper/Analysis/ProjectInputs.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 
 namespace quorvel {
@@ -33,8 +33,8 @@ QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnaly
         environment.runFinished = [analyzer](std::string rule) { return analyzer->runFinished(std::move(rule)); };
         environment.hasPendingRecording = [analyzer] { return analyzer->hasPendingRecording(); };
     }
-    environment.projectInputs = QuickPromptTexts::projectInputs;
-    environment.productivityCorrections = QuickPromptTexts::productivityCorrections;
+    environment.projectInputs = readProjectInputs;
+    environment.productivityCorrections = readProductivityCorrections;
     environment.captureInterval = [] { return RecordingSettings::captureInterval(); };
     environment.recordingOn = [clock = environment.clock] {
         return RecordingSettings::recordingEnabled() && !RecordingSettings::recordingStop(clock->now());

@@ -28,7 +28,7 @@ struct Gathered {
     std::set<std::int64_t> openIDs;
     std::optional<std::int64_t> correctedID;
     std::vector<JudgedScreen> screens; // guess only
-    QuickJudge::ProjectInputs projects;
+    ProjectInputs projects;
     std::set<std::int64_t> userCreated;
     std::string productivityCorrections;
     std::optional<std::string> memory;
@@ -160,8 +160,8 @@ boost::asio::awaitable<QuickJudge::Asked> QuickJudge::askIsolated(
     }
     input.corrected = gathered.correctedID ? contextKey.at(*gathered.correctedID) : "none";
     input.productivityCorrections = gathered.productivityCorrections;
-    input.projects = gathered.projects.projects;
-    input.projectCorrections = gathered.projects.corrections;
+    input.projects = gathered.projects.projectsText;
+    input.projectCorrections = gathered.projects.correctionsText;
     input.memory = gathered.memory;
     input.flow = gathered.flow;
     input.hasPreviousScreen = previous.has_value();

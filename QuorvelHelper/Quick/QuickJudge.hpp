@@ -27,6 +27,7 @@
 #include "Foundation/Log.hpp"
 #include "Foundation/OneShot.hpp"
 #include "Platform/PixelImage.hpp"
+#include "QuorvelHelper/Analysis/ProjectInputs.hpp"
 
 namespace quorvel {
 
@@ -107,13 +108,6 @@ public:
     struct AssignedModel {
         std::string model;
         std::optional<std::string> effort;
-    };
-
-    // The projects as the prompt shows them.
-    struct ProjectInputs {
-        PromptKeys keys;
-        std::string projects;
-        std::string corrections;
     };
 
     struct Environment {

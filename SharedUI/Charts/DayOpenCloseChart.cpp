@@ -1,10 +1,9 @@
 #include "SharedUI/Charts/DayOpenCloseChart.hpp"
 
-
 #include "ContextCore/Day/OpenContextHistory.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Charts/HourAxis.hpp"
-#include "SharedUI/Charts/TimeScale.hpp"
+#include "SharedUI/Charts/SplitAxisFrame.hpp"
 
 namespace quorvel {
 
@@ -85,17 +84,16 @@ DayOpenCloseChart::Drawing DayOpenCloseChart::draw(Size size, const TextMeasure&
     const auto groups = series();
     const int topCount = axisEnd(groups, &OpenCloseCounts::Hour::opened);
     const int bottomCount = axisEnd(groups, &OpenCloseCounts::Hour::closed);
-    auto labels = ChartFrame::countLabels(splitAxisValues(topCount, bottomCount));
-    drawing.bounds = { 0, 0, size.width, size.height };
-    drawing.plot = ChartFrame::plot(drawing.bounds, labels, measure);
+    auto frame = SplitAxisFrame::make(size, ChartFrame::countLabels(splitAxisValues(topCount, bottomCount)), topCount,
+        bottomCount, dayStart, dayEnd, calendar, language, measure);
+    drawing.bounds = frame.bounds;
+    drawing.plot = frame.plot;
+    drawing.countLabels = std::move(frame.valueLabels);
+    drawing.hourLabels = std::move(frame.hourLabels);
+    drawing.zeroY = frame.zeroY;
     const Rect& plot = drawing.plot;
-    const TimeScale time { dayStart, dayEnd, plot.x, plot.width };
-    const ValueScale counts { -static_cast<double>(bottomCount), static_cast<double>(topCount), plot.y, plot.height };
-    for (AxisLabel& label : labels)
-        label.position = counts.y(label.position);
-    drawing.countLabels = std::move(labels);
-    drawing.hourLabels = HourAxis::labels(time, calendar, language, measure);
-    drawing.zeroY = counts.y(0);
+    const TimeScale& time = frame.time;
+    const ValueScale& counts = frame.values;
 
     for (const auto& segment : OpenCloseCounts::segments(groups)) {
         const Date start = hourStart(segment.hour);

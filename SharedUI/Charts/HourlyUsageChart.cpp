@@ -6,7 +6,7 @@
 #include "ContextCore/Day/OpenContextHistory.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Charts/HourAxis.hpp"
-#include "SharedUI/Charts/TimeScale.hpp"
+#include "SharedUI/Charts/SplitAxisFrame.hpp"
 
 namespace quorvel {
 
@@ -70,18 +70,16 @@ HourlyUsageChart::Drawing HourlyUsageChart::draw(Size size, const TextMeasure& m
     Drawing drawing;
     const int topMinutes = top();
     const int bottomMinutes = bottom();
-    auto labels = minuteLabels(topMinutes, bottomMinutes, language);
-    drawing.bounds = { 0, 0, size.width, size.height };
-    drawing.plot = ChartFrame::plot(drawing.bounds, labels, measure);
+    auto frame = SplitAxisFrame::make(size, minuteLabels(topMinutes, bottomMinutes, language), topMinutes,
+        bottomMinutes, dayStart, dayEnd, calendar, language, measure);
+    drawing.bounds = frame.bounds;
+    drawing.plot = frame.plot;
+    drawing.minuteLabels = std::move(frame.valueLabels);
+    drawing.hourLabels = std::move(frame.hourLabels);
+    drawing.zeroY = frame.zeroY;
     const Rect& plot = drawing.plot;
-    const TimeScale time { dayStart, dayEnd, plot.x, plot.width };
-    const ValueScale minutes { -static_cast<double>(bottomMinutes), static_cast<double>(topMinutes), plot.y, plot.height };
-    for (AxisLabel& label : labels)
-        label.position = minutes.y(label.position);
-    drawing.minuteLabels = std::move(labels);
-    drawing.hourLabels = HourAxis::labels(time, calendar, language, measure);
-
-    drawing.zeroY = minutes.y(0);
+    const TimeScale& time = frame.time;
+    const ValueScale& minutes = frame.values;
     drawing.bars.reserve(hours.size() * 2);
     for (const auto& entry : hours) {
         const Date start = hourStart(entry.hour);

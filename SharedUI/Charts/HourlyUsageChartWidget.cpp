@@ -11,7 +11,7 @@ namespace quorvel {
 void HourlyUsageChartWidget::paintEvent(QPaintEvent*)
 {
     using namespace ChartPainter;
-    const auto drawn = drawing();
+    const auto& drawn = drawing();
     QPainter painter(this);
     drawValueAxis(painter, drawn.plot, drawn.minuteLabels);
     drawHourAxis(painter, drawn.plot, drawn.hourLabels);

@@ -11,7 +11,7 @@ namespace quorvel {
 void OpenContextChartWidget::paintEvent(QPaintEvent*)
 {
     using namespace ChartPainter;
-    const auto drawn = drawing();
+    const auto& drawn = drawing();
     const Rect& plot = drawn.plot;
     QPainter painter(this);
     for (const auto& band : drawn.bands)

@@ -1,22 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-
-#include "ContextCore/Database/SQLiteConnection.hpp"
-#include "ContextStorage/ContextStore.hpp"
-#include "Foundation/NotificationCenter.hpp"
-#include "Foundation/VirtualClock.hpp"
 #include "ModelCore/ModelGatewayError.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
 #include "QuorvelHelper/Analysis/AnalysisPasses.hpp"
 #include "QuorvelHelper/Analysis/ContextAnalyzer.hpp"
-#include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
+#include "tests/QuorvelHelper/HelperTestEnvironment.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LogRecorder.hpp"
-#include "tests/support/ScopedTimeZone.hpp"
-#include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
 namespace {
@@ -99,17 +89,9 @@ ContextRule rule(std::string id, std::string prompt, std::vector<RuleTrigger> tr
 }
 
 // The analysis actor on a virtual clock over a real store file, run by the test's own thread.
-class ContextAnalyzerTest : public ::testing::Test {
+class ContextAnalyzerTest : public ::testing::Test, protected test::HelperTestEnvironment {
 protected:
-    static constexpr Date start = Date(1741946400); // 2025-03-14 10:00:00 UTC
     static constexpr double interval = 10;
-
-    ContextAnalyzerTest()
-    {
-        store = ContextStore::open(folder / "quorvel.sqlite", AppNameLookup {},
-            { .notifications = center, .settings = defaults, .now = [this] { return clock->now(); } });
-        db = std::make_unique<SQLiteConnection>(folder / "quorvel.sqlite");
-    }
 
     std::shared_ptr<ContextAnalyzer> makeAnalyzer(std::vector<ContextRule> rules)
     {
@@ -201,17 +183,7 @@ protected:
         return rule("logActivity", "{{log}}", { trigger(Kind::recorded) }, RuleHold::none, rest);
     }
 
-    test::ScopedTimeZone zone { "UTC" };
-    test::TemporaryDirectory folder;
-    std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
-    std::shared_ptr<UserDefaults> defaults
-        = std::make_shared<UserDefaults>(SettingsFolder::open(folder / "settings", center), "co.brenlow.quorvel");
-    boost::asio::io_context context;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>(start);
-    std::shared_ptr<ContextStore> store;
-    std::unique_ptr<SQLiteConnection> db;
     std::shared_ptr<ScriptedPasses> passes = std::make_shared<ScriptedPasses>();
-    std::shared_ptr<RuleRunTimes> runTimes = std::make_shared<RuleRunTimes>();
     std::set<std::string> unready;
     std::vector<std::vector<std::string>> asked;
     int prunes = 0;

@@ -13,7 +13,7 @@
 #include "Platform/X11ScreenCapture.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
-#include "QuorvelHelper/Quick/QuickPromptTexts.hpp"
+#include "QuorvelHelper/Analysis/ProjectInputs.hpp"
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
 #include "tests/ModelCore/GatewayFixture.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -77,8 +77,8 @@ protected:
         environment.clock = virtualClock;
         environment.runTimes = std::make_shared<RuleRunTimes>();
         connectModelGateway(environment, gateway, connections, main);
-        environment.projectInputs = QuickPromptTexts::projectInputs;
-        environment.productivityCorrections = QuickPromptTexts::productivityCorrections;
+        environment.projectInputs = readProjectInputs;
+        environment.productivityCorrections = readProductivityCorrections;
         environment.captureInterval = [] { return 10; };
         environment.recordingOn = [] { return true; };
         environment.autoCloseSeconds = [] { return 600.0; };

@@ -9,9 +9,6 @@ namespace quorvel::test {
 
 QuickJudgeTest::QuickJudgeTest()
 {
-    store = ContextStore::open(folder / "quorvel.sqlite", AppNameLookup {},
-        { .notifications = center, .settings = defaults, .now = [this] { return clock->now(); } });
-    db = std::make_unique<SQLiteConnection>(folder / "quorvel.sqlite");
     judgmentLog = std::make_shared<QuickJudgmentLog>("org.example.quorvel.helper", folder / "support");
 }
 

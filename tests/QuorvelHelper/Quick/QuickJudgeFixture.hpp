@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
-
-#include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/QuickJudgmentLog.hpp"
-#include "Foundation/NotificationCenter.hpp"
 #include "Foundation/OneShot.hpp"
-#include "Foundation/VirtualClock.hpp"
 #include "Platform/ScreenTextRecognizer.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
-#include "tests/support/ScopedTimeZone.hpp"
-#include "tests/support/TemporaryDirectory.hpp"
+#include "tests/QuorvelHelper/HelperTestEnvironment.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +32,8 @@ public:
 
 // The quick judge on a virtual clock over a real store file, run by the test's own thread; the
 // gateway and the analysis are recorded doubles whose answers the test scripts.
-class QuickJudgeTest : public ::testing::Test {
+class QuickJudgeTest : public ::testing::Test, protected HelperTestEnvironment {
 protected:
-    static constexpr Date start = Date(1741946400); // 2025-03-14 10:00:00 UTC
-
     QuickJudgeTest();
     ~QuickJudgeTest() override;
 
@@ -71,16 +60,6 @@ protected:
     // The log lines of the built-in screen rule so far.
     std::vector<QuickJudgmentRecord> logRecords() const;
 
-    ScopedTimeZone zone { "UTC" };
-    TemporaryDirectory folder;
-    std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
-    std::shared_ptr<UserDefaults> defaults
-        = std::make_shared<UserDefaults>(SettingsFolder::open(folder / "settings", center), "co.brenlow.quorvel");
-    boost::asio::io_context context;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>(start);
-    std::shared_ptr<ContextStore> store;
-    std::unique_ptr<SQLiteConnection> db;
-    std::shared_ptr<RuleRunTimes> runTimes = std::make_shared<RuleRunTimes>();
     std::shared_ptr<CountingRecognizer> recognizer = std::make_shared<CountingRecognizer>();
     std::shared_ptr<QuickJudgmentLog> judgmentLog;
 
