@@ -185,8 +185,8 @@ std::shared_ptr<LaunchedProcess> PosixProcessLauncher::launch(const ProcessLaunc
     sigset_t all;
     sigemptyset(&none);
     sigfillset(&all);
-    check(posix_spawnattr_setflags(
-              &settings.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
+    const short group = launch.newSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
+    check(posix_spawnattr_setflags(&settings.attributes, group | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
         "cannot prepare the process attributes");
     check(posix_spawnattr_setpgroup(&settings.attributes, 0), "cannot prepare the process group");
     check(posix_spawnattr_setsigmask(&settings.attributes, &none), "cannot prepare the signal mask");

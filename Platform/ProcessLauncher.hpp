@@ -27,6 +27,9 @@ struct ProcessLaunch {
     int standardInput = -1;
     int standardOutput = -1;
     int standardError = -1;
+    // Leads a session of its own (and so its own process group), detached from this process's
+    // terminal: for a program that outlives the one that starts it.
+    bool newSession = false;
 };
 
 // A started program. It leads a process group of its own, whose id is its process id, so that

@@ -15,6 +15,7 @@ HeldDayReader::HeldDayReader(std::shared_ptr<ContextStore> store, Executor execu
 void HeldDayReader::release()
 {
     holding = false;
+    holdingOpenContexts = false;
     for (const auto& gate : gates_)
         gate->cancel();
     gates_.clear();
@@ -41,23 +42,29 @@ boost::asio::awaitable<DayContextLayout> HeldDayReader::loadDay(Date start, Date
 {
     dayReads.push_back(start);
     auto layout = co_await counted([&] { return store_.loadDay(start, end, calendar); });
-    if (holding) {
-        auto gate
-            = std::make_shared<boost::asio::steady_timer>(executor_, boost::asio::steady_timer::time_point::max());
-        gates_.push_back(gate);
-        try {
-            co_await gate->async_wait(boost::asio::use_awaitable);
-        } catch (const boost::system::system_error&) {
-            // released
-        }
-    }
+    if (holding)
+        co_await waitForRelease();
     co_return layout;
+}
+
+boost::asio::awaitable<void> HeldDayReader::waitForRelease()
+{
+    auto gate = std::make_shared<boost::asio::steady_timer>(executor_, boost::asio::steady_timer::time_point::max());
+    gates_.push_back(gate);
+    try {
+        co_await gate->async_wait(boost::asio::use_awaitable);
+    } catch (const boost::system::system_error&) {
+        // released
+    }
 }
 
 boost::asio::awaitable<std::vector<ContextRecord>> HeldDayReader::openContexts()
 {
     ++openContextReads;
-    co_return co_await counted([&] { return store_.openContexts(); });
+    auto contexts = co_await counted([&] { return store_.openContexts(); });
+    if (holdingOpenContexts)
+        co_await waitForRelease();
+    co_return contexts;
 }
 
 boost::asio::awaitable<std::optional<WorkEnvironment>> HeldDayReader::workEnvironment(std::int64_t contextID)

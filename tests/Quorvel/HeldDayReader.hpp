@@ -17,6 +17,7 @@ public:
     HeldDayReader(std::shared_ptr<ContextStore> store, Executor executor);
 
     bool holding = false;
+    bool holdingOpenContexts = false; // the same for the open contexts
     bool failing = false;
     std::vector<Date> dayReads; // the day starts asked for
     int openContextReads = 0;
@@ -37,6 +38,7 @@ public:
 private:
     template <class Read> auto counted(Read read) -> decltype(read());
     void failIfAsked() const;
+    boost::asio::awaitable<void> waitForRelease();
 
     ContextStoreDayReader store_;
     Executor executor_;
