@@ -23,11 +23,12 @@ boost::asio::awaitable<HttpResponse> HttpsFetch::get(
 {
     request.method = "GET";
     request.body.clear();
-    auto url = Url::parse(request.url);
+    std::string address = request.url;
+    auto url = Url::parse(address);
     for (int redirects = 0;; ++redirects) {
         if (!url || !isHttps(*url))
-            throw UpdateError(UpdateError::Code::insecureAddress, "Updates come only from https addresses, not from "
-                    + (url ? url->text() : request.url));
+            throw UpdateError(
+                UpdateError::Code::insecureAddress, "Updates come only from https addresses, not from " + address);
         HttpRequest exchange = request;
         exchange.url = url->text();
         HttpResponse response = co_await client.send(std::move(exchange), timeout, token);
@@ -38,8 +39,8 @@ boost::asio::awaitable<HttpResponse> HttpsFetch::get(
             const auto location = response.header("Location");
             if (!location)
                 throw UpdateError(UpdateError::Code::transport, "The update server redirected without an address");
-            request.url = *location;
-            url = url->resolving(*location);
+            address = *location;
+            url = url->resolving(address);
             continue;
         }
         if (response.status != 200)

@@ -78,7 +78,7 @@ bool linkStaysInside(std::vector<std::string_view> steps, std::string_view targe
 }
 
 // Refuses `entry` unless it may be unpacked, and returns its steps.
-std::vector<std::string_view> checkedSteps(archive_entry* entry, const std::string& topFolder)
+std::vector<std::string> checkedSteps(archive_entry* entry, const std::string& topFolder)
 {
     const char* name = archive_entry_pathname(entry);
     const std::string shown = name ? name : "";
@@ -106,7 +106,7 @@ std::vector<std::string_view> checkedSteps(archive_entry* entry, const std::stri
     }
     if (archive_entry_perm(entry) & (S_ISUID | S_ISGID))
         refuse("\"" + shown + "\" is set-user-ID or set-group-ID");
-    return *steps;
+    return { steps->begin(), steps->end() };
 }
 
 // After unpacking: every link, followed as the system follows it (through other links), ends
@@ -164,8 +164,8 @@ std::filesystem::path UpdateArchive::unpack(
         const auto steps = checkedSteps(entry, topFolder);
         sawTop = true;
         auto target = root;
-        for (const auto step : steps)
-            target /= std::string(step);
+        for (const auto& step : steps)
+            target /= step;
         archive_entry_set_pathname(entry, target.c_str());
         archive_entry_set_perm(entry, archive_entry_perm(entry) & keptModeBits);
         // The writer refuses, among others, a path that leads through a link.

@@ -76,6 +76,8 @@ std::string makeTestArchive(const std::vector<TestArchiveEntry>& entries, TestAr
         check(archive_write_add_filter_xz(handle), handle);
     else if (compression == TestArchiveCompression::zstd)
         check(archive_write_add_filter_zstd(handle), handle);
+    // No padding after the compressed stream: the bytes end where the stream ends, as a tool writes them.
+    check(archive_write_set_bytes_in_last_block(handle, 1), handle);
     check(archive_write_open(handle, &output, nullptr, append, nullptr), handle);
     for (const auto& item : entries) {
         const std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
