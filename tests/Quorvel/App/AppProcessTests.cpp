@@ -3,6 +3,9 @@
 // installation) and the helper stand-in as its helper.
 
 #include "AppSupport/AppChannel.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -52,6 +55,11 @@ protected:
         install(QUORVEL_APP_PROGRAM, root / "bin" / "quorvel");
         install(QUORVEL_RELAY_PROBE, root / "bin" / "quorvel-mcp");
         install(QUORVEL_HELPER_STANDIN, helper / "bin" / "quorvel-helper");
+        // The stand-in reports the screen-recording permission as a helper does, so that the
+        // watchdog never replaces it for missing a permission the app has.
+        UserDefaults(SettingsFolder::open(folder->path() / "config" / "quorvel", NotificationCenter::make()),
+            identifier() + ".helper")
+            .set("helperScreenRecordingGranted", SettingsValue(true));
     }
     static void TearDownTestSuite() { delete folder; }
 
@@ -112,7 +120,6 @@ TEST_F(AppProcessTest, ALaterStartHandsItsContextToTheRunningAppAndExitsZero)
 TEST_F(AppProcessTest, QuitMainFromAnInstallationProgramEndsTheAppButNotItsHelper)
 {
     auto app = startApp();
-    const auto helper = helpers().here.front().pid;
     const std::string channel = identifier() + ".relay." + root().string();
 
     // From outside the installation: ignored.
@@ -126,15 +133,14 @@ TEST_F(AppProcessTest, QuitMainFromAnInstallationProgramEndsTheAppButNotItsHelpe
 
     test::Subprocess server({ { (root() / "bin" / "quorvel-mcp").string() }, environment(), true, true });
     ASSERT_EQ(server.readLine(), "ready " + channel);
+    const auto before = helpers().here;
     server.writeLine("post quitMain");
     server.writeLine("flush");
     EXPECT_EQ(server.readLine(), "flushed");
     EXPECT_EQ(app->wait(std::chrono::seconds(30)), 0);
 
-    // The helper keeps running, and no other was started while the app went down.
-    const auto left = helpers().here;
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.front().pid, helper);
+    // The helper is left running as it was: not quit, and none started while the app went down.
+    EXPECT_EQ(helpers().here, before);
 }
 
 } // namespace
