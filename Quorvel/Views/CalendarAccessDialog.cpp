@@ -1,0 +1,169 @@
+#include "Quorvel/Views/CalendarAccessDialog.hpp"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/QtFonts.hpp"
+
+namespace quorvel {
+
+namespace {
+
+QString text(std::string_view key, AppLanguage::Resolved language)
+{
+    return QString::fromStdString(localizedString(key, language));
+}
+
+std::optional<std::string> chosen(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(path).toStdString();
+}
+
+} // namespace
+
+CalendarAccessDialog::Pickers CalendarAccessDialog::Pickers::system()
+{
+    return {
+        [](QWidget* parent, AppLanguage::Resolved language) {
+            return chosen(QFileDialog::getOpenFileName(parent, text("calendarAccessAddFile", language),
+                QDir::homePath(), text("calendarAccessFileFilter", language)));
+        },
+        [](QWidget* parent, AppLanguage::Resolved language) {
+            return chosen(QFileDialog::getExistingDirectory(parent, text("calendarAccessAddFolder", language),
+                QDir::homePath()));
+        },
+    };
+}
+
+CalendarAccessDialog::CalendarAccessDialog(AppLanguage::Resolved language, Pickers pickers, QWidget* parent)
+    : language_(language)
+    , pickers_(std::move(pickers))
+{
+    DialogSheet sheet(localizedString("calendarAccessTitle", language),
+        localizedString("calendarAccessMessage", language), DialogSheet::Width::wide,
+        {
+            { localizedString("calendarAccessDecline", language), DialogButton::Role::cancel, false, false,
+                [this] { decline(); } },
+            { localizedString("calendarAccessAllow", language), DialogButton::Role::primary, false, false,
+                [this] { allow(); } },
+        });
+    sheet_ = std::make_unique<DialogSheetWidget>(std::move(sheet), makeContent(), parent);
+}
+
+CalendarAccessDialog::~CalendarAccessDialog() = default;
+
+std::unique_ptr<QWidget> CalendarAccessDialog::makeContent()
+{
+    auto content = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(content.get()); // children below are owned by `content`
+    column->setContentsMargins(0, 0, 0, 0);
+
+    list_ = new QListWidget(content.get());
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setFixedHeight(96);
+    column->addWidget(list_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* addFile = new QPushButton(text("calendarAccessAddFile", language_), content.get());
+    auto* addFolder = new QPushButton(text("calendarAccessAddFolder", language_), content.get());
+    auto* remove = new QPushButton(text("calendarAccessRemove", language_), content.get());
+    QObject::connect(addFile, &QPushButton::clicked, [this] { this->addFile(); });
+    QObject::connect(addFolder, &QPushButton::clicked, [this] { this->addFolder(); });
+    QObject::connect(remove, &QPushButton::clicked, [this] { removeSelected(); });
+    buttons->addWidget(addFile);
+    buttons->addWidget(addFolder);
+    buttons->addStretch();
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+
+    hint_ = new QLabel(text("calendarAccessNeedsCalendar", language_), content.get());
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setFont(QtFonts::font(TextStyle::caption));
+    hint_->setVisible(false);
+    column->addWidget(hint_);
+
+    auto* addressLabel = new QLabel(text("calendarAccessAddresses", language_), content.get());
+    addressLabel->setTextFormat(Qt::PlainText);
+    addressLabel->setWordWrap(true);
+    column->addWidget(addressLabel);
+    addresses_ = new QLineEdit(content.get());
+    addresses_->setPlaceholderText(text("calendarAccessAddressesPlaceholder", language_));
+    QObject::connect(addresses_, &QLineEdit::textChanged,
+        [this](const QString& value) { form_.setAddressText(value.toStdString()); });
+    addressLabel->setBuddy(addresses_);
+    column->addWidget(addresses_);
+    return content;
+}
+
+std::optional<CalendarConsent> CalendarAccessDialog::exec()
+{
+    sheet_->exec();
+    return answer_;
+}
+
+void CalendarAccessDialog::addFile()
+{
+    add(pickers_.file(sheet_.get(), language_));
+}
+
+void CalendarAccessDialog::addFolder()
+{
+    add(pickers_.folder(sheet_.get(), language_));
+}
+
+void CalendarAccessDialog::add(const std::optional<std::string>& path)
+{
+    if (!path || !form_.addPath(*path))
+        return;
+    list_->addItem(QString::fromStdString(*path)); // item texts are never rich text
+    hint_->setVisible(false);
+}
+
+void CalendarAccessDialog::removeSelected()
+{
+    const int row = list_->currentRow();
+    if (row < 0)
+        return;
+    form_.removePath(static_cast<std::size_t>(row));
+    delete list_->takeItem(row);
+}
+
+bool CalendarAccessDialog::isNeedingCalendar() const
+{
+    return !hint_->isHidden();
+}
+
+void CalendarAccessDialog::allow()
+{
+    answer_ = form_.allow();
+    if (!answer_) {
+        hint_->setVisible(true);
+        sheet_->relayout();
+        return;
+    }
+    sheet_->accept();
+}
+
+void CalendarAccessDialog::decline()
+{
+    answer_ = CalendarAccessForm::decline();
+    sheet_->accept();
+}
+
+std::optional<CalendarConsent> askCalendarAccess(AppLanguage::Resolved language, QWidget* parent)
+{
+    CalendarAccessDialog dialog(language, CalendarAccessDialog::Pickers::system(), parent);
+    return dialog.exec();
+}
+
+} // namespace quorvel
