@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +17,7 @@
 #include "Foundation/Runtime.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/ProcessLauncher.hpp"
+#include "tests/support/Coroutines.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -57,16 +57,11 @@ protected:
         return text.str();
     }
 
-    // Runs the main executor until the helper's quit was asked for; the seconds that took.
-    std::optional<double> runUntilTerminated()
+    // Lets the link's sleeps pass: moves its clock by one check interval and runs what fell due.
+    void passOneCheck()
     {
-        const auto start = std::chrono::steady_clock::now();
-        const auto deadline = start + std::chrono::seconds(30);
-        while (!terminated && std::chrono::steady_clock::now() < deadline)
-            context.run_one_for(std::chrono::milliseconds(20));
-        if (!terminated)
-            return std::nullopt;
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock->advance(MainAppLink::quitCheckInterval);
+        test::runReady(context);
     }
 
     void startTheApp()
@@ -81,9 +76,10 @@ protected:
     boost::asio::io_context context;
     std::vector<std::pair<Command, std::optional<std::string>>> posts;
     bool terminated = false;
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<MainAppLink> link = MainAppLink::make({ identifier, app, ProcessLauncher::shared(), nullptr,
         [this](Command command, std::optional<std::string> payload) { posts.emplace_back(command, std::move(payload)); },
-        [this] { terminated = true; }, Runtime::shared().clock(), context.get_executor(),
+        [this] { terminated = true; }, clock, context.get_executor(),
         Runtime::shared().workerExecutor() });
 };
 
@@ -130,12 +126,13 @@ TEST_F(MainAppLinkTest, QuittingBothEndsTheHelperRightAfterTheAppGoes)
     startTheApp();
     const pid_t pid = link->mainAppProcesses().at(0);
     link->quitAll();
+    test::runReady(context); // the first check finds the app and waits
     EXPECT_THAT(posts, ElementsAre(Pair(Command::quitMain, std::nullopt)));
     EXPECT_FALSE(terminated);
     ::kill(pid, SIGTERM);
-    const auto seconds = runUntilTerminated();
-    ASSERT_TRUE(seconds);
-    EXPECT_LT(*seconds, 2.5);
+    ASSERT_TRUE(test::waitUntil([&] { return !link->isMainAppRunning(); }));
+    passOneCheck(); // the checks left find nothing and wait no more
+    EXPECT_TRUE(terminated);
     EXPECT_EQ(posts.size(), 1u);
 }
 
@@ -143,15 +140,18 @@ TEST_F(MainAppLinkTest, QuittingBothEndsTheHelperAfterThirtyChecksWhenTheAppStay
 {
     startTheApp();
     link->quitAll();
-    const auto seconds = runUntilTerminated();
-    ASSERT_TRUE(seconds);
-    EXPECT_GE(*seconds, MainAppLink::quitChecks * MainAppLink::quitCheckInterval - 0.05);
+    test::runReady(context);
+    for (int check = 1; check < MainAppLink::quitChecks; ++check) {
+        passOneCheck();
+        ASSERT_FALSE(terminated) << "after check " << check;
+    }
+    passOneCheck();
+    EXPECT_TRUE(terminated);
     EXPECT_TRUE(link->isMainAppRunning());
 }
 
 TEST_F(MainAppLinkTest, TheWatcherHearsTheAppStartAtTheNextScanAndItsEndAtOnce)
 {
-    const auto clock = std::make_shared<VirtualClock>();
     int launched = 0;
     int ended = 0;
     const auto watcher = MainAppWatcher::make(
