@@ -66,6 +66,8 @@ struct Transfer {
     bool tooLarge = false;
     bool hadEnough = false;
     bool addressRefused = false;
+    std::size_t received = 0; // body bytes so far
+    std::exception_ptr receiverError; // what HttpRequest::receiveBody threw
 
     void succeed()
     {
@@ -88,9 +90,21 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* c
     const HttpLimits& limits = transfer.request.limits;
     auto& body = transfer.response.body;
     const auto length = size * count;
-    if (limits.maximumBodySize && body.size() + length > *limits.maximumBodySize) {
+    if (limits.maximumBodySize && transfer.received + length > *limits.maximumBodySize) {
         transfer.tooLarge = true;
         return stopTransfer;
+    }
+    transfer.received += length;
+    if (const auto& receive = transfer.request.receiveBody) {
+        long status = 0;
+        curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        try {
+            receive(status, ByteView(reinterpret_cast<const std::uint8_t*>(data), length));
+        } catch (...) {
+            transfer.receiverError = std::current_exception();
+            return stopTransfer;
+        }
+        return length;
     }
     body.insert(
         body.end(), reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<const std::uint8_t*>(data) + length);
@@ -245,6 +259,8 @@ void configure(Transfer& transfer, const CurlHttpClient::Options& options, curl_
 
 std::exception_ptr errorOf(CURLcode code, const Transfer& transfer)
 {
+    if (transfer.receiverError)
+        return transfer.receiverError;
     const std::string detail = transfer.errorText[0] != '\0' ? transfer.errorText.data() : curl_easy_strerror(code);
     if (transfer.tooLarge)
         return std::make_exception_ptr(HttpError(HttpError::Code::bodyTooLarge, "The response is larger than allowed"));

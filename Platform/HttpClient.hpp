@@ -42,6 +42,11 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers; // in the order they are sent
     std::string body; // sent as it stands when not empty
     HttpLimits limits;
+    // When set, the response body is handed here piece by piece as it arrives, with the answer's
+    // status, instead of being kept in HttpResponse::body (which then stays empty) and offered to
+    // HttpLimits::hasEnough; HttpLimits::maximumBodySize still counts every byte. Called on the
+    // client's own thread; an exception ends the exchange at once and reaches the caller.
+    std::function<void(long status, ByteView piece)> receiveBody;
 };
 
 struct HttpResponse {

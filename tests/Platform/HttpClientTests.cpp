@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "Foundation/Runtime.hpp"
@@ -192,6 +193,36 @@ TEST_F(HttpClientTest, HavingEnoughStopsReadingAndKeepsWhatArrived)
     EXPECT_EQ(textOf(response.body), "<html><HEAD><title>t</title></Head>");
     EXPECT_FALSE(response.isComplete);
     EXPECT_EQ(response.status, 200);
+}
+
+TEST_F(HttpClientTest, AReceiverTakesTheBodyPieceByPieceWithTheStatus)
+{
+    auto trickled = LoopbackHttpServer::Response::text(404, std::string(3000, 'y'));
+    trickled.trickleInterval = std::chrono::milliseconds(1);
+    trickled.trickleBytes = 1000;
+    server.enqueue(trickled);
+    std::string received;
+    std::vector<long> statuses;
+    HttpRequest request { .url = server.url("/archive") };
+    request.receiveBody = [&](long status, ByteView piece) {
+        statuses.push_back(status);
+        received += textOf(piece);
+    };
+    const auto response = send(request);
+    EXPECT_EQ(received, std::string(3000, 'y'));
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_GE(statuses.size(), 2u);
+    EXPECT_EQ(std::set<long>(statuses.begin(), statuses.end()), std::set<long> { 404 });
+
+    // The limit counts every byte handed over; what the receiver throws ends the exchange.
+    server.enqueue(trickled);
+    request.limits.maximumBodySize = 2500;
+    received.clear();
+    EXPECT_EQ(errorOf(request), HttpError::Code::bodyTooLarge);
+    server.enqueue(LoopbackHttpServer::Response::text(200, "abc"));
+    request.limits.maximumBodySize.reset();
+    request.receiveBody = [](long, ByteView) { throw std::length_error("disk full"); };
+    EXPECT_THROW(send(request), std::length_error);
 }
 
 TEST_F(HttpClientTest, AnIdleExchangeEndsBeforeTheWholeDeadline)
