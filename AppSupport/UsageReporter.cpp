@@ -121,11 +121,13 @@ void UsageReporter::observeSettings()
         });
 }
 
-bool UsageReporter::isEnabled() const
+bool UsageReporter::isEnabled(const UserDefaults& defaults)
 {
-    const auto value = services_.defaults->object(enabledKey);
+    const auto value = defaults.object(enabledKey);
     return !value || !value->is<bool>() || *value->getIf<bool>();
 }
+
+bool UsageReporter::isEnabled() const { return isEnabled(*services_.defaults); }
 
 std::int64_t UsageReporter::currentOffCount() const { return services_.defaults->integer(offCountKey); }
 

@@ -104,6 +104,9 @@ public:
     boost::asio::awaitable<UsageBatch::Outcome> post(
         std::vector<UsageBatch::Item> items, std::string apiKey, std::int64_t offCount);
 
+    // The user's choice: on unless "usageReportingEnabled" is stored as false.
+    static bool isEnabled(const UserDefaults& defaults);
+
     const Configuration& configuration() const { return configuration_; }
     const UsageQueue& queue() const { return queue_; }
     bool isFlushArmed() const { return flushTask_.has_value(); }
