@@ -12,12 +12,16 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
+    { "arrow.up.circle", "arrow.up.circle.svg" },
+    { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
+    { "chart.bar.fill", "chart.bar.fill.svg" },
     { "chevron.down", "chevron.down.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "flag.fill", "flag.fill.svg" },
     { "folder.fill", "folder.fill.svg" },
+    { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
     { "pin.fill", "pin.fill.svg" },
     { "play.fill", "play.fill.svg" },
