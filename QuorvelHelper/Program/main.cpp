@@ -17,7 +17,7 @@
 #include "Platform/Bundle.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
-#include "QuorvelHelper/QuitSignals.hpp"
+#include "Platform/QuitSignals.hpp"
 #include "SharedUI/SoftScrollerStyle.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
