@@ -24,6 +24,7 @@
 #include "Platform/SegmentWriter.hpp"
 #include "Platform/SleepInhibitor.hpp"
 #include "Platform/SystemAwayEvents.hpp"
+#include "Platform/SystemTimeChanges.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
@@ -94,6 +95,11 @@ void HelperAppDelegate::makeServices()
 {
     auto& runtime = Runtime::shared();
     center_ = NotificationCenter::shared();
+    try {
+        timeChanges_ = std::make_unique<SystemTimeChanges>(center_);
+    } catch (const std::exception& error) {
+        log_.error(std::string("Clock and time-zone changes are not watched: ") + error.what());
+    }
     clock_ = runtime.clock();
     relay_ = ProcessRelay::shared();
     awayEvents_ = SystemAwayEvents::shared();

@@ -30,6 +30,7 @@ class RecordingInterruptionObserver;
 class RecordingPauseController;
 class RuleTriggers;
 class SystemAwayEvents;
+class SystemTimeChanges;
 class TextFocusReleaser;
 class ThemeFollower;
 class WorkEnvironmentOpener;
@@ -93,6 +94,7 @@ private:
     std::vector<NotificationObserver> observers_;
 
     std::shared_ptr<NotificationCenter> center_;
+    std::unique_ptr<SystemTimeChanges> timeChanges_; // day changes re-arm on its notices
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<ProcessRelay> relay_;
     std::shared_ptr<SystemAwayEvents> awayEvents_;
