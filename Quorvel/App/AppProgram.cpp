@@ -1,7 +1,5 @@
 #include "Quorvel/App/AppProgram.hpp"
 
-#include <signal.h>
-
 #include <future>
 #include <string>
 #include <vector>
@@ -56,13 +54,7 @@ template <class T> T wait(boost::asio::awaitable<T> work)
 
 int AppProgram::run(int argc, char** argv)
 {
-    // The quit signals are blocked before any thread starts, so that only the signalfd of
-    // QuitSignals hears them; every thread started later inherits the mask.
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
-        sigaddset(&quitSignals, signal);
-    ::pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+    QuitSignals::blockBeforeThreadsStart();
 
     applyPrivateUmask();
     Log::setDefaultSubsystem(AppChannel::baseIdentifier());

@@ -1,6 +1,5 @@
 // quorvel-helper: the background program of the installation.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,13 +24,7 @@ using namespace quorvel;
 
 int main(int argc, char** argv)
 {
-    // The quit signals are blocked before any thread starts, so that only the signalfd of
-    // QuitSignals hears them; every thread started later inherits the mask.
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
-        sigaddset(&quitSignals, signal);
-    ::pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+    QuitSignals::blockBeforeThreadsStart();
 
     applyPrivateUmask();
     Log::setDefaultSubsystem(AppChannel::baseIdentifier());
