@@ -3,6 +3,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/ContextEditing/ContextMenuItems.hpp"
 #include "SharedUI/ContextEditing/ContextCloseButtonLabel.hpp"
+#include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 
 namespace quorvel::ContextRowMenu {
 
@@ -23,7 +24,7 @@ MenuItem renameItem(const ContextRecord& context, const ContextMenuEnvironment& 
 MenuItem pinItem(const ContextRecord& context, const ContextMenuEnvironment& environment)
 {
     const bool pinned = context.isPinned;
-    return { .title = localizedString(pinned ? "contextUnpinAction" : "contextPinAction", environment.language),
+    return { .title = contextPinActionTitle(pinned, environment.language),
         .symbol = pinned ? "pin.slash" : "pin",
         .shortcut = ShortcutAction::pin,
         .action =
