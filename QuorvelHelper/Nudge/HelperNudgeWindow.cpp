@@ -1,15 +1,12 @@
 #include "QuorvelHelper/Nudge/HelperNudgeWindow.hpp"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "Foundation/Clock.hpp"
-#include "Foundation/Log.hpp"
 #include "Platform/DesktopApps.hpp"
 #include "Platform/UserDefaults.hpp"
-#include "Platform/X11FloatingWindow.hpp"
 #include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
@@ -18,50 +15,27 @@
 
 namespace quorvel {
 
-namespace {
-
-// The panel on the desktop: translucent only while a compositing manager runs.
-std::unique_ptr<NudgeWindow::Panel> makePanel(
-    NudgeWindowModel& model, NudgeWindow::ViewActions actions, const HelperNudgeServices& services)
-{
-    std::shared_ptr<X11FloatingWindow> x11;
-    if (QGuiApplication::platformName() == "xcb") {
-        try {
-            x11 = std::make_shared<X11FloatingWindow>();
-        } catch (const std::exception& error) {
-            Log("helper").error(std::string("Nudge window without window-manager hints: ") + error.what());
-        }
-    }
-    const bool translucent = x11 && x11->isCompositing();
-    const auto language = AppChannel::resolvedLanguage();
-    NudgeCardWidget::Edits edits {
-        [](std::set<std::int64_t> ids, Date at) {
-            const auto& edit = HelperContextEditActions::shared();
-            edit.start(edit.closeContexts(std::move(ids), at, UsageEvent::CloseSource::nudgeWindow));
-        },
-        [](std::set<std::int64_t> ids, bool pinned, Date at) {
-            const auto& edit = HelperContextEditActions::shared();
-            edit.start(edit.setContextsPinned(std::move(ids), pinned, at));
-        },
-        [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
-    };
-    auto onClose = actions.close;
-    auto* card = new NudgeCardWidget(model, std::move(actions), std::move(edits),
-        { UserDefaults::standard(), [clock = services.clock] { return clock->now(); }, language,
-            [apps = services.apps](const std::string& bundleID) { return apps && apps->entry(bundleID); }, translucent });
-    return std::make_unique<NudgeWindowPanel>(model, card, std::move(onClose),
-        NudgeWindowPanel::Sources { UserDefaults::standard(), {}, x11, translucent, language });
-}
-
-} // namespace
-
 std::shared_ptr<NudgeWindow> makeHelperNudgeWindow(HelperNudgeServices services)
 {
     NudgeWindow::Sources sources { services.clock, services.main, services.center, &NudgeWindow::Settings::current,
         QApplication::doubleClickInterval() / 1000.0 };
     NudgeWindow::Hooks hooks;
     hooks.makePanel = [services](NudgeWindowModel& model, NudgeWindow::ViewActions actions) {
-        return makePanel(model, std::move(actions), services);
+        NudgeCardWidget::Edits edits {
+            [](std::set<std::int64_t> ids, Date at) {
+                const auto& edit = HelperContextEditActions::shared();
+                edit.start(edit.closeContexts(std::move(ids), at, UsageEvent::CloseSource::nudgeWindow));
+            },
+            [](std::set<std::int64_t> ids, bool pinned, Date at) {
+                const auto& edit = HelperContextEditActions::shared();
+                edit.start(edit.setContextsPinned(std::move(ids), pinned, at));
+            },
+            [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
+        };
+        NudgeCardWidget::Sources card { UserDefaults::standard(), [clock = services.clock] { return clock->now(); },
+            AppChannel::resolvedLanguage(),
+            [apps = services.apps](const std::string& bundleID) { return apps && apps->entry(bundleID); } };
+        return NudgeWindowPanel::make(model, std::move(actions), std::move(edits), std::move(card));
     };
     hooks.openEnvironment = [opener = services.opener](const WorkEnvironment& environment) {
         return opener && opener->open(environment);

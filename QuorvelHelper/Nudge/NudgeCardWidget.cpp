@@ -15,6 +15,8 @@
 #include "ContextStorage/ContextSettings.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
+#include "SharedUI/AppSiteIconWidget.hpp"
+#include "SharedUI/IconPicture.hpp"
 #include "SharedUI/ContextMarks.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
@@ -276,10 +278,12 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
     painter.fillRect(QRectF(left, y, right - left, 1), QtTheme::color(ColorToken::separator));
     y += 1 + sectionSpacing;
 
-    double x = left;
     const auto found = model_.environments().find(section->id);
-    x += 18 + 8; // the context's icon stands here
-    Q_UNUSED(found);
+    const std::optional<WorkEnvironment> environment
+        = found == model_.environments().end() ? std::nullopt : std::optional(found->second);
+    AppSiteIconWidget::paint(painter, QRectF(left, y + (infoHeight - 18) / 2, 18, 18), IconPicture::of(environment), 1,
+        ColorToken::secondaryLabel);
+    double x = left + 18 + 8;
     if (section->showsDetectedMark) {
         ContextMarks::paint(painter, { x, y + (infoHeight - 11) / 2 }, ContextMarkKind::detected, 11, 1,
             QtTheme::color(ColorToken::secondaryLabel));

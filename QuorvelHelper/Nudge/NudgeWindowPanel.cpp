@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/Log.hpp"
 #include "Platform/NumberPair.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11FloatingWindow.hpp"
@@ -31,6 +32,24 @@ QRect qtRect(const Rect& rect)
 }
 
 } // namespace
+
+std::unique_ptr<NudgeWindow::Panel> NudgeWindowPanel::make(NudgeWindowModel& model, NudgeWindow::ViewActions actions,
+    NudgeCardWidget::Edits edits, NudgeCardWidget::Sources card)
+{
+    std::shared_ptr<X11FloatingWindow> x11;
+    if (QGuiApplication::platformName() == "xcb") {
+        try {
+            x11 = std::make_shared<X11FloatingWindow>();
+        } catch (const std::exception& error) {
+            Log("helper").error(std::string("The nudge window goes without window-manager hints: ") + error.what());
+        }
+    }
+    card.isTranslucent = x11 && x11->isCompositing();
+    const NudgeWindowPanel::Sources panel { card.standard, {}, x11, card.isTranslucent, card.language };
+    auto onClose = actions.close;
+    auto* widget = new NudgeCardWidget(model, std::move(actions), std::move(edits), std::move(card));
+    return std::make_unique<NudgeWindowPanel>(model, widget, std::move(onClose), panel);
+}
 
 NudgeWindowPanel::NudgeWindowPanel(
     NudgeWindowModel& model, NudgeCardWidget* card, std::function<void()> onClose, Sources sources)

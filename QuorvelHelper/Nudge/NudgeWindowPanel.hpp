@@ -8,12 +8,12 @@
 
 #include <QWidget>
 
+#include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgePanelGeometry.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindow.hpp"
 
 namespace quorvel {
 
-class NudgeCardWidget;
 class NudgeCloseButtonWidget;
 class NudgeResizeHandleWidget;
 class UserDefaults;
@@ -38,6 +38,11 @@ public:
         bool isTranslucent = false;
         AppLanguage::Resolved language = AppLanguage::Resolved::english;
     };
+
+    // The panel with the card inside, on the application's platform: with the window-manager
+    // hints, and translucent while a compositing manager runs, on an X display.
+    static std::unique_ptr<NudgeWindow::Panel> make(NudgeWindowModel& model, NudgeWindow::ViewActions actions,
+        NudgeCardWidget::Edits edits, NudgeCardWidget::Sources card);
 
     // Takes the card widget; `onClose` is the close button's action.
     NudgeWindowPanel(NudgeWindowModel& model, NudgeCardWidget* card, std::function<void()> onClose, Sources sources);
