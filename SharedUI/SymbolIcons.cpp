@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 19> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
@@ -21,7 +21,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> table { 
     { "checkmark", "checkmark.svg" },
     { "chevron.down", "chevron.down.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
+    { "flag.slash", "flag.slash.svg" },
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
@@ -31,6 +33,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 19> table { 
     { "play.fill", "play.fill.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
+    { "trash", "trash.svg" },
     { "xmark", "xmark.svg" },
 } };
 
