@@ -30,6 +30,7 @@
 #include "Platform/X11ScreenCapture.hpp"
 #include "Platform/X11WindowActivator.hpp"
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
+#include "QuorvelHelper/Nudge/HelperNudgeWindow.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"
@@ -193,6 +194,7 @@ void HelperAppDelegate::makeServices()
                     self->mainAppTerminated();
             } });
     opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
+    nudge_ = makeHelperNudgeWindow({ main_, clock_, center_, apps, mainAppLink_, opener_ });
 }
 
 void HelperAppDelegate::start()
@@ -219,7 +221,9 @@ void HelperAppDelegate::start()
     interruptionObserver_->start();
     flowClock_->start();
     pauseController_->start(interruptionObserver_);
-    // The status item, the nudge window, the sync registrar and the open-context watcher start here.
+    // The status item, the sync registrar and the open-context watcher start here; the watcher's
+    // nudge feed goes to reportToNudge(*nudge_, feed).
+    nudge_->startObserving();
     deskReturn_->start();
     // The context monitor's hot key is registered here, and the daily summary's hourly check starts.
     ruleTriggers_->start();

@@ -24,6 +24,7 @@ class FlowClock;
 class FrameRecorder;
 class MainAppLink;
 class MainAppWatcher;
+class NudgeWindow;
 class ProcessRelay;
 class QuickJudge;
 class RecordingInterruptionObserver;
@@ -114,6 +115,7 @@ private:
     std::shared_ptr<MainAppLink> mainAppLink_;
     std::shared_ptr<MainAppWatcher> mainAppWatcher_;
     std::shared_ptr<WorkEnvironmentOpener> opener_;
+    std::shared_ptr<NudgeWindow> nudge_;
 };
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/IconImages.hpp"
+#include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
@@ -15,10 +16,7 @@ namespace quorvel {
 
 namespace {
 
-QRectF qtRect(const Rect& rect)
-{
-    return { rect.x, rect.y, rect.width, rect.height };
-}
+using ChartPainter::qtRect;
 
 } // namespace
 
