@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 22> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 25> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> table { 
     { "chart.bar.fill", "chart.bar.fill.svg" },
     { "checkmark", "checkmark.svg" },
     { "chevron.down", "chevron.down.svg" },
+    { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
@@ -31,9 +32,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> table { 
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
+    { "plus", "plus.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
     { "trash", "trash.svg" },
+    { "waveform.path.ecg", "waveform.path.ecg.svg" },
     { "xmark", "xmark.svg" },
 } };
 
