@@ -28,23 +28,19 @@ MenuItem command(const Inputs& inputs, const char* titleKey, ShortcutAction shor
     };
 }
 
+// The window's requests that it can answer; the shared items are disabled without theirs.
 ContextMenuEnvironment menuEnvironment(const Inputs& inputs)
 {
     ContextMenuEnvironment environment { inputs.actions, inputs.trackClick, inputs.now, inputs.language };
-    if (inputs.commands) {
-        environment.mergeRequest = inputs.commands->mergeRequest;
-        environment.newProjectRequest = inputs.commands->newProjectRequest;
-        environment.renameRequest = inputs.commands->renameRequest;
-        environment.flagRequest = inputs.commands->flagRequest;
-        environment.deleteRequest = inputs.commands->deleteRequest;
+    if (const auto& commands = inputs.commands) {
+        const auto& sheets = inputs.sheets;
+        environment.mergeRequest = sheets.merge ? commands->mergeRequest : nullptr;
+        environment.newProjectRequest = sheets.project ? commands->newProjectRequest : nullptr;
+        environment.renameRequest = sheets.rename ? commands->renameRequest : nullptr;
+        environment.flagRequest = sheets.flagEditor ? commands->flagRequest : nullptr;
+        environment.deleteRequest = commands->deleteRequest;
     }
     return environment;
-}
-
-void disableAll(std::vector<MenuItem>& items)
-{
-    for (auto& item : items)
-        item.isEnabled = false;
 }
 
 } // namespace
@@ -101,20 +97,16 @@ std::vector<MenuItem> contextMenu(const Inputs& inputs)
     if (record) {
         items.push_back(MenuItem::submenu(
             localizedString("contextProductivityLabel", language), ContextMenuItems::productivity(*record, environment)));
-        auto projects = ContextMenuItems::projects(*record, inputs.projects, environment);
-        if (!inputs.sheets.project && !projects.empty())
-            projects.back().isEnabled = false; // the new-project item
-        items.push_back(MenuItem::submenu(localizedString("contextProjectLabel", language), std::move(projects)));
+        items.push_back(MenuItem::submenu(localizedString("contextProjectLabel", language),
+            ContextMenuItems::projects(*record, inputs.projects, environment)));
         std::vector<ContextRecord> candidates;
         for (const auto& candidate : inputs.mergeCandidates) {
             if (candidate.id != record->id && candidates.size() < MergeCandidates::menuLimit)
                 candidates.push_back(candidate);
         }
-        auto merge = ContextMenuItems::merge(record->id, candidates, environment,
-            Control::commandContextMergeCandidate, Control::commandContextMergeSearch);
-        if (!inputs.sheets.merge)
-            disableAll(merge);
-        items.push_back(MenuItem::submenu(localizedString("contextMenuMerge", language), std::move(merge)));
+        items.push_back(MenuItem::submenu(localizedString("contextMenuMerge", language),
+            ContextMenuItems::merge(record->id, candidates, environment, Control::commandContextMergeCandidate,
+                Control::commandContextMergeSearch)));
     } else {
         for (const char* key : { "contextProductivityLabel", "contextProjectLabel", "contextMenuMerge" })
             items.push_back({ .title = localizedString(key, language), .isEnabled = false, .action = [] {} });
