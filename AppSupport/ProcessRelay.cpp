@@ -109,7 +109,10 @@ ProcessRelay::Payload ProcessRelay::payloadKind(Command command)
 
 std::optional<std::int64_t> ProcessRelay::contextID(std::string_view payload)
 {
-    const bool negative = payload.starts_with('-');
+    const bool positive = payload.starts_with('+');
+    if (positive)
+        payload.remove_prefix(1);
+    const bool negative = !positive && payload.starts_with('-');
     const std::string_view digits = negative ? payload.substr(1) : payload;
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;

@@ -77,7 +77,7 @@ public:
     static std::string_view rawValue(Command command);
     static std::optional<Command> command(std::string_view rawValue);
     static Payload payloadKind(Command command);
-    // A payload's context id: an optional "-" and decimal digits in the signed 64-bit range.
+    // A payload's context id: an optional "+" or "-" and decimal digits in the signed 64-bit range.
     static std::optional<std::int64_t> contextID(std::string_view payload);
 
     // The object of a notification posted again from another process.

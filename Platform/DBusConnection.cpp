@@ -70,6 +70,22 @@ void deleteMatchEntry(void* userdata)
     delete entry;
 }
 
+// What sd-bus holds for one exported object, freed with its slot like a match entry.
+struct ObjectEntry {
+    std::string interface;
+    DBusConnection::MethodHandler handler;
+    std::weak_ptr<DBusMatch::Slot> owner;
+    std::weak_ptr<DBusConnection::Core> core;
+};
+
+void deleteObjectEntry(void* userdata)
+{
+    auto* entry = static_cast<ObjectEntry*>(userdata);
+    if (auto owner = entry->owner.lock())
+        owner->slot = nullptr;
+    delete entry;
+}
+
 } // namespace
 
 struct DBusConnection::Core : std::enable_shared_from_this<Core> {
@@ -185,6 +201,67 @@ struct DBusConnection::Core : std::enable_shared_from_this<Core> {
     // The match rules in place; each slot holds a reference to the bus until it is removed.
     std::set<std::shared_ptr<DBusMatch::Slot>> matches;
 };
+
+// The call's message, held until it is answered. The message keeps its bus alive, and it is
+// answered and released on the connection's strand.
+struct DBusMethodCall::State {
+    std::weak_ptr<DBusConnection::Core> core;
+    sd_bus_message* message;
+    std::string sender;
+    bool answered = false;
+
+    State(std::weak_ptr<DBusConnection::Core> core, sd_bus_message* call)
+        : core(std::move(core))
+        , message(sd_bus_message_ref(call))
+        , sender(sd_bus_message_get_sender(call) ? sd_bus_message_get_sender(call) : "")
+    {
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    ~State()
+    {
+        if (!answered)
+            answer(DBusError::failed, "The call was dropped unanswered");
+    }
+
+    // An empty error name answers with an empty reply.
+    void answer(std::string errorName, std::string text)
+    {
+        answered = true;
+        auto* call = std::exchange(message, nullptr);
+        auto owner = core.lock();
+        if (!owner) {
+            sd_bus_message_unref(call); // the connection is closed: nothing can be sent
+            return;
+        }
+        owner->run([call, errorName = std::move(errorName), text = std::move(text)](sd_bus*) {
+            const int result = errorName.empty()
+                ? sd_bus_reply_method_return(call, nullptr)
+                : sd_bus_reply_method_errorf(call, errorName.c_str(), "%s", text.c_str());
+            if (result < 0)
+                log().error(DBusError::fromErrno(result, "Answering a D-Bus call").what());
+            sd_bus_message_unref(call);
+        });
+    }
+};
+
+const std::string& DBusMethodCall::sender() const
+{
+    return state_->sender;
+}
+
+void DBusMethodCall::reply() const
+{
+    if (!state_->answered)
+        state_->answer({}, {});
+}
+
+void DBusMethodCall::fail(const std::string& errorName, const std::string& message) const
+{
+    if (!state_->answered)
+        state_->answer(errorName, message);
+}
 
 DBusMatch& DBusMatch::operator=(DBusMatch&& other) noexcept
 {
@@ -344,6 +421,60 @@ DBusMatch DBusConnection::addMatch(std::string rule, SignalHandler handler)
         core->matches.insert(slot);
     });
     return DBusMatch(std::move(slot));
+}
+
+DBusMatch DBusConnection::exportMethods(std::string path, std::string interface, MethodHandler handler)
+{
+    auto slot = std::make_shared<DBusMatch::Slot>();
+    slot->core = core_;
+    core_->run([core = core_, slot, path = std::move(path), interface = std::move(interface),
+                   handler = std::move(handler)](sd_bus* bus) mutable {
+        auto entry
+            = std::make_unique<ObjectEntry>(ObjectEntry { std::move(interface), std::move(handler), slot, core });
+        sd_bus_slot* raw = nullptr;
+        const auto onCall = [](sd_bus_message* message, void* userdata, sd_bus_error*) -> int {
+            auto* entry = static_cast<ObjectEntry*>(userdata);
+            const char* interface = sd_bus_message_get_interface(message);
+            if (!sd_bus_message_is_method_call(message, nullptr, nullptr)
+                || !interface || entry->interface != interface)
+                return 0;
+            DBusMethodCall call(std::make_shared<DBusMethodCall::State>(entry->core, message));
+            DBusMessageReader reader(message);
+            try {
+                entry->handler(reader, call);
+            } catch (const std::exception& error) {
+                call.fail(DBusError::failed, error.what());
+            }
+            return 1;
+        };
+        const int result = sd_bus_add_object(bus, &raw, path.c_str(), onCall, entry.get());
+        if (result < 0) {
+            log().error(DBusError::fromErrno(result, "Exporting the object " + path).what());
+            return;
+        }
+        sd_bus_slot_set_destroy_callback(raw, deleteObjectEntry);
+        entry.release();
+        slot->slot = raw;
+        core->matches.insert(slot);
+    });
+    return DBusMatch(std::move(slot));
+}
+
+boost::asio::awaitable<bool> DBusConnection::requestName(std::string name)
+{
+    constexpr std::uint32_t doNotQueue = 4;
+    constexpr std::uint32_t primaryOwner = 1;
+    constexpr std::uint32_t alreadyOwner = 4;
+    Method method { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName" };
+    auto reply = call<std::uint32_t>(
+        std::move(method),
+        [name](DBusMessageWriter& writer) {
+            writer.appendString(name);
+            writer.appendUint32(doNotQueue);
+        },
+        [](DBusMessageReader& reader) { return reader.readUint32(); });
+    const auto answer = co_await std::move(reply);
+    co_return answer == primaryOwner || answer == alreadyOwner;
 }
 
 void DBusConnection::callAsync(Method method, Arguments arguments, ReplyHandler onReplyHandler)

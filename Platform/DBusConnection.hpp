@@ -19,7 +19,8 @@ namespace quorvel {
 
 class DBusConnection;
 
-// Keeps a match rule installed; destroying it (or cancel) removes the rule and its handler.
+// Keeps a match rule or an exported object installed; destroying it (or cancel) removes it and
+// its handler.
 class DBusMatch {
 public:
     DBusMatch() = default;
@@ -63,6 +64,25 @@ private:
     std::optional<DBusError> error_;
 };
 
+// A method call that a handler of exported methods answers, now or later: with an empty reply, or
+// with an error. One that goes unanswered answers with a failure when the last copy goes.
+class DBusMethodCall {
+public:
+    // The caller's unique bus name.
+    const std::string& sender() const;
+    void reply() const;
+    void fail(const std::string& errorName, const std::string& message) const;
+
+    struct State; // the connection's side
+    explicit DBusMethodCall(std::shared_ptr<State> state)
+        : state_(std::move(state))
+    {
+    }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
 // One connection to a message bus (sd-bus), driven by an io_context: the connection's socket and
 // time-outs are watched on a serial executor over `ioExecutor`, and every handler runs there.
 // All members may be called from any thread. Destroying the connection flushes what it still has
@@ -86,6 +106,8 @@ public:
     using Arguments = MoveOnlyFunction<void(DBusMessageWriter&)>;
     using SignalHandler = MoveOnlyFunction<void(DBusMessageReader&)>;
     using ReplyHandler = MoveOnlyFunction<void(DBusReply&)>;
+    // Reads the call's arguments (only while it runs) and answers the call, now or later.
+    using MethodHandler = MoveOnlyFunction<void(DBusMessageReader&, DBusMethodCall)>;
 
     // Connects and says hello; blocks the calling thread for that round trip. `ioExecutor` must
     // belong to an io_context. Throws DBusError when the bus cannot be reached.
@@ -108,6 +130,15 @@ public:
     // rule is installed asynchronously: it is in effect once a later roundTrip() (or any later
     // method call) has returned. A handler that throws has its message logged and dropped.
     [[nodiscard]] DBusMatch addMatch(std::string rule, SignalHandler handler);
+
+    // Answers the calls of `interface` on the object at `path` until the returned handle goes:
+    // `handler` runs on executor(). Calls of other interfaces there get the bus's unknown-method
+    // error. Exported asynchronously, like a match rule.
+    [[nodiscard]] DBusMatch exportMethods(std::string path, std::string interface, MethodHandler handler);
+
+    // Asks the bus for a well-known name, without waiting in its queue; true when this connection
+    // owns the name now (also when it already did), false when another connection does.
+    boost::asio::awaitable<bool> requestName(std::string name);
 
     // Calls a method; `onReply` runs on executor() with the reply or the failure. It is dropped
     // unrun when the connection goes first.

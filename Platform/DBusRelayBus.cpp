@@ -2,9 +2,7 @@
 
 #include "Foundation/Log.hpp"
 #include "Platform/DBusConnection.hpp"
-#include "Platform/ProcessTable.hpp"
-
-#include <unistd.h>
+#include "Platform/DBusPeerCheck.hpp"
 
 #include <atomic>
 #include <deque>
@@ -19,16 +17,6 @@ const Log& log()
 {
     static const Log instance("relay");
     return instance;
-}
-
-std::optional<std::uint64_t> unsignedValue(const std::map<std::string, DBusValue>& values, const std::string& key)
-{
-    const auto it = values.find(key);
-    if (it == values.end())
-        return std::nullopt;
-    if (const auto* value = std::get_if<std::uint64_t>(&it->second))
-        return *value;
-    return std::nullopt;
 }
 
 } // namespace
@@ -72,45 +60,21 @@ struct DBusRelayBus::Senders : std::enable_shared_from_this<Senders> {
         if (!bus)
             return;
         sender.asked = true;
-        bus->callAsync(
-            { "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionCredentials" },
-            [name](DBusMessageWriter& writer) { writer.appendString(name); },
-            [self = shared_from_this(), name](DBusReply& reply) { self->decide(name, reply); });
+        checkDBusPeer(*bus, name, acceptsSender,
+            [self = shared_from_this(), name](std::optional<std::string> refusal) { self->decide(name, refusal); });
     }
 
-    void decide(const std::string& name, DBusReply& reply)
+    void decide(const std::string& name, const std::optional<std::string>& refusal)
     {
         const auto it = senders.find(name);
         if (it == senders.end())
             return;
         auto& sender = it->second;
-        std::optional<RelayPeer> peer;
-        std::string refusal;
-        try {
-            const auto credentials = reply.reader().readVariantMap();
-            const auto user = unsignedValue(credentials, "UnixUserID");
-            const auto pid = unsignedValue(credentials, "ProcessID");
-            if (!user || !pid)
-                refusal = "the bus does not know its process";
-            else if (auto executable = ProcessTable::executable(static_cast<pid_t>(*pid)))
-                peer = RelayPeer { static_cast<uid_t>(*user), static_cast<pid_t>(*pid), std::move(*executable) };
-            else
-                refusal = "process " + std::to_string(*pid) + " cannot be inspected";
-        } catch (const DBusError& error) {
-            refusal = error.what();
-        }
-        if (peer) {
-            if (peer->user != ::geteuid())
-                refusal = "process " + std::to_string(peer->pid) + " belongs to user " + std::to_string(peer->user);
-            else if (!acceptsSender(*peer))
-                refusal = "process " + std::to_string(peer->pid) + " runs " + peer->executable.string()
-                    + ", which is not one of this installation's programs";
-        }
         auto waiting = std::move(sender.waiting);
         sender.waiting.clear();
-        if (!refusal.empty()) {
+        if (refusal) {
             sender.verdict = Verdict::refused;
-            log().notice("Ignoring relay messages from " + name + ": " + refusal);
+            log().notice("Ignoring relay messages from " + name + ": " + *refusal);
             return;
         }
         sender.verdict = Verdict::accepted;

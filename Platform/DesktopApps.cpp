@@ -1,6 +1,7 @@
 #include "Platform/DesktopApps.hpp"
 
 #include "Foundation/Text.hpp"
+#include "Platform/DesktopExec.hpp"
 #include "Platform/IconTheme.hpp"
 #include "Platform/UserFolders.hpp"
 
@@ -102,6 +103,10 @@ std::optional<DesktopApps::Entry> readEntry(const fs::path& file, std::string id
             entry.startupWMClass = value;
         else if (key == "Icon" && !value.empty())
             entry.icon = value;
+        else if (key == "Exec" && !value.empty())
+            entry.exec = value;
+        else if (key == "Path" && !value.empty())
+            entry.workingDirectory = DesktopExec::unescapeString(value);
         else if ((key == "NoDisplay" || key == "Hidden") && booleanValue(value).value_or(false))
             entry.noDisplay = true;
     }

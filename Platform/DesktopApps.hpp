@@ -30,6 +30,8 @@ public:
         std::optional<std::string> startupWMClass;
         bool noDisplay = false; // NoDisplay or Hidden
         std::optional<std::string> icon; // Icon: a theme icon name or an absolute path
+        std::optional<std::string> exec; // Exec, as written in the file
+        std::optional<std::string> workingDirectory; // Path
     };
 
     // Reads the entries from the XDG folders of the environment.

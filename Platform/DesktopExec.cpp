@@ -83,16 +83,49 @@ std::string DesktopExec::value(const std::vector<std::string>& arguments)
 
 std::optional<std::vector<std::string>> DesktopExec::arguments(std::string_view value)
 {
+    return parse(value, false);
+}
+
+std::optional<std::vector<std::string>> DesktopExec::launchArguments(std::string_view value)
+{
+    return parse(value, true);
+}
+
+std::optional<std::vector<std::string>> DesktopExec::parse(std::string_view value, bool dropsFieldCodes)
+{
     const std::string line = unescapeString(value);
     std::vector<std::string> result;
     std::string current;
     bool inArgument = false;
+    // An argument made of field codes alone goes; an empty quoted one ("") stays.
+    bool isLiteral = false;
+    bool hadFieldCode = false;
+    auto finishArgument = [&] {
+        if (isLiteral || !hadFieldCode)
+            result.push_back(std::exchange(current, {}));
+        current.clear();
+        inArgument = false;
+        isLiteral = false;
+        hadFieldCode = false;
+    };
+    // Takes the '%' at `i` with what follows: "%%" is one '%'; a field code is left out when
+    // they are dropped, else its '%' stays and the next character is read as usual.
+    auto takePercent = [&](std::size_t& i) {
+        if (dropsFieldCodes && i + 1 < line.size() && line[i + 1] != '%') {
+            ++i; // a field code: nothing of it goes into the argument
+            hadFieldCode = true;
+            return;
+        }
+        if (i + 1 < line.size() && line[i + 1] == '%')
+            ++i;
+        current += '%';
+        isLiteral = true;
+    };
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == ' ') {
             if (inArgument)
-                result.push_back(std::exchange(current, {}));
-            inArgument = false;
+                finishArgument();
             continue;
         }
         inArgument = true;
@@ -105,19 +138,26 @@ std::optional<std::vector<std::string>> DesktopExec::arguments(std::string_view 
                 if (line[i] == '\\') {
                     if (++i == line.size())
                         return std::nullopt;
-                } else if (line[i] == '%' && i + 1 < line.size() && line[i + 1] == '%') {
-                    ++i;
+                    current += line[i];
+                    isLiteral = true;
+                } else if (line[i] == '%') {
+                    takePercent(i);
+                } else {
+                    current += line[i];
+                    isLiteral = true;
                 }
-                current += line[i];
             }
             continue;
         }
-        if (c == '%' && i + 1 < line.size() && line[i + 1] == '%')
-            ++i;
+        if (c == '%') {
+            takePercent(i);
+            continue;
+        }
+        isLiteral = true;
         current += c;
     }
     if (inArgument)
-        result.push_back(std::move(current));
+        finishArgument();
     if (result.empty())
         return std::nullopt;
     return result;

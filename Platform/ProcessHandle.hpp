@@ -25,6 +25,8 @@ public:
     static std::optional<ProcessHandle> open(pid_t pid, const std::filesystem::path& executable);
 
     pid_t pid() const { return pid_; }
+    // The pidfd: readable once the process has ended. It stays owned by the handle.
+    int descriptor() const { return descriptor_.get(); }
 
     // Sends the signal (pidfd_send_signal); false when the process has ended.
     bool signal(int number) const;

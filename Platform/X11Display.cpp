@@ -167,6 +167,26 @@ std::vector<xcb_window_t> X11Display::stackedClients() const
     return windows;
 }
 
+bool X11Display::requestActivation(xcb_window_t window, bool restore) const
+{
+    if (atoms_[netActiveWindow] == XCB_ATOM_NONE)
+        return false;
+    if (restore)
+        xcb_map_window(connection_, window);
+    constexpr std::uint32_t fromPager = 2;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atoms_[netActiveWindow];
+    message.data.data32[0] = fromPager;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = activeWindow().value_or(XCB_WINDOW_NONE);
+    xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    return xcb_flush(connection_) > 0 && !hasFailed();
+}
+
 std::optional<std::int32_t> X11Display::processID(xcb_window_t window) const
 {
     const auto pid = cardinals(window, atoms_[netWmPid], XCB_ATOM_CARDINAL);

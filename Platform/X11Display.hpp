@@ -49,6 +49,10 @@ public:
     std::optional<xcb_window_t> activeWindow() const;
     // _NET_CLIENT_LIST_STACKING, bottom first (else _NET_CLIENT_LIST).
     std::vector<xcb_window_t> stackedClients() const;
+    // Asks the window manager to make the client window active (_NET_ACTIVE_WINDOW, as a pager
+    // asks), mapping it first when `restore` (a minimised window comes back). Whether the
+    // requests went out.
+    bool requestActivation(xcb_window_t window, bool restore) const;
     // What the window manager and the window tell about a client window.
     std::optional<DesktopWindow> describe(xcb_window_t window, const DesktopApps& apps) const;
 

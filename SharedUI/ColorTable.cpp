@@ -45,6 +45,9 @@ constexpr std::array entries {
     Entry { ColorToken::overBudgetSoft, "Token/OrangeSoft", { 255, 232, 204 }, { 90, 56, 14 } },
     Entry { ColorToken::neutralFill, "Token/Fill", { 226, 226, 231 }, { 62, 62, 66 } },
     Entry { ColorToken::surface, "Token/Surface", white, { 40, 40, 42 } },
+    Entry { ColorToken::background, "Token/Background", { 246, 246, 248 }, { 30, 30, 32 } },
+    Entry { ColorToken::canvas, "Token/Canvas", white, { 24, 24, 26 } },
+    Entry { ColorToken::redInk, "Token/RedInk", { 215, 0, 21 }, { 255, 105, 97 } },
 };
 
 constexpr bool inEnumerationOrder()
@@ -53,7 +56,7 @@ constexpr bool inEnumerationOrder()
         if (static_cast<std::size_t>(entries[index].token) != index)
             return false;
     }
-    return entries.back().token == ColorToken::surface;
+    return entries.back().token == ColorToken::redInk;
 }
 static_assert(inEnumerationOrder(), "one entry per token, in the enumeration's order");
 

@@ -48,6 +48,9 @@ enum class ColorToken {
     overBudgetSoft,
     neutralFill, // time outside every context, quiet chips
     surface, // raised surfaces: cards, hover chips
+    background, // the main window's sidebar and content background, notes, the general settings page
+    canvas, // behind the day timetable and the calendar events
+    redInk, // error and warning texts in sheets and settings pages
 };
 
 namespace ColorTable {

@@ -3,6 +3,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "QuorvelHelper/Recording/CalendarDayChange.hpp"
 #include "QuorvelHelper/Recording/WakeObservation.hpp"
 
 namespace quorvel {
@@ -20,6 +21,8 @@ HourlyCheck::HourlyCheck(Environment environment, CoalescedWork::Work work, std:
 {
 }
 
+HourlyCheck::~HourlyCheck() = default;
+
 void HourlyCheck::start()
 {
     observers_.clear();
@@ -32,12 +35,13 @@ void HourlyCheck::start()
         if (const auto self = weak.lock())
             self->check();
     });
+    dayChange_ = std::make_unique<CalendarDayChange>(environment_.clock, [] { return AppChannel::calendar(); },
+        environment_.center, environment_.executor, [this] { check(); });
     hourElapsed();
 }
 
 void HourlyCheck::check()
 {
-    armDayTimer();
     work_->request();
 }
 
@@ -48,19 +52,6 @@ void HourlyCheck::hourElapsed()
         if (const auto self = weak.lock())
             self->hourElapsed();
     });
-}
-
-void HourlyCheck::armDayTimer()
-{
-    const auto& clock = *environment_.clock;
-    const Date now = clock.now();
-    const auto calendar = AppChannel::calendar();
-    const Date nextDay = calendar.adding(AppCalendar::Component::day, 1, calendar.startOfDay(now));
-    dayTimer_ = environment_.clock->scheduleAt(clock.bootTime() + nextDay.secondsSince(now), environment_.executor,
-        [weak = weak_from_this()] {
-            if (const auto self = weak.lock())
-                self->check();
-        });
 }
 
 } // namespace quorvel

@@ -15,6 +15,7 @@
 
 namespace quorvel {
 
+class CalendarDayChange;
 class Clock;
 
 // Runs its owner's work at start, then every 3600 s of boot time, when the calendar day changes
@@ -30,7 +31,7 @@ public:
     struct Environment {
         std::shared_ptr<Clock> clock;
         Executor executor; // the main executor
-        std::shared_ptr<NotificationCenter> center; // where settings changes are announced
+        std::shared_ptr<NotificationCenter> center; // settings, clock and time-zone changes
         std::shared_ptr<AwayEventSource> awayEvents; // wake
     };
 
@@ -38,6 +39,7 @@ public:
         Environment environment, CoalescedWork::Work work, std::function<void()> settingsChanged);
 
     HourlyCheck(const HourlyCheck&) = delete;
+    ~HourlyCheck();
     HourlyCheck& operator=(const HourlyCheck&) = delete;
 
     // Registers the observers and checks at once; called once.
@@ -48,9 +50,6 @@ public:
 private:
     HourlyCheck(Environment environment, CoalescedWork::Work work, std::function<void()> settingsChanged);
     void hourElapsed();
-    // The day timer follows the wall clock, so it is set again at every check: after a wake or a
-    // change of the clock or the time zone it finds the right midnight within the hour.
-    void armDayTimer();
 
     const Environment environment_;
     const std::shared_ptr<CoalescedWork> work_;
@@ -58,7 +57,7 @@ private:
     std::vector<NotificationObserver> observers_;
     std::unique_ptr<AwaySubscription> wakeObservation_;
     BootTimer hourTimer_;
-    BootTimer dayTimer_;
+    std::unique_ptr<CalendarDayChange> dayChange_;
 };
 
 } // namespace quorvel

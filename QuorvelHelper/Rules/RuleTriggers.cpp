@@ -6,6 +6,7 @@
 #include "ContextCore/Rules/RuleChain.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "QuorvelHelper/Recording/CalendarDayChange.hpp"
 #include "QuorvelHelper/Recording/WakeObservation.hpp"
 
 namespace quorvel {
@@ -34,13 +35,14 @@ void RuleTriggers::start()
     };
     observers_.push_back(environment_.center->addObserver(UserDefaults::didChangeNotification, environment_.executor, reloader));
     observers_.push_back(environment_.center->addObserver(RuleStore::didChangeNotification, environment_.executor, reloader));
+    dayChange_ = std::make_unique<CalendarDayChange>(environment_.clock, environment_.calendar, environment_.center,
+        environment_.executor, [this] { startFire(RuleTriggerKind::dayChanged, std::nullopt, std::nullopt); });
     wakeObservation_ = observeWake(environment_.awayEvents, environment_.executor, [weak = weak_from_this()] {
         if (const auto self = weak.lock()) {
             self->startFire(RuleTriggerKind::woke, std::nullopt, std::nullopt);
-            self->dayTimerFired();
+            self->dayChange_->refresh();
         }
     });
-    armDayTimer();
 
     sent_ = environment_.ruleStore->rules();
     environment_.ruleStore->writeSnapshot(environment_.clock->now());
@@ -138,33 +140,6 @@ void RuleTriggers::startFire(RuleTriggerKind kind, std::optional<std::string> ru
     auto fire = [fire = environment_.fire, kind, rule = std::move(rule), trigger](
                     CancellationToken) -> boost::asio::awaitable<void> { co_await fire(kind, rule, trigger); };
     Task<void>::spawn(environment_.executor, std::move(fire));
-}
-
-void RuleTriggers::armDayTimer()
-{
-    const Clock& clock = *environment_.clock;
-    const Date now = clock.now();
-    const AppCalendar calendar = environment_.calendar();
-    const Date today = calendar.startOfDay(now);
-    if (!day_)
-        day_ = today;
-    const Date nextDay = calendar.adding(AppCalendar::Component::day, 1, today);
-    dayTimer_ = environment_.clock->scheduleAt(clock.bootTime() + nextDay.secondsSince(now), environment_.executor,
-        [weak = weak_from_this()] {
-            if (const auto self = weak.lock())
-                self->dayTimerFired();
-        });
-}
-
-// The day timer follows the wall clock: it is set again whenever it fires and after a wake, and
-// the day counts as changed only when the calendar says so.
-void RuleTriggers::dayTimerFired()
-{
-    const Date today = environment_.calendar().startOfDay(environment_.clock->now());
-    if (day_ && today != *day_)
-        startFire(RuleTriggerKind::dayChanged, std::nullopt, std::nullopt);
-    day_ = today;
-    armDayTimer();
 }
 
 } // namespace quorvel

@@ -13,8 +13,6 @@
 
 #include "ContextCore/Rules/ContextRule.hpp"
 #include "Foundation/AppCalendar.hpp"
-#include "Foundation/BootTimer.hpp"
-#include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Task.hpp"
@@ -22,6 +20,7 @@
 
 namespace quorvel {
 
+class CalendarDayChange;
 class Clock;
 class RuleStore;
 
@@ -43,7 +42,7 @@ public:
     struct Environment {
         Executor executor; // the main executor
         std::shared_ptr<Clock> clock;
-        std::shared_ptr<NotificationCenter> center; // rule-store and settings changes
+        std::shared_ptr<NotificationCenter> center; // rule-store, settings, clock and time-zone changes
         std::shared_ptr<AwayEventSource> awayEvents; // wake; none: never
         std::shared_ptr<RuleStore> ruleStore;
         std::function<AppCalendar()> calendar; // where days begin
@@ -80,16 +79,13 @@ private:
     void startFire(RuleTriggerKind kind, std::optional<std::string> rule, std::optional<std::int64_t> trigger);
     static boost::asio::awaitable<void> runSchedule(
         std::weak_ptr<RuleTriggers> weak, std::shared_ptr<Clock> clock, ScheduleKey key, CancellationToken token);
-    void armDayTimer();
-    void dayTimerFired();
 
     const Environment environment_;
     std::vector<NotificationObserver> observers_;
     std::unique_ptr<AwaySubscription> wakeObservation_;
     std::map<ScheduleKey, Task<void>> schedules_;
     std::vector<ContextRule> sent_;
-    BootTimer dayTimer_;
-    std::optional<Date> day_; // the start of the day seen last
+    std::unique_ptr<CalendarDayChange> dayChange_;
 };
 
 } // namespace quorvel

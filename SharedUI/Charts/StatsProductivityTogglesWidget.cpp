@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include <QMouseEvent>
-#include <QPainter>
+#include <QEvent>
 
-#include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/Charts/OpenCloseText.hpp"
+#include "SharedUI/Charts/StatsProductivityToggleButton.hpp"
 #include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
 
 namespace quorvel {
 
@@ -18,7 +15,25 @@ StatsProductivityTogglesWidget::StatsProductivityTogglesWidget(
     , choice_(std::move(choice))
     , toggles_ { choice_.selection(), language }
 {
-    setCursor(Qt::PointingHandCursor);
+    for (auto& button : buttons_) {
+        button = new StatsProductivityToggleButton(this);
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, button] { tapped(button->toggle().productivity); });
+        // Assistive technology toggles a checkable button directly: take that as a click too.
+        QObject::connect(button, &QAbstractButton::toggled, this, [this, button](bool checked) {
+            if (checked != button->toggle().isOn)
+                tapped(button->toggle().productivity);
+        });
+    }
+    layOut();
+}
+
+StatsProductivityToggleButton* StatsProductivityTogglesWidget::button(ContextProductivity productivity) const
+{
+    for (auto* button : buttons_) {
+        if (button->toggle().productivity == productivity)
+            return button;
+    }
+    return nullptr;
 }
 
 QSize StatsProductivityTogglesWidget::sizeHint() const
@@ -27,47 +42,33 @@ QSize StatsProductivityTogglesWidget::sizeHint() const
     return { static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)) };
 }
 
-void StatsProductivityTogglesWidget::paintEvent(QPaintEvent*)
+void StatsProductivityTogglesWidget::changeEvent(QEvent* event)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(QtFonts::font(TextStyle::caption));
-    for (const auto& toggle : toggles_.layout(QtFonts::measure()).toggles) {
-        const QRectF frame = ChartPainter::qtRect(toggle.frame);
-        const double radius = frame.height() / 2;
-        if (toggle.isOn) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QtTheme::color(ColorToken::neutralFill));
-        } else {
-            painter.setPen(QPen(QtTheme::color(ColorToken::separator), 0.5));
-            painter.setBrush(Qt::NoBrush);
-        }
-        painter.drawRoundedRect(frame.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
-        const QColor color = QtTheme::color(OpenCloseText::strongColor(toggle.productivity));
-        painter.setPen(QPen(color, 1));
-        painter.setBrush(toggle.isOn ? QBrush(color) : QBrush(Qt::NoBrush));
-        painter.drawRoundedRect(ChartPainter::qtRect(toggle.square).adjusted(0.5, 0.5, -0.5, -0.5),
-            StatsProductivityToggles::squareRadius, StatsProductivityToggles::squareRadius);
-        painter.setPen(QtTheme::color(toggle.isOn ? ColorToken::label : ColorToken::secondaryLabel));
-        painter.drawText(ChartPainter::qtRect(toggle.title), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QString::fromStdString(toggle.text));
-    }
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        layOut();
 }
 
-void StatsProductivityTogglesWidget::mousePressEvent(QMouseEvent* event)
+void StatsProductivityTogglesWidget::tapped(ContextProductivity productivity)
 {
-    const auto productivity
-        = toggles_.toggleAt({ event->position().x(), event->position().y() }, QtFonts::measure());
-    if (!productivity)
+    const auto selection = toggles_.tapped(productivity);
+    if (selection == toggles_.selection) {
+        layOut(); // the only active toggle stays on
         return;
-    const auto selection = toggles_.tapped(*productivity);
-    if (selection == toggles_.selection)
-        return;
+    }
     toggles_.selection = selection;
     choice_.set(selection);
-    update();
+    layOut();
     if (changed_)
         changed_(selection);
+}
+
+void StatsProductivityTogglesWidget::layOut()
+{
+    auto toggles = toggles_.layout(QtFonts::measure()).toggles;
+    for (std::size_t index = 0; index < buttons_.size() && index < toggles.size(); ++index)
+        buttons_[index]->setToggle(std::move(toggles[index]));
+    updateGeometry();
 }
 
 } // namespace quorvel

@@ -149,7 +149,8 @@ TEST_F(ProcessRelayTest, ReceivedCommandsReachTheirHandlersWhenWellFormed)
         { { { "command", "showContext" }, { "payload", "9223372036854775808" }, { "sender", "1" } }, false },
         { { { "command", "showContext" }, { "payload", "a42" }, { "sender", "1" } }, false },
         { { { "command", "showContext" }, { "payload", "42 " }, { "sender", "1" } }, false },
-        { { { "command", "showContext" }, { "payload", "+42" }, { "sender", "1" } }, false },
+        { { { "command", "showContext" }, { "payload", "+42" }, { "sender", "1" } }, true },
+        { { { "command", "showContext" }, { "payload", "+-42" }, { "sender", "1" } }, false },
         { { { "command", "showContext" }, { "sender", "1" } }, false },
         { { { "command", "runRule" }, { "payload", "rule-7" }, { "sender", "1" } }, true },
         { { { "command", "runRule" }, { "payload", "" }, { "sender", "1" } }, false },
@@ -256,8 +257,9 @@ TEST(ProcessRelayID, ContextIDsAreDecimalSigned64Bit)
 {
     EXPECT_EQ(ProcessRelay::contextID("0"), 0);
     EXPECT_EQ(ProcessRelay::contextID("-17"), -17);
+    EXPECT_EQ(ProcessRelay::contextID("+42"), 42);
     EXPECT_EQ(ProcessRelay::contextID("9223372036854775807"), INT64_MAX);
-    for (const char* bad : { "", "-", "1e3", "0x10", " 1", "1.0", "١" })
+    for (const char* bad : { "", "-", "+", "+-1", "-+1", "1e3", "0x10", " 1", "1.0", "١" })
         EXPECT_FALSE(ProcessRelay::contextID(bad)) << bad;
 }
 

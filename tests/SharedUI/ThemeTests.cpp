@@ -58,6 +58,21 @@ TEST(ThemeTests, EveryTokenHasDistinctLightAndDarkTextColours)
     EXPECT_EQ(ColorTable::name(ColorToken::scrollKnobActive), "Token/ScrollKnobActive");
 }
 
+TEST(ThemeTests, TheMainAppsNamedColoursAreTokensOfTheOneTable)
+{
+    const std::vector<std::pair<ColorToken, std::string_view>> assets {
+        { ColorToken::background, "Token/Background" }, { ColorToken::canvas, "Token/Canvas" },
+        { ColorToken::neutralFill, "Token/Fill" }, { ColorToken::productiveSoft, "Token/GreenSoft" },
+        { ColorToken::overBudgetInk, "Token/OrangeInk" }, { ColorToken::overBudgetSoft, "Token/OrangeSoft" },
+        { ColorToken::unproductiveSoft, "Token/PinkSoft" }, { ColorToken::redInk, "Token/RedInk" },
+        { ColorToken::surface, "Token/Surface" },
+    };
+    for (const auto& [token, name] : assets) {
+        EXPECT_EQ(ColorTable::name(token), name);
+        EXPECT_NE(ColorTable::color(token, Appearance::light), ColorTable::color(token, Appearance::dark)) << name;
+    }
+}
+
 // The settings portal stood in for by python-dbusmock on a bus of the test's own.
 class ColorSchemePortalTest : public testing::Test {
 protected:

@@ -202,6 +202,7 @@ TEST_F(QuickJudgeDesktopTest, ARecordedScreenIsJudgedByTheQuickRulesModelIntoANe
     EXPECT_EQ(count("SELECT COUNT(*) FROM quick_judgments j JOIN contexts c ON c.id = j.context_id "
                     "WHERE c.name = 'Meeting notes'"),
         1);
+    EXPECT_EQ(count("SELECT prompt_version FROM contexts WHERE name = 'Meeting notes'"), 22);
     EXPECT_EQ(count("SELECT COUNT(*) FROM model_calls"), 1);
 }
 

@@ -1,7 +1,9 @@
 #include "QuorvelHelper/Recording/HourlyCheck.hpp"
 
 #include "Foundation/Clock.hpp"
+#include "Platform/SystemTimeChanges.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
+#include "tests/QuorvelHelper/Recording/SettableWallClock.hpp"
 
 namespace quorvel {
 namespace {
@@ -10,7 +12,7 @@ class HourlyCheckTest : public test::HelperTest {
 protected:
     std::shared_ptr<HourlyCheck> makeCheck(double workSeconds)
     {
-        return HourlyCheck::make({ clock, main, center, awayEvents },
+        return HourlyCheck::make({ wallClock, main, center, awayEvents },
             [this, workSeconds]() -> boost::asio::awaitable<void> {
                 ++runs;
                 co_await clock->sleep(workSeconds);
@@ -18,6 +20,7 @@ protected:
             [this] { ++settingsChanges; });
     }
 
+    std::shared_ptr<test::SettableWallClock> wallClock = std::make_shared<test::SettableWallClock>(clock);
     int runs = 0;
     int settingsChanges = 0;
 };
@@ -60,6 +63,22 @@ TEST_F(HourlyCheckTest, TheCalendarDayChangeRuns)
     check->start();
     settle();
     ASSERT_EQ(runs, 1);
+    advance(1799);
+    EXPECT_EQ(runs, 1);
+    advance(1); // midnight
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(HourlyCheckTest, AfterTheClockIsSetTheDayChangeRunsAtTheNewMidnight)
+{
+    auto check = makeCheck(0);
+    check->start();
+    settle();
+    ASSERT_EQ(runs, 1);
+    wallClock->setNow(at(13 * 3600 + 1800)); // 23:30 by the wall clock; boot time stays
+    center->post(SystemTimeChanges::clockDidChangeNotification);
+    settle();
+    EXPECT_EQ(runs, 1);
     advance(1799);
     EXPECT_EQ(runs, 1);
     advance(1); // midnight

@@ -3,6 +3,7 @@
 #include "AppSupport/RuleStore.hpp"
 #include "ContextCore/Rules/RuleSnapshot.hpp"
 #include "ContextStorage/RuleSnapshotFiles.hpp"
+#include "Platform/SystemTimeChanges.hpp"
 #include "QuorvelHelper/Rules/RuleTriggers.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 
@@ -44,7 +45,7 @@ protected:
         ruleStore = std::make_shared<RuleStore>(RuleStore::Environment { standard, center, main,
             [] { return AppLanguage::Resolved::english; }, snapshots, "1.4 (212)", {} });
         triggers = RuleTriggers::make({ main, clock, center, awayEvents, ruleStore,
-            [] { return AppCalendar("en_US", "UTC"); },
+            [this] { return AppCalendar("en_US", zoneIdentifier); },
             [this](Kind kind, std::optional<std::string> rule, std::optional<std::int64_t> trigger)
                 -> boost::asio::awaitable<void> {
                 fired.push_back({ kind, std::move(rule), trigger });
@@ -58,6 +59,7 @@ protected:
         settle();
     }
 
+    std::string zoneIdentifier = "UTC";
     std::filesystem::path snapshots = folder / "rule-snapshots";
     std::shared_ptr<RuleStore> ruleStore;
     std::shared_ptr<RuleTriggers> triggers;
@@ -160,6 +162,21 @@ TEST_F(RuleTriggersTest, ManualRunsNeedAManualTriggerAndTheDayAndWakeFireForAllR
     std::erase_if(fired, [](const Fired& fire) { return fire.kind == Kind::schedule; });
     EXPECT_THAT(fired, ElementsAre(Fired { Kind::woke, std::nullopt, std::nullopt },
                            Fired { Kind::dayChanged, std::nullopt, std::nullopt }));
+}
+
+TEST_F(RuleTriggersTest, AfterATimeZoneChangeTheDayChangesAtTheNewZonesMidnight)
+{
+    start();
+    fired.clear();
+    zoneIdentifier = "Asia/Tokyo"; // 19:00 on the same date
+    center->post(SystemTimeChanges::timeZoneDidChangeNotification);
+    settle();
+    const auto dayChanges = [this] { return std::ranges::count(fired, Fired { Kind::dayChanged, std::nullopt, std::nullopt }); };
+    EXPECT_EQ(dayChanges(), 0);
+    advance(5 * 3600 - 1);
+    EXPECT_EQ(dayChanges(), 0);
+    advance(1);
+    EXPECT_EQ(dayChanges(), 1);
 }
 
 } // namespace

@@ -21,7 +21,7 @@
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
-#include "QuorvelHelper/QuitSignals.hpp"
+#include "Platform/QuitSignals.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"

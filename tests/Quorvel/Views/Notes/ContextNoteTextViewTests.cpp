@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +25,11 @@
 #include "Quorvel/Views/Notes/ContextNoteCheckAttachment.hpp"
 #include "Quorvel/Views/Notes/ContextNoteCopy.hpp"
 #include "Quorvel/Views/Notes/ContextNoteRichText.hpp"
+#include "Platform/FileDescriptor.hpp"
 #include "Quorvel/Views/Notes/ContextNoteText.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
 namespace {
@@ -94,6 +100,56 @@ TEST(ContextNoteTextViewTest, DrawsBoxesBarsRulesAndTaskBoxes)
     for (int dx = 0; dx <= 1; ++dx)
         edge = edge || near(pixel(image, open.x() + dx, open.y() + 5.5), secondary, 24);
     EXPECT_TRUE(edge);
+}
+
+// Tells whether a file was opened or read since the watch began.
+class ReadWatch {
+public:
+    explicit ReadWatch(const std::filesystem::path& file) : inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_TRUE(inotify_.isValid());
+        EXPECT_GE(inotify_add_watch(inotify_.get(), file.c_str(), IN_OPEN | IN_ACCESS), 0) << file;
+    }
+
+    bool sawRead() const
+    {
+        alignas(inotify_event) char events[4096];
+        return ::read(inotify_.get(), events, sizeof events) > 0;
+    }
+
+private:
+    FileDescriptor inotify_;
+};
+
+TEST(ContextNoteTextViewTest, MarkupIsDrawnAsItsCharactersAndNoImageIsLoaded)
+{
+    const test::TemporaryDirectory folder;
+    const auto marker = folder / "marker.png";
+    QImage red(24, 24, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(marker.string())));
+    const ReadWatch watch(marker);
+
+    ContextNoteTextView view;
+    const std::string text = "<b>x</b> <img src=\"file:///etc/passwd\"> <img src=\""
+        + QUrl::fromLocalFile(QString::fromStdString(marker.string())).toString().toStdString() + "\">";
+    show(view, text);
+    const QImage image = test::grabbed(view);
+
+    EXPECT_EQ(view.document()->toPlainText().toStdString(), text);
+    const QColor background = pixel(image, image.width() - 1, image.height() - 1);
+    int drawn = 0;
+    int reddish = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            drawn += near(colour, background) ? 0 : 1;
+            reddish += colour.red() > 200 && colour.green() < 80 && colour.blue() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 0) << "the characters are drawn";
+    EXPECT_EQ(reddish, 0) << "no picture is drawn";
+    EXPECT_FALSE(watch.sawRead());
 }
 
 TEST(ContextNoteTextViewTest, MeasuresOncePerWidthAndRebuildsOnlyForANewText)

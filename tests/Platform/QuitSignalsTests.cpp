@@ -1,4 +1,4 @@
-#include "QuorvelHelper/QuitSignals.hpp"
+#include "Platform/QuitSignals.hpp"
 
 #include <signal.h>
 

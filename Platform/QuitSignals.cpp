@@ -1,4 +1,4 @@
-#include "QuorvelHelper/QuitSignals.hpp"
+#include "Platform/QuitSignals.hpp"
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -10,6 +10,19 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 
 namespace quorvel {
+
+namespace {
+
+sigset_t quitSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+        sigaddset(&signals, signal);
+    return signals;
+}
+
+} // namespace
 
 struct QuitSignals::Reader : std::enable_shared_from_this<Reader> {
     Reader(const Executor& executor, int fd, Handler handler)
@@ -41,12 +54,15 @@ struct QuitSignals::Reader : std::enable_shared_from_this<Reader> {
     bool called = false;
 };
 
+void QuitSignals::blockBeforeThreadsStart()
+{
+    const sigset_t signals = quitSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 QuitSignals::QuitSignals(Executor executor, Handler handler)
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
-        sigaddset(&signals, signal);
+    const sigset_t signals = quitSignals();
     if (const int error = ::pthread_sigmask(SIG_BLOCK, &signals, &previousMask_); error != 0)
         throw std::system_error(error, std::generic_category(), "The quit signals cannot be blocked");
     const int fd = ::signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);

@@ -19,6 +19,10 @@ class QuitSignals {
 public:
     using Handler = std::function<void(int signal)>;
 
+    // Blocks the quit signals in the calling thread, so that threads started afterwards inherit
+    // the mask and only the signalfd hears them. Programs call it first thing in main().
+    static void blockBeforeThreadsStart();
+
     // Throws std::system_error when the signals cannot be blocked or read.
     QuitSignals(Executor executor, Handler handler);
     // Stops reading, consumes quit signals still pending and restores the calling thread's

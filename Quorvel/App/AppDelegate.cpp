@@ -1,0 +1,206 @@
+#include "Quorvel/App/AppDelegate.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/UsageReporter.hpp"
+#include "ContextStorage/ContextSettings.hpp"
+#include "ContextStorage/ContextStore.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/Runtime.hpp"
+#include "ModelCore/ModelConnections.hpp"
+#include "ModelCore/ModelGateway.hpp"
+#include "Platform/ColorSchemePortal.hpp"
+#include "Platform/DBusConnection.hpp"
+#include "Platform/SystemAwayEvents.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/AwayTracker.hpp"
+#include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/LaunchArguments.hpp"
+#include "Quorvel/MainWindowSelection.hpp"
+#include "Quorvel/OpenContextTracker.hpp"
+#include "SharedUI/FlowClock.hpp"
+#include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SoftScrollerStyle.hpp"
+#include "SharedUI/TextFocusReleaser.hpp"
+#include "SharedUI/ThemeFollower.hpp"
+
+namespace quorvel {
+
+AppDelegate::AppDelegate(MainWindowSelection& selection)
+    : selection_(selection)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applyAppearance()
+{
+    QApplication::setStyle(new SoftScrollerStyle); // the application owns its style
+    const auto standard = UserDefaults::standard();
+    // The user's choice at once; the desktop's preference for "system" follows once the portal
+    // has answered.
+    QtTheme::apply(Themes::appearance(Themes::current(*standard), std::nullopt));
+    std::shared_ptr<ColorSchemePortal> portal;
+    try {
+        portal = std::make_shared<ColorSchemePortal>(
+            DBusConnection::open(DBusConnection::Bus::session, Runtime::shared().executor()));
+    } catch (const DBusError&) {
+        // No session bus: the desktop has no preference to follow.
+    }
+    themeFollower_ = ThemeFollower::make(MainExecutor::get(),
+        { standard, NotificationCenter::shared(), std::move(portal),
+            [](Appearance appearance) { QtTheme::apply(appearance); } });
+    boost::asio::co_spawn(MainExecutor::get(), themeFollower_->start(), boost::asio::detached);
+}
+
+void AppDelegate::startServices(const std::vector<std::string>& arguments)
+{
+    const auto center = NotificationCenter::shared();
+    const auto executor = MainExecutor::get();
+
+    textFocusReleaser_ = std::make_unique<TextFocusReleaser>(center);
+    textFocusReleaser_->start();
+
+    installRelayHandlers();
+
+    OpenContextTracker::shared()->start();
+
+    flowClock_ = std::make_unique<FlowClock>(executor,
+        FlowClock::Sources { center, Runtime::shared().clock(), SystemAwayEvents::shared().get(),
+            [] {
+                return FlowClock::Inputs { AppChannel::isWorkScheduleEnabled()
+                        ? std::optional<WorkSchedule>(AppChannel::workSchedule())
+                        : std::nullopt,
+                    AppChannel::flowOverride() };
+            },
+            [] { return AppChannel::calendar(); } });
+    flowClock_->start();
+
+    flowModeState_ = std::make_unique<FlowModeState>(
+        FlowModeState::Sources { UserDefaults::standard(), AppChannel::sharedDefaults(), center,
+            [] { return AppChannel::currentFlowState(); }, [](bool on) { return AppChannel::setFlowMode(on); },
+            [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); } });
+    flowModeState_->start();
+
+    awayTracker_ = std::make_unique<AwayTracker>(AwayTracker::Sources {
+        UserDefaults::standard(), center, Runtime::shared().clock(), SystemAwayEvents::shared(), executor });
+    awayTracker_->start(QGuiApplication::applicationState() == Qt::ApplicationActive);
+
+    // Every activation and deactivation of the app.
+    activationObserver_ = std::make_unique<QObject>();
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, activationObserver_.get(),
+        [this](Qt::ApplicationState state) { appActivationChanged(state == Qt::ApplicationActive); });
+
+    const auto launcher = HelperLauncher::shared();
+    launcher->start();
+    launcher->autoRegisterLoginItem();
+
+    if (const auto contextID = LaunchArguments::showContext(arguments))
+        selection_.select(*contextID);
+    selection_.openWindow = [this] { openMainWindow(); };
+    openMainWindow();
+}
+
+void AppDelegate::appActivationChanged(bool active)
+{
+    if (!active) {
+        awayTracker_->appDeactivated();
+        return;
+    }
+    OpenContextTracker::shared()->refresh();
+    flowModeState_->refresh();
+    awayTracker_->appActivated();
+}
+
+void AppDelegate::installRelayHandlers()
+{
+    using Command = ProcessRelay::Command;
+    const auto relay = ProcessRelay::shared();
+    relay->forward({ ContextStore::didChangeNotification, "ModelUsageStoreDidRecord",
+        ContextSettings::autoCloseDidChangeNotification, "SiteIconFetcherDidSaveIcon" });
+    relay->startSettingsSync();
+    relay->setHandler(Command::frameSaved, [](const auto&) { OpenContextTracker::shared()->refresh(); });
+    relay->setHandler(
+        Command::modelFailuresChanged, [](const auto&) { sharedModelConnections()->loadHelperFailures(); });
+    relay->setHandler(Command::helperStateChanged,
+        [](const auto&) { NotificationCenter::shared()->post(FlowModeState::helperStateDidChangeNotification); });
+    relay->setHandler(Command::displaySettingsChanged, [this](const auto&) { syncPeerSettings(); });
+    relay->setHandler(Command::showContext, [this](const std::optional<std::string>& payload) {
+        if (payload && !payload->empty())
+            showContext(payload);
+    });
+    relay->setHandler(Command::quitMain, [this](const auto&) {
+        HelperLauncher::shared()->expectsTermination = true;
+        beginTermination();
+    });
+}
+
+void AppDelegate::syncPeerSettings()
+{
+    UserDefaults::standard()->synchronize();
+    NotificationCenter::shared()->post(UserDefaults::didChangeNotification);
+}
+
+void AppDelegate::showContext(const std::optional<std::string>& payload)
+{
+    if (!payload)
+        return;
+    std::optional<std::int64_t> contextID;
+    if (!payload->empty()) {
+        contextID = LaunchArguments::contextID(*payload);
+        if (!contextID)
+            return;
+    }
+    const bool found = contextID ? selection_.select(*contextID) : selection_.activateFrontWindow() != nullptr;
+    if (!found && selection_.openWindow)
+        selection_.openWindow();
+}
+
+void AppDelegate::openMainWindow()
+{
+    const auto launcher = HelperLauncher::shared();
+    auto* window = new MainWindow(selection_,
+        { [launcher] { return launcher->isStopped(); }, [launcher] { launcher->restart(); },
+            NotificationCenter::shared() });
+    QObject::connect(window, &QObject::destroyed, qApp, [this] {
+        // The last main window closed ends the app.
+        const auto windows = QApplication::topLevelWidgets();
+        const bool anyLeft = std::any_of(windows.begin(), windows.end(),
+            [](QWidget* widget) { return dynamic_cast<MainWindow*>(widget) && widget->isVisible(); });
+        if (!anyLeft)
+            beginTermination();
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::beginTermination()
+{
+    if (isTerminating_)
+        return;
+    isTerminating_ = true;
+    HelperLauncher::shared()->expectsTermination = true;
+    boost::asio::co_spawn(
+        MainExecutor::get(),
+        []() -> boost::asio::awaitable<void> {
+            // Locals, not temporaries inside the co_await: GCC 12 destroys those twice.
+            const auto gateway = sharedModelGateway();
+            co_await gateway->stop();
+            const auto reporter = UsageReporter::shared();
+            co_await reporter->flushBeforeExit();
+            QCoreApplication::exit(0);
+        },
+        boost::asio::detached);
+}
+
+} // namespace quorvel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "Foundation/NotificationCenter.hpp"
+
+namespace quorvel {
+
+class AwayTracker;
+class FlowClock;
+class FlowModeState;
+class HelperLauncher;
+class MainWindowSelection;
+class TextFocusReleaser;
+class ThemeFollower;
+
+// The main app's start-up and shut-down: the appearance before the first window, the services
+// started in one fixed order, the app's side of the relay (the notifications it forwards and the
+// commands it answers), the launch argument, and the orderly end that stops model calls and sends
+// pending usage events before the process exits. The helper is never quit with the app; only its
+// watchdog stops. Main thread only; one per process.
+class AppDelegate {
+public:
+    explicit AppDelegate(MainWindowSelection& selection);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // Before the first window: the app's scroll bars and palette.
+    void applyAppearance();
+    // The start-up list, in order; `arguments` is the command line, the program path included.
+    void startServices(const std::vector<std::string>& arguments);
+
+    // A request to show a context: a relay showContext payload, or what a later start of the app
+    // handed over. A decimal id is selected in the front main window, or in a new one when none is
+    // open; an empty request only brings a main window forward (or opens one); anything else is
+    // ignored.
+    void showContext(const std::optional<std::string>& payload);
+    // Quit, the last main window closed, SIGTERM, SIGINT and the relay's quitMain: the watchdog
+    // stops, model calls end (about 3 s at most), usage events get 1 s, then the event loop ends.
+    // Later calls do nothing.
+    void beginTermination();
+    bool isTerminating() const { return isTerminating_; }
+
+    // Opens a new main window.
+    void openMainWindow();
+
+private:
+    void installRelayHandlers();
+    void syncPeerSettings();
+    void appActivationChanged(bool active);
+
+    MainWindowSelection& selection_;
+    bool isTerminating_ = false;
+    std::unique_ptr<TextFocusReleaser> textFocusReleaser_;
+    std::shared_ptr<ThemeFollower> themeFollower_;
+    std::unique_ptr<FlowClock> flowClock_;
+    std::unique_ptr<FlowModeState> flowModeState_;
+    std::unique_ptr<AwayTracker> awayTracker_;
+    std::unique_ptr<QObject> activationObserver_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,127 @@
+#include "Quorvel/App/AppProgram.hpp"
+
+#include <future>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ProcessRelay.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/Log.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/Runtime.hpp"
+#include "Platform/Bundle.hpp"
+#include "Platform/DBusInstanceChannel.hpp"
+#include "Platform/DataAtRest.hpp"
+#include "Platform/QuitSignals.hpp"
+#include "Quorvel/App/AppDelegate.hpp"
+#include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/AppInstance.hpp"
+#include "Quorvel/MainWindowSelection.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+namespace {
+
+const Log& log()
+{
+    static const Log instance("app");
+    return instance;
+}
+
+std::shared_ptr<DBusConnection> sessionBus()
+{
+    try {
+        return DBusConnection::open(DBusConnection::Bus::session, Runtime::shared().executor());
+    } catch (const DBusError& error) {
+        log().error(
+            std::string("Without a session bus this start cannot tell whether the app already runs: ") + error.what());
+        return nullptr;
+    }
+}
+
+template <class T> T wait(boost::asio::awaitable<T> work)
+{
+    return boost::asio::co_spawn(Runtime::shared().executor(), std::move(work), boost::asio::use_future).get();
+}
+
+} // namespace
+
+int AppProgram::run(int argc, char** argv)
+{
+    QuitSignals::blockBeforeThreadsStart();
+
+    applyPrivateUmask();
+    Log::setDefaultSubsystem(AppChannel::baseIdentifier());
+    AppChannel::addPeerSuite();
+    const std::vector<std::string> arguments(argv, argv + argc);
+
+    // The desktop knows the app's windows by its identifier: the desktop file name and both
+    // parts of WM_CLASS.
+    const std::string identifier = AppChannel::bundleIdentifier();
+    std::vector<std::string> qtArguments { argc > 0 ? argv[0] : "quorvel", "-name", identifier };
+    std::vector<char*> qtArgv;
+    for (auto& argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    int qtArgc = static_cast<int>(qtArgv.size());
+    qtArgv.push_back(nullptr);
+    QApplication::setApplicationName(QString::fromStdString(identifier));
+    QApplication::setDesktopFileName(QString::fromStdString(identifier));
+    QApplication application(qtArgc, qtArgv.data());
+    QApplication::setQuitOnLastWindowClosed(false);
+    MainExecutor::bind([&application](MoveOnlyFunction<void()> work) {
+        QMetaObject::invokeMethod(&application, std::move(work), Qt::QueuedConnection);
+    });
+
+    if (const auto bundle = Bundle::main()) {
+        setLocalizedStringTablesFolder(bundle->resourceFolder());
+        SymbolIcons::setFolder(bundle->resource("icons"));
+    }
+
+    AppDelegate delegate(MainWindowSelection::shared());
+
+    // One app per installation: a later start hands its request over and leaves.
+    std::unique_ptr<DBusInstanceChannel> instance;
+    if (const auto bus = sessionBus()) {
+        const std::string name = AppInstance::busName(ProcessRelay::channelName());
+        bool claimed = true;
+        try {
+            instance = wait(DBusInstanceChannel::claim(
+                bus, name, [](const RelayPeer& peer) { return AppChannel::isInstallationProgram(peer.executable); },
+                MainExecutor::get(), [&delegate](std::string request) { delegate.showContext(request); }));
+            claimed = instance != nullptr;
+        } catch (const DBusError& error) {
+            log().error(std::string("The app's name on the session bus cannot be claimed: ") + error.what());
+        }
+        if (!claimed) {
+            try {
+                wait(DBusInstanceChannel::handOver(*bus, name, AppInstance::request(arguments)));
+                return 0;
+            } catch (const DBusError& error) {
+                log().error(std::string("The running app did not take the request: ") + error.what());
+                return 1;
+            }
+        }
+    }
+
+    delegate.applyAppearance();
+    QuitSignals signals(Runtime::shared().executor(), [&application, &delegate](int) {
+        QMetaObject::invokeMethod(
+            &application, [&delegate] { delegate.beginTermination(); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(
+        &application, [&delegate, &arguments] { delegate.startServices(arguments); }, Qt::QueuedConnection);
+    const int status = QApplication::exec();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* mainWindow = dynamic_cast<MainWindow*>(window))
+            delete mainWindow;
+    }
+    return status;
+}
+
+} // namespace quorvel

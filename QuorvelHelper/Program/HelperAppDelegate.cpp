@@ -1,0 +1,437 @@
+#include "QuorvelHelper/Program/HelperAppDelegate.hpp"
+
+#include <cstring>
+#include <utility> // before co_spawn.hpp, which uses std::exchange without including it (Boost 1.74)
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/RuleStore.hpp"
+#include "AppSupport/UsageReporter.hpp"
+#include "ContextStorage/ContextStore.hpp"
+#include "Foundation/Clock.hpp"
+#include "Foundation/Runtime.hpp"
+#include "Platform/BrowserURLReader.hpp"
+#include "Platform/ColorSchemePortal.hpp"
+#include "Platform/DBusConnection.hpp"
+#include "Platform/DesktopApps.hpp"
+#include "Platform/ProcessLauncher.hpp"
+#include "Platform/SegmentFrameReader.hpp"
+#include "Platform/SegmentWriter.hpp"
+#include "Platform/SleepInhibitor.hpp"
+#include "Platform/SystemAwayEvents.hpp"
+#include "Platform/SystemTimeChanges.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/X11ScreenCapture.hpp"
+#include "Platform/X11WindowActivator.hpp"
+#include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
+#include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
+#include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
+#include "QuorvelHelper/Recording/FlowAutoOff.hpp"
+#include "QuorvelHelper/Recording/FrameRecorder.hpp"
+#include "QuorvelHelper/Recording/RecordingInterruptionObserver.hpp"
+#include "QuorvelHelper/Recording/RecordingPauseController.hpp"
+#include "QuorvelHelper/Recording/RecordingSettings.hpp"
+#include "QuorvelHelper/Rules/HelperRuleTriggers.hpp"
+#include "QuorvelHelper/Shell/MainAppLink.hpp"
+#include "QuorvelHelper/Shell/MainAppWatcher.hpp"
+#include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
+#include "SharedUI/FlowClock.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/TextFocusReleaser.hpp"
+#include "SharedUI/ThemeFollower.hpp"
+
+namespace quorvel {
+
+HelperAppDelegate::HelperAppDelegate(Executor mainExecutor, std::function<void(int)> quitProcess)
+    : main_(std::move(mainExecutor))
+    , quitProcess_(std::move(quitProcess))
+{
+}
+
+HelperAppDelegate::~HelperAppDelegate() = default;
+
+std::shared_ptr<HelperAppDelegate> HelperAppDelegate::make(Executor mainExecutor, std::function<void(int)> quitProcess)
+{
+    return std::shared_ptr<HelperAppDelegate>(new HelperAppDelegate(std::move(mainExecutor), std::move(quitProcess)));
+}
+
+bool HelperAppDelegate::acquireInstanceLock()
+{
+    auto outcome = HelperLock::acquire(HelperLock::fileURL(AppChannel::helperAppURL(), AppChannel::supportDirectory()));
+    if (auto* acquired = std::get_if<HelperLock::Acquired>(&outcome)) {
+        instanceLock_ = std::move(acquired->lock);
+        return true;
+    }
+    if (std::holds_alternative<HelperLock::Held>(outcome))
+        return false;
+    log_.error(std::string("헬퍼 잠금을 확인하지 못해 잠금 없이 실행함: ")
+        + std::strerror(std::get<HelperLock::Failed>(outcome).error));
+    return true;
+}
+
+bool HelperAppDelegate::shouldKeepRunning() const
+{
+    return RecordingSettings::recordingEnabled()
+        || !AppChannel::runningApplications(AppChannel::baseIdentifier(), AppChannel::mainAppURL()).here.empty();
+}
+
+void HelperAppDelegate::terminateIfIdle()
+{
+    if (shouldKeepRunning())
+        return;
+    boost::asio::post(main_, [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->quit();
+    });
+}
+
+void HelperAppDelegate::makeServices()
+{
+    auto& runtime = Runtime::shared();
+    center_ = NotificationCenter::shared();
+    try {
+        timeChanges_ = std::make_unique<SystemTimeChanges>(center_);
+    } catch (const std::exception& error) {
+        log_.error(std::string("Clock and time-zone changes are not watched: ") + error.what());
+    }
+    clock_ = runtime.clock();
+    relay_ = ProcessRelay::shared();
+    awayEvents_ = SystemAwayEvents::shared();
+    desktop_ = std::make_shared<X11DesktopProbe>();
+    accessibility_ = makeAtspiBrowserURLReader();
+    const auto apps = std::make_shared<const DesktopApps>(DesktopApps::fromEnvironment());
+    const auto windows = std::make_shared<X11WindowActivator>(X11WindowActivator::Options { std::nullopt, apps });
+    auto postSoon = [relay = relay_](ProcessRelay::Command command) { relay->postSoon(command); };
+
+    std::shared_ptr<SleepInhibitor> sleepInhibitor;
+    try {
+        sleepInhibitor = std::make_shared<LogindSleepInhibitor>(
+            DBusConnection::open(DBusConnection::Bus::system, runtime.executor()), AppChannel::helperAppName());
+    } catch (const std::exception& error) {
+        log_.notice(std::string("시스템 버스가 없어 잠자기를 늦추지 않음: ") + error.what());
+    }
+
+    // The recorder hands its frames to the judge and its segments to the analysis, which are made
+    // after it: the hooks reach them through this delegate.
+    const std::weak_ptr<HelperAppDelegate> weak = weak_from_this();
+    FrameRecorder::Hooks hooks;
+    hooks.submit = [weak](FrameRecorder::Request frame) {
+        if (const auto self = weak.lock(); self && self->judge_)
+            self->judge_->submitDetached(quickJudgeRequest(frame));
+    };
+    hooks.frameSaved = [weak] {
+        // The open-context watcher's reload joins here once it exists.
+        if (const auto self = weak.lock())
+            self->relay_->post(ProcessRelay::Command::frameSaved);
+    };
+    hooks.segmentFinished = [weak](const std::string& path) {
+        const auto self = weak.lock();
+        if (!self || !self->analyzer_)
+            return;
+        boost::asio::co_spawn(self->main_, self->analyzer_->segmentFinished(path), boost::asio::detached);
+    };
+    FrameStore::Environment frames { AppChannel::supportDirectory(),
+        [](const std::string& bundleID) { return AppChannel::appName(bundleID); }, openSegmentWriter,
+        makeSegmentFrameReader(), clock_, AppChannel::baseIdentifier() == AppIdentity::defaultIdentifier };
+    recorder_ = FrameRecorder::make({ runtime.workerExecutor(), main_, clock_, desktop_,
+                                        std::make_shared<X11ScreenCapture>(), accessibility_, sleepInhibitor,
+                                        std::move(frames) },
+        std::move(hooks));
+    analyzer_ = makeHelperAnalyzer(recorder_);
+    judge_ = QuickJudge::make(helperQuickJudgeEnvironment(analyzer_));
+    ruleTriggers_ = RuleTriggers::make(helperRuleTriggersEnvironment(analyzer_, judge_));
+
+    flowAutoOff_ = FlowAutoOff::make({ clock_, main_, center_, awayEvents_, postSoon });
+    deskReturn_ = DeskReturnTracker::make({ clock_, main_, awayEvents_, desktop_, flowAutoOff_ }, {});
+    interruptionObserver_ = RecordingInterruptionObserver::make({ main_, awayEvents_ },
+        [recorder = recorder_](RecordingInterruption interruption, bool active) {
+            return recorder->setInterruption(interruption, active);
+        });
+    pauseController_ = RecordingPauseController::make({ clock_, main_, center_, awayEvents_, postSoon });
+    flowClock_ = std::make_unique<FlowClock>(main_,
+        FlowClock::Sources { center_, clock_, awayEvents_.get(),
+            [] {
+                return FlowClock::Inputs {
+                    AppChannel::isWorkScheduleEnabled() ? std::optional(AppChannel::workSchedule()) : std::nullopt,
+                    AppChannel::flowOverride() };
+            },
+            [] { return AppChannel::calendar(); } });
+
+    std::shared_ptr<ColorSchemePortal> portal;
+    try {
+        portal = std::make_shared<ColorSchemePortal>(DBusConnection::open(DBusConnection::Bus::session, runtime.executor()));
+    } catch (const std::exception&) {
+        // without a session bus the light appearance stays
+    }
+    themeFollower_ = ThemeFollower::make(main_, { UserDefaults::standard(), center_, portal, &QtTheme::apply });
+    textFocusReleaser_ = std::make_unique<TextFocusReleaser>(center_);
+
+    mainAppLink_ = MainAppLink::make({ AppChannel::baseIdentifier(), AppChannel::mainAppURL(), ProcessLauncher::shared(),
+        windows, [relay = relay_](ProcessRelay::Command command, std::optional<std::string> payload) {
+            relay->post(command, std::move(payload));
+        },
+        [weak] {
+            if (const auto self = weak.lock())
+                self->quit();
+        },
+        clock_, main_, runtime.workerExecutor() });
+    mainAppWatcher_ = MainAppWatcher::make(
+        { [link = mainAppLink_] { return link->mainAppProcesses(); },
+            AppChannel::mainAppURL() / "bin" / std::string(AppIdentity::appProgram), clock_, main_ },
+        { [weak] {
+             if (const auto self = weak.lock())
+                 self->mainAppLaunched();
+         },
+            [weak] {
+                if (const auto self = weak.lock())
+                    self->mainAppTerminated();
+            } });
+    opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
+}
+
+void HelperAppDelegate::start()
+{
+    // Nothing is made, written or shown before this process knows it may run.
+    if (!acquireInstanceLock()) {
+        quitProcess_(0);
+        return;
+    }
+    if (!shouldKeepRunning()) {
+        quitProcess_(0);
+        return;
+    }
+
+    isRecording_ = RecordingSettings::recordingEnabled();
+    language_ = AppChannel::resolvedLanguage();
+    makeServices();
+    const double launchTime = clock_->now().secondsSince1970();
+
+    textFocusReleaser_->start();
+    boost::asio::co_spawn(main_, themeFollower_->start(), boost::asio::detached);
+    recordHelperBuild();
+    registerRelayHandlers();
+    interruptionObserver_->start();
+    flowClock_->start();
+    pauseController_->start(interruptionObserver_);
+    // The status item, the nudge window, the sync registrar and the open-context watcher start here.
+    deskReturn_->start();
+    // The context monitor's hot key is registered here, and the daily summary's hourly check starts.
+    ruleTriggers_->start();
+    updatePermissionState();
+    updatePermissionTimer();
+    // Handing the analysis the rules in force again queues the fires it set aside while no model
+    // served them.
+    observers_.push_back(center_->addObserver(ModelConnections::didChangeNotification, main_,
+        [analyzer = analyzer_, triggers = ruleTriggers_](const Notification&) {
+            boost::asio::co_spawn(Runtime::shared().executor(), analyzer->setRules(triggers->sent()), boost::asio::detached);
+        }));
+    boost::asio::co_spawn(main_, sharedModelGateway()->refreshAll(), boost::asio::detached);
+    startRecording(launchTime);
+}
+
+void HelperAppDelegate::startRecording(double launchTime)
+{
+    auto rules = RuleStore::shared()->rules();
+    auto run = [judge = judge_, analyzer = analyzer_, recorder = recorder_, rules = std::move(rules),
+                   launchTime]() -> boost::asio::awaitable<void> {
+        auto judgeRules = rules;
+        co_await judge->configure(std::move(judgeRules));
+        auto analyzerRules = rules;
+        co_await analyzer->setRules(std::move(analyzerRules));
+        co_await recorder->start();
+        const Date launchedAt(launchTime);
+        co_await analyzer->launch(launchedAt);
+    };
+    boost::asio::co_spawn(main_, std::move(run), boost::asio::detached);
+}
+
+void HelperAppDelegate::registerRelayHandlers()
+{
+    relay_->forward({ "ContextStoreDidChange", "ModelUsageStoreDidRecord", "ContextAutoCloseDidChange",
+        "SiteIconFetcherDidSaveIcon" });
+    const std::weak_ptr<HelperAppDelegate> weak = weak_from_this();
+    auto onDelegate = [weak](auto action) {
+        return [weak, action](const std::optional<std::string>& payload) {
+            if (const auto self = weak.lock())
+                action(*self, payload);
+        };
+    };
+    using Command = ProcessRelay::Command;
+    using Payload = const std::optional<std::string>&;
+    relay_->setHandler(Command::settingsChanged, onDelegate([](HelperAppDelegate& self, Payload) { self.applySettings(); }));
+    relay_->setHandler(Command::connectionsChanged, [](Payload) { sharedModelConnections()->reloadConnections(); });
+    relay_->setHandler(Command::assignmentsChanged, [](Payload) { sharedModelConnections()->reloadAssignments(); });
+    relay_->setHandler(Command::rulesChanged, [](Payload) { RuleStore::shared()->reload(); });
+    relay_->setHandler(Command::runRule,
+        onDelegate([](HelperAppDelegate& self, Payload payload) { self.ruleTriggers_->runRule(payload); }));
+    relay_->setHandler(
+        Command::requestPermissions, onDelegate([](HelperAppDelegate& self, Payload) { self.requestPermissions(); }));
+    relay_->setHandler(Command::returnToContext,
+        onDelegate([](HelperAppDelegate& self, Payload payload) { self.handleReturnToContext(payload, false); }));
+    relay_->setHandler(Command::returnToContextAgain,
+        onDelegate([](HelperAppDelegate& self, Payload payload) { self.handleReturnToContext(payload, true); }));
+    // The context monitor, its hot key and the account commands add their handlers here.
+
+    mainAppWatcher_->start();
+    sharedModelConnections()->publishFailures();
+}
+
+void HelperAppDelegate::mainAppLaunched()
+{
+    updatePermissionTimer();
+}
+
+void HelperAppDelegate::mainAppTerminated()
+{
+    updatePermissionTimer();
+    sharedModelConnections()->reload();
+    RuleStore::shared()->reload();
+    applySettings();
+}
+
+void HelperAppDelegate::applySettings()
+{
+    center_->post(std::string(UserDefaults::didChangeNotification));
+    // The theme follows the settings by itself (ThemeFollower).
+    if (const auto language = AppChannel::resolvedLanguage(); language != language_) {
+        language_ = language;
+        sharedModelConnections()->publishFailures();
+    }
+    if (const bool recording = RecordingSettings::recordingEnabled(); recording != isRecording_) {
+        isRecording_ = recording;
+        auto change = [recorder = recorder_, recording]() -> boost::asio::awaitable<void> {
+            if (recording)
+                co_await recorder->startLoop();
+            else
+                co_await recorder->shutdown();
+        };
+        boost::asio::co_spawn(main_, std::move(change), boost::asio::detached);
+    }
+    pauseController_->refresh();
+    terminateIfIdle();
+}
+
+void HelperAppDelegate::updatePermissionState()
+{
+    // The questions wait for the X server and the accessibility bus: asked on the worker pool,
+    // written here.
+    boost::asio::post(Runtime::shared().workerExecutor(),
+        [weak = weak_from_this(), desktop = desktop_, accessibility = accessibility_, main = main_] {
+            const bool screen = desktop->screenRecordingAccess().granted;
+            const bool trusted = accessibility->isTrusted();
+            boost::asio::post(main, [weak, screen, trusted] {
+                const auto self = weak.lock();
+                if (!self || self->isQuitting_)
+                    return;
+                const auto standard = UserDefaults::standard();
+                bool changed = false;
+                for (const auto& [key, granted] : { std::pair { "helperScreenRecordingGranted", screen },
+                         std::pair { "helperAccessibilityGranted", trusted } }) {
+                    if (standard->object(key) == SettingsValue(granted))
+                        continue;
+                    try {
+                        standard->set(key, granted);
+                        changed = true;
+                    } catch (const std::exception& error) {
+                        self->log_.error(std::string("권한 상태를 저장하지 못함: ") + error.what());
+                    }
+                }
+                if (changed)
+                    self->relay_->postSoon(ProcessRelay::Command::helperStateChanged);
+            });
+        });
+}
+
+void HelperAppDelegate::updatePermissionTimer()
+{
+    if (!mainAppLink_->isMainAppRunning()) {
+        permissionTimer_.cancel();
+        permissionPolling_ = false;
+        return;
+    }
+    if (permissionPolling_)
+        return;
+    permissionPolling_ = true;
+    updatePermissionState();
+    schedulePermissionTick();
+}
+
+void HelperAppDelegate::schedulePermissionTick()
+{
+    permissionTimer_ = clock_->scheduleAfter(permissionInterval, main_, [weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self || !self->permissionPolling_)
+            return;
+        self->updatePermissionState();
+        self->schedulePermissionTick();
+    });
+}
+
+void HelperAppDelegate::requestPermissions()
+{
+    boost::asio::post(Runtime::shared().workerExecutor(), [weak = weak_from_this(), accessibility = accessibility_, main = main_] {
+        if (!accessibility->isTrusted())
+            accessibility->requestTrust();
+        boost::asio::post(main, [weak] {
+            if (const auto self = weak.lock())
+                self->updatePermissionState();
+        });
+    });
+}
+
+void HelperAppDelegate::handleReturnToContext(const std::optional<std::string>& payload, bool again)
+{
+    if (!payload)
+        return;
+    const auto contextID = ProcessRelay::contextID(*payload);
+    if (!contextID)
+        return;
+    const auto store = AppChannel::store();
+    if (!store)
+        return;
+    auto run = [store, id = *contextID, again, opener = opener_]() -> boost::asio::awaitable<void> {
+        std::optional<WorkEnvironment> environment;
+        auto read = [id](ContextStore& store) { return store.workEnvironment(id); };
+        try {
+            environment = co_await store->call(std::move(read));
+        } catch (const std::exception&) {
+            co_return;
+        }
+        if (!environment)
+            co_return;
+        if (again)
+            opener->openIfLaunched(*environment);
+        else if (opener->open(*environment))
+            UsageReporter::shared()->track(UsageEvent::ContextReturned { UsageEvent::ReturnSource::mainWindow });
+    };
+    boost::asio::co_spawn(main_, std::move(run), boost::asio::detached);
+}
+
+void HelperAppDelegate::quit()
+{
+    if (std::exchange(isQuitting_, true))
+        return;
+    permissionTimer_.cancel();
+    if (!recorder_) {
+        quitProcess_(0);
+        return;
+    }
+    deskReturn_->markAwayAtQuit();
+    auto sequence = [self = shared_from_this()]() -> boost::asio::awaitable<void> {
+        co_await sharedModelGateway()->stop();
+        co_await self->recorder_->shutdown();
+        co_await UsageReporter::shared()->flushBeforeExit();
+        co_await self->relay_->flush();
+        co_await self->clock_->sleep(relayGrace);
+        self->quitProcess_(0);
+    };
+    boost::asio::co_spawn(main_, std::move(sequence), boost::asio::detached);
+}
+
+} // namespace quorvel

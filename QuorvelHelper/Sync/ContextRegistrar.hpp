@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
+
+#include <boost/asio/awaitable.hpp>
+
+#include "AccountCore/AccountClient.hpp"
+#include "AppSupport/AccountKeychain.hpp"
+#include "ContextCore/Sync/Registration+Requests.hpp"
+#include "ContextCore/Sync/SyncCipher.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/Log.hpp"
+#include "Foundation/Url.hpp"
+
+namespace quorvel {
+
+class Clock;
+class ContextStore;
+class HttpClient;
+class SecretStore;
+
+// The helper's sync bridge: one object per helper process, made by its start-up and confined to
+// the main executor. It keeps what the sync steps share: the server and the store, the context
+// the user is in and what the last heartbeat reported of it and of flow mode, the contexts left
+// since, and the account generation, which every change of the account, the session or the sync
+// switch moves on. A run reads the keyring, forms a Connection for its generation, and every
+// step checks that generation before each request, so a run never talks to the server for an
+// account that is no longer the current one.
+//
+// Settings are read where the other programs write them: the shared suite
+// (AppChannel::sharedDefaults) and the standard settings.
+//
+// Its steps are coroutines that run on the main executor and await the store and the server;
+// the caller keeps the registrar, the connection and the store alive until a step has ended.
+class ContextRegistrar : public std::enable_shared_from_this<ContextRegistrar> {
+public:
+    using Generation = std::uint64_t;
+
+    struct Environment {
+        std::optional<Url> server; // the account server; none when the build has none
+        std::shared_ptr<ContextStore> store; // none when the store could not be opened
+        std::shared_ptr<HttpClient> http; // the account client's shared session
+        std::shared_ptr<SecretStore> secrets; // the keyring the app's items are in
+        std::string baseIdentifier; // names the keyring items and the log
+        std::shared_ptr<Clock> clock;
+    };
+
+    // What one signed-in run talks to the server with.
+    struct Connection {
+        AccountClient client; // the server's client over the shared session, reporting to the process's tracer
+        std::string token;
+        SyncCipher cipher;
+        Generation generation; // the account generation when the run began
+    };
+
+    // The account, the session or the sync switch changed while a run was under way.
+    class AccountChanged : public std::exception {
+    public:
+        const char* what() const noexcept override { return "The account changed during the sync run"; }
+    };
+
+    // The flow-mode part of the heartbeat, compared to decide whether a new one is due.
+    struct FlowSignal {
+        bool isOn = false; // on or on a break
+        std::optional<Date> endsAt;
+        std::optional<Date> nextStart; // only while off
+        std::optional<Date> awaySince;
+        std::optional<std::int64_t> autoOffSeconds; // none when flow never turns itself off
+        std::int64_t productiveBudget = 0;
+
+        friend bool operator==(const FlowSignal&, const FlowSignal&) = default;
+    };
+
+    static std::shared_ptr<ContextRegistrar> make(Environment environment);
+
+    ContextRegistrar(const ContextRegistrar&) = delete;
+    ContextRegistrar& operator=(const ContextRegistrar&) = delete;
+
+    bool isConfigured() const { return environment_.server.has_value(); }
+    const std::optional<Url>& server() const { return environment_.server; }
+    const std::shared_ptr<ContextStore>& store() const { return environment_.store; }
+    // The sync log: the base identifier, category "contexts".
+    const Log& log() const { return log_; }
+
+    // On unless the shared suite holds false for this server address.
+    Registration::Sync currentSync() const;
+    // The sync state seen at creation or at the last account change.
+    Registration::Sync observedSync() const { return observedSync_; }
+    Generation accountGeneration() const { return accountGeneration_; }
+    // The account, the session or the sync state changed: takes the current sync state and moves
+    // the generation on, so that steps of runs under way stop before their next request.
+    void noteAccountChange();
+
+    // The open-context watcher's report: a context left behind is kept for the next heartbeat.
+    void noteCurrentContext(std::optional<std::int64_t> id, std::optional<Date> lastActivity);
+    const std::optional<std::int64_t>& currentID() const { return currentID_; }
+    const std::optional<Date>& currentLastActivity() const { return currentLastActivity_; }
+    const std::set<std::int64_t>& leftContextIDs() const { return leftContextIDs_; }
+    // None until a heartbeat was sent; then the context it reported (none for no context).
+    const std::optional<std::optional<std::int64_t>>& reportedCurrentID() const { return reportedCurrentID_; }
+    const std::optional<FlowSignal>& reportedFlow() const { return reportedFlow_; }
+
+    // The app's items for this server (needs a server), read on the worker pool.
+    boost::asio::awaitable<AccountKeychain::HelperRead> readKeychain() const;
+    // The connection of a run that read these credentials and began at `generation`.
+    Connection connect(AccountKeychain::Credentials credentials, Generation generation) const;
+    // Throws AccountChanged when the account generation moved since the connection was formed.
+    void checkGeneration(const Connection& connection) const;
+
+    // Heartbeat.
+    FlowSignal currentFlowSignal() const;
+    // Nothing reported yet, another context than the reported one, or another flow signal.
+    bool needsHeartbeat() const;
+    boost::asio::awaitable<void> sendHeartbeatIfNeeded(const Connection& connection, ContextStore& store);
+    // Queues the contexts left behind for upload, then reports the current state.
+    boost::asio::awaitable<void> sendHeartbeat(const Connection& connection, ContextStore& store);
+
+    // Brings the server's quick judgments in line with the judgment boundary: deletes those
+    // before a boundary that rose, queues those between a boundary that fell and the old one.
+    boost::asio::awaitable<void> syncJudgmentBoundary(const Connection& connection, ContextStore& store);
+
+private:
+    explicit ContextRegistrar(Environment environment);
+
+    const Environment environment_;
+    const Log log_;
+    std::optional<std::int64_t> currentID_;
+    std::optional<Date> currentLastActivity_;
+    std::optional<std::optional<std::int64_t>> reportedCurrentID_;
+    std::optional<FlowSignal> reportedFlow_;
+    std::set<std::int64_t> leftContextIDs_;
+    Generation accountGeneration_ = 0;
+    Registration::Sync observedSync_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,123 @@
+// The main windows as the app's requests reach them, on the offscreen platform.
+
+#include "Quorvel/App/AppDelegate.hpp"
+#include "Quorvel/App/MainWindow.hpp"
+
+#include "Foundation/NotificationCenter.hpp"
+#include "Quorvel/HelperLauncher.hpp"
+
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+class AppWindowTest : public testing::Test {
+protected:
+    AppWindowTest()
+    {
+        selection.openWindow = [this] { open(); };
+    }
+    ~AppWindowTest() override
+    {
+        for (const auto& window : windows)
+            delete window.data();
+    }
+
+    MainWindow* open()
+    {
+        auto* window = new MainWindow(selection, watchdog());
+        windows.emplace_back(window);
+        window->show();
+        return window;
+    }
+
+    HelperWatchdogBanner::Watchdog watchdog()
+    {
+        return { [this] { return stopped; },
+            [this] {
+                ++restarts;
+                stopped = false;
+                center->post(HelperLauncher::watchdogDidChangeNotification);
+            },
+            center };
+    }
+
+    static HelperWatchdogBanner* bannerOf(const MainWindow& window)
+    {
+        for (auto* child : window.findChildren<QWidget*>()) {
+            if (auto* banner = dynamic_cast<HelperWatchdogBanner*>(child))
+                return banner;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
+    bool stopped = false;
+    int restarts = 0;
+    MainWindowSelection selection;
+    AppDelegate delegate { selection };
+    std::vector<QPointer<MainWindow>> windows;
+};
+
+TEST_F(AppWindowTest, AContextAskedForWithoutAWindowOpensOneThatShowsIt)
+{
+    delegate.showContext("42");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->shownContextID(), 42);
+    EXPECT_EQ(selection.contextID(), std::nullopt);
+    EXPECT_EQ(windows[0]->size(), QSize(MainWindow::defaultWidth, MainWindow::defaultHeight));
+}
+
+TEST_F(AppWindowTest, AContextAskedForIsShownInTheFrontWindow)
+{
+    auto* back = open();
+    auto* front = open();
+    delegate.showContext("42");
+    EXPECT_EQ(windows.size(), 2u);
+    EXPECT_EQ(front->shownContextID(), 42);
+    EXPECT_EQ(back->shownContextID(), std::nullopt);
+
+    selection.windowActivated(back->selectionWindow());
+    delegate.showContext("+7");
+    EXPECT_EQ(back->shownContextID(), 7);
+    EXPECT_EQ(front->shownContextID(), 42);
+}
+
+TEST_F(AppWindowTest, AnEmptyRequestOnlyBringsAWindowAndAMalformedOneNothing)
+{
+    delegate.showContext("");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->shownContextID(), std::nullopt);
+    delegate.showContext("");
+    EXPECT_EQ(windows.size(), 1u);
+
+    for (const std::string request : { "x", "4 2", "99999999999999999999", "--1" })
+        delegate.showContext(request);
+    delegate.showContext(std::nullopt);
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->shownContextID(), std::nullopt);
+    EXPECT_EQ(selection.contextID(), std::nullopt);
+}
+
+TEST_F(AppWindowTest, EveryWindowShowsTheStoppedWatchdogWithARestartButton)
+{
+    auto* first = open();
+    auto* second = open();
+    EXPECT_FALSE(bannerOf(*first)->isVisible());
+
+    stopped = true;
+    center->post(HelperLauncher::watchdogDidChangeNotification);
+    EXPECT_TRUE(bannerOf(*first)->isVisible());
+    EXPECT_TRUE(bannerOf(*second)->isVisible());
+
+    bannerOf(*second)->restartButton()->click();
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(bannerOf(*first)->isVisible());
+    EXPECT_FALSE(bannerOf(*second)->isVisible());
+}
+
+} // namespace
+} // namespace quorvel
