@@ -30,10 +30,20 @@ QString qtText(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// A menu title as Qt shows it: "&" stands for itself, not for a mnemonic.
-QString menuTitle(const StatusMenu::Entry& entry)
+// A menu title whose "&" and "_" stand for themselves. A menu that Qt draws takes "&&" for a
+// literal "&". A menu sent as dbusmenu takes "_" as its access-key marker ("__" for a literal
+// one), and Qt sends the title as it is but for its first "&", which it turns into that marker:
+// doubling only the first "&" makes it "_&", a literal "&" that is the access key.
+QString menuTitle(const StatusMenu::Entry& entry, bool onBus)
 {
-    QString title = qtText(entry.title).replace('&', "&&");
+    QString title = qtText(entry.title);
+    if (!onBus) {
+        title.replace('&', "&&");
+    } else {
+        title.replace('_', "__");
+        if (const auto first = title.indexOf('&'); first >= 0)
+            title.insert(first, '&');
+    }
     if (!entry.badge.empty())
         title += '\t' + qtText(entry.badge);
     return title;
@@ -97,6 +107,8 @@ void ContextStatusItem::update()
         return;
     }
     if (!tray_) {
+        if (!menuOnBus_)
+            menuOnBus_ = sources_.trayHostOnBus && sources_.trayHostOnBus();
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setContextMenu(&menu_);
     }
@@ -134,8 +146,11 @@ void ContextStatusItem::draw()
     inputs.options = options;
     const MenuBarAppearance appearance = MenuBarAppearance::make(inputs, language);
 
-    const QImage picture = MenuBarImages::trayPicture(
+    QImage picture = MenuBarImages::trayPicture(
         appearance, QtTheme::color(ColorToken::label), QtFonts::font(TextStyle::body), pictureScale);
+    // The tray sends the icon's pixels as they are, squared by centring; a picture that kept its
+    // ratio of device pixels to points would be laid into that square at half its size.
+    picture.setDevicePixelRatio(1);
     tray_->setIcon(QIcon(QPixmap::fromImage(picture)));
 
     const std::string label = appearance.accessibilityLabel.empty() ? sources_.appDisplayName : appearance.accessibilityLabel;
@@ -183,11 +198,11 @@ void ContextStatusItem::fill(QMenu& menu, const std::vector<StatusMenu::Entry>& 
         }
         QAction* action = nullptr;
         if (!entry.submenu.empty()) {
-            auto& submenu = submenus_.emplace_back(std::make_unique<QMenu>(menuTitle(entry)));
+            auto& submenu = submenus_.emplace_back(std::make_unique<QMenu>(menuTitle(entry, menuOnBus_.value_or(false))));
             fill(*submenu, entry.submenu);
             action = menu.addMenu(submenu.get());
         } else {
-            action = menu.addAction(menuTitle(entry));
+            action = menu.addAction(menuTitle(entry, menuOnBus_.value_or(false)));
             QObject::connect(action, &QAction::triggered, [this, entry] { perform(entry); });
         }
         action->setEnabled(entry.enabled);

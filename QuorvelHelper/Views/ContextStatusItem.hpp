@@ -53,6 +53,9 @@ public:
         // What the menu says first about models that cannot serve; empty when all is well.
         std::function<std::vector<std::string>()> problemLines;
         std::function<bool()> isOnboardingComplete;
+        // Whether the desktop's tray takes items over the bus (their menus then travel as
+        // dbusmenu layouts); asked once, when the first tray item is made, as Qt does.
+        std::function<bool()> trayHostOnBus;
         std::string appDisplayName;
     };
 
@@ -103,6 +106,7 @@ private:
     const Sources sources_;
     const Actions actions_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::optional<bool> menuOnBus_; // decided with the first tray item
     QMenu menu_;
     std::vector<StatusMenu::Entry> entries_;
     std::vector<std::unique_ptr<QMenu>> submenus_; // of the current entries

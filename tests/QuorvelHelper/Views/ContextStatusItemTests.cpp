@@ -21,6 +21,7 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
+#include "Platform/StatusNotifierHost.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
@@ -122,6 +123,18 @@ std::vector<std::string> labels(const Json& node)
     return result;
 }
 
+// A dbusmenu label as the host shows it: "_" marks the access key, "__" is a literal "_".
+std::string shown(const std::string& label)
+{
+    std::string text;
+    for (std::size_t index = 0; index < label.size(); ++index) {
+        if (label[index] == '_' && index + 1 < label.size())
+            ++index;
+        text += label[index];
+    }
+    return text;
+}
+
 bool enabled(const Json& node)
 {
     return node.at("properties").value("enabled", true);
@@ -143,6 +156,16 @@ struct Pixels {
                 image.setPixel(x, y, static_cast<QRgb>(std::stoul(hex.substr(at, 8), nullptr, 16)));
             }
         return { image };
+    }
+
+    // Pixels that can be seen at all.
+    int visible(double fromX = 0, double toX = 1) const
+    {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = static_cast<int>(fromX * image.width()); x < static_cast<int>(toX * image.width()); ++x)
+                found += qAlpha(image.pixel(x, y)) > 40 ? 1 : 0;
+        return found;
     }
 
     // Pixels within 40 of the colour on each channel, opaque enough to be seen.
@@ -189,7 +212,11 @@ protected:
         ContextStatusItem::Sources sources { watcher, nullptr, settings, center, clock,
             [] { return AppLanguage::Resolved::english; }, [] { return AppCalendar("en_US", "UTC"); },
             [this] { return flow; }, [this] { return stop; }, [this] { return problems; },
-            [this] { return onboarded; }, "Quorvel" };
+            [this] { return onboarded; }, [] {
+                DBusQuery bus(DBusQuery::Bus::session, 5);
+                return StatusNotifierHost::isRegistered(bus);
+            },
+            "Quorvel" };
         ContextStatusItem::Actions actions;
         actions.openMainApp = [this] { calls.push_back("openMainApp"); };
         actions.showContextMonitor = [this] { calls.push_back("showContextMonitor"); };
@@ -270,14 +297,16 @@ TEST_F(ContextStatusItemTest, ThePictureShowsTheBadgeAndDotOverBudgetAndThePlain
     stop = RecordingStop::paused(RecordingPause::indefiniteDate);
     item->update();
     tray = readShowing(localizedString("menuBarPaused", AppLanguage::Resolved::english));
-    EXPECT_GT(Pixels::of(tray.at("icon")).image.width(), Pixels::of(tray.at("icon")).image.height() * 2);
+    pixels = Pixels::of(tray.at("icon"));
+    EXPECT_GT(pixels.visible(0.6, 1), 20); // the symbol after the mark
+    EXPECT_EQ(pixels.count(QtTheme::color(ColorToken::label)), 0); // nothing at full strength
 }
 
 TEST_F(ContextStatusItemTest, TheMenuListsItsEntriesInOrderWithTheirEnabledStates)
 {
     problems = { "Local: offline" };
     open(1, "R&D notes", "productive", 10);
-    open(2, "Mail", "productive", 1);
+    open(2, "inbox_zero & A&B", "productive", 1);
     open(3, "Videos", "unproductive", 5);
     loadWatcher();
     const auto item = makeItem();
@@ -288,8 +317,9 @@ TEST_F(ContextStatusItemTest, TheMenuListsItsEntriesInOrderWithTheirEnabledState
     ASSERT_EQ(entries.size(), 13u) << menu.dump();
     EXPECT_EQ(entries[0], "Local: offline");
     EXPECT_EQ(entries[1], "---");
-    EXPECT_THAT(entries[2], HasSubstr("Mail"));
-    EXPECT_THAT(entries[3], HasSubstr("R&D notes")); // the ampersand is the name's, not a mnemonic
+    // Names keep their "&" and "_", which dbusmenu and Qt would otherwise take for access keys.
+    EXPECT_THAT(shown(entries[2]), HasSubstr("inbox_zero & A&B"));
+    EXPECT_THAT(shown(entries[3]), HasSubstr("R&D notes"));
     EXPECT_THAT(entries[3], HasSubstr("10 min ago"));
     EXPECT_EQ(entries[4], "---");
     EXPECT_EQ(entries[5], "Unproductive 1");
