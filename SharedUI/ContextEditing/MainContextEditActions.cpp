@@ -1,0 +1,187 @@
+#include "SharedUI/ContextEditing/MainContextEditActions.hpp"
+
+#include "SharedUI/ContextEditing/StoreEdit.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using Services = ContextEditServices;
+
+boost::asio::awaitable<void> close(Services services, std::int64_t contextID, bool closed, Date at)
+{
+    auto set = [contextID, closed, at](ContextStore& store) { store.setClosed(contextID, closed, at); };
+    if (co_await editStore(services.store(), std::move(set)) && closed)
+        services.track(UsageEvent::ContextClosed { UsageEvent::CloseSource::mainWindow, 1 });
+}
+
+boost::asio::awaitable<void> remove(Services services, std::int64_t contextID)
+{
+    auto erase = [contextID](ContextStore& store) { store.deleteContext(contextID); };
+    if (co_await editStore(services.store(), std::move(erase)))
+        services.track(UsageEvent::contextDeleted);
+}
+
+std::optional<UsageEvent::ProjectReassigned> reassignment(
+    const ContextRecord& before, const std::optional<std::int64_t>& projectID)
+{
+    if (before.projectID == projectID)
+        return std::nullopt;
+    using Assignment = UsageEvent::ProjectAssignment;
+    const auto from = !before.projectID ? Assignment::none
+        : before.isProjectSetByUser     ? Assignment::user
+                                        : Assignment::automatic;
+    return UsageEvent::ProjectReassigned { from,
+        projectID ? UsageEvent::ProjectTarget::project : UsageEvent::ProjectTarget::none };
+}
+
+boost::asio::awaitable<void> assignProject(Services services, std::int64_t contextID, std::optional<std::int64_t> projectID)
+{
+    const auto store = services.store();
+    auto load = [contextID](ContextStore& store) { return store.resolvedContext(contextID); };
+    const auto loaded = co_await editStore(store, std::move(load));
+    if (!loaded || !*loaded)
+        co_return;
+    // The id as the caller gave it: the store follows merges itself.
+    auto set = [contextID, projectID](ContextStore& store) { store.setProject(contextID, projectID); };
+    if (!co_await editStore(store, std::move(set)))
+        co_return;
+    if (const auto event = reassignment(**loaded, projectID))
+        services.track(*event);
+}
+
+// Stores a flag through `set`, which answers whether it made a new one; only that is recorded.
+template <class F>
+boost::asio::awaitable<void> storeFlag(Services services, F set, UsageEvent::FlagTarget target)
+{
+    const auto made = co_await editStore(services.store(), std::move(set));
+    if (made && *made)
+        services.track(UsageEvent::ContextFlagged { target });
+}
+
+boost::asio::awaitable<void> flag(Services services, std::int64_t contextID, std::string reason, DateInterval day, Date at)
+{
+    auto set = [contextID, reason = std::move(reason), day, at](ContextStore& store) {
+        return store.flagContext(contextID, reason, day, at);
+    };
+    return storeFlag(std::move(services), std::move(set), UsageEvent::FlagTarget::context);
+}
+
+boost::asio::awaitable<void> unflag(Services services, std::int64_t contextID)
+{
+    auto clear = [contextID](ContextStore& store) { store.unflagContext(contextID); };
+    co_await editStore(services.store(), std::move(clear));
+}
+
+boost::asio::awaitable<void> flagOneSession(
+    Services services, std::int64_t sessionID, std::int64_t contextID, Date start, std::string reason, Date at)
+{
+    auto set = [sessionID, contextID, start, reason = std::move(reason), at](ContextStore& store) {
+        return store.flagSession(sessionID, contextID, start, reason, at);
+    };
+    return storeFlag(std::move(services), std::move(set), UsageEvent::FlagTarget::session);
+}
+
+boost::asio::awaitable<void> unflagOneSession(Services services, std::int64_t sessionID)
+{
+    auto clear = [sessionID](ContextStore& store) { store.unflagSession(sessionID); };
+    co_await editStore(services.store(), std::move(clear));
+}
+
+boost::asio::awaitable<bool> rename(Services services, std::int64_t contextID, std::string name)
+{
+    auto set = [contextID, name = std::move(name)](ContextStore& store) { store.renameContext(contextID, name); };
+    if (!co_await editStore(services.store(), std::move(set)))
+        co_return false;
+    services.track(UsageEvent::contextRenamed);
+    co_return true;
+}
+
+boost::asio::awaitable<std::optional<std::int64_t>> merge(Services services, std::int64_t sourceID, std::int64_t targetID)
+{
+    auto join = [sourceID, targetID](ContextStore& store) { return store.merge(sourceID, targetID); };
+    const auto merged = co_await editStore(services.store(), std::move(join));
+    if (!merged || !*merged)
+        co_return std::nullopt;
+    services.track(UsageEvent::contextMerged);
+    co_return *merged;
+}
+
+boost::asio::awaitable<std::optional<std::int64_t>> split(
+    Services services, std::vector<SessionRecord> sessions, std::int64_t contextID, SessionSplitDestination destination)
+{
+    const auto target = std::holds_alternative<SessionSplit::Restored>(destination) ? UsageEvent::SplitTarget::restored
+                                                                                    : UsageEvent::SplitTarget::newContext;
+    auto move = [sessions = std::move(sessions), contextID, destination = std::move(destination)](ContextStore& store) {
+        return store.splitSessions(sessions, contextID, destination);
+    };
+    const auto received = co_await editStore(services.store(), std::move(move));
+    if (!received || !*received)
+        co_return std::nullopt;
+    services.track(UsageEvent::ContextSplit { target });
+    co_return *received;
+}
+
+} // namespace
+
+const MainContextEditActions& MainContextEditActions::shared()
+{
+    static const MainContextEditActions actions(ContextEditServices::shared());
+    return actions;
+}
+
+boost::asio::awaitable<void> MainContextEditActions::setContextClosed(std::int64_t contextID, bool closed, Date at) const
+{
+    return close(services(), contextID, closed, at);
+}
+
+boost::asio::awaitable<void> MainContextEditActions::deleteContext(std::int64_t contextID) const
+{
+    return remove(services(), contextID);
+}
+
+boost::asio::awaitable<void> MainContextEditActions::setContextProject(
+    std::int64_t contextID, std::optional<std::int64_t> projectID) const
+{
+    return assignProject(services(), contextID, projectID);
+}
+
+void MainContextEditActions::flagContext(std::int64_t contextID, std::string reason, DateInterval day) const
+{
+    start(flag(services(), contextID, std::move(reason), day, services().now()));
+}
+
+boost::asio::awaitable<void> MainContextEditActions::unflagContext(std::int64_t contextID) const
+{
+    return unflag(services(), contextID);
+}
+
+boost::asio::awaitable<void> MainContextEditActions::flagSession(
+    std::int64_t sessionID, std::int64_t contextID, Date start, std::string reason, Date at) const
+{
+    return flagOneSession(services(), sessionID, contextID, start, std::move(reason), at);
+}
+
+boost::asio::awaitable<void> MainContextEditActions::unflagSession(std::int64_t sessionID) const
+{
+    return unflagOneSession(services(), sessionID);
+}
+
+boost::asio::awaitable<bool> MainContextEditActions::renameContext(std::int64_t contextID, std::string name) const
+{
+    return rename(services(), contextID, std::move(name));
+}
+
+boost::asio::awaitable<std::optional<std::int64_t>> MainContextEditActions::mergeContext(
+    std::int64_t sourceID, std::int64_t targetID) const
+{
+    return merge(services(), sourceID, targetID);
+}
+
+boost::asio::awaitable<std::optional<std::int64_t>> MainContextEditActions::splitSessions(
+    std::vector<SessionRecord> sessions, std::int64_t contextID, SessionSplitDestination destination) const
+{
+    return split(services(), std::move(sessions), contextID, std::move(destination));
+}
+
+} // namespace quorvel
