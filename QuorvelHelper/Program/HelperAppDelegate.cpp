@@ -30,6 +30,7 @@
 #include "Platform/X11ScreenCapture.hpp"
 #include "Platform/X11WindowActivator.hpp"
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
+#include "QuorvelHelper/DaySummaryReporter.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"
@@ -41,7 +42,9 @@
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
 #include "QuorvelHelper/Shell/MainAppWatcher.hpp"
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
+#include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/FlowClock.hpp"
+#include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/TextFocusReleaser.hpp"
 #include "SharedUI/ThemeFollower.hpp"
@@ -126,9 +129,10 @@ void HelperAppDelegate::makeServices()
             self->judge_->submitDetached(quickJudgeRequest(frame));
     };
     hooks.frameSaved = [weak] {
-        // The open-context watcher's reload joins here once it exists.
-        if (const auto self = weak.lock())
+        if (const auto self = weak.lock()) {
+            self->watcher_->requestRefresh();
             self->relay_->post(ProcessRelay::Command::frameSaved);
+        }
     };
     hooks.segmentFinished = [weak](const std::string& path) {
         const auto self = weak.lock();
@@ -148,7 +152,15 @@ void HelperAppDelegate::makeServices()
     ruleTriggers_ = RuleTriggers::make(helperRuleTriggersEnvironment(analyzer_, judge_));
 
     flowAutoOff_ = FlowAutoOff::make({ clock_, main_, center_, awayEvents_, postSoon });
-    deskReturn_ = DeskReturnTracker::make({ clock_, main_, awayEvents_, desktop_, flowAutoOff_ }, {});
+    DeskReturnTracker::Hooks deskHooks;
+    // The sync registrar's flowMayHaveChanged and wake join here.
+    deskHooks.deskReturn = [weak](Date at) {
+        if (const auto self = weak.lock()) {
+            self->watcher_->setPendingDeskReturn(at);
+            self->watcher_->requestRefresh();
+        }
+    };
+    deskReturn_ = DeskReturnTracker::make({ clock_, main_, awayEvents_, desktop_, flowAutoOff_ }, std::move(deskHooks));
     interruptionObserver_ = RecordingInterruptionObserver::make({ main_, awayEvents_ },
         [recorder = recorder_](RecordingInterruption interruption, bool active) {
             return recorder->setInterruption(interruption, active);
@@ -193,6 +205,11 @@ void HelperAppDelegate::makeServices()
                     self->mainAppTerminated();
             } });
     opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
+
+    makeStatusItem();
+    daySummaries_ = DaySummaryReporter::make({ AppChannel::store(), sharedModelUsageStore(), UserDefaults::standard(),
+                                                 UsageReporter::shared(), clock_, [] { return AppChannel::calendar(); } },
+        { clock_, main_, center_, awayEvents_ });
 }
 
 void HelperAppDelegate::start()
@@ -219,9 +236,18 @@ void HelperAppDelegate::start()
     interruptionObserver_->start();
     flowClock_->start();
     pauseController_->start(interruptionObserver_);
-    // The status item, the nudge window, the sync registrar and the open-context watcher start here.
+    statusItem_->start();
+    // The nudge window starts observing here, then the sync registrar starts.
+    OpenContextWatcher::Hooks watcherHooks;
+    watcherHooks.updateStatusItem = [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->statusItem_->update();
+    };
+    // The sync registrar's current-context notice and the nudge window's feed join the hooks here.
+    watcher_->start(std::move(watcherHooks));
     deskReturn_->start();
-    // The context monitor's hot key is registered here, and the daily summary's hourly check starts.
+    // The context monitor's hot key is registered here.
+    daySummaries_->checker().start();
     ruleTriggers_->start();
     updatePermissionState();
     updatePermissionTimer();

@@ -260,7 +260,8 @@ void ContextStatusItem::perform(const StatusMenu::Entry& entry)
         return;
     case Action::showContextMonitor:
         track(UsageEvent::ButtonClicked { UsageEvent::Control::menuBarContextMonitor });
-        actions_.showContextMonitor();
+        if (actions_.showContextMonitor)
+            actions_.showContextMonitor();
         return;
     case Action::quit:
         quit();

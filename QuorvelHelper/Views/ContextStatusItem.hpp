@@ -62,7 +62,7 @@ public:
     // What the menu asks the application to do. The item records the usage events of its menu.
     struct Actions {
         std::function<void()> openMainApp;
-        std::function<void()> showContextMonitor;
+        std::function<void()> showContextMonitor; // none until the program has the window
         std::function<void()> quitAll;
         // Opens the context's app and window; true when it could.
         std::function<bool(const WorkEnvironment&)> returnToContext;
