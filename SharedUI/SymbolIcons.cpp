@@ -12,11 +12,13 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
+    { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
     { "chart.bar.fill", "chart.bar.fill.svg" },
+    { "checkmark", "checkmark.svg" },
     { "chevron.down", "chevron.down.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
@@ -25,10 +27,13 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> table { 
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
     { "pause.circle", "pause.circle.svg" },
+    { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },
+    { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
+    { "xmark", "xmark.svg" },
 } };
 
 std::filesystem::path& folder()

@@ -31,6 +31,7 @@
 #include "Platform/X11WindowActivator.hpp"
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
 #include "QuorvelHelper/DaySummaryReporter.hpp"
+#include "QuorvelHelper/Nudge/HelperNudgeWindow.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"
@@ -205,7 +206,7 @@ void HelperAppDelegate::makeServices()
                     self->mainAppTerminated();
             } });
     opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
-
+    nudge_ = makeHelperNudgeWindow({ main_, clock_, center_, apps, mainAppLink_, opener_ });
     makeStatusItem();
     daySummaries_ = DaySummaryReporter::make({ AppChannel::store(), sharedModelUsageStore(), UserDefaults::standard(),
                                                  UsageReporter::shared(), clock_, [] { return AppChannel::calendar(); } },
@@ -237,13 +238,18 @@ void HelperAppDelegate::start()
     flowClock_->start();
     pauseController_->start(interruptionObserver_);
     statusItem_->start();
-    // The nudge window starts observing here, then the sync registrar starts.
+    nudge_->startObserving();
+    // The sync registrar starts here.
     OpenContextWatcher::Hooks watcherHooks;
     watcherHooks.updateStatusItem = [weak = weak_from_this()] {
         if (const auto self = weak.lock())
             self->statusItem_->update();
     };
-    // The sync registrar's current-context notice and the nudge window's feed join the hooks here.
+    watcherHooks.feedNudge = [weak = weak_from_this()](const OpenContextWatcher::NudgeFeed& feed) {
+        if (const auto self = weak.lock())
+            reportToNudge(*self->nudge_, feed);
+    };
+    // The sync registrar's current-context notice joins the hooks here.
     watcher_->start(std::move(watcherHooks));
     deskReturn_->start();
     // The context monitor's hot key is registered here.

@@ -26,6 +26,7 @@ class FlowClock;
 class FrameRecorder;
 class MainAppLink;
 class MainAppWatcher;
+class NudgeWindow;
 class OpenContextWatcher;
 class ProcessRelay;
 class QuickJudge;
@@ -123,6 +124,7 @@ private:
     std::shared_ptr<TodayTotals> todayTotals_;
     std::unique_ptr<ContextStatusItem> statusItem_;
     std::shared_ptr<DaySummaryReporter> daySummaries_;
+    std::shared_ptr<NudgeWindow> nudge_;
 };
 
 } // namespace quorvel

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ContextCore/Records/PinAction.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/Geometry.hpp"
+#include "QuorvelHelper/Nudge/NudgeWindowModel.hpp"
+#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/ContextEditing/CurrentClick.hpp"
+#include "SharedUI/TextStyle.hpp"
+
+namespace quorvel {
+
+// The nudge card as it is drawn: its texts, its rows and where everything goes, computed from
+// the NudgeWindowModel for one minute's "now". Coordinates are the card's own points, origin at
+// the top left. NudgeCardWidget paints it and forwards the user's input to the intents below.
+class NudgeCard {
+public:
+    using ContextID = std::int64_t;
+
+    static constexpr double width = 344; // while the card sizes itself
+    static constexpr double padding = 8;
+    static constexpr double spacing = 6;
+    static constexpr double cornerRadius = 24;
+    static constexpr double headerHeight = 32;
+    static constexpr double headerButtonSide = 26;
+    static constexpr double rowHeight = 66;
+    static constexpr double rowSpacing = 2;
+    static constexpr double rowCornerRadius = 16;
+    static constexpr double rowLeadingPadding = 10;
+    static constexpr double scrollerWidth = 12; // the overlay scroll bar the rows keep clear of
+    static constexpr int scrollingRowCount = 7; // the self-sizing list scrolls from this many on
+    static constexpr double scrollHeight = 406; // six rows and their gaps
+    static constexpr double sectionHeight = 78;
+    static constexpr const char* closeSymbol = "checkmark";
+
+    enum class ListMode { plain, scrolling, filling };
+
+    struct Row {
+        ContextID id = 0;
+        std::string name;
+        std::optional<std::string> subtitle; // "→ " and the latest step, or the about text
+        std::string time;
+        bool showsDetectedMark = false;
+        bool showsPinnedMark = false;
+        bool isSelected = false;
+        bool isHovered = false;
+        // The app to return to; none shows a hidden placeholder of the button's width.
+        std::optional<std::string> returnBundleID;
+        Rect frame; // in the rows' own coordinates (the list's top is 0)
+        // The background: the token and its opacity; opacity 0 draws nothing.
+        ColorToken fill = ColorToken::label;
+        double fillOpacity = 0;
+    };
+
+    // The unproductive current context's section at the bottom.
+    struct Section {
+        ContextID id = 0;
+        std::string name;
+        bool showsDetectedMark = false;
+        std::string badge; // the productivity's title
+        std::string markProductiveTitle;
+        std::string snoozeTitle;
+        std::string snoozeLabel; // the picker's label, for accessibility
+        std::vector<std::pair<int, std::string>> snoozeOptions; // minutes and their text
+        int snoozeSelection = 10;
+    };
+
+    struct Header {
+        std::string title;
+        std::string count;
+        std::optional<std::string> overBudget; // the pill's text, only over budget
+        bool buttonsEnabled = false;
+        std::string closeTitle;
+        PinAction pinAction = PinAction::unavailable;
+        std::string pinSymbol; // "pin" or "pin.slash"
+        std::string pinTitle;
+        std::string pinHelp;
+    };
+
+    struct Inputs {
+        Date now; // the minute's time
+        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::int64_t storedSnoozeMinutes = 10; // "contextNudgeWindowSnoozeMinutes"
+        // Whether an app is installed for a bundle identifier.
+        std::function<bool(const std::string& bundleID)> appExists;
+        // The card's size while it fills the panel; ignored while it sizes itself.
+        std::optional<Size> offered;
+    };
+
+    NudgeCard(const NudgeWindowModel& model, const Inputs& inputs);
+
+    const Header& header() const { return header_; }
+    const std::vector<Row>& rows() const { return rows_; }
+    const std::optional<Section>& section() const { return section_; }
+    ListMode listMode() const { return listMode_; }
+
+    // The card's size: its own while it sizes itself, the offered one while it fills the panel.
+    Size size() const { return size_; }
+    Rect headerFrame() const;
+    Rect closeButtonFrame() const;
+    Rect pinButtonFrame() const;
+    // The rows' visible area on the card; the rows scroll inside it in the scrolling modes.
+    Rect listFrame() const { return listFrame_; }
+    // The rows' full height.
+    double rowsHeight() const;
+    Rect sectionFrame() const;
+
+    // What a click on a row does, decided from the click being handled.
+    enum class RowClick { showDetail, toggle, selectOnly };
+    static RowClick rowClick(const std::optional<CurrentClick::Click>& click);
+    // The row clicked by the click being handled: shows the detail, toggles the row in the
+    // selection or selects only it. Nothing while the card is closing.
+    static void clickRow(NudgeWindowModel& model, ContextID id, const std::function<void(ContextID)>& showDetail);
+
+    // The stored snooze length when it is one of the choices, else 10.
+    static int snoozeSelection(std::int64_t stored);
+
+private:
+    Header header_;
+    std::vector<Row> rows_;
+    std::optional<Section> section_;
+    ListMode listMode_ = ListMode::plain;
+    Size size_;
+    Rect listFrame_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,406 @@
+#include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QWindow>
+
+#include "ContextStorage/ContextSettings.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
+#include "SharedUI/AppSiteIconWidget.hpp"
+#include "SharedUI/IconPicture.hpp"
+#include "SharedUI/ContextMarks.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Charts/ChartPainter.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr double sectionInset = 8;
+constexpr double sectionTop = 2;
+constexpr double infoHeight = 22;
+constexpr double actionHeight = 28;
+constexpr double sectionSpacing = 8;
+
+using ChartPainter::qtRect;
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+double textWidth(const std::string& text, TextStyle style)
+{
+    return QFontMetricsF(QtFonts::font(style)).horizontalAdvance(qt(text));
+}
+
+// A capsule with a text, as the badges and pills are drawn; its width.
+double paintCapsule(QPainter& painter, QPointF origin, double height, const std::string& text, TextStyle style,
+    double horizontalPadding, ColorToken fill, ColorToken ink)
+{
+    const double width = textWidth(text, style) + 2 * horizontalPadding;
+    const QRectF rect(origin, QSizeF(width, height));
+    QPainterPath capsule;
+    capsule.addRoundedRect(rect, height / 2, height / 2);
+    painter.fillPath(capsule, QtTheme::color(fill));
+    painter.setFont(QtFonts::font(style));
+    painter.setPen(QtTheme::color(ink));
+    painter.drawText(rect, Qt::AlignCenter, qt(text));
+    return width;
+}
+
+void paintSymbol(QPainter& painter, const QRectF& square, std::string_view name, const QColor& ink)
+{
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage image = SymbolIcons::image(name, static_cast<int>(std::lround(square.width() * scale)), ink);
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(scale);
+    painter.drawImage(square.topLeft(), image);
+}
+
+} // namespace
+
+NudgeCardWidget::NudgeCardWidget(
+    NudgeWindowModel& model, NudgeWindow::ViewActions actions, Edits edits, Sources sources, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , actions_(std::move(actions))
+    , edits_(std::move(edits))
+    , sources_(std::move(sources))
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows lie on the card's surface: nothing of the scroll area paints over it.
+    QPalette clear = scroll_->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    scroll_->setPalette(clear);
+    scroll_->viewport()->setPalette(clear);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    rows_ = new NudgeRowsWidget(model_, actions_.returnToContext, actions_.showDetail, sources_.language);
+    scroll_->setWidget(rows_);
+    subscription_ = model_.onChange().add([this] { rebuild(); });
+    minute_.setSingleShot(true);
+    QObject::connect(&minute_, &QTimer::timeout, this, [this] { rebuild(); });
+    rebuild();
+}
+
+NudgeCardWidget::~NudgeCardWidget()
+{
+    model_.onChange().remove(subscription_);
+}
+
+QSize NudgeCardWidget::sizeHint() const
+{
+    const Size size = card_->size();
+    return { static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)) };
+}
+
+int NudgeCardWidget::storedSnoozeMinutes() const
+{
+    return sources_.standard
+        ? static_cast<int>(sources_.standard->integer(ContextSettings::Keys::nudgeWindowSnoozeMinutes))
+        : ContextSettings::snoozeFallback;
+}
+
+void NudgeCardWidget::rebuild()
+{
+    NudgeCard::Inputs inputs;
+    inputs.now = sources_.now ? sources_.now() : Date();
+    inputs.language = sources_.language;
+    inputs.storedSnoozeMinutes = storedSnoozeMinutes();
+    inputs.appExists = sources_.appExists;
+    if (model_.fillsWindow())
+        inputs.offered = Size { static_cast<double>(width()), static_cast<double>(height()) };
+    card_ = std::make_unique<NudgeCard>(model_, inputs);
+
+    const Rect list = card_->listFrame();
+    scroll_->setGeometry(qtRect(list).toAlignedRect());
+    scroll_->setVerticalScrollBarPolicy(
+        card_->listMode() == NudgeCard::ListMode::plain ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    std::vector<NudgeCard::Row> rows = card_->rows();
+    for (auto& row : rows)
+        row.frame.width = list.width;
+    rows_->setFixedWidth(static_cast<int>(list.width));
+    rows_->setRows(rows, card_->listMode() == NudgeCard::ListMode::filling ? list.height : 0);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    scroll_->setEnabled(!model_.isClosing());
+
+    const QSize size = sizeHint();
+    if (!model_.fillsWindow() && size != reported_) {
+        reported_ = size;
+        if (actions_.sizeChanged)
+            actions_.sizeChanged(card_->size().width, card_->size().height);
+    }
+    scheduleMinute();
+    update();
+}
+
+void NudgeCardWidget::scheduleMinute()
+{
+    const double now = (sources_.now ? sources_.now() : Date()).secondsSince1970();
+    const double untilNext = 60 - std::fmod(now, 60.0);
+    minute_.start(static_cast<int>(std::ceil(untilNext * 1000)));
+}
+
+void NudgeCardWidget::resizeEvent(QResizeEvent*)
+{
+    if (model_.fillsWindow())
+        rebuild();
+}
+
+QRectF NudgeCardWidget::controlRect(Control control) const
+{
+    switch (control) {
+    case Control::close:
+        return qtRect(card_->closeButtonFrame());
+    case Control::pin:
+        return qtRect(card_->pinButtonFrame());
+    case Control::none:
+        return {};
+    default:
+        break;
+    }
+    const auto& section = card_->section();
+    if (!section)
+        return {};
+    const Rect frame = card_->sectionFrame();
+    const double y = frame.y + sectionTop + 1 + sectionSpacing + infoHeight + sectionSpacing;
+    const double snoozeWidth = textWidth(section->snoozeTitle, TextStyle::body) + 24;
+    double pickerWidth = 0;
+    for (const auto& [minutes, text] : section->snoozeOptions)
+        pickerWidth = std::max(pickerWidth, textWidth(text, TextStyle::body) + 34);
+    const double right = frame.maxX() - sectionInset;
+    switch (control) {
+    case Control::markProductive:
+        return { frame.x + sectionInset, y, textWidth(section->markProductiveTitle, TextStyle::body) + 24, actionHeight };
+    case Control::snooze:
+        return { right - snoozeWidth, y, snoozeWidth, actionHeight };
+    case Control::snoozePicker:
+        return { right - snoozeWidth - 6 - pickerWidth, y, pickerWidth, actionHeight };
+    default:
+        return {};
+    }
+}
+
+NudgeCardWidget::Control NudgeCardWidget::controlAt(QPointF point) const
+{
+    for (const Control control : { Control::close, Control::pin, Control::markProductive, Control::snoozePicker, Control::snooze }) {
+        const QRectF rect = controlRect(control);
+        if (!rect.isEmpty() && rect.contains(point)) {
+            const bool isHeader = control == Control::close || control == Control::pin;
+            if (isHeader && !card_->header().buttonsEnabled)
+                return Control::none;
+            return control;
+        }
+    }
+    return Control::none;
+}
+
+void NudgeCardWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath surface;
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    surface.addRoundedRect(bounds, NudgeCard::cornerRadius, NudgeCard::cornerRadius);
+    painter.fillPath(surface, QtTheme::color(ColorToken::surface, sources_.isTranslucent ? 0.94 : 1));
+    painter.setPen(QPen(QtTheme::color(ColorToken::separator), 1));
+    painter.drawPath(surface);
+    paintHeader(painter);
+    paintSection(painter);
+}
+
+void NudgeCardWidget::paintHeader(QPainter& painter) const
+{
+    const auto& header = card_->header();
+    const Rect frame = card_->headerFrame();
+    const double top = frame.y + 4;
+    const double height = frame.height - 4;
+    double x = frame.x + 10;
+    const QFont titleFont = QtFonts::font(TextStyle::title3Semibold);
+    const double titleRoom = card_->closeButtonFrame().x - 6 - x - 90;
+    const QString title = QFontMetricsF(titleFont).elidedText(qt(header.title), Qt::ElideRight, std::max(0.0, titleRoom));
+    painter.setFont(titleFont);
+    painter.setPen(QtTheme::color(ColorToken::label));
+    painter.drawText(QRectF(x, top, titleRoom, height), Qt::AlignLeft | Qt::AlignVCenter, title);
+    x += QFontMetricsF(titleFont).horizontalAdvance(title) + 6;
+    const double badgeHeight = 18;
+    const double badgeTop = top + (height - badgeHeight) / 2;
+    x += paintCapsule(painter, { x, badgeTop }, badgeHeight, header.count, TextStyle::subheadlineSemibold, 8,
+             ColorToken::neutralFill, ColorToken::secondaryLabel)
+        + 6;
+    if (header.overBudget)
+        paintCapsule(painter, { x, badgeTop + 1 }, badgeHeight - 2, *header.overBudget, TextStyle::captionSemibold, 6,
+            ColorToken::overBudgetSoft, ColorToken::overBudgetInk);
+
+    const double opacity = header.buttonsEnabled ? 1 : 0.4;
+    for (const auto& [control, symbol] : { std::pair { Control::close, std::string(NudgeCard::closeSymbol) },
+             std::pair { Control::pin, header.pinSymbol } }) {
+        const QRectF button = controlRect(control);
+        painter.save();
+        painter.setOpacity(opacity);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QtTheme::color(ColorToken::controlFill));
+        painter.drawEllipse(button);
+        const double side = 15;
+        paintSymbol(painter, QRectF(button.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), symbol,
+            QtTheme::color(ColorToken::label));
+        painter.restore();
+    }
+}
+
+void NudgeCardWidget::paintSection(QPainter& painter) const
+{
+    const auto& section = card_->section();
+    if (!section)
+        return;
+    const Rect frame = card_->sectionFrame();
+    const double left = frame.x + sectionInset;
+    const double right = frame.maxX() - sectionInset;
+    double y = frame.y + sectionTop;
+    painter.fillRect(QRectF(left, y, right - left, 1), QtTheme::color(ColorToken::separator));
+    y += 1 + sectionSpacing;
+
+    const auto found = model_.environments().find(section->id);
+    const std::optional<WorkEnvironment> environment
+        = found == model_.environments().end() ? std::nullopt : std::optional(found->second);
+    AppSiteIconWidget::paint(painter, QRectF(left, y + (infoHeight - 18) / 2, 18, 18), IconPicture::of(environment), 1,
+        ColorToken::secondaryLabel);
+    double x = left + 18 + 8;
+    if (section->showsDetectedMark) {
+        ContextMarks::paint(painter, { x, y + (infoHeight - 11) / 2 }, ContextMarkKind::detected, 11, 1,
+            QtTheme::color(ColorToken::secondaryLabel));
+        x += 11 + 4;
+    }
+    const QFont nameFont = QtFonts::font(TextStyle::headlineSemibold);
+    const double badgeWidth = textWidth(section->badge, TextStyle::captionSemibold) + 12;
+    const QString name = QFontMetricsF(nameFont).elidedText(qt(section->name), Qt::ElideRight, std::max(0.0, right - x - badgeWidth - 8));
+    painter.setFont(nameFont);
+    painter.setPen(QtTheme::color(ColorToken::label));
+    painter.drawText(QRectF(x, y, right - x, infoHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+    x += QFontMetricsF(nameFont).horizontalAdvance(name) + 8;
+    paintCapsule(painter, { x, y + 3 }, infoHeight - 6, section->badge, TextStyle::captionSemibold, 6,
+        ColorToken::neutralFill, ColorToken::secondaryLabel);
+
+    std::string picked;
+    for (const auto& [minutes, text] : section->snoozeOptions)
+        if (minutes == section->snoozeSelection)
+            picked = text;
+    const std::pair<Control, std::string> buttons[] = {
+        { Control::markProductive, section->markProductiveTitle },
+        { Control::snoozePicker, picked },
+        { Control::snooze, section->snoozeTitle },
+    };
+    for (const auto& [control, text] : buttons) {
+        const QRectF rect = controlRect(control);
+        QPainterPath capsule;
+        capsule.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+        painter.fillPath(capsule, QtTheme::color(ColorToken::controlFill));
+        painter.setFont(QtFonts::font(TextStyle::body));
+        painter.setPen(QtTheme::color(ColorToken::label));
+        if (control == Control::snoozePicker) {
+            painter.drawText(rect.adjusted(12, 0, -22, 0), Qt::AlignLeft | Qt::AlignVCenter, qt(text));
+            paintSymbol(painter, QRectF(rect.right() - 18, rect.center().y() - 4, 8, 8), "chevron.down",
+                QtTheme::color(ColorToken::secondaryLabel));
+        } else {
+            painter.drawText(rect, Qt::AlignCenter, qt(text));
+        }
+    }
+}
+
+void NudgeCardWidget::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = Control::none;
+    if (model_.isClosing() || event->button() != Qt::LeftButton)
+        return;
+    pressed_ = controlAt(event->position());
+    if (pressed_ != Control::none)
+        return;
+    // A spot no control claims: it clears the selection and moves the window.
+    model_.setSelection({});
+    if (QWindow* window = windowHandle())
+        window->startSystemMove();
+}
+
+void NudgeCardWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Control pressed = std::exchange(pressed_, Control::none);
+    if (pressed == Control::none || model_.isClosing() || controlAt(event->position()) != pressed)
+        return;
+    run(pressed, event->globalPosition().toPoint());
+}
+
+void NudgeCardWidget::run(Control control, QPoint globalPoint)
+{
+    const Date now = sources_.now ? sources_.now() : Date();
+    switch (control) {
+    case Control::close: {
+        ContextIDs ids = model_.selection();
+        model_.setSelection({});
+        if (edits_.closeContexts)
+            edits_.closeContexts(std::move(ids), now);
+        break;
+    }
+    case Control::pin:
+        if (edits_.trackClick)
+            edits_.trackClick(UsageEvent::Control::nudgeWindowPin);
+        if (edits_.setPinned)
+            edits_.setPinned(model_.selection(), card_->header().pinAction == PinAction::pin, now);
+        break;
+    case Control::markProductive:
+        if (card_->section() && actions_.markProductive)
+            actions_.markProductive(card_->section()->id);
+        break;
+    case Control::snooze:
+        if (card_->section() && actions_.snooze)
+            actions_.snooze(card_->section()->snoozeSelection);
+        break;
+    case Control::snoozePicker: {
+        if (!card_->section())
+            break;
+        QMenu menu(this);
+        for (const auto& [minutes, text] : card_->section()->snoozeOptions) {
+            QAction* action = menu.addAction(qt(text));
+            action->setCheckable(true);
+            action->setChecked(minutes == card_->section()->snoozeSelection);
+            action->setData(minutes);
+        }
+        if (const QAction* picked = menu.exec(globalPoint); picked && sources_.standard) {
+            sources_.standard->set(ContextSettings::Keys::nudgeWindowSnoozeMinutes, SettingsValue(std::int64_t { picked->data().toInt() }));
+            rebuild();
+        }
+        break;
+    }
+    case Control::none:
+        break;
+    }
+}
+
+void NudgeCardWidget::enterEvent(QEnterEvent*)
+{
+    model_.setCardHovered(true);
+}
+
+void NudgeCardWidget::leaveEvent(QEvent*)
+{
+    model_.setCardHovered(false);
+}
+
+} // namespace quorvel

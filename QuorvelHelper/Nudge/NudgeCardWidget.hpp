@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "AppSupport/UsageEvent.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "Foundation/Date.hpp"
+#include "QuorvelHelper/Nudge/NudgeCard.hpp"
+#include "QuorvelHelper/Nudge/NudgeWindow.hpp"
+
+class QScrollArea;
+
+namespace quorvel {
+
+class NudgeRowsWidget;
+class UserDefaults;
+
+// Draws the nudge card from a NudgeCard and forwards the user's input: row clicks and hover to
+// the model, the row's return button, the unproductive section's buttons and the snooze length
+// to the controller's actions, the header's close and pin to the shared context edits. Any spot
+// that no control claims moves the window through the window manager. Repaints on every model
+// change and at each minute's start.
+class NudgeCardWidget : public QWidget {
+public:
+    using ContextIDs = std::set<std::int64_t>;
+
+    struct Sources {
+        std::shared_ptr<UserDefaults> standard; // the snooze length
+        std::function<Date()> now;
+        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<bool(const std::string& bundleID)> appExists;
+        bool isTranslucent = false; // a compositing manager draws the window's transparency
+    };
+
+    // The header's edits of the selected contexts, with the time the button was pressed.
+    struct Edits {
+        std::function<void(ContextIDs, Date)> closeContexts;
+        std::function<void(ContextIDs, bool pinned, Date)> setPinned;
+        std::function<void(UsageEvent::Control)> trackClick;
+    };
+
+    NudgeCardWidget(NudgeWindowModel& model, NudgeWindow::ViewActions actions, Edits edits, Sources sources,
+        QWidget* parent = nullptr);
+    ~NudgeCardWidget() override;
+
+    // The card as last laid out.
+    const NudgeCard& card() const { return *card_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    enum class Control { none, close, pin, markProductive, snoozePicker, snooze };
+
+    void rebuild();
+    void scheduleMinute();
+    Control controlAt(QPointF point) const;
+    QRectF controlRect(Control control) const;
+    void run(Control control, QPoint globalPoint);
+    void paintHeader(QPainter& painter) const;
+    void paintSection(QPainter& painter) const;
+    int storedSnoozeMinutes() const;
+
+    NudgeWindowModel& model_;
+    const NudgeWindow::ViewActions actions_;
+    const Edits edits_;
+    const Sources sources_;
+    std::unique_ptr<NudgeCard> card_;
+    QScrollArea* scroll_ = nullptr;
+    NudgeRowsWidget* rows_ = nullptr;
+    QTimer minute_;
+    Control pressed_ = Control::none;
+    ChangeCallbacks::Id subscription_ = 0;
+    QSize reported_;
+};
+
+} // namespace quorvel

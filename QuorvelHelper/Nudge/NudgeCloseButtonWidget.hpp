@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "QuorvelHelper/Nudge/NudgeWindowModel.hpp"
+
+namespace quorvel {
+
+// The small round close button at the card's top-left corner: an "xmark" on a disc with a thin
+// border. Tells the model while the pointer is over it and takes no click while the card closes.
+class NudgeCloseButtonWidget : public QWidget {
+public:
+    static constexpr int side = 20;
+
+    NudgeCloseButtonWidget(NudgeWindowModel& model, std::function<void()> onClose, AppLanguage::Resolved language,
+        QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    NudgeWindowModel& model_;
+    const std::function<void()> onClose_;
+    bool pressed_ = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,216 @@
+#include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include "SharedUI/ContextEditing/ContextReturnButton.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/ContextEditing/CurrentClick.hpp"
+#include "SharedUI/ContextMarks.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Charts/ChartPainter.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel {
+
+namespace {
+
+constexpr double markSize = 11;
+constexpr double lineHeight = 17;
+constexpr double lineGap = 2;
+
+using ChartPainter::qtRect;
+
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Up to `lines` lines of the text in the width; the last one elided.
+QStringList wrapped(const QString& text, const QFont& font, double width, int lines)
+{
+    QStringList result;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (int index = 0; index < lines; ++index) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        result << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (!result.isEmpty()) {
+        const int shown = static_cast<int>(result.join(' ').size());
+        if (shown < text.trimmed().size())
+            result.back() = QFontMetricsF(font).elidedText(text.mid(text.indexOf(result.back())), Qt::ElideRight, width);
+    }
+    return result;
+}
+
+} // namespace
+
+NudgeRowsWidget::NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
+    std::function<void(std::int64_t)> onShowDetail, AppLanguage::Resolved language, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , onReturn_(std::move(onReturn))
+    , onShowDetail_(std::move(onShowDetail))
+    , language_(language)
+{
+    setMouseTracking(true);
+}
+
+void NudgeRowsWidget::setRows(const std::vector<NudgeCard::Row>& rows, double minimumHeight)
+{
+    const double rowsHeight = rows.empty() ? 0 : rows.back().frame.maxY();
+    const int width = rows.empty() ? this->width() : static_cast<int>(rows.front().frame.width);
+    setFixedHeight(static_cast<int>(std::ceil(std::max(rowsHeight, minimumHeight))));
+    if (width > 0)
+        setFixedWidth(width);
+
+    // A fresh button, with fresh hover, for each row after every hide.
+    if (buttonsHideCount_ != model_.hideCount()) {
+        for (auto& [id, button] : buttons_)
+            button->deleteLater();
+        buttons_.clear();
+        buttonsHideCount_ = model_.hideCount();
+    }
+    std::map<std::int64_t, ContextReturnButtonWidget*> kept;
+    for (const auto& row : rows) {
+        if (!row.returnBundleID)
+            continue;
+        auto found = buttons_.find(row.id);
+        ContextReturnButtonWidget* button = nullptr;
+        if (found != buttons_.end() && found->second->bundleID() == *row.returnBundleID) {
+            button = found->second;
+            buttons_.erase(found);
+        } else {
+            button = new ContextReturnButtonWidget(*row.returnBundleID, [this, id = row.id] { onReturn_(id); }, language_,
+                this);
+            button->show();
+        }
+        const Size size = ContextReturnButton::size();
+        button->move(static_cast<int>(row.frame.maxX() - NudgeCard::scrollerWidth - size.width),
+            static_cast<int>(row.frame.y + (row.frame.height - size.height) / 2));
+        kept[row.id] = button;
+    }
+    for (auto& [id, button] : buttons_)
+        button->deleteLater();
+    buttons_ = std::move(kept);
+    rows_ = rows;
+    update();
+}
+
+void NudgeRowsWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = QtTheme::color(ColorToken::label);
+    const QColor secondary = QtTheme::color(ColorToken::secondaryLabel);
+    const QFont nameFont = QtFonts::font(TextStyle::bodySemibold);
+    const QFont bodyFont = QtFonts::font(TextStyle::body);
+    const QFont timeFont = QtFonts::font(TextStyle::subheadline);
+    const double buttonWidth = ContextReturnButton::size().width;
+    for (const auto& row : rows_) {
+        const QRectF frame = qtRect(row.frame);
+        if (row.fillOpacity > 0) {
+            QPainterPath background;
+            background.addRoundedRect(frame, NudgeCard::rowCornerRadius, NudgeCard::rowCornerRadius);
+            painter.fillPath(background, QtTheme::color(row.fill, row.fillOpacity));
+        }
+        const double left = frame.x() + NudgeCard::rowLeadingPadding;
+        const double right = frame.right() - NudgeCard::scrollerWidth - buttonWidth - 8;
+        const QString time = qt(row.time);
+        const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
+        const double textRight = right - 8 - timeWidth;
+
+        const QStringList subtitle
+            = row.subtitle ? wrapped(qt(*row.subtitle), bodyFont, std::max(0.0, textRight - left), 2) : QStringList();
+        const double contentHeight = lineHeight + (subtitle.isEmpty() ? 0 : lineGap + subtitle.size() * lineHeight);
+        double y = frame.y() + (frame.height() - contentHeight) / 2;
+
+        double x = left;
+        if (row.showsDetectedMark) {
+            ContextMarks::paint(painter, { x, y + (lineHeight - markSize) / 2 }, ContextMarkKind::detected, markSize, 1, secondary);
+            x += markSize + 4;
+        }
+        const double pinSpace = row.showsPinnedMark ? markSize + 4 : 0;
+        painter.setFont(nameFont);
+        painter.setPen(ink);
+        const QString name = QFontMetricsF(nameFont).elidedText(qt(row.name), Qt::ElideRight, std::max(0.0, textRight - x - pinSpace));
+        painter.drawText(QRectF(x, y, textRight - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (row.showsPinnedMark) {
+            const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);
+            ContextMarks::paint(painter, { x + nameWidth + 4, y + (lineHeight - markSize) / 2 }, ContextMarkKind::pinned,
+                markSize, 1, secondary);
+        }
+        painter.setFont(bodyFont);
+        QColor subtitleInk = ink;
+        subtitleInk.setAlphaF(subtitleInk.alphaF() * 0.9);
+        painter.setPen(subtitleInk);
+        double lineY = y + lineHeight + lineGap;
+        for (const QString& line : subtitle) {
+            painter.drawText(QRectF(left, lineY, textRight - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            lineY += lineHeight;
+        }
+        painter.setFont(timeFont);
+        painter.setPen(secondary);
+        painter.drawText(QRectF(textRight + 8, frame.y(), timeWidth + 1, frame.height()), Qt::AlignLeft | Qt::AlignVCenter, time);
+    }
+}
+
+std::optional<std::int64_t> NudgeRowsWidget::rowAt(QPointF point) const
+{
+    for (const auto& row : rows_)
+        if (qtRect(row.frame).contains(point))
+            return row.id;
+    return std::nullopt;
+}
+
+void NudgeRowsWidget::mousePressEvent(QMouseEvent* event)
+{
+    pressCount_ = event->button() == Qt::LeftButton ? 1 : 0;
+    event->accept();
+}
+
+void NudgeRowsWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    pressCount_ = event->button() == Qt::LeftButton ? 2 : 0;
+    event->accept();
+}
+
+void NudgeRowsWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int count = pressCount_;
+    pressCount_ = 0;
+    if (count == 0 || event->button() != Qt::LeftButton || model_.isClosing())
+        return;
+    const auto id = rowAt(event->position());
+    if (!id) {
+        model_.setSelection({});
+        return;
+    }
+    const CurrentClick click({ CurrentClick::Click::Button::left, CurrentClick::Click::Phase::up, count,
+        event->modifiers().testFlag(Qt::ControlModifier) });
+    NudgeCard::clickRow(model_, *id, onShowDetail_);
+}
+
+void NudgeRowsWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const auto id = rowAt(event->position());
+    if (id)
+        model_.setHoveredID(id);
+    else if (model_.hoveredID())
+        model_.setHoveredID(std::nullopt);
+}
+
+void NudgeRowsWidget::leaveEvent(QEvent*)
+{
+    model_.setHoveredID(std::nullopt);
+}
+
+} // namespace quorvel

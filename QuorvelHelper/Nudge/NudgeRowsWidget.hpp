@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include <QWidget>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "QuorvelHelper/Nudge/NudgeCard.hpp"
+
+namespace quorvel {
+
+class ContextReturnButtonWidget;
+
+// The card's rows: their backgrounds, marks, names, subtitles and times, one return button per
+// row that has somewhere to go, row clicks and hover, and clicks below the rows that clear the
+// selection. The return buttons are made anew each time the card has been hidden.
+class NudgeRowsWidget : public QWidget {
+public:
+    NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
+        std::function<void(std::int64_t)> onShowDetail, AppLanguage::Resolved language, QWidget* parent = nullptr);
+
+    // The rows to draw, and the height to fill at least.
+    void setRows(const std::vector<NudgeCard::Row>& rows, double minimumHeight);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::optional<std::int64_t> rowAt(QPointF point) const;
+
+    NudgeWindowModel& model_;
+    const std::function<void(std::int64_t)> onReturn_;
+    const std::function<void(std::int64_t)> onShowDetail_;
+    const AppLanguage::Resolved language_;
+    std::vector<NudgeCard::Row> rows_;
+    std::map<std::int64_t, ContextReturnButtonWidget*> buttons_;
+    int buttonsHideCount_ = -1;
+    int pressCount_ = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,232 @@
+#include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+#include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/Log.hpp"
+#include "Platform/NumberPair.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Platform/X11FloatingWindow.hpp"
+#include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
+#include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
+#include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel {
+
+namespace Geometry = NudgePanelGeometry;
+
+namespace {
+
+Rect rectOf(const QRect& rect)
+{
+    return { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
+}
+
+QRect qtRect(const Rect& rect)
+{
+    return QRectF(rect.x, rect.y, rect.width, rect.height).toAlignedRect();
+}
+
+} // namespace
+
+std::unique_ptr<NudgeWindow::Panel> NudgeWindowPanel::make(NudgeWindowModel& model, NudgeWindow::ViewActions actions,
+    NudgeCardWidget::Edits edits, NudgeCardWidget::Sources card)
+{
+    std::shared_ptr<X11FloatingWindow> x11;
+    if (QGuiApplication::platformName() == "xcb") {
+        try {
+            x11 = std::make_shared<X11FloatingWindow>();
+        } catch (const std::exception& error) {
+            Log("helper").error(std::string("The nudge window goes without window-manager hints: ") + error.what());
+        }
+    }
+    card.isTranslucent = x11 && x11->isCompositing();
+    const NudgeWindowPanel::Sources panel { card.standard, {}, x11, card.isTranslucent, card.language };
+    auto onClose = actions.close;
+    auto* widget = new NudgeCardWidget(model, std::move(actions), std::move(edits), std::move(card));
+    return std::make_unique<NudgeWindowPanel>(model, widget, std::move(onClose), panel);
+}
+
+NudgeWindowPanel::NudgeWindowPanel(
+    NudgeWindowModel& model, NudgeCardWidget* card, std::function<void()> onClose, Sources sources)
+    : QWidget(nullptr,
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+            | Qt::NoDropShadowWindowHint)
+    , model_(model)
+    , sources_(std::move(sources))
+    , card_(card)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAttribute(Qt::WA_TranslucentBackground, sources_.isTranslucent);
+    setFocusPolicy(Qt::NoFocus);
+    card_->setParent(this);
+
+    NudgeResizeHandleWidget::Callbacks callbacks {
+        [this](const Rect& window) { handleResize(window); },
+        [this] { saveCardSize(); },
+        [this] { return showsCloseButton_; },
+        [this]() -> std::optional<Rect> {
+            const Screens all = screens();
+            if (all.empty())
+                return std::nullopt;
+            const Rect frame = rectOf(geometry());
+            const auto index = Geometry::screenContaining({ frame.x + frame.width / 2, frame.y + frame.height / 2 }, all);
+            return all[index.value_or(0)].available;
+        },
+    };
+    for (const auto position : Geometry::handles)
+        handles_.push_back(new NudgeResizeHandleWidget(position, callbacks, this));
+    closeButton_ = new NudgeCloseButtonWidget(model_, std::move(onClose), sources_.language, this);
+    closeButton_->hide();
+
+    if (const auto stored = sources_.standard ? NumberPair::get(*sources_.standard, ContextSettings::Keys::nudgeWindowSize)
+                                              : std::nullopt) {
+        cardSize_ = Geometry::loadedCardSize({ stored->first, stored->second });
+        model_.setFillsWindow(true);
+    } else {
+        model_.setFillsWindow(false);
+    }
+    subscription_ = model_.onChange().add([this] { updateCloseButton(); });
+    updateCloseButton();
+
+    if (sources_.x11) {
+        winId(); // the native window, not mapped yet
+        sources_.x11->markFloating(static_cast<std::uint32_t>(winId()));
+    }
+}
+
+NudgeWindowPanel::~NudgeWindowPanel()
+{
+    model_.onChange().remove(subscription_);
+}
+
+NudgeResizeHandleWidget& NudgeWindowPanel::handle(Geometry::Handle position) const
+{
+    for (auto* handle : handles_)
+        if (handle->handle() == position)
+            return *handle;
+    return *handles_.front();
+}
+
+NudgeWindowPanel::Screens NudgeWindowPanel::screens() const
+{
+    if (sources_.screens)
+        return sources_.screens();
+    Screens result;
+    QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && all.removeOne(primary))
+        all.prepend(primary);
+    for (const QScreen* screen : all)
+        result.push_back({ rectOf(screen->geometry()), rectOf(screen->availableGeometry()) });
+    return result;
+}
+
+void NudgeWindowPanel::show()
+{
+    topRight_.reset();
+    const Screens all = screens();
+    if (const auto stored = sources_.standard ? NumberPair::get(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight)
+                                              : std::nullopt) {
+        const Point corner { stored->first, stored->second };
+        if (Geometry::screenContaining(corner, all))
+            topRight_ = corner;
+    }
+    const Size size = cardSize_.value_or(
+        Size { double(card_->sizeHint().width()), double(card_->sizeHint().height()) });
+    place(size.width, size.height);
+    QWidget::show();
+    raise();
+}
+
+void NudgeWindowPanel::orderOut()
+{
+    hide();
+}
+
+void NudgeWindowPanel::place(double width, double height)
+{
+    const auto placement = Geometry::place({ width, height }, topRight_, screens());
+    if (!placement)
+        return;
+    setFrame(placement->window);
+    topRight_ = placement->topRight;
+}
+
+void NudgeWindowPanel::handleResize(const Rect& window)
+{
+    cardSize_ = Geometry::cardSize(window);
+    model_.setFillsWindow(true);
+    setFrame(window);
+}
+
+void NudgeWindowPanel::saveCardSize()
+{
+    if (cardSize_ && sources_.standard)
+        NumberPair::set(*sources_.standard, ContextSettings::Keys::nudgeWindowSize, cardSize_->width, cardSize_->height);
+}
+
+void NudgeWindowPanel::saveTopRight()
+{
+    topRight_ = Geometry::topRight(rectOf(geometry()));
+    if (sources_.standard)
+        NumberPair::set(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight, topRight_->x, topRight_->y);
+}
+
+void NudgeWindowPanel::setFrame(const Rect& window)
+{
+    setGeometry(qtRect(window));
+    layoutChildren();
+}
+
+void NudgeWindowPanel::moveEvent(QMoveEvent*)
+{
+    saveTopRight();
+}
+
+void NudgeWindowPanel::resizeEvent(QResizeEvent*)
+{
+    layoutChildren();
+    saveTopRight();
+    if (!sources_.isTranslucent) {
+        // Without a compositing manager the window is cut to the card's rounded shape.
+        QPainterPath shape;
+        const double radius = 24 + Geometry::margin;
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+}
+
+void NudgeWindowPanel::layoutChildren()
+{
+    const Size window { double(width()), double(height()) };
+    card_->setGeometry(qtRect(Geometry::cardRect(window)));
+    for (auto* handle : handles_)
+        handle->setGeometry(qtRect(Geometry::handleRect(handle->handle(), window)));
+    closeButton_->setGeometry(qtRect(Geometry::closeButtonRect()));
+    closeButton_->raise();
+}
+
+void NudgeWindowPanel::updateCloseButton()
+{
+    const bool shows = model_.isCardHovered() || model_.isCloseHovered();
+    if (shows == showsCloseButton_)
+        return;
+    showsCloseButton_ = shows;
+    closeButton_->setVisible(shows);
+}
+
+void NudgeWindowPanel::paintEvent(QPaintEvent*)
+{
+    if (sources_.isTranslucent)
+        return;
+    // The margin around the card, inside the rounded cut, in the card's colour.
+    QPainter painter(this);
+    painter.fillRect(rect(), QtTheme::color(ColorToken::surface));
+}
+
+} // namespace quorvel

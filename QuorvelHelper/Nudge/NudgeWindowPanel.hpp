@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
+#include "QuorvelHelper/Nudge/NudgePanelGeometry.hpp"
+#include "QuorvelHelper/Nudge/NudgeWindow.hpp"
+
+namespace quorvel {
+
+class NudgeCloseButtonWidget;
+class NudgeResizeHandleWidget;
+class UserDefaults;
+class X11FloatingWindow;
+
+// The window that carries the nudge card: a frameless tool window that never takes focus, kept
+// above other windows on every desktop, with the card inside a 6-point margin, the close button
+// at its top-left corner while the pointer is over the card, and eight resize handles. It
+// remembers the card's top-right corner ("contextNudgeWindowTopRight") and, once the user
+// resized it, the card's size ("contextNudgeWindowSize"), in top-left screen coordinates.
+class NudgeWindowPanel : public QWidget, public NudgeWindow::Panel {
+public:
+    using Screens = std::vector<NudgePanelGeometry::Screen>;
+
+    struct Sources {
+        std::shared_ptr<UserDefaults> standard;
+        // The screens, the primary first; the application's when empty.
+        std::function<Screens()> screens;
+        // The X11 side on an X display; none elsewhere (offscreen tests).
+        std::shared_ptr<X11FloatingWindow> x11;
+        // A compositing manager runs: the window is translucent around the rounded card.
+        bool isTranslucent = false;
+        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    };
+
+    // The panel with the card inside, on the application's platform: with the window-manager
+    // hints, and translucent while a compositing manager runs, on an X display.
+    static std::unique_ptr<NudgeWindow::Panel> make(NudgeWindowModel& model, NudgeWindow::ViewActions actions,
+        NudgeCardWidget::Edits edits, NudgeCardWidget::Sources card);
+
+    // Takes the card widget; `onClose` is the close button's action.
+    NudgeWindowPanel(NudgeWindowModel& model, NudgeCardWidget* card, std::function<void()> onClose, Sources sources);
+    ~NudgeWindowPanel() override;
+
+    void show() override;
+    void orderOut() override;
+    void place(double width, double height) override;
+
+    // A handle's drag: the new window frame.
+    void handleResize(const Rect& window);
+    void saveCardSize();
+    void saveTopRight();
+
+    const std::optional<Point>& topRight() const { return topRight_; }
+    const std::optional<Size>& cardSize() const { return cardSize_; }
+    bool showsCloseButton() const { return showsCloseButton_; }
+    NudgeCardWidget& card() const { return *card_; }
+    NudgeCloseButtonWidget& closeButton() const { return *closeButton_; }
+    NudgeResizeHandleWidget& handle(NudgePanelGeometry::Handle handle) const;
+    Screens screens() const;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void layoutChildren();
+    void updateCloseButton();
+    void setFrame(const Rect& window);
+
+    NudgeWindowModel& model_;
+    const Sources sources_;
+    NudgeCardWidget* card_;
+    NudgeCloseButtonWidget* closeButton_;
+    std::vector<NudgeResizeHandleWidget*> handles_;
+    std::optional<Point> topRight_;
+    std::optional<Size> cardSize_;
+    bool showsCloseButton_ = false;
+    ChangeCallbacks::Id subscription_ = 0;
+};
+
+} // namespace quorvel

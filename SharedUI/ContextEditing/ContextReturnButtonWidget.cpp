@@ -1,0 +1,108 @@
+#include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "SharedUI/ContextEditing/ContextReturnButton.hpp"
+#include "SharedUI/IconImages.hpp"
+#include "SharedUI/Charts/ChartPainter.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using ChartPainter::qtRect;
+
+} // namespace
+
+ContextReturnButtonWidget::ContextReturnButtonWidget(
+    std::string bundleID, std::function<void()> action, AppLanguage::Resolved language, QWidget* parent)
+    : QWidget(parent)
+    , bundleID_(std::move(bundleID))
+    , action_(std::move(action))
+{
+    const Size size = ContextReturnButton::size();
+    setFixedSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    const QString help = QString::fromStdString(ContextReturnButton::help(language));
+    setToolTip(help);
+    setAccessibleName(help);
+}
+
+QSize ContextReturnButtonWidget::sizeHint() const
+{
+    return size();
+}
+
+void ContextReturnButtonWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (const double opacity = ContextReturnButton::backgroundOpacity(hovered_); opacity > 0) {
+        QPainterPath background;
+        background.addRoundedRect(rect(), ContextReturnButton::cornerRadius, ContextReturnButton::cornerRadius);
+        painter.fillPath(background, QtTheme::color(ColorToken::label, opacity));
+    }
+    const qreal scale = devicePixelRatioF();
+    const QImage icon = IconImages::appIcon(bundleID_);
+    if (!icon.isNull())
+        painter.drawImage(qtRect(ContextReturnButton::iconRect()), icon);
+    const Rect arrowRect = ContextReturnButton::arrowRect();
+    QImage arrow = SymbolIcons::image(ContextReturnButton::arrowSymbol,
+        static_cast<int>(std::lround(arrowRect.width * scale)), QtTheme::color(ColorToken::secondaryLabel));
+    if (!arrow.isNull()) {
+        arrow.setDevicePixelRatio(scale);
+        painter.drawImage(QPointF(arrowRect.x, arrowRect.y), arrow);
+    }
+}
+
+void ContextReturnButtonWidget::setHovered(bool hovered)
+{
+    if (hovered_ == hovered)
+        return;
+    hovered_ = hovered;
+    update();
+}
+
+void ContextReturnButtonWidget::enterEvent(QEnterEvent*)
+{
+    setHovered(true);
+}
+
+void ContextReturnButtonWidget::leaveEvent(QEvent*)
+{
+    setHovered(false);
+}
+
+void ContextReturnButtonWidget::mousePressEvent(QMouseEvent* event)
+{
+    pressCount_ = event->button() == Qt::LeftButton ? 1 : 0;
+    event->accept();
+}
+
+void ContextReturnButtonWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    pressCount_ = event->button() == Qt::LeftButton ? 2 : 0;
+    event->accept();
+}
+
+void ContextReturnButtonWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int count = pressCount_;
+    pressCount_ = 0;
+    if (count == 0 || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    const CurrentClick click({ CurrentClick::Click::Button::left, CurrentClick::Click::Phase::up, count,
+        event->modifiers().testFlag(Qt::ControlModifier) });
+    if (action_)
+        action_();
+}
+
+} // namespace quorvel

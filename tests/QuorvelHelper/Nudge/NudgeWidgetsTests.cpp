@@ -1,0 +1,261 @@
+#include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
+#include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
+#include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
+#include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace quorvel {
+namespace {
+
+constexpr Date now = Date(1741946400);
+namespace Geometry = NudgePanelGeometry;
+
+ContextRecord openContext(std::int64_t id)
+{
+    ContextRecord record;
+    record.id = id;
+    record.name = "Context " + std::to_string(id);
+    record.latest = "Step " + std::to_string(id);
+    record.lastActivityAt = now.adding(-600);
+    return record;
+}
+
+// A card over temporary settings, drawn in the light appearance.
+class NudgeWidgetsTest : public ::testing::Test {
+protected:
+    NudgeWidgetsTest() { QtTheme::apply(Appearance::light); }
+
+    std::unique_ptr<NudgeCardWidget> makeCard(int rows, NudgeCardWidget::Edits edits = {})
+    {
+        std::vector<ContextRecord> contexts;
+        for (int id = 1; id <= rows; ++id)
+            contexts.push_back(openContext(id));
+        model.setContexts(std::move(contexts));
+        NudgeWindow::ViewActions actions;
+        actions.sizeChanged = [this](double width, double height) { reportedSizes.push_back({ width, height }); };
+        auto card = std::make_unique<NudgeCardWidget>(model, actions, std::move(edits),
+            NudgeCardWidget::Sources { standard, [] { return now; }, AppLanguage::Resolved::english,
+                [](const std::string&) { return true; }, false });
+        card->resize(card->sizeHint());
+        return card;
+    }
+
+    // How many pixels of the rectangle are near the colour.
+    static int count(const QImage& image, const Rect& rect, const QColor& color)
+    {
+        int found = 0;
+        for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.maxY()); ++y)
+            for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.maxX()); ++x)
+                found += test::near(image.pixelColor(x, y), color, 3) ? 1 : 0;
+        return found;
+    }
+
+    test::TemporaryDirectory root;
+    std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
+    std::shared_ptr<UserDefaults> standard
+        = std::make_shared<UserDefaults>(SettingsFolder::open(root / "settings", center), "co.brenlow.quorvel.helper");
+    NudgeWindowModel model;
+    std::vector<Size> reportedSizes;
+};
+
+TEST_F(NudgeWidgetsTest, TheCardShowsThePillFromFourRowsAndScrollsFromSeven)
+{
+    const QColor pill = QtTheme::color(ColorToken::overBudgetSoft);
+    for (const int rows : { 3, 4, 7 }) {
+        SCOPED_TRACE(rows);
+        const auto card = makeCard(rows);
+        const QImage image = test::grabbed(*card);
+        const NudgeCard& layout = card->card();
+        EXPECT_EQ(count(image, layout.headerFrame(), pill) > 20, rows > 3);
+        const double listHeight = rows < 7 ? rows * 66 + (rows - 1) * 2 : 406;
+        EXPECT_EQ(card->height(), static_cast<int>(8 + 32 + 6 + listHeight + 8));
+        const auto* scroll = card->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, rows >= 7);
+        ASSERT_FALSE(reportedSizes.empty());
+        EXPECT_EQ(reportedSizes.back(), (Size { 344, double(card->height()) }));
+    }
+}
+
+TEST_F(NudgeWidgetsTest, SelectedAndHoveredRowsAreFilled)
+{
+    const auto card = makeCard(3);
+    model.setSelection({ 2 });
+    model.setHoveredID(3);
+    const QImage image = test::grabbed(*card);
+    const NudgeCard& layout = card->card();
+    const QColor surface = QtTheme::color(ColorToken::surface);
+    const auto spot = [&](int index) {
+        const Rect row = layout.rows()[static_cast<std::size_t>(index)].frame;
+        return Rect { layout.listFrame().x + 3, layout.listFrame().y + row.y + row.height / 2, 2, 2 };
+    };
+    EXPECT_TRUE(test::near(test::centre(image, spot(0)), surface));
+    EXPECT_TRUE(test::near(test::centre(image, spot(1)), test::over(QtTheme::color(ColorToken::accent), 0.22, surface)));
+    EXPECT_TRUE(test::near(test::centre(image, spot(2)), test::over(QtTheme::color(ColorToken::label), 0.07, surface)));
+}
+
+void click(QWidget& widget, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool twice = false)
+{
+    const QPointF global = widget.mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, modifiers);
+    QApplication::sendEvent(&widget, &release);
+    if (twice) {
+        QMouseEvent again(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(&widget, &again);
+        QApplication::sendEvent(&widget, &release);
+    }
+}
+
+TEST_F(NudgeWidgetsTest, RowClicksAndTheHeaderButtonsEditTheSelection)
+{
+    std::vector<std::pair<std::set<std::int64_t>, bool>> pinned;
+    std::vector<std::set<std::int64_t>> closed;
+    std::vector<UsageEvent::Control> clicks;
+    NudgeCardWidget::Edits edits {
+        [&](std::set<std::int64_t> ids, Date at) {
+            EXPECT_EQ(at, now);
+            closed.push_back(std::move(ids));
+        },
+        [&](std::set<std::int64_t> ids, bool pin, Date) { pinned.emplace_back(std::move(ids), pin); },
+        [&](UsageEvent::Control control) { clicks.push_back(control); },
+    };
+    const auto card = makeCard(3, edits);
+    auto* rows = card->findChild<QScrollArea*>()->widget();
+    const auto rowPoint = [&](int index) {
+        const Rect frame = card->card().rows()[static_cast<std::size_t>(index)].frame;
+        return QPointF(frame.x + 40, frame.y + frame.height / 2);
+    };
+    click(*rows, rowPoint(0));
+    click(*rows, rowPoint(2), Qt::ControlModifier);
+    EXPECT_EQ(model.selection(), (std::set<std::int64_t> { 1, 3 }));
+
+    const auto centre = [](const Rect& rect) { return QPointF(rect.x + rect.width / 2, rect.y + rect.height / 2); };
+    click(*card, centre(card->card().pinButtonFrame()));
+    EXPECT_EQ(pinned, (std::vector<std::pair<std::set<std::int64_t>, bool>> { { { 1, 3 }, true } }));
+    EXPECT_EQ(clicks, std::vector<UsageEvent::Control> { UsageEvent::Control::nudgeWindowPin });
+    EXPECT_EQ(model.selection(), (std::set<std::int64_t> { 1, 3 }));
+
+    click(*card, centre(card->card().closeButtonFrame()));
+    EXPECT_EQ(closed, (std::vector<std::set<std::int64_t>> { { 1, 3 } }));
+    EXPECT_TRUE(model.selection().empty());
+    click(*card, centre(card->card().closeButtonFrame())); // disabled without a selection
+    EXPECT_EQ(closed.size(), 1u);
+}
+
+// A panel over one 1920 × 1080 screen with a 32-point bar at the top, or none.
+class NudgePanelTest : public NudgeWidgetsTest {
+protected:
+    std::unique_ptr<NudgeWindowPanel> makePanel(int rows = 3)
+    {
+        auto* card = makeCard(rows).release();
+        return std::make_unique<NudgeWindowPanel>(model, card, [this] { ++closes; },
+            NudgeWindowPanel::Sources { standard, [this] { return screens; }, nullptr, false, AppLanguage::Resolved::english });
+    }
+
+    NudgeWindowPanel::Screens screens { { { 0, 0, 1920, 1080 }, { 0, 32, 1920, 1048 } } };
+    int closes = 0;
+};
+
+TEST_F(NudgePanelTest, AFirstShowTakesTheDefaultCornerAndStoresIt)
+{
+    const auto panel = makePanel();
+    panel->show();
+    const QRect frame = panel->geometry();
+    EXPECT_EQ(frame.x() + frame.width() - 6, 1908);
+    EXPECT_EQ(frame.y() + 6, 44);
+    EXPECT_EQ(frame.size(), panel->card().sizeHint() + QSize(12, 12));
+    EXPECT_EQ(standard->string(ContextSettings::Keys::nudgeWindowTopRight), "1908.0,44.0");
+    EXPECT_FALSE(model.fillsWindow());
+    EXPECT_EQ(standard->object(ContextSettings::Keys::nudgeWindowSize), std::nullopt);
+}
+
+TEST_F(NudgePanelTest, StoredValuesAreRestoredWithinTheLimits)
+{
+    standard->set(ContextSettings::Keys::nudgeWindowSize, "800.0,90.0");
+    standard->set(ContextSettings::Keys::nudgeWindowTopRight, "900.0,300.0");
+    const auto panel = makePanel();
+    EXPECT_TRUE(model.fillsWindow());
+    panel->show();
+    EXPECT_EQ(panel->geometry(), QRect(900 - 640 - 6, 300 - 6, 652, 132));
+    EXPECT_EQ(panel->card().geometry(), QRect(6, 6, 640, 120));
+    panel->hide();
+
+    // The corner lay on a screen that is gone: the card goes back to the default corner.
+    standard->set(ContextSettings::Keys::nudgeWindowTopRight, "2500.0,300.0");
+    panel->show();
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(1908 - 640 - 6, 44 - 6));
+}
+
+TEST_F(NudgePanelTest, DraggingAHandleStopsAtTheLimitsAndStoresTheSizeOnce)
+{
+    const auto panel = makePanel();
+    panel->show();
+    auto& right = panel->handle(Geometry::Handle::right);
+    const QPointF inside(3, 20);
+    const QPointF start = right.mapToGlobal(inside);
+    const auto send = [&](QEvent::Type type, QPointF global) {
+        QMouseEvent event(type, inside, global, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(&right, &event);
+    };
+    int sizeWrites = 0;
+    const auto observer = center->addObserver(
+        UserDefaults::didChangeNotification, std::nullopt, [&](const Notification&) {
+            if (standard->string(ContextSettings::Keys::nudgeWindowSize))
+                ++sizeWrites;
+        });
+
+    send(QEvent::MouseButtonPress, start);
+    send(QEvent::MouseMove, start + QPointF(-500, 0));
+    EXPECT_EQ(panel->card().width(), 300);
+    send(QEvent::MouseMove, start + QPointF(900, 0));
+    EXPECT_EQ(panel->card().width(), 640);
+    EXPECT_TRUE(model.fillsWindow());
+    EXPECT_EQ(standard->object(ContextSettings::Keys::nudgeWindowSize), std::nullopt);
+    send(QEvent::MouseButtonRelease, start + QPointF(900, 0));
+    EXPECT_EQ(standard->string(ContextSettings::Keys::nudgeWindowSize),
+        "640.0," + std::to_string(panel->card().height()) + ".0");
+    EXPECT_GE(sizeWrites, 1);
+}
+
+TEST_F(NudgePanelTest, TheCloseButtonShowsWhileTheCardIsHoveredAndClosesUnlessClosing)
+{
+    const auto panel = makePanel();
+    panel->show();
+    EXPECT_FALSE(panel->showsCloseButton());
+    model.setCardHovered(true);
+    EXPECT_TRUE(panel->showsCloseButton());
+    EXPECT_TRUE(panel->closeButton().isVisible());
+
+    auto& corner = panel->handle(Geometry::Handle::topLeft);
+    corner.updateCursor({ 8, 8 });
+    EXPECT_EQ(corner.cursor().shape(), Qt::ArrowCursor);
+    model.setCardHovered(false);
+    EXPECT_FALSE(panel->showsCloseButton());
+    corner.updateCursor({ 8, 8 });
+    EXPECT_EQ(corner.cursor().shape(), Qt::SizeFDiagCursor);
+
+    model.setCardHovered(true);
+    click(panel->closeButton(), { 10, 10 });
+    EXPECT_EQ(closes, 1);
+    model.setClosing(true);
+    click(panel->closeButton(), { 10, 10 });
+    EXPECT_EQ(closes, 1);
+}
+
+} // namespace
+} // namespace quorvel
