@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 21> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 27> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
@@ -20,9 +20,12 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> table { 
     { "chart.bar.fill", "chart.bar.fill.svg" },
     { "checkmark", "checkmark.svg" },
     { "chevron.down", "chevron.down.svg" },
+    { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
+    { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
+    { "flag.slash", "flag.slash.svg" },
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
@@ -31,8 +34,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> table { 
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
+    { "plus", "plus.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
+    { "trash", "trash.svg" },
+    { "waveform.path.ecg", "waveform.path.ecg.svg" },
     { "xmark", "xmark.svg" },
 } };
 

@@ -25,7 +25,12 @@
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/LaunchArguments.hpp"
 #include "Quorvel/MainWindowSelection.hpp"
+#include "Quorvel/ContextStoreDayReader.hpp"
 #include "Quorvel/OpenContextTracker.hpp"
+#include "Quorvel/Timetable/CalendarEvents.hpp"
+#include "Quorvel/Views/CalendarAccessDialog.hpp"
+#include "Platform/IcsCalendarSource.hpp"
+#include "SharedUI/SiteIconFetcher.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/FlowModeState.hpp"
 #include "SharedUI/QtTheme.hpp"
@@ -165,12 +170,41 @@ void AppDelegate::showContext(const std::optional<std::string>& payload)
         selection_.openWindow();
 }
 
+MainWindow::Content AppDelegate::mainWindowContent()
+{
+    const auto center = NotificationCenter::shared();
+    const auto executor = MainExecutor::get();
+    const auto standard = UserDefaults::standard();
+    const std::function<AppCalendar()> calendar = [] { return AppChannel::calendar(); };
+    if (!calendarEvents_) {
+        calendarEvents_ = CalendarEvents::make({ standard,
+            [calendar](const CalendarConsent& consent) -> std::unique_ptr<CalendarSource> {
+                return std::make_unique<IcsCalendarSource>(
+                    std::vector<std::filesystem::path>(consent.paths.begin(), consent.paths.end()), consent.addresses,
+                    calendar);
+            },
+            [] { return askCalendarAccess(AppChannel::resolvedLanguage(), nullptr); }, calendar, executor });
+    }
+    DayModelEnvironment day { ContextStoreDayReader::source(&AppChannel::store), calendar, Runtime::shared().clock(),
+        center, executor, [](const std::map<std::int64_t, HostRecord>& hosts) {
+            SiteIconFetcher::shared()->fetchIcons(hosts);
+        } };
+    const auto trackClick = [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); };
+    return { { std::move(day), standard, OpenContextTracker::shared(),
+                 [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
+                 [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
+        { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
+              calendarEvents_ },
+            [] { return AppChannel::resolvedLanguage(); }, trackClick } };
+}
+
 void AppDelegate::openMainWindow()
 {
     const auto launcher = HelperLauncher::shared();
     auto* window = new MainWindow(selection_,
         { [launcher] { return launcher->isStopped(); }, [launcher] { launcher->restart(); },
-            NotificationCenter::shared() });
+            NotificationCenter::shared() },
+        mainWindowContent());
     QObject::connect(window, &QObject::destroyed, qApp, [this] {
         // The last main window closed ends the app.
         const auto windows = QApplication::topLevelWidgets();

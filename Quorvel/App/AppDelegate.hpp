@@ -8,10 +8,12 @@
 #include <QObject>
 
 #include "Foundation/NotificationCenter.hpp"
+#include "Quorvel/App/MainWindow.hpp"
 
 namespace quorvel {
 
 class AwayTracker;
+class CalendarEvents;
 class FlowClock;
 class FlowModeState;
 class HelperLauncher;
@@ -54,6 +56,8 @@ private:
     void installRelayHandlers();
     void syncPeerSettings();
     void appActivationChanged(bool active);
+    // What a new main window's content is made from: the app's store, settings and services.
+    MainWindow::Content mainWindowContent();
 
     MainWindowSelection& selection_;
     bool isTerminating_ = false;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<FlowModeState> flowModeState_;
     std::unique_ptr<AwayTracker> awayTracker_;
     std::unique_ptr<QObject> activationObserver_;
+    std::shared_ptr<CalendarEvents> calendarEvents_; // the app's one reader of the calendars
 };
 
 } // namespace quorvel

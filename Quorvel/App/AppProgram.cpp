@@ -1,5 +1,6 @@
 #include "Quorvel/App/AppProgram.hpp"
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <vector>
@@ -72,10 +73,15 @@ int AppProgram::run(int argc, char** argv)
     qtArgv.push_back(nullptr);
     QApplication::setApplicationName(QString::fromStdString(identifier));
     QApplication::setDesktopFileName(QString::fromStdString(identifier));
+    std::atomic<bool> isClosing = false; // outlives the application (see below)
     QApplication application(qtArgc, qtArgv.data());
     QApplication::setQuitOnLastWindowClosed(false);
-    MainExecutor::bind([&application](MoveOnlyFunction<void()> work) {
-        QMetaObject::invokeMethod(&application, std::move(work), Qt::QueuedConnection);
+    // Once the event loop has ended, work handed to the main executor is dropped: destroying the
+    // events still queued (a store read's resumption, say) may hand it more, and posting while the
+    // application is torn down would deadlock on Qt's event list.
+    MainExecutor::bind([&application, &isClosing](MoveOnlyFunction<void()> work) {
+        if (!isClosing.load())
+            QMetaObject::invokeMethod(&application, std::move(work), Qt::QueuedConnection);
     });
 
     if (const auto bundle = Bundle::main()) {
@@ -117,6 +123,7 @@ int AppProgram::run(int argc, char** argv)
     QMetaObject::invokeMethod(
         &application, [&delegate, &arguments] { delegate.startServices(arguments); }, Qt::QueuedConnection);
     const int status = QApplication::exec();
+    isClosing = true;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* mainWindow = dynamic_cast<MainWindow*>(window))
             delete mainWindow;

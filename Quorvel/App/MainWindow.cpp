@@ -1,8 +1,15 @@
 #include "Quorvel/App/MainWindow.hpp"
 
+#include <QAction>
 #include <QEvent>
 #include <QPointer>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -29,7 +36,8 @@ private:
     QPointer<MainWindow> window_;
 };
 
-MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog, QWidget* parent)
+MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
+    std::optional<Content> content, QWidget* parent)
     : QMainWindow(parent)
     , selection_(selection)
     , selectionWindow_(std::make_shared<SelectionWindow>(this))
@@ -41,7 +49,13 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new HelperWatchdogBanner(std::move(watchdog), central));
-    layout->addStretch(1);
+    if (content) {
+        content_ = ContentView::make(std::move(content->model));
+        layout->addWidget(new ContentViewWidget(content_, content->widget, central), 1);
+        addToolbar(content->widget);
+    } else {
+        layout->addStretch(1);
+    }
     setCentralWidget(central);
     listener_ = selection_.onChange().add([this](std::optional<std::int64_t> contextID) {
         if (contextID && registered_)
@@ -80,8 +94,41 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::takePendingContext()
 {
-    if (const auto contextID = selection_.take(selectionWindow_.get()))
-        shownContextID_ = contextID;
+    const auto contextID = selection_.take(selectionWindow_.get());
+    if (!contextID)
+        return;
+    shownContextID_ = contextID;
+    if (content_)
+        content_->showContext(*contextID);
+}
+
+void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
+{
+    auto* toolbar = addToolBar(QString());
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setFocusPolicy(Qt::NoFocus);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto language = environment.language();
+    const auto icon = [](const char* symbol) {
+        return QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 32, QtTheme::color(ColorToken::label))));
+    };
+    const auto help = [language](const char* key, ShortcutAction action) {
+        return QString::fromStdString(ShortcutStore::shared().textWithShortcut(localizedString(key, language), action));
+    };
+
+    auto* addContext = toolbar->addAction(icon("plus"), QString());
+    addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
+    addContext->setIconText(QString());
+    addContext->setProperty("accessibleName", QString::fromStdString(localizedString("newContextAction", language)));
+    // The new-context sheet comes with the context editors; until then nothing answers it.
+    addContext->setEnabled(false);
+    QObject::connect(addContext, &QAction::triggered, this, [this] { content_->addContextFromToolbar(); });
+
+    auto* monitor = toolbar->addAction(
+        icon("waveform.path.ecg"), QString::fromStdString(localizedString("contextMonitorTitle", language)));
+    monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
+    QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
 }
 
 } // namespace quorvel

@@ -7,21 +7,34 @@
 #include <QMainWindow>
 
 #include "Quorvel/App/HelperWatchdogBanner.hpp"
+#include "Quorvel/ContentView.hpp"
 #include "Quorvel/MainWindowSelection.hpp"
+#include "Quorvel/Views/ContentViewWidget.hpp"
 
 namespace quorvel {
 
-// One main window: 1200 x 760 with the window manager's decorations, the helper watchdog's banner
-// at the top, and the content below. It registers with the main window selection when it is first
-// shown, tells it when it becomes the active window, and takes the context that is pending for it
-// (on first show and whenever one is asked for). Deletes itself when closed.
+// One main window: 1200 x 760 with the window manager's decorations, the toolbar, the helper
+// watchdog's banner at the top, and the content below. It registers with the main window
+// selection when it is first shown, tells it when it becomes the active window, and takes the
+// context that is pending for it (on first show and whenever one is asked for) to show it.
+// Deletes itself when closed.
 class MainWindow : public QMainWindow {
 public:
     static constexpr int defaultWidth = 1200;
     static constexpr int defaultHeight = 760;
 
-    MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog, QWidget* parent = nullptr);
+    // What the window's content is made from; a window without it shows only the banner.
+    struct Content {
+        ContentView::Environment model;
+        ContentViewWidget::Environment widget;
+    };
+
+    MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
+        std::optional<Content> content = std::nullopt, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The content's model; none for a window without content.
+    ContentView* content() const { return content_.get(); }
 
     // The context this window was last asked to show.
     std::optional<std::int64_t> shownContextID() const { return shownContextID_; }
@@ -35,12 +48,14 @@ private:
     class SelectionWindow;
 
     void takePendingContext();
+    void addToolbar(const ContentViewWidget::Environment& environment);
 
     MainWindowSelection& selection_;
     std::shared_ptr<SelectionWindow> selectionWindow_;
     MainWindowSelection::Listeners::Id listener_;
     bool registered_ = false;
     std::optional<std::int64_t> shownContextID_;
+    std::shared_ptr<ContentView> content_;
 };
 
 } // namespace quorvel

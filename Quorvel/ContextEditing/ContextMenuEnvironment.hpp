@@ -16,8 +16,9 @@
 namespace quorvel {
 
 // What the context menus' items act through: the edit actions, the click recorder, the clock,
-// the app language, and the requests of the window that shows the menu (each may be missing:
-// an item that needs a missing request only records its click).
+// the app language, and the requests of the window that shows the menu. A window hands in only
+// the requests whose alert or sheet it can show; an item that needs a missing one is disabled, so
+// that no request is left without an answer.
 struct ContextMenuEnvironment {
     MainContextEditActions actions;
     std::function<void(UsageEvent::Control)> trackClick;

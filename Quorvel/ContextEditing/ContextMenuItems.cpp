@@ -36,11 +36,14 @@ std::vector<MenuItem> merge(std::int64_t contextID, const std::vector<ContextRec
     };
     std::vector<MenuItem> items;
     for (const auto& candidate : candidates)
-        items.push_back({ .title = candidate.name, .action = open(candidateControl, candidate.id) });
+        items.push_back({ .title = candidate.name,
+            .isEnabled = environment.mergeRequest != nullptr,
+            .action = open(candidateControl, candidate.id) });
     if (!candidates.empty())
         items.push_back(MenuItem::divider());
     items.push_back({ .title = localizedString("contextMenuMergeSearch", environment.language),
         .shortcut = ShortcutAction::mergeSearch,
+        .isEnabled = environment.mergeRequest != nullptr,
         .action = open(searchControl, std::nullopt) });
     return items;
 }
@@ -73,6 +76,7 @@ std::vector<MenuItem> projects(
     items.push_back(MenuItem::divider());
     items.push_back({
         .title = localizedString("projectMenuNewProject", environment.language),
+        .isEnabled = environment.newProjectRequest != nullptr,
         .action =
             [request = environment.newProjectRequest, id = context.id] {
                 if (request)
@@ -96,6 +100,7 @@ MenuItem flag(std::int64_t contextID, bool isFlagged, const ContextMenuEnvironme
     }
     return { .title = localizedString("flagMenu", environment.language),
         .symbol = "flag",
+        .isEnabled = environment.flagRequest != nullptr,
         .action =
             [track = environment.trackClick, request = environment.flagRequest, flagControl, contextID] {
                 track(flagControl);
@@ -109,6 +114,7 @@ MenuItem deleteButton(const ContextRecord& context, const ContextMenuEnvironment
     return { .title = localizedString("contextDeleteMenu", environment.language),
         .symbol = "trash",
         .isDestructive = true,
+        .isEnabled = environment.deleteRequest != nullptr,
         .action =
             [track = environment.trackClick, request = environment.deleteRequest, context, control] {
                 track(control);

@@ -12,7 +12,8 @@
 namespace quorvel {
 
 // The menu pieces that every menu of a context shares (the timetable's row menu, the main menu's
-// context commands, the inspector): each item acts on the values it was built with.
+// context commands, the inspector): each item acts on the values it was built with. Items that
+// go through a request of the window are disabled without it.
 namespace ContextMenuItems {
 
 // One toggle per productivity, the context's own checked; choosing either sets it (no click is

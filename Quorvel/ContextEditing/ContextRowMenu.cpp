@@ -13,6 +13,7 @@ MenuItem renameItem(const ContextRecord& context, const ContextMenuEnvironment& 
 {
     return { .title = localizedString("contextRenameMenu", environment.language),
         .shortcut = ShortcutAction::rename,
+        .isEnabled = environment.renameRequest != nullptr,
         .action =
             [track = environment.trackClick, request = environment.renameRequest, id = context.id, name = context.name] {
                 track(UsageEvent::Control::contextMenuRename);

@@ -88,6 +88,13 @@ NudgeCard::NudgeCard(const NudgeWindowModel& model, const Inputs& inputs)
         for (const int minutes : ContextSettings::snoozeChoices)
             section.snoozeOptions.emplace_back(minutes, ScheduleTexts::minutesDurationText(minutes, language));
         section.snoozeSelection = snoozeSelection(inputs.storedSnoozeMinutes);
+        const auto measure = [&](const std::string& text) {
+            return inputs.measure ? inputs.measure(text, TextStyle::body) : 7.0 * static_cast<double>(text.size());
+        };
+        markProductiveWidth_ = measure(section.markProductiveTitle) + 24;
+        snoozeWidth_ = measure(section.snoozeTitle) + 24;
+        for (const auto& [minutes, text] : section.snoozeOptions)
+            snoozePickerWidth_ = std::max(snoozePickerWidth_, measure(text) + 34);
         section_ = std::move(section);
     }
 
@@ -143,6 +150,31 @@ Rect NudgeCard::sectionFrame() const
     if (!section_)
         return Rect::null();
     return { 0, listFrame_.maxY() + spacing, size_.width, sectionHeight };
+}
+
+Rect NudgeCard::sectionInfoFrame() const
+{
+    if (!section_)
+        return Rect::null();
+    const Rect frame = sectionFrame();
+    return { frame.x + sectionInset, frame.y + 2 + 1 + sectionSpacing, frame.width - 2 * sectionInset, sectionInfoHeight };
+}
+
+Rect NudgeCard::sectionControlFrame(SectionControl control) const
+{
+    if (!section_)
+        return Rect::null();
+    const Rect info = sectionInfoFrame();
+    const double y = info.maxY() + sectionSpacing;
+    switch (control) {
+    case SectionControl::markProductive:
+        return { info.x, y, markProductiveWidth_, sectionControlHeight };
+    case SectionControl::snooze:
+        return { info.maxX() - snoozeWidth_, y, snoozeWidth_, sectionControlHeight };
+    case SectionControl::snoozePicker:
+        return { info.maxX() - snoozeWidth_ - spacing - snoozePickerWidth_, y, snoozePickerWidth_, sectionControlHeight };
+    }
+    return Rect::null();
 }
 
 NudgeCard::RowClick NudgeCard::rowClick(const std::optional<CurrentClick::Click>& click)

@@ -38,6 +38,10 @@ public:
     static constexpr int scrollingRowCount = 7; // the self-sizing list scrolls from this many on
     static constexpr double scrollHeight = 406; // six rows and their gaps
     static constexpr double sectionHeight = 78;
+    static constexpr double sectionInset = 8;
+    static constexpr double sectionControlHeight = 28;
+    static constexpr double sectionInfoHeight = 22;
+    static constexpr double sectionSpacing = 8;
     static constexpr const char* closeSymbol = "checkmark";
 
     enum class ListMode { plain, scrolling, filling };
@@ -92,6 +96,8 @@ public:
         std::function<bool(const std::string& bundleID)> appExists;
         // The card's size while it fills the panel; ignored while it sizes itself.
         std::optional<Size> offered;
+        // Widths of the section's button titles; 7 points a character without one.
+        TextMeasure measure;
     };
 
     NudgeCard(const NudgeWindowModel& model, const Inputs& inputs);
@@ -111,6 +117,12 @@ public:
     // The rows' full height.
     double rowsHeight() const;
     Rect sectionFrame() const;
+    // The section's controls: the mark-productive button, the snooze picker and the snooze
+    // button, in one row under the current context's name; null without a section.
+    enum class SectionControl { markProductive, snoozePicker, snooze };
+    Rect sectionControlFrame(SectionControl control) const;
+    // The row of the current context's icon, mark, name and badge.
+    Rect sectionInfoFrame() const;
 
     // What a click on a row does, decided from the click being handled.
     enum class RowClick { showDetail, toggle, selectOnly };
@@ -129,6 +141,9 @@ private:
     ListMode listMode_ = ListMode::plain;
     Size size_;
     Rect listFrame_;
+    double markProductiveWidth_ = 0;
+    double snoozePickerWidth_ = 0;
+    double snoozeWidth_ = 0;
 };
 
 } // namespace quorvel

@@ -27,11 +27,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr double sectionInset = 8;
-constexpr double sectionTop = 2;
-constexpr double infoHeight = 22;
-constexpr double actionHeight = 28;
-constexpr double sectionSpacing = 8;
+constexpr double infoHeight = NudgeCard::sectionInfoHeight;
 
 using ChartPainter::qtRect;
 
@@ -126,6 +122,7 @@ void NudgeCardWidget::rebuild()
     inputs.language = sources_.language;
     inputs.storedSnoozeMinutes = storedSnoozeMinutes();
     inputs.appExists = sources_.appExists;
+    inputs.measure = QtFonts::measure();
     if (model_.fillsWindow())
         inputs.offered = Size { static_cast<double>(width()), static_cast<double>(height()) };
     card_ = std::make_unique<NudgeCard>(model_, inputs);
@@ -139,7 +136,6 @@ void NudgeCardWidget::rebuild()
         row.frame.width = list.width;
     rows_->setFixedWidth(static_cast<int>(list.width));
     rows_->setRows(rows, card_->listMode() == NudgeCard::ListMode::filling ? list.height : 0);
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     scroll_->setEnabled(!model_.isClosing());
 
     const QSize size = sizeHint();
@@ -174,29 +170,14 @@ QRectF NudgeCardWidget::controlRect(Control control) const
         return qtRect(card_->pinButtonFrame());
     case Control::none:
         return {};
-    default:
-        break;
-    }
-    const auto& section = card_->section();
-    if (!section)
-        return {};
-    const Rect frame = card_->sectionFrame();
-    const double y = frame.y + sectionTop + 1 + sectionSpacing + infoHeight + sectionSpacing;
-    const double snoozeWidth = textWidth(section->snoozeTitle, TextStyle::body) + 24;
-    double pickerWidth = 0;
-    for (const auto& [minutes, text] : section->snoozeOptions)
-        pickerWidth = std::max(pickerWidth, textWidth(text, TextStyle::body) + 34);
-    const double right = frame.maxX() - sectionInset;
-    switch (control) {
     case Control::markProductive:
-        return { frame.x + sectionInset, y, textWidth(section->markProductiveTitle, TextStyle::body) + 24, actionHeight };
-    case Control::snooze:
-        return { right - snoozeWidth, y, snoozeWidth, actionHeight };
+        return qtRect(card_->sectionControlFrame(NudgeCard::SectionControl::markProductive));
     case Control::snoozePicker:
-        return { right - snoozeWidth - 6 - pickerWidth, y, pickerWidth, actionHeight };
-    default:
-        return {};
+        return qtRect(card_->sectionControlFrame(NudgeCard::SectionControl::snoozePicker));
+    case Control::snooze:
+        return qtRect(card_->sectionControlFrame(NudgeCard::SectionControl::snooze));
     }
+    return {};
 }
 
 NudgeCardWidget::Control NudgeCardWidget::controlAt(QPointF point) const
@@ -271,12 +252,11 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
     const auto& section = card_->section();
     if (!section)
         return;
-    const Rect frame = card_->sectionFrame();
-    const double left = frame.x + sectionInset;
-    const double right = frame.maxX() - sectionInset;
-    double y = frame.y + sectionTop;
-    painter.fillRect(QRectF(left, y, right - left, 1), QtTheme::color(ColorToken::separator));
-    y += 1 + sectionSpacing;
+    const Rect info = card_->sectionInfoFrame();
+    const double left = info.x;
+    const double right = info.maxX();
+    const double y = info.y;
+    painter.fillRect(QRectF(left, card_->sectionFrame().y + 2, right - left, 1), QtTheme::color(ColorToken::separator));
 
     const auto found = model_.environments().find(section->id);
     const std::optional<WorkEnvironment> environment

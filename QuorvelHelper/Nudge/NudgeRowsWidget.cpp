@@ -51,6 +51,16 @@ QStringList wrapped(const QString& text, const QFont& font, double width, int li
     return result;
 }
 
+// Buttons that no row shows any more go at once from the screen and soon after from memory.
+void retire(std::map<std::int64_t, ContextReturnButtonWidget*>& buttons)
+{
+    for (auto& [id, button] : buttons) {
+        button->hide();
+        button->deleteLater();
+    }
+    buttons.clear();
+}
+
 } // namespace
 
 NudgeRowsWidget::NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
@@ -74,9 +84,7 @@ void NudgeRowsWidget::setRows(const std::vector<NudgeCard::Row>& rows, double mi
 
     // A fresh button, with fresh hover, for each row after every hide.
     if (buttonsHideCount_ != model_.hideCount()) {
-        for (auto& [id, button] : buttons_)
-            button->deleteLater();
-        buttons_.clear();
+        retire(buttons_);
         buttonsHideCount_ = model_.hideCount();
     }
     std::map<std::int64_t, ContextReturnButtonWidget*> kept;
@@ -98,8 +106,7 @@ void NudgeRowsWidget::setRows(const std::vector<NudgeCard::Row>& rows, double mi
             static_cast<int>(row.frame.y + (row.frame.height - size.height) / 2));
         kept[row.id] = button;
     }
-    for (auto& [id, button] : buttons_)
-        button->deleteLater();
+    retire(buttons_);
     buttons_ = std::move(kept);
     rows_ = rows;
     update();

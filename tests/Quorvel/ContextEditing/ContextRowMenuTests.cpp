@@ -132,7 +132,7 @@ TEST_F(ContextRowMenuTest, TheMergeSubmenuOffersTheCandidatesThenTheSearch)
     EXPECT_EQ(titles(menu({ .context = context(1) })[2].items), (std::vector<std::string> { "Search…" }));
 }
 
-TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsOrOnlyRecordTheClick)
+TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsAndAreOffWithoutThem)
 {
     auto items = menu({ .context = context(1) });
     items[3].action();
@@ -142,14 +142,20 @@ TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsOrOnlyR
     items[8].action();
     EXPECT_EQ(environment.deleteRequest->context.get(), context(1));
 
-    environment.renameRequest = nullptr;
-    environment.deleteRequest = nullptr;
-    items = menu({ .context = context(2) });
-    items[3].action();
-    items[8].action();
     EXPECT_EQ(clicks,
-        (std::vector<Control> { Control::contextMenuRename, Control::contextMenuFlag, Control::contextMenuDelete,
-            Control::contextMenuRename, Control::contextMenuDelete }));
+        (std::vector<Control> { Control::contextMenuRename, Control::contextMenuFlag, Control::contextMenuDelete }));
+
+    // A window that cannot show a request's sheet hands in none: its items are off.
+    environment = { .actions = environment.actions, .trackClick = environment.trackClick, .now = environment.now };
+    items = menu({ .context = context(2), .candidates = { context(1) } });
+    std::vector<bool> enabled;
+    for (const std::size_t index : { 3, 4, 8 })
+        enabled.push_back(items[index].isEnabled);
+    for (const auto& entry : items[2].items)
+        enabled.push_back(entry.kind == MenuItem::Kind::divider || entry.isEnabled);
+    enabled.push_back(items[1].items.back().isEnabled); // a new project
+    EXPECT_EQ(enabled, (std::vector<bool> { false, false, false, false, true, false, false }));
+    EXPECT_TRUE(items[0].items[0].isEnabled && items[6].isEnabled && items[7].isEnabled);
 }
 
 TEST_F(ContextRowMenuTest, AFlaggedContextLosesItsFlagAtOnce)

@@ -191,9 +191,26 @@ TEST(NudgeCard, UnproductiveSectionAndSnoozeChoice)
         EXPECT_EQ(card.size().height, card.listFrame().maxY() + 6 + NudgeCard::sectionHeight + 8);
     }
 
+    // The controls share one row under the name: the button on the left, the picker and the
+    // snooze button on the right.
+    stored.measure = [](std::string_view text, TextStyle) { return 10.0 * static_cast<double>(text.size()); };
+    const NudgeCard card(model, stored);
+    using Control = NudgeCard::SectionControl;
+    const Rect section = card.sectionFrame();
+    const Rect snooze = card.sectionControlFrame(Control::snooze);
+    const Rect picker = card.sectionControlFrame(Control::snoozePicker);
+    const Rect productive = card.sectionControlFrame(Control::markProductive);
+    EXPECT_EQ(productive.x, 8);
+    EXPECT_EQ(productive.width, 10.0 * card.section()->markProductiveTitle.size() + 24);
+    EXPECT_EQ(snooze.maxX(), section.maxX() - 8);
+    EXPECT_EQ(picker.maxX() + 6, snooze.x);
+    EXPECT_EQ(productive.y, snooze.y);
+    EXPECT_LE(snooze.maxY(), section.maxY());
+
     current.productivity = ContextProductivity::productive;
     model.setCurrent(current);
     EXPECT_FALSE(NudgeCard(model, inputs()).section());
+    EXPECT_TRUE(NudgeCard(model, inputs()).sectionControlFrame(Control::snooze).isNull());
 }
 
 TEST(NudgeCard, RowClicksSelectToggleOrShowTheDetail)

@@ -6,12 +6,14 @@
 #include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -154,6 +156,59 @@ TEST_F(NudgeWidgetsTest, RowClicksAndTheHeaderButtonsEditTheSelection)
     EXPECT_TRUE(model.selection().empty());
     click(*card, centre(card->card().closeButtonFrame())); // disabled without a selection
     EXPECT_EQ(closed.size(), 1u);
+}
+
+TEST_F(NudgeWidgetsTest, RowsGetFreshReturnButtonsEachTimeTheCardWasHidden)
+{
+    model.setEnvironments({ { 1, { "org.example.Editor", std::nullopt, std::nullopt } } });
+    const auto card = makeCard(2);
+    const auto buttons = [&] { // the widgets have no meta-object of their own: find them by their type
+        std::vector<ContextReturnButtonWidget*> found;
+        for (QWidget* child : card->findChildren<QWidget*>())
+            if (auto* button = dynamic_cast<ContextReturnButtonWidget*>(child); button && !button->isHidden())
+                found.push_back(button);
+        return found;
+    };
+    ASSERT_EQ(buttons().size(), 1u); // the second row has nowhere to return to
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(buttons().front(), &enter);
+    ASSERT_TRUE(buttons().front()->isHovered());
+
+    model.setSelection({ 2 }); // an ordinary change keeps the button
+    EXPECT_TRUE(buttons().front()->isHovered());
+    model.setHideCount(model.hideCount() + 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(buttons().size(), 1u);
+    EXPECT_FALSE(buttons().front()->isHovered());
+}
+
+TEST_F(NudgeWidgetsTest, TheUnproductiveSectionMarksProductiveAndSnoozesForTheStoredLength)
+{
+    std::vector<std::int64_t> productive;
+    std::vector<int> snoozed;
+    model.setContexts({ openContext(1) });
+    auto current = openContext(9);
+    current.productivity = ContextProductivity::unproductive;
+    model.setCurrent(current);
+    standard->set(ContextSettings::Keys::nudgeWindowSnoozeMinutes, SettingsValue(std::int64_t { 7 }));
+    NudgeWindow::ViewActions actions;
+    actions.markProductive = [&](std::int64_t id) { productive.push_back(id); };
+    actions.snooze = [&](int minutes) { snoozed.push_back(minutes); };
+    NudgeCardWidget card(model, actions, {},
+        { standard, [] { return now; }, AppLanguage::Resolved::english, [](const std::string&) { return true; }, false });
+    card.resize(card.sizeHint());
+    EXPECT_EQ(card.height(), static_cast<int>(8 + 32 + 6 + 66 + 6 + NudgeCard::sectionHeight + 8));
+
+    const auto centre = [](const Rect& rect) { return QPointF(rect.x + rect.width / 2, rect.y + rect.height / 2); };
+    using Control = NudgeCard::SectionControl;
+    click(card, centre(card.card().sectionControlFrame(Control::snooze)));
+    click(card, centre(card.card().sectionControlFrame(Control::markProductive)));
+    EXPECT_EQ(snoozed, std::vector<int> { 10 });
+    EXPECT_EQ(productive, std::vector<std::int64_t> { 9 });
+
+    model.setClosing(true); // the card takes no input while it closes
+    click(card, centre(card.card().sectionControlFrame(Control::snooze)));
+    EXPECT_EQ(snoozed.size(), 1u);
 }
 
 // A panel over one 1920 × 1080 screen with a 32-point bar at the top, or none.

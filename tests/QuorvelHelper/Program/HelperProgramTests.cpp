@@ -21,6 +21,7 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 
@@ -40,32 +41,15 @@ std::string readFile(const fs::path& file)
     return text.str();
 }
 
-// The built helper is large: it is linked into the installation where the file system allows.
-void install(const fs::path& program, const fs::path& place)
-{
-    std::error_code error;
-    fs::create_hard_link(program, place, error);
-    if (error)
-        fs::copy_file(program, place);
-}
-
 // The store fixture's support folder is the installation's: the data folder's "Quorvel" leads to it.
 class HelperProgramTest : public test::StoreFixture {
 protected:
     HelperProgramTest()
     {
-        const fs::path helper = app / "helper" / "Quorvel Helper";
-        fs::create_directories(app / "bin");
-        fs::create_directories(helper / "bin");
-        std::ofstream(app / "Info.json") << R"({"CFBundleIdentifier": ")" << identifier
-                                        << R"(", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})";
-        std::ofstream(helper / "Info.json") << R"({"CFBundleIdentifier": ")" << identifier
-                                           << R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleVersion": "77",)"
-                                           << R"( "CFBundleExecutable": "quorvel-helper"})";
-        install(QUORVEL_HELPER_PROGRAM, helper / "bin" / "quorvel-helper");
+        test::TestInstallation::install(QUORVEL_HELPER_PROGRAM, installation.helperProgram());
         fs::copy_file(QUORVEL_RELAY_PROBE, app / "bin" / "quorvel");
-        helperProgram = fs::canonical(helper / "bin" / "quorvel-helper");
-        buildKey = "helperBuild." + fs::canonical(helper).string();
+        helperProgram = fs::canonical(installation.helperProgram());
+        buildKey = "helperBuild." + fs::canonical(installation.helperBundle()).string();
         fs::create_directories(folder / "data");
         fs::create_directory_symlink(storeFile.parent_path(), folder / "data" / "Quorvel");
         helperSettings = std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper");
@@ -116,6 +100,7 @@ protected:
 
     const std::string identifier = "co.brenlow.quorvel.helpertest" + std::to_string(::getpid());
     fs::path app = folder / "install" / "Quorvel";
+    test::TestInstallation installation { app, identifier, "77" };
     fs::path helperProgram;
     std::string buildKey;
     std::optional<std::string> display; // none: no X display

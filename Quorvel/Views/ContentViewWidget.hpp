@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QWidget>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "Quorvel/ContentView.hpp"
+#include "Quorvel/Timetable/DayTimetable.hpp"
+
+namespace quorvel {
+
+class DayNavigationControlWidget;
+class DayTimetableView;
+class SidebarRowsWidget;
+
+// A main window's content over its ContentView: the sidebar with the section rows, and the
+// detail column with the day's title and navigation above the timetable (or, in the statistics
+// section, the statistics area). It hands the window's width, the name column's resizing and the
+// timetable's selection to the model and follows the model's changes.
+class ContentViewWidget : public QWidget {
+public:
+    struct Environment {
+        DayTimetable::Environment timetable;
+        std::function<AppLanguage::Resolved()> language;
+        std::function<void(UsageEvent::Control)> trackClick;
+    };
+
+    static constexpr int sidebarWidth = 240;
+
+    ContentViewWidget(std::shared_ptr<ContentView> content, Environment environment, QWidget* parent = nullptr);
+    ~ContentViewWidget() override;
+
+    ContentView& content() { return *content_; }
+    DayTimetable& timetable() { return timetable_; }
+    DayTimetableView& timetableView() { return *timetableView_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void contentChanged(ContentView::Change change);
+    void showLayout();
+    void showWidths();
+    void showDate();
+    void showSection();
+    void reportDetailWidth();
+
+    std::shared_ptr<ContentView> content_;
+    Environment environment_;
+    DayTimetable timetable_;
+    ModelListeners<ContentView::Change>::Id contentListener_ = 0;
+    ModelListeners<DayTimetable::Change>::Id timetableListener_ = 0;
+    SidebarRowsWidget* sections_ = nullptr;
+    QWidget* detail_ = nullptr;
+    QWidget* header_ = nullptr;
+    QLabel* title_ = nullptr;
+    DayNavigationControlWidget* navigation_ = nullptr;
+    QStackedLayout* sectionStack_ = nullptr;
+    DayTimetableView* timetableView_ = nullptr;
+};
+
+} // namespace quorvel

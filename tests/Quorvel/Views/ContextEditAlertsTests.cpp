@@ -1,0 +1,77 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "Quorvel/Views/ContextEditAlerts.hpp"
+#include "tests/Quorvel/ContextEditing/EditingFixture.hpp"
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+
+namespace quorvel {
+namespace {
+
+class ContextEditAlertsTest : public test::EditingFixture {
+protected:
+    ContextEditAlertsTest()
+    {
+        insertContext({ .id = 1, .name = "<b>Q&A</b>" });
+        window.show();
+    }
+
+    QAbstractButton* button(QMessageBox& alert, const QString& title)
+    {
+        for (QAbstractButton* candidate : alert.buttons()) {
+            if (candidate->text() == title)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    QWidget window;
+    std::shared_ptr<ContextDeleteRequest> deleting = std::make_shared<ContextDeleteRequest>();
+    std::shared_ptr<ContextSplitRequest> splitting = ContextSplitRequest::make([] { return nullptr; });
+    ContextEditAlerts alerts { window, { deleting, splitting }, MainContextEditActions(services()),
+        [] { return AppLanguage::Resolved::english; } };
+};
+
+TEST_F(ContextEditAlertsTest, TheDeleteAlertNamesTheContextAndDeletesItOnlyWhenConfirmed)
+{
+    deleting->context.set(*store->resolvedContext(1));
+    QMessageBox* alert = alerts.deleteAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    EXPECT_EQ(alert->text(), QString::fromUtf8("Delete “<b>Q&A</b>”?"));
+    deleting->context.set(*store->resolvedContext(1)); // the same context: the same alert
+    EXPECT_EQ(alerts.deleteAlert(), alert);
+
+    button(*alert, "Cancel")->click();
+    EXPECT_EQ(deleting->context.get(), std::nullopt);
+    EXPECT_EQ(alerts.deleteAlert(), nullptr);
+    test::runMainExecutor();
+    EXPECT_TRUE(store->resolvedContext(1));
+
+    deleting->context.set(*store->resolvedContext(1));
+    button(*alerts.deleteAlert(), "Delete")->click();
+    EXPECT_EQ(deleting->context.get(), std::nullopt); // cleared at once, the deletion follows
+    ASSERT_TRUE(test::runMainExecutorUntil([this] { return !events.empty(); }));
+    EXPECT_EQ(store->resolvedContext(1), std::nullopt);
+    EXPECT_EQ(events, (std::vector<UsageEvent> { UsageEvent::contextDeleted }));
+}
+
+TEST_F(ContextEditAlertsTest, TheSplitAlertClosesWithItsOwnButtonAndClearsTheRequest)
+{
+    splitting->isUnavailable.set(true);
+    QMessageBox* alert = alerts.splitAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "This context cannot be split");
+    ASSERT_EQ(alert->buttons().size(), 1);
+    alert->buttons().front()->click();
+    EXPECT_FALSE(splitting->isUnavailable.get());
+    EXPECT_EQ(alerts.splitAlert(), nullptr);
+}
+
+} // namespace
+} // namespace quorvel
