@@ -17,6 +17,7 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,8 @@ protected:
         std::ofstream(helper / "Info.json") << R"({"CFBundleIdentifier": ")" << identifier
                                            << R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleVersion": "77",)"
                                            << R"( "CFBundleExecutable": "quorvel-helper"})";
-        install(QUORVEL_HELPER_PROGRAM, helper / "bin" / "quorvel-helper");
-        fs::copy_file(QUORVEL_RELAY_PROBE, app / "bin" / "quorvel");
+        install(test::builtProgram("quorvel-helper-program"), helper / "bin" / "quorvel-helper");
+        fs::copy_file(test::builtProgram("quorvel-relay-probe"), app / "bin" / "quorvel");
         helperProgram = fs::canonical(helper / "bin" / "quorvel-helper");
         buildKey = "helperBuild." + fs::canonical(helper).string();
         fs::create_directories(folder / "data");
@@ -133,7 +134,7 @@ TEST_F(HelperProgramTest, ReturnToContextFromTheAppOpensTheContextsAppAndIgnores
 {
     const fs::path probeFolder = folder / "probe";
     fs::create_directories(probeFolder);
-    fs::copy_file(QUORVEL_APP_STANDIN, probeFolder / "probe");
+    fs::copy_file(test::builtProgram("quorvel-app-standin"), probeFolder / "probe");
     fs::create_directories(folder / "data" / "applications");
     std::ofstream(folder / "data" / "applications" / "org.example.Probe.desktop")
         << "[Desktop Entry]\nType=Application\nName=Probe\nExec=" << (probeFolder / "probe").string()
