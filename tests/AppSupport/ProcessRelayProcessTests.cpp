@@ -6,6 +6,7 @@
 
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +89,9 @@ private:
     static void install(const fs::path& program)
     {
         std::error_code error;
-        fs::create_hard_link(QUORVEL_RELAY_PROBE, program, error);
+        fs::create_hard_link(test::builtProgram("quorvel-relay-probe"), program, error);
         if (error)
-            fs::copy_file(QUORVEL_RELAY_PROBE, program);
+            fs::copy_file(test::builtProgram("quorvel-relay-probe"), program);
     }
 
     fs::path root_;

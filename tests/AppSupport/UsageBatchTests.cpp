@@ -11,6 +11,7 @@
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -32,7 +33,7 @@ const UsageBatch::Common common {
 // The golden file's text without its final line feed.
 std::string golden(const std::string& name)
 {
-    std::string contents = test::contentsOf(std::string(QUORVEL_SOURCE_DIR "/tests/AppSupport/data/") + name);
+    std::string contents = test::contentsOf(test::sourcePath("tests/AppSupport/data/").string() + name);
     if (contents.ends_with('\n'))
         contents.pop_back();
     return contents;

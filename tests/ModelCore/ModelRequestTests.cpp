@@ -2,6 +2,7 @@
 #include "ModelCore/ModelRequest.hpp"
 #include "ModelCore/ProviderRequest.hpp"
 #include "tests/support/FileProbes.hpp"
+#include "tests/support/TestPaths.hpp"
 
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ constexpr const char* schema
 
 Json fixture(const std::string& name)
 {
-    return parseJson(test::contentsOf(std::string(QUORVEL_SOURCE_DIR) + "/tests/ModelCore/data/" + name));
+    return parseJson(test::contentsOf((test::sourcePath("tests/ModelCore/data") / name).string()));
 }
 
 std::string modelFor(ModelKind kind)

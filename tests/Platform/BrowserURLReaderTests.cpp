@@ -4,6 +4,7 @@
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ using testing::Optional;
 class TreeApplication {
 public:
     explicit TreeApplication(const json& shape)
-        : process_({ { "/usr/bin/python3", QUORVEL_SOURCE_DIR "/tests/support/atspi-tree/atspi_tree.py", shape.dump() },
+        : process_({ { "/usr/bin/python3", test::sourcePath("tests/support/atspi-tree/atspi_tree.py").string(), shape.dump() },
             {}, false, true })
     {
         const auto line = process_.readLine(std::chrono::seconds(30));

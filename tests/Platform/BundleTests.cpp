@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -19,13 +20,13 @@ void writeFile(const fs::path& file, const std::string& contents)
 
 TEST(Bundle, StagedBundlesCarryTheAppAndHelperIdentities)
 {
-    const auto app = Bundle::at(QUORVEL_STAGED_BUNDLE);
+    const auto app = Bundle::at(test::stagedBundle());
     ASSERT_TRUE(app);
     EXPECT_EQ(app->identifier(), "co.brenlow.quorvel");
     EXPECT_EQ(app->string("CFBundleName"), "Quorvel");
     EXPECT_TRUE(fs::is_directory(app->resource("Localizable")));
 
-    const auto helper = Bundle::containing(fs::path(QUORVEL_STAGED_BUNDLE) / "helper/Quorvel Helper/bin/quorvel-helper");
+    const auto helper = Bundle::containing(test::stagedBundle() / "helper/Quorvel Helper/bin/quorvel-helper");
     ASSERT_TRUE(helper);
     EXPECT_EQ(helper->identifier(), "co.brenlow.quorvel.helper");
     EXPECT_EQ(helper->string("CFBundleName"), "Quorvel Helper");

@@ -15,13 +15,14 @@
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/WallClock.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path fixtures = QUORVEL_SOURCE_DIR "/tests/Platform/calendars";
+const fs::path fixtures = test::sourcePath("tests/Platform/calendars");
 
 using Row = std::tuple<std::string, std::string, double, double>; // uid, title, start, end
 

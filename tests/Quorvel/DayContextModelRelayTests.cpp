@@ -18,6 +18,7 @@
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/WaitUntil.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -37,9 +38,9 @@ protected:
             << R"({"CFBundleIdentifier": "co.brenlow.quorvel", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})";
         // A hard link where the file system allows one: /proc/<pid>/exe sees through symbolic links.
         std::error_code error;
-        fs::create_hard_link(QUORVEL_STORE_PROBE, helperProgram, error);
+        fs::create_hard_link(test::builtProgram("quorvel-store-probe"), helperProgram, error);
         if (error)
-            fs::copy_file(QUORVEL_STORE_PROBE, helperProgram);
+            fs::copy_file(test::builtProgram("quorvel-store-probe"), helperProgram);
     }
 
     const fs::path root = folder / "Quorvel";

@@ -16,6 +16,7 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ HelperLauncher::Installation install(const fs::path& root)
             + R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
     fs::create_directories(root / "bin");
     fs::create_directories(helper / "bin");
-    fs::copy_file(QUORVEL_HELPER_STANDIN, helper / "bin" / "quorvel-helper");
+    fs::copy_file(test::builtProgram("quorvel-helper-standin"), helper / "bin" / "quorvel-helper");
     return { identifier(), fs::canonical(root), identifier() + ".helper", fs::canonical(helper), "Quorvel Helper" };
 }
 
@@ -159,7 +160,7 @@ TEST_F(HelperLauncherTest, EndsOtherCopiesHelpersAtStartButNeverADecoy)
     const auto other = install(folder / "other" / "Quorvel");
     const fs::path decoy = folder / "decoy" / "bin" / "quorvel-helper";
     fs::create_directories(decoy.parent_path());
-    fs::copy_file(QUORVEL_HELPER_STANDIN, decoy);
+    fs::copy_file(test::builtProgram("quorvel-helper-standin"), decoy);
     test::Subprocess otherHelper({ { (other.helperAppURL / "bin" / "quorvel-helper").string() } });
     test::Subprocess decoyHelper({ { decoy.string() } });
     ASSERT_TRUE(test::waitUntil([&] { return helpers(other).size() == 1; }));
@@ -199,7 +200,7 @@ TEST_F(HelperLauncherTest, HelperOfAnotherBuildIsReplacedAsAPlannedLaunch)
         ASSERT_TRUE(test::waitUntil([&] { return ownHelpers().size() == 1; }));
         // Another copy of the app runs: only a planned launch may start a helper now.
         const auto otherApp = install(folder / ("app-" + recorded.value_or("none")) / "Quorvel");
-        fs::copy_file(QUORVEL_HELPER_STANDIN, otherApp.mainAppURL / "bin" / "quorvel");
+        fs::copy_file(test::builtProgram("quorvel-helper-standin"), otherApp.mainAppURL / "bin" / "quorvel");
         test::Subprocess otherAppProcess({ { (otherApp.mainAppURL / "bin" / "quorvel").string() } });
 
         launcher = make(clock);

@@ -6,6 +6,7 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include "Foundation/Json.hpp"
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 TEST(ServerProcessTest, TheOfficialClientLibraryFindsEverythingInPlace)
 {
-    const auto result = test::runNodeTool("mcp-client-check.mjs", { QUORVEL_MCP_PROGRAM });
+    const auto result = test::runNodeTool("mcp-client-check.mjs", { test::builtProgram("quorvel-mcp-program").string() });
     EXPECT_EQ(result.exitStatus, 0) << result.output;
 }
 
@@ -34,8 +35,8 @@ public:
     {
         fs::create_directories(root_ / "bin");
         std::ofstream(root_ / "Info.json") << info.dump();
-        install(QUORVEL_RELAY_PROBE, root_ / "bin" / "quorvel");
-        install(QUORVEL_MCP_PROGRAM, root_ / "bin" / "quorvel-mcp");
+        install(test::builtProgram("quorvel-relay-probe"), root_ / "bin" / "quorvel");
+        install(test::builtProgram("quorvel-mcp-program"), root_ / "bin" / "quorvel-mcp");
     }
 
     test::Subprocess start(const char* program) const

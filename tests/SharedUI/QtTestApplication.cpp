@@ -11,6 +11,7 @@
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SoftScrollerStyle.hpp"
 #include "SharedUI/SymbolIcons.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace {
 
@@ -22,8 +23,8 @@ public:
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setStyle(new quorvel::SoftScrollerStyle); // the application owns its style
         quorvel::QtTheme::apply(quorvel::Appearance::light);
-        quorvel::setLocalizedStringTablesFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share");
-        quorvel::SymbolIcons::setFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share" / "icons");
+        quorvel::setLocalizedStringTablesFolder(quorvel::test::sourcePath("share"));
+        quorvel::SymbolIcons::setFolder(quorvel::test::sourcePath("share/icons"));
     }
     void TearDown() override { application_.reset(); }
 

@@ -1,4 +1,5 @@
 #include "tests/support/NodeTool.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +19,7 @@ namespace {
 
 std::filesystem::path toolsFolder()
 {
-    return std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests" / "js";
+    return test::sourceDirectory() / "tests" / "js";
 }
 
 std::filesystem::path findOnPath(std::string_view name)

@@ -1,4 +1,5 @@
 #include "tests/support/SettingsProbeProcess.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -14,14 +15,15 @@ namespace quorvel::test {
 SettingsProbeProcess::SettingsProbeProcess(const std::filesystem::path& folder, const std::string& domain,
                                            const std::string& prefix, int count)
 {
-    std::vector<std::string> arguments{QUORVEL_SETTINGS_PROBE, folder.string(), domain, prefix, std::to_string(count)};
+    const std::string program = builtProgram("quorvel-settings-probe");
+    std::vector<std::string> arguments{program, folder.string(), domain, prefix, std::to_string(count)};
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (const int error = ::posix_spawn(&pid_, QUORVEL_SETTINGS_PROBE, nullptr, nullptr, argv.data(), environ);
+    if (const int error = ::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ);
         error != 0)
-        throw std::runtime_error("cannot start " + std::string(QUORVEL_SETTINGS_PROBE));
+        throw std::runtime_error("cannot start " + program);
 }
 
 SettingsProbeProcess::~SettingsProbeProcess()

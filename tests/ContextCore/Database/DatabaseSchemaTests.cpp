@@ -12,6 +12,7 @@
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessSignal.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -21,7 +22,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 const std::filesystem::path goldenSchema
-    = std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests" / "ContextCore" / "data" / "schema-v9.sql";
+    = test::sourceDirectory() / "tests" / "ContextCore" / "data" / "schema-v9.sql";
 
 // Everything in sqlite_master, ordered by type and name, with the version on top.
 std::string schemaDump(SQLiteConnection& connection)
@@ -43,7 +44,7 @@ void expectGoldenSchema(SQLiteConnection& connection)
 {
     const std::string actual = schemaDump(connection);
     if (actual != test::contentsOf(goldenSchema)) {
-        const auto written = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "schema-v9.actual.sql";
+        const auto written = test::testBinaryDirectory() / "schema-v9.actual.sql";
         std::ofstream(written) << actual;
         ADD_FAILURE() << "the schema differs from " << goldenSchema << "; the actual dump is in " << written;
     }

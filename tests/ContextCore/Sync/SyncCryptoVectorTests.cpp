@@ -13,6 +13,7 @@
 #include "ContextCore/Sync/SyncCipher.hpp"
 #include "Foundation/Json.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -25,7 +26,7 @@ Json independentAnswer(const Json& request)
     test::TemporaryDirectory folder;
     const auto input = folder / "request.json";
     std::ofstream(input) << request.dump();
-    const std::string command = "python3 '" QUORVEL_SOURCE_DIR "/tests/ContextCore/sync_crypto_vectors.py' < '"
+    const std::string command = "python3 '" + test::sourcePath("tests/ContextCore/sync_crypto_vectors.py").string() + "' < '"
         + input.string() + "'";
     const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)

@@ -6,6 +6,7 @@
 #include "ContextCore/Text/LocalizedStrings.hpp"
 #include "Foundation/Json.hpp"
 #include "tests/support/FileProbes.hpp"
+#include "tests/support/TestPaths.hpp"
 
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST(LocalizedStringMemory, KeepsOneEntryPerArgumentValueAndEmptiesWhenFull)
 TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
 {
     const auto read = [](const char* language) {
-        return parseJson(test::contentsOf(std::string(QUORVEL_SOURCE_DIR "/share/Localizable/") + language + ".json"));
+        return parseJson(test::contentsOf(test::sourcePath("share/Localizable/").string() + language + ".json"));
     };
     const Json english = read("en");
     const Json korean = read("ko");

@@ -9,6 +9,7 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <signal.h>
 #include <unistd.h>
@@ -52,9 +53,9 @@ protected:
         writeFile(helper / "Info.json",
             R"({"CFBundleIdentifier": ")" + identifier()
                 + R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
-        install(QUORVEL_APP_PROGRAM, root / "bin" / "quorvel");
-        install(QUORVEL_RELAY_PROBE, root / "bin" / "quorvel-mcp");
-        install(QUORVEL_HELPER_STANDIN, helper / "bin" / "quorvel-helper");
+        install(test::builtProgram("quorvel-program"), root / "bin" / "quorvel");
+        install(test::builtProgram("quorvel-relay-probe"), root / "bin" / "quorvel-mcp");
+        install(test::builtProgram("quorvel-helper-standin"), helper / "bin" / "quorvel-helper");
         // The stand-in reports the screen-recording permission as a helper does, so that the
         // watchdog never replaces it for missing a permission the app has.
         UserDefaults(SettingsFolder::open(folder->path() / "config" / "quorvel", NotificationCenter::make()),

@@ -13,13 +13,14 @@
 #include "Platform/UserDefaults.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WallClock.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path fixtures = QUORVEL_SOURCE_DIR "/tests/Platform/calendars";
+const fs::path fixtures = test::sourcePath("tests/Platform/calendars");
 
 class CalendarEventsTest : public testing::Test {
 protected:

@@ -32,6 +32,7 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -215,8 +216,8 @@ class AnalysisEndToEndTest : public testing::Test {
 protected:
     AnalysisEndToEndTest()
     {
-        test::TestInstallation::install(QUORVEL_ANALYSIS_PROBE, installation.helperProgram());
-        test::TestInstallation::install(QUORVEL_RELAY_PROBE, installation.appProgram());
+        test::TestInstallation::install(test::builtProgram("quorvel-analysis-probe"), installation.helperProgram());
+        test::TestInstallation::install(test::builtProgram("quorvel-relay-probe"), installation.appProgram());
         fs::create_directories(folder / "data");
         fs::create_directory_symlink(rows.folder / "support", support);
         fs::create_directories(support / "recordings");

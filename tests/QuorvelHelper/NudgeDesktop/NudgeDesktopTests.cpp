@@ -27,6 +27,7 @@
 #include "SharedUI/SymbolIcons.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -46,8 +47,8 @@ public:
         setenv("HOME", desktop_->home().c_str(), 1);
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QtTheme::apply(Appearance::light);
-        setLocalizedStringTablesFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share");
-        SymbolIcons::setFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share" / "icons");
+        setLocalizedStringTablesFolder(test::sourceDirectory() / "share");
+        SymbolIcons::setFolder(test::sourcePath("share/icons"));
         current = this;
     }
 

@@ -24,6 +24,7 @@
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ class HelperProgramTest : public test::StoreFixture {
 protected:
     HelperProgramTest()
     {
-        test::TestInstallation::install(QUORVEL_HELPER_PROGRAM, installation.helperProgram());
-        fs::copy_file(QUORVEL_RELAY_PROBE, app / "bin" / "quorvel");
+        test::TestInstallation::install(test::builtProgram("quorvel-helper-program"), installation.helperProgram());
+        fs::copy_file(test::builtProgram("quorvel-relay-probe"), app / "bin" / "quorvel");
         helperProgram = fs::canonical(installation.helperProgram());
         buildKey = "helperBuild." + fs::canonical(installation.helperBundle()).string();
         fs::create_directories(folder / "data");
@@ -136,7 +137,7 @@ TEST_F(HelperProgramTest, ReturnToContextFromTheAppOpensTheContextsAppAndIgnores
 {
     const fs::path probeFolder = folder / "probe";
     fs::create_directories(probeFolder);
-    fs::copy_file(QUORVEL_APP_STANDIN, probeFolder / "probe");
+    fs::copy_file(test::builtProgram("quorvel-app-standin"), probeFolder / "probe");
     fs::create_directories(folder / "data" / "applications");
     std::ofstream(folder / "data" / "applications" / "org.example.Probe.desktop")
         << "[Desktop Entry]\nType=Application\nName=Probe\nExec=" << (probeFolder / "probe").string()
@@ -226,7 +227,7 @@ TEST_F(HelperProgramTest, TheTrayItemListsTheOpenContextsAndFollowsStoreChangesO
 {
     test::XvfbDesktop desktop({ .windowManager = false });
     test::PrivateBus bus;
-    test::Subprocess watcher({ { "/usr/bin/python3", std::string(QUORVEL_SOURCE_DIR) + "/tests/support/sni-watcher/sni_watcher.py" },
+    test::Subprocess watcher({ { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
         { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
     ASSERT_EQ(watcher.readLine(), "ready");
     display = desktop.display();

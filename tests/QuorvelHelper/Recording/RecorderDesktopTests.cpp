@@ -11,6 +11,7 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gmock/gmock.h>
 
@@ -150,7 +151,7 @@ protected:
     std::unique_ptr<test::Subprocess> startProgram()
     {
         auto program = std::make_unique<test::Subprocess>(test::Subprocess::Options {
-            { QUORVEL_RECORDER_PROBE, data.string() }, desktop.environment(), false, true });
+            { test::builtProgram("quorvel-recorder-probe").string(), data.string() }, desktop.environment(), false, true });
         EXPECT_EQ(program->readLine(), "recording");
         return program;
     }

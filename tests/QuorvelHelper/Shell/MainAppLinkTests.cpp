@@ -20,6 +20,7 @@
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
         fs::create_directories(app / "bin");
         std::ofstream(app / "Info.json") << R"({"CFBundleIdentifier": ")" << identifier
                                         << R"(", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})";
-        fs::copy_file(QUORVEL_APP_STANDIN, app / "bin" / "quorvel");
+        fs::copy_file(test::builtProgram("quorvel-app-standin"), app / "bin" / "quorvel");
         app = fs::canonical(app);
     }
     ~MainAppLinkTest() override
@@ -101,7 +102,7 @@ TEST_F(MainAppLinkTest, AnotherInstalledCopyIsNeitherCountedNorTold)
     const fs::path other = folder / "Other" / "Quorvel";
     fs::create_directories(other / "bin");
     fs::copy_file(app / "Info.json", other / "Info.json");
-    fs::copy_file(QUORVEL_APP_STANDIN, other / "bin" / "quorvel");
+    fs::copy_file(test::builtProgram("quorvel-app-standin"), other / "bin" / "quorvel");
     const auto otherLink = MainAppLink::make({ identifier, fs::canonical(other), ProcessLauncher::shared(), nullptr,
         {}, {}, Runtime::shared().clock(), context.get_executor(), Runtime::shared().workerExecutor() });
     otherLink->openMainApp({});

@@ -30,6 +30,7 @@
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -47,7 +48,7 @@ public:
         desktop_ = std::make_unique<test::XvfbDesktop>(test::XvfbDesktop::Options { .windowManager = false });
         bus_ = std::make_unique<test::PrivateBus>();
         watcher_ = std::make_unique<test::Subprocess>(test::Subprocess::Options {
-            { "/usr/bin/python3", std::string(QUORVEL_SOURCE_DIR) + "/tests/support/sni-watcher/sni_watcher.py" },
+            { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
             { { "DBUS_SESSION_BUS_ADDRESS", bus_->address() } }, true, true });
         ASSERT_EQ(watcher_->readLine(), "ready");
         setenv("DISPLAY", desktop_->display().c_str(), 1);
@@ -57,8 +58,8 @@ public:
             unsetenv(name);
         application_ = std::make_unique<QApplication>(argc_, argv_);
         QtTheme::apply(Appearance::light);
-        setLocalizedStringTablesFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share");
-        SymbolIcons::setFolder(std::filesystem::path(QUORVEL_SOURCE_DIR) / "share" / "icons");
+        setLocalizedStringTablesFolder(test::sourceDirectory() / "share");
+        SymbolIcons::setFolder(test::sourcePath("share/icons"));
         current = this;
     }
 
