@@ -55,6 +55,7 @@ void ContentView::start()
             return;
         openContextIDs_ = std::move(ids);
         listeners_.notify(Change::layout);
+        applyPendingSelections();
         validateSelection();
     });
     const std::weak_ptr<ContentView> weak = weak_from_this();
@@ -120,6 +121,7 @@ void ContentView::selectedDateChanged()
     dayContexts_->setDate(selectedDate_);
     updateWeekActivity();
     setSelection(std::nullopt);
+    clearPendingSelections();
     if (pendingMonitorSelection_) {
         const std::int64_t contextID = *std::exchange(pendingMonitorSelection_, std::nullopt);
         setSelection(ContextSelection::context(contextID));
@@ -179,6 +181,7 @@ void ContentView::setSection(MainSection section)
     if (section == section_)
         return;
     setSelection(std::nullopt);
+    clearPendingSelections();
     hasShownStats_ = hasShownStats_ || section == MainSection::stats;
     section_ = section;
     listeners_.notify(Change::section);
@@ -237,7 +240,28 @@ void ContentView::dayModelChanged(DayContextModel::Change change)
 void ContentView::afterLoad()
 {
     refreshStatsDay();
+    applyPendingSelections();
     validateSelection();
+}
+
+void ContentView::clearPendingSelections()
+{
+    if (pending_.clear)
+        pending_.clear();
+}
+
+void ContentView::applyPendingSelections()
+{
+    if (pending_.apply)
+        pending_.apply();
+}
+
+void ContentView::setEditingText(bool editing)
+{
+    if (editing == isEditingText_)
+        return;
+    isEditingText_ = editing;
+    listeners_.notify(Change::editingText);
 }
 
 void ContentView::refreshStatsDay()

@@ -46,6 +46,7 @@ public:
         copyRequest,
         closedReveal,
         addingContext,
+        editingText,
     };
 
     struct Environment {
@@ -138,6 +139,19 @@ public:
     // Replaces a selected context that the shown day lost by the one it went into, or clears it.
     boost::asio::awaitable<void> reselect(std::int64_t contextID);
 
+    // The selections that the edit sheets leave pending (the survivor of a merge, the context a
+    // split made): cleared with the selection when the day or section changes, applied after
+    // every load and every change of today's open contexts, before the selection is checked.
+    struct PendingSelections {
+        std::function<void()> clear;
+        std::function<void()> apply;
+    };
+    void setPendingSelections(PendingSelections pending) { pending_ = std::move(pending); }
+
+    // Whether a text field of the window is being edited; it blocks the window's commands.
+    bool isEditingText() const { return isEditingText_; }
+    void setEditingText(bool editing);
+
     // Run after loads.
     void refreshStatsDay();
     void validateSelection();
@@ -155,6 +169,8 @@ private:
     void awayReturned();
     void dayModelChanged(DayContextModel::Change change);
     void afterLoad();
+    void clearPendingSelections();
+    void applyPendingSelections();
     void readStoredWidths();
     void storeWidth(const char* key, double& stored, double width);
     bool isToday(Date date) const;
@@ -177,6 +193,8 @@ private:
     int followRequest_ = 0;
     int copyRequest_ = 0;
     bool isAddingContext_ = false;
+    bool isEditingText_ = false;
+    PendingSelections pending_;
     double storedInspectorWidth_ = defaultStoredWidth;
     double storedNameColumnWidth_ = defaultStoredWidth;
     std::optional<double> fittedInspectorWidth_;

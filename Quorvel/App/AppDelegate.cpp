@@ -25,7 +25,10 @@
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/LaunchArguments.hpp"
 #include "Quorvel/MainWindowSelection.hpp"
+#include "Quorvel/ContextEditing/MergeCandidates.hpp"
 #include "Quorvel/ContextStoreDayReader.hpp"
+#include "Quorvel/ReturnToContext.hpp"
+#include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "Quorvel/OpenContextTracker.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "Quorvel/Views/CalendarAccessDialog.hpp"
@@ -78,6 +81,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     installRelayHandlers();
 
     OpenContextTracker::shared()->start();
+    MergeCandidates::shared()->start();
 
     flowClock_ = std::make_unique<FlowClock>(executor,
         FlowClock::Sources { center, Runtime::shared().clock(), SystemAwayEvents::shared().get(),
@@ -190,12 +194,36 @@ MainWindow::Content AppDelegate::mainWindowContent()
             SiteIconFetcher::shared()->fetchIcons(hosts);
         } };
     const auto trackClick = [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); };
+    FlowModeState* flow = flowModeState_.get();
+    MainWindow::Menus menus {
+        { [apps = std::make_shared<DesktopApps>(DesktopApps::fromEnvironment())](
+              const std::string& appID) { return ReturnToContext::isInstalled(*apps, appID); },
+            [flow] { return flow && flow->isRecordingEnabled(); },
+            [flow] {
+                if (flow)
+                    flow->toggle();
+            } },
+        [flow, trackClick](std::optional<MainWindowCommands> commands) {
+            MainMenus::Inputs inputs { std::move(commands), AppChannel::resolvedLanguage(), trackClick,
+                MainContextEditActions::shared(), [] { return Date::now(); } };
+            inputs.isFlowOn = flow && flow->flow().isOn();
+            inputs.projects = ProjectCatalog::shared()->projects();
+            inputs.mergeCandidates = MergeCandidates::shared()->contexts();
+            inputs.returnToContext = [](std::int64_t contextID) {
+                boost::asio::co_spawn(MainExecutor::get(), ReturnToContext::run(ReturnToContext::app(), contextID, false),
+                    boost::asio::detached);
+            };
+            return inputs;
+        },
+        [this] { beginTermination(); },
+    };
     return { { std::move(day), standard, OpenContextTracker::shared(),
                  [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
                  [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
               calendarEvents_ },
-            [] { return AppChannel::resolvedLanguage(); }, trackClick } };
+            [] { return AppChannel::resolvedLanguage(); }, trackClick },
+        [] { return AppChannel::store(); }, std::move(menus) };
 }
 
 void AppDelegate::openMainWindow()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QPointer>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
@@ -124,10 +125,15 @@ int AppProgram::run(int argc, char** argv)
         &application, [&delegate, &arguments] { delegate.startServices(arguments); }, Qt::QueuedConnection);
     const int status = QApplication::exec();
     isClosing = true;
+    // The main windows are picked out before any goes: each takes its menus, which are top-level
+    // widgets too, with it.
+    std::vector<QPointer<MainWindow>> mainWindows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* mainWindow = dynamic_cast<MainWindow*>(window))
-            delete mainWindow;
+            mainWindows.emplace_back(mainWindow);
     }
+    for (const auto& mainWindow : mainWindows)
+        delete mainWindow.data();
     return status;
 }
 

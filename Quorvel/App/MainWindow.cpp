@@ -1,12 +1,18 @@
 #include "Quorvel/App/MainWindow.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/MenuBuilder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/SymbolIcons.hpp"
@@ -51,8 +57,12 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
     layout->addWidget(new HelperWatchdogBanner(std::move(watchdog), central));
     if (content) {
         content_ = ContentView::make(std::move(content->model));
+        requests_.emplace(content->store);
+        requests_->attach(content_);
         layout->addWidget(new ContentViewWidget(content_, content->widget, central), 1);
         addToolbar(content->widget);
+        addMenus(std::move(content->menus), content->widget.language());
+        followTextEditing();
     } else {
         layout->addStretch(1);
     }
@@ -66,6 +76,91 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
 MainWindow::~MainWindow()
 {
     selection_.onChange().remove(listener_);
+    if (content_)
+        ShortcutStore::shared().onChange().remove(shortcutListener_);
+}
+
+std::optional<MainWindowCommands> MainWindow::commands() const
+{
+    if (!content_)
+        return std::nullopt;
+    return MainWindowCommands::make(content_, *requests_, menus_.commands);
+}
+
+void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
+{
+    menus_ = std::move(menus);
+    const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
+    auto* bar = menuBar();
+    auto* app = bar->addMenu(QApplication::applicationDisplayName());
+    // The settings window comes with the settings pages; until then nothing answers the item.
+    auto* settings = app->addAction(title("appMenuSettings"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setEnabled(false);
+    app->addSeparator();
+    auto* quit = app->addAction(title("appMenuQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, this, [this] {
+        if (menus_.quit)
+            menus_.quit();
+    });
+    fileMenu_ = bar->addMenu(title("menuFile"));
+    viewMenu_ = bar->addMenu(title("menuView"));
+    contextMenu_ = bar->addMenu(title("commandContextMenu"));
+    for (QMenu* menu : { fileMenu_, viewMenu_, contextMenu_ })
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this] { rebuildMenus(); });
+
+    // Whatever the commands depend on rebuilds the menus, so that their shortcuts act on the
+    // window's present state.
+    // The content and the requests may outlive the window in work that still holds them.
+    const auto rebuild = [window = QPointer<MainWindow>(this)] {
+        if (window)
+            window->rebuildMenus();
+    };
+    content_->listeners().add([rebuild](ContentView::Change) { rebuild(); });
+    for (auto* callbacks : { &requests_->rename->target.onChange(), &requests_->merge->sheet.onChange(),
+             &requests_->split->sheet.onChange(), &requests_->split->isUnavailable.onChange(),
+             &requests_->delete_->context.onChange(), &requests_->newProject->target.onChange(),
+             &requests_->flag->isPopoverShown.onChange() })
+        callbacks->add(rebuild);
+    shortcutListener_ = ShortcutStore::shared().onChange().add([this] { rebuildMenus(); });
+    rebuildMenus();
+}
+
+void MainWindow::rebuildMenus()
+{
+    if (!fileMenu_ || !menus_.inputs)
+        return;
+    const auto inputs = menus_.inputs(commands());
+    const std::pair<QMenu*, std::vector<MenuItem>> menus[] = {
+        { fileMenu_, MainMenus::fileMenu(inputs) },
+        { viewMenu_, MainMenus::viewMenu(inputs) },
+        { contextMenu_, MainMenus::contextMenu(inputs) },
+    };
+    for (const auto& [menu, items] : menus) {
+        if (menu->isVisible())
+            continue; // an open menu keeps the items it was opened with
+        menu->clear();
+        MenuBuilder::fill(*menu, items, &ShortcutStore::shared());
+    }
+}
+
+void MainWindow::followTextEditing()
+{
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        bool editing = false;
+        if (now && now->window() == this) {
+            if (auto* line = qobject_cast<QLineEdit*>(now))
+                editing = !line->isReadOnly();
+            else if (auto* text = qobject_cast<QTextEdit*>(now))
+                editing = !text->isReadOnly();
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(now))
+                editing = !plain->isReadOnly();
+        }
+        if (now && now->window() != this)
+            return; // another window's focus says nothing about this one
+        content_->setEditingText(editing);
+    });
 }
 
 const MainWindowSelection::Window& MainWindow::selectionWindow() const

@@ -7,6 +7,9 @@
 #include <QMainWindow>
 
 #include "Quorvel/App/HelperWatchdogBanner.hpp"
+#include "Quorvel/Commands/MainMenus.hpp"
+#include "Quorvel/Commands/MainWindowCommands.hpp"
+#include "Quorvel/Commands/MainWindowRequests.hpp"
 #include "Quorvel/ContentView.hpp"
 #include "Quorvel/MainWindowSelection.hpp"
 #include "Quorvel/Views/ContentViewWidget.hpp"
@@ -23,15 +26,28 @@ public:
     static constexpr int defaultWidth = 1200;
     static constexpr int defaultHeight = 760;
 
+    // What the window's menus act through: the commands' system questions, the rest of the
+    // menus' inputs for the window's commands, and the app's quit.
+    struct Menus {
+        MainWindowCommands::Environment commands;
+        std::function<MainMenus::Inputs(std::optional<MainWindowCommands>)> inputs;
+        std::function<void()> quit;
+    };
+
     // What the window's content is made from; a window without it shows only the banner.
     struct Content {
         ContentView::Environment model;
         ContentViewWidget::Environment widget;
+        ContextSplitRequest::StoreSource store;
+        Menus menus;
     };
 
     MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
         std::optional<Content> content = std::nullopt, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The key main window's commands as the menus see them; none without content.
+    std::optional<MainWindowCommands> commands() const;
 
     // The content's model; none for a window without content.
     ContentView* content() const { return content_.get(); }
@@ -49,6 +65,9 @@ private:
 
     void takePendingContext();
     void addToolbar(const ContentViewWidget::Environment& environment);
+    void addMenus(Menus menus, AppLanguage::Resolved language);
+    void rebuildMenus();
+    void followTextEditing();
 
     MainWindowSelection& selection_;
     std::shared_ptr<SelectionWindow> selectionWindow_;
@@ -56,6 +75,12 @@ private:
     bool registered_ = false;
     std::optional<std::int64_t> shownContextID_;
     std::shared_ptr<ContentView> content_;
+    std::optional<MainWindowRequests> requests_;
+    Menus menus_;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    ChangeCallbacks::Id shortcutListener_ = 0;
 };
 
 } // namespace quorvel

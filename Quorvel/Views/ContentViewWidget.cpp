@@ -136,6 +136,7 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
     case ContentView::Change::statsDay:
     case ContentView::Change::copyRequest:
     case ContentView::Change::addingContext:
+    case ContentView::Change::editingText:
         break;
     }
 }

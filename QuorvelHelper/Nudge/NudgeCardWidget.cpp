@@ -315,8 +315,8 @@ void NudgeCardWidget::mousePressEvent(QMouseEvent* event)
         return;
     // A spot no control claims: it clears the selection and moves the window.
     model_.setSelection({});
-    if (QWindow* window = windowHandle())
-        window->startSystemMove();
+    if (QWindow* handle = window()->windowHandle())
+        handle->startSystemMove();
 }
 
 void NudgeCardWidget::mouseReleaseEvent(QMouseEvent* event)

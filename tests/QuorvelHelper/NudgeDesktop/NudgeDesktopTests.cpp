@@ -219,6 +219,27 @@ TEST_F(NudgeDesktopTest, DraggingTheRightEdgeStopsAtTheCardLimitsAndTheCornerSur
     EXPECT_TRUE(nudge->model().fillsWindow());
 }
 
+TEST_F(NudgeDesktopTest, DraggingAnEmptySpotMovesThePanelAndStoresItsCorner)
+{
+    showNudge();
+    const QRect before = panel->geometry();
+    const QPoint start = panel->card().mapToGlobal(QPoint(20, 20)); // the title: no control claims it
+    nudge->model().setSelection({ 1 });
+    xdotool({ "mousemove", "--sync", std::to_string(start.x()), std::to_string(start.y()), "mousedown", "1" });
+    // The press clears the selection and hands the move to the window manager.
+    ASSERT_TRUE(pump([this] { return nudge->model().selection().empty(); }));
+    QApplication::processEvents();
+    xdotool({ "mousemove", "--sync", std::to_string(start.x() - 150), std::to_string(start.y() + 100) });
+    xdotool({ "mousemove", "--sync", std::to_string(start.x() - 300), std::to_string(start.y() + 200) });
+    xdotool({ "mouseup", "1" });
+    EXPECT_TRUE(pump([&] { return panel->geometry().topLeft() == before.topLeft() + QPoint(-300, 200); }))
+        << panel->geometry().x() << "," << panel->geometry().y();
+    const std::string corner = std::to_string(before.right() + 1 - 6 - 300) + ".0," + std::to_string(before.top() + 6 + 200) + ".0";
+    EXPECT_TRUE(pump([&] { return standard->string(ContextSettings::Keys::nudgeWindowTopRight) == corner; }))
+        << standard->string(ContextSettings::Keys::nudgeWindowTopRight).value_or("none");
+    EXPECT_EQ(panel->geometry().size(), before.size());
+}
+
 TEST_F(NudgeDesktopTest, AStoredCornerOnTheSecondMonitorPlacesTheCardThere)
 {
     desktop().setMonitors({ { "LEFT", 0, 0, 960, 1080 }, { "RIGHT", 960, 0, 960, 1080 } });

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ContextCore/Records/ContextRecord.hpp"
+#include "ContextCore/Records/ProjectRecord.hpp"
+#include "Quorvel/Commands/MainWindowCommands.hpp"
+#include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"
+#include "SharedUI/MenuItem.hpp"
+
+namespace quorvel {
+
+// The app's own menus over the key main window's commands (none when no main window is key): the
+// File menu's new-context item, the View menu's day and section items, and the menu of context
+// commands. An item is disabled without commands or when the commands refuse its action, and
+// carries the user's shortcut for its action. Each item records its click before it acts.
+namespace MainMenus {
+
+// Which of the window's sheets can be shown; an item that would ask for one that cannot is
+// disabled, so that no request is left unanswered.
+struct Sheets {
+    bool newContext = false;
+    bool rename = false;
+    bool merge = false;
+    bool project = false;
+    bool flagEditor = false;
+};
+
+struct Inputs {
+    std::optional<MainWindowCommands> commands;
+    AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    std::function<void(UsageEvent::Control)> trackClick;
+    MainContextEditActions actions;
+    std::function<Date()> now;
+    bool isFlowOn = false; // the flow phase is on or on a break
+    std::vector<ProjectRecord> projects;
+    std::vector<ContextRecord> mergeCandidates; // the app's list, in its order
+    std::function<void(std::int64_t contextID)> returnToContext; // starts the return
+    Sheets sheets;
+};
+
+std::vector<MenuItem> fileMenu(const Inputs& inputs);
+std::vector<MenuItem> viewMenu(const Inputs& inputs);
+std::vector<MenuItem> contextMenu(const Inputs& inputs);
+
+} // namespace MainMenus
+
+} // namespace quorvel
