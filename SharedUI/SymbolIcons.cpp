@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 25> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 27> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
@@ -22,12 +22,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 25> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
     { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
     { "flag.slash", "flag.slash.svg" },
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
+    { "pause.circle", "pause.circle.svg" },
     { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },

@@ -9,9 +9,6 @@
 //   recognizeScreenText: text recognition of one 1080p frame (reported).
 
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,59 +28,15 @@
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "bench/ScratchFolder.hpp"
-
-extern char** environ;
+#include "bench/XtermScene.hpp"
 
 namespace quorvel {
 namespace {
 
 using bench::ScratchFolder;
+using bench::XtermScene;
+using bench::hasDisplay;
 using Clock = std::chrono::steady_clock;
-
-// Two xterms side by side, each printing numbered lines of work-like text, `pace` times five
-// times a second.
-class XtermScene {
-public:
-    explicit XtermScene(int pace)
-    {
-        const std::string pause = "sleep " + std::to_string(0.2 / pace) + "; done";
-        start("SceneEditor", "0", "for i in $(seq 1 1000000); do echo \"$i  src/recorder/FrameRecorder.cpp:$((i % 400)) "
-                                  "captured segment frame $((i % 60)) of 60, interval 10 s\"; " + pause);
-        start("SceneShell", "960", "for i in $(seq 1 1000000); do ls -l /usr/bin | sed -n \"$((i % 300 + 1)),+2p\"; " + pause);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-    }
-    ~XtermScene()
-    {
-        for (const pid_t pid : pids_) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    void start(const std::string& className, const std::string& x, const std::string& script)
-    {
-        std::vector<std::string> arguments { "/usr/bin/xterm", "-class", className, "-geometry", "134x70+" + x + "+0",
-            "-fa", "DejaVu Sans Mono", "-fs", "10", "-e", "/bin/sh", "-c", script };
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-            pids_.push_back(pid);
-    }
-
-    std::vector<pid_t> pids_;
-};
-
-bool hasDisplay(benchmark::State& state)
-{
-    if (std::getenv("DISPLAY"))
-        return true;
-    state.SkipWithError("needs an X display: run under xvfb-run -s \"-screen 0 1920x1080x24\"");
-    return false;
-}
 
 void pinToOneCore()
 {

@@ -30,6 +30,7 @@
 #include "Platform/X11ScreenCapture.hpp"
 #include "Platform/X11WindowActivator.hpp"
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
+#include "QuorvelHelper/DaySummaryReporter.hpp"
 #include "QuorvelHelper/Nudge/HelperNudgeWindow.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
@@ -42,7 +43,9 @@
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
 #include "QuorvelHelper/Shell/MainAppWatcher.hpp"
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
+#include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/FlowClock.hpp"
+#include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/TextFocusReleaser.hpp"
 #include "SharedUI/ThemeFollower.hpp"
@@ -127,9 +130,10 @@ void HelperAppDelegate::makeServices()
             self->judge_->submitDetached(quickJudgeRequest(frame));
     };
     hooks.frameSaved = [weak] {
-        // The open-context watcher's reload joins here once it exists.
-        if (const auto self = weak.lock())
+        if (const auto self = weak.lock()) {
+            self->watcher_->requestRefresh();
             self->relay_->post(ProcessRelay::Command::frameSaved);
+        }
     };
     hooks.segmentFinished = [weak](const std::string& path) {
         const auto self = weak.lock();
@@ -149,7 +153,15 @@ void HelperAppDelegate::makeServices()
     ruleTriggers_ = RuleTriggers::make(helperRuleTriggersEnvironment(analyzer_, judge_));
 
     flowAutoOff_ = FlowAutoOff::make({ clock_, main_, center_, awayEvents_, postSoon });
-    deskReturn_ = DeskReturnTracker::make({ clock_, main_, awayEvents_, desktop_, flowAutoOff_ }, {});
+    DeskReturnTracker::Hooks deskHooks;
+    // The sync registrar's flowMayHaveChanged and wake join here.
+    deskHooks.deskReturn = [weak](Date at) {
+        if (const auto self = weak.lock()) {
+            self->watcher_->setPendingDeskReturn(at);
+            self->watcher_->requestRefresh();
+        }
+    };
+    deskReturn_ = DeskReturnTracker::make({ clock_, main_, awayEvents_, desktop_, flowAutoOff_ }, std::move(deskHooks));
     interruptionObserver_ = RecordingInterruptionObserver::make({ main_, awayEvents_ },
         [recorder = recorder_](RecordingInterruption interruption, bool active) {
             return recorder->setInterruption(interruption, active);
@@ -195,6 +207,10 @@ void HelperAppDelegate::makeServices()
             } });
     opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
     nudge_ = makeHelperNudgeWindow({ main_, clock_, center_, apps, mainAppLink_, opener_ });
+    makeStatusItem();
+    daySummaries_ = DaySummaryReporter::make({ AppChannel::store(), sharedModelUsageStore(), UserDefaults::standard(),
+                                                 UsageReporter::shared(), clock_, [] { return AppChannel::calendar(); } },
+        { clock_, main_, center_, awayEvents_ });
 }
 
 void HelperAppDelegate::start()
@@ -221,11 +237,23 @@ void HelperAppDelegate::start()
     interruptionObserver_->start();
     flowClock_->start();
     pauseController_->start(interruptionObserver_);
-    // The status item, the sync registrar and the open-context watcher start here; the watcher's
-    // nudge feed goes to reportToNudge(*nudge_, feed).
+    statusItem_->start();
     nudge_->startObserving();
+    // The sync registrar starts here.
+    OpenContextWatcher::Hooks watcherHooks;
+    watcherHooks.updateStatusItem = [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->statusItem_->update();
+    };
+    watcherHooks.feedNudge = [weak = weak_from_this()](const OpenContextWatcher::NudgeFeed& feed) {
+        if (const auto self = weak.lock())
+            reportToNudge(*self->nudge_, feed);
+    };
+    // The sync registrar's current-context notice joins the hooks here.
+    watcher_->start(std::move(watcherHooks));
     deskReturn_->start();
-    // The context monitor's hot key is registered here, and the daily summary's hourly check starts.
+    // The context monitor's hot key is registered here.
+    daySummaries_->checker().start();
     ruleTriggers_->start();
     updatePermissionState();
     updatePermissionTimer();

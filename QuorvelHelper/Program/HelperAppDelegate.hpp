@@ -17,6 +17,8 @@ namespace quorvel {
 class BrowserURLReader;
 class Clock;
 class ContextAnalyzer;
+class ContextStatusItem;
+class DaySummaryReporter;
 class DeskReturnTracker;
 class DesktopProbe;
 class FlowAutoOff;
@@ -25,6 +27,7 @@ class FrameRecorder;
 class MainAppLink;
 class MainAppWatcher;
 class NudgeWindow;
+class OpenContextWatcher;
 class ProcessRelay;
 class QuickJudge;
 class RecordingInterruptionObserver;
@@ -34,6 +37,7 @@ class SystemAwayEvents;
 class SystemTimeChanges;
 class TextFocusReleaser;
 class ThemeFollower;
+class TodayTotals;
 class WorkEnvironmentOpener;
 
 // The helper program's owner of everything long-lived: decides whether this process may run at
@@ -73,6 +77,7 @@ private:
 
     bool acquireInstanceLock();
     void makeServices();
+    void makeStatusItem();
     void registerRelayHandlers();
     void mainAppLaunched();
     void mainAppTerminated();
@@ -115,6 +120,10 @@ private:
     std::shared_ptr<MainAppLink> mainAppLink_;
     std::shared_ptr<MainAppWatcher> mainAppWatcher_;
     std::shared_ptr<WorkEnvironmentOpener> opener_;
+    std::shared_ptr<OpenContextWatcher> watcher_;
+    std::shared_ptr<TodayTotals> todayTotals_;
+    std::unique_ptr<ContextStatusItem> statusItem_;
+    std::shared_ptr<DaySummaryReporter> daySummaries_;
     std::shared_ptr<NudgeWindow> nudge_;
 };
 

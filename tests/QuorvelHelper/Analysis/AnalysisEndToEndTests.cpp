@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "tests/QuorvelHelper/Analysis/AnalysisStore.hpp"
+#include "tests/support/ClockText.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/SecretServiceSession.hpp"
@@ -52,17 +52,6 @@ const std::vector<std::string> builtInTasks { "logActivity", "link", "split", "c
 std::string modelFor(const std::string& rule)
 {
     return "model-" + rule;
-}
-
-// The clock text `seconds` after an "HH:MM:SS" text, within the day.
-std::string clockAfter(const std::string& clock, int seconds)
-{
-    const int total = (std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60
-                          + std::stoi(clock.substr(6, 2)) + seconds)
-        % 86400;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", total / 3600, total / 60 % 60, total % 60);
-    return text;
 }
 
 // The text part of a chat request's message and the JPEG images before it.
@@ -118,7 +107,7 @@ Json cannedAnswer(const std::string& model, const std::string& text)
         return { { "log",
             Json::array({ { { "start", start }, { "end", "" }, { "app", "XTerm" }, { "text", "Fixing the QRV-7 build" },
                               { "clues", Json::array({ "QRV-7" }) } },
-                { { "start", clockAfter(start, 30) }, { "end", "" }, { "app", "XTerm" },
+                { { "start", test::clockAfter(start, 30) }, { "end", "" }, { "app", "XTerm" },
                     { "text", "Writing the release notes" }, { "clues", Json::array({ "CHANGELOG" }) } } }) } };
     }
     if (model == modelFor("link")) {

@@ -6,14 +6,20 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "CapturePolicy/RecordingPause.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
+#include "Foundation/Json.hpp"
 #include "Platform/ProcessTable.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -56,10 +62,21 @@ protected:
 
     std::map<std::string, std::optional<std::string>> environment() const
     {
-        return { { "HOME", (folder / "home").string() }, { "XDG_DATA_HOME", (folder / "data").string() },
-            { "XDG_CONFIG_HOME", (folder / "config").string() }, { "XDG_CACHE_HOME", (folder / "cache").string() },
-            { "XDG_DATA_DIRS", (folder / "system").string() }, { "QT_QPA_PLATFORM", "offscreen" },
-            { "DISPLAY", display } };
+        std::map<std::string, std::optional<std::string>> variables { { "HOME", (folder / "home").string() },
+            { "XDG_DATA_HOME", (folder / "data").string() }, { "XDG_CONFIG_HOME", (folder / "config").string() },
+            { "XDG_CACHE_HOME", (folder / "cache").string() }, { "XDG_DATA_DIRS", (folder / "system").string() },
+            { "QT_QPA_PLATFORM", "offscreen" }, { "DISPLAY", display } };
+        if (sessionBus) {
+            // On the X display of the test, where Qt's tray item reaches the tray's watcher on this
+            // bus. Qt's X11 platform reads the keyboard map through libxkbcommon-x11, which
+            // AddressSanitizer's strict string checks take for an overflow.
+            variables["DBUS_SESSION_BUS_ADDRESS"] = sessionBus;
+            variables["QT_QPA_PLATFORM"] = "xcb";
+            variables["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0";
+            for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "QT_QPA_PLATFORMTHEME" })
+                variables[name] = std::nullopt;
+        }
+        return variables;
     }
     std::unique_ptr<test::Subprocess> startHelper()
     {
@@ -87,6 +104,7 @@ protected:
     fs::path helperProgram;
     std::string buildKey;
     std::optional<std::string> display; // none: no X display
+    std::optional<std::string> sessionBus; // none: the session bus of the test run
     std::shared_ptr<UserDefaults> helperSettings;
     std::unique_ptr<test::Subprocess> first, second, mainApp;
 };
@@ -185,6 +203,61 @@ TEST_F(HelperProgramTest, QuittingWhileRecordingFinishesASegmentThatReadsBack)
                                "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", segments.front() },
         {}, false, true });
     EXPECT_EQ(probe.readLine(), std::to_string(frameCount()));
+}
+
+// The labels of the tray item's menu as its watcher reads them over dbusmenu; empty while no
+// item is registered.
+std::vector<std::string> trayMenu(test::Subprocess& watcher)
+{
+    watcher.writeLine("read");
+    const auto line = watcher.readLine(60s);
+    if (!line)
+        return {};
+    const Json tray = parseJson(*line);
+    std::vector<std::string> labels;
+    if (!tray.value("registered", false))
+        return labels;
+    for (const Json& child : tray.at("menu").at("children"))
+        labels.push_back(child.at("properties").value("label", ""));
+    return labels;
+}
+
+TEST_F(HelperProgramTest, TheTrayItemListsTheOpenContextsAndFollowsStoreChangesOfTheApp)
+{
+    test::XvfbDesktop desktop({ .windowManager = false });
+    test::PrivateBus bus;
+    test::Subprocess watcher({ { "/usr/bin/python3", std::string(QUORVEL_SOURCE_DIR) + "/tests/support/sni-watcher/sni_watcher.py" },
+        { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+    ASSERT_EQ(watcher.readLine(), "ready");
+    display = desktop.display();
+    sessionBus = bus.address();
+
+    const double now = static_cast<double>(::time(nullptr));
+    insertContext({ .id = 1, .name = "Quarterly report", .createdAt = now, .lastActivityAt = now });
+    setRecording(true);
+    // Paused: no frame is recorded, so only the store's change notices reload the open contexts.
+    CaptureSettings::setRecordingPausedUntil(*helperSettings, RecordingPause::indefiniteDate);
+    mainApp = startMainApp();
+    first = startHelper();
+
+    std::vector<std::string> labels;
+    const auto lists = [&](const std::string& name) {
+        return [&, name] {
+            labels = trayMenu(watcher);
+            return std::any_of(labels.begin(), labels.end(),
+                [&](const std::string& label) { return label.find(name) != std::string::npos; });
+        };
+    };
+    ASSERT_TRUE(test::waitUntil(lists("Quarterly report"), 90s)) << testing::PrintToString(labels);
+
+    // The app changes the store and says so; the helper hears it over the relay.
+    insertContext({ .id = 2, .name = "Travel plans", .createdAt = now, .lastActivityAt = now });
+    mainApp->writeLine("forward ContextStoreDidChange");
+    mainApp->writeLine("notify ContextStoreDidChange");
+    EXPECT_TRUE(test::waitUntil(lists("Travel plans"), 50s)) << testing::PrintToString(labels);
+
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->wait(60s), 0);
 }
 
 } // namespace

@@ -1,0 +1,308 @@
+// One batch of the helper's analysis: ten minutes of recording (120 screens of a 1920x1080 X
+// display, one every 5 s, in one segment) through the screen-image, link and split passes of the
+// built-in rules, with an OpenAI-compatible provider on the loopback interface that answers at
+// once, and saved into a store holding a year of work. Run under an X display of 1920x1080
+// (xvfb-run -s "-screen 0 1920x1080x24").
+//   batchThroughLinkAndSplit: the whole batch, saved; goal: under 2 s, so that a day's launch
+//     backlog (144 batches) is worked off in under 5 minutes. peak_above_store_MB: the peak
+//     resident memory of the batches above what the process held with the store open; goal:
+//     under 200 MB.
+//   screenImagePass: the screen-image pass alone (frames read, picked, made JPEGs, the call).
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "ContextCore/Rules/ContextRule.hpp"
+#include "ContextStorage/ContextStore.hpp"
+#include "ContextStorage/FrameDatabase.hpp"
+#include "Foundation/Json.hpp"
+#include "Foundation/Runtime.hpp"
+#include "ModelCore/CodexRunner.hpp"
+#include "ModelCore/ModelConnections.hpp"
+#include "ModelCore/ModelGateway.hpp"
+#include "ModelCore/ModelKeychain.hpp"
+#include "ModelCore/ModelUsageStore.hpp"
+#include "Platform/CurlHttpClient.hpp"
+#include "Platform/SegmentWriter.hpp"
+#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/X11ScreenCapture.hpp"
+#include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
+#include "QuorvelHelper/Analysis/AnalysisRun.hpp"
+#include "bench/ScratchFolder.hpp"
+#include "bench/XtermScene.hpp"
+#include "bench/YearOfWork.hpp"
+#include "tests/support/ClockText.hpp"
+#include "tests/support/Coroutines.hpp"
+#include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/MemorySecretStore.hpp"
+
+namespace quorvel {
+namespace {
+
+using test::LoopbackHttpServer;
+
+constexpr int framesPerBatch = 120;
+constexpr int captureInterval = 5;
+constexpr double batchSeconds = framesPerBatch * captureInterval;
+// The batches follow one another from the evening of the year's last day.
+const double firstBatch = bench::firstDay + (bench::days - 1) * bench::day + 17.5 * bench::hour;
+const std::vector<BuiltInRule> rules { BuiltInRule::logActivity, BuiltInRule::link, BuiltInRule::split };
+
+// The text of a chat request's message.
+std::string promptOf(const Json& body)
+{
+    const Json& content = body.at("messages").at(0).at("content");
+    if (content.is_string())
+        return content.get<std::string>();
+    return content.back().at("text").get<std::string>();
+}
+
+// What a model answers at once: a log of one activity a minute, linked by turns to the newest
+// stored context and to a new one; sessions by the gap. Every list the schema requires is there.
+LoopbackHttpServer::Response provide(const LoopbackHttpServer::Request& request)
+{
+    if (request.method == "GET")
+        return LoopbackHttpServer::Response::json(200, R"({"data":[{"id":"bench-model"}]})");
+    const Json body = parseJson(request.body);
+    const std::string prompt = promptOf(body);
+    Json answer = Json::object();
+    for (const Json& key : body.at("response_format").at("json_schema").at("schema").at("required"))
+        answer[key.get<std::string>()] = Json::array();
+    if (answer.contains("log")) {
+        const auto period = prompt.find("Period: ");
+        const std::string start = period == std::string::npos ? "00:00:00" : prompt.substr(period + 8, 8);
+        for (int minute = 0; minute < 10; ++minute)
+            answer["log"].push_back({ { "start", test::clockAfter(start, minute * 60) }, { "end", "" }, { "app", "XTerm" },
+                { "text", "Editing FrameRecorder.cpp, step " + std::to_string(minute + 1) },
+                { "clues", Json::array({ "FrameRecorder.cpp", "segment frame" }) } });
+    }
+    if (answer.contains("attach")) {
+        for (int activity = 1; activity <= 10; ++activity)
+            answer["attach"].push_back({ { "activity_id", "a" + std::to_string(activity) },
+                { "context_id", activity % 2 ? "c1" : "n1" }, { "reason", "same work" } });
+        answer["create"] = Json::array({ { { "new_key", "n1" }, { "productivity", "productive" },
+            { "name", "Recorder tests" }, { "about", "Segment handling" } } });
+    }
+    const Json reply = { { "choices",
+                             Json::array({ { { "message", { { "role", "assistant" }, { "content", answer.dump() } } },
+                                 { "finish_reason", "stop" } } }) },
+        { "usage", { { "prompt_tokens", 9000 }, { "completion_tokens", 600 } } } };
+    return LoopbackHttpServer::Response::json(200, reply.dump());
+}
+
+// Resident memory now and at its peak, in MB (the peak can be reset).
+double statusMegabytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field + ":"))
+            return std::stod(line.substr(field.size() + 1)) / 1024;
+    }
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The year's store, the gateway over the loopback provider and the passes, with a recorded
+// segment of the scene that every batch shows again under a name of its own.
+class Analysis {
+public:
+    Analysis()
+    {
+        ::setenv("TZ", "UTC", 1);
+        const auto file = folder.path() / "quorvel.sqlite";
+        store = ContextStore::open(file, [](const std::string&) { return std::nullopt; });
+        bench::fillYear(file);
+        frames = std::make_unique<FrameDatabase>(file, [](const std::string&) { return std::nullopt; });
+        record();
+
+        server.setHandler(provide);
+        const auto keychain = std::make_shared<ModelKeychain>(std::make_shared<test::MemorySecretStore>(), "co.brenlow.quorvel");
+        ModelConnections::Environment environment;
+        environment.keychain = keychain;
+        connections = std::make_shared<ModelConnections>(std::move(environment));
+        const Uuid id = *connections->add(ModelKind::compatible, "Loopback", Url::parse(server.url("/v1")), std::string("sk-bench"));
+        connections->setStatus(ConnectionStatus::connected, id);
+        for (const auto rule : rules)
+            connections->assign(ModelInfo { "bench-model", "Bench", {} }, id, std::string(rawValue(rule)));
+        mainThread = std::thread([this] { mainContext.run(); });
+        gateway = ModelGateway::make({ .main = mainContext.get_executor(),
+            .connections = connections,
+            .keychain = keychain,
+            .client = ProviderClient(std::make_shared<CurlHttpClient>(), Runtime::shared().clock()),
+            .codex = CodexRunner::shared(),
+            .clock = Runtime::shared().clock(),
+            .hosts = {},
+            .usage = ModelUsageStore::open(file, { mainContext.get_executor(), nullptr }),
+            .language = {} });
+
+        passes = std::make_unique<AnalysisModelPasses>(AnalysisModelPasses::Environment {
+            .store = store,
+            .answer = [gateway = gateway](std::string rule, ModelTask task, std::string instructions, std::string prompt,
+                          std::string schema, std::vector<Bytes> images, std::vector<RuleAction> actions,
+                          CancellationToken token) {
+                return gateway->answer(std::move(rule), task, std::move(instructions), std::move(prompt),
+                    std::move(schema), std::move(images), std::move(actions), std::move(token));
+            },
+            .now = [this] { return Date(firstBatch + (batches + 1) * batchSeconds); },
+            .calendar = [] { return AppCalendar("en_US", "UTC"); },
+            .language = [] { return AppLanguage::Resolved::english; },
+            .captureInterval = [] { return captureInterval; },
+            .sessionGap = [] { return 3600.0; },
+            .frameReader = [] { return makeSegmentFrameReader(); },
+            .ruleIsOn = [](std::string) -> boost::asio::awaitable<bool> { co_return true; },
+            .analyzingSince = []() -> boost::asio::awaitable<std::optional<Date>> { co_return std::nullopt; },
+        });
+    }
+
+    ~Analysis()
+    {
+        test::blockOn(Runtime::shared().executor(), gateway->stop());
+        mainWork.reset();
+        mainThread.join();
+    }
+
+    // The next ten minutes of recording: the scene's segment under a new name, its frames indexed.
+    AnalysisBatch nextBatch()
+    {
+        const double first = firstBatch + batches * batchSeconds;
+        const auto path = folder.path() / ("batch" + std::to_string(batches++) + ".mp4");
+        std::filesystem::create_hard_link(segment, path);
+        for (int index = 0; index < framesPerBatch; ++index) {
+            FrameDatabase::Frame frame;
+            frame.capturedAt = Date(first + index * captureInterval);
+            frame.segmentPath = path.string();
+            frame.frameIndex = index;
+            frame.bundleID = "org.example.XTerm";
+            frame.windowTitle = "FrameRecorder.cpp";
+            frames->insertFrame(frame);
+        }
+        const double last = first + (framesPerBatch - 1) * captureInterval;
+        return { { { path.string(), Date(first), Date(last), framesPerBatch } }, false, Date(last + captureInterval) };
+    }
+
+    // The model calls recorded so far, and those that failed and were tried again.
+    std::pair<std::int64_t, std::int64_t> modelCalls() const
+    {
+        SQLiteConnection db(folder.path() / "quorvel.sqlite");
+        const auto counts = db.query("SELECT COUNT(*), COALESCE(SUM(succeeded = 0), 0) FROM model_calls", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); });
+        return counts.front();
+    }
+
+    std::shared_ptr<AnalysisRun> logActivities(AnalysisBatch batch)
+    {
+        auto run = std::make_shared<AnalysisRun>();
+        run->batch = std::move(batch);
+        auto log = passes->logActivities(rule(BuiltInRule::logActivity), run, {});
+        test::blockOn(Runtime::shared().executor(), std::move(log), std::chrono::seconds(120));
+        return run;
+    }
+
+    // The chain of a batch: its activities logged, linked and placed into sessions, then saved.
+    void analyse(AnalysisBatch batch)
+    {
+        const auto run = logActivities(std::move(batch));
+        auto link = passes->linkActivities(rule(BuiltInRule::link), *run->plan, {});
+        BatchPlan plan = test::blockOn(Runtime::shared().executor(), std::move(link), std::chrono::seconds(120));
+        auto split = passes->splitSessions(rule(BuiltInRule::split), plan, {});
+        plan.sessions = test::blockOn(Runtime::shared().executor(), std::move(split), std::chrono::seconds(120));
+        store->applyBatchPlan(plan, 22);
+    }
+
+private:
+    static ContextRule rule(BuiltInRule builtIn) { return ContextRule::builtIn(builtIn, AppLanguage::Resolved::english, true); }
+
+    // 120 screens of the scene, taken as fast as they come, in one segment as the recorder writes it.
+    void record()
+    {
+        const bench::XtermScene scene(20);
+        X11DesktopProbe probe;
+        X11ScreenCapture capture;
+        std::unique_ptr<SegmentWriter> writer;
+        for (int index = 0; index < framesPerBatch; ++index) {
+            const PixelImage image = capture.capture({ probe.monitorUnderPointer().value_or(DisplayMonitor {}), {}, {} });
+            if (!writer)
+                writer = openSegmentWriter(segment, image.width, image.height);
+            writer->append(image);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        writer->finish();
+    }
+
+    bench::ScratchFolder folder;
+    const std::filesystem::path segment = folder.path() / "scene.mp4";
+    std::shared_ptr<ContextStore> store;
+    std::unique_ptr<FrameDatabase> frames;
+    LoopbackHttpServer server;
+    boost::asio::io_context mainContext;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mainWork {
+        mainContext.get_executor()
+    };
+    std::thread mainThread;
+    std::shared_ptr<ModelConnections> connections;
+    std::shared_ptr<ModelGateway> gateway;
+    std::unique_ptr<AnalysisModelPasses> passes;
+    int batches = 0;
+};
+
+Analysis& analysis()
+{
+    static Analysis shared;
+    return shared;
+}
+
+void batchThroughLinkAndSplit(benchmark::State& state)
+{
+    if (!bench::hasDisplay(state))
+        return;
+    Analysis& work = analysis();
+    const double withStore = statusMegabytes("VmRSS");
+    resetPeakMemory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto batch = work.nextBatch();
+        state.ResumeTiming();
+        work.analyse(std::move(batch));
+    }
+    state.counters["peak_above_store_MB"] = statusMegabytes("VmHWM") - withStore;
+    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM");
+    const auto [calls, failed] = work.modelCalls();
+    state.counters["model_calls"] = static_cast<double>(calls);
+    state.counters["failed_calls"] = static_cast<double>(failed);
+}
+BENCHMARK(batchThroughLinkAndSplit)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void screenImagePass(benchmark::State& state)
+{
+    if (!bench::hasDisplay(state))
+        return;
+    Analysis& work = analysis();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto batch = work.nextBatch();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(work.logActivities(std::move(batch)));
+    }
+}
+BENCHMARK(screenImagePass)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace quorvel
