@@ -134,6 +134,7 @@ public:
     const std::optional<ContextSelection>& selection() const { return selection_; }
     const ContextRowPlacement& placement() const { return placement_; }
     bool isToday() const;
+    bool isActive() const { return isActive_; }
     bool followsNow() const { return followsNow_; }
     bool isClosedGroupExpanded() const { return isClosedGroupExpanded_; }
     ContextRowOrder openRowOrder() const;

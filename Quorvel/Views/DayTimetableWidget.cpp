@@ -4,15 +4,21 @@
 #include <chrono>
 #include <cmath>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
 
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Views/DayTimetablePainter.hpp"
+#include "SharedUI/MenuBuilder.hpp"
 
 namespace quorvel {
 
@@ -24,6 +30,7 @@ DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     listener_ = model_.listeners().add([this](DayTimetable::Change change) {
         if (change == DayTimetable::Change::content || change == DayTimetable::Change::events)
             contentChanged();
@@ -57,6 +64,20 @@ void DayTimetableWidget::setProjectLookup(ProjectLookup lookup)
 {
     projects_ = std::move(lookup);
     viewport()->update();
+}
+
+void DayTimetableWidget::setContextMenu(
+    std::function<std::vector<MenuItem>(std::int64_t)> build, const ShortcutStore* shortcuts)
+{
+    buildMenu_ = std::move(build);
+    shortcuts_ = shortcuts;
+}
+
+void DayTimetableWidget::setMergeDrop(
+    std::function<void(std::int64_t, std::int64_t)> confirm, std::function<bool()> isSheetOpen)
+{
+    confirmMerge_ = std::move(confirm);
+    isSheetOpen_ = std::move(isSheetOpen);
 }
 
 void DayTimetableWidget::setNameColumnResizer(std::function<void(double)> resize)
@@ -93,6 +114,30 @@ void DayTimetableWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     DayTimetablePainter(model_, projects_, painter, offset(), viewport()->size()).paint();
+    paintDropHighlight(painter);
+}
+
+// The drop target's row, over the whole visible width, cut to the part below the pinned header.
+void DayTimetableWidget::paintDropHighlight(QPainter& painter) const
+{
+    const auto target = drop_.drag().target;
+    const auto* placed = target ? model_.placement().row(*target) : nullptr;
+    if (!placed)
+        return;
+    const double top = model_.topHeight();
+    const QRectF band(4, top + placed->y + 1 - offset().y(), std::max(0, viewport()->width() - 8), 70);
+    painter.save();
+    painter.setClipRect(QRectF(0, top, viewport()->width(), std::max(0.0, viewport()->height() - top)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor accent = palette().color(QPalette::Highlight);
+    QPainterPath path;
+    path.addRoundedRect(band.adjusted(1, 1, -1, -1), 7, 7); // the 2-point line drawn inside the edge
+    accent.setAlphaF(0.1);
+    painter.fillPath(path, accent);
+    accent.setAlphaF(1);
+    painter.setPen(QPen(accent, 2));
+    painter.drawPath(path);
+    painter.restore();
 }
 
 void DayTimetableWidget::resizeEvent(QResizeEvent* event)
@@ -159,6 +204,9 @@ void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
     const QPointF point = event->position();
     if (event->button() != Qt::LeftButton)
         return;
+    if (event->modifiers().testFlag(Qt::ControlModifier)
+        && showContextMenu(point, event->globalPosition().toPoint()))
+        return;
     if (overResizeHandle(point)) {
         resizeStart_ = { event->globalPosition().x(), model_.nameColumnWidth() };
         return;
@@ -170,10 +218,23 @@ void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
         model_.select(*id);
     else
         model_.clearSelection();
+    if (const auto name = nameAt(point))
+        dragStart_ = { point, *name };
 }
 
 void DayTimetableWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    if (dragStart_ && event->buttons().testFlag(Qt::LeftButton)
+        && (event->position() - dragStart_->first).manhattanLength() >= QApplication::startDragDistance()) {
+        const std::int64_t contextID = dragStart_->second;
+        dragStart_.reset();
+        startDrag(contextID);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton && drop_.drag() != ContextRowDrop::Drag {}) {
+        drop_.reset(); // a drag that ended elsewhere
+        viewport()->update();
+    }
     if (resizeStart_) {
         const double width = resizeStart_->second + event->globalPosition().x() - resizeStart_->first;
         if (resizeNameColumn_)
@@ -188,6 +249,109 @@ void DayTimetableWidget::mouseMoveEvent(QMouseEvent* event)
 void DayTimetableWidget::mouseReleaseEvent(QMouseEvent*)
 {
     resizeStart_.reset();
+    dragStart_.reset();
+}
+
+// The context whose name lies under a point of the viewport: in the name column, in a row.
+std::optional<std::int64_t> DayTimetableWidget::nameAt(QPointF point) const
+{
+    if (point.x() >= model_.nameColumnWidth() - resizeHandleWidth || point.y() < model_.topHeight())
+        return std::nullopt;
+    const QPointF content = point + offset();
+    return model_.contextID({ content.x(), content.y() });
+}
+
+bool DayTimetableWidget::showContextMenu(QPointF point, QPoint globalPoint)
+{
+    if (!buildMenu_ || !model_.isActive() || QApplication::activeModalWidget() || point.y() < model_.topHeight())
+        return false;
+    const QPointF content = point + offset();
+    const auto id = model_.contextID({ content.x(), content.y() });
+    if (!id)
+        return false;
+    if (model_.selection() != ContextSelection::context(*id))
+        model_.select(*id);
+    const auto items = buildMenu_(*id);
+    if (items.empty())
+        return false;
+    auto* menu = new QMenu(this); // owned by the widget until it closes
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    MenuBuilder::fill(*menu, items, shortcuts_);
+    contextMenu_ = menu;
+    menu->popup(globalPoint);
+    return true;
+}
+
+void DayTimetableWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The event comes from the viewport or, passed on, from a scroll bar: only a point inside the
+    // viewport counts. Keyboard requests have no context under a pointer.
+    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
+    if (event->reason() != QContextMenuEvent::Mouse || !viewport()->rect().contains(point)
+        || !showContextMenu(point, event->globalPos()))
+        event->ignore();
+}
+
+void DayTimetableWidget::startDrag(std::int64_t contextID)
+{
+    auto* data = new QMimeData; // the drag owns it
+    data->setText(QString::number(contextID));
+    auto* drag = new QDrag(this); // deleted by Qt when the drag ends
+    drag->setMimeData(data);
+    drop_.start(contextID);
+    drag->exec(Qt::MoveAction);
+    if (drop_.drag() != ContextRowDrop::Drag {}) {
+        drop_.exit();
+        viewport()->update();
+    }
+}
+
+ContextRowDrop::Geometry DayTimetableWidget::dropGeometry() const
+{
+    const QPointF origin = offset();
+    return { &model_.placement(), model_.topHeight(), { origin.x(), origin.y() } };
+}
+
+void DayTimetableWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this && drop_.validate() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DayTimetableWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QPointF content = event->position() + offset();
+    const bool takes = event->source() == this
+        && drop_.update(dropGeometry(), { content.x(), content.y() }, isSheetOpen_ && isSheetOpen_());
+    viewport()->update();
+    if (takes)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DayTimetableWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    drop_.exit();
+    viewport()->update();
+}
+
+void DayTimetableWidget::dropEvent(QDropEvent* event)
+{
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    const QPointF content = event->position() + offset();
+    const std::string text = event->mimeData()->hasText() ? event->mimeData()->text().toStdString() : std::string();
+    const auto merge = drop_.perform(dropGeometry(), { content.x(), content.y() },
+        event->mimeData()->hasText() ? std::optional<std::string_view>(text) : std::nullopt);
+    viewport()->update();
+    event->acceptProposedAction();
+    if (merge && confirmMerge_)
+        confirmMerge_(merge->first, merge->second);
 }
 
 bool DayTimetableWidget::viewportEvent(QEvent* event)

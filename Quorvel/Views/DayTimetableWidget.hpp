@@ -5,17 +5,30 @@
 #include <optional>
 
 #include <QAbstractScrollArea>
+#include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 #include "ContextCore/Records/ProjectRecord.hpp"
+#include "Quorvel/Timetable/ContextRowDrop.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/MenuItem.hpp"
+
+
+class QPainter;
 
 namespace quorvel {
+
+class ShortcutStore;
 
 // The day timetable's scroll area: it paints the model's rows under the pinned header, the
 // pinned name column and the corner, scrolls where the model asks, and hands clicks, wheel
 // scrolls, scroll-bar drags and the name column's resize drag to the model. A user scroll ends
 // following now; the model's own scrolls do not. The now marker moves every minute.
+// A right click (or a control-click) on a context's name or bars selects it and opens its context
+// menu, unless a modal dialog is up; clicks on the scroll bars never reach it. A context's name
+// can be dragged onto another row to ask for a merge: only a drag that started in this name column
+// and still carries the dragged context's id is taken.
 class DayTimetableWidget : public QAbstractScrollArea {
 public:
     using ProjectLookup = std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)>;
@@ -27,6 +40,15 @@ public:
     ~DayTimetableWidget() override;
 
     void setProjectLookup(ProjectLookup lookup);
+    // The entries of a context's menu (none: no menu), with the user's shortcuts from `shortcuts`.
+    void setContextMenu(std::function<std::vector<MenuItem>(std::int64_t contextID)> build, const ShortcutStore* shortcuts);
+    // What a drop of a dragged name asks for: the merge of source into target; refused while
+    // `isSheetOpen` says a merge sheet is up.
+    void setMergeDrop(std::function<void(std::int64_t source, std::int64_t target)> confirm,
+        std::function<bool()> isSheetOpen);
+    // The context menu on screen, if any.
+    QMenu* contextMenu() const { return contextMenu_; }
+    const ContextRowDrop& drop() const { return drop_; }
     // Called with the proposed width while the user drags the name column's edge; without one
     // the model takes the width as it comes.
     void setNameColumnResizer(std::function<void(double)> resize);
@@ -40,6 +62,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void contentChanged();
@@ -47,12 +74,24 @@ private:
     QPointF offset() const;
     bool overResizeHandle(QPointF point) const;
     bool headerClick(QPointF point);
+    bool showContextMenu(QPointF point, QPoint globalPoint);
+    std::optional<std::int64_t> nameAt(QPointF point) const;
+    void startDrag(std::int64_t contextID);
+    ContextRowDrop::Geometry dropGeometry() const;
+    void paintDropHighlight(QPainter& painter) const;
 
     DayTimetable& model_;
     ModelListeners<DayTimetable::Change>::Id listener_;
     ProjectLookup projects_;
     std::function<void(double)> resizeNameColumn_;
     std::optional<std::pair<double, double>> resizeStart_; // pointer x and column width at the start
+    std::function<std::vector<MenuItem>(std::int64_t)> buildMenu_;
+    const ShortcutStore* shortcuts_ = nullptr;
+    QPointer<QMenu> contextMenu_;
+    std::function<void(std::int64_t, std::int64_t)> confirmMerge_;
+    std::function<bool()> isSheetOpen_;
+    std::optional<std::pair<QPointF, std::int64_t>> dragStart_; // press point and context in the name column
+    ContextRowDrop drop_;
     QTimer minuteTimer_;
 };
 

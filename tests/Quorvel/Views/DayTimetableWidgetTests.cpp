@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -153,6 +154,22 @@ TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
     EXPECT_TRUE(model->followsNow()); // the test's own scrolls were not the user's
     widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_FALSE(model->followsNow());
+}
+
+TEST_F(DayTimetableWidgetTest, TextDroppedFromElsewhereIsRefusedAndMergesNothing)
+{
+    bool merged = false;
+    widget->setMergeDrop([&merged](std::int64_t, std::int64_t) { merged = true; }, [] { return false; });
+    QMimeData text;
+    text.setText("2"); // an id, but not from a drag of this timetable
+    const QPointF point(300, model->topHeight() + model->placement().rows.front().y + 36);
+    QDragEnterEvent enter(point.toPoint(), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(point, Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget->viewport(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_FALSE(merged);
 }
 
 } // namespace
