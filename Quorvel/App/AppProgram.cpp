@@ -1,6 +1,5 @@
 #include "Quorvel/App/AppProgram.hpp"
 
-#include <atomic>
 #include <future>
 #include <string>
 #include <vector>
@@ -13,11 +12,9 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/ProcessRelay.hpp"
-#include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/Bundle.hpp"
 #include "Platform/DBusInstanceChannel.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/QuitSignals.hpp"
@@ -25,7 +22,7 @@
 #include "Quorvel/App/MainWindow.hpp"
 #include "Quorvel/AppInstance.hpp"
 #include "Quorvel/MainWindowSelection.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/ProgramApplication.hpp"
 
 namespace quorvel {
 namespace {
@@ -63,32 +60,8 @@ int AppProgram::run(int argc, char** argv)
     AppChannel::addPeerSuite();
     const std::vector<std::string> arguments(argv, argv + argc);
 
-    // The desktop knows the app's windows by its identifier: the desktop file name and both
-    // parts of WM_CLASS.
-    const std::string identifier = AppChannel::bundleIdentifier();
-    std::vector<std::string> qtArguments { argc > 0 ? argv[0] : "quorvel", "-name", identifier };
-    std::vector<char*> qtArgv;
-    for (auto& argument : qtArguments)
-        qtArgv.push_back(argument.data());
-    int qtArgc = static_cast<int>(qtArgv.size());
-    qtArgv.push_back(nullptr);
-    QApplication::setApplicationName(QString::fromStdString(identifier));
-    QApplication::setDesktopFileName(QString::fromStdString(identifier));
-    std::atomic<bool> isClosing = false; // outlives the application (see below)
-    QApplication application(qtArgc, qtArgv.data());
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Once the event loop has ended, work handed to the main executor is dropped: destroying the
-    // events still queued (a store read's resumption, say) may hand it more, and posting while the
-    // application is torn down would deadlock on Qt's event list.
-    MainExecutor::bind([&application, &isClosing](MoveOnlyFunction<void()> work) {
-        if (!isClosing.load())
-            QMetaObject::invokeMethod(&application, std::move(work), Qt::QueuedConnection);
-    });
-
-    if (const auto bundle = Bundle::main()) {
-        setLocalizedStringTablesFolder(bundle->resourceFolder());
-        SymbolIcons::setFolder(bundle->resource("icons"));
-    }
+    ProgramApplication program(argc, argv, "quorvel");
+    auto& application = program.application();
 
     AppDelegate delegate(MainWindowSelection::shared());
 
@@ -123,8 +96,7 @@ int AppProgram::run(int argc, char** argv)
     });
     QMetaObject::invokeMethod(
         &application, [&delegate, &arguments] { delegate.startServices(arguments); }, Qt::QueuedConnection);
-    const int status = QApplication::exec();
-    isClosing = true;
+    const int status = program.exec();
     // The main windows are picked out before any goes: each takes its menus, which are top-level
     // widgets too, with it.
     std::vector<QPointer<MainWindow>> mainWindows;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QApplication;
+
+namespace quorvel {
+
+// The Qt application of a windowed program of the installation. The desktop knows the program's
+// windows by the bundle identifier (the desktop file name and both parts of WM_CLASS); the main
+// executor posts to its event loop; the bundle's string tables and icons are in use. Closing the
+// window does not quit.
+class ProgramApplication {
+public:
+    // `fallbackName` stands for the program's path when the system gave none.
+    ProgramApplication(int argc, char** argv, std::string_view fallbackName);
+    ~ProgramApplication();
+    ProgramApplication(const ProgramApplication&) = delete;
+    ProgramApplication& operator=(const ProgramApplication&) = delete;
+
+    QApplication& application() { return *application_; }
+
+    // Runs the event loop until the program quits and answers its status. Once the loop has
+    // ended, work handed to the main executor is dropped: destroying the events still queued (a
+    // store read's resumption, say) may hand it more, and posting while the application is torn
+    // down would deadlock on Qt's event list.
+    int exec();
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<char*> argv_;
+    int argc_ = 0;
+    std::atomic<bool> isClosing_ = false; // outlives the application, whose executor reads it
+    std::unique_ptr<QApplication> application_;
+};
+
+} // namespace quorvel
