@@ -17,12 +17,16 @@
 #include "Quorvel/Views/ContentViewWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "SharedUI/FlowBarDisplay.hpp"
+#include "SharedUI/FlowBarWidget.hpp"
+#include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/TodayTotals.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
 
 namespace quorvel {
 namespace {
 
-// Today holds the open context 1 with an hour of activity.
+// Today holds the open context 1 with an hour of activity; recording is off.
 class MainWindowContentTest : public test::ModelFixture {
 protected:
     MainWindowContentTest()
@@ -30,6 +34,7 @@ protected:
         insertContext({ .id = 1, .name = "Writing", .createdAt = at(9), .lastActivityAt = noon.adding(-60).secondsSince1970() });
         insertActivity(101, 1, at(10), at(11));
         tracker->start();
+        flow.start();
         window = new MainWindow(selection, { [] { return false; }, [] {}, center }, content());
         window->show();
         settle();
@@ -53,7 +58,9 @@ protected:
             },
             [] {} };
         return { { environment(), settings, tracker, {}, {}, {} },
-            { { calendar, language, clock, settings, nullptr }, language, {} }, [this] { return store; },
+            { { calendar, language, clock, settings, nullptr }, language, {},
+                { &flow, &totals, &display, settings, clock, calendar, language, {} } },
+            [this] { return store; },
             std::move(menus), actions() };
     }
 
@@ -98,6 +105,10 @@ protected:
 
     std::shared_ptr<OpenContextTracker> tracker
         = OpenContextTracker::make([this] { return std::shared_ptr<DayReader>(reader); }, center, context.get_executor());
+    FlowModeState flow { { settings, nullptr, center, [] { return FlowState {}; }, [](bool) { return true; },
+        [](UsageEvent) {} } };
+    TodayTotals totals { context.get_executor(), { store, settings, clock, [this] { return wall.calendar(); } } };
+    FlowBarDisplay display { settings, center };
     MainWindowSelection selection;
     bool hasMergeSheet = false;
     std::vector<UsageEvent::Control> clicks;
@@ -162,6 +173,24 @@ TEST_F(MainWindowContentTest, TheRowMenuOffersOnlyWhatTheWindowCanAnswer)
     EXPECT_EQ(sheet->sourceID, 1);
     EXPECT_FALSE(sheet->targetID);
     EXPECT_EQ(clicks, std::vector { UsageEvent::Control::contextMenuMergeSearch });
+}
+
+TEST_F(MainWindowContentTest, TheFlowBarShowsWhileRecordingIsOnAtTheBottomOfTheDetailColumn)
+{
+    FlowBarWidget* bar = child<ContentViewWidget>().flowBarWidget();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    settings->set("recordingEnabled", true);
+    flow.refresh();
+    ASSERT_TRUE(bar->isVisible());
+    const QWidget& column = *bar->parentWidget();
+    EXPECT_EQ(bar->geometry().bottom() + 1, column.height() - 24);
+    EXPECT_EQ(bar->x(), 16 + (column.width() - 32 - bar->width()) / 2); // centred: nothing is selected
+
+    settings->set("recordingEnabled", false);
+    flow.refresh();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 } // namespace
