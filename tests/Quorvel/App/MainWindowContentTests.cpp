@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -191,6 +192,35 @@ TEST_F(MainWindowContentTest, TheFlowBarShowsWhileRecordingIsOnAtTheBottomOfTheD
     settings->set("recordingEnabled", false);
     flow.refresh();
     EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
+{
+    const auto menuTitled = [this](const char* key) -> QMenu* {
+        const auto title = QString::fromStdString(localizedString(key, AppLanguage::Resolved::english));
+        for (auto* action : window->menuBar()->actions()) {
+            if (action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    };
+    QMenu* contextMenu = menuTitled("commandContextMenu");
+    ASSERT_NE(contextMenu, nullptr);
+    ASSERT_NE(titled(*contextMenu, "contextDeleteMenu"), nullptr);
+    EXPECT_FALSE(titled(*contextMenu, "contextDeleteMenu")->isEnabled()); // nothing selected
+
+    window->content()->setSelection(ContextSelection::context(1));
+    QAction* remove = titled(*contextMenu, "contextDeleteMenu");
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    auto* alert = window->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->text().contains("Writing"));
+    // While it shows, the menus' commands are off.
+    EXPECT_FALSE(titled(*contextMenu, "contextDeleteMenu")->isEnabled());
+    alert->reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(titled(*contextMenu, "contextDeleteMenu")->isEnabled());
 }
 
 } // namespace
