@@ -49,13 +49,14 @@ boost::asio::awaitable<std::optional<UpdateItem>> UpdateService::check(Cancellat
     co_return UpdateFeed::offer(items, configuration_.running(), configuration_.architecture);
 }
 
-boost::asio::awaitable<UpdateService::Staged> UpdateService::prepare(UpdateItem item, CancellationToken token) const
+boost::asio::awaitable<UpdateService::Staged> UpdateService::prepare(
+    UpdateItem item, CancellationToken token, UpdateDownloader::Progress progress) const
 {
     UpdateWorkspace workspace(configuration_.installation);
     const UpdateDownloader downloader(http_, configuration_.publicKey);
     UpdateDownloader::Archive archive { .url = item.url, .length = item.length, .signature = item.signature };
     const auto archiveFile = workspace.archive();
-    co_await downloader.download(std::move(archive), archiveFile, token);
+    co_await downloader.download(std::move(archive), archiveFile, token, std::move(progress));
     const auto bundle = UpdateArchive::unpack(archiveFile, workspace.staging(), std::string(archiveFolder));
     checkBundle(bundle, configuration_, item);
     std::error_code ignored; // the archive is no longer needed; the workspace goes in the end anyway

@@ -12,6 +12,7 @@
 #include "AppSupport/UpdateFeed.hpp"
 #include "Foundation/CancellationToken.hpp"
 #include "Platform/HttpClient.hpp"
+#include "Platform/UpdateDownloader.hpp"
 #include "Platform/UpdateWorkspace.hpp"
 
 namespace quorvel {
@@ -43,9 +44,11 @@ public:
     // tooManyRedirects, transport, invalidFeed), or Cancelled.
     boost::asio::awaitable<std::optional<UpdateItem>> check(CancellationToken token) const;
 
-    // Fetches, verifies and unpacks `item`. Throws UpdateError (every code but invalidFeed), or
-    // Cancelled; nothing of the attempt is left behind then.
-    boost::asio::awaitable<Staged> prepare(UpdateItem item, CancellationToken token) const;
+    // Fetches, verifies and unpacks `item`, telling `progress` of the archive's bytes as they
+    // arrive. Throws UpdateError (every code but invalidFeed), or Cancelled; nothing of the attempt
+    // is left behind then.
+    boost::asio::awaitable<Staged> prepare(
+        UpdateItem item, CancellationToken token, UpdateDownloader::Progress progress = {}) const;
 
     // Puts the staged bundle in the installation's place. The previous installation stays in the
     // workspace until UpdateWorkspace::removeLeftovers runs in the new app. Throws UpdateError

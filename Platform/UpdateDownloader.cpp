@@ -60,7 +60,7 @@ UpdateDownloader::UpdateDownloader(std::shared_ptr<HttpClient> http, ArchiveSign
 }
 
 boost::asio::awaitable<void> UpdateDownloader::download(
-    Archive archive, std::filesystem::path file, CancellationToken token) const
+    Archive archive, std::filesystem::path file, CancellationToken token, Progress progress) const
 {
     if (!HttpsFetch::isHttps(archive.url))
         throw UpdateError(
@@ -94,6 +94,8 @@ boost::asio::awaitable<void> UpdateDownloader::download(
             piece = piece.subspan(static_cast<std::size_t>(count));
             written += static_cast<std::uint64_t>(count);
         }
+        if (progress)
+            progress(written);
     };
     try {
         co_await HttpsFetch::get(*http_, std::move(request), transferTimeout, token);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
@@ -35,10 +36,14 @@ public:
 
     UpdateDownloader(std::shared_ptr<HttpClient> http, ArchiveSignature::PublicKey key);
 
+    // Told the number of bytes written so far after each piece, on the HTTP client's thread.
+    using Progress = std::function<void(std::uint64_t received)>;
+
     // Downloads `archive` into `file`, which must not exist yet (made 0600), and verifies it.
     // On any failure the file is removed and UpdateError is thrown (insecureAddress,
     // tooManyRedirects, transport, sizeMismatch, badSignature, fileSystem), or Cancelled.
-    boost::asio::awaitable<void> download(Archive archive, std::filesystem::path file, CancellationToken token) const;
+    boost::asio::awaitable<void> download(
+        Archive archive, std::filesystem::path file, CancellationToken token, Progress progress = {}) const;
 
 private:
     std::shared_ptr<HttpClient> http_;

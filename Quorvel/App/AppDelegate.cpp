@@ -21,6 +21,7 @@
 #include "Platform/SystemAwayEvents.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/AppUpdater.hpp"
 #include "Quorvel/AwayTracker.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/LaunchArguments.hpp"
@@ -32,7 +33,9 @@
 #include "Quorvel/OpenContextTracker.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "Quorvel/Views/CalendarAccessDialog.hpp"
+#include "Quorvel/Views/UpdateWindow.hpp"
 #include "Platform/IcsCalendarSource.hpp"
+#include "Platform/ProcessLauncher.hpp"
 #include "SharedUI/SiteIconFetcher.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/FlowBarDisplay.hpp"
@@ -119,11 +122,50 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     const auto launcher = HelperLauncher::shared();
     launcher->start();
     launcher->autoRegisterLoginItem();
+    startUpdates();
 
     if (const auto contextID = LaunchArguments::showContext(arguments))
         selection_.select(*contextID);
     selection_.openWindow = [this] { openMainWindow(); };
     openMainWindow();
+}
+
+void AppDelegate::startUpdates()
+{
+    std::optional<UpdateService> service;
+    if (auto configuration = UpdateConfiguration::load(AppChannel::identity()))
+        service.emplace(std::move(*configuration), HttpClient::shared());
+    const auto launcher = HelperLauncher::shared();
+    AppUpdater::Helper helper {
+        [launcher](bool expected) { launcher->expectsTermination = expected; },
+        [launcher] { return launcher->quitHelper(); },
+        [launcher] {
+            launcher->expectsTermination = false;
+            launcher->nextLaunchIsPlanned = true;
+            launcher->ensureRunning();
+        },
+    };
+    updater_ = AppUpdater::make({ std::move(service), UserDefaults::standard(), Runtime::shared().clock(),
+        MainExecutor::get(), std::move(helper),
+        [this](const std::filesystem::path& installation) {
+            // The new build starts on its own, and this app ends.
+            ProcessLaunch launch { .executable = installation / "bin" / std::string(AppIdentity::appProgram) };
+            launch.newSession = true;
+            try {
+                ProcessLauncher::shared()->launch(launch);
+            } catch (const std::exception&) {
+                // The new build is in place either way; it starts on the next launch.
+            }
+            beginTermination();
+        },
+        [this] {
+            if (!updateWindow_) {
+                updateWindow_ = std::make_unique<UpdateWindow>(updater_,
+                    AppChannel::identity().infoString("CFBundleShortVersionString").value_or(""),
+                    [] { return AppChannel::resolvedLanguage(); });
+            }
+        } });
+    updater_->start();
 }
 
 void AppDelegate::appActivationChanged(bool active)
@@ -223,6 +265,8 @@ MainWindow::Content AppDelegate::mainWindowContent()
             return inputs;
         },
         [this] { beginTermination(); },
+        updater_,
+        trackClick,
     };
     return { { std::move(day), standard, OpenContextTracker::shared(),
                  [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
@@ -234,7 +278,9 @@ MainWindow::Content AppDelegate::mainWindowContent()
                 [] { return AppChannel::resolvedLanguage(); },
                 [](std::string label) {
                     return ShortcutStore::shared().textWithShortcut(label, ShortcutAction::flowMode);
-                } } },
+                } },
+            [updater = updater_] { return updater->availableVersion(); },
+            [updater = updater_] { updater->checkForUpdates(); } },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 

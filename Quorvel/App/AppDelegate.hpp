@@ -15,7 +15,9 @@ namespace quorvel {
 class AwayTracker;
 class CalendarEvents;
 class FlowClock;
+class AppUpdater;
 class FlowBarDisplay;
+class UpdateWindow;
 class FlowModeState;
 class TodayTotals;
 class HelperLauncher;
@@ -58,6 +60,7 @@ private:
     void installRelayHandlers();
     void syncPeerSettings();
     void appActivationChanged(bool active);
+    void startUpdates();
     // What a new main window's content is made from: the app's store, settings and services.
     MainWindow::Content mainWindowContent();
 
@@ -71,6 +74,8 @@ private:
     std::unique_ptr<FlowBarDisplay> flowBarDisplay_;
     std::unique_ptr<AwayTracker> awayTracker_;
     std::unique_ptr<QObject> activationObserver_;
+    std::shared_ptr<AppUpdater> updater_;
+    std::unique_ptr<UpdateWindow> updateWindow_; // made on the first check the user asks for
     std::shared_ptr<CalendarEvents> calendarEvents_; // the app's one reader of the calendars
 };
 

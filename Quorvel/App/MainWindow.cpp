@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/AppUpdater.hpp"
 #include "Quorvel/Views/ContextEditAlerts.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
@@ -62,11 +63,11 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
         requests_->attach(content_);
-        auto* contentWidget = new ContentViewWidget(content_, content->widget, central);
-        layout->addWidget(contentWidget, 1);
+        contentWidget_ = new ContentViewWidget(content_, content->widget, central);
+        layout->addWidget(contentWidget_, 1);
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
-        addRowMenus(contentWidget->timetableView().timetable());
+        addRowMenus(contentWidget_->timetableView().timetable());
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();
@@ -85,6 +86,8 @@ MainWindow::~MainWindow()
     selection_.onChange().remove(listener_);
     if (content_)
         ShortcutStore::shared().onChange().remove(shortcutListener_);
+    if (menus_.updater && updaterListener_)
+        menus_.updater->listeners().remove(updaterListener_);
 }
 
 std::optional<MainWindowCommands> MainWindow::commands() const
@@ -104,6 +107,22 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
     auto* settings = app->addAction(title("appMenuSettings"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setEnabled(false);
+    if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
+        auto* check = app->addAction(title("appMenuCheckForUpdates"));
+        const auto follow = [check, updater] { check->setEnabled(updater->canCheckForUpdates()); };
+        QObject::connect(check, &QAction::triggered, this, [this, updater] {
+            if (menus_.trackClick)
+                menus_.trackClick(UsageEvent::Control::checkForUpdates);
+            updater->checkForUpdates();
+        });
+        follow();
+        updaterListener_ = updater->listeners().add([follow, footer = QPointer<ContentViewWidget>(contentWidget_)](
+                                                        AppUpdater::Change) {
+            follow();
+            if (footer)
+                footer->showFooter();
+        });
+    }
     app->addSeparator();
     auto* quit = app->addAction(title("appMenuQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -16,6 +16,7 @@
 
 namespace quorvel {
 
+class AppUpdater;
 class ContextEditAlerts;
 class DayTimetableWidget;
 
@@ -35,6 +36,8 @@ public:
         MainWindowCommands::Environment commands;
         std::function<MainMenus::Inputs(std::optional<MainWindowCommands>)> inputs;
         std::function<void()> quit;
+        std::shared_ptr<AppUpdater> updater; // none or off: no check item
+        std::function<void(UsageEvent::Control)> trackClick;
     };
 
     // What the window's content is made from; a window without it shows only the banner.
@@ -84,10 +87,12 @@ private:
     std::optional<MainWindowRequests> requests_;
     Menus menus_;
     std::unique_ptr<ContextEditAlerts> alerts_;
+    ContentViewWidget* contentWidget_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     ChangeCallbacks::Id shortcutListener_ = 0;
+    std::size_t updaterListener_ = 0;
 };
 
 } // namespace quorvel

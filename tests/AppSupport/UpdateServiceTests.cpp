@@ -11,6 +11,7 @@
 #include "Platform/Bundle.hpp"
 #include "Platform/CurlHttpClient.hpp"
 #include "Platform/UpdateError.hpp"
+#include "tests/AppSupport/UpdatePublisher.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
@@ -26,71 +27,11 @@ namespace fs = std::filesystem;
 using test::LoopbackHttpServer;
 using test::TestArchiveEntry;
 
-constexpr const char* identifier = "co.brenlow.quorvel";
+using test::infoText;
 
-std::string infoText(const std::string& bundleIdentifier, const std::string& version)
-{
-    return Json { { "CFBundleIdentifier", bundleIdentifier }, { "CFBundleVersion", version } }.dump();
-}
-
-// A publisher on a loopback https server (feed and archives signed with a key of the test) and an
-// installed app at build "100" that trusts it.
-class UpdateServiceTest : public testing::Test {
+// The publisher and installation of the update fixture, and the steps' outcomes.
+class UpdateServiceTest : public test::UpdatePublisher {
 protected:
-    UpdateServiceTest()
-    {
-        server.setHandler([this](const LoopbackHttpServer::Request& request) {
-            std::lock_guard lock(mutex);
-            const auto found = routes.find(request.target);
-            return found == routes.end() ? LoopbackHttpServer::Response::text(404, "") : found->second;
-        });
-        fs::create_directories(installation / "bin");
-        std::ofstream(installation / "bin" / "quorvel") << "old program";
-        std::ofstream(installation / "Info.json") << info("100");
-    }
-
-    std::string info(const std::string& version) const
-    {
-        Json values = Json::parse(infoText(identifier, version));
-        values["SUFeedURL"] = server.url("/feed.json");
-        values["SUPublicEDKey"] = key.publicKeyBase64();
-        return values.dump();
-    }
-
-    void publish(const std::string& path, LoopbackHttpServer::Response response)
-    {
-        std::lock_guard lock(mutex);
-        routes[path] = std::move(response);
-    }
-
-    // The feed item of an archive at `path`, signed over `signedBytes`, announcing `length` bytes.
-    Json item(const std::string& version, const std::string& path, const std::string& signedBytes,
-        std::size_t length, const std::string& arch = "x86_64") const
-    {
-        return { { "version", version }, { "shortVersion", "1." + version }, { "url", server.url(path) },
-            { "length", length }, { "edSignature", key.signatureBase64(byteView(signedBytes)) }, { "arch", arch } };
-    }
-
-    void publishFeed(std::vector<Json> items)
-    {
-        publish("/feed.json", LoopbackHttpServer::Response::json(200, Json { { "items", std::move(items) } }.dump()));
-    }
-
-    static std::string bundleArchive(const std::string& bundleIdentifier, const std::string& version)
-    {
-        return test::makeTestArchive({ TestArchiveEntry::folder("Quorvel/", 0755),
-            TestArchiveEntry::file("Quorvel/Info.json", infoText(bundleIdentifier, version)),
-            TestArchiveEntry::folder("Quorvel/bin", 0775), TestArchiveEntry::file("Quorvel/bin/quorvel", "new program", 0775),
-            TestArchiveEntry::folder("Quorvel/share", 0700), TestArchiveEntry::file("Quorvel/share/notes.txt", "hello", 0666),
-            TestArchiveEntry::symlink("Quorvel/share/program", "../bin/quorvel") });
-    }
-
-    UpdateService service() const
-    {
-        const auto identity = AppIdentity::make(Bundle::at(installation), "/elsewhere", folder / "data");
-        return UpdateService(std::get<UpdateConfiguration>(UpdateConfiguration::make(identity, "x86_64")), client);
-    }
-
     // The value of `work`, which need not be default-constructible.
     template <class T> T run(boost::asio::awaitable<T> work)
     {
@@ -128,21 +69,12 @@ protected:
         EXPECT_EQ(test::contentsOf(installation / "Info.json"), info("100"));
     }
 
-    test::TemporaryDirectory folder;
-    const test::TestCertificateAuthority authority { folder / "authority.pem" };
-    LoopbackHttpServer server { authority.issue({ "127.0.0.1" }) };
-    const std::shared_ptr<HttpClient> client
-        = std::make_shared<CurlHttpClient>(CurlHttpClient::Options { .certificateAuthorities = authority.file() });
-    const test::TestSigningKey key;
-    const fs::path installation = folder / "Apps" / "Quorvel";
-    std::mutex mutex;
-    std::map<std::string, LoopbackHttpServer::Response> routes;
 };
 
 TEST_F(UpdateServiceTest, ANewerBuildIsFetchedVerifiedUnpackedAndSwappedIn)
 {
-    const auto archive = bundleArchive(identifier, "200");
-    const auto older = bundleArchive(identifier, "99");
+    const auto archive = bundleArchive(test::updateIdentifier, "200");
+    const auto older = bundleArchive(test::updateIdentifier, "99");
     publish("/Quorvel-200.tar.xz", LoopbackHttpServer::Response::text(200, archive));
     publishFeed({ item("99", "/Quorvel-99.tar.xz", older, older.size()),
         item("200", "/Quorvel-200.tar.xz", archive, archive.size()),
@@ -179,7 +111,7 @@ TEST_F(UpdateServiceTest, ANewerBuildIsFetchedVerifiedUnpackedAndSwappedIn)
 
 TEST_F(UpdateServiceTest, AnArchiveThatFailsVerificationLeavesNothingBehind)
 {
-    const auto archive = bundleArchive(identifier, "200");
+    const auto archive = bundleArchive(test::updateIdentifier, "200");
     const test::TestSigningKey otherKey;
     std::string flipped = archive;
     flipped[flipped.size() / 2] ^= 0x01;
@@ -214,7 +146,7 @@ TEST_F(UpdateServiceTest, AnArchiveThatFailsVerificationLeavesNothingBehind)
 TEST_F(UpdateServiceTest, AnArchiveOfAnotherAppOrBuildIsRefused)
 {
     for (const auto& [bundleIdentifier, version] : { std::pair { "co.example.other", "200" },
-             std::pair { identifier, "201" } }) {
+             std::pair { test::updateIdentifier, "201" } }) {
         const auto archive = bundleArchive(bundleIdentifier, version);
         publish("/archive", LoopbackHttpServer::Response::text(200, archive));
         const auto offered = UpdateFeed::parse(Json { { "items", { item("200", "/archive", archive, archive.size()) } } }.dump());

@@ -210,6 +210,12 @@ TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
         }
         return nullptr;
     };
+    // Without update keys the app menu has no check for updates.
+    ASSERT_FALSE(window->menuBar()->actions().isEmpty());
+    QMenu* appMenu = window->menuBar()->actions().front()->menu();
+    ASSERT_NE(appMenu, nullptr);
+    EXPECT_EQ(titled(*appMenu, "appMenuCheckForUpdates"), nullptr);
+
     QMenu* contextMenu = menuTitled("commandContextMenu");
     ASSERT_NE(contextMenu, nullptr);
     ASSERT_NE(titled(*contextMenu, "contextDeleteMenu"), nullptr);
