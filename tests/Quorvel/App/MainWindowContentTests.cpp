@@ -25,6 +25,7 @@
 #include "SharedUI/FlowModeState.hpp"
 #include "SharedUI/TodayTotals.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
+#include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
 namespace {
@@ -151,8 +152,14 @@ TEST_F(MainWindowContentTest, ARowMenuAsksForADeletionThatTheAlertAnswers)
         if (alert->buttonRole(button) == QMessageBox::DestructiveRole)
             button->click();
     }
-    settle();
-    EXPECT_FALSE(store->context(1));
+    // The deletion runs on the store's thread and reports back on the main loop.
+    EXPECT_TRUE(test::waitUntil(
+        [this] {
+            context.poll();
+            context.restart();
+            return !store->context(1);
+        },
+        std::chrono::seconds(30)));
     EXPECT_FALSE(window->commands()->isBlocked);
 }
 
