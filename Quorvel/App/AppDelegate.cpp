@@ -222,7 +222,8 @@ MainWindow::Content AppDelegate::mainWindowContent()
                  [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
               calendarEvents_ },
-            [] { return AppChannel::resolvedLanguage(); }, trackClick },
+            [] { return AppChannel::resolvedLanguage(); }, trackClick,
+            [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
         [] { return AppChannel::store(); }, std::move(menus) };
 }
 

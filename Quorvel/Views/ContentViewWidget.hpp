@@ -3,23 +3,25 @@
 #include <functional>
 #include <memory>
 
-#include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/Charts/DayStatsView.hpp"
 
 namespace quorvel {
 
-class DayNavigationControlWidget;
+class DayHeaderWidget;
+class DayStatsWidget;
 class DayTimetableView;
 class SidebarRowsWidget;
 
 // A main window's content over its ContentView: the sidebar with the section rows, and the
 // detail column with the day's title and navigation above the timetable (or, in the statistics
-// section, the statistics area). It hands the window's width, the name column's resizing and the
+// section, the statistics page). It hands the window's width, the name column's resizing and the
 // timetable's selection to the model and follows the model's changes.
 class ContentViewWidget : public QWidget {
 public:
@@ -27,6 +29,7 @@ public:
         DayTimetable::Environment timetable;
         std::function<AppLanguage::Resolved()> language;
         std::function<void(UsageEvent::Control)> trackClick;
+        DayTreemapView::ProjectLookup project; // the treemap's group badges
     };
 
     static constexpr int sidebarWidth = 240;
@@ -37,6 +40,10 @@ public:
     ContentView& content() { return *content_; }
     DayTimetable& timetable() { return timetable_; }
     DayTimetableView& timetableView() { return *timetableView_; }
+    DayStatsWidget& statsView() { return *statsView_; }
+    DayHeaderWidget& dayHeader() { return *header_; }
+    // The statistics page's values: the loaded day and week, the settings and the clock now.
+    DayStatsView statsPage() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +55,7 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    void showStats();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -56,11 +64,11 @@ private:
     ModelListeners<DayTimetable::Change>::Id timetableListener_ = 0;
     SidebarRowsWidget* sections_ = nullptr;
     QWidget* detail_ = nullptr;
-    QWidget* header_ = nullptr;
-    QLabel* title_ = nullptr;
-    DayNavigationControlWidget* navigation_ = nullptr;
+    DayHeaderWidget* header_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
+    DayStatsWidget* statsView_ = nullptr;
+    QTimer statsClock_; // the page's `now`, once a minute while it is shown
 };
 
 } // namespace quorvel
