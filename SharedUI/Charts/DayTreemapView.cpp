@@ -79,7 +79,8 @@ std::optional<IconPicture> DayTreemapView::icon(const DayTreemap::Tile& tile) co
 {
     if (!tile.entry.topItem)
         return std::nullopt;
-    IconPicture picture = IconPicture::of(*tile.entry.topItem, snapshot ? *snapshot : DaySnapshot {});
+    static const DaySnapshot none;
+    IconPicture picture = IconPicture::of(*tile.entry.topItem, snapshot ? *snapshot : none);
     if (picture.kind == IconPicture::Kind::site)
         picture.scale = IconPicture::siteScaleInContexts;
     return picture;
