@@ -224,7 +224,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
               calendarEvents_ },
             [] { return AppChannel::resolvedLanguage(); }, trackClick,
             [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
-        [] { return AppChannel::store(); }, std::move(menus) };
+        [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 
 void AppDelegate::openMainWindow()
