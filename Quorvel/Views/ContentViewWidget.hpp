@@ -9,13 +9,16 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
+#include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Charts/DayStatsView.hpp"
+#include "SharedUI/FlowBar.hpp"
 
 namespace quorvel {
 
 class DayHeaderWidget;
 class DayStatsWidget;
+class FlowBarWidget;
 class DayTimetableView;
 class SidebarRowsWidget;
 
@@ -29,10 +32,18 @@ public:
         DayTimetable::Environment timetable;
         std::function<AppLanguage::Resolved()> language;
         std::function<void(UsageEvent::Control)> trackClick;
+        FlowBar::Sources flowBar; // without a flow state the window has no flow bar
+        // The sidebar's bottom rows: the update row while a version is available, and the
+        // settings row; the rows are left out while there is no settings window to show.
+        std::function<std::optional<std::string>()> updateVersion;
+        std::function<void()> checkForUpdates;
+        std::function<void()> showSettings;
         DayTreemapView::ProjectLookup project; // the treemap's group badges
     };
 
     static constexpr int sidebarWidth = 240;
+    // What the timetable keeps clear at its bottom while the flow bar shows.
+    static constexpr double flowBarInset = 96;
 
     ContentViewWidget(std::shared_ptr<ContentView> content, Environment environment, QWidget* parent = nullptr);
     ~ContentViewWidget() override;
@@ -40,6 +51,10 @@ public:
     ContentView& content() { return *content_; }
     DayTimetable& timetable() { return timetable_; }
     DayTimetableView& timetableView() { return *timetableView_; }
+    // Builds the sidebar's bottom rows again, as when an update became available.
+    void showFooter();
+    // The flow bar, shown while recording is on; none without a flow state.
+    FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
     DayStatsWidget& statsView() { return *statsView_; }
     DayHeaderWidget& dayHeader() { return *header_; }
     // The statistics page's values: the loaded day and week, the settings and the clock now.
@@ -55,6 +70,9 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    SidebarRows footerRows() const;
+    void showFlowBar();
+    void placeFlowBar();
     void showStats();
 
     std::shared_ptr<ContentView> content_;
@@ -63,10 +81,15 @@ private:
     ModelListeners<ContentView::Change>::Id contentListener_ = 0;
     ModelListeners<DayTimetable::Change>::Id timetableListener_ = 0;
     SidebarRowsWidget* sections_ = nullptr;
+    SidebarRowsWidget* footer_ = nullptr;
     QWidget* detail_ = nullptr;
     DayHeaderWidget* header_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
+    std::unique_ptr<FlowBar> flowBar_;
+    FlowBarWidget* flowBarWidget_ = nullptr;
+    ChangeCallbacks::Id flowListener_ = 0;
+    ChangeCallbacks::Id flowBarListener_ = 0;
     DayStatsWidget* statsView_ = nullptr;
     QTimer statsClock_; // the page's `now`, once a minute while it is shown
 };
