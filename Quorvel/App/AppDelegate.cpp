@@ -280,7 +280,8 @@ MainWindow::Content AppDelegate::mainWindowContent()
                     return ShortcutStore::shared().textWithShortcut(label, ShortcutAction::flowMode);
                 } },
             [updater = updater_] { return updater->availableVersion(); },
-            [updater = updater_] { updater->checkForUpdates(); } },
+            [updater = updater_] { updater->checkForUpdates(); }, {}, // showSettings
+            [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 
