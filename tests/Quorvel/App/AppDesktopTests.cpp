@@ -126,7 +126,9 @@ std::vector<Band> colouredBands(const PixelImage& image, int x0, int y0, int x1,
 TEST_F(AppDesktopTest, TheBundleRunsItsHelperAndShowsTheDaysBars)
 {
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
-    EXPECT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, std::chrono::seconds(5)))
+    // The app starts its helper at launch; a generous deadline keeps a loaded machine from
+    // failing the test (the start-up time is no goal of this test).
+    EXPECT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, std::chrono::seconds(30)))
         << "the bundle's helper is not running";
 
     const std::string window = desktop.xdotool({ "search", "--sync", "--onlyvisible", "--class", "co.brenlow.quorvel" });
