@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/MenuBuilder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
@@ -59,6 +60,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
         requests_->attach(content_);
+        layout->addWidget(new ContextEditNoticeWidget(ContextEditFeedback::shared(), content->widget.language, central));
         layout->addWidget(new ContentViewWidget(content_, content->widget, central), 1);
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
