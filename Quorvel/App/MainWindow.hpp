@@ -16,6 +16,10 @@
 
 namespace quorvel {
 
+class ContextEditAlerts;
+class ContextEditSheets;
+class DayTimetableWidget;
+
 // One main window: 1200 x 760 with the window manager's decorations, the toolbar, the helper
 // watchdog's banner at the top, the notice of a failed context edit under it, and the content
 // below. It registers with the main window
@@ -41,6 +45,7 @@ public:
         ContentViewWidget::Environment widget;
         ContextSplitRequest::StoreSource store;
         Menus menus;
+        MainContextEditActions actions; // what the window's alerts and sheets edit through
     };
 
     MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
@@ -67,6 +72,8 @@ private:
     void takePendingContext();
     void addToolbar(const ContentViewWidget::Environment& environment);
     void addMenus(Menus menus, AppLanguage::Resolved language);
+    void addRowMenus(DayTimetableWidget& timetable);
+    std::vector<MenuItem> rowMenu(std::int64_t contextID) const;
     void rebuildMenus();
     void followTextEditing();
 
@@ -78,6 +85,8 @@ private:
     std::shared_ptr<ContentView> content_;
     std::optional<MainWindowRequests> requests_;
     Menus menus_;
+    std::unique_ptr<ContextEditAlerts> alerts_;
+    std::unique_ptr<ContextEditSheets> sheets_;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;

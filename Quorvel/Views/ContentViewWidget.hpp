@@ -10,10 +10,12 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/FlowBar.hpp"
 
 namespace quorvel {
 
 class DayNavigationControlWidget;
+class FlowBarWidget;
 class DayTimetableView;
 class SidebarRowsWidget;
 
@@ -27,9 +29,12 @@ public:
         DayTimetable::Environment timetable;
         std::function<AppLanguage::Resolved()> language;
         std::function<void(UsageEvent::Control)> trackClick;
+        FlowBar::Sources flowBar; // without a flow state the window has no flow bar
     };
 
     static constexpr int sidebarWidth = 240;
+    // What the timetable keeps clear at its bottom while the flow bar shows.
+    static constexpr double flowBarInset = 96;
 
     ContentViewWidget(std::shared_ptr<ContentView> content, Environment environment, QWidget* parent = nullptr);
     ~ContentViewWidget() override;
@@ -37,6 +42,8 @@ public:
     ContentView& content() { return *content_; }
     DayTimetable& timetable() { return timetable_; }
     DayTimetableView& timetableView() { return *timetableView_; }
+    // The flow bar, shown while recording is on; none without a flow state.
+    FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +55,8 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    void showFlowBar();
+    void placeFlowBar();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -61,6 +70,10 @@ private:
     DayNavigationControlWidget* navigation_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
+    std::unique_ptr<FlowBar> flowBar_;
+    FlowBarWidget* flowBarWidget_ = nullptr;
+    ChangeCallbacks::Id flowListener_ = 0;
+    ChangeCallbacks::Id flowBarListener_ = 0;
 };
 
 } // namespace quorvel
