@@ -70,8 +70,11 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
         addRowMenus(contentWidget->timetableView().timetable());
-        sheets_ = std::make_unique<ContextEditSheets>(
-            *this, ContextEditSheets::Requests { requests_->rename }, content->actions, content->widget.language);
+        ContextEditServices services = ContextEditServices::shared();
+        services.store = content->store;
+        sheets_ = std::make_unique<ContextEditSheets>(*this, ContextEditSheets::Requests { requests_->rename, content_ },
+            ContextEditSheets::Sources { content->actions, std::move(services), [] { return ProjectCatalog::shared(); },
+                content->widget.language });
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();
