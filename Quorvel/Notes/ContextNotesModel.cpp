@@ -106,11 +106,13 @@ boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::write(
     const auto store = environment_.store();
     if (!store)
         co_return WriteResult::failed;
+    bool changed = false;
     try {
-        co_return co_await write(*store) ? WriteResult::done : WriteResult::unchanged;
+        changed = co_await write(*store);
     } catch (const std::exception&) {
         co_return WriteResult::failed;
     }
+    co_return changed ? WriteResult::done : WriteResult::unchanged;
 }
 
 boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::update(std::int64_t id, std::string text)
