@@ -9,11 +9,14 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
+#include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/FlowBar.hpp"
 
 namespace quorvel {
 
 class DayNavigationControlWidget;
+class FlowBarWidget;
 class DayTimetableView;
 class SidebarRowsWidget;
 
@@ -27,9 +30,17 @@ public:
         DayTimetable::Environment timetable;
         std::function<AppLanguage::Resolved()> language;
         std::function<void(UsageEvent::Control)> trackClick;
+        FlowBar::Sources flowBar; // without a flow state the window has no flow bar
+        // The sidebar's bottom rows: the update row while a version is available, and the
+        // settings row; the rows are left out while there is no settings window to show.
+        std::function<std::optional<std::string>()> updateVersion;
+        std::function<void()> checkForUpdates;
+        std::function<void()> showSettings;
     };
 
     static constexpr int sidebarWidth = 240;
+    // What the timetable keeps clear at its bottom while the flow bar shows.
+    static constexpr double flowBarInset = 96;
 
     ContentViewWidget(std::shared_ptr<ContentView> content, Environment environment, QWidget* parent = nullptr);
     ~ContentViewWidget() override;
@@ -37,6 +48,10 @@ public:
     ContentView& content() { return *content_; }
     DayTimetable& timetable() { return timetable_; }
     DayTimetableView& timetableView() { return *timetableView_; }
+    // Builds the sidebar's bottom rows again, as when an update became available.
+    void showFooter();
+    // The flow bar, shown while recording is on; none without a flow state.
+    FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +63,9 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    SidebarRows footerRows() const;
+    void showFlowBar();
+    void placeFlowBar();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -55,12 +73,17 @@ private:
     ModelListeners<ContentView::Change>::Id contentListener_ = 0;
     ModelListeners<DayTimetable::Change>::Id timetableListener_ = 0;
     SidebarRowsWidget* sections_ = nullptr;
+    SidebarRowsWidget* footer_ = nullptr;
     QWidget* detail_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;
     DayNavigationControlWidget* navigation_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
+    std::unique_ptr<FlowBar> flowBar_;
+    FlowBarWidget* flowBarWidget_ = nullptr;
+    ChangeCallbacks::Id flowListener_ = 0;
+    ChangeCallbacks::Id flowBarListener_ = 0;
 };
 
 } // namespace quorvel
