@@ -245,7 +245,8 @@ MainWindow::Content AppDelegate::mainWindowContent()
                 [](std::string label) {
                     return ShortcutStore::shared().textWithShortcut(label, ShortcutAction::flowMode);
                 } },
-            {}, {}, [this] { showSettings(); } },
+            {}, {}, [this] { showSettings(); }, // updateVersion, checkForUpdates, showSettings
+            [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 

@@ -3,26 +3,28 @@
 #include <functional>
 #include <memory>
 
-#include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
 #include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/Charts/DayStatsView.hpp"
 #include "SharedUI/FlowBar.hpp"
 
 namespace quorvel {
 
-class DayNavigationControlWidget;
+class DayHeaderWidget;
+class DayStatsWidget;
 class FlowBarWidget;
 class DayTimetableView;
 class SidebarRowsWidget;
 
 // A main window's content over its ContentView: the sidebar with the section rows, and the
 // detail column with the day's title and navigation above the timetable (or, in the statistics
-// section, the statistics area). It hands the window's width, the name column's resizing and the
+// section, the statistics page). It hands the window's width, the name column's resizing and the
 // timetable's selection to the model and follows the model's changes.
 class ContentViewWidget : public QWidget {
 public:
@@ -36,6 +38,7 @@ public:
         std::function<std::optional<std::string>()> updateVersion;
         std::function<void()> checkForUpdates;
         std::function<void()> showSettings;
+        DayTreemapView::ProjectLookup project; // the treemap's group badges
     };
 
     static constexpr int sidebarWidth = 240;
@@ -52,6 +55,11 @@ public:
     void showFooter();
     // The flow bar, shown while recording is on; none without a flow state.
     FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
+    // None until the statistics section was first shown.
+    DayStatsWidget* statsView() const { return statsView_; }
+    DayHeaderWidget& dayHeader() { return *header_; }
+    // The statistics page's values: the loaded day and week, the settings and the clock now.
+    DayStatsView statsPage() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +74,7 @@ private:
     SidebarRows footerRows() const;
     void showFlowBar();
     void placeFlowBar();
+    void showStats();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -75,15 +84,16 @@ private:
     SidebarRowsWidget* sections_ = nullptr;
     SidebarRowsWidget* footer_ = nullptr;
     QWidget* detail_ = nullptr;
-    QWidget* header_ = nullptr;
-    QLabel* title_ = nullptr;
-    DayNavigationControlWidget* navigation_ = nullptr;
+    DayHeaderWidget* header_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
     std::unique_ptr<FlowBar> flowBar_;
     FlowBarWidget* flowBarWidget_ = nullptr;
     ChangeCallbacks::Id flowListener_ = 0;
     ChangeCallbacks::Id flowBarListener_ = 0;
+    QWidget* statsArea_ = nullptr;
+    DayStatsWidget* statsView_ = nullptr;
+    QTimer statsClock_; // the page's `now`, once a minute while it is shown
 };
 
 } // namespace quorvel
