@@ -13,8 +13,10 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/ContextEditAlerts.hpp"
+#include "Quorvel/Views/ContextEditSheets.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/MenuBuilder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
@@ -62,11 +64,17 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
         requests_->attach(content_);
+        layout->addWidget(new ContextEditNoticeWidget(ContextEditFeedback::shared(), content->widget.language, central));
         auto* contentWidget = new ContentViewWidget(content_, content->widget, central);
         layout->addWidget(contentWidget, 1);
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
         addRowMenus(contentWidget->timetableView().timetable());
+        ContextEditServices services = ContextEditServices::shared();
+        services.store = content->store;
+        sheets_ = std::make_unique<ContextEditSheets>(*this, ContextEditSheets::Requests { requests_->rename, content_ },
+            ContextEditSheets::Sources { content->actions, std::move(services), [] { return ProjectCatalog::shared(); },
+                content->widget.language });
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();
@@ -100,10 +108,13 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
     const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
     auto* app = bar->addMenu(QApplication::applicationDisplayName());
-    // The settings window comes with the settings pages; until then nothing answers the item.
     auto* settings = app->addAction(title("appMenuSettings"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settings->setEnabled(false);
+    settings->setEnabled(static_cast<bool>(menus_.showSettings));
+    QObject::connect(settings, &QAction::triggered, this, [this] {
+        if (menus_.showSettings)
+            menus_.showSettings();
+    });
     app->addSeparator();
     auto* quit = app->addAction(title("appMenuQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
