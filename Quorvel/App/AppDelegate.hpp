@@ -24,6 +24,7 @@ class HelperLauncher;
 class MainWindowSelection;
 class TextFocusReleaser;
 class ThemeFollower;
+class SettingsWindow;
 
 // The main app's start-up and shut-down: the appearance before the first window, the services
 // started in one fixed order, the app's side of the relay (the notifications it forwards and the
@@ -55,6 +56,11 @@ public:
 
     // Opens a new main window.
     void openMainWindow();
+    // Shows the settings window and brings it forward.
+    void showSettings();
+    // The app's one settings window, made hidden on first use (at the latest by the warm-up a
+    // second after launch).
+    SettingsWindow& settingsWindow();
 
 private:
     void installRelayHandlers();
@@ -77,6 +83,7 @@ private:
     std::shared_ptr<AppUpdater> updater_;
     std::unique_ptr<UpdateWindow> updateWindow_; // made on the first check the user asks for
     std::shared_ptr<CalendarEvents> calendarEvents_; // the app's one reader of the calendars
+    std::unique_ptr<SettingsWindow> settingsWindow_;
 };
 
 } // namespace quorvel

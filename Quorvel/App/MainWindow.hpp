@@ -38,6 +38,7 @@ public:
         MainWindowCommands::Environment commands;
         std::function<MainMenus::Inputs(std::optional<MainWindowCommands>)> inputs;
         std::function<void()> quit;
+        std::function<void()> showSettings; // none: the settings item is disabled
         std::shared_ptr<AppUpdater> updater; // none or off: no check item
         std::function<void(UsageEvent::Control)> trackClick;
     };
