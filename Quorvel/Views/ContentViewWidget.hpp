@@ -9,17 +9,19 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
+#include "Quorvel/MonthCalendar.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 
 namespace quorvel {
 
 class DayNavigationControlWidget;
 class DayTimetableView;
+class MonthCalendarWidget;
 class SidebarRowsWidget;
 
-// A main window's content over its ContentView: the sidebar with the section rows, and the
-// detail column with the day's title and navigation above the timetable (or, in the statistics
-// section, the statistics area). It hands the window's width, the name column's resizing and the
+// A main window's content over its ContentView: the sidebar with the month calendar and the
+// section rows, and the detail column with the day's title and navigation above the timetable
+// (or, in the statistics section, the statistics area). It hands the window's width, the name column's resizing and the
 // timetable's selection to the model and follows the model's changes.
 class ContentViewWidget : public QWidget {
 public:
@@ -37,6 +39,8 @@ public:
     ContentView& content() { return *content_; }
     DayTimetable& timetable() { return timetable_; }
     DayTimetableView& timetableView() { return *timetableView_; }
+    MonthCalendar& monthCalendar() { return *monthCalendar_; }
+    MonthCalendarWidget& monthCalendarView() { return *monthCalendarView_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,6 +58,8 @@ private:
     DayTimetable timetable_;
     ModelListeners<ContentView::Change>::Id contentListener_ = 0;
     ModelListeners<DayTimetable::Change>::Id timetableListener_ = 0;
+    std::unique_ptr<MonthCalendar> monthCalendar_;
+    MonthCalendarWidget* monthCalendarView_ = nullptr;
     SidebarRowsWidget* sections_ = nullptr;
     QWidget* detail_ = nullptr;
     QWidget* header_ = nullptr;
