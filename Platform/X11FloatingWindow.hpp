@@ -21,8 +21,8 @@ public:
     // A compositing manager owns the default screen's _NET_WM_CM_S<n> selection.
     bool isCompositing() const;
     // Adds above, sticky, skip-taskbar and skip-pager to the window's _NET_WM_STATE and puts it
-    // on all desktops. For a window that is not mapped yet: the window manager reads both when
-    // the window is first shown.
+    // on all desktops. For a window that is not mapped: the window manager reads both each time
+    // the window is mapped, and may drop them when it is withdrawn.
     void markFloating(std::uint32_t window) const;
 
 private:

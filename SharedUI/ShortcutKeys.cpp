@@ -67,33 +67,46 @@ bool ShortcutKeys::isSupported(std::uint32_t keyCode)
     return keys().contains(keyCode);
 }
 
+namespace {
+
+Qt::KeyboardModifiers qtModifiers(GlobalShortcut::Modifiers modifiers)
+{
+    using Modifiers = GlobalShortcut::Modifiers;
+    Qt::KeyboardModifiers result;
+    if (modifiers.contains(Modifiers::control))
+        result |= Qt::MetaModifier;
+    if (modifiers.contains(Modifiers::option))
+        result |= Qt::AltModifier;
+    if (modifiers.contains(Modifiers::shift))
+        result |= Qt::ShiftModifier;
+    if (modifiers.contains(Modifiers::command))
+        result |= Qt::ControlModifier;
+    return result;
+}
+
+} // namespace
+
 std::optional<QKeySequence> ShortcutKeys::keyboardShortcut(std::uint32_t keyCode, GlobalShortcut::Modifiers modifiers)
 {
     const auto key = keys().find(keyCode);
     if (key == keys().end())
         return std::nullopt;
-    using Modifiers = GlobalShortcut::Modifiers;
-    Qt::KeyboardModifiers qtModifiers;
-    if (modifiers.contains(Modifiers::control))
-        qtModifiers |= Qt::MetaModifier;
-    if (modifiers.contains(Modifiers::option))
-        qtModifiers |= Qt::AltModifier;
-    if (modifiers.contains(Modifiers::shift))
-        qtModifiers |= Qt::ShiftModifier;
-    if (modifiers.contains(Modifiers::command))
-        qtModifiers |= Qt::ControlModifier;
-    return QKeySequence(QKeyCombination(qtModifiers, static_cast<Qt::Key>(key->second.equivalent)));
+    return QKeySequence(QKeyCombination(qtModifiers(modifiers), static_cast<Qt::Key>(key->second.equivalent)));
 }
 
 std::string ShortcutKeys::displayText(std::uint32_t keyCode, GlobalShortcut::Modifiers modifiers)
 {
-    const auto key = keys().find(keyCode);
-    return modifiers.symbolText() + (key != keys().end() ? key->second.name : layoutKeyName(keyCode));
+    // The desktop's own names, as the menus show them: "Ctrl+Shift+A". A key outside the table
+    // keeps its placeholder after the modifiers' names.
+    if (const auto shortcut = keyboardShortcut(keyCode, modifiers))
+        return shortcut->toString(QKeySequence::NativeText).toStdString();
+    const QString probe = QKeySequence(QKeyCombination(qtModifiers(modifiers), Qt::Key_A)).toString(QKeySequence::NativeText);
+    return probe.chopped(1).toStdString() + layoutKeyName(keyCode);
 }
 
 std::string ShortcutKeys::layoutKeyName(std::uint32_t keyCode)
 {
-    return keyCode == escapeKeyCode ? "⎋" : "?";
+    return keyCode == escapeKeyCode ? "Esc" : "?";
 }
 
 } // namespace quorvel

@@ -29,9 +29,9 @@ bool isSupported(std::uint32_t keyCode);
 
 // The menu shortcut of a combination; none for a key outside the table.
 std::optional<QKeySequence> keyboardShortcut(std::uint32_t keyCode, GlobalShortcut::Modifiers modifiers);
-// The modifier symbols, then the key's name ("⇧⌘A", "⌃⌥F5").
+// The combination as the desktop names it ("Ctrl+Shift+A", "Meta+Alt+F5").
 std::string displayText(std::uint32_t keyCode, GlobalShortcut::Modifiers modifiers);
-// The name of a key outside the table: "⎋" for escape, "?" for the others (their printed
+// The name of a key outside the table: "Esc" for escape, "?" for the others (their printed
 // character depends on a keyboard layout this table does not know).
 std::string layoutKeyName(std::uint32_t keyCode);
 

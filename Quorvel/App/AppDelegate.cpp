@@ -223,7 +223,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
               calendarEvents_ },
             [] { return AppChannel::resolvedLanguage(); }, trackClick },
-        [] { return AppChannel::store(); }, std::move(menus) };
+        [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 
 void AppDelegate::openMainWindow()

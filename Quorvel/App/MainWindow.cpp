@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/Views/ContextEditAlerts.hpp"
+#include "Quorvel/Views/DayTimetableView.hpp"
+#include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "SharedUI/MenuBuilder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
@@ -59,9 +62,13 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
         requests_->attach(content_);
-        layout->addWidget(new ContentViewWidget(content_, content->widget, central), 1);
+        auto* contentWidget = new ContentViewWidget(content_, content->widget, central);
+        layout->addWidget(contentWidget, 1);
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
+        addRowMenus(contentWidget->timetableView().timetable());
+        alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
+            std::move(content->actions), content->widget.language);
         followTextEditing();
     } else {
         layout->addStretch(1);
@@ -125,6 +132,28 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
         callbacks->add(rebuild);
     shortcutListener_ = ShortcutStore::shared().onChange().add([this] { rebuildMenus(); });
     rebuildMenus();
+}
+
+void MainWindow::addRowMenus(DayTimetableWidget& timetable)
+{
+    timetable.setContextMenu([this](std::int64_t contextID) { return rowMenu(contextID); }, &ShortcutStore::shared());
+    // A dropped name asks for the merge sheet; drops are refused while one is up, or while the
+    // window has no merge sheet to answer the request with.
+    timetable.setMergeDrop(
+        [merge = requests_->merge](std::int64_t source, std::int64_t target) { merge->open(source, target); },
+        [this] { return requests_->merge->sheet.get() || !menus_.inputs(commands()).sheets.merge; });
+}
+
+std::vector<MenuItem> MainWindow::rowMenu(std::int64_t contextID) const
+{
+    if (!menus_.inputs)
+        return {};
+    const auto layout = content_->currentLayout();
+    const auto& snapshot = layout.snapshot;
+    const auto record = snapshot.contexts.find(contextID);
+    if (record == snapshot.contexts.end())
+        return {};
+    return MainMenus::rowMenu(menus_.inputs(commands()), record->second, snapshot.contextFlags.contains(contextID));
 }
 
 void MainWindow::rebuildMenus()

@@ -16,6 +16,9 @@
 
 namespace quorvel {
 
+class ContextEditAlerts;
+class DayTimetableWidget;
+
 // One main window: 1200 x 760 with the window manager's decorations, the toolbar, the helper
 // watchdog's banner at the top, and the content below. It registers with the main window
 // selection when it is first shown, tells it when it becomes the active window, and takes the
@@ -40,6 +43,7 @@ public:
         ContentViewWidget::Environment widget;
         ContextSplitRequest::StoreSource store;
         Menus menus;
+        MainContextEditActions actions; // what the window's alerts edit through
     };
 
     MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
@@ -66,6 +70,8 @@ private:
     void takePendingContext();
     void addToolbar(const ContentViewWidget::Environment& environment);
     void addMenus(Menus menus, AppLanguage::Resolved language);
+    void addRowMenus(DayTimetableWidget& timetable);
+    std::vector<MenuItem> rowMenu(std::int64_t contextID) const;
     void rebuildMenus();
     void followTextEditing();
 
@@ -77,6 +83,7 @@ private:
     std::shared_ptr<ContentView> content_;
     std::optional<MainWindowRequests> requests_;
     Menus menus_;
+    std::unique_ptr<ContextEditAlerts> alerts_;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/ContextEditing/ContextMenuItems.hpp"
+#include "Quorvel/ContextEditing/ContextRowMenu.hpp"
 #include "Quorvel/ContextEditing/MergeCandidates.hpp"
 
 namespace quorvel::MainMenus {
@@ -41,6 +42,17 @@ ContextMenuEnvironment menuEnvironment(const Inputs& inputs)
         environment.deleteRequest = commands->deleteRequest;
     }
     return environment;
+}
+
+// The app's merge candidates for a context: the first ones of the list, without the context itself.
+std::vector<ContextRecord> candidatesFor(const Inputs& inputs, std::int64_t contextID)
+{
+    std::vector<ContextRecord> candidates;
+    for (const auto& candidate : inputs.mergeCandidates) {
+        if (candidate.id != contextID && candidates.size() < MergeCandidates::menuLimit)
+            candidates.push_back(candidate);
+    }
+    return candidates;
 }
 
 } // namespace
@@ -99,13 +111,8 @@ std::vector<MenuItem> contextMenu(const Inputs& inputs)
             localizedString("contextProductivityLabel", language), ContextMenuItems::productivity(*record, environment)));
         items.push_back(MenuItem::submenu(localizedString("contextProjectLabel", language),
             ContextMenuItems::projects(*record, inputs.projects, environment)));
-        std::vector<ContextRecord> candidates;
-        for (const auto& candidate : inputs.mergeCandidates) {
-            if (candidate.id != record->id && candidates.size() < MergeCandidates::menuLimit)
-                candidates.push_back(candidate);
-        }
         items.push_back(MenuItem::submenu(localizedString("contextMenuMerge", language),
-            ContextMenuItems::merge(record->id, candidates, environment, Control::commandContextMergeCandidate,
+            ContextMenuItems::merge(record->id, candidatesFor(inputs, record->id), environment, Control::commandContextMergeCandidate,
                 Control::commandContextMergeSearch)));
     } else {
         for (const char* key : { "contextProductivityLabel", "contextProjectLabel", "contextMenuMerge" })
@@ -157,6 +164,12 @@ std::vector<MenuItem> contextMenu(const Inputs& inputs)
     items.push_back(command(inputs, inputs.isFlowOn ? "flowModeTurnOff" : "flowModeTurnOn", ShortcutAction::flowMode,
         std::nullopt, [](const MainWindowCommands& commands) { commands.toggleFlow(); }));
     return items;
+}
+
+std::vector<MenuItem> rowMenu(const Inputs& inputs, const ContextRecord& context, bool isFlagged)
+{
+    return ContextRowMenu::items(
+        { context, isFlagged, candidatesFor(inputs, context.id), inputs.projects }, menuEnvironment(inputs));
 }
 
 } // namespace quorvel::MainMenus

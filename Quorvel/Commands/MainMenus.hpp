@@ -45,6 +45,8 @@ struct Inputs {
 std::vector<MenuItem> fileMenu(const Inputs& inputs);
 std::vector<MenuItem> viewMenu(const Inputs& inputs);
 std::vector<MenuItem> contextMenu(const Inputs& inputs);
+// The context menu of a context's row on the window's timetable, as the shown day holds the context.
+std::vector<MenuItem> rowMenu(const Inputs& inputs, const ContextRecord& context, bool isFlagged);
 
 } // namespace MainMenus
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QMessageBox>
 #include <QPointer>
 
 #include "ContextCore/Text/AppLanguage.hpp"
@@ -11,7 +12,6 @@
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/ContextEditing/MainContextEditActions.hpp"
 
-class QMessageBox;
 class QWidget;
 
 namespace quorvel {

@@ -94,10 +94,6 @@ NudgeWindowPanel::NudgeWindowPanel(
     subscription_ = model_.onChange().add([this] { updateCloseButton(); });
     updateCloseButton();
 
-    if (sources_.x11) {
-        winId(); // the native window, not mapped yet
-        sources_.x11->markFloating(static_cast<std::uint32_t>(winId()));
-    }
 }
 
 NudgeWindowPanel::~NudgeWindowPanel()
@@ -139,6 +135,10 @@ void NudgeWindowPanel::show()
     const Size size = cardSize_.value_or(
         Size { double(card_->sizeHint().width()), double(card_->sizeHint().height()) });
     place(size.width, size.height);
+    // The window manager drops a window's states when it is withdrawn, and reads them again
+    // when it is mapped: the unmapped window is marked before every showing.
+    if (sources_.x11 && !isVisible())
+        sources_.x11->markFloating(static_cast<std::uint32_t>(winId()));
     QWidget::show();
     raise();
 }

@@ -30,15 +30,15 @@ TEST(ShortcutKeysTest, CombinationsGiveMenuShortcutsAndDisplayTexts)
         std::optional<QKeySequence> shortcut;
     };
     const Case cases[] = {
-        { 0, Modifiers::shift | Modifiers::command, "⇧⌘A", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A) },
-        { 96, Modifiers::control | Modifiers::option, "⌃⌥F5", QKeySequence(Qt::META | Qt::ALT | Qt::Key_F5) },
-        { 45, Modifiers::command, "⌘N", QKeySequence(Qt::CTRL | Qt::Key_N) },
-        { 123, Modifiers::command, "⌘←", QKeySequence(Qt::CTRL | Qt::Key_Left) },
-        { 51, Modifiers::command, "⌘⌫", QKeySequence(Qt::CTRL | Qt::Key_Backspace) },
-        { 24, Modifiers::option, "⌥=", QKeySequence(Qt::ALT | Qt::Key_Equal) },
-        { 50, Modifiers::command, "⌘`", QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft) },
-        { 53, Modifiers::command, "⌘⎋", std::nullopt },
-        { 10, Modifiers::command, "⌘?", std::nullopt },
+        { 0, Modifiers::shift | Modifiers::command, "Ctrl+Shift+A", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A) },
+        { 96, Modifiers::control | Modifiers::option, "Meta+Alt+F5", QKeySequence(Qt::META | Qt::ALT | Qt::Key_F5) },
+        { 45, Modifiers::command, "Ctrl+N", QKeySequence(Qt::CTRL | Qt::Key_N) },
+        { 123, Modifiers::command, "Ctrl+Left", QKeySequence(Qt::CTRL | Qt::Key_Left) },
+        { 51, Modifiers::command, "Ctrl+Backspace", QKeySequence(Qt::CTRL | Qt::Key_Backspace) },
+        { 24, Modifiers::option, "Alt+=", QKeySequence(Qt::ALT | Qt::Key_Equal) },
+        { 50, Modifiers::command, "Ctrl+`", QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft) },
+        { 53, Modifiers::command, "Ctrl+Esc", std::nullopt },
+        { 10, Modifiers::command, "Ctrl+?", std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.display);
@@ -86,8 +86,8 @@ TEST_F(ShortcutStoreTest, TextWithShortcutGoesBeforeTheFirstLineBreak)
     settings.app->set("shortcut.pin", "35,8");
     settings.app->set("shortcut.flag", "");
     ShortcutStore store({ settings.app, settings.center });
-    EXPECT_EQ(store.textWithShortcut("Pin", ShortcutAction::pin), "Pin ⌘P");
-    EXPECT_EQ(store.textWithShortcut("Pin\nKeeps it open\nlonger", ShortcutAction::pin), "Pin ⌘P\nKeeps it open\nlonger");
+    EXPECT_EQ(store.textWithShortcut("Pin", ShortcutAction::pin), "Pin Ctrl+P");
+    EXPECT_EQ(store.textWithShortcut("Pin\nKeeps it open\nlonger", ShortcutAction::pin), "Pin Ctrl+P\nKeeps it open\nlonger");
     EXPECT_EQ(store.textWithShortcut("Flag", ShortcutAction::flag), "Flag");
     EXPECT_EQ(store.textWithShortcut("Pin", std::nullopt), "Pin");
 }

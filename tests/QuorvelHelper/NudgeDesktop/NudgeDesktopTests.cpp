@@ -155,6 +155,23 @@ protected:
 
     QPoint global(QWidget& widget, QPointF at) { return widget.mapToGlobal(at.toPoint()); }
 
+    bool isStacked() const
+    {
+        const auto windows = stacking();
+        return std::count(windows.begin(), windows.end(), std::uint32_t(panel->winId())) == 1;
+    }
+
+    // Above the other windows, out of the task bar and the pager, on every desktop (openbox keeps
+    // that in the desktop number rather than the sticky state).
+    void expectFloating() const
+    {
+        const std::string state = run("xprop", { "-id", QString::number(panel->winId()), "_NET_WM_STATE" });
+        for (const char* expected : { "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" })
+            EXPECT_NE(state.find(expected), std::string::npos) << expected << " in " << state;
+        const std::string desktopNumber = run("xprop", { "-id", QString::number(panel->winId()), "_NET_WM_DESKTOP" });
+        EXPECT_NE(desktopNumber.find("4294967295"), std::string::npos) << desktopNumber;
+    }
+
     void xdotool(std::vector<std::string> arguments) { desktop().xdotool(std::move(arguments)); }
 
     test::TemporaryDirectory root;
@@ -175,12 +192,7 @@ TEST_F(NudgeDesktopTest, FloatsAboveTheFocusedXtermAndLeavesItFocused)
     const auto windows = stacking();
     const auto position = [&](std::uint32_t id) { return std::find(windows.begin(), windows.end(), id) - windows.begin(); };
     EXPECT_GT(position(static_cast<std::uint32_t>(panel->winId())), position(xterm.id));
-    const std::string state = run("xprop", { "-id", QString::number(panel->winId()), "_NET_WM_STATE" });
-    for (const char* expected : { "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" })
-        EXPECT_NE(state.find(expected), std::string::npos) << expected << " in " << state;
-    // On every desktop (openbox keeps that in the desktop number rather than the sticky state).
-    const std::string desktopNumber = run("xprop", { "-id", QString::number(panel->winId()), "_NET_WM_DESKTOP" });
-    EXPECT_NE(desktopNumber.find("4294967295"), std::string::npos) << desktopNumber;
+    expectFloating();
 
     // A click on a row selects it; the xterm keeps the focus.
     const NudgeCard card = panel->card().card(); // a copy: the card is laid out anew on every change
@@ -196,6 +208,16 @@ TEST_F(NudgeDesktopTest, FloatsAboveTheFocusedXtermAndLeavesItFocused)
     xdotool({ "mousemove", "--sync", std::to_string(pinAt.x()), std::to_string(pinAt.y()), "click", "1" });
     QApplication::processEvents();
     EXPECT_EQ(activeWindow(), xterm.id);
+}
+
+TEST_F(NudgeDesktopTest, StaysFloatingWhenShownAgainAfterHiding)
+{
+    showNudge();
+    panel->orderOut();
+    ASSERT_TRUE(pump([this] { return !isStacked(); }));
+    panel->show();
+    ASSERT_TRUE(pump([this] { return panel->isVisible() && isStacked(); }));
+    expectFloating();
 }
 
 TEST_F(NudgeDesktopTest, DraggingTheRightEdgeStopsAtTheCardLimitsAndTheCornerSurvivesARestart)

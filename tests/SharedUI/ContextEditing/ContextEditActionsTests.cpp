@@ -201,8 +201,10 @@ TEST_F(ContextEditActionsTest, WithoutAStoreOrWithAFailingStoreNothingHappensAnd
 
 TEST_F(ContextEditActionsTest, TheHelperClosesManyAndCountsTheIdsItWasGiven)
 {
+    insertContext({ .id = 3, .name = "Mail, earlier", .mergedInto = 2 });
     const HelperContextEditActions helper { services() };
-    run(helper.closeContexts({ 1, 2, 99 }, now, UsageEvent::CloseSource::nudgeWindow));
+    // A merged id closes the context it was merged into.
+    run(helper.closeContexts({ 1, 3, 99 }, now, UsageEvent::CloseSource::nudgeWindow));
     EXPECT_FALSE(store->resolvedContext(1)->isOpen());
     EXPECT_FALSE(store->resolvedContext(2)->isOpen());
     EXPECT_EQ(events, (std::vector<UsageEvent> { UsageEvent::ContextClosed { UsageEvent::CloseSource::nudgeWindow, 3 } }));

@@ -1,0 +1,168 @@
+// A main window over a store file, on the offscreen platform: the timetable's row menus and the
+// alerts that answer the window's edit requests.
+
+#include "Quorvel/App/MainWindow.hpp"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/Views/ContentViewWidget.hpp"
+#include "Quorvel/Views/DayTimetableView.hpp"
+#include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "tests/Quorvel/ModelFixture.hpp"
+
+namespace quorvel {
+namespace {
+
+// Today holds the open context 1 with an hour of activity.
+class MainWindowContentTest : public test::ModelFixture {
+protected:
+    MainWindowContentTest()
+    {
+        insertContext({ .id = 1, .name = "Writing", .createdAt = at(9), .lastActivityAt = noon.adding(-60).secondsSince1970() });
+        insertActivity(101, 1, at(10), at(11));
+        tracker->start();
+        window = new MainWindow(selection, { [] { return false; }, [] {}, center }, content());
+        window->show();
+        settle();
+        QApplication::processEvents();
+    }
+    ~MainWindowContentTest() override { delete window.data(); }
+
+    double at(int hour) const { return wall(2026, 3, 11, hour).secondsSince1970(); }
+
+    MainWindow::Content content()
+    {
+        const auto language = [] { return AppLanguage::Resolved::english; };
+        const auto calendar = [this] { return wall.calendar(); };
+        MainWindow::Menus menus { { [](const std::string&) { return false; }, [] { return true; }, [] {} },
+            [this](std::optional<MainWindowCommands> commands) {
+                MainMenus::Inputs inputs { std::move(commands), AppLanguage::Resolved::english,
+                    [this](UsageEvent::Control control) { clicks.push_back(control); }, actions(),
+                    [this] { return now; } };
+                inputs.sheets.merge = hasMergeSheet;
+                return inputs;
+            },
+            [] {} };
+        return { { environment(), settings, tracker, {}, {}, {} },
+            { { calendar, language, clock, settings, nullptr }, language, {} }, [this] { return store; },
+            std::move(menus), actions() };
+    }
+
+    MainContextEditActions actions()
+    {
+        return MainContextEditActions({ [this] { return store; }, [](UsageEvent) {}, context.get_executor(),
+            [this] { return now; } });
+    }
+
+    // The window's widgets have no meta-objects of their own: they are found by their types.
+    template <typename Widget> Widget& child() const
+    {
+        for (auto* widget : window->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<Widget*>(widget))
+                return *found;
+        }
+        throw std::runtime_error("the window has no such widget");
+    }
+
+    DayTimetableWidget& timetable() const { return child<DayTimetableView>().timetable(); }
+
+    // Right-clicks the first row of the timetable's name column and returns the menu it opened.
+    QMenu* openRowMenu() const
+    {
+        auto& widget = timetable();
+        const auto& model = child<ContentViewWidget>().timetable();
+        const QPoint point(60, static_cast<int>(model.topHeight() + model.placement().rows.front().y + 20));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, widget.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(widget.viewport(), &event);
+        return widget.contextMenu();
+    }
+
+    static QAction* titled(QMenu& menu, const char* key)
+    {
+        const auto title = QString::fromStdString(localizedString(key, AppLanguage::Resolved::english));
+        for (auto* action : menu.actions()) {
+            if (action->text() == title)
+                return action;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<OpenContextTracker> tracker
+        = OpenContextTracker::make([this] { return std::shared_ptr<DayReader>(reader); }, center, context.get_executor());
+    MainWindowSelection selection;
+    bool hasMergeSheet = false;
+    std::vector<UsageEvent::Control> clicks;
+    QPointer<MainWindow> window;
+};
+
+TEST_F(MainWindowContentTest, ARowMenuAsksForADeletionThatTheAlertAnswers)
+{
+    QMenu* menu = openRowMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* remove = titled(*menu, "contextDeleteMenu");
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    menu->close();
+
+    // The alert shows and blocks the window's commands until it goes away.
+    auto* alert = window->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(window->commands()->isBlocked);
+    alert->reject();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->commands()->isBlocked);
+    EXPECT_FALSE(window->commands()->deleteRequest->context.get());
+
+    // Confirmed, it deletes the context.
+    openRowMenu();
+    titled(*timetable().contextMenu(), "contextDeleteMenu")->trigger();
+    timetable().contextMenu()->close();
+    alert = window->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    for (auto* button : alert->buttons()) {
+        if (alert->buttonRole(button) == QMessageBox::DestructiveRole)
+            button->click();
+    }
+    settle();
+    EXPECT_FALSE(store->context(1));
+    EXPECT_FALSE(window->commands()->isBlocked);
+}
+
+TEST_F(MainWindowContentTest, TheRowMenuOffersOnlyWhatTheWindowCanAnswer)
+{
+    // Without a merge sheet its search item is disabled, and a dropped name is refused.
+    QMenu* menu = openRowMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* merge = titled(*menu, "contextMenuMerge");
+    ASSERT_NE(merge, nullptr);
+    ASSERT_NE(merge->menu(), nullptr);
+    QAction* search = titled(*merge->menu(), "contextMenuMergeSearch");
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->isEnabled());
+    menu->close();
+
+    hasMergeSheet = true;
+    menu = openRowMenu();
+    search = titled(*titled(*menu, "contextMenuMerge")->menu(), "contextMenuMergeSearch");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(search->isEnabled());
+    search->trigger();
+    const auto& sheet = window->commands()->mergeRequest->sheet.get();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sourceID, 1);
+    EXPECT_FALSE(sheet->targetID);
+    EXPECT_EQ(clicks, std::vector { UsageEvent::Control::contextMenuMergeSearch });
+}
+
+} // namespace
+} // namespace quorvel
