@@ -92,6 +92,21 @@ protected:
         return AppChannel::runningApplications("co.brenlow.quorvel.helper", bundle() / "helper" / "Quorvel Helper");
     }
 
+    // Waits for the app's window, puts it at the screen's top left at 1400 × 900 and moves the
+    // pointer away from it. False when no window came.
+    bool placeWindow() const
+    {
+        const std::string window
+            = desktop.xdotool({ "search", "--sync", "--onlyvisible", "--class", "co.brenlow.quorvel" });
+        if (window.empty())
+            return false;
+        const std::string id = window.substr(0, window.find('\n'));
+        desktop.xdotool({ "windowsize", "--sync", id, "1400", "900" });
+        desktop.xdotool({ "windowmove", "--sync", id, "0", "0" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        return true;
+    }
+
     std::map<std::string, std::optional<std::string>> environment() const
     {
         return { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
@@ -148,12 +163,7 @@ TEST_F(AppDesktopTest, TheBundleRunsItsHelperAndShowsTheDaysBars)
     EXPECT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, std::chrono::seconds(5)))
         << "the bundle's helper is not running";
 
-    const std::string window = desktop.xdotool({ "search", "--sync", "--onlyvisible", "--class", "co.brenlow.quorvel" });
-    ASSERT_FALSE(window.empty());
-    const std::string id = window.substr(0, window.find('\n'));
-    desktop.xdotool({ "windowsize", "--sync", id, "1400", "900" });
-    desktop.xdotool({ "windowmove", "--sync", id, "0", "0" });
-    desktop.xdotool({ "mousemove", "1900", "1070" });
+    ASSERT_TRUE(placeWindow());
 
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
     // The bars of the three rows, the most recent context on top: each bar starts left of the
@@ -207,12 +217,7 @@ Area redPixels(const PixelImage& image, int x0, int y0, int x1, int y1)
 TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
 {
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
-    const std::string window = desktop.xdotool({ "search", "--sync", "--onlyvisible", "--class", "co.brenlow.quorvel" });
-    ASSERT_FALSE(window.empty());
-    const std::string id = window.substr(0, window.find('\n'));
-    desktop.xdotool({ "windowsize", "--sync", id, "1400", "900" });
-    desktop.xdotool({ "windowmove", "--sync", id, "0", "0" });
-    desktop.xdotool({ "mousemove", "1900", "1070" });
+    ASSERT_TRUE(placeWindow());
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
     const auto screen = [&] { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); };
     const auto click = [&](int x, int y) {
