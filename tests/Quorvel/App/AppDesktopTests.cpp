@@ -84,6 +84,9 @@ protected:
     {
         for (const auto& helper : helpers().here)
             ::kill(helper.pid, SIGTERM);
+        // Gone before the next test's turn, so that its helper finds the single-instance lock free.
+        EXPECT_TRUE(test::waitUntil([] { return helpers().here.empty(); }, std::chrono::seconds(20)))
+            << "the bundle's helper did not end";
     }
 
     static fs::path bundle() { return test::stagedBundle(); }
