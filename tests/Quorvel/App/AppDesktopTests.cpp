@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -53,17 +55,26 @@ private:
     int descriptor_;
 };
 
-// Today holds three contexts, one after the other.
+// A zone of whole hours where it is now between noon and one o'clock, so that the day has
+// room for the fixture's hours before now at any time of the test's day.
+std::string zoneAroundNoon(Date now)
+{
+    const auto utcHour = static_cast<int>(std::fmod(now.secondsSince1970() / 3600, 24));
+    int east = 12 - utcHour; // hours ahead of UTC
+    if (east < -11)
+        east += 24;
+    // The zone database's Etc zones count the other way round: Etc/GMT-5 is five hours ahead.
+    return east == 0 ? "Etc/GMT" : (east > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(east));
+}
+
+// Today holds three contexts, one after the other, in the two and a half hours before now.
 class AppDesktopTest : public test::StoreFixture {
 protected:
     AppDesktopTest()
     {
         const Date current = Date::now();
-        const AppCalendar calendar = AppCalendar::current("en_US");
-        const Date dayStart = calendar.startOfDay(current);
-        // Three spans in the hour or two before now (less early in the day), where the timetable
-        // shows them as it follows the current time.
-        const double step = std::min(50.0 * 60, current.secondsSince(dayStart) / 3);
+        // Three spans before now, where the timetable shows them as it follows the current time.
+        const double step = 50.0 * 60;
         for (std::int64_t id = 1; id <= 3; ++id) {
             const double start = current.adding(-step * static_cast<double>(4 - id)).secondsSince1970();
             const double end = start + step * 0.7;
@@ -112,7 +123,7 @@ protected:
 
     std::map<std::string, std::optional<std::string>> environment() const
     {
-        return { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+        return { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
             { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
             { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
             // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
@@ -121,6 +132,7 @@ protected:
     }
 
     BundleTurn turn { bundle() }; // first, so that it ends last
+    const std::string zone = zoneAroundNoon(Date::now());
     test::TemporaryDirectory homeFolder;
     fs::path home = homeFolder.path();
     test::XvfbDesktop desktop;
@@ -250,7 +262,7 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
 
     // A neighbouring day of the same month (tomorrow, or yesterday on a month's last day) has
     // nothing to show.
-    const AppCalendar calendar = AppCalendar::current("en_US");
+    const AppCalendar calendar("en_US", zone);
     const Date now = Date::now();
     const Date tomorrow = calendar.adding(AppCalendar::Component::day, 1, now);
     const bool forward = calendar.component(AppCalendar::Component::month, tomorrow)
