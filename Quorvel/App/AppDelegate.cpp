@@ -35,7 +35,10 @@
 #include "Platform/IcsCalendarSource.hpp"
 #include "SharedUI/SiteIconFetcher.hpp"
 #include "SharedUI/FlowClock.hpp"
+#include "SharedUI/FlowBarDisplay.hpp"
 #include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/TodayTotals.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SoftScrollerStyle.hpp"
 #include "SharedUI/TextFocusReleaser.hpp"
@@ -99,6 +102,10 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             [] { return AppChannel::currentFlowState(); }, [](bool on) { return AppChannel::setFlowMode(on); },
             [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); } });
     flowModeState_->start();
+    todayTotals_ = std::make_shared<TodayTotals>(executor,
+        TodayTotals::Sources { AppChannel::store(), UserDefaults::standard(), Runtime::shared().clock(),
+            [] { return AppChannel::calendar(); } });
+    flowBarDisplay_ = std::make_unique<FlowBarDisplay>(UserDefaults::standard(), center);
 
     awayTracker_ = std::make_unique<AwayTracker>(AwayTracker::Sources {
         UserDefaults::standard(), center, Runtime::shared().clock(), SystemAwayEvents::shared(), executor });
@@ -222,7 +229,12 @@ MainWindow::Content AppDelegate::mainWindowContent()
                  [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
               calendarEvents_ },
-            [] { return AppChannel::resolvedLanguage(); }, trackClick },
+            [] { return AppChannel::resolvedLanguage(); }, trackClick,
+            { flow, todayTotals_.get(), flowBarDisplay_.get(), standard, Runtime::shared().clock(), calendar,
+                [] { return AppChannel::resolvedLanguage(); },
+                [](std::string label) {
+                    return ShortcutStore::shared().textWithShortcut(label, ShortcutAction::flowMode);
+                } } },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 

@@ -15,7 +15,9 @@ namespace quorvel {
 class AwayTracker;
 class CalendarEvents;
 class FlowClock;
+class FlowBarDisplay;
 class FlowModeState;
+class TodayTotals;
 class HelperLauncher;
 class MainWindowSelection;
 class TextFocusReleaser;
@@ -65,6 +67,8 @@ private:
     std::shared_ptr<ThemeFollower> themeFollower_;
     std::unique_ptr<FlowClock> flowClock_;
     std::unique_ptr<FlowModeState> flowModeState_;
+    std::shared_ptr<TodayTotals> todayTotals_; // the flow bars' figures
+    std::unique_ptr<FlowBarDisplay> flowBarDisplay_;
     std::unique_ptr<AwayTracker> awayTracker_;
     std::unique_ptr<QObject> activationObserver_;
     std::shared_ptr<CalendarEvents> calendarEvents_; // the app's one reader of the calendars

@@ -1,5 +1,7 @@
 #include "Quorvel/Views/ContentViewWidget.hpp"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -9,6 +11,8 @@
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/MonthCalendarWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
+#include "SharedUI/FlowBarWidget.hpp"
+#include "SharedUI/FlowModeState.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 
@@ -17,6 +21,9 @@ namespace {
 
 constexpr int headerHeight = 52;
 constexpr int headerPadding = 16;
+// The flow bar's distance from the detail column's sides and bottom.
+constexpr int flowBarSidePadding = 16;
+constexpr int flowBarBottomPadding = 24;
 
 void fill(QWidget& widget, ColorToken token)
 {
@@ -100,6 +107,15 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     });
     contentListener_ = content_->listeners().add([this](ContentView::Change change) { contentChanged(change); });
 
+    // The flow bar floats over the bottom of the detail column, above the sections.
+    if (FlowModeState* flow = environment_.flowBar.flow) {
+        flowBar_ = std::make_unique<FlowBar>(environment_.flowBar);
+        flowBarWidget_ = new FlowBarWidget(*flowBar_, detail_);
+        flowBarListener_ = flowBar_->onChange().add([this] { placeFlowBar(); });
+        flowListener_ = flow->onChange().add([this] { showFlowBar(); });
+        showFlowBar();
+    }
+
     showDate();
     showSection();
     showLayout();
@@ -111,6 +127,10 @@ ContentViewWidget::~ContentViewWidget()
 {
     content_->listeners().remove(contentListener_);
     timetable_.listeners().remove(timetableListener_);
+    if (flowBar_) {
+        environment_.flowBar.flow->onChange().remove(flowListener_);
+        flowBar_->onChange().remove(flowBarListener_);
+    }
     delete detail_; // its timetable view listens to the timetable, which goes first
     delete monthCalendarView_; // and this one to the month calendar
 }
@@ -195,18 +215,46 @@ void ContentViewWidget::showLayout()
     timetable_.setLayout(content_->currentLayout());
     timetable_.setEnvironments(content_->dayContexts().environments());
     timetable_.setOpenContexts(content_->openContexts());
+    if (flowBar_) {
+        const auto& open = content_->openContexts();
+        flowBar_->setOpenProductiveCount(static_cast<int>(std::count_if(open.begin(), open.end(),
+            [](const ContextRecord& context) { return context.productivity == ContextProductivity::productive; })));
+    }
 }
 
 void ContentViewWidget::showWidths()
 {
     timetable_.setNameColumnWidth(content_->shownNameColumnWidth());
     timetable_.setReservedTrailingWidth(content_->reservedTrailingWidth());
+    placeFlowBar();
 }
 
 void ContentViewWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     reportDetailWidth();
+    placeFlowBar();
+}
+
+void ContentViewWidget::showFlowBar()
+{
+    const bool shown = environment_.flowBar.flow->isRecordingEnabled();
+    timetable_.setBottomInset(shown ? flowBarInset : 0);
+    flowBarWidget_->setVisible(shown);
+    placeFlowBar();
+}
+
+void ContentViewWidget::placeFlowBar()
+{
+    if (!flowBarWidget_ || flowBarWidget_->isHidden())
+        return;
+    // Centred in what the side padding and the inspector leave of the column.
+    const int left = flowBarSidePadding;
+    const int right = detail_->width() - flowBarSidePadding - static_cast<int>(content_->trailingInset());
+    const int x = left + std::max(0, (right - left - flowBarWidget_->width()) / 2);
+    const int y = detail_->height() - flowBarBottomPadding - flowBarWidget_->height();
+    flowBarWidget_->move(x, y);
+    flowBarWidget_->raise();
 }
 
 void ContentViewWidget::reportDetailWidth()

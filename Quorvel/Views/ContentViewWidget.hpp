@@ -11,27 +11,32 @@
 #include "Quorvel/ContentView.hpp"
 #include "Quorvel/MonthCalendar.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/FlowBar.hpp"
 
 namespace quorvel {
 
 class DayNavigationControlWidget;
+class FlowBarWidget;
 class DayTimetableView;
 class MonthCalendarWidget;
 class SidebarRowsWidget;
 
 // A main window's content over its ContentView: the sidebar with the month calendar and the
 // section rows, and the detail column with the day's title and navigation above the timetable
-// (or, in the statistics section, the statistics area). It hands the window's width, the name column's resizing and the
-// timetable's selection to the model and follows the model's changes.
+// (or, in the statistics section, the statistics area). It hands the window's width, the name
+// column's resizing and the timetable's selection to the model and follows the model's changes.
 class ContentViewWidget : public QWidget {
 public:
     struct Environment {
         DayTimetable::Environment timetable;
         std::function<AppLanguage::Resolved()> language;
         std::function<void(UsageEvent::Control)> trackClick;
+        FlowBar::Sources flowBar; // without a flow state the window has no flow bar
     };
 
     static constexpr int sidebarWidth = 240;
+    // What the timetable keeps clear at its bottom while the flow bar shows.
+    static constexpr double flowBarInset = 96;
 
     ContentViewWidget(std::shared_ptr<ContentView> content, Environment environment, QWidget* parent = nullptr);
     ~ContentViewWidget() override;
@@ -41,6 +46,8 @@ public:
     DayTimetableView& timetableView() { return *timetableView_; }
     MonthCalendar& monthCalendar() { return *monthCalendar_; }
     MonthCalendarWidget& monthCalendarView() { return *monthCalendarView_; }
+    // The flow bar, shown while recording is on; none without a flow state.
+    FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +59,8 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    void showFlowBar();
+    void placeFlowBar();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -67,6 +76,10 @@ private:
     DayNavigationControlWidget* navigation_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
+    std::unique_ptr<FlowBar> flowBar_;
+    FlowBarWidget* flowBarWidget_ = nullptr;
+    ChangeCallbacks::Id flowListener_ = 0;
+    ChangeCallbacks::Id flowBarListener_ = 0;
 };
 
 } // namespace quorvel

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -17,12 +18,16 @@
 #include "Quorvel/Views/ContentViewWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "SharedUI/FlowBarDisplay.hpp"
+#include "SharedUI/FlowBarWidget.hpp"
+#include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/TodayTotals.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
 
 namespace quorvel {
 namespace {
 
-// Today holds the open context 1 with an hour of activity.
+// Today holds the open context 1 with an hour of activity; recording is off.
 class MainWindowContentTest : public test::ModelFixture {
 protected:
     MainWindowContentTest()
@@ -30,6 +35,7 @@ protected:
         insertContext({ .id = 1, .name = "Writing", .createdAt = at(9), .lastActivityAt = noon.adding(-60).secondsSince1970() });
         insertActivity(101, 1, at(10), at(11));
         tracker->start();
+        flow.start();
         window = new MainWindow(selection, { [] { return false; }, [] {}, center }, content());
         window->show();
         settle();
@@ -53,7 +59,9 @@ protected:
             },
             [] {} };
         return { { environment(), settings, tracker, {}, {}, {} },
-            { { calendar, language, clock, settings, nullptr }, language, {} }, [this] { return store; },
+            { { calendar, language, clock, settings, nullptr }, language, {},
+                { &flow, &totals, &display, settings, clock, calendar, language, {} } },
+            [this] { return store; },
             std::move(menus), actions() };
     }
 
@@ -98,6 +106,10 @@ protected:
 
     std::shared_ptr<OpenContextTracker> tracker
         = OpenContextTracker::make([this] { return std::shared_ptr<DayReader>(reader); }, center, context.get_executor());
+    FlowModeState flow { { settings, nullptr, center, [] { return FlowState {}; }, [](bool) { return true; },
+        [](UsageEvent) {} } };
+    TodayTotals totals { context.get_executor(), { store, settings, clock, [this] { return wall.calendar(); } } };
+    FlowBarDisplay display { settings, center };
     MainWindowSelection selection;
     bool hasMergeSheet = false;
     std::vector<UsageEvent::Control> clicks;
@@ -162,6 +174,53 @@ TEST_F(MainWindowContentTest, TheRowMenuOffersOnlyWhatTheWindowCanAnswer)
     EXPECT_EQ(sheet->sourceID, 1);
     EXPECT_FALSE(sheet->targetID);
     EXPECT_EQ(clicks, std::vector { UsageEvent::Control::contextMenuMergeSearch });
+}
+
+TEST_F(MainWindowContentTest, TheFlowBarShowsWhileRecordingIsOnAtTheBottomOfTheDetailColumn)
+{
+    FlowBarWidget* bar = child<ContentViewWidget>().flowBarWidget();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    settings->set("recordingEnabled", true);
+    flow.refresh();
+    ASSERT_TRUE(bar->isVisible());
+    const QWidget& column = *bar->parentWidget();
+    EXPECT_EQ(bar->geometry().bottom() + 1, column.height() - 24);
+    EXPECT_EQ(bar->x(), 16 + (column.width() - 32 - bar->width()) / 2); // centred: nothing is selected
+
+    settings->set("recordingEnabled", false);
+    flow.refresh();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
+{
+    const auto menuTitled = [this](const char* key) -> QMenu* {
+        const auto title = QString::fromStdString(localizedString(key, AppLanguage::Resolved::english));
+        for (auto* action : window->menuBar()->actions()) {
+            if (action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    };
+    QMenu* contextMenu = menuTitled("commandContextMenu");
+    ASSERT_NE(contextMenu, nullptr);
+    ASSERT_NE(titled(*contextMenu, "contextDeleteMenu"), nullptr);
+    EXPECT_FALSE(titled(*contextMenu, "contextDeleteMenu")->isEnabled()); // nothing selected
+
+    window->content()->setSelection(ContextSelection::context(1));
+    QAction* remove = titled(*contextMenu, "contextDeleteMenu");
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    auto* alert = window->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->text().contains("Writing"));
+    // While it shows, the menus' commands are off.
+    EXPECT_FALSE(titled(*contextMenu, "contextDeleteMenu")->isEnabled());
+    alert->reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(titled(*contextMenu, "contextDeleteMenu")->isEnabled());
 }
 
 } // namespace
