@@ -286,8 +286,26 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
     // The activity strip: the upper and the lower lane form one band 16 pixels high above the
     // rows; its leftmost activity is the earliest context's, drawn in the lowest row. A click on
     // it selects that context, whose name is then drawn in the selected style; the other names
-    // stay as they were.
+    // stay as they were. The names are taken once the rows have settled (their icons load late).
+    const auto names = [](const PixelImage& image, const std::vector<Band>& rows) {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        for (const auto& row : rows) {
+            pixels.emplace_back();
+            for (int y = row.top; y <= row.bottom; ++y)
+                for (int x = 250; x < 480; ++x)
+                    pixels.back().push_back(image.pixel(x, y));
+        }
+        return pixels;
+    };
     PixelImage before = screen();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage next = screen();
+            const bool settled = rowBars(next).size() == 3 && names(next, rowBars(next)) == names(before, rowBars(next));
+            before = next;
+            return settled;
+        },
+        std::chrono::seconds(10)));
     bars = rowBars(before);
     std::optional<Band> strip;
     for (const auto& band : colouredBands(before, 530, 0, 1400, bars.front().top - 5))
@@ -295,19 +313,17 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
             strip = band;
     ASSERT_TRUE(strip) << "no activity strip above the rows";
     click(strip->left + 4, strip->top + 3);
-    const auto nameRow = [](const PixelImage& image, const Band& row) {
-        std::vector<std::uint32_t> pixels;
-        for (int y = row.top; y <= row.bottom; ++y)
-            for (int x = 250; x < 480; ++x)
-                pixels.push_back(image.pixel(x, y));
-        return pixels;
-    };
-    EXPECT_TRUE(test::waitUntil([&] { return nameRow(screen(), bars[2]) != nameRow(before, bars[2]); },
+    const auto shown = names(before, bars);
+    std::vector<std::vector<std::uint32_t>> current;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            current = names(screen(), bars);
+            return current[2] != shown[2];
+        },
         std::chrono::seconds(10)))
         << "the earliest context's name did not change to the selected style";
-    const PixelImage after = screen();
-    EXPECT_EQ(nameRow(after, bars[0]), nameRow(before, bars[0]));
-    EXPECT_EQ(nameRow(after, bars[1]), nameRow(before, bars[1]));
+    EXPECT_EQ(current[0], shown[0]);
+    EXPECT_EQ(current[1], shown[1]);
 }
 
 } // namespace
