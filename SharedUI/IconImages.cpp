@@ -55,14 +55,18 @@ void IconImages::setAppIconName(AppIconName lookup)
 
 void IconImages::useDesktopEntries()
 {
-    const QString themeName = QIcon::themeName();
     auto apps = std::make_shared<const DesktopApps>(DesktopApps::fromEnvironment());
-    auto theme = std::make_shared<const IconTheme>(
-        IconTheme::fromEnvironment(themeName.isEmpty() ? "hicolor" : themeName.toStdString()));
+    auto theme = std::make_shared<const IconTheme>(desktopTheme());
     setAppIconName([apps, theme](const std::string& bundleID) -> std::optional<std::string> {
         const auto file = apps->iconFile(bundleID, *theme, smallestSource);
         return file ? std::optional(file->string()) : std::nullopt;
     });
+}
+
+IconTheme IconImages::desktopTheme()
+{
+    const QString themeName = QIcon::themeName();
+    return IconTheme::fromEnvironment(themeName.isEmpty() ? "hicolor" : themeName.toStdString());
 }
 
 QImage IconImages::reduced(const QIcon& icon)

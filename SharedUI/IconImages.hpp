@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "Foundation/Bytes.hpp"
+#include "Platform/IconTheme.hpp"
 
 namespace quorvel {
 
@@ -30,6 +31,8 @@ public:
     // of the desktop's icon theme (Qt's theme name; "hicolor" when there is none). The programs
     // call it at launch.
     static void useDesktopEntries();
+    // The desktop's icon theme: Qt's theme name, "hicolor" when there is none.
+    static IconTheme desktopTheme();
 
     // Never null: an app that is not installed gets the generic application icon.
     static QImage appIcon(const std::string& bundleID);

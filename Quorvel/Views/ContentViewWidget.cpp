@@ -66,6 +66,10 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
         sidebar);
     sidebarStack->addWidget(sections_);
     sidebarStack->addStretch(1);
+    if (environment_.showSettings) {
+        footer_ = new SidebarRowsWidget(footerRows(), sidebar);
+        sidebarStack->addWidget(footer_);
+    }
     columns->addWidget(sidebar);
     auto* separator = new QWidget(this);
     separator->setFixedWidth(1);
@@ -208,6 +212,18 @@ void ContentViewWidget::showSection()
     const bool timeline = content_->section() == MainSection::timeline;
     timetable_.setActive(timeline);
     sectionStack_->setCurrentIndex(timeline ? 0 : 1);
+}
+
+SidebarRows ContentViewWidget::footerRows() const
+{
+    return SidebarRows::footer(environment_.updateVersion ? environment_.updateVersion() : std::nullopt,
+        environment_.language(), environment_.trackClick, environment_.checkForUpdates, environment_.showSettings);
+}
+
+void ContentViewWidget::showFooter()
+{
+    if (footer_)
+        footer_->setRows(footerRows());
 }
 
 void ContentViewWidget::showLayout()

@@ -10,6 +10,7 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
 #include "Quorvel/MonthCalendar.hpp"
+#include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/FlowBar.hpp"
 
@@ -32,6 +33,11 @@ public:
         std::function<AppLanguage::Resolved()> language;
         std::function<void(UsageEvent::Control)> trackClick;
         FlowBar::Sources flowBar; // without a flow state the window has no flow bar
+        // The sidebar's bottom rows: the update row while a version is available, and the
+        // settings row; the rows are left out while there is no settings window to show.
+        std::function<std::optional<std::string>()> updateVersion;
+        std::function<void()> checkForUpdates;
+        std::function<void()> showSettings;
     };
 
     static constexpr int sidebarWidth = 240;
@@ -46,6 +52,8 @@ public:
     DayTimetableView& timetableView() { return *timetableView_; }
     MonthCalendar& monthCalendar() { return *monthCalendar_; }
     MonthCalendarWidget& monthCalendarView() { return *monthCalendarView_; }
+    // Builds the sidebar's bottom rows again, as when an update became available.
+    void showFooter();
     // The flow bar, shown while recording is on; none without a flow state.
     FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
 
@@ -59,6 +67,7 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    SidebarRows footerRows() const;
     void showFlowBar();
     void placeFlowBar();
 
@@ -70,6 +79,7 @@ private:
     std::unique_ptr<MonthCalendar> monthCalendar_;
     MonthCalendarWidget* monthCalendarView_ = nullptr;
     SidebarRowsWidget* sections_ = nullptr;
+    SidebarRowsWidget* footer_ = nullptr;
     QWidget* detail_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* title_ = nullptr;

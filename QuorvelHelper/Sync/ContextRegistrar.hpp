@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,18 +13,25 @@
 
 #include "AccountCore/AccountClient.hpp"
 #include "AppSupport/AccountKeychain.hpp"
+#include "ContextCore/Sync/MobileContextChange.hpp"
+#include "ContextCore/Sync/MobileFlowChange.hpp"
+#include "ContextCore/Sync/MobileNoteChange.hpp"
+#include "ContextCore/Sync/Registration+Records.hpp"
 #include "ContextCore/Sync/Registration+Requests.hpp"
 #include "ContextCore/Sync/SyncCipher.hpp"
 #include "Foundation/Date.hpp"
+#include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/Url.hpp"
 
 namespace quorvel {
 
+class AppSiteIconRenderer;
 class Clock;
 class ContextStore;
 class HttpClient;
 class SecretStore;
+class UsageReporter;
 
 // The helper's sync bridge: one object per helper process, made by its start-up and confined to
 // the main executor. It keeps what the sync steps share: the server and the store, the context
@@ -49,6 +57,10 @@ public:
         std::shared_ptr<SecretStore> secrets; // the keyring the app's items are in
         std::string baseIdentifier; // names the keyring items and the log
         std::shared_ptr<Clock> clock;
+        std::shared_ptr<AppSiteIconRenderer> icons; // draws the icons the phone shows; none draws none
+        // Sets flow mode as the phone asked at that time (the recorder's pause controller).
+        std::function<void(bool on, Date at)> applyFlowRequest;
+        std::shared_ptr<UsageReporter> usage; // counts the contexts made on the phone; none counts none
     };
 
     // What one signed-in run talks to the server with.
@@ -125,8 +137,47 @@ public:
     // before a boundary that rose, queues those between a boundary that fell and the old one.
     boost::asio::awaitable<void> syncJudgmentBoundary(const Connection& connection, ContextStore& store);
 
+    // Icons. Uploads every pending app and site icon that is not in `skip`, sealed, and marks it
+    // uploaded. One that cannot be drawn or that the server did not take goes into `skip` and
+    // stays pending for the next pass (a failed upload is logged); a 401 ends the step.
+    boost::asio::awaitable<void> uploadIcons(
+        const Connection& connection, ContextStore& store, std::set<Registration::AppSiteKey>& skip);
+
+    // The phone's requests: fetches the context, note and flow changes, imports the contexts made
+    // on the phone, then applies each kind and deletes every applied request on the server. A
+    // request not deleted yet is fetched and applied again by the next run; an applied note
+    // change is remembered in the store until its deletion went through, so it is applied once.
+    boost::asio::awaitable<void> receiveMobileChanges(const Connection& connection, ContextStore& store);
+    // Creates the contexts made on the phone (each looked at once) and queues the ids whose name
+    // does not open with this key, so that this Mac's version replaces them.
+    boost::asio::awaitable<void> importPhoneContexts(const Connection& connection, ContextStore& store);
+
 private:
     explicit ContextRegistrar(Environment environment);
+
+    // The phone's bodies come from outside: one that does not decode is an answer not understood
+    // (AccountFailure server).
+    template <class Decode> static auto decodedPhoneBody(Decode decode)
+    {
+        try {
+            return decode();
+        } catch (const JsonError&) {
+            throw AccountFailure(AccountFailure::Code::server);
+        }
+    }
+    // A guarded GET of a phone list: none when `absentOn404` and the server has nothing there.
+    boost::asio::awaitable<std::optional<Bytes>> fetchPhoneRequests(
+        const Connection& connection, std::string path, bool absentOn404);
+    // A guarded DELETE of one phone request, named by its path and time stamp.
+    boost::asio::awaitable<void> deletePhoneRequest(
+        const Connection& connection, std::string path, std::int64_t requestedAt);
+    boost::asio::awaitable<std::vector<MobileContextChange>> fetchContextChanges(const Connection& connection);
+    boost::asio::awaitable<MobileNoteChange::Decoded> fetchNoteChanges(const Connection& connection);
+    boost::asio::awaitable<std::optional<MobileFlowChange>> fetchFlowChange(const Connection& connection);
+    boost::asio::awaitable<void> applyNoteChanges(
+        const MobileNoteChange::Decoded& notes, const Connection& connection, ContextStore& store);
+    boost::asio::awaitable<void> applyFlowChange(
+        const std::optional<MobileFlowChange>& change, const Connection& connection, ContextStore& store);
 
     const Environment environment_;
     const Log log_;

@@ -1,5 +1,7 @@
 #include "tests/support/FakeAccountServer.hpp"
 
+#include <algorithm>
+
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Hashing.hpp"
 #include "Foundation/Json.hpp"
@@ -53,6 +55,22 @@ std::optional<std::string> stringMember(const Json& object, const char* key)
     return found != object.end() ? jsonString(*found) : std::nullopt;
 }
 
+// The phone's pending requests of one kind, listed under one path as {"changes": [...]}; the
+// helper deletes each by its id (the path's last segment) and its "requestedAt".
+struct PhoneRequestList {
+    std::string_view path;
+    std::string_view idKey;
+};
+constexpr PhoneRequestList phoneRequestLists[] { { "mobile-context-changes", "contextId" },
+    { "mobile-note-changes", "noteId" } };
+
+// Whether the JSON object holds the integer that `value` writes in decimal under `key`.
+bool hasDecimal(const Json& object, std::string_view key, std::string_view value)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_integer() && std::to_string(found->get<std::int64_t>()) == value;
+}
+
 } // namespace
 
 struct FakeAccountServer::State {
@@ -74,6 +92,7 @@ struct FakeAccountServer::State {
     std::vector<Pairing> pairings;
     std::map<std::string, std::string> records;
     std::map<std::pair<std::string, std::string>, std::deque<Response>> scripts;
+    std::map<std::pair<std::string, std::string>, std::deque<std::chrono::milliseconds>> delays;
     int nextCode = 314159;
 
     std::string issueToken(const std::string& email)
@@ -261,6 +280,35 @@ FakeAccountServer::Response FakeAccountServer::State::record(const std::string& 
         return success();
     }
     if (method == "DELETE") {
+        const auto requestedAt = query.contains("requestedAt") ? query.at("requestedAt") : "";
+        for (const auto& list : phoneRequestLists) {
+            const std::string prefix = std::string(list.path) + "/";
+            if (!path.starts_with(prefix))
+                continue;
+            const auto found = records.find(std::string(list.path));
+            if (auto stored = found != records.end() ? jsonObject(found->second) : std::nullopt;
+                stored && stored->contains("changes") && stored->at("changes").is_array()) {
+                auto& changes = stored->at("changes");
+                const std::string id = path.substr(prefix.size());
+                changes.erase(std::remove_if(changes.begin(), changes.end(),
+                                  [&](const Json& change) {
+                                      return hasDecimal(change, list.idKey, id)
+                                          && hasDecimal(change, "requestedAt", requestedAt);
+                                  }),
+                    changes.end());
+                found->second = canonicalJson(*stored);
+            }
+            return success();
+        }
+        if (path == "mobile-flow-change") {
+            // A newer request than the one deleted stays.
+            const auto found = records.find(path);
+            const auto stored = found != records.end() ? jsonObject(found->second) : std::nullopt;
+            if (stored && stored->contains("change") && stored->at("change").is_object()
+                && hasDecimal(stored->at("change"), "requestedAt", requestedAt))
+                records.erase(found);
+            return success();
+        }
         if (path == "sync-data")
             records.clear();
         std::erase_if(records, [&](const auto& entry) {
@@ -277,7 +325,14 @@ FakeAccountServer::Response FakeAccountServer::State::record(const std::string& 
         return Response::json(200, canonicalJson(open));
     }
     const auto found = records.find(path);
-    return found != records.end() ? Response::json(200, found->second) : failure(404, "NOT_FOUND");
+    if (found != records.end())
+        return Response::json(200, found->second);
+    // Lists the phone has left nothing in are empty; a missing note or flow request is 404.
+    if (path == "mobile-context-changes")
+        return success(Json { { "changes", Json::array() } });
+    if (path == "mobile-contexts")
+        return success(Json { { "contexts", Json::array() } });
+    return failure(404, "NOT_FOUND");
 }
 
 FakeAccountServer::FakeAccountServer(const std::filesystem::path& folder, std::string basePath)
@@ -298,6 +353,21 @@ const std::filesystem::path& FakeAccountServer::certificateAuthorities() const {
 std::uint16_t FakeAccountServer::port() const { return server_->port(); }
 
 FakeAccountServer::Response FakeAccountServer::answer(const Request& request)
+{
+    auto response = ownAnswer(request);
+    const auto path = request.target.substr(0, std::min(request.target.find('?'), request.target.size()));
+    std::lock_guard lock(state_->mutex);
+    if (path.starts_with(basePath_ + "/")) {
+        if (auto delay = state_->delays.find({ request.method, path.substr(basePath_.size() + 1) });
+            delay != state_->delays.end() && !delay->second.empty()) {
+            response.delay = delay->second.front();
+            delay->second.pop_front();
+        }
+    }
+    return response;
+}
+
+FakeAccountServer::Response FakeAccountServer::ownAnswer(const Request& request)
 {
     const auto queryStart = std::min(request.target.find('?'), request.target.size());
     std::string path = request.target.substr(0, queryStart);
@@ -422,6 +492,12 @@ void FakeAccountServer::script(const std::string& method, const std::string& pat
 {
     std::lock_guard lock(state_->mutex);
     state_->scripts[{ method, path }].push_back(std::move(response));
+}
+
+void FakeAccountServer::delayNext(const std::string& method, const std::string& path, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->delays[{ method, path }].push_back(delay);
 }
 
 void FakeAccountServer::scriptNext(Response response) { server_->enqueue(std::move(response)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -21,7 +22,10 @@ namespace quorvel::test {
 // with identity tokens the test registers, sessions as bearer tokens it issued (401 for any
 // other), phone pairings, and every other authorized path stored as a record: PUT and POST keep
 // the body, GET answers it, DELETE removes the path and everything under it ("sync-data" removes
-// all). A test can script the answer to a request, delay it or make it hang; every request is
+// all). The phone's requests (see FakePhone) are lists: DELETE "mobile-context-changes/<id>" and
+// "mobile-note-changes/<id>" with "requestedAt" remove that one request from its list, DELETE
+// "mobile-flow-change" removes the flow request of that "requestedAt"; an empty context-change or
+// phone-context list is answered as such, missing note and flow requests with 404. A test can script the answer to a request, delay it or make it hang; every request is
 // recorded. Sessions come in "Set-Auth-Token" with a cookie beside it, which clients must not
 // send back.
 //
@@ -83,6 +87,9 @@ public:
     // as "v1/heartbeat") gets `response` instead of the server's own answer; scripts for one
     // request answer in order.
     void script(const std::string& method, const std::string& path, Response response);
+    // The next request with this method to this path gets the server's own answer, sent only
+    // after `delay`, so that a test can act while the request is on its way.
+    void delayNext(const std::string& method, const std::string& path, std::chrono::milliseconds delay);
     // The next request of any kind gets `response`.
     void scriptNext(Response response);
 
@@ -93,6 +100,7 @@ private:
     struct State;
 
     Response answer(const Request& request);
+    Response ownAnswer(const Request& request);
 
     TestCertificateAuthority authority_;
     std::string basePath_;

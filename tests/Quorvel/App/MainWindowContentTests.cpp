@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "Quorvel/Views/ContentViewWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "Quorvel/Views/SidebarRowsWidget.hpp"
 #include "SharedUI/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBarWidget.hpp"
 #include "SharedUI/FlowModeState.hpp"
@@ -60,7 +62,8 @@ protected:
             [] {} };
         return { { environment(), settings, tracker, {}, {}, {} },
             { { calendar, language, clock, settings, nullptr }, language, {},
-                { &flow, &totals, &display, settings, clock, calendar, language, {} } },
+                { &flow, &totals, &display, settings, clock, calendar, language, {} },
+                [this] { return updateVersion; }, [this] { ++updateChecks; }, [this] { ++settingsShown; } },
             [this] { return store; },
             std::move(menus), actions() };
     }
@@ -113,6 +116,9 @@ protected:
     MainWindowSelection selection;
     bool hasMergeSheet = false;
     std::vector<UsageEvent::Control> clicks;
+    std::optional<std::string> updateVersion;
+    int updateChecks = 0;
+    int settingsShown = 0;
     QPointer<MainWindow> window;
 };
 
@@ -221,6 +227,32 @@ TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
     alert->reject();
     QApplication::processEvents();
     EXPECT_TRUE(titled(*contextMenu, "contextDeleteMenu")->isEnabled());
+}
+
+TEST_F(MainWindowContentTest, TheSidebarEndsWithTheSettingsRowAndAnAvailableUpdateAboveIt)
+{
+    // The lowest rows of the sidebar are the footer's.
+    SidebarRowsWidget* footer = nullptr;
+    for (auto* widget : window->findChildren<QWidget*>()) {
+        auto* rows = dynamic_cast<SidebarRowsWidget*>(widget);
+        if (rows && (!footer || rows->y() > footer->y()))
+            footer = rows;
+    }
+    ASSERT_NE(footer, nullptr);
+    ASSERT_EQ(footer->rows().rows().size(), 1u);
+    EXPECT_EQ(footer->rows().rows()[0].control, UsageEvent::Control::sidebarSettings);
+    EXPECT_EQ(footer->geometry().bottom() + 1, footer->parentWidget()->height() - 10);
+
+    updateVersion = "2.4.0";
+    child<ContentViewWidget>().showFooter();
+    ASSERT_EQ(footer->rows().rows().size(), 2u);
+    EXPECT_EQ(footer->rows().rows()[0].trailing, "2.4.0");
+    const QPoint update = footer->rect().topLeft() + QPoint(40, 15);
+    QMouseEvent release(QEvent::MouseButtonRelease, update, footer->mapToGlobal(update), Qt::LeftButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(footer, &release);
+    EXPECT_EQ(updateChecks, 1);
+    EXPECT_EQ(settingsShown, 0);
 }
 
 } // namespace

@@ -9,14 +9,20 @@ RegistrarTest::RegistrarTest()
     store = ContextStore::open(folder / "quorvel.sqlite", AppNameLookup {},
         { .notifications = center, .settings = standard, .now = [this] { return clock->now(); } });
     db = std::make_unique<SQLiteConnection>(folder / "quorvel.sqlite");
-    registrar = ContextRegistrar::make({
+    registrar = ContextRegistrar::make(environment());
+}
+
+ContextRegistrar::Environment RegistrarTest::environment()
+{
+    return {
         .server = Url::parse(server.baseURL()),
         .store = store,
         .http = std::make_shared<CurlHttpClient>(CurlHttpClient::Options { server.certificateAuthorities(), {} }),
         .secrets = secrets,
         .baseIdentifier = "co.brenlow.quorvel",
         .clock = clock,
-    });
+        .applyFlowRequest = [pause = pause](bool on, Date at) { pause->applyFlowMode(on, at); },
+    };
 }
 
 ContextRegistrar::Connection RegistrarTest::connect()

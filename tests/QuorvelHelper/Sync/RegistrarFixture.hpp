@@ -7,6 +7,7 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Json.hpp"
 #include "Platform/CurlHttpClient.hpp"
+#include "QuorvelHelper/Recording/RecordingPauseController.hpp"
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 #include "tests/support/Coroutines.hpp"
@@ -20,6 +21,10 @@ namespace quorvel::test {
 class RegistrarTest : public HelperTest {
 protected:
     RegistrarTest();
+
+    // The registrar's services: the server, the store, the keyring in memory, the test's clock,
+    // the phone's flow switches through a pause controller, no icons and no usage reporting.
+    ContextRegistrar::Environment environment();
 
     // Runs a step on the main executor until it ends; rethrows what it threw.
     template <class T> T run(boost::asio::awaitable<T> step)
@@ -38,6 +43,8 @@ protected:
     std::shared_ptr<ContextStore> store;
     std::unique_ptr<SQLiteConnection> db; // a second connection to read and write rows directly
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<RecordingPauseController> pause
+        = RecordingPauseController::make({ clock, main, center, awayEvents, postSoon });
     std::shared_ptr<ContextRegistrar> registrar;
     const SyncCipher cipher { Bytes(32, 0x5A) };
 };
