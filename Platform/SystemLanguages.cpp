@@ -5,12 +5,20 @@
 
 namespace quorvel {
 
+namespace {
+
+bool namesLocale(std::string_view value)
+{
+    return !value.empty() && value != "C" && value != "POSIX" && !value.starts_with("C.") && !value.starts_with("POSIX.");
+}
+
+} // namespace
+
 std::vector<std::string> preferredLanguages()
 {
     std::vector<std::string> languages;
     const auto add = [&](std::string_view language) {
-        if (language.empty() || language == "C" || language == "POSIX" || language.starts_with("C.")
-            || language.starts_with("POSIX."))
+        if (!namesLocale(language))
             return;
         languages.emplace_back(language);
     };
@@ -26,6 +34,21 @@ std::vector<std::string> preferredLanguages()
         if (const char* value = std::getenv(variable))
             add(value);
     return languages;
+}
+
+std::string numberLocale()
+{
+    for (const char* variable : { "LC_ALL", "LC_NUMERIC", "LANG" }) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value)
+            continue;
+        const std::string_view name(value);
+        // The first variable that is set decides, as setlocale reads them.
+        if (!namesLocale(name))
+            break;
+        return std::string(name.substr(0, name.find_first_of(".@")));
+    }
+    return "en_US_POSIX";
 }
 
 } // namespace quorvel

@@ -10,4 +10,8 @@ namespace quorvel {
 // "C" and "POSIX" locales are left out.
 std::vector<std::string> preferredLanguages();
 
+// The locale the user's numbers are written in ("de_DE" for "de_DE.UTF-8"): $LC_ALL, then
+// $LC_NUMERIC, then $LANG; "en_US_POSIX" when none names a locale.
+std::string numberLocale();
+
 } // namespace quorvel

@@ -49,6 +49,13 @@ QFont QtFonts::font(TextStyle style)
         font.setPixelSize(10);
         font.setWeight(QFont::DemiBold);
         break;
+    case TextStyle::title2:
+        font.setPixelSize(17);
+        break;
+    case TextStyle::title2Bold:
+        font.setPixelSize(17);
+        font.setWeight(QFont::Bold);
+        break;
     }
     return font;
 }

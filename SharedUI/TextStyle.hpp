@@ -18,6 +18,8 @@ enum class TextStyle {
     headline, // 13 px, names in lists
     caption, // 10 px
     captionSemibold,
+    title2, // 17 px, the day header's weekday
+    title2Bold, // the day header's date
 };
 
 // Measures a one-line text in a style, in points. Models that lay out texts take one, so that

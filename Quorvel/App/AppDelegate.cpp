@@ -234,7 +234,9 @@ MainWindow::Content AppDelegate::mainWindowContent()
                 [] { return AppChannel::resolvedLanguage(); },
                 [](std::string label) {
                     return ShortcutStore::shared().textWithShortcut(label, ShortcutAction::flowMode);
-                } } },
+                } },
+            {}, {}, {}, // updateVersion, checkForUpdates, showSettings
+            [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 

@@ -5,9 +5,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ContextCore/Day/CalendarDates.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Quorvel/Views/DayNavigationControlWidget.hpp"
+#include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/Clock.hpp"
+#include "Platform/SystemLanguages.hpp"
+#include "Quorvel/Views/DayHeaderWidget.hpp"
+#include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/MonthCalendarWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
@@ -19,8 +22,6 @@
 namespace quorvel {
 namespace {
 
-constexpr int headerHeight = 52;
-constexpr int headerPadding = 16;
 // The flow bar's distance from the detail column's sides and bottom.
 constexpr int flowBarSidePadding = 16;
 constexpr int flowBarBottomPadding = 24;
@@ -82,26 +83,18 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     auto* detailStack = new QVBoxLayout(detail_);
     detailStack->setContentsMargins(0, 0, 0, 0);
     detailStack->setSpacing(0);
-    header_ = new QWidget(detail_);
-    header_->setFixedHeight(headerHeight);
-    auto* headerRow = new QHBoxLayout(header_);
-    headerRow->setContentsMargins(headerPadding, 0, headerPadding, 0);
-    headerRow->setSpacing(12);
-    title_ = new QLabel(header_);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setFont(QtFonts::font(TextStyle::title3Semibold));
-    headerRow->addWidget(title_);
-    navigation_ = new DayNavigationControlWidget(
-        DayNavigationControl("", environment_.trackClick, {}), header_);
-    headerRow->addWidget(navigation_);
-    headerRow->addStretch(1);
+    header_ = new DayHeaderWidget(DayNavigationControl("", environment_.trackClick, {}),
+        [this](double width) { content_->dayHeaderWidthChanged(width); }, detail_);
     detailStack->addWidget(header_);
 
     sectionStack_ = new QStackedLayout;
     timetableView_ = new DayTimetableView(timetable_, detail_);
     timetableView_->timetable().setNameColumnResizer([this](double width) { content_->resizeNameColumn(width); });
     sectionStack_->addWidget(timetableView_);
-    sectionStack_->addWidget(new QWidget(detail_)); // the statistics page comes here
+    statsView_ = new DayStatsWidget(statsPage(), environment_.timetable.defaults, detail_);
+    sectionStack_->addWidget(statsView_);
+    statsClock_.setInterval(60'000);
+    QObject::connect(&statsClock_, &QTimer::timeout, this, [this] { showStats(); });
     detailStack->addLayout(sectionStack_, 1);
     columns->addWidget(detail_, 1);
 
@@ -170,6 +163,8 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
             timetable_.reveal(*reveal);
         break;
     case ContentView::Change::statsDay:
+        showStats();
+        break;
     case ContentView::Change::copyRequest:
     case ContentView::Change::addingContext:
     case ContentView::Change::editingText:
@@ -179,15 +174,17 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
 
 void ContentViewWidget::showDate()
 {
-    const AppCalendar calendar = environment_.timetable.calendar();
     const Date date = content_->selectedDate();
-    title_->setText(QString::fromStdString(CalendarDates::yearMonthDayText(date, calendar, environment_.language())));
+    header_->setDate(date, environment_.timetable.calendar(), environment_.language());
     timetable_.setDate(date);
     timetable_.setLayout(content_->currentLayout());
+<<<<<<< HEAD
     monthCalendar_->selectionChanged(date);
     // The header's content: the padding, the title, the spacing and the navigation.
     content_->dayHeaderWidthChanged(
         2 * headerPadding + title_->sizeHint().width() + 12 + navigation_->sizeHint().width());
+=======
+>>>>>>> main
 }
 
 void ContentViewWidget::showSection()
@@ -205,13 +202,48 @@ void ContentViewWidget::showSection()
                 action(*view);
         };
     };
-    navigation_->setControl(DayNavigationControl(localizedString(content_->nowTitleKey(), language),
+    header_->setNavigation(DayNavigationControl(localizedString(content_->nowTitleKey(), language),
         environment_.trackClick,
         { act([](ContentView& view) { view.moveDay(-1); }), act([](ContentView& view) { view.showNow(); }),
             act([](ContentView& view) { view.moveDay(1); }) }));
     const bool timeline = content_->section() == MainSection::timeline;
     timetable_.setActive(timeline);
     sectionStack_->setCurrentIndex(timeline ? 0 : 1);
+    if (timeline) {
+        statsClock_.stop();
+    } else {
+        statsClock_.start();
+        showStats();
+    }
+}
+
+DayStatsView ContentViewWidget::statsPage() const
+{
+    DayStatsView page;
+    page.calendar = environment_.timetable.calendar();
+    page.language = environment_.language();
+    page.numberLocale = numberLocale();
+    page.now = environment_.timetable.clock->now();
+    page.budget = environment_.timetable.defaults ? ContextSettings::productiveBudget(*environment_.timetable.defaults)
+                                                  : ContextSettings::productiveBudgetFallback;
+    page.project = environment_.project;
+    const FlowModeState* flow = environment_.flowBar.flow;
+    page.bottomInset = flow && flow->isRecordingEnabled() ? flowBarInset : 0;
+    page.onPick = [content = std::weak_ptr<ContentView>(content_)](std::optional<std::int64_t> contextID) {
+        if (const auto view = content.lock())
+            view->setSelection(contextID ? std::optional(ContextSelection::context(*contextID)) : std::nullopt);
+    };
+    const auto& stats = content_->statsDay();
+    if (stats)
+        return DayStatsWidget::page(*stats, std::move(page));
+    page.date = content_->selectedDate();
+    return page;
+}
+
+void ContentViewWidget::showStats()
+{
+    if (content_->section() != MainSection::timeline)
+        statsView_->setPage(statsPage());
 }
 
 SidebarRows ContentViewWidget::footerRows() const
@@ -258,6 +290,7 @@ void ContentViewWidget::showFlowBar()
     timetable_.setBottomInset(shown ? flowBarInset : 0);
     flowBarWidget_->setVisible(shown);
     placeFlowBar();
+    showStats();
 }
 
 void ContentViewWidget::placeFlowBar()

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include <QLabel>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QWidget>
 
 #include "ContextCore/Text/AppLanguage.hpp"
@@ -12,11 +12,13 @@
 #include "Quorvel/MonthCalendar.hpp"
 #include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
+#include "SharedUI/Charts/DayStatsView.hpp"
 #include "SharedUI/FlowBar.hpp"
 
 namespace quorvel {
 
-class DayNavigationControlWidget;
+class DayHeaderWidget;
+class DayStatsWidget;
 class FlowBarWidget;
 class DayTimetableView;
 class MonthCalendarWidget;
@@ -24,7 +26,7 @@ class SidebarRowsWidget;
 
 // A main window's content over its ContentView: the sidebar with the month calendar and the
 // section rows, and the detail column with the day's title and navigation above the timetable
-// (or, in the statistics section, the statistics area). It hands the window's width, the name
+// (or, in the statistics section, the statistics page). It hands the window's width, the name
 // column's resizing and the timetable's selection to the model and follows the model's changes.
 class ContentViewWidget : public QWidget {
 public:
@@ -38,6 +40,7 @@ public:
         std::function<std::optional<std::string>()> updateVersion;
         std::function<void()> checkForUpdates;
         std::function<void()> showSettings;
+        DayTreemapView::ProjectLookup project; // the treemap's group badges
     };
 
     static constexpr int sidebarWidth = 240;
@@ -56,6 +59,10 @@ public:
     void showFooter();
     // The flow bar, shown while recording is on; none without a flow state.
     FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
+    DayStatsWidget& statsView() { return *statsView_; }
+    DayHeaderWidget& dayHeader() { return *header_; }
+    // The statistics page's values: the loaded day and week, the settings and the clock now.
+    DayStatsView statsPage() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +77,7 @@ private:
     SidebarRows footerRows() const;
     void showFlowBar();
     void placeFlowBar();
+    void showStats();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -81,15 +89,15 @@ private:
     SidebarRowsWidget* sections_ = nullptr;
     SidebarRowsWidget* footer_ = nullptr;
     QWidget* detail_ = nullptr;
-    QWidget* header_ = nullptr;
-    QLabel* title_ = nullptr;
-    DayNavigationControlWidget* navigation_ = nullptr;
+    DayHeaderWidget* header_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;
     DayTimetableView* timetableView_ = nullptr;
     std::unique_ptr<FlowBar> flowBar_;
     FlowBarWidget* flowBarWidget_ = nullptr;
     ChangeCallbacks::Id flowListener_ = 0;
     ChangeCallbacks::Id flowBarListener_ = 0;
+    DayStatsWidget* statsView_ = nullptr;
+    QTimer statsClock_; // the page's `now`, once a minute while it is shown
 };
 
 } // namespace quorvel

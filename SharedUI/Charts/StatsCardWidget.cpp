@@ -48,6 +48,19 @@ StatsCardWidget::StatsCardWidget(
     setAccessibleName(QString::fromStdString(title_));
 }
 
+void StatsCardWidget::setAccessory(QWidget* accessory)
+{
+    delete accessory_;
+    accessory_ = accessory;
+    if (accessory_) {
+        accessory_->setParent(this);
+        accessory_->show();
+    }
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
 StatsCard StatsCardWidget::card() const
 {
     return { title_, idealSize(controls_), idealSize(accessory_), wrapsAccessory_ };

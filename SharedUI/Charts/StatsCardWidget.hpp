@@ -13,6 +13,9 @@ public:
     StatsCardWidget(std::string title, QWidget* content, QWidget* controls = nullptr, QWidget* accessory = nullptr,
         bool wrapsAccessory = false, QWidget* parent = nullptr);
 
+    // Replaces the accessory (the one before is deleted); none removes it.
+    void setAccessory(QWidget* accessory);
+
     StatsCard card() const;
     StatsCard::Layout cardLayout(double width) const;
 
