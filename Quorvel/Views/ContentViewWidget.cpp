@@ -178,13 +178,7 @@ void ContentViewWidget::showDate()
     header_->setDate(date, environment_.timetable.calendar(), environment_.language());
     timetable_.setDate(date);
     timetable_.setLayout(content_->currentLayout());
-<<<<<<< HEAD
     monthCalendar_->selectionChanged(date);
-    // The header's content: the padding, the title, the spacing and the navigation.
-    content_->dayHeaderWidthChanged(
-        2 * headerPadding + title_->sizeHint().width() + 12 + navigation_->sizeHint().width());
-=======
->>>>>>> main
 }
 
 void ContentViewWidget::showSection()
