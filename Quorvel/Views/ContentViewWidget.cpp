@@ -91,8 +91,11 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     timetableView_ = new DayTimetableView(timetable_, detail_);
     timetableView_->timetable().setNameColumnResizer([this](double width) { content_->resizeNameColumn(width); });
     sectionStack_->addWidget(timetableView_);
-    statsView_ = new DayStatsWidget(statsPage(), environment_.timetable.defaults, detail_);
-    sectionStack_->addWidget(statsView_);
+    // The statistics page is made when the section is first shown.
+    statsArea_ = new QWidget(detail_);
+    auto* statsStack = new QVBoxLayout(statsArea_);
+    statsStack->setContentsMargins(0, 0, 0, 0);
+    sectionStack_->addWidget(statsArea_);
     statsClock_.setInterval(60'000);
     QObject::connect(&statsClock_, &QTimer::timeout, this, [this] { showStats(); });
     detailStack->addLayout(sectionStack_, 1);
@@ -206,6 +209,10 @@ void ContentViewWidget::showSection()
     if (timeline) {
         statsClock_.stop();
     } else {
+        if (!statsView_) {
+            statsView_ = new DayStatsWidget(statsPage(), environment_.timetable.defaults, statsArea_);
+            statsArea_->layout()->addWidget(statsView_);
+        }
         statsClock_.start();
         showStats();
     }
@@ -236,7 +243,7 @@ DayStatsView ContentViewWidget::statsPage() const
 
 void ContentViewWidget::showStats()
 {
-    if (content_->section() != MainSection::timeline)
+    if (statsView_ && content_->section() != MainSection::timeline)
         statsView_->setPage(statsPage());
 }
 

@@ -59,7 +59,8 @@ public:
     void showFooter();
     // The flow bar, shown while recording is on; none without a flow state.
     FlowBarWidget* flowBarWidget() const { return flowBarWidget_; }
-    DayStatsWidget& statsView() { return *statsView_; }
+    // None until the statistics section was first shown.
+    DayStatsWidget* statsView() const { return statsView_; }
     DayHeaderWidget& dayHeader() { return *header_; }
     // The statistics page's values: the loaded day and week, the settings and the clock now.
     DayStatsView statsPage() const;
@@ -96,6 +97,7 @@ private:
     FlowBarWidget* flowBarWidget_ = nullptr;
     ChangeCallbacks::Id flowListener_ = 0;
     ChangeCallbacks::Id flowBarListener_ = 0;
+    QWidget* statsArea_ = nullptr;
     DayStatsWidget* statsView_ = nullptr;
     QTimer statsClock_; // the page's `now`, once a minute while it is shown
 };

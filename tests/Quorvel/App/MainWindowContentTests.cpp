@@ -17,6 +17,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/ContentViewWidget.hpp"
+#include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
@@ -154,6 +155,30 @@ TEST_F(MainWindowContentTest, ARowMenuAsksForADeletionThatTheAlertAnswers)
     settle();
     EXPECT_FALSE(store->context(1));
     EXPECT_FALSE(window->commands()->isBlocked);
+}
+
+TEST_F(MainWindowContentTest, TheStatisticsSectionShowsTheLoadedDayAndABackgroundClickClearsTheSelection)
+{
+    auto& content = child<ContentViewWidget>();
+    EXPECT_EQ(content.statsView(), nullptr); // made when the section is first shown
+    content.content().setSection(MainSection::stats);
+    settle();
+    QApplication::processEvents();
+    ASSERT_NE(content.statsView(), nullptr);
+    const DayStatsView& page = content.statsView()->page();
+    EXPECT_TRUE(page.isLoaded);
+    EXPECT_EQ(page.dayStart(), wall(2026, 3, 11));
+    EXPECT_EQ(page.chartEnd(), noon); // today: the open-contexts line runs to now
+    EXPECT_EQ(page.weekDays.size(), 7u);
+    EXPECT_NE(page.body(DayStatsView::Card::weekAverage), DayStatsView::Body::blank);
+
+    content.content().setSelection(ContextSelection::context(1));
+    ASSERT_EQ(content.content().selection(), ContextSelection::context(1));
+    QWidget* column = content.statsView()->widget();
+    const QPointF point(5, column->height() - 5);
+    QMouseEvent press(QEvent::MouseButtonPress, point, column->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(column, &press);
+    EXPECT_EQ(content.content().selection(), std::nullopt);
 }
 
 TEST_F(MainWindowContentTest, TheRowMenuOffersOnlyWhatTheWindowCanAnswer)
