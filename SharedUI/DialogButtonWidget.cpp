@@ -15,10 +15,18 @@ DialogButtonWidget::DialogButtonWidget(const DialogButton& button, QWidget* pare
     , look_(DialogButtonLook::of(button))
     , isBusy_(button.isBusy)
 {
-    setText(QString::fromStdString(button.title));
-    setEnabled(!button.isDisabled);
     setFocusPolicy(Qt::NoFocus);
     setFont(QtFonts::font(TextStyle::body));
+    setButton(button);
+}
+
+void DialogButtonWidget::setButton(const DialogButton& button)
+{
+    look_ = DialogButtonLook::of(button);
+    isBusy_ = button.isBusy;
+    setText(QString::fromStdString(button.title));
+    setEnabled(!button.isDisabled);
+    update();
 }
 
 QSize DialogButtonWidget::sizeHint() const

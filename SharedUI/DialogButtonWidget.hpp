@@ -16,6 +16,9 @@ public:
 
     explicit DialogButtonWidget(const DialogButton& button, QWidget* parent = nullptr);
 
+    // Shows the button as it is now: title, look, busy and enabled state.
+    void setButton(const DialogButton& button);
+
     QSize sizeHint() const override;
 
 protected:

@@ -49,6 +49,15 @@ DialogSheetWidget::DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget>
     relayout();
 }
 
+void DialogSheetWidget::setSheet(DialogSheet sheet)
+{
+    sheet_ = std::move(sheet);
+    title_->setText(QString::fromStdString(sheet_.title()));
+    for (std::size_t index = 0; index < buttons_.size() && index < sheet_.buttons().size(); ++index)
+        buttons_[index]->setButton(sheet_.buttons()[index]);
+    relayout();
+}
+
 void DialogSheetWidget::relayout()
 {
     const int textWidth = static_cast<int>(sheet_.textWidth());

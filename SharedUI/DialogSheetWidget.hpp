@@ -22,7 +22,13 @@ public:
 
     const DialogSheet& sheet() const { return sheet_; }
     const DialogSheet::Layout& currentLayout() const { return layout_; }
+    // The caller's content; none when it gave none.
+    QWidget* content() const { return content_; }
+    const std::vector<DialogButtonWidget*>& buttons() const { return buttons_; }
 
+    // Takes the sheet as it is now (a form's buttons turn on and off, its content grows an
+    // error line) and lays everything out again. The sheet keeps its buttons' number and order.
+    void setSheet(DialogSheet sheet);
     // Lays the children out again (after the content changed its size).
     void relayout();
 

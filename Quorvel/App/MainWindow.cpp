@@ -13,8 +13,10 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/ContextEditAlerts.hpp"
+#include "Quorvel/Views/ContextEditSheets.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/MenuBuilder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
@@ -62,11 +64,17 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
         requests_->attach(content_);
+        layout->addWidget(new ContextEditNoticeWidget(ContextEditFeedback::shared(), content->widget.language, central));
         auto* contentWidget = new ContentViewWidget(content_, content->widget, central);
         layout->addWidget(contentWidget, 1);
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
         addRowMenus(contentWidget->timetableView().timetable());
+        ContextEditServices services = ContextEditServices::shared();
+        services.store = content->store;
+        sheets_ = std::make_unique<ContextEditSheets>(*this, ContextEditSheets::Requests { requests_->rename, content_ },
+            ContextEditSheets::Sources { content->actions, std::move(services), [] { return ProjectCatalog::shared(); },
+                content->widget.language });
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();

@@ -17,10 +17,12 @@
 namespace quorvel {
 
 class ContextEditAlerts;
+class ContextEditSheets;
 class DayTimetableWidget;
 
 // One main window: 1200 x 760 with the window manager's decorations, the toolbar, the helper
-// watchdog's banner at the top, and the content below. It registers with the main window
+// watchdog's banner at the top, the notice of a failed context edit under it, and the content
+// below. It registers with the main window
 // selection when it is first shown, tells it when it becomes the active window, and takes the
 // context that is pending for it (on first show and whenever one is asked for) to show it.
 // Deletes itself when closed.
@@ -43,7 +45,7 @@ public:
         ContentViewWidget::Environment widget;
         ContextSplitRequest::StoreSource store;
         Menus menus;
-        MainContextEditActions actions; // what the window's alerts edit through
+        MainContextEditActions actions; // what the window's alerts and sheets edit through
     };
 
     MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
@@ -84,6 +86,7 @@ private:
     std::optional<MainWindowRequests> requests_;
     Menus menus_;
     std::unique_ptr<ContextEditAlerts> alerts_;
+    std::unique_ptr<ContextEditSheets> sheets_;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;

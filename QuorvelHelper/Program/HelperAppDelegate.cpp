@@ -19,7 +19,9 @@
 #include "Platform/ColorSchemePortal.hpp"
 #include "Platform/DBusConnection.hpp"
 #include "Platform/DesktopApps.hpp"
+#include "Platform/HttpClient.hpp"
 #include "Platform/ProcessLauncher.hpp"
+#include "Platform/SecretStore.hpp"
 #include "Platform/SegmentFrameReader.hpp"
 #include "Platform/SegmentWriter.hpp"
 #include "Platform/SleepInhibitor.hpp"
@@ -31,6 +33,7 @@
 #include "Platform/X11WindowActivator.hpp"
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
 #include "QuorvelHelper/DaySummaryReporter.hpp"
+#include "QuorvelHelper/Icons/AppSiteIcon.hpp"
 #include "QuorvelHelper/Nudge/HelperNudgeWindow.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
@@ -43,6 +46,7 @@
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
 #include "QuorvelHelper/Shell/MainAppWatcher.hpp"
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
+#include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
@@ -154,7 +158,14 @@ void HelperAppDelegate::makeServices()
 
     flowAutoOff_ = FlowAutoOff::make({ clock_, main_, center_, awayEvents_, postSoon });
     DeskReturnTracker::Hooks deskHooks;
-    // The sync registrar's flowMayHaveChanged and wake join here.
+    deskHooks.flowMayHaveChanged = [weak] {
+        if (const auto self = weak.lock())
+            self->registrar_->settingsChanged();
+    };
+    deskHooks.wake = [weak] {
+        if (const auto self = weak.lock())
+            self->registrar_->userReturned();
+    };
     deskHooks.deskReturn = [weak](Date at) {
         if (const auto self = weak.lock()) {
             self->watcher_->setPendingDeskReturn(at);
@@ -167,6 +178,13 @@ void HelperAppDelegate::makeServices()
             return recorder->setInterruption(interruption, active);
         });
     pauseController_ = RecordingPauseController::make({ clock_, main_, center_, awayEvents_, postSoon });
+    registrar_ = ContextRegistrar::make({ AppChannel::serverURL(), AppChannel::store(), HttpClient::shared(),
+        SecretStore::shared(), AppChannel::baseIdentifier(), clock_, main_, center_, AppSiteIcon::fromEnvironment(),
+        [pause = std::weak_ptr(pauseController_)](bool on, Date at) {
+            if (const auto controller = pause.lock())
+                controller->applyFlowMode(on, at);
+        },
+        UsageReporter::shared() });
     flowClock_ = std::make_unique<FlowClock>(main_,
         FlowClock::Sources { center_, clock_, awayEvents_.get(),
             [] {
@@ -239,7 +257,7 @@ void HelperAppDelegate::start()
     pauseController_->start(interruptionObserver_);
     statusItem_->start();
     nudge_->startObserving();
-    // The sync registrar starts here.
+    registrar_->start();
     OpenContextWatcher::Hooks watcherHooks;
     watcherHooks.updateStatusItem = [weak = weak_from_this()] {
         if (const auto self = weak.lock())
@@ -249,7 +267,11 @@ void HelperAppDelegate::start()
         if (const auto self = weak.lock())
             reportToNudge(*self->nudge_, feed);
     };
-    // The sync registrar's current-context notice joins the hooks here.
+    watcherHooks.registrarHasServer = [registrar = registrar_] { return registrar->isConfigured(); };
+    watcherHooks.currentContextChanged
+        = [registrar = registrar_](std::optional<std::int64_t> id, std::optional<Date> lastActivity, bool hasPending) {
+              registrar->currentContextChanged(id, lastActivity, hasPending);
+          };
     watcher_->start(std::move(watcherHooks));
     deskReturn_->start();
     // The context monitor's hot key is registered here.
@@ -308,7 +330,11 @@ void HelperAppDelegate::registerRelayHandlers()
         onDelegate([](HelperAppDelegate& self, Payload payload) { self.handleReturnToContext(payload, false); }));
     relay_->setHandler(Command::returnToContextAgain,
         onDelegate([](HelperAppDelegate& self, Payload payload) { self.handleReturnToContext(payload, true); }));
-    // The context monitor, its hot key and the account commands add their handlers here.
+    relay_->setHandler(Command::accountChanged,
+        onDelegate([](HelperAppDelegate& self, Payload) { self.registrar_->accountChanged(); }));
+    relay_->setHandler(Command::sessionLoaded,
+        onDelegate([](HelperAppDelegate& self, Payload) { self.registrar_->sessionLoaded(); }));
+    // The context monitor and its hot key add their handlers here.
 
     mainAppWatcher_->start();
     sharedModelConnections()->publishFailures();

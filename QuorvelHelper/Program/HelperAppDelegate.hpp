@@ -17,6 +17,7 @@ namespace quorvel {
 class BrowserURLReader;
 class Clock;
 class ContextAnalyzer;
+class ContextRegistrar;
 class ContextStatusItem;
 class DaySummaryReporter;
 class DeskReturnTracker;
@@ -121,6 +122,7 @@ private:
     std::shared_ptr<MainAppWatcher> mainAppWatcher_;
     std::shared_ptr<WorkEnvironmentOpener> opener_;
     std::shared_ptr<OpenContextWatcher> watcher_;
+    std::shared_ptr<ContextRegistrar> registrar_;
     std::shared_ptr<TodayTotals> todayTotals_;
     std::unique_ptr<ContextStatusItem> statusItem_;
     std::shared_ptr<DaySummaryReporter> daySummaries_;

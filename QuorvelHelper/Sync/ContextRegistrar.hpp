@@ -18,10 +18,14 @@
 #include "ContextCore/Sync/MobileNoteChange.hpp"
 #include "ContextCore/Sync/Registration+Records.hpp"
 #include "ContextCore/Sync/Registration+Requests.hpp"
+#include "ContextCore/Sync/RegistrationScheduler.hpp"
 #include "ContextCore/Sync/SyncCipher.hpp"
+#include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Json.hpp"
+#include "Foundation/Executor.hpp"
 #include "Foundation/Log.hpp"
+#include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Url.hpp"
 
 namespace quorvel {
@@ -56,7 +60,9 @@ public:
         std::shared_ptr<HttpClient> http; // the account client's shared session
         std::shared_ptr<SecretStore> secrets; // the keyring the app's items are in
         std::string baseIdentifier; // names the keyring items and the log
-        std::shared_ptr<Clock> clock;
+        std::shared_ptr<Clock> clock; // the boot-time clock: waits count time asleep
+        Executor executor; // the main executor, where everything of the registrar runs
+        std::shared_ptr<NotificationCenter> center; // settings changes and "FlowClockDidChange"
         std::shared_ptr<AppSiteIconRenderer> icons; // draws the icons the phone shows; none draws none
         // Sets flow mode as the phone asked at that time (the recorder's pause controller).
         std::function<void(bool on, Date at)> applyFlowRequest;
@@ -89,12 +95,36 @@ public:
         friend bool operator==(const FlowSignal&, const FlowSignal&) = default;
     };
 
+    static constexpr std::int64_t recordBatchLimit = 200;
+    static constexpr std::int64_t eventBatchLimit = 1000;
+    static constexpr double recordedDayCheckInterval = 60;
+
     static std::shared_ptr<ContextRegistrar> make(Environment environment);
 
     ContextRegistrar(const ContextRegistrar&) = delete;
     ContextRegistrar& operator=(const ContextRegistrar&) = delete;
 
     bool isConfigured() const { return environment_.server.has_value(); }
+
+    // The run loop. `start` is called once at launch: it follows the settings and the flow clock
+    // from then on, and without a server empties the queue once.
+    void start();
+    // A setting or the flow clock changed: a new sync state is an account change, a new flow
+    // signal asks for a run.
+    void settingsChanged();
+    // The app stored another account, session, key or sync switch; `sessionLoaded` also lifts a
+    // refusal of the keyring.
+    void accountChanged();
+    void sessionLoaded();
+    // The open-context watcher's report after each reload (only with a server): asks for a run
+    // when rows are queued or another context is current than the last heartbeat reported, and
+    // queues the recorded days at most once a minute.
+    void currentContextChanged(std::optional<std::int64_t> id, std::optional<Date> lastActivity, bool hasQueuedChanges);
+    // The user is back at the desk: the next run comes now.
+    void userReturned();
+    // One sync run, as the scheduler starts it.
+    boost::asio::awaitable<RegistrationScheduler::Outcome> runOnce();
+
     const std::optional<Url>& server() const { return environment_.server; }
     const std::shared_ptr<ContextStore>& store() const { return environment_.store; }
     // The sync log: the base identifier, category "contexts".
@@ -137,6 +167,21 @@ public:
     // before a boundary that rose, queues those between a boundary that fell and the old one.
     boost::asio::awaitable<void> syncJudgmentBoundary(const Connection& connection, ContextStore& store);
 
+    // The steps of an account's sync plan, in order.
+    boost::asio::awaitable<void> perform(const std::vector<Registration::Step>& steps, const Connection& connection,
+        ContextStore& store, const AppCalendar& calendar);
+    // One request of a batch; a nested context the server refuses goes up in its parts, and a
+    // refused record with no parts is logged and given up.
+    boost::asio::awaitable<void> send(const Registration::Request& request, const Connection& connection);
+    // The queued events (from `since` on, when given), 1000 rows of each kind at a time.
+    boost::asio::awaitable<void> uploadEventBatches(
+        const Connection& connection, ContextStore& store, const AppCalendar& calendar, std::optional<Date> since);
+    // The pass of a run with sync on: the account's plan or the phone's requests, today's events,
+    // the queued records 200 lines at a time with their icons, the judgment boundary, the other
+    // events, the icons left and a last heartbeat. A batch is completed only once every one of
+    // its requests was taken or refused.
+    boost::asio::awaitable<void> syncPass(const Connection& connection, ContextStore& store);
+
     // Icons. Uploads every pending app and site icon that is not in `skip`, sealed, and marks it
     // uploaded. One that cannot be drawn or that the server did not take goes into `skip` and
     // stays pending for the next pass (a failed upload is logged); a 401 ends the step.
@@ -154,6 +199,21 @@ public:
 
 private:
     explicit ContextRegistrar(Environment environment);
+
+    struct RecordedDayCheck {
+        Date at;
+        std::int64_t day = 0;
+        Date latestFrame;
+    };
+
+    RegistrationScheduler& scheduler();
+    void checkRecordedDays();
+    // The check started at `now`; it ends with isCheckingRecordedDays_ cleared, whatever happened.
+    boost::asio::awaitable<void> recordDays(Date now);
+    boost::asio::awaitable<void> queueRecordedDays(Date now);
+    // The batch's requests in order, each after a heartbeat when one is due.
+    boost::asio::awaitable<void> sendBatch(
+        const std::vector<Registration::Request>& requests, const Connection& connection, ContextStore& store);
 
     // The phone's bodies come from outside: one that does not decode is an answer not understood
     // (AccountFailure server).
@@ -188,6 +248,10 @@ private:
     std::set<std::int64_t> leftContextIDs_;
     Generation accountGeneration_ = 0;
     Registration::Sync observedSync_;
+    std::shared_ptr<RegistrationScheduler> scheduler_;
+    std::optional<RecordedDayCheck> lastRecordedDayCheck_;
+    bool isCheckingRecordedDays_ = false;
+    std::vector<NotificationObserver> observers_;
 };
 
 } // namespace quorvel

@@ -19,7 +19,8 @@ boost::asio::awaitable<void> correctProductivity(ContextEditServices services, s
     ContextProductivity productivity, UsageEvent::CorrectionSource source)
 {
     auto set = [contextID, productivity](ContextStore& store) { return store.setProductivity(contextID, productivity); };
-    const auto changed = co_await editStore(services.store(), std::move(set));
+    auto failed = services.failure("setContextProductivity");
+    const auto changed = co_await editStore(services.store(), std::move(set), std::move(failed));
     if (changed && *changed)
         services.track(UsageEvent::ProductivityCorrected { usageProductivity(productivity), source });
 }
@@ -29,7 +30,8 @@ boost::asio::awaitable<void> pin(ContextEditServices services, std::set<std::int
     auto set = [contextIDs = std::move(contextIDs), pinned, at](ContextStore& store) {
         store.setPinned(contextIDs, pinned, at);
     };
-    co_await editStore(services.store(), std::move(set));
+    auto failed = services.failure("setContextsPinned");
+    co_await editStore(services.store(), std::move(set), std::move(failed));
 }
 
 } // namespace

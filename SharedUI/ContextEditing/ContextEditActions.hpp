@@ -16,8 +16,9 @@ namespace quorvel {
 // The edits the user makes to contexts from the windows of both programs. Each action makes one
 // store call (on the store's worker, back on the caller's executor) and records its usage event
 // only once the store took the change. Without a store, or when the store call fails, an action
-// does nothing more: the failure is dropped, nothing is shown or logged. Views learn the new
-// state from "ContextStoreDidChange", never from an action.
+// records nothing and reports the failure through the services' `fail` (the program's
+// ContextEditFeedback, which logs it and shows a notice). Views learn the new state from
+// "ContextStoreDidChange", never from an action.
 //
 // Menus and buttons start an action and forget it; sheets await theirs:
 //

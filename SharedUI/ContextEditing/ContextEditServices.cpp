@@ -3,6 +3,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "Foundation/MainExecutor.hpp"
+#include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
 
 namespace quorvel {
 
@@ -13,6 +14,15 @@ ContextEditServices ContextEditServices::shared()
         .track = [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
         .executor = MainExecutor::get(),
         .now = [] { return Date::now(); },
+        .fail = [](ContextEditFailure failure) { ContextEditFeedback::shared()->report(std::move(failure)); },
+    };
+}
+
+std::function<void(std::optional<std::string>)> ContextEditServices::failure(std::string action) const
+{
+    return [fail = fail, action = std::move(action)](std::optional<std::string> error) {
+        if (fail)
+            fail({ action, std::move(error) });
     };
 }
 

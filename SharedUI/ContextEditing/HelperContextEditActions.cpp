@@ -11,14 +11,16 @@ boost::asio::awaitable<void> close(
 {
     const auto count = static_cast<std::int64_t>(contextIDs.size());
     auto closeAll = [contextIDs = std::move(contextIDs), at](ContextStore& store) { store.closeContexts(contextIDs, at); };
-    if (co_await editStore(services.store(), std::move(closeAll)))
+    auto failed = services.failure("closeContexts");
+    if (co_await editStore(services.store(), std::move(closeAll), std::move(failed)))
         services.track(UsageEvent::ContextClosed { source, count });
 }
 
 boost::asio::awaitable<bool> reopen(ContextEditServices services, std::set<std::int64_t> contextIDs, Date at)
 {
     auto reopenAll = [contextIDs = std::move(contextIDs), at](ContextStore& store) { store.reopenContexts(contextIDs, at); };
-    co_return (co_await editStore(services.store(), std::move(reopenAll))).has_value();
+    auto failed = services.failure("reopenContexts");
+    co_return (co_await editStore(services.store(), std::move(reopenAll), std::move(failed))).has_value();
 }
 
 } // namespace

@@ -11,14 +11,16 @@ using Services = ContextEditServices;
 boost::asio::awaitable<void> close(Services services, std::int64_t contextID, bool closed, Date at)
 {
     auto set = [contextID, closed, at](ContextStore& store) { store.setClosed(contextID, closed, at); };
-    if (co_await editStore(services.store(), std::move(set)) && closed)
+    auto failed = services.failure("setContextClosed");
+    if (co_await editStore(services.store(), std::move(set), std::move(failed)) && closed)
         services.track(UsageEvent::ContextClosed { UsageEvent::CloseSource::mainWindow, 1 });
 }
 
 boost::asio::awaitable<void> remove(Services services, std::int64_t contextID)
 {
     auto erase = [contextID](ContextStore& store) { store.deleteContext(contextID); };
-    if (co_await editStore(services.store(), std::move(erase)))
+    auto failed = services.failure("deleteContext");
+    if (co_await editStore(services.store(), std::move(erase), std::move(failed)))
         services.track(UsageEvent::contextDeleted);
 }
 
@@ -39,12 +41,14 @@ boost::asio::awaitable<void> assignProject(Services services, std::int64_t conte
 {
     const auto store = services.store();
     auto load = [contextID](ContextStore& store) { return store.resolvedContext(contextID); };
-    const auto loaded = co_await editStore(store, std::move(load));
+    auto loadFailed = services.failure("setContextProject");
+    const auto loaded = co_await editStore(store, std::move(load), std::move(loadFailed));
     if (!loaded || !*loaded)
         co_return;
     // The id as the caller gave it: the store follows merges itself.
     auto set = [contextID, projectID](ContextStore& store) { store.setProject(contextID, projectID); };
-    if (!co_await editStore(store, std::move(set)))
+    auto setFailed = services.failure("setContextProject");
+    if (!co_await editStore(store, std::move(set), std::move(setFailed)))
         co_return;
     if (const auto event = reassignment(**loaded, projectID))
         services.track(*event);
@@ -52,9 +56,10 @@ boost::asio::awaitable<void> assignProject(Services services, std::int64_t conte
 
 // Stores a flag through `set`, which answers whether it made a new one; only that is recorded.
 template <class F>
-boost::asio::awaitable<void> storeFlag(Services services, F set, UsageEvent::FlagTarget target)
+boost::asio::awaitable<void> storeFlag(Services services, F set, UsageEvent::FlagTarget target, std::string action)
 {
-    const auto made = co_await editStore(services.store(), std::move(set));
+    auto failed = services.failure(std::move(action));
+    const auto made = co_await editStore(services.store(), std::move(set), std::move(failed));
     if (made && *made)
         services.track(UsageEvent::ContextFlagged { target });
 }
@@ -64,13 +69,14 @@ boost::asio::awaitable<void> flag(Services services, std::int64_t contextID, std
     auto set = [contextID, reason = std::move(reason), day, at](ContextStore& store) {
         return store.flagContext(contextID, reason, day, at);
     };
-    return storeFlag(std::move(services), std::move(set), UsageEvent::FlagTarget::context);
+    return storeFlag(std::move(services), std::move(set), UsageEvent::FlagTarget::context, "flagContext");
 }
 
 boost::asio::awaitable<void> unflag(Services services, std::int64_t contextID)
 {
     auto clear = [contextID](ContextStore& store) { store.unflagContext(contextID); };
-    co_await editStore(services.store(), std::move(clear));
+    auto failed = services.failure("unflagContext");
+    co_await editStore(services.store(), std::move(clear), std::move(failed));
 }
 
 boost::asio::awaitable<void> flagOneSession(
@@ -79,19 +85,28 @@ boost::asio::awaitable<void> flagOneSession(
     auto set = [sessionID, contextID, start, reason = std::move(reason), at](ContextStore& store) {
         return store.flagSession(sessionID, contextID, start, reason, at);
     };
-    return storeFlag(std::move(services), std::move(set), UsageEvent::FlagTarget::session);
+    return storeFlag(std::move(services), std::move(set), UsageEvent::FlagTarget::session, "flagSession");
 }
 
 boost::asio::awaitable<void> unflagOneSession(Services services, std::int64_t sessionID)
 {
     auto clear = [sessionID](ContextStore& store) { store.unflagSession(sessionID); };
-    co_await editStore(services.store(), std::move(clear));
+    auto failed = services.failure("unflagSession");
+    co_await editStore(services.store(), std::move(clear), std::move(failed));
 }
 
 boost::asio::awaitable<bool> rename(Services services, std::int64_t contextID, std::string name)
 {
-    auto set = [contextID, name = std::move(name)](ContextStore& store) { store.renameContext(contextID, name); };
-    if (!co_await editStore(services.store(), std::move(set)))
+    // The store leaves a merged or deleted id alone without a word: that is no saved name.
+    auto set = [contextID, name = std::move(name)](ContextStore& store) {
+        if (!store.context(contextID))
+            return false;
+        store.renameContext(contextID, name);
+        return true;
+    };
+    auto failed = services.failure("renameContext");
+    const auto renamed = co_await editStore(services.store(), std::move(set), std::move(failed));
+    if (!renamed || !*renamed)
         co_return false;
     services.track(UsageEvent::contextRenamed);
     co_return true;
@@ -100,7 +115,8 @@ boost::asio::awaitable<bool> rename(Services services, std::int64_t contextID, s
 boost::asio::awaitable<std::optional<std::int64_t>> merge(Services services, std::int64_t sourceID, std::int64_t targetID)
 {
     auto join = [sourceID, targetID](ContextStore& store) { return store.merge(sourceID, targetID); };
-    const auto merged = co_await editStore(services.store(), std::move(join));
+    auto failed = services.failure("mergeContext");
+    const auto merged = co_await editStore(services.store(), std::move(join), std::move(failed));
     if (!merged || !*merged)
         co_return std::nullopt;
     services.track(UsageEvent::contextMerged);
@@ -115,7 +131,8 @@ boost::asio::awaitable<std::optional<std::int64_t>> split(
     auto move = [sessions = std::move(sessions), contextID, destination = std::move(destination)](ContextStore& store) {
         return store.splitSessions(sessions, contextID, destination);
     };
-    const auto received = co_await editStore(services.store(), std::move(move));
+    auto failed = services.failure("splitSessions");
+    const auto received = co_await editStore(services.store(), std::move(move), std::move(failed));
     if (!received || !*received)
         co_return std::nullopt;
     services.track(UsageEvent::ContextSplit { target });

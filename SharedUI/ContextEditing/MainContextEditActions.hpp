@@ -44,6 +44,7 @@ public:
     boost::asio::awaitable<void> unflagSession(std::int64_t sessionID) const;
 
     // True once the store took the name (the store ignores a blank one); records contextRenamed.
+    // False for an id that names no live context (merged away or deleted).
     boost::asio::awaitable<bool> renameContext(std::int64_t contextID, std::string name) const;
     // The surviving context's id when merged; records contextMerged then.
     boost::asio::awaitable<std::optional<std::int64_t>> mergeContext(std::int64_t sourceID, std::int64_t targetID) const;

@@ -156,6 +156,15 @@ TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsAndAreO
     enabled.push_back(items[1].items.back().isEnabled); // a new project
     EXPECT_EQ(enabled, (std::vector<bool> { false, false, false, false, true, false, false }));
     EXPECT_TRUE(items[0].items[0].isEnabled && items[6].isEnabled && items[7].isEnabled);
+
+    // Chosen all the same (a shortcut that bypasses the state), flag and delete only record their clicks.
+    clicks.clear();
+    items[4].action();
+    items[8].action();
+    EXPECT_EQ(clicks, (std::vector<Control> { Control::contextMenuFlag, Control::contextMenuDelete }));
+    test::runMainExecutor();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM context_flags"), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM contexts"), 2);
 }
 
 TEST_F(ContextRowMenuTest, AFlaggedContextLosesItsFlagAtOnce)

@@ -21,6 +21,8 @@ ContextRegistrar::Environment RegistrarTest::environment()
         .secrets = secrets,
         .baseIdentifier = "co.brenlow.quorvel",
         .clock = clock,
+        .executor = main,
+        .center = center,
         .applyFlowRequest = [pause = pause](bool on, Date at) { pause->applyFlowMode(on, at); },
     };
 }

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,6 +40,7 @@ protected:
             .track = [this](UsageEvent event) { events.push_back(std::move(event)); },
             .executor = MainExecutor::get(),
             .now = [] { return Date(1'700'000'500); },
+            .fail = [this](ContextEditFailure failure) { failures.push_back(std::move(failure)); },
         };
     }
 
@@ -48,7 +50,17 @@ protected:
         return row ? std::optional(row->name) : std::nullopt;
     }
 
+    // The actions that reported a failure, in order.
+    std::vector<std::string> failedActions() const
+    {
+        std::vector<std::string> names;
+        for (const auto& failure : failures)
+            names.push_back(failure.action);
+        return names;
+    }
+
     std::vector<UsageEvent> events;
+    std::vector<ContextEditFailure> failures;
     MainContextEditActions actions { services() };
 };
 
@@ -57,6 +69,7 @@ TEST_F(ContextEditActionsTest, ProductivityIsRecordedOnlyWhenItChanged)
     run(actions.setContextProductivity(1, ContextProductivity::unproductive, UsageEvent::CorrectionSource::mainWindow));
     run(actions.setContextProductivity(1, ContextProductivity::unproductive, UsageEvent::CorrectionSource::mainWindow));
     EXPECT_EQ(store->resolvedContext(1)->productivity, ContextProductivity::unproductive);
+    EXPECT_TRUE(failures.empty()); // "unchanged" is no failure
     EXPECT_EQ(events,
         (std::vector<UsageEvent> { UsageEvent::ProductivityCorrected {
             UsageEvent::Productivity::unproductive, UsageEvent::CorrectionSource::mainWindow } }));
@@ -114,6 +127,7 @@ TEST_F(ContextEditActionsTest, ProjectReassignmentIsRecordedOnlyForARealChange)
     run(actions.setContextProject(99, first)); // unknown: stops after the lookup
     EXPECT_EQ(changeNotices(), notices);
     EXPECT_EQ(value("SELECT COUNT(*) FROM contexts WHERE id = 99"), 0);
+    EXPECT_TRUE(failures.empty());
 }
 
 TEST_F(ContextEditActionsTest, OnlyANewFlagIsRecorded)
@@ -134,6 +148,7 @@ TEST_F(ContextEditActionsTest, OnlyANewFlagIsRecorded)
     run(actions.unflagContext(1));
     EXPECT_EQ(value("SELECT COUNT(*) FROM context_flags"), 0);
     EXPECT_EQ(events.size(), 1u);
+    EXPECT_TRUE(failures.empty()); // a flag that was already there is no failure
 }
 
 TEST_F(ContextEditActionsTest, ASessionIsFlaggedOnlyWhileItStillStartsWhereItWasShown)
@@ -145,6 +160,8 @@ TEST_F(ContextEditActionsTest, ASessionIsFlaggedOnlyWhileItStillStartsWhereItWas
     EXPECT_EQ(events, (std::vector<UsageEvent> { UsageEvent::ContextFlagged { UsageEvent::FlagTarget::session } }));
     run(actions.unflagSession(5));
     EXPECT_EQ(value("SELECT COUNT(*) FROM session_flags"), 0);
+    run(actions.flagSession(77, 1, Date(1000), "unknown", now));
+    EXPECT_TRUE(failures.empty()); // a moved or unknown session is no failure
 }
 
 TEST_F(ContextEditActionsTest, RenameMergeAndDeleteAnswerAndRecordWhatTheStoreDid)
@@ -162,6 +179,20 @@ TEST_F(ContextEditActionsTest, RenameMergeAndDeleteAnswerAndRecordWhatTheStoreDi
     EXPECT_EQ(events,
         (std::vector<UsageEvent> { UsageEvent::contextRenamed, UsageEvent::contextRenamed, UsageEvent::contextMerged,
             UsageEvent::contextDeleted }));
+}
+
+TEST_F(ContextEditActionsTest, RenamingAContextThatIsNoLongerThereAnswersFalse)
+{
+    ASSERT_EQ(run(actions.mergeContext(2, 1)), 1);
+    insertContext({ .id = 3, .name = "Gone" });
+    run(actions.deleteContext(3));
+    events.clear();
+    EXPECT_FALSE(run(actions.renameContext(2, "Merged away")));
+    EXPECT_FALSE(run(actions.renameContext(3, "Deleted")));
+    EXPECT_FALSE(run(actions.renameContext(9, "Unknown")));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM contexts WHERE name IN ('Merged away', 'Deleted', 'Unknown')"), 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(failures.empty()); // the sheet shows its own error; the store did not fail
 }
 
 TEST_F(ContextEditActionsTest, SplitRecordsWhereTheSessionsWent)
@@ -197,6 +228,79 @@ TEST_F(ContextEditActionsTest, WithoutAStoreOrWithAFailingStoreNothingHappensAnd
     run(actions.setContextProductivity(1, ContextProductivity::unproductive, UsageEvent::CorrectionSource::mainWindow));
     run(actions.deleteContext(1));
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ContextEditActionsTest, EveryActionReportsAMissingStoreOrAFailingWriteAndRecordsNothing)
+{
+    const DateInterval day { Date(1'699'990'000), Date(1'700'076'400) };
+    for (const auto id : { 5, 6 }) {
+        db->run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (?, 1, 'S', ?, ?)",
+            { id, id * 1000, id * 1000 + 500 });
+        insertActivity(id * 10, 1, id * 1000, id * 1000 + 500, id);
+    }
+    const auto project = store->createProject("Garden", "", "green", "leaf", true);
+    store->flagContext(2, "old", day, now);
+    store->flagSession(6, 1, Date(6000), "old", now);
+    insertContext({ .id = 3, .name = "Done", .status = "closed" });
+    const auto sessions = store->contextSessions(1);
+
+    struct Case {
+        std::string action;
+        std::function<void(const MainContextEditActions&, const HelperContextEditActions&)> run;
+    };
+    const auto wait = [this](std::size_t count) {
+        ASSERT_TRUE(test::runMainExecutorUntil([this, count] { return failures.size() >= count; }));
+    };
+    const std::vector<Case> cases {
+        { "setContextProductivity", [&](const auto& main, const auto&) {
+             run(main.setContextProductivity(1, ContextProductivity::unproductive, UsageEvent::CorrectionSource::mainWindow));
+         } },
+        { "setContextsPinned", [&](const auto& main, const auto&) { run(main.setContextsPinned({ 1 }, true, now)); } },
+        { "setContextClosed", [&](const auto& main, const auto&) { run(main.setContextClosed(1, true, now)); } },
+        { "deleteContext", [&](const auto& main, const auto&) { run(main.deleteContext(1)); } },
+        { "setContextProject", [&](const auto& main, const auto&) { run(main.setContextProject(1, project)); } },
+        { "flagContext", [&](const auto& main, const auto&) {
+             const auto before = failures.size();
+             main.flagContext(1, "wrong", day);
+             wait(before + 1);
+         } },
+        { "unflagContext", [&](const auto& main, const auto&) { run(main.unflagContext(2)); } },
+        { "flagSession", [&](const auto& main, const auto&) { run(main.flagSession(5, 1, Date(5000), "wrong", now)); } },
+        { "unflagSession", [&](const auto& main, const auto&) { run(main.unflagSession(6)); } },
+        { "renameContext", [&](const auto& main, const auto&) { EXPECT_FALSE(run(main.renameContext(1, "New"))); } },
+        { "mergeContext", [&](const auto& main, const auto&) { EXPECT_EQ(run(main.mergeContext(2, 1)), std::nullopt); } },
+        { "splitSessions", [&](const auto& main, const auto&) {
+             EXPECT_EQ(run(main.splitSessions({ sessions.at(1) }, 1, SessionSplit::NewContext { "Side" })), std::nullopt);
+         } },
+        { "closeContexts", [&](const auto&, const auto& helper) {
+             run(helper.closeContexts({ 1 }, now, UsageEvent::CloseSource::contextMonitor));
+         } },
+        { "reopenContexts", [&](const auto&, const auto& helper) { EXPECT_FALSE(run(helper.reopenContexts({ 3 }, now))); } },
+    };
+
+    const MainContextEditActions mainWithout { services(false) };
+    const HelperContextEditActions helperWithout { services(false) };
+    for (const auto& test : cases) {
+        failures.clear();
+        test.run(mainWithout, helperWithout);
+        EXPECT_EQ(failures, (std::vector<ContextEditFailure> { { test.action, std::nullopt } })) << test.action;
+    }
+
+    // Every write of the tables the edits change is refused, as a full disk or a broken file would.
+    for (const std::string table : { "contexts", "sessions", "context_flags", "session_flags" }) {
+        for (const std::string operation : { "INSERT", "UPDATE", "DELETE" })
+            db->execute("CREATE TRIGGER refuse_" + operation + "_" + table + " BEFORE " + operation + " ON " + table
+                + " BEGIN SELECT RAISE(ABORT, 'writes refused'); END");
+    }
+    const HelperContextEditActions helper { services() };
+    for (const auto& test : cases) {
+        failures.clear();
+        test.run(actions, helper);
+        ASSERT_EQ(failedActions(), (std::vector<std::string> { test.action }));
+        EXPECT_NE(failures.front().error.value_or("").find("writes refused"), std::string::npos) << test.action;
+    }
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(name(1), "Report");
 }
 
 TEST_F(ContextEditActionsTest, TheHelperClosesManyAndCountsTheIdsItWasGiven)

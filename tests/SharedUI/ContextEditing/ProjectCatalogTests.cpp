@@ -172,5 +172,17 @@ TEST_F(ProjectCatalogTest, AnOrderShowsAtOnceAndIsStored)
     EXPECT_EQ(stored, (std::vector<std::string> { "C", "B", "A" }));
 }
 
+TEST_F(ProjectCatalogTest, AnOrderTheStoreRefusesGoesBackToTheStoresOrder)
+{
+    insertProject(1, "A", "red", 0);
+    insertProject(2, "B", "red", 1);
+    catalog = makeCatalog();
+    db->execute("CREATE TRIGGER refuse_order BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    catalog->applyOrder({ 2 });
+    EXPECT_EQ(names(), (std::vector<std::string> { "B", "A" }));
+    settle(*catalog);
+    EXPECT_EQ(names(), (std::vector<std::string> { "A", "B" }));
+}
+
 } // namespace
 } // namespace quorvel

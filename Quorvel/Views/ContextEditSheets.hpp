@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QPointer>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "Quorvel/ContentView.hpp"
+#include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
+#include "Quorvel/Views/ContextRenameSheetWidget.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
+#include "SharedUI/ContextEditing/ContextEditServices.hpp"
+#include "SharedUI/ContextEditing/MainContextEditActions.hpp"
+#include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
+#include "SharedUI/ContextEditing/ProjectCatalog.hpp"
+
+class QWidget;
+
+namespace quorvel {
+
+class StoreNewContextSheet;
+
+// The sheets of a main window, each modal to the window: while the rename request holds a target,
+// the rename sheet for it, saving through renameContext (a new target replaces the sheet on
+// screen); while the content is adding a context, the new context sheet, which shows today's
+// timeline once it made one. When a sheet goes away (Cancel, a save, the window manager), its
+// request is emptied.
+class ContextEditSheets {
+public:
+    struct Requests {
+        std::shared_ptr<ContextRenameRequest> renaming;
+        std::shared_ptr<ContentView> content; // none: no new context sheet
+    };
+    struct Sources {
+        MainContextEditActions actions; // what the rename sheet saves through
+        ContextEditServices services; // what the new context sheet saves through
+        std::function<std::shared_ptr<ProjectCatalog>()> catalog; // the projects it offers, asked when it opens
+        std::function<AppLanguage::Resolved()> language;
+    };
+
+    // The window must outlive this object.
+    ContextEditSheets(QWidget& window, Requests requests, Sources sources);
+    ~ContextEditSheets();
+    ContextEditSheets(const ContextEditSheets&) = delete;
+    ContextEditSheets& operator=(const ContextEditSheets&) = delete;
+
+    // The sheets on screen; none while their request is empty.
+    ContextRenameSheetWidget* renameSheet() const { return renameSheet_; }
+    NewContextSheetWidget* newContextSheet() const { return newContextSheet_; }
+
+private:
+    void renameRequestChanged();
+    void addingChanged();
+
+    QWidget& window_;
+    Requests requests_;
+    Sources sources_;
+    ChangeCallbacks::Id renameListener_ = 0;
+    ModelListeners<ContentView::Change>::Id contentListener_ = 0;
+    QPointer<ContextRenameSheetWidget> renameSheet_;
+    QPointer<NewContextSheetWidget> newContextSheet_;
+    std::unique_ptr<StoreNewContextSheet> newContext_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,109 @@
+#include "Quorvel/Views/ContextFlagLineWidget.hpp"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+namespace {
+
+QPixmap symbolPixmap(std::string_view name, double points, ColorToken ink, qreal scale)
+{
+    QImage image = SymbolIcons::image(name, static_cast<int>(std::lround(points * scale)), QtTheme::color(ink));
+    image.setDevicePixelRatio(scale);
+    return QPixmap::fromImage(image);
+}
+
+int whole(double points)
+{
+    return static_cast<int>(std::lround(points));
+}
+
+} // namespace
+
+ContextFlagLineWidget::ContextFlagLineWidget(
+    ContextFlagLine line, AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
+    : QWidget(parent)
+    , line_(std::move(line))
+    , symbol_(new QLabel(this))
+    , reason_(new QLabel(this))
+    , remove_(new QToolButton(this))
+{
+    using Line = ContextFlagLine;
+    const qreal scale = devicePixelRatioF();
+    setFont(QtFonts::font(TextStyle::body));
+
+    symbol_->setPixmap(symbolPixmap("flag.fill", Line::symbolSize, Line::flagColor, scale));
+    symbol_->setContentsMargins(0, whole(Line::symbolTopPadding), 0, 0);
+    symbol_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    reason_->setTextFormat(Qt::PlainText);
+    reason_->setWordWrap(true);
+    reason_->setText(QString::fromStdString(line_.text(language)));
+    reason_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy = reason_->sizePolicy(); // keeps the height for width of wrapped text
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    reason_->setSizePolicy(policy);
+    QPalette palette = reason_->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(line_.textColor()));
+    reason_->setPalette(palette);
+    reason_->setToolTip(QString::fromStdString(localizedString("flagEdit", language)));
+    reason_->setCursor(Qt::PointingHandCursor);
+    reason_->installEventFilter(this);
+
+    const std::string removeTitle = localizedString("flagRemove", language);
+    remove_->setFixedSize(whole(Line::removeSide), whole(Line::removeSide));
+    remove_->setAutoRaise(true);
+    remove_->setFocusPolicy(Qt::NoFocus);
+    remove_->setIcon(QIcon(symbolPixmap("xmark", Line::removeSymbolSize, ColorToken::inspectorInk, scale)));
+    remove_->setIconSize(QSize(whole(Line::removeSymbolSize), whole(Line::removeSymbolSize)));
+    remove_->setToolTip(QString::fromStdString(
+        shortcuts ? shortcuts->textWithShortcut(removeTitle, line_.removeShortcut) : removeTitle));
+    remove_->setAccessibleName(QString::fromStdString(removeTitle));
+    QObject::connect(remove_, &QToolButton::clicked, this, [this] {
+        if (line_.onRemove)
+            line_.onRemove();
+    });
+
+    auto* row = new QHBoxLayout(this); // owned by this widget
+    row->setContentsMargins(whole(Line::leadingPadding), whole(Line::topPadding), whole(Line::trailingPadding),
+        whole(Line::bottomPadding));
+    row->setSpacing(whole(Line::spacing));
+    row->addWidget(symbol_, 0, Qt::AlignTop);
+    row->addWidget(reason_, 1);
+    row->addWidget(remove_, 0, Qt::AlignTop);
+}
+
+bool ContextFlagLineWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == reason_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && reason_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        if (line_.onEdit)
+            line_.onEdit();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContextFlagLineWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath band;
+    band.addRoundedRect(QRectF(rect()), ContextFlagLine::cornerRadius, ContextFlagLine::cornerRadius);
+    painter.fillPath(band, QtTheme::color(ContextFlagLine::background));
+}
+
+} // namespace quorvel

@@ -1,0 +1,116 @@
+#include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel {
+
+namespace {
+
+int whole(double points)
+{
+    return static_cast<int>(std::lround(points));
+}
+
+} // namespace
+
+ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, std::function<void()> onClosed, QWidget* parent)
+    : QWidget(parent, Qt::Popup)
+    , popover_(std::move(popover))
+    , onClosed_(std::move(onClosed))
+    , reason_(new QLineEdit(this))
+    , note_(new QLabel(this))
+{
+    using Popover = ContextFlagPopover;
+    setFixedWidth(whole(Popover::width));
+    setFont(QtFonts::font(TextStyle::body));
+    setAutoFillBackground(true);
+
+    reason_->setPlaceholderText(QString::fromStdString(popover_.placeholder()));
+    reason_->setText(QString::fromStdString(popover_.draft()));
+    QObject::connect(reason_, &QLineEdit::textEdited, this, [this](const QString& text) { popover_.setDraft(text.toStdString()); });
+
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(true);
+    note_->setFont(QtFonts::font(TextStyle::subheadline));
+    note_->setText(QString::fromStdString(popover_.note()));
+    QPalette palette = note_->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
+    note_->setPalette(palette);
+
+    auto* column = new QVBoxLayout(this); // owned by this widget, as everything below
+    column->setContentsMargins(whole(Popover::padding), whole(Popover::padding), whole(Popover::padding), whole(Popover::padding));
+    column->setSpacing(whole(Popover::partSpacing));
+    auto* field = new QVBoxLayout;
+    field->setSpacing(whole(Popover::fieldSpacing));
+    field->addWidget(reason_);
+    field->addWidget(note_);
+    column->addLayout(field);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(whole(Popover::buttonSpacing));
+    for (const auto kind : popover_.buttons()) {
+        if (kind == Popover::Button::cancel)
+            row->addStretch(1);
+        auto* button = new QPushButton(QString::fromStdString(popover_.title(kind)), this);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QPushButton::clicked, this, [this, kind] { popover_.press(kind); });
+        row->addWidget(button);
+        buttons_[kind] = button;
+    }
+    column->addLayout(row);
+}
+
+QPushButton* ContextFlagPopoverWidget::button(ContextFlagPopover::Button button) const
+{
+    const auto found = buttons_.find(button);
+    return found == buttons_.end() ? nullptr : found->second;
+}
+
+void ContextFlagPopoverWidget::popUp(const QWidget& anchor)
+{
+    adjustSize();
+    move(anchor.mapToGlobal(QPoint(0, anchor.height())));
+    show();
+}
+
+void ContextFlagPopoverWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        popover_.press(ContextFlagPopover::Button::commit);
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        popover_.press(ContextFlagPopover::Button::cancel);
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ContextFlagPopoverWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reason_->setFocus();
+}
+
+void ContextFlagPopoverWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (onClosed_)
+        onClosed_();
+}
+
+} // namespace quorvel

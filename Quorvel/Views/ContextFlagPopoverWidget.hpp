@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QWidget>
+
+#include "Quorvel/ContextEditing/ContextFlagPopover.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorvel {
+
+// Shows a ContextFlagPopover as a popup at its control: 264 wide, the reason field focused at
+// once. Return commits the draft as typed, Escape cancels; a click outside closes it without
+// saving anything. `onClosed` hears of every closing, whatever closed it.
+class ContextFlagPopoverWidget : public QWidget {
+public:
+    ContextFlagPopoverWidget(ContextFlagPopover popover, std::function<void()> onClosed, QWidget* parent = nullptr);
+
+    // Shows the popup under `anchor`, its leading edge at the anchor's.
+    void popUp(const QWidget& anchor);
+
+    const ContextFlagPopover& model() const { return popover_; }
+    QLineEdit& reasonField() const { return *reason_; }
+    QLabel& note() const { return *note_; }
+    // The button of that kind; none when the popover has no such button.
+    QPushButton* button(ContextFlagPopover::Button button) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    ContextFlagPopover popover_;
+    std::function<void()> onClosed_;
+    QLineEdit* reason_;
+    QLabel* note_;
+    std::map<ContextFlagPopover::Button, QPushButton*> buttons_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,62 @@
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+ContextEditNoticeWidget::ContextEditNoticeWidget(std::shared_ptr<ContextEditFeedback> feedback,
+    std::function<AppLanguage::Resolved()> language, QWidget* parent)
+    : QWidget(parent)
+    , feedback_(std::move(feedback))
+    , language_(std::move(language))
+    , symbol_(new QLabel(this))
+    , message_(new QLabel(this))
+{
+    symbol_->setFixedSize(symbolSide, symbolSide);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setFont(QtFonts::font(TextStyle::body));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(8);
+    row->addWidget(symbol_);
+    row->addWidget(message_, 1);
+    listener_ = feedback_->onChange().add([this] { refresh(); });
+    refresh();
+}
+
+ContextEditNoticeWidget::~ContextEditNoticeWidget()
+{
+    feedback_->onChange().remove(listener_);
+}
+
+void ContextEditNoticeWidget::refresh()
+{
+    const auto& failure = feedback_->latest();
+    if (failure) {
+        message_->setText(QString::fromStdString(ContextEditFeedback::noticeText(*failure, language_())));
+        QPalette palette = message_->palette();
+        palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::overBudgetInk));
+        message_->setPalette(palette);
+        const qreal scale = devicePixelRatioF();
+        QImage image = SymbolIcons::image(
+            "exclamationmark.triangle", static_cast<int>(symbolSide * scale), QtTheme::color(ColorToken::overBudget));
+        image.setDevicePixelRatio(scale);
+        symbol_->setPixmap(QPixmap::fromImage(image));
+    }
+    setVisible(failure.has_value());
+}
+
+void ContextEditNoticeWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QtTheme::color(ColorToken::overBudgetSoft));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), QtTheme::color(ColorToken::separator));
+}
+
+} // namespace quorvel

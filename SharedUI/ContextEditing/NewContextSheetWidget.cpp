@@ -1,0 +1,127 @@
+#include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/MenuBuilder.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SheetFields.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/SystemColors.hpp"
+
+namespace quorvel {
+
+namespace {
+
+QLabel* secondaryLabel(const std::string& text, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromStdString(text), parent); // owned by the parent
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QtFonts::font(TextStyle::body));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sheet, QWidget* parent)
+    : DialogSheetWidget(sheet->dialog(), std::make_unique<QWidget>(), parent)
+    , sheet_(std::move(sheet))
+    , name_(SheetFields::nameField(localizedString("contextNamePlaceholder", sheet_->language()), content()))
+    , error_(SheetFields::errorLine(content()))
+    , project_(new QPushButton(content()))
+    , menu_(new QMenu(project_))
+    , segments_(new QButtonGroup(content()))
+{
+    const auto language = sheet_->language();
+    auto* column = new QVBoxLayout(content()); // owned by the content widget, as everything below
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* nameBlock = new QVBoxLayout;
+    nameBlock->setSpacing(4);
+    nameBlock->addWidget(name_);
+    nameBlock->addWidget(error_);
+    column->addLayout(nameBlock);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(10);
+    grid->addWidget(secondaryLabel(localizedString("newContextProjectLabel", language), content()), 0, 0);
+    project_->setMenu(menu_);
+    project_->setFont(QtFonts::font(TextStyle::body));
+    grid->addWidget(project_, 0, 1, Qt::AlignLeft);
+    grid->addWidget(secondaryLabel(localizedString("newContextProductivityLabel", language), content()), 1, 0);
+    auto* picker = new QHBoxLayout;
+    picker->setSpacing(0);
+    segments_->setExclusive(true);
+    for (const auto& [productivity, title] : sheet_->productivitySegments()) {
+        auto* segment = new QPushButton(QString::fromStdString(title), content());
+        segment->setCheckable(true);
+        segment->setFont(QtFonts::font(TextStyle::body));
+        segments_->addButton(segment, static_cast<int>(productivity));
+        picker->addWidget(segment, 1);
+    }
+    grid->addLayout(picker, 1, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    name_->setText(QString::fromStdString(sheet_->name()));
+    QObject::connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { sheet_->setName(text.toStdString()); });
+    // Built when it opens, so that no entry goes away while it is being chosen.
+    QObject::connect(menu_, &QMenu::aboutToShow, this, [this] {
+        menu_->clear();
+        MenuBuilder::fill(*menu_, sheet_->projectMenu(), nullptr);
+    });
+    QObject::connect(segments_, &QButtonGroup::idClicked, this,
+        [this](int id) { sheet_->setProductivity(static_cast<ContextProductivity>(id)); });
+    listener_ = sheet_->onChange().add([this] { refresh(); });
+    refresh();
+}
+
+NewContextSheetWidget::~NewContextSheetWidget()
+{
+    sheet_->onChange().remove(listener_);
+}
+
+QPushButton& NewContextSheetWidget::segment(ContextProductivity productivity) const
+{
+    return *static_cast<QPushButton*>(segments_->button(static_cast<int>(productivity)));
+}
+
+void NewContextSheetWidget::showEvent(QShowEvent* event)
+{
+    DialogSheetWidget::showEvent(event);
+    name_->setFocus();
+}
+
+void NewContextSheetWidget::refresh()
+{
+    SheetFields::showError(*error_, sheet_->error());
+    const auto label = sheet_->projectLabel();
+    // A button's "&" would start a mnemonic: the name is shown as it stands.
+    project_->setText(label ? QString::fromStdString(label->text).replace('&', "&&") : QString());
+    if (label && label->project) {
+        const qreal scale = devicePixelRatioF();
+        const int side = static_cast<int>(14 * scale);
+        QImage image = SymbolIcons::image(label->project->iconSymbol(), side,
+            QtTheme::color(SystemColors::projectColor(label->project->projectColor())));
+        image.setDevicePixelRatio(scale);
+        project_->setIcon(QIcon(QPixmap::fromImage(image)));
+    } else {
+        project_->setIcon(QIcon());
+    }
+    segment(sheet_->productivity()).setChecked(true);
+    setSheet(sheet_->dialog());
+}
+
+} // namespace quorvel

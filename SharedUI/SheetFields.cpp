@@ -1,0 +1,38 @@
+#include "SharedUI/SheetFields.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel::SheetFields {
+
+QLineEdit* nameField(const std::string& placeholder, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent); // owned by the parent
+    field->setPlaceholderText(QString::fromStdString(placeholder));
+    field->setFont(QtFonts::font(TextStyle::body));
+    return field;
+}
+
+QLabel* errorLine(QWidget* parent)
+{
+    auto* line = new QLabel(parent); // owned by the parent
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setFont(QtFonts::font(TextStyle::subheadline));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
+    line->setPalette(palette);
+    line->hide();
+    return line;
+}
+
+void showError(QLabel& line, const std::optional<std::string>& error)
+{
+    line.setText(error ? QString::fromStdString(*error) : QString());
+    line.setVisible(error.has_value());
+}
+
+} // namespace quorvel::SheetFields

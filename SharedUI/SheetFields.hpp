@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace quorvel {
+
+// The fields that the edit sheets share: a one-line text field with a placeholder, and the
+// error line under it (plain text, sub-headline, red ink), hidden while there is no error.
+namespace SheetFields {
+
+QLineEdit* nameField(const std::string& placeholder, QWidget* parent);
+QLabel* errorLine(QWidget* parent);
+void showError(QLabel& line, const std::optional<std::string>& error);
+
+} // namespace SheetFields
+
+} // namespace quorvel

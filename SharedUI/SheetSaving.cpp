@@ -1,0 +1,63 @@
+#include "SharedUI/SheetSaving.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/Text.hpp"
+
+namespace quorvel {
+
+SheetSaving::SheetSaving(std::string name, Environment environment)
+    : environment_(std::move(environment))
+    , name_(std::move(name))
+{
+}
+
+bool SheetSaving::canSave() const
+{
+    return !isSaving_ && !trimmingWhitespaceAndNewlines(name_).empty();
+}
+
+DialogSheet SheetSaving::dialog(
+    std::string_view titleKey, DialogSheet::Width width, std::string_view confirmKey, std::function<void()> submit) const
+{
+    const auto language = environment_.language;
+    return DialogSheet(localizedString(titleKey, language), std::nullopt, width,
+        {
+            { localizedString("commonCancel", language), DialogButton::Role::cancel, false, false, environment_.dismiss },
+            { localizedString(confirmKey, language), DialogButton::Role::primary, !canSave(), false, std::move(submit) },
+        });
+}
+
+void SheetSaving::setName(std::string name)
+{
+    name_ = std::move(name);
+    error_.reset();
+}
+
+void SheetSaving::submit(std::shared_ptr<void> owner, const Save& save, std::function<void()> changed)
+{
+    std::string trimmed = trimmingWhitespaceAndNewlines(name_);
+    if (trimmed.empty() || isSaving_)
+        return;
+    isSaving_ = true;
+    changed();
+    boost::asio::co_spawn(environment_.executor, run(this, std::move(owner), save, std::move(trimmed), std::move(changed)),
+        boost::asio::detached);
+}
+
+boost::asio::awaitable<void> SheetSaving::run(
+    SheetSaving* self, std::shared_ptr<void> owner, Save save, std::string name, std::function<void()> changed)
+{
+    auto saving = save(std::move(name));
+    const bool saved = co_await std::move(saving);
+    self->isSaving_ = false;
+    if (!saved)
+        self->error_ = localizedString("contextSaveError", self->environment_.language);
+    changed();
+    if (saved && self->environment_.dismiss)
+        self->environment_.dismiss();
+}
+
+} // namespace quorvel
