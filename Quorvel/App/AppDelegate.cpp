@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -20,6 +21,7 @@
 #include "Platform/DBusConnection.hpp"
 #include "Platform/SystemAwayEvents.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/App/AppSettingsPages.hpp"
 #include "Quorvel/App/MainWindow.hpp"
 #include "Quorvel/AwayTracker.hpp"
 #include "Quorvel/HelperLauncher.hpp"
@@ -28,6 +30,8 @@
 #include "Quorvel/ContextEditing/MergeCandidates.hpp"
 #include "Quorvel/ContextStoreDayReader.hpp"
 #include "Quorvel/ReturnToContext.hpp"
+#include "Quorvel/Settings/SettingsPages.hpp"
+#include "Quorvel/Settings/SettingsWindow.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "Quorvel/OpenContextTracker.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
@@ -119,6 +123,11 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     const auto launcher = HelperLauncher::shared();
     launcher->start();
     launcher->autoRegisterLoginItem();
+
+    // The settings window is made, hidden, a second after launch, so that its first opening is
+    // immediate.
+    registerAppSettingsPages(SettingsPages::shared());
+    QTimer::singleShot(std::chrono::seconds(1), activationObserver_.get(), [this] { settingsWindow(); });
 
     if (const auto contextID = LaunchArguments::showContext(arguments))
         selection_.select(*contextID);
@@ -223,6 +232,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
             return inputs;
         },
         [this] { beginTermination(); },
+        [this] { showSettings(); },
     };
     return { { std::move(day), standard, OpenContextTracker::shared(),
                  [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
@@ -235,7 +245,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
                 [](std::string label) {
                     return ShortcutStore::shared().textWithShortcut(label, ShortcutAction::flowMode);
                 } },
-            {}, {}, {}, // updateVersion, checkForUpdates, showSettings
+            {}, {}, [this] { showSettings(); }, // updateVersion, checkForUpdates, showSettings
             [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
@@ -258,6 +268,21 @@ void AppDelegate::openMainWindow()
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void AppDelegate::showSettings()
+{
+    settingsWindow().open();
+}
+
+SettingsWindow& AppDelegate::settingsWindow()
+{
+    if (!settingsWindow_) {
+        settingsWindow_ = std::make_unique<SettingsWindow>(SettingsWindow::Environment { &SettingsPages::shared(),
+            AppChannel::serverURL().has_value(), [] { return AppChannel::resolvedLanguage(); },
+            NotificationCenter::shared() });
+    }
+    return *settingsWindow_;
 }
 
 void AppDelegate::beginTermination()

@@ -22,6 +22,7 @@ class HelperLauncher;
 class MainWindowSelection;
 class TextFocusReleaser;
 class ThemeFollower;
+class SettingsWindow;
 
 // The main app's start-up and shut-down: the appearance before the first window, the services
 // started in one fixed order, the app's side of the relay (the notifications it forwards and the
@@ -53,6 +54,11 @@ public:
 
     // Opens a new main window.
     void openMainWindow();
+    // Shows the settings window and brings it forward.
+    void showSettings();
+    // The app's one settings window, made hidden on first use (at the latest by the warm-up a
+    // second after launch).
+    SettingsWindow& settingsWindow();
 
 private:
     void installRelayHandlers();
@@ -72,6 +78,7 @@ private:
     std::unique_ptr<AwayTracker> awayTracker_;
     std::unique_ptr<QObject> activationObserver_;
     std::shared_ptr<CalendarEvents> calendarEvents_; // the app's one reader of the calendars
+    std::unique_ptr<SettingsWindow> settingsWindow_;
 };
 
 } // namespace quorvel

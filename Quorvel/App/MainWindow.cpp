@@ -108,10 +108,13 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
     const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
     auto* app = bar->addMenu(QApplication::applicationDisplayName());
-    // The settings window comes with the settings pages; until then nothing answers the item.
     auto* settings = app->addAction(title("appMenuSettings"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settings->setEnabled(false);
+    settings->setEnabled(static_cast<bool>(menus_.showSettings));
+    QObject::connect(settings, &QAction::triggered, this, [this] {
+        if (menus_.showSettings)
+            menus_.showSettings();
+    });
     app->addSeparator();
     auto* quit = app->addAction(title("appMenuQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

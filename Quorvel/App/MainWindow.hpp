@@ -37,6 +37,7 @@ public:
         MainWindowCommands::Environment commands;
         std::function<MainMenus::Inputs(std::optional<MainWindowCommands>)> inputs;
         std::function<void()> quit;
+        std::function<void()> showSettings; // none: the settings item is disabled
     };
 
     // What the window's content is made from; a window without it shows only the banner.

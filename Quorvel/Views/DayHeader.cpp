@@ -29,10 +29,10 @@ std::vector<Date> DayHeader::sampleDates(Date date, const AppCalendar& calendar)
     return samples;
 }
 
-double DayHeader::titleAreaWidth(Date date, const AppCalendar& calendar, AppLanguage::Resolved language,
+double DayHeader::samplesWidth(Date date, const AppCalendar& calendar, AppLanguage::Resolved language,
     const TextMeasure& measure)
 {
-    double width = titleWidth(title(date, calendar, language), measure);
+    double width = 0;
     for (const Date sample : sampleDates(date, calendar))
         width = std::max(width, titleWidth(title(sample, calendar, language), measure));
     return width;

@@ -33,8 +33,8 @@ struct DayHeader {
     static double titleWidth(const Title& title, const TextMeasure& measure);
     // September 24 to 30 and December 25 to 31 of the date's year.
     static std::vector<Date> sampleDates(Date date, const AppCalendar& calendar);
-    // The widest of the samples' titles and the date's own.
-    static double titleAreaWidth(Date date, const AppCalendar& calendar, AppLanguage::Resolved language,
+    // The widest of the samples' titles.
+    static double samplesWidth(Date date, const AppCalendar& calendar, AppLanguage::Resolved language,
         const TextMeasure& measure);
     // Where the navigation starts, from the header's leading edge.
     static double navigationX(double titleAreaWidth) { return leading + titleAreaWidth + spacing; }

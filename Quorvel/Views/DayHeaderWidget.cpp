@@ -34,7 +34,10 @@ DayHeaderWidget::DayHeaderWidget(
 void DayHeaderWidget::setDate(Date date, const AppCalendar& calendar, AppLanguage::Resolved language)
 {
     title_ = DayHeader::title(date, calendar, language);
-    titleAreaWidth_ = DayHeader::titleAreaWidth(date, calendar, language, QtFonts::measure());
+    const int year = calendar.component(AppCalendar::Component::year, date);
+    if (!samples_ || samples_->year != year || samples_->language != language || !(samples_->calendar == calendar))
+        samples_ = Samples { year, language, calendar, DayHeader::samplesWidth(date, calendar, language, QtFonts::measure()) };
+    titleAreaWidth_ = std::max(samples_->width, DayHeader::titleWidth(title_, QtFonts::measure()));
     const double x = DayHeader::navigationX(titleAreaWidth_);
     const double y = DayHeader::top + (rowHeight() - DayNavigationControl::height) / 2;
     const QSize size = navigation_->sizeHint();

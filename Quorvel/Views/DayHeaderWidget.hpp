@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -34,6 +35,14 @@ private:
     DayNavigationControlWidget* navigation_;
     std::function<void(double)> onContentWidthChange_;
     DayHeader::Title title_;
+    // The samples' width, measured again only for another year, language or calendar.
+    struct Samples {
+        int year = 0;
+        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        AppCalendar calendar;
+        double width = 0;
+    };
+    std::optional<Samples> samples_;
     double titleAreaWidth_ = 0;
     double contentWidth_ = 0;
 };

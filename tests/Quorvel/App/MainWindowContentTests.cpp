@@ -60,7 +60,7 @@ protected:
                 inputs.sheets.merge = hasMergeSheet;
                 return inputs;
             },
-            [] {} };
+            [] {}, [this] { ++settingsShown; } };
         return { { environment(), settings, tracker, {}, {}, {} },
             { { calendar, language, clock, settings, nullptr }, language, {},
                 { &flow, &totals, &display, settings, clock, calendar, language, {} },
@@ -252,6 +252,21 @@ TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
     alert->reject();
     QApplication::processEvents();
     EXPECT_TRUE(titled(*contextMenu, "contextDeleteMenu")->isEnabled());
+}
+
+TEST_F(MainWindowContentTest, TheAppMenuOpensTheSettingsWithControlComma)
+{
+    QAction* item = nullptr;
+    for (auto* action : window->menuBar()->actions().front()->menu()->actions()) {
+        if (action->text().toStdString() == localizedString("appMenuSettings", AppLanguage::Resolved::english))
+            item = action;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    const int before = settingsShown;
+    item->trigger();
+    EXPECT_EQ(settingsShown, before + 1);
 }
 
 TEST_F(MainWindowContentTest, TheSidebarEndsWithTheSettingsRowAndAnAvailableUpdateAboveIt)

@@ -1,0 +1,45 @@
+#include "Quorvel/App/AppSettingsPages.hpp"
+
+#include <QWidget>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/UsageReporter.hpp"
+#include "ContextStorage/AppLanguageObservation.hpp"
+#include "Foundation/Date.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/SystemLanguages.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Quorvel/Settings/GeneralSettingsPage.hpp"
+#include "Quorvel/Settings/GeneralSettingsWidget.hpp"
+#include "Quorvel/Settings/SettingsPages.hpp"
+#include "SharedUI/FlowModeSettingsPage.hpp"
+#include "SharedUI/FlowModeSettingsWidget.hpp"
+
+namespace quorvel {
+
+void registerAppSettingsPages(SettingsPages& pages)
+{
+    pages.add(SettingsTab::general, [] {
+        return std::make_unique<GeneralSettingsWidget>(
+            std::make_unique<GeneralSettingsPage>(GeneralSettingsPage::Sources { UserDefaults::standard(),
+                [] { return preferredLanguages(); },
+                [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); } }),
+            NotificationCenter::shared());
+    });
+    pages.add(SettingsTab::flow, [] {
+        auto model = std::make_shared<FlowModeSettingsPage>(FlowModeSettingsPage::Sources { UserDefaults::standard(),
+            NotificationCenter::shared(), [] { return AppChannel::workSchedule(); },
+            [] { AppChannel::settleFlowOverride(); },
+            [] { UsageReporter::shared()->trackClick(UsageEvent::Control::settingsWorkScheduleEdit); },
+            [] { return AppChannel::calendar(); }, [] { return AppChannel::resolvedLanguage(); },
+            [] { return regionalLocaleIdentifier(AppChannel::resolvedLanguage()); }, [] { return Date::now(); } });
+        // The schedule editor comes with its own page work; until then the edit button opens nothing.
+        auto widget = std::make_unique<FlowModeSettingsWidget>(*model, FlowModeSettingsWidget::EditorFactory {});
+        // The model lives as long as its widget: the connection, and the model with it, goes when
+        // the widget is destroyed, after the widget has let go of the model.
+        QObject::connect(widget.get(), &QObject::destroyed, [model] { (void)model; });
+        return std::unique_ptr<QWidget>(std::move(widget));
+    });
+}
+
+} // namespace quorvel

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quorvel {
+
+class SettingsPages;
+
+// Registers the main app's settings pages built so far: the general page and the flow page, over
+// the app's standard settings, relay and usage reporter.
+void registerAppSettingsPages(SettingsPages& pages);
+
+} // namespace quorvel
