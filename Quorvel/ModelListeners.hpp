@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <utility>
@@ -7,8 +8,9 @@
 
 namespace quorvel {
 
-// The listeners of a model, told what changed. Confined to the model's executor; a listener may
-// not add or remove listeners while it is being called.
+// The listeners of a model, told what changed. Confined to the model's executor. A listener may
+// add and remove listeners while it is being called (views make and drop their parts as the model
+// changes): one added hears from the next change on, one removed hears no more.
 template <class Change> class ModelListeners {
 public:
     using Id = std::size_t;
@@ -24,8 +26,18 @@ public:
     }
     void notify(Change change) const
     {
-        for (const auto& [id, listener] : listeners_)
+        std::vector<Id> ids;
+        ids.reserve(listeners_.size());
+        for (const auto& entry : listeners_)
+            ids.push_back(entry.first);
+        for (const Id id : ids) {
+            const auto found = std::find_if(
+                listeners_.begin(), listeners_.end(), [id](const auto& entry) { return entry.first == id; });
+            if (found == listeners_.end())
+                continue; // removed by an earlier listener
+            const auto listener = found->second; // a copy: the call may change the list
             listener(change);
+        }
     }
 
 private:

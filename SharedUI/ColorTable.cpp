@@ -23,6 +23,7 @@ constexpr std::array entries {
     Entry { ColorToken::label, "Token/Label", { 29, 29, 31 }, { 242, 242, 247 } },
     Entry { ColorToken::secondaryLabel, "Token/SecondaryLabel", { 128, 128, 133 }, { 152, 152, 159 } },
     Entry { ColorToken::tertiaryLabel, "Token/TertiaryLabel", { 60, 60, 67, 0.3 }, { 235, 235, 245, 0.3 } },
+    Entry { ColorToken::quaternaryLabel, "Token/QuaternaryLabel", { 60, 60, 67, 0.18 }, { 235, 235, 245, 0.16 } },
     Entry { ColorToken::inspectorInk, "Token/InspectorInk", { 110, 110, 115 }, { 152, 152, 159 } },
     Entry { ColorToken::separator, "Token/Separator", { 0, 0, 0, 0.1 }, { 255, 255, 255, 0.12 } },
     Entry { ColorToken::accent, "Token/Accent", { 0, 122, 255 }, { 10, 132, 255 } },

@@ -26,6 +26,7 @@ enum class ColorToken {
     label, // primary text and symbols
     secondaryLabel,
     tertiaryLabel, // quiet marks: quote bars
+    quaternaryLabel, // the quietest fills: note cards
     inspectorInk, // secondary text of the context inspector
     separator,
     accent,

@@ -12,9 +12,10 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 27> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
+    { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
     { "chart.bar.fill", "chart.bar.fill.svg" },
@@ -22,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 27> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
     { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
@@ -30,6 +32,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 27> table { 
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
     { "pause.circle", "pause.circle.svg" },
+    { "pencil", "pencil.svg" },
     { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },
@@ -37,6 +40,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 27> table { 
     { "plus", "plus.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
+    { "terminal", "terminal.svg" },
     { "trash", "trash.svg" },
     { "waveform.path.ecg", "waveform.path.ecg.svg" },
     { "xmark", "xmark.svg" },

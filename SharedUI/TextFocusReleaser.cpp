@@ -1,5 +1,7 @@
 #include "SharedUI/TextFocusReleaser.hpp"
 
+#include <cstdint>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
@@ -39,6 +41,11 @@ TextFocusReleaser::~TextFocusReleaser()
         qApp->removeEventFilter(this);
 }
 
+std::string TextFocusReleaser::windowObject(const QWidget* window)
+{
+    return "window " + std::to_string(reinterpret_cast<std::uintptr_t>(window));
+}
+
 void TextFocusReleaser::start()
 {
     if (isStarted_)
@@ -63,7 +70,7 @@ bool TextFocusReleaser::eventFilter(QObject* watched, QEvent* event)
     if (control->visibleRegion().contains(inControl))
         return false; // a press on the field itself: editing goes on
     control->clearFocus();
-    center_->post(didReleaseNotification);
+    center_->post(didReleaseNotification, windowObject(window));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QObject>
 
@@ -9,15 +10,19 @@
 namespace quorvel {
 
 // Ends text editing when the user presses a mouse button outside the text field or text view that
-// has keyboard focus, and announces it with "TextFocusReleaserDidRelease". An application event
-// filter on left and right presses; it never swallows the press, so a button clicked while a field
-// is focused both ends the editing and is pressed.
+// has keyboard focus, and announces it with "TextFocusReleaserDidRelease", the window's name
+// (windowObject) as the object. An application event filter on left and right presses; it never
+// swallows the press, so a button clicked while a field is focused both ends the editing and is
+// pressed.
 class TextFocusReleaser : public QObject {
 public:
     static constexpr const char* didReleaseNotification = "TextFocusReleaserDidRelease";
 
     explicit TextFocusReleaser(std::shared_ptr<NotificationCenter> center);
     ~TextFocusReleaser() override;
+
+    // The object of the notification for a press in that top-level window.
+    static std::string windowObject(const QWidget* window);
 
     // Installs the filter on the application; a second call does nothing.
     void start();

@@ -36,8 +36,12 @@ protected:
 
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     int releases = 0;
+    std::optional<std::string> object; // of the last release
     NotificationObserver observer = center->addObserver(TextFocusReleaser::didReleaseNotification, std::nullopt,
-        [this](const Notification&) { ++releases; });
+        [this](const Notification& notification) {
+            ++releases;
+            object = notification.object;
+        });
     TextFocusReleaser releaser { center };
     QWidget window;
     QLineEdit* field = nullptr;
@@ -60,6 +64,7 @@ TEST_F(TextFocusReleaserTest, APressElsewhereEndsEditingAndStillReachesItsTarget
         EXPECT_FALSE(field->hasFocus());
     }
     EXPECT_EQ(releases, 2);
+    EXPECT_EQ(object, TextFocusReleaser::windowObject(&window)); // names the window it happened in
     EXPECT_TRUE(button->isDown()); // the left press reached the button
     press(button, Qt::LeftButton); // nothing has focus now
     EXPECT_EQ(releases, 2);
