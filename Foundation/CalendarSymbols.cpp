@@ -7,7 +7,7 @@
 namespace quorvel::CalendarSymbols {
 namespace {
 
-enum class Names { formatMonths, standaloneMonths, weekdays };
+enum class Names { formatMonths, standaloneMonths, weekdays, shortWeekdays };
 
 std::vector<std::string> names(std::string_view localeIdentifier, Names kind)
 {
@@ -26,10 +26,13 @@ std::vector<std::string> names(std::string_view localeIdentifier, Names kind)
     case Names::weekdays:
         texts = table.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
         break;
+    case Names::shortWeekdays:
+        texts = table.getWeekdays(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
+        break;
     }
     std::vector<std::string> result;
     // ICU's weekday table keeps an empty entry at index 0 so that UCAL_SUNDAY (1) indexes Sunday.
-    for (int32_t index = kind == Names::weekdays ? 1 : 0; index < count; ++index)
+    for (int32_t index = kind == Names::weekdays || kind == Names::shortWeekdays ? 1 : 0; index < count; ++index)
         result.push_back(icu_support::utf8String(texts[index]));
     return result;
 }
@@ -49,6 +52,11 @@ std::vector<std::string> standaloneMonthNames(std::string_view localeIdentifier)
 std::vector<std::string> weekdayNames(std::string_view localeIdentifier)
 {
     return names(localeIdentifier, Names::weekdays);
+}
+
+std::vector<std::string> shortWeekdayNames(std::string_view localeIdentifier)
+{
+    return names(localeIdentifier, Names::shortWeekdays);
 }
 
 } // namespace quorvel::CalendarSymbols

@@ -138,6 +138,11 @@ void ContentView::updateWeekActivity()
         weekAverages_->deactivate();
 }
 
+void ContentView::selectDate(Date date)
+{
+    setSelectedDate(date);
+}
+
 void ContentView::moveDay(int days)
 {
     setSelectedDate(calendar().adding(AppCalendar::Component::day, days, selectedDate_));

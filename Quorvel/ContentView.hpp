@@ -73,6 +73,7 @@ public:
     ContentView(const ContentView&) = delete;
     ContentView& operator=(const ContentView&) = delete;
 
+    const Environment& environment() const { return environment_; }
     Date selectedDate() const { return selectedDate_; }
     MainSection section() const { return section_; }
     bool hasShownStats() const { return hasShownStats_; }
@@ -121,6 +122,7 @@ public:
     void refitInspector();
 
     // What the user asks for.
+    void selectDate(Date date); // a day picked in the month calendar
     void setSelection(std::optional<ContextSelection> selection);
     void setSection(MainSection section);
     void moveDay(int days);

@@ -1,8 +1,8 @@
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 
-#include <algorithm>
 #include <cmath>
 
+#include "ContextCore/Day/NearestBar.hpp"
 #include "ContextCore/Records/ContextProductivity.hpp"
 
 namespace quorvel::ContextTimeline {
@@ -26,7 +26,7 @@ double rowDim(std::int64_t contextID, std::optional<std::int64_t> dragging)
 
 double runWidth(double x0, double x1)
 {
-    return std::max(x1 - x0 - 1, 2.5);
+    return drawnBarWidth(x0, x1);
 }
 
 Rect bandRect(const DayContextLayout::Period& period)

@@ -191,6 +191,16 @@ void DayTimetable::toggleClosedGroup()
     recompute();
 }
 
+void DayTimetable::clickActivityRow(Point point)
+{
+    const ActivityRow::Click click = activityRow().click(point);
+    if (click.expandsClosedGroup && !isClosedGroupExpanded_) {
+        isClosedGroupExpanded_ = true;
+        recompute();
+    }
+    setSelection(click.selection);
+}
+
 void DayTimetable::setOpenRowOrder(ContextRowOrder order)
 {
     environment_.defaults->set(openRowOrderKey, std::string(order.rawValue()));
@@ -292,6 +302,21 @@ std::optional<double> DayTimetable::scrollToNow()
     const double x = std::min(std::max(0.0, leadIn + DayContextLayout::unitsPerMinute * minute - visible / 2), maxX);
     viewport_.scroll(x);
     return x;
+}
+
+ActivityRow DayTimetable::activityRow() const
+{
+    return ActivityRow(layout_, selection_, placement_.closedContextIDs, isClosedGroupExpanded_);
+}
+
+std::optional<Point> DayTimetable::activityRowPoint(Point point) const
+{
+    const Point origin = viewport_.origin();
+    const Point inRow { point.x - nameColumnWidth_ - leadIn, point.y - std::max(origin.y, 0.0) - activityRowTop() };
+    if (point.x - std::max(origin.x, 0.0) < nameColumnWidth_ || inRow.x < 0 || inRow.x >= axisWidth() || inRow.y < 0
+        || inRow.y >= activityStripHeight)
+        return std::nullopt;
+    return inRow;
 }
 
 std::optional<std::int64_t> DayTimetable::contextID(Point point) const

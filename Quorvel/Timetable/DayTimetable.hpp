@@ -18,6 +18,7 @@
 #include "Foundation/Geometry.hpp"
 #include "Quorvel/ContextSelection.hpp"
 #include "Quorvel/ModelListeners.hpp"
+#include "Quorvel/Timetable/ActivityRow.hpp"
 #include "Quorvel/Timetable/CalendarEventLane.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "Quorvel/Timetable/ContextRowPlacement.hpp"
@@ -61,7 +62,7 @@ public:
 
     static constexpr double leadIn = 24; // before the 0:00 line
     static constexpr double labelBandHeight = 24;
-    static constexpr double activityStripHeight = 26;
+    static constexpr double activityStripHeight = ActivityRow::height;
     static constexpr double headerSeparator = 1;
     static constexpr double nameBandInset = 8; // the name column's click target starts here
     static constexpr const char* openRowOrderKey = "contextOpenRowOrder";
@@ -123,6 +124,8 @@ public:
     void select(std::int64_t contextID);
     void clearSelection();
     void toggleClosedGroup();
+    // A click on the activity strip at a point of the strip's own coordinates.
+    void clickActivityRow(Point point);
     void setOpenRowOrder(ContextRowOrder order);
     void setClosedRowOrder(ContextRowOrder order);
 
@@ -159,6 +162,13 @@ public:
     // Scrolls so that now stands in the middle of the visible time area (between the name column
     // and the inspector while something is selected); the x it asked for, none before layout.
     std::optional<double> scrollToNow();
+    // The activity strip as the timetable's state shows it; valid until that state changes.
+    ActivityRow activityRow() const;
+    // The strip's top in the pinned header (under the hour labels and the event lane); its left
+    // edge is the day's 0:00 line.
+    double activityRowTop() const { return labelBandHeight + eventLaneHeight(); }
+    // A point of the content in the strip's coordinates; none outside the strip.
+    std::optional<Point> activityRowPoint(Point point) const;
     // The context under a point of the content: a row's name or a drawn part of its bars; none
     // over the header and between rows.
     std::optional<std::int64_t> contextID(Point point) const;

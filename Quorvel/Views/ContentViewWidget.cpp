@@ -12,6 +12,7 @@
 #include "Quorvel/Views/DayHeaderWidget.hpp"
 #include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
+#include "Quorvel/Views/MonthCalendarWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
 #include "SharedUI/FlowBarWidget.hpp"
 #include "SharedUI/FlowModeState.hpp"
@@ -45,13 +46,22 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
 
-    // The month calendar comes above the section rows.
     auto* sidebar = new QWidget(this);
     sidebar->setFixedWidth(sidebarWidth);
     fill(*sidebar, ColorToken::background);
     auto* sidebarStack = new QVBoxLayout(sidebar);
     sidebarStack->setContentsMargins(0, 14, 0, 10);
     sidebarStack->setSpacing(14);
+    const auto& model = content_->environment();
+    monthCalendar_ = std::make_unique<MonthCalendar>(
+        MonthCalendar::Environment { model.day.calendar, environment_.language, model.day.clock, model.day.notifications,
+            model.day.executor, model.track, environment_.trackClick },
+        content_->selectedDate(), [content = std::weak_ptr<ContentView>(content_)](Date day) {
+            if (const auto view = content.lock())
+                view->selectDate(day);
+        });
+    monthCalendarView_ = new MonthCalendarWidget(*monthCalendar_, sidebar);
+    sidebarStack->addWidget(monthCalendarView_);
     sections_ = new SidebarRowsWidget(SidebarRows::sections(content_->section(), environment_.language(),
                                           environment_.trackClick, [](MainSection) {}),
         sidebar);
@@ -122,6 +132,7 @@ ContentViewWidget::~ContentViewWidget()
         flowBar_->onChange().remove(flowBarListener_);
     }
     delete detail_; // its timetable view listens to the timetable, which goes first
+    delete monthCalendarView_; // and this one to the month calendar
 }
 
 void ContentViewWidget::contentChanged(ContentView::Change change)
@@ -144,6 +155,7 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
         showWidths();
         break;
     case ContentView::Change::nowRequest:
+        monthCalendar_->nowRequested();
         timetable_.requestNow();
         break;
     case ContentView::Change::followRequest:
@@ -169,6 +181,7 @@ void ContentViewWidget::showDate()
     header_->setDate(date, environment_.timetable.calendar(), environment_.language());
     timetable_.setDate(date);
     timetable_.setLayout(content_->currentLayout());
+    monthCalendar_->selectionChanged(date);
 }
 
 void ContentViewWidget::showSection()

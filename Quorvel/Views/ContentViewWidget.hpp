@@ -9,6 +9,7 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
+#include "Quorvel/MonthCalendar.hpp"
 #include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Charts/DayStatsView.hpp"
@@ -20,12 +21,13 @@ class DayHeaderWidget;
 class DayStatsWidget;
 class FlowBarWidget;
 class DayTimetableView;
+class MonthCalendarWidget;
 class SidebarRowsWidget;
 
-// A main window's content over its ContentView: the sidebar with the section rows, and the
-// detail column with the day's title and navigation above the timetable (or, in the statistics
-// section, the statistics page). It hands the window's width, the name column's resizing and the
-// timetable's selection to the model and follows the model's changes.
+// A main window's content over its ContentView: the sidebar with the month calendar and the
+// section rows, and the detail column with the day's title and navigation above the timetable
+// (or, in the statistics section, the statistics page). It hands the window's width, the name
+// column's resizing and the timetable's selection to the model and follows the model's changes.
 class ContentViewWidget : public QWidget {
 public:
     struct Environment {
@@ -51,6 +53,8 @@ public:
     ContentView& content() { return *content_; }
     DayTimetable& timetable() { return timetable_; }
     DayTimetableView& timetableView() { return *timetableView_; }
+    MonthCalendar& monthCalendar() { return *monthCalendar_; }
+    MonthCalendarWidget& monthCalendarView() { return *monthCalendarView_; }
     // Builds the sidebar's bottom rows again, as when an update became available.
     void showFooter();
     // The flow bar, shown while recording is on; none without a flow state.
@@ -81,6 +85,8 @@ private:
     DayTimetable timetable_;
     ModelListeners<ContentView::Change>::Id contentListener_ = 0;
     ModelListeners<DayTimetable::Change>::Id timetableListener_ = 0;
+    std::unique_ptr<MonthCalendar> monthCalendar_;
+    MonthCalendarWidget* monthCalendarView_ = nullptr;
     SidebarRowsWidget* sections_ = nullptr;
     SidebarRowsWidget* footer_ = nullptr;
     QWidget* detail_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "Quorvel/Timetable/ContextTimeline.hpp"
+#include "Quorvel/Views/ActivityRowPainter.hpp"
 #include "SharedUI/AppSiteIconWidget.hpp"
 #include "SharedUI/ContextFillPainter.hpp"
 #include "SharedUI/ContextMarks.hpp"
@@ -162,6 +163,10 @@ void DayTimetablePainter::paintHeader()
                 *block.event, false);
         }
     }
+    painter_.save();
+    painter_.translate(DayTimetable::leadIn, model_.activityRowTop());
+    ActivityRowPainter::paint(painter_, model_.activityRow());
+    painter_.restore();
     if (const auto now = model_.nowMarker()) {
         painter_.fillRect(QRectF(now->x, DayTimetable::labelBandHeight, 1, top_ - DayTimetable::labelBandHeight), nowRed());
         paintNowLabel(now->x, now->text);

@@ -214,6 +214,10 @@ void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
     if (headerClick(point))
         return;
     const QPointF content = point + offset();
+    if (const auto inRow = model_.activityRowPoint({ content.x(), content.y() })) {
+        model_.clickActivityRow(*inRow);
+        return;
+    }
     if (const auto id = model_.contextID({ content.x(), content.y() }))
         model_.select(*id);
     else

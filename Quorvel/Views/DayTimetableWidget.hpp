@@ -25,6 +25,7 @@ class ShortcutStore;
 // pinned name column and the corner, scrolls where the model asks, and hands clicks, wheel
 // scrolls, scroll-bar drags and the name column's resize drag to the model. A user scroll ends
 // following now; the model's own scrolls do not. The now marker moves every minute.
+// A click on the activity strip selects by the strip's rules (ActivityRow).
 // A right click (or a control-click) on a context's name or bars selects it and opens its context
 // menu, unless a modal dialog is up; clicks on the scroll bars never reach it. A context's name
 // can be dragged onto another row to ask for a merge: only a drag that started in this name column

@@ -1,9 +1,13 @@
 // The staged bundle's `quorvel` on an X display with a window manager, a session bus and
 // folders of its own, over a store the test prepared.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,32 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// One test at a time runs the staged bundle's app: each ends every helper of the bundle when it
+// ends, which would take another test's helper away. Held from construction to destruction.
+class BundleTurn {
+public:
+    explicit BundleTurn(const std::filesystem::path& bundle)
+        : descriptor_(::open((std::filesystem::temp_directory_path()
+                                 / ("quorvel-app-desktop-" + std::to_string(std::hash<std::string> {}(bundle.string()))))
+                                 .c_str(),
+              O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        EXPECT_GE(descriptor_, 0) << "no lock file for the bundle";
+        while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~BundleTurn()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    BundleTurn(const BundleTurn&) = delete;
+    BundleTurn& operator=(const BundleTurn&) = delete;
+
+private:
+    int descriptor_;
+};
 
 // A zone of whole hours where it is now between noon and one o'clock, so that the day has
 // room for the fixture's hours before now at any time of the test's day.
@@ -65,12 +95,30 @@ protected:
     {
         for (const auto& helper : helpers().here)
             ::kill(helper.pid, SIGTERM);
+        // Gone before the next test's turn, so that its helper finds the single-instance lock free.
+        EXPECT_TRUE(test::waitUntil([] { return helpers().here.empty(); }, std::chrono::seconds(20)))
+            << "the bundle's helper did not end";
     }
 
     static fs::path bundle() { return test::stagedBundle(); }
     static AppChannel::RunningApplications helpers()
     {
         return AppChannel::runningApplications("co.brenlow.quorvel.helper", bundle() / "helper" / "Quorvel Helper");
+    }
+
+    // Waits for the app's window, puts it at the screen's top left at 1400 × 900 and moves the
+    // pointer away from it. False when no window came.
+    bool placeWindow() const
+    {
+        const std::string window
+            = desktop.xdotool({ "search", "--sync", "--onlyvisible", "--class", "co.brenlow.quorvel" });
+        if (window.empty())
+            return false;
+        const std::string id = window.substr(0, window.find('\n'));
+        desktop.xdotool({ "windowsize", "--sync", id, "1400", "900" });
+        desktop.xdotool({ "windowmove", "--sync", id, "0", "0" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        return true;
     }
 
     std::map<std::string, std::optional<std::string>> environment() const
@@ -83,6 +131,7 @@ protected:
             { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } };
     }
 
+    BundleTurn turn { bundle() }; // first, so that it ends last
     const std::string zone = zoneAroundNoon(Date::now());
     test::TemporaryDirectory homeFolder;
     fs::path home = homeFolder.path();
@@ -131,12 +180,7 @@ TEST_F(AppDesktopTest, TheBundleRunsItsHelperAndShowsTheDaysBars)
     EXPECT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, std::chrono::seconds(30)))
         << "the bundle's helper is not running";
 
-    const std::string window = desktop.xdotool({ "search", "--sync", "--onlyvisible", "--class", "co.brenlow.quorvel" });
-    ASSERT_FALSE(window.empty());
-    const std::string id = window.substr(0, window.find('\n'));
-    desktop.xdotool({ "windowsize", "--sync", id, "1400", "900" });
-    desktop.xdotool({ "windowmove", "--sync", id, "0", "0" });
-    desktop.xdotool({ "mousemove", "1900", "1070" });
+    ASSERT_TRUE(placeWindow());
 
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
     // The bars of the three rows, the most recent context on top: each bar starts left of the
@@ -157,6 +201,131 @@ TEST_F(AppDesktopTest, TheBundleRunsItsHelperAndShowsTheDaysBars)
     ASSERT_TRUE(shown) << "found " << bars.size() << " bars";
     EXPECT_GT(bars[0].left, bars[1].left);
     EXPECT_GT(bars[1].left, bars[2].left);
+}
+
+// Where the pixels close to the system red lie inside an area: their bounding box, empty if none.
+struct Area {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    int count = 0;
+
+    int centreX() const { return (left + right) / 2; }
+    int centreY() const { return (top + bottom) / 2; }
+};
+
+Area redPixels(const PixelImage& image, int x0, int y0, int x1, int y1)
+{
+    Area area { x1, y1, -1, -1, 0 };
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t pixel = image.pixel(x, y);
+            const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            if (r > 200 && g < 100 && b < 100) {
+                area = { std::min(area.left, x), std::min(area.top, y), std::max(area.right, x),
+                    std::max(area.bottom, y), area.count + 1 };
+            }
+        }
+    }
+    return area;
+}
+
+TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const auto screen = [&] { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); };
+    const auto click = [&](int x, int y) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    };
+    const auto rowBars = [](const PixelImage& image) {
+        std::vector<Band> bars;
+        for (const auto& band : colouredBands(image, 530, 250, 1400, 900))
+            if (band.bottom - band.top >= 30)
+                bars.push_back(band);
+        return bars;
+    };
+
+    // Today is selected: a red circle in the sidebar's calendar, and the day's three rows.
+    Area today;
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage image = screen();
+            today = redPixels(image, 0, 0, 250, 500);
+            bars = rowBars(image);
+            return today.count > 200 && bars.size() == 3;
+        },
+        std::chrono::seconds(30)))
+        << "today's circle: " << today.count << " red pixels, " << bars.size() << " bars";
+
+    // A neighbouring day of the same month (tomorrow, or yesterday on a month's last day) has
+    // nothing to show.
+    const AppCalendar calendar("en_US", zone);
+    const Date now = Date::now();
+    const Date tomorrow = calendar.adding(AppCalendar::Component::day, 1, now);
+    const bool forward = calendar.component(AppCalendar::Component::month, tomorrow)
+        == calendar.component(AppCalendar::Component::month, now);
+    const Date other = forward ? tomorrow : calendar.adding(AppCalendar::Component::day, -1, now);
+    const int fromColumn = calendar.component(AppCalendar::Component::weekday, now) - 1;
+    const int toColumn = calendar.component(AppCalendar::Component::weekday, other) - 1;
+    const int rows = forward ? (toColumn < fromColumn ? 1 : 0) : (toColumn > fromColumn ? -1 : 0);
+    click(today.centreX() + static_cast<int>((toColumn - fromColumn) * (240.0 - 24) / 7), today.centreY() + 26 * rows);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage image = screen();
+            return redPixels(image, 0, 0, 250, 500).count < today.count / 2 && rowBars(image).empty();
+        },
+        std::chrono::seconds(10)))
+        << "the calendar's click did not show the other day";
+    click(today.centreX(), today.centreY());
+    ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, std::chrono::seconds(10)))
+        << "today did not come back";
+
+    // The activity strip: the upper and the lower lane form one band 16 pixels high above the
+    // rows; its leftmost activity is the earliest context's, drawn in the lowest row. A click on
+    // it selects that context, whose name is then drawn in the selected style; the other names
+    // stay as they were. The names are taken once the rows have settled (their icons load late).
+    const auto names = [](const PixelImage& image, const std::vector<Band>& rows) {
+        std::vector<std::vector<std::uint32_t>> pixels;
+        for (const auto& row : rows) {
+            pixels.emplace_back();
+            for (int y = row.top; y <= row.bottom; ++y)
+                for (int x = 250; x < 480; ++x)
+                    pixels.back().push_back(image.pixel(x, y));
+        }
+        return pixels;
+    };
+    PixelImage before = screen();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage next = screen();
+            const bool settled = rowBars(next).size() == 3 && names(next, rowBars(next)) == names(before, rowBars(next));
+            before = next;
+            return settled;
+        },
+        std::chrono::seconds(10)));
+    bars = rowBars(before);
+    std::optional<Band> strip;
+    for (const auto& band : colouredBands(before, 530, 0, 1400, bars.front().top - 5))
+        if (band.bottom - band.top >= 12 && band.bottom - band.top <= 20)
+            strip = band;
+    ASSERT_TRUE(strip) << "no activity strip above the rows";
+    click(strip->left + 4, strip->top + 3);
+    const auto shown = names(before, bars);
+    std::vector<std::vector<std::uint32_t>> current;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            current = names(screen(), bars);
+            return current[2] != shown[2];
+        },
+        std::chrono::seconds(10)))
+        << "the earliest context's name did not change to the selected style";
+    EXPECT_EQ(current[0], shown[0]);
+    EXPECT_EQ(current[1], shown[1]);
 }
 
 } // namespace

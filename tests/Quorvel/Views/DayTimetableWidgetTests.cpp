@@ -117,6 +117,46 @@ TEST_F(DayTimetableWidgetTest, DrawsBarsOutlinesHourLinesAndTheNowMarker)
     EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1620)) + 17, 12), qColor(SystemColors::color(SystemColor::red)), 30));
 }
 
+TEST_F(DayTimetableWidgetTest, DrawsTheActivityStripUnderTheHourLabelsAndTakesItsClicks)
+{
+    const QColor canvas = QtTheme::color(ColorToken::windowBackground);
+    const QColor yellow = qColor(SystemColors::contextColor(0));
+    const int upper = 24 + 9; // the middle of each lane
+    const int lower = 24 + 17;
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1100)), upper), yellow));
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1100)), lower), qColor(SystemColors::color(SystemColor::green))));
+    EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1340)), lower), qColor(SystemColors::color(SystemColor::pink))));
+    // Above, the unproductive context's activity is hatched.
+    const QColor unproductive = qColor(SystemColors::contextColor(5));
+    bool stripe = false;
+    bool background = false;
+    for (int dx = 0; dx < 10; ++dx) {
+        const QColor pixel = image.pixelColor(static_cast<int>(viewX(1330)) + dx, upper);
+        stripe = stripe || near(pixel, unproductive, 20);
+        background = background || near(pixel, over(unproductive, 0.35, canvas), 20);
+    }
+    EXPECT_TRUE(stripe && background);
+    // Provisional time: a pale box whose top edge is dashed, 3 points drawn and 2 blank.
+    ASSERT_FALSE(layout.provisionalActivity.empty());
+    const int markX = static_cast<int>(viewX(layout.provisionalActivity.front().x0));
+    EXPECT_TRUE(near(image.pixelColor(markX + 10, upper), over(yellow, 0.18, canvas), 10));
+    std::string dashes;
+    for (int x = markX + 2; x < markX + 12; ++x)
+        dashes += near(image.pixelColor(x, 24 + 5), over(yellow, 0.9, canvas), 40) ? '-' : ' ';
+    EXPECT_NE(dashes.find("-  "), std::string::npos) << dashes;
+    EXPECT_NE(dashes.find("  -"), std::string::npos) << dashes;
+
+    const auto click = [&](QPointF point) {
+        QMouseEvent press(QEvent::MouseButtonPress, point, widget->viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &press);
+    };
+    click({ viewX(1340), lower });
+    EXPECT_EQ(model->selection(), ContextSelection::context(2));
+    click({ viewX(1250), upper });
+    EXPECT_EQ(model->selection(), std::nullopt);
+}
+
 TEST_F(DayTimetableWidgetTest, ShowsANameThatLooksLikeMarkupAsItsCharacters)
 {
     // The name is drawn after the icon and the detected mark on the row's first line; its ink
