@@ -198,7 +198,8 @@ TEST_F(HttpClientTest, HavingEnoughStopsReadingAndKeepsWhatArrived)
 TEST_F(HttpClientTest, AReceiverTakesTheBodyPieceByPieceWithTheStatus)
 {
     auto trickled = LoopbackHttpServer::Response::text(404, std::string(3000, 'y'));
-    trickled.trickleInterval = std::chrono::milliseconds(1);
+    // Far enough apart that a loaded machine still reads the pieces one by one.
+    trickled.trickleInterval = std::chrono::milliseconds(200);
     trickled.trickleBytes = 1000;
     server.enqueue(trickled);
     std::string received;

@@ -6,7 +6,8 @@ namespace quorvel::test {
 
 PrivateBus::PrivateBus()
     : daemon_(std::make_unique<Subprocess>(Subprocess::Options {
-        { "/usr/bin/dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address" }, {}, false, true }))
+        { "/usr/bin/dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address" },
+        { { "XDG_RUNTIME_DIR", runtime_.path().string() } }, false, true }))
 {
     auto address = daemon_->readLine();
     if (!address || address->empty())

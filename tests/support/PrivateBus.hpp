@@ -4,11 +4,14 @@
 #include <string>
 
 #include "tests/support/Subprocess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel::test {
 
 // A message bus of the test's own (dbus-daemon with the session configuration), for services that
-// a test stands in for, such as logind. It ends with the object.
+// a test stands in for, such as logind. It ends with the object. The services it starts get a
+// runtime folder of their own, so that sockets named after the display (the accessibility bus's)
+// never take the place of those of the session the tests share.
 class PrivateBus {
 public:
     PrivateBus();
@@ -16,6 +19,7 @@ public:
     const std::string& address() const { return address_; }
 
 private:
+    TemporaryDirectory runtime_;
     std::unique_ptr<Subprocess> daemon_;
     std::string address_;
 };
