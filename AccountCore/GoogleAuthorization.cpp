@@ -80,11 +80,13 @@ boost::asio::awaitable<std::string> GoogleAuthorization::exchange(
 {
     HttpRequest request { .method = "POST", .url = tokenEndpoint, .body = exchangeBody(code) };
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.limits.maximumBodySize = maximumAnswerSize;
     HttpResponse response;
     try {
         response = co_await session->send(std::move(request), exchangeTimeout, token);
-    } catch (const HttpError&) {
-        throw AccountFailure(AccountFailure::Code::offline);
+    } catch (const HttpError& error) {
+        throw AccountFailure(error.code() == HttpError::Code::bodyTooLarge ? AccountFailure::Code::googleFailed
+                                                                            : AccountFailure::Code::offline);
     }
     if (response.status < 200 || response.status > 299)
         throw AccountFailure(AccountFailure::Code::googleFailed);

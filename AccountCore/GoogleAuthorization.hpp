@@ -22,6 +22,8 @@ struct GoogleAuthorization {
     static constexpr std::string_view publishedAuthorizationEndpoint = "https://accounts.google.com/o/oauth2/v2/auth";
     static constexpr std::string_view publishedTokenEndpoint = "https://oauth2.googleapis.com/token";
     static constexpr double exchangeTimeout = 15;
+    // A token answer longer than this is refused.
+    static constexpr std::size_t maximumAnswerSize = 1024 * 1024;
 
     std::string clientID;
     std::string redirectURI;
@@ -47,8 +49,10 @@ struct GoogleAuthorization {
     std::string code(std::string_view callbackURL) const;
     // The form body of the token request.
     std::string exchangeBody(std::string_view code) const;
-    // Throws AccountFailure(googleFailed) for a refused or unreadable answer, (offline) when no
-    // exchange took place, Cancelled when the token fired.
+    // The identity token for the code, from the token endpoint over `session` (the account
+    // client's: no cookies, nothing cached). Throws AccountFailure(googleFailed) for a refused,
+    // oversized or unreadable answer, (offline) when no exchange took place, Cancelled when the
+    // token fired. The value must outlive the wait.
     boost::asio::awaitable<std::string> exchange(
         std::string code, std::shared_ptr<HttpClient> session, CancellationToken token) const;
 };

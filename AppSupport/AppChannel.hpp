@@ -62,6 +62,7 @@ public:
     // The account server address; a configured address that is refused is logged once.
     static std::optional<Url> serverURL();
     static std::optional<std::string> googleClientID() { return identity().googleClientID(); }
+    static std::optional<std::string> googleClientSecret() { return identity().googleClientSecret(); }
     static std::optional<AppIdentity::AppleSignInSettings> appleSignInSettings()
     {
         return identity().appleSignInSettings();

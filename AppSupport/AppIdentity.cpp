@@ -94,6 +94,11 @@ std::optional<std::string> AppIdentity::googleClientID() const
     return nonEmpty(infoString("QuorvelGoogleClientID"));
 }
 
+std::optional<std::string> AppIdentity::googleClientSecret() const
+{
+    return nonEmpty(infoString("QuorvelGoogleClientSecret"));
+}
+
 std::optional<AppIdentity::AppleSignInSettings> AppIdentity::appleSignInSettings() const
 {
     auto servicesID = nonEmpty(infoString("QuorvelAppleServicesID"));

@@ -79,6 +79,9 @@ struct AppIdentity {
     std::optional<std::string> serverURLRefusal() const;
     // Info.json "QuorvelGoogleClientID" when it is non-empty text.
     std::optional<std::string> googleClientID() const;
+    // Info.json "QuorvelGoogleClientSecret" when it is non-empty text: the secret Google gives an
+    // installed desktop client, which is not confidential and is sent at the token exchange.
+    std::optional<std::string> googleClientSecret() const;
     // Both "QuorvelAppleServicesID" (non-empty text) and "QuorvelAppleReturnURL" (a URL), or none.
     std::optional<AppleSignInSettings> appleSignInSettings() const;
     // The shared-suite key of the sync switch of this server: "syncOn." + the server URL's text.

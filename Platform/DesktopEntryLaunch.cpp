@@ -17,8 +17,17 @@ bool isExecutableFile(const fs::path& file)
     return fs::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
 }
 
-std::optional<fs::path> findProgram(const std::string& name, std::string_view searchPath)
+std::string_view environmentSearchPath()
 {
+    const char* path = std::getenv("PATH");
+    return path ? std::string_view(path) : std::string_view("/usr/local/bin:/usr/bin:/bin");
+}
+
+} // namespace
+
+std::optional<fs::path> DesktopEntryLaunch::program(const std::string& name, std::optional<std::string_view> given)
+{
+    std::string_view searchPath = given ? *given : environmentSearchPath();
     if (name.find('/') != std::string::npos) {
         const fs::path named(name);
         if (named.is_absolute() && isExecutableFile(named))
@@ -37,8 +46,6 @@ std::optional<fs::path> findProgram(const std::string& name, std::string_view se
     return std::nullopt;
 }
 
-} // namespace
-
 std::optional<ProcessLaunch> DesktopEntryLaunch::command(const DesktopApps::Entry& entry, std::string_view searchPath)
 {
     if (!entry.exec)
@@ -46,7 +53,7 @@ std::optional<ProcessLaunch> DesktopEntryLaunch::command(const DesktopApps::Entr
     auto arguments = DesktopExec::launchArguments(*entry.exec);
     if (!arguments)
         return std::nullopt;
-    auto program = findProgram(arguments->front(), searchPath);
+    auto program = DesktopEntryLaunch::program(arguments->front(), searchPath);
     if (!program)
         return std::nullopt;
     ProcessLaunch launch;
@@ -60,8 +67,7 @@ std::optional<ProcessLaunch> DesktopEntryLaunch::command(const DesktopApps::Entr
 
 std::optional<ProcessLaunch> DesktopEntryLaunch::command(const DesktopApps::Entry& entry)
 {
-    const char* path = std::getenv("PATH");
-    return command(entry, path ? std::string_view(path) : std::string_view("/usr/local/bin:/usr/bin:/bin"));
+    return command(entry, environmentSearchPath());
 }
 
 } // namespace quorvel

@@ -23,6 +23,12 @@ public:
     static std::optional<ProcessLaunch> command(const DesktopApps::Entry& entry, std::string_view searchPath);
     // The same with this process's $PATH.
     static std::optional<ProcessLaunch> command(const DesktopApps::Entry& entry);
+
+    // Where a program named as an Exec key names it is: an absolute path as it stands, a bare name
+    // on the absolute folders of `searchPath` (this process's $PATH when none). None when it is
+    // no executable file.
+    static std::optional<std::filesystem::path> program(
+        const std::string& name, std::optional<std::string_view> searchPath = std::nullopt);
 };
 
 } // namespace quorvel

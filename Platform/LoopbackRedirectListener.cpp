@@ -1,5 +1,9 @@
 #include "Platform/LoopbackRedirectListener.hpp"
 
+#include <list>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read_until.hpp>
@@ -8,28 +12,12 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 
+#include "Foundation/Runtime.hpp"
+
 namespace quorvel {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
-
-struct LoopbackRedirectListener::State {
-    explicit State(Executor executor)
-        : acceptor(executor, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0))
-    {
-    }
-
-    // Closes the port on the acceptor's executor; safe from any thread.
-    static void close(const std::shared_ptr<State>& state)
-    {
-        asio::post(state->acceptor.get_executor(), [state] {
-            boost::system::error_code ignored;
-            state->acceptor.close(ignored);
-        });
-    }
-
-    tcp::acceptor acceptor;
-};
 
 namespace {
 
@@ -51,54 +39,132 @@ std::string requestTarget(std::string_view head)
     return std::string(line.substr(first + 1, second - first - 1));
 }
 
+bool isRedirect(std::string_view target)
+{
+    const auto path = target.substr(0, target.find('?'));
+    return path == LoopbackRedirectListener::redirectPath;
+}
+
 } // namespace
 
+// Everything below runs on the serial executor `serial`: the acceptor, the open connections and
+// the one who waits.
+struct LoopbackRedirectListener::State {
+    explicit State(const Executor& executor)
+        : serial(makeSerialExecutor(executor))
+        , acceptor(serial, tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), 0))
+        , port(acceptor.local_endpoint().port())
+    {
+    }
+
+    static asio::awaitable<void> close(std::shared_ptr<State> self)
+    {
+        self->closeAll();
+        co_return;
+    }
+
+    void closeAll()
+    {
+        received = nullptr;
+        boost::system::error_code ignored;
+        acceptor.close(ignored);
+        for (const auto& connection : connections) {
+            if (const auto socket = connection.lock())
+                socket->close(ignored);
+        }
+        connections.clear();
+    }
+
+    // Coroutines take the state as a parameter, which their frame keeps.
+    static asio::awaitable<void> accept(std::shared_ptr<State> self)
+    {
+        auto& acceptor = self->acceptor;
+        while (true) {
+            boost::system::error_code error;
+            tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, error));
+            if (error == asio::error::connection_aborted)
+                continue; // a connection that went before it was taken
+            if (error)
+                co_return; // closed
+            auto connection = std::make_shared<tcp::socket>(std::move(socket));
+            self->connections.remove_if([](const auto& weak) { return weak.expired(); });
+            self->connections.push_back(connection);
+            auto serving = serve(self, std::move(connection));
+            asio::co_spawn(self->serial, std::move(serving), asio::detached);
+        }
+    }
+
+    static asio::awaitable<void> serve(std::shared_ptr<State> self, std::shared_ptr<tcp::socket> socket)
+    {
+        asio::streambuf buffer(maximumRequestSize);
+        boost::system::error_code error;
+        co_await asio::async_read_until(*socket, buffer, "\r\n\r\n", asio::redirect_error(asio::use_awaitable, error));
+        if (error)
+            co_return; // closed, or no whole request head within the size limit
+        const std::string target
+            = requestTarget(std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
+        MoveOnlyFunction<void(std::string)> handOn;
+        if (isRedirect(target))
+            std::swap(handOn, self->received);
+        const std::string reply = handOn
+            ? answer(200, "OK", "Quorvel received the sign-in. You can close this page and return to Quorvel.\n")
+            : answer(404, "Not Found", "Not found.\n");
+        co_await asio::async_write(*socket, asio::buffer(reply), asio::redirect_error(asio::use_awaitable, error));
+        socket->close(error);
+        if (handOn) {
+            self->closeAll();
+            handOn("http://127.0.0.1:" + std::to_string(self->port) + target);
+        }
+    }
+
+    Executor serial;
+    tcp::acceptor acceptor;
+    std::uint16_t port;
+    std::list<std::weak_ptr<tcp::socket>> connections;
+    MoveOnlyFunction<void(std::string)> received;
+};
+
+LoopbackRedirectListener::LoopbackRedirectListener()
+    : LoopbackRedirectListener(Runtime::shared().executor())
+{
+}
+
 LoopbackRedirectListener::LoopbackRedirectListener(Executor executor)
-    : state_(std::make_shared<State>(std::move(executor)))
-    , port_(state_->acceptor.local_endpoint().port())
+    : state_(std::make_shared<State>(executor))
 {
 }
 
 LoopbackRedirectListener::~LoopbackRedirectListener()
 {
-    State::close(state_);
+    asio::post(state_->serial, [state = state_] { state->closeAll(); });
+}
+
+std::uint16_t LoopbackRedirectListener::port() const
+{
+    return state_->port;
 }
 
 std::string LoopbackRedirectListener::redirectURI() const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + std::string(redirectPath);
+    return "http://127.0.0.1:" + std::to_string(state_->port) + std::string(redirectPath);
 }
 
-asio::awaitable<std::string> LoopbackRedirectListener::waitForRedirect(CancellationToken token)
+void LoopbackRedirectListener::start(MoveOnlyFunction<void(std::string url)> received)
+{
+    asio::post(state_->serial, [state = state_, received = std::move(received)]() mutable {
+        if (!state->acceptor.is_open())
+            return;
+        state->received = std::move(received);
+        auto accepting = State::accept(state);
+        asio::co_spawn(state->serial, std::move(accepting), asio::detached);
+    });
+}
+
+asio::awaitable<void> LoopbackRedirectListener::close()
 {
     const auto state = state_;
-    const CancellationCallback onCancel = token.onCancel([state] { State::close(state); });
-    try {
-        while (true) {
-            token.throwIfCancelled();
-            tcp::socket socket = co_await state->acceptor.async_accept(asio::use_awaitable);
-            asio::streambuf buffer(maximumRequestSize);
-            boost::system::error_code error;
-            co_await asio::async_read_until(
-                socket, buffer, "\r\n\r\n", asio::redirect_error(asio::use_awaitable, error));
-            if (error)
-                continue; // a connection that sent no whole request head
-            const std::string target = requestTarget(
-                std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
-            const bool isRedirect = target == redirectPath || target.starts_with(std::string(redirectPath) + "?");
-            const std::string reply = isRedirect
-                ? answer(200, "OK", "Quorvel received the sign-in. You can close this page and return to Quorvel.\n")
-                : answer(404, "Not Found", "Not found.\n");
-            co_await asio::async_write(socket, asio::buffer(reply), asio::redirect_error(asio::use_awaitable, error));
-            if (isRedirect) {
-                State::close(state);
-                co_return "http://127.0.0.1:" + std::to_string(port_) + target;
-            }
-        }
-    } catch (const boost::system::system_error&) {
-        token.throwIfCancelled();
-        throw;
-    }
+    auto closing = State::close(state);
+    co_await asio::co_spawn(state->serial, std::move(closing), asio::use_awaitable);
 }
 
 } // namespace quorvel

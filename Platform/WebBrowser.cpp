@@ -18,12 +18,13 @@ std::shared_ptr<WebBrowser> WebBrowser::shared()
     return browser;
 }
 
-void WebBrowser::open(const std::string& url) const
+std::shared_ptr<LaunchedProcess> WebBrowser::open(const std::string& url) const
 {
     auto opener = DesktopEntryLaunch::program("xdg-open");
     if (!opener)
-        throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "Finding xdg-open");
-    launcher_->launch({ .executable = std::move(*opener), .arguments = { url }, .newSession = true });
+        throw std::system_error(
+            std::make_error_code(std::errc::no_such_file_or_directory), "xdg-open is not on the search path");
+    return launcher_->launch({ .executable = std::move(*opener), .arguments = { url }, .newSession = true });
 }
 
 } // namespace quorvel

@@ -189,6 +189,9 @@ TEST_F(GoogleExchangeTest, RefusedUnreadableUnreachableAndCancelledExchanges)
         { LoopbackHttpServer::Response::json(200, R"({"access_token": "a"})"), "googleFailed" },
         { LoopbackHttpServer::Response::json(200, R"({"id_token": ""})"), "googleFailed" },
         { LoopbackHttpServer::Response::text(200, "id_token=eyJ"), "googleFailed" },
+        { LoopbackHttpServer::Response::json(
+              200, R"({"id_token": ")" + std::string(GoogleAuthorization::maximumAnswerSize, 'x') + R"("})"),
+            "googleFailed" },
     };
     for (const auto& c : cases) {
         server.enqueue(c.response);

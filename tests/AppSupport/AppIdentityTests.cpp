@@ -93,12 +93,14 @@ TEST_F(AppIdentityTest, InfoReadersTakeOnlyWellFormedValues)
         return AppIdentity::make(bundle(folder / "b", info), "/x", dataHome);
     };
     const auto configured = make({ { "QuorvelServerURL", "https://sync.example.com/api" },
-        { "QuorvelGoogleClientID", "client-1" }, { "QuorvelAppleServicesID", "co.example.web" },
+        { "QuorvelGoogleClientID", "client-1" }, { "QuorvelGoogleClientSecret", "secret-1" },
+        { "QuorvelAppleServicesID", "co.example.web" },
         { "QuorvelAppleReturnURL", "https://example.com/return" } });
     ASSERT_TRUE(configured.serverURL());
     EXPECT_EQ(configured.serverURL()->text(), "https://sync.example.com/api");
     EXPECT_EQ(configured.syncKey(), "syncOn.https://sync.example.com/api");
     EXPECT_EQ(configured.googleClientID(), "client-1");
+    EXPECT_EQ(configured.googleClientSecret(), "secret-1");
     ASSERT_TRUE(configured.appleSignInSettings());
     EXPECT_EQ(configured.appleSignInSettings()->servicesID, "co.example.web");
 
@@ -107,6 +109,7 @@ TEST_F(AppIdentityTest, InfoReadersTakeOnlyWellFormedValues)
     EXPECT_FALSE(empty.serverURL());
     EXPECT_FALSE(empty.syncKey());
     EXPECT_FALSE(empty.googleClientID());
+    EXPECT_FALSE(empty.googleClientSecret());
     EXPECT_FALSE(empty.appleSignInSettings());
 
     const auto malformed = make({ { "QuorvelServerURL", "not a url" }, { "QuorvelGoogleClientID", 12 } });

@@ -2,8 +2,8 @@
 
 #include <future>
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/use_future.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include "Foundation/Runtime.hpp"
@@ -28,20 +28,21 @@ protected:
         }
         return false;
     }
-    std::future<std::string> wait(LoopbackRedirectListener& listener, CancellationToken token = {})
-    {
-        return boost::asio::co_spawn(executor, listener.waitForRedirect(token), boost::asio::use_future);
-    }
 
-    Executor executor = makeSerialExecutor(Runtime::shared().executor());
     std::shared_ptr<HttpClient> http = std::make_shared<CurlHttpClient>();
 };
 
-TEST_F(LoopbackRedirectListenerTest, HandsOverTheRedirectAndThenClosesItsPort)
+TEST_F(LoopbackRedirectListenerTest, HandsOnTheFirstRedirectAndThenClosesItsPort)
 {
-    LoopbackRedirectListener listener(executor);
+    LoopbackRedirectListener listener;
     EXPECT_EQ(listener.redirectURI(), "http://127.0.0.1:" + std::to_string(listener.port()) + "/oauth2redirect");
-    auto redirect = wait(listener);
+    std::promise<std::string> received;
+    listener.start([&received](std::string url) { received.set_value(std::move(url)); });
+
+    // A connection opened ahead and left idle, as browsers do, holds up nothing.
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket idle(context);
+    idle.connect({ boost::asio::ip::make_address_v4("127.0.0.1"), listener.port() });
 
     const std::string base = "http://127.0.0.1:" + std::to_string(listener.port());
     EXPECT_EQ(get(base + "/favicon.ico").status, 404);
@@ -49,21 +50,21 @@ TEST_F(LoopbackRedirectListenerTest, HandsOverTheRedirectAndThenClosesItsPort)
     const HttpResponse answer = get(base + "/oauth2redirect?state=s%2B1&code=4%2F0A");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("Content-Type"), "text/plain; charset=utf-8");
-    ASSERT_EQ(redirect.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(redirect.get(), base + "/oauth2redirect?state=s%2B1&code=4%2F0A");
+    auto url = received.get_future();
+    ASSERT_EQ(url.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(url.get(), base + "/oauth2redirect?state=s%2B1&code=4%2F0A");
     EXPECT_TRUE(refuses(listener.port()));
 }
 
-TEST_F(LoopbackRedirectListenerTest, CancellingEndsTheWaitAndClosesThePort)
+TEST_F(LoopbackRedirectListenerTest, ClosingEndsListeningAndHandsOnNothing)
 {
-    LoopbackRedirectListener listener(executor);
-    CancellationSource cancel;
-    auto redirect = wait(listener, cancel.token());
-    EXPECT_EQ(get("http://127.0.0.1:" + std::to_string(listener.port()) + "/").status, 404); // waiting
-    cancel.cancel();
-    ASSERT_EQ(redirect.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_THROW(redirect.get(), Cancelled);
+    LoopbackRedirectListener listener;
+    bool handedOn = false;
+    listener.start([&handedOn](std::string) { handedOn = true; });
+    EXPECT_EQ(get("http://127.0.0.1:" + std::to_string(listener.port()) + "/").status, 404); // listening
+    test::blockOn(Runtime::shared().executor(), listener.close());
     EXPECT_TRUE(refuses(listener.port()));
+    EXPECT_FALSE(handedOn);
 }
 
 } // namespace
