@@ -7,6 +7,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "AccountCore/AppleAuthorization.hpp"
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/ModelConnectionsEnvironment.hpp"
 #include "AppSupport/ProcessRelay.hpp"
@@ -20,6 +21,7 @@
 #include "Platform/ColorSchemePortal.hpp"
 #include "Platform/DBusConnection.hpp"
 #include "Platform/SystemAwayEvents.hpp"
+#include "Platform/UrlSchemeHandler.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/App/AppSettingsPages.hpp"
 #include "Quorvel/App/MainWindow.hpp"
@@ -38,6 +40,7 @@
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "Quorvel/Views/CalendarAccessDialog.hpp"
 #include "Quorvel/Views/UpdateWindow.hpp"
+#include "Foundation/Log.hpp"
 #include "Platform/IcsCalendarSource.hpp"
 #include "Platform/ProcessLauncher.hpp"
 #include "SharedUI/SiteIconFetcher.hpp"
@@ -89,6 +92,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     textFocusReleaser_->start();
 
     installRelayHandlers();
+    registerSignInCallbacks();
 
     OpenContextTracker::shared()->start();
     MergeCandidates::shared()->start();
@@ -209,6 +213,18 @@ void AppDelegate::installRelayHandlers()
         HelperLauncher::shared()->expectsTermination = true;
         beginTermination();
     });
+}
+
+void AppDelegate::registerSignInCallbacks()
+{
+    const auto& identity = AppChannel::identity();
+    try {
+        UrlSchemeHandler(identity.baseIdentifier, identity.appName, identity.programs()[0],
+            { std::string(AppleAuthorization::callbackScheme) })
+            .install();
+    } catch (const std::exception& error) {
+        Log("app").error(std::string("The app cannot be made the handler of its sign-in addresses: ") + error.what());
+    }
 }
 
 void AppDelegate::syncPeerSettings()

@@ -63,6 +63,9 @@ public:
     SettingsWindow& settingsWindow();
 
 private:
+    // Makes this installation's app the user's handler of the Apple sign-in's callback addresses,
+    // which the browser then starts it with.
+    void registerSignInCallbacks();
     void installRelayHandlers();
     void syncPeerSettings();
     void appActivationChanged(bool active);

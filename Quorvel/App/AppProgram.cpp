@@ -15,6 +15,7 @@
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
+#include "Platform/BrowserCallbacks.hpp"
 #include "Platform/DBusInstanceChannel.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/QuitSignals.hpp"
@@ -73,7 +74,10 @@ int AppProgram::run(int argc, char** argv)
         try {
             instance = wait(DBusInstanceChannel::claim(
                 bus, name, [](const RelayPeer& peer) { return AppChannel::isInstallationProgram(peer.executable); },
-                MainExecutor::get(), [&delegate](std::string request) { delegate.showContext(request); }));
+                MainExecutor::get(), [&delegate](std::string request) {
+                    AppInstance::take(std::move(request), *BrowserCallbacks::shared(),
+                        [&delegate](const std::string& context) { delegate.showContext(context); });
+                }));
             claimed = instance != nullptr;
         } catch (const DBusError& error) {
             log().error(std::string("The app's name on the session bus cannot be claimed: ") + error.what());

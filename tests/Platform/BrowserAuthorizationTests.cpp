@@ -14,6 +14,7 @@
 #include "Platform/ProcessLauncher.hpp"
 #include "Platform/WebBrowser.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/KeepingLauncher.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/StandInBrowser.hpp"
@@ -21,26 +22,6 @@
 
 namespace quorvel {
 namespace {
-
-// Starts the real programs and keeps them.
-class KeepingLauncher : public ProcessLauncher {
-public:
-    std::shared_ptr<LaunchedProcess> launch(const ProcessLaunch& launch) override
-    {
-        auto process = ProcessLauncher::shared()->launch(launch);
-        const std::lock_guard lock(mutex);
-        started.push_back(process);
-        return process;
-    }
-    std::size_t count()
-    {
-        const std::lock_guard lock(mutex);
-        return started.size();
-    }
-
-    std::mutex mutex;
-    std::vector<std::shared_ptr<LaunchedProcess>> started;
-};
 
 // The outcome of a wait: the address, "cancelled" or "no browser".
 std::string outcome(std::future<std::string>& wait)
@@ -59,11 +40,7 @@ std::string outcome(std::future<std::string>& wait)
 class BrowserAuthorizationTest : public testing::Test {
 protected:
     // Every opener has ended, and with it the watch on it.
-    void TearDown() override
-    {
-        for (const auto& process : launcher->started)
-            test::blockOn(Runtime::shared().executor(), process->exitStatus(), std::chrono::seconds(60));
-    }
+    void TearDown() override { launcher->waitForAll(); }
 
     std::future<std::string> redirect(std::string url, LoopbackRedirectListener& listener, CancellationToken token = {})
     {
@@ -88,7 +65,7 @@ protected:
     }
 
     test::StandInBrowser standIn { {} };
-    std::shared_ptr<KeepingLauncher> launcher = std::make_shared<KeepingLauncher>();
+    std::shared_ptr<test::KeepingLauncher> launcher = std::make_shared<test::KeepingLauncher>();
     std::shared_ptr<BrowserCallbacks> callbacks = std::make_shared<BrowserCallbacks>();
     BrowserAuthorization authorization { std::make_shared<WebBrowser>(launcher), callbacks };
     std::shared_ptr<HttpClient> http = std::make_shared<CurlHttpClient>();
