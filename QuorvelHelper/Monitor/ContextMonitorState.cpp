@@ -312,6 +312,13 @@ void ContextMonitorState::pressCloseKey()
     reopenContexts(selection_);
 }
 
+void ContextMonitorState::minuteTick()
+{
+    sources_.spentTimes->setContextIDs(timedContextIDs());
+    sources_.spentTimes->refresher().request();
+    onChange_.notify();
+}
+
 void ContextMonitorState::refresh()
 {
     // Rows that left the table are deselected, unless they are on their way back from a reopen.

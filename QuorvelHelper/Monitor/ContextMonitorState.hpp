@@ -104,6 +104,9 @@ public:
     bool isCloseKeyEnabled() const;
     void pressCloseKey();
 
+    // The minute's refresh: the spent times are counted again.
+    void minuteTick();
+
     // Works out what changed in the sources: drops rows that left the table from the selection
     // and hands the shown contexts to the spent times.
     void refresh();
