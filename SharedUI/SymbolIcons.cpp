@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 34> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
@@ -23,6 +23,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "chevron.up", "chevron.up.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
     { "flag", "flag.svg" },
@@ -31,6 +32,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
+    { "minus.circle", "minus.circle.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
     { "pin", "pin.svg" },
@@ -38,6 +40,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
+    { "plus.circle", "plus.circle.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
     { "terminal", "terminal.svg" },
