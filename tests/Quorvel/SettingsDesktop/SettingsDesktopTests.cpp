@@ -1,7 +1,6 @@
 // The settings pages on a real X display with a window manager, driven by xdotool: a time field
 // writes its minute as the user types and steps to the half hour on a click, and turning
 // recording on sends the helper one permission request over the session bus.
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include "AppSupport/ProcessRelay.hpp"
-#include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/VirtualClock.hpp"
@@ -30,54 +28,19 @@
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
 #include "Quorvel/Settings/WorkScheduleTimeFieldWidget.hpp"
-#include "SharedUI/SymbolIcons.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/Coroutines.hpp"
-#include "tests/support/TestPaths.hpp"
+#include "tests/support/qt/DesktopApplication.hpp"
 #include "tests/support/WaitUntil.hpp"
-#include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel {
 namespace {
-
-// The X display with openbox, and the application on it.
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    static inline DesktopEnvironment* current = nullptr;
-
-    const test::XvfbDesktop& desktop() const { return *desktop_; }
-
-    void SetUp() override
-    {
-        desktop_ = std::make_unique<test::XvfbDesktop>();
-        setenv("DISPLAY", desktop_->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        setLocalizedStringTablesFolder(test::sourcePath("share"));
-        SymbolIcons::setFolder(test::sourcePath("share/icons"));
-        current = this;
-    }
-    void TearDown() override
-    {
-        application_.reset();
-        desktop_.reset();
-    }
-
-private:
-    int argc_ = 1;
-    char name_[32] = "QuorvelSettingsDesktopTests";
-    char* argv_[2] = { name_, nullptr };
-    std::unique_ptr<test::XvfbDesktop> desktop_;
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
 
 class SettingsDesktopTest : public testing::Test {
 protected:
     static void xdotool(std::vector<std::string> arguments)
     {
-        DesktopEnvironment::current->desktop().xdotool(std::move(arguments));
+        test::desktop().xdotool(std::move(arguments));
     }
 
     // Shows the window and makes it the active one.
@@ -89,7 +52,7 @@ protected:
             QCoreApplication::processEvents();
             return window.windowHandle() && window.windowHandle()->isExposed();
         }));
-        DesktopEnvironment::current->desktop().activate(static_cast<std::uint32_t>(window.winId()));
+        test::desktop().activate(static_cast<std::uint32_t>(window.winId()));
     }
 
     static void click(QWidget& widget, QPoint at)
