@@ -1,145 +1,124 @@
-// The settings pages on a real X display with a window manager, driven by xdotool: a time field
-// writes its minute as the user types and steps to the half hour on a click, and turning
-// recording on sends the helper one permission request over the session bus.
+// The settings window and a sheet's close button on an X display of their own with openbox,
+// driven by xdotool as a user would: the window manager cannot resize the window, closing it only
+// hides it, and the close button answers Escape and clicks in its circle only.
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
-
-#include <unistd.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLineEdit>
-#include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/ProcessRelay.hpp"
-#include "Foundation/MainExecutor.hpp"
-#include "Foundation/Runtime.hpp"
-#include "Foundation/VirtualClock.hpp"
-#include "Platform/DBusConnection.hpp"
-#include "Platform/DBusRelayBus.hpp"
-#include "Quorvel/Settings/LoginItemRows.hpp"
-#include "Quorvel/Settings/RecordingSettingsPage.hpp"
-#include "Quorvel/Settings/RecordingSettingsWidget.hpp"
-#include "Quorvel/Settings/WorkScheduleTimeFieldWidget.hpp"
+#include "ContextStorage/AppLanguageObservation.hpp"
+#include "Quorvel/Settings/SettingsPages.hpp"
+#include "Quorvel/Settings/SettingsWindow.hpp"
+#include "SharedUI/SheetCloseButton.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
-#include "tests/support/Coroutines.hpp"
-#include "tests/support/qt/DesktopApplication.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
 namespace {
 
-class SettingsDesktopTest : public testing::Test {
-protected:
-    static void xdotool(std::vector<std::string> arguments)
-    {
-        test::desktop().xdotool(std::move(arguments));
-    }
+const auto* const desktop = test::DesktopApplication::install({});
 
-    // Shows the window and makes it the active one.
-    static void showActive(QWidget& window)
-    {
-        window.move(100, 100);
-        window.show();
-        ASSERT_TRUE(test::waitUntil([&] {
-            QCoreApplication::processEvents();
-            return window.windowHandle() && window.windowHandle()->isExposed();
-        }));
-        test::desktop().activate(static_cast<std::uint32_t>(window.winId()));
-    }
-
-    static void click(QWidget& widget, QPoint at)
-    {
-        const QPoint global = widget.mapToGlobal(at);
-        xdotool({ "mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1" });
-    }
-
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        return test::waitUntil([&] {
-            QCoreApplication::processEvents();
-            test::runMainExecutor();
-            return done();
-        });
-    }
-};
-
-TEST_F(SettingsDesktopTest, TypingWritesTheMinuteAtOnceAndAStepClickMovesToTheNextHalfHour)
+bool waitFor(const std::function<bool()>& condition)
 {
-    QWidget window;
-    auto* before = new QLineEdit(&window); // owned by the window, as the field is
-    auto* field = new WorkScheduleTimeFieldWidget("Start", &window);
-    new QVBoxLayout(&window);
-    window.layout()->addWidget(before);
-    window.layout()->addWidget(field);
-    field->setTimeLocale(QLocale("en_GB")); // 24 hours: "HH:mm"
-    field->setMinute(540);
-    std::vector<int> written;
-    field->onMinute = [&](int minute) { written.push_back(minute); };
-    showActive(window);
-
-    // Tab into the field (which selects its hour), then a new time typed.
-    click(*before, QPoint(5, before->height() / 2));
-    ASSERT_TRUE(waitFor([&] { return before->hasFocus(); }));
-    xdotool({ "key", "Tab" });
-    ASSERT_TRUE(waitFor([&] { return field->timeEdit()->hasFocus(); }));
-    xdotool({ "type", "--delay", "40", "10:30" });
-    ASSERT_TRUE(waitFor([&] { return !written.empty() && written.back() == 630; }))
-        << field->timeEdit()->text().toStdString() << " " << written.size();
-    EXPECT_EQ(field->minute(), 630);
-
-    const auto* up = field->upButton();
-    click(*field->upButton(), QPoint(up->width() / 2, up->height() / 2));
-    ASSERT_TRUE(waitFor([&] { return written.back() == 660; }));
-    EXPECT_EQ(field->timeEdit()->time(), QTime(11, 0));
+    return test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return condition();
+    });
 }
 
-TEST_F(SettingsDesktopTest, TurningRecordingOnSendsOnePermissionRequestOverTheSessionBus)
+std::string xdotool(std::vector<std::string> arguments)
 {
-    const std::string channel = "co.brenlow.quorvel.test" + std::to_string(::getpid()) + ".relay./opt/Quorvel";
-    const auto open = [] { return DBusConnection::open(DBusConnection::Bus::session, Runtime::shared().executor()); };
-    auto center = NotificationCenter::make();
-    const auto relay = ProcessRelay::make(channel,
-        { std::make_shared<DBusRelayBus>(open(), [](const RelayPeer&) { return true; }), center,
-            std::make_shared<VirtualClock>(), MainExecutor::get(), ::getpid() });
+    return test::DesktopApplication::desktop().xdotool(std::move(arguments));
+}
 
-    // What the helper would hear.
-    auto helperBus = std::make_shared<DBusRelayBus>(open(), [](const RelayPeer&) { return true; });
-    std::vector<std::string> heard;
-    const auto listener = helperBus->listen(channel, MainExecutor::get(), [&](RelayBus::Fields fields) {
-        if (const auto command = fields.find("command"); command != fields.end())
-            heard.push_back(command->second);
-    });
-    test::blockOn(Runtime::shared().executor(), helperBus->flush());
+std::string windowID(const QWidget& window)
+{
+    return std::to_string(window.winId());
+}
+
+void clickAt(const QWidget& widget, QPoint point)
+{
+    const QPoint global = widget.mapToGlobal(point);
+    xdotool({ "mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1" });
+}
+
+class SettingsDesktopTest : public testing::Test {
+protected:
+    SettingsDesktopTest()
+    {
+        for (const SettingsTab tab : { SettingsTab::general, SettingsTab::flow }) {
+            pages.add(tab, [this, tab] {
+                ++built[tab];
+                auto page = std::make_unique<QWidget>();
+                (new QVBoxLayout(page.get()))->addWidget(new QLineEdit);
+                return page;
+            });
+        }
+        window = std::make_unique<SettingsWindow>(SettingsWindow::Environment { &pages, false,
+            [this] { return appLanguage(*settings.app).resolved(std::vector<std::string> { "en" }); }, settings.center });
+    }
 
     test::SettingsFixture settings;
-    auto rows = LoginItemRows::make({ [] { return AutostartEntry::Status::notRegistered; }, [](bool) { return true; },
-                                        []() -> boost::asio::awaitable<bool> { co_return true; }, [](bool) {}, [] {} },
-        MainExecutor::get());
-    RecordingSettingsWidget page(std::make_unique<RecordingSettingsPage>(RecordingSettingsPage::Sources {
-                                     settings.app, settings.shared, [] {},
-                                     [relay] { relay->post(ProcessRelay::Command::requestPermissions); }, [] {},
-                                     [] { return AppLanguage::Resolved::english; } }),
-        rows, settings.center);
-    page.resize(560, 320);
-    showActive(page);
+    SettingsPages pages;
+    std::map<SettingsTab, int> built;
+    std::unique_ptr<SettingsWindow> window;
+};
 
-    QCheckBox* record = page.recordSwitch();
-    click(*record, QPoint(record->width() / 2, record->height() / 2));
-    ASSERT_TRUE(waitFor([&] { return !heard.empty(); }));
-    EXPECT_TRUE(settings.app->boolean("recordingEnabled"));
+TEST_F(SettingsDesktopTest, OpensOnGeneralAtAFixedSizeAndReopensAsItWasClosed)
+{
+    window->open();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_EQ(window->shownTab(), SettingsTab::general);
+    EXPECT_EQ(xdotool({ "getwindowname", windowID(*window) }), "General\n");
 
-    // A later message marks the end of what the click sent.
-    relay->post(ProcessRelay::Command::settingsChanged);
-    ASSERT_TRUE(waitFor([&] { return heard.size() >= 2 && heard.back() == "settingsChanged"; }));
-    EXPECT_EQ(heard, (std::vector<std::string> { "requestPermissions", "settingsChanged" }));
+    // The window manager is told the size is fixed; a request to resize it changes nothing.
+    xdotool({ "windowsize", windowID(*window), "1200", "900" });
+    const auto resized = [&] { return window->size() != QSize(SettingsWindow::width, SettingsWindow::height); };
+    EXPECT_FALSE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return resized();
+    }, std::chrono::seconds(1)));
+    EXPECT_NE(xdotool({ "getwindowgeometry", windowID(*window) }).find("900x680"), std::string::npos);
+
+    window->selection().set(SettingsTab::flow);
+    ASSERT_TRUE(waitFor([&] { return window->shownTab() == SettingsTab::flow; }));
+    ASSERT_TRUE(waitFor([&] { return xdotool({ "getwindowname", windowID(*window) }) == "Flow\n"; }));
+    window->page(SettingsTab::flow)->findChild<QLineEdit*>()->setText("kept");
+
+    // Closed through the window manager, the window is hidden, not destroyed.
+    xdotool({ "key", "--window", windowID(*window), "alt+F4" });
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    window->open();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_EQ(window->shownTab(), SettingsTab::flow);
+    EXPECT_EQ(window->page(SettingsTab::flow)->findChild<QLineEdit*>()->text().toStdString(), "kept");
+    EXPECT_EQ(built, (std::map<SettingsTab, int> { { SettingsTab::general, 1 }, { SettingsTab::flow, 1 } }));
+}
+
+TEST(SheetCloseButtonDesktopTest, EscapeAndTheCircleCloseTheSheetButNotTheRoomAroundIt)
+{
+    QWidget sheet;
+    int closes = 0;
+    auto* button = new SheetCloseButton([&] { ++closes; }, AppLanguage::Resolved::english, &sheet);
+    sheet.resize(400, 300);
+    button->move(sheet.width() - button->width(), 0);
+    sheet.show();
+    ASSERT_TRUE(waitFor([&] { return sheet.isActiveWindow(); }));
+
+    xdotool({ "key", "Escape" });
+    ASSERT_TRUE(waitFor([&] { return closes == 1; }));
+
+    for (const QPoint room : { QPoint(4, 23), QPoint(23, 42), QPoint(14, 14) })
+        clickAt(*button, room);
+    clickAt(*button, QPoint(23, 23));
+    ASSERT_TRUE(waitFor([&] { return closes == 2; }));
+    QApplication::processEvents();
+    EXPECT_EQ(closes, 2);
 }
 
 } // namespace
