@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "chevron.up", "chevron.up.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
@@ -38,6 +39,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table { 
     { "hand.raised.fill", "hand.raised.fill.svg" },
     { "keyboard.fill", "keyboard.fill.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
+    { "minus.circle", "minus.circle.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
     { "person.fill", "person.fill.svg" },
@@ -46,6 +48,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 43> table { 
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
+    { "plus.circle", "plus.circle.svg" },
     { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
     { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
     { "record.circle", "record.circle.svg" },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,9 @@ public:
 
 private:
     void reload();
+    void saveColumnWidths();
+    // What each shown row's cell of the column needs, for the column fitter.
+    std::vector<double> contentWidths(int column) const;
     void selectionChangedInView();
     void headerClicked(int column);
     void activated(const QModelIndex& index);

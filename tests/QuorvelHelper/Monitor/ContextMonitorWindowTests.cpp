@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTreeView>
 
@@ -14,6 +16,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/FocusReturn.hpp"
 #include "Platform/NumberPair.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
@@ -81,7 +84,7 @@ protected:
             .executor = MainExecutor::get(),
             .now = [this] { return now; },
             .fail = {} },
-        focus, {}, [this] { return language; }, [this] { ++closes; } } };
+        focus, nullptr, {}, [this] { return language; }, [this] { ++closes; } } };
 };
 
 TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
@@ -127,6 +130,58 @@ TEST_F(ContextMonitorWindowTest, OpensAtTheSavedSizeWithinTheLimits)
         EXPECT_LE(offCentre.manhattanLength(), 4) << saved.first; // frame margins of the platform aside
         window.close();
     }
+}
+
+TEST_F(ContextMonitorWindowTest, ColumnWidthsAreKeptAndUnreadableOnesIgnored)
+{
+    settings->set(ContextMonitorColumns::settingsKey, Bytes { 'x', '{' });
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    QHeaderView* header = window.content()->table().header();
+    EXPECT_EQ(header->sectionSize(ContextMonitorTableModel::doing), 160);
+
+    header->resizeSection(ContextMonitorTableModel::doing, 240);
+    const auto saved = ContextMonitorColumns::savedWidths(*settings);
+    EXPECT_EQ(saved.at("doing"), 240);
+    EXPECT_EQ(saved.at("name"), 200);
+    window.close();
+
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    EXPECT_EQ(window.content()->table().header()->sectionSize(ContextMonitorTableModel::doing), 240);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointerMoved)
+{
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QHeaderView* header = window.content()->table().header();
+    const int doing = ContextMonitorTableModel::doing;
+    const auto send = [header](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+        const QPointF at(x, header->height() / 2.0);
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &event);
+    };
+    const auto doubleClickDivider = [&](double move) {
+        header->resizeSection(doing, 400);
+        const double divider = header->sectionViewportPosition(doing) + 400;
+        send(QEvent::MouseButtonDblClick, divider - 1, Qt::LeftButton);
+        send(QEvent::MouseMove, divider - 1 + move, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, divider - 1 + move, Qt::NoButton);
+        return header->sectionSize(doing);
+    };
+
+    const int fitted = doubleClickDivider(0);
+    EXPECT_LT(fitted, 400); // "Numbers for the board" needs far less
+    EXPECT_GE(fitted, 120); // the column's minimum
+    EXPECT_EQ(doubleClickDivider(2), fitted);
+    EXPECT_EQ(doubleClickDivider(3), 400); // a drag fits nothing
+
+    // A double click away from any divider changes nothing.
+    header->resizeSection(doing, 400);
+    send(QEvent::MouseButtonDblClick, header->sectionViewportPosition(doing) + 200, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, header->sectionViewportPosition(doing) + 200, Qt::NoButton);
+    EXPECT_EQ(header->sectionSize(doing), 400);
+    window.close();
 }
 
 TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
