@@ -29,19 +29,22 @@ void OneLineLabel::setText(std::string text)
 QSize OneLineLabel::sizeHint() const
 {
     const QFontMetricsF metrics(QtFonts::font(style_));
-    return { static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(text_)))),
-        static_cast<int>(std::ceil(metrics.height())) };
+    const QMargins margins = contentsMargins();
+    return { static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(text_)))) + margins.left()
+            + margins.right(),
+        static_cast<int>(std::ceil(metrics.height())) + margins.top() + margins.bottom() };
 }
 
 void OneLineLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFont shown = QtFonts::font(style_);
+    const QRect area = contentsRect();
     const QString elided
-        = QFontMetricsF(shown).elidedText(QString::fromStdString(text_), Qt::ElideRight, static_cast<qreal>(width()));
+        = QFontMetricsF(shown).elidedText(QString::fromStdString(text_), Qt::ElideRight, static_cast<qreal>(area.width()));
     painter.setFont(shown);
     painter.setPen(QtTheme::color(color_));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
 }
 
 } // namespace quorvel

@@ -10,7 +10,8 @@
 namespace quorvel {
 
 // A plain text on one line in a text style and a colour, cut at the end with an ellipsis when
-// its width is smaller than the text's. Its ideal width is the whole text's.
+// its width is smaller than the text's, inside its contents margins. Its ideal width is the whole
+// text's.
 class OneLineLabel : public QWidget {
 public:
     OneLineLabel(std::string text, TextStyle style, ColorToken color, QWidget* parent = nullptr);

@@ -157,8 +157,7 @@ QWidget* ContextSplitSheetWidget::sessionColumn()
         auto* header = new OneLineLabel(SessionSplitForm::dayLabel(day.id, now_, calendar_, language),
             TextStyle::subheadline, ColorToken::secondaryLabel, column);
         header->setContentsMargins(0, isFirstDay ? 0 : 6, 0, 0);
-        header->setFixedHeight(header->sizeHint().height() + (isFirstDay ? 0 : 6));
-        lines->addWidget(header, 0, Qt::AlignBottom);
+        lines->addWidget(header);
         isFirstDay = false;
         for (const auto& session : day.sessions) {
             auto* row = new QWidget(column); // owned by the column
