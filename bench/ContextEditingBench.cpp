@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/MainExecutor.hpp"
