@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 44> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 47> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.down", "arrow.down.svg" },
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 44> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "chevron.up", "chevron.up.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
@@ -39,6 +40,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 44> table { 
     { "hand.raised.fill", "hand.raised.fill.svg" },
     { "keyboard.fill", "keyboard.fill.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
+    { "minus.circle", "minus.circle.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
     { "person.fill", "person.fill.svg" },
@@ -47,6 +49,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 44> table { 
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
+    { "plus.circle", "plus.circle.svg" },
     { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
     { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
     { "record.circle", "record.circle.svg" },

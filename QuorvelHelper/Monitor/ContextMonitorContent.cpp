@@ -25,6 +25,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 #include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
@@ -177,6 +178,8 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(table_, 1);
+    if (sources_.feedback)
+        layout->addWidget(new ContextEditNoticeWidget(sources_.feedback, sources_.language, this));
 
     state_->onChange().add([this] { reload(); });
     minute_.setSingleShot(true);

@@ -52,6 +52,7 @@
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
+#include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowClock.hpp"
@@ -255,6 +256,7 @@ void HelperAppDelegate::makeContextMonitor()
         .catalog = ProjectCatalog::shared(),
         .services = ContextEditServices::shared(),
         .focus = std::move(focus),
+        .feedback = ContextEditFeedback::shared(),
         .showContextInMainApp = [link = mainAppLink_](std::int64_t id) { link->showContextInMainApp(id); },
         .language = [] { return AppChannel::resolvedLanguage(); },
         .onClose =

@@ -84,7 +84,7 @@ protected:
             .executor = MainExecutor::get(),
             .now = [this] { return now; },
             .fail = {} },
-        focus, {}, [this] { return language; }, [this] { ++closes; } } };
+        focus, nullptr, {}, [this] { return language; }, [this] { ++closes; } } };
 };
 
 TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
