@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 36> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
@@ -23,14 +23,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "doc.on.doc", "doc.on.doc.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
+    { "exclamationmark.triangle.fill", "exclamationmark.triangle.fill.svg" },
     { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
     { "flag.slash", "flag.slash.svg" },
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
+    { "key", "key.svg" },
+    { "magnifyingglass", "magnifyingglass.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
     { "pin", "pin.svg" },
@@ -38,6 +42,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
+    { "server.rack", "server.rack.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
     { "terminal", "terminal.svg" },

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ModelServices.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Foundation/Date.hpp"
@@ -11,6 +12,8 @@
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
+#include "Quorvel/Settings/ModelSettingsPage.hpp"
+#include "Quorvel/Settings/ModelSettingsWidget.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
@@ -39,6 +42,11 @@ void registerAppSettingsPages(SettingsPages& pages)
         // the widget is destroyed, after the widget has let go of the model.
         QObject::connect(widget.get(), &QObject::destroyed, [model] { (void)model; });
         return std::unique_ptr<QWidget>(std::move(widget));
+    });
+    pages.add(SettingsTab::model, [] {
+        const auto services = ModelServices::app();
+        return std::make_unique<ModelSettingsWidget>(std::make_unique<ModelSettingsPage>(
+            services.shared, services, [] { return AppChannel::resolvedLanguage(); }));
     });
 }
 
