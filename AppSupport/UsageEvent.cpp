@@ -174,15 +174,18 @@ std::optional<UsageEvent::PauseDuration> UsageEvent::pauseDuration(const Recordi
 UsageEvent::ModelCallFailed UsageEvent::modelCallFailed(
     std::string_view rule, std::optional<ModelKind> kind, const ModelFailure& failure)
 {
-    // The kinds and the providers, and the built-in tasks here and there, are listed in the same order.
-    static_assert(static_cast<int>(Provider::compatible) == static_cast<int>(ModelKind::compatible));
+    // The built-in tasks here and there are listed in the same order.
     static_assert(static_cast<int>(ModelTask::memory) == static_cast<int>(quorvel::ModelTask::memory));
-    std::optional<Provider> provider;
-    if (kind)
-        provider = static_cast<Provider>(static_cast<int>(*kind));
     const auto task = fromRawValue<quorvel::ModelTask>(rule);
-    return { task ? static_cast<ModelTask>(static_cast<int>(*task)) : ModelTask::custom, provider,
-        failureReason(failure) };
+    return { task ? static_cast<ModelTask>(static_cast<int>(*task)) : ModelTask::custom,
+        kind ? std::optional(provider(*kind)) : std::nullopt, failureReason(failure) };
+}
+
+UsageEvent::Provider UsageEvent::provider(ModelKind kind)
+{
+    // The kinds and the providers are listed in the same order.
+    static_assert(static_cast<int>(Provider::compatible) == static_cast<int>(ModelKind::compatible));
+    return static_cast<Provider>(static_cast<int>(kind));
 }
 
 UsageEvent::FailureReason UsageEvent::failureReason(const ModelFailure& failure)

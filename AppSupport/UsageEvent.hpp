@@ -213,6 +213,8 @@ public:
     // The reason reported for a failed model call: the case of the same name (`rejected` for a
     // rejection, whatever its message).
     static FailureReason failureReason(const ModelFailure& failure);
+    // The provider of a connection kind: the case at the same position.
+    static Provider provider(ModelKind kind);
     // The failed call of a rule: a built-in rule as its task, any other as custom; the provider
     // of the rule's connection kind, none without a connection.
     static ModelCallFailed modelCallFailed(

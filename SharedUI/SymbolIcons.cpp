@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 47> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 52> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.down", "arrow.down.svg" },
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
@@ -28,8 +28,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 47> table { 
     { "chevron.right", "chevron.right.svg" },
     { "chevron.up", "chevron.up.svg" },
     { "cpu.fill", "cpu.fill.svg" },
+    { "doc.on.doc", "doc.on.doc.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
+    { "exclamationmark.triangle.fill", "exclamationmark.triangle.fill.svg" },
     { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
     { "flag.slash", "flag.slash.svg" },
@@ -38,7 +40,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 47> table { 
     { "gearshape.fill", "gearshape.fill.svg" },
     { "globe", "globe.svg" },
     { "hand.raised.fill", "hand.raised.fill.svg" },
+    { "key", "key.svg" },
     { "keyboard.fill", "keyboard.fill.svg" },
+    { "magnifyingglass", "magnifyingglass.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
     { "minus.circle", "minus.circle.svg" },
     { "pause.circle", "pause.circle.svg" },
@@ -53,6 +57,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 47> table { 
     { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
     { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
     { "record.circle", "record.circle.svg" },
+    { "server.rack", "server.rack.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
     { "terminal", "terminal.svg" },

@@ -4,6 +4,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/ModelServices.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
@@ -16,10 +17,12 @@
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
+#include "Quorvel/Settings/ModelSettingsPage.hpp"
+#include "Quorvel/Settings/ModelSettingsWidget.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
-#include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
+#include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
 
@@ -61,6 +64,11 @@ void registerAppSettingsPages(SettingsPages& pages)
         // the widget is destroyed, after the widget has let go of the model.
         QObject::connect(widget.get(), &QObject::destroyed, [model] { (void)model; });
         return std::unique_ptr<QWidget>(std::move(widget));
+    });
+    pages.add(SettingsTab::model, [] {
+        const auto services = ModelServices::app();
+        return std::make_unique<ModelSettingsWidget>(std::make_unique<ModelSettingsPage>(
+            services.shared, services, [] { return AppChannel::resolvedLanguage(); }));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <utility>
@@ -57,6 +58,22 @@ inline void runReady(boost::asio::io_context& context)
     if (context.stopped())
         context.restart();
     context.poll();
+}
+
+// Runs `context` on this thread until the condition holds; false when it did not within `timeout`.
+// For results that handlers on `context` bring about.
+inline bool runUntil(boost::asio::io_context& context, const std::function<bool()>& condition,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (context.stopped())
+            context.restart();
+        context.run_one_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 } // namespace quorvel::test

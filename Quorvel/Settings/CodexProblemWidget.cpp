@@ -1,0 +1,93 @@
+#include "Quorvel/Settings/CodexProblemWidget.hpp"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AppSupport/CodexCheck.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment alignment, AppLanguage::Resolved language,
+    std::function<void()> onCopy, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this); // owned by this widget
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* warning = new QWidget(this);
+    auto* warningRow = new QHBoxLayout(warning);
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    warningRow->setSpacing(6);
+    auto* symbol = new QLabel(warning);
+    symbol->setPixmap(QPixmap::fromImage(
+        SymbolIcons::image("exclamationmark.triangle.fill", 14, QtTheme::color(ColorToken::overBudget))));
+    warningRow->addWidget(symbol, 0, Qt::AlignTop);
+    auto* message = new QLabel(QString::fromStdString(quorvel::message(problem).resolved(language)), warning);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    QPalette palette = message->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::overBudgetInk));
+    message->setPalette(palette);
+    warningRow->addWidget(message, 1);
+    column->addWidget(warning, 0, alignment);
+
+    const QString command = QString::fromStdString(std::string(CodexCheck::fixCommand(problem)));
+    box_ = new QWidget(this);
+    auto* boxRow = new QHBoxLayout(box_);
+    boxRow->setContentsMargins(10, 6, 10, 6);
+    boxRow->setSpacing(8);
+    auto* text = new QLabel(command, box_);
+    text->setTextFormat(Qt::PlainText);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(QtFonts::font(TextStyle::subheadline).pixelSize());
+    text->setFont(mono);
+    boxRow->addWidget(text);
+    boxRow->addStretch();
+    copy_ = new QPushButton(box_);
+    copy_->setFlat(true);
+    const auto icon = [](const char* symbol) {
+        return QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 28, QtTheme::color(ColorToken::secondaryLabel))));
+    };
+    copy_->setIcon(icon("doc.on.doc"));
+    copy_->setIconSize(QSize(14, 14));
+    copy_->setFocusPolicy(Qt::NoFocus);
+    // The check mark stands for 2 s after the latest click.
+    auto* copied = new QTimer(this);
+    copied->setSingleShot(true);
+    copied->setInterval(2000);
+    QObject::connect(copied, &QTimer::timeout, this, [this, icon] { copy_->setIcon(icon("doc.on.doc")); });
+    QObject::connect(copy_, &QPushButton::clicked, this, [this, onCopy = std::move(onCopy), command, copied, icon] {
+        if (onCopy)
+            onCopy();
+        auto* clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(command);
+        copy_->setIcon(icon("checkmark"));
+        copied->start();
+    });
+    boxRow->addWidget(copy_);
+    column->addWidget(box_);
+}
+
+void CodexProblemWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QtTheme::color(ColorToken::neutralFill, 0.6));
+    painter.drawRoundedRect(QRectF(box_->geometry()), 6, 6);
+}
+
+} // namespace quorvel

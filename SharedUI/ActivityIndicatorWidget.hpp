@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QPainter;
+class QRectF;
+
+namespace quorvel {
+
+// The mark of work under way: an open ring in the secondary ink, at one of two sizes.
+class ActivityIndicatorWidget : public QWidget {
+public:
+    enum class Size { mini, small }; // 10 and 16 points
+
+    explicit ActivityIndicatorWidget(Size size, QWidget* parent = nullptr);
+
+    static int side(Size size) { return size == Size::mini ? 10 : 16; }
+    // Draws the ring into `box` (for lists that draw their rows).
+    static void paint(QPainter& painter, const QRectF& box);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace quorvel

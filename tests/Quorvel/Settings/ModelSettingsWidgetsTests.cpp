@@ -1,0 +1,191 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+
+#include "Quorvel/Settings/CodexProblemWidget.hpp"
+#include "Quorvel/Settings/ConnectionSheetWidget.hpp"
+#include "Quorvel/Settings/ModelPickerPopover.hpp"
+#include "Quorvel/Settings/ModelPickerPopoverWidget.hpp"
+#include "Quorvel/Settings/ModelSearchListWidget.hpp"
+#include "Quorvel/Settings/ModelSettingsWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
+
+namespace quorvel {
+namespace {
+
+using Style = ModelSearchList::Style;
+
+// Keeps a picture of each drawing for a look by eye: MODEL_SETTINGS_PICTURES names a folder.
+void keep(QWidget& widget, const std::string& name)
+{
+    if (const char* folder = std::getenv("MODEL_SETTINGS_PICTURES"))
+        test::grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+}
+
+class ModelSettingsWidgetsTest : public test::ModelServicesFixture {
+protected:
+    static CodexProblemWidget* problemIn(QWidget& row)
+    {
+        for (QWidget* child : row.findChildren<QWidget*>()) {
+            if (auto* problem = dynamic_cast<CodexProblemWidget*>(child))
+                return problem;
+        }
+        return nullptr;
+    }
+
+    ~ModelSettingsWidgetsTest() override { QtTheme::apply(Appearance::light); }
+
+    // Whether some pixel of the rectangle has (nearly) this colour.
+    static bool shows(const QImage& image, const QRect& area, const QColor& colour)
+    {
+        for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+                if (test::near(image.pixelColor(x, y), colour, 12))
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(ModelSettingsWidgetsTest, ThePopoverDrawsLoadingAndFailedGroupsAndTheHighlightedRow)
+{
+    const auto ready = addServer(*other, "Ready");
+    const auto loading = addServer(*other, "Loading");
+    const auto failed = addServer(*other, "Failed");
+    other->setModels(models({ "Alpha", "Beta" }), ready);
+    other->setChecking(true, loading);
+    other->markListFailed(failed);
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        ModelPickerPopoverWidget popover(other, "quick", services, language, {});
+        popover.show();
+        QApplication::processEvents();
+        EXPECT_EQ(popover.width(), 300);
+        EXPECT_EQ(popover.height(), 34 + 1 + 300);
+        const auto& list = popover.model().list();
+        ASSERT_EQ(list.highlighted(), (ModelPick { ready, "Alpha-id" }));
+        const QImage image = test::grabbed(popover.list().canvas());
+        const auto& row = list.lines()[*list.highlightedLine()];
+        EXPECT_TRUE(test::near(image.pixelColor(20, static_cast<int>(row.top + 2)), QtTheme::color(ColorToken::accent)));
+        // The loading group's mark and the failed group's retry, both at the right of their headers.
+        const auto& loadingHeader = list.lines()[3];
+        EXPECT_EQ(loadingHeader.title, "Loading");
+        EXPECT_TRUE(shows(image, QRect(250, static_cast<int>(loadingHeader.top + 8), 40, 14),
+            QtTheme::color(ColorToken::secondaryLabel)));
+        const auto retry = popover.list().canvas().retryBox(4).toAlignedRect();
+        EXPECT_TRUE(shows(image, retry, QtTheme::color(ColorToken::accent)));
+        keep(popover, appearance == Appearance::light ? "popover-light" : "popover-dark");
+    }
+
+    // A click on the failed group's retry counts it (and checks nothing over this store).
+    ModelPickerPopoverWidget popover(other, "quick", services, language, {});
+    popover.show();
+    auto& canvas = popover.list().canvas();
+    const QPoint retry = canvas.retryBox(4).center().toPoint();
+    QMouseEvent release(QEvent::MouseButtonRelease, retry, canvas.viewport()->mapToGlobal(retry), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas.viewport(), &release);
+    EXPECT_EQ(clicks(), (std::vector<UsageEvent::Control> { UsageEvent::Control::modelListRetry }));
+}
+
+TEST_F(ModelSettingsWidgetsTest, TheInlineListShowsItsLoadingAndFailureViews)
+{
+    const auto id = addServer(*other, "Local");
+    std::vector<ModelPick> picks;
+    ModelSearchList list({ other, { id }, Style::inlined, std::nullopt, [&](const ModelPick& pick) { picks.push_back(pick); } },
+        services, language);
+    ModelSearchListWidget widget(list);
+    widget.show();
+    EXPECT_EQ(widget.width(), 360);
+    other->setChecking(true, id);
+    EXPECT_EQ(widget.shownContent(), 1);
+    keep(widget, "inline-loading");
+    other->setChecking(false, id);
+    other->markListFailed(id);
+    EXPECT_EQ(widget.shownContent(), 2);
+    keep(widget, "inline-failed");
+    widget.retryButton().click();
+    EXPECT_EQ(clicks(), (std::vector<UsageEvent::Control> { UsageEvent::Control::modelListRetry }));
+    other->setModels(models({ "Alpha", "Beta" }), id);
+    EXPECT_EQ(widget.shownContent(), 0);
+    widget.searchField().setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&widget.searchField(), &down);
+    EXPECT_EQ(picks, (std::vector<ModelPick> { { id, "Alpha-id" } }));
+}
+
+TEST_F(ModelSettingsWidgetsTest, TheCodexSheetFollowsTheCheckAndCopiesTheFix)
+{
+    const auto sheet = std::make_shared<ConnectionSheet>(store, ConnectionSheet::Target::add(), services, [] {}, language);
+    ConnectionSheetWidget widget(sheet);
+    widget.show();
+    EXPECT_EQ(widget.width(), 420);
+    EXPECT_EQ(widget.kindPicker().count(), 6);
+    EXPECT_FALSE(widget.codexRow().findChildren<QWidget*>().isEmpty());
+    keep(widget, "sheet-codex-checking");
+    ASSERT_TRUE(pumpUntil([&] { return sheet->codex().runsUnderWay() == 0; }));
+    QApplication::processEvents();
+    auto* problem = problemIn(widget.codexRow());
+    ASSERT_NE(problem, nullptr);
+    keep(widget, "sheet-codex-problem");
+    problem->copyButton().click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "npm install -g @openai/codex");
+    EXPECT_EQ(clicks(), (std::vector<UsageEvent::Control> { UsageEvent::Control::codexCommandCopy }));
+
+    installCodex(0);
+    sheet->checkAgain();
+    ASSERT_TRUE(pumpUntil([&] { return sheet->codex().runsUnderWay() == 0; }));
+    EXPECT_EQ(problemIn(widget.codexRow()), nullptr);
+    keep(widget, "sheet-codex-ready");
+
+    widget.kindPicker().setCurrentIndex(5); // compatible: the server's fields
+    EXPECT_TRUE(widget.addressField().isVisibleTo(&widget));
+    widget.addressField().setText("http://example.com/v1");
+    sheet->setAddress("http://example.com/v1");
+    sheet->save();
+    EXPECT_TRUE(widget.addressError().isVisibleTo(&widget));
+    keep(widget, "sheet-address-error");
+}
+
+TEST_F(ModelSettingsWidgetsTest, ConnectionRowsDrawEachStatus)
+{
+    const auto connected = addServer(*other, "Connected");
+    const auto rejected = *other->add(ModelKind::openAI, "", std::nullopt, "sk");
+    const auto unreachable = *other->add(ModelKind::codex, "", std::nullopt, std::nullopt);
+    const auto checking = addServer(*other, "Checking");
+    other->setStatus(ConnectionStatus::connected, connected);
+    other->setStatus(ConnectionStatus::keyRejected, rejected);
+    other->setStatus(ConnectionStatus::codexNotFound, unreachable);
+    other->setChecking(true, checking);
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        ModelSettingsWidget page(std::make_unique<ModelSettingsPage>(other, services, language));
+        page.resize(620, 400);
+        page.show();
+        QApplication::processEvents();
+        const std::vector<std::pair<Uuid, ColorToken>> dots { { connected, ColorToken::productive },
+            { rejected, ColorToken::destructive }, { unreachable, ColorToken::overBudget } };
+        for (const auto& [id, token] : dots) {
+            auto* row = page.row(id);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(shows(test::grabbed(*row), QRect(0, 0, row->width(), row->height()), QtTheme::color(token)));
+        }
+        keep(page, appearance == Appearance::light ? "page-light" : "page-dark");
+    }
+}
+
+} // namespace
+} // namespace quorvel
