@@ -12,8 +12,9 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 36> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
+    { "arrow.left", "arrow.left.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
@@ -23,14 +24,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "chevron.up.chevron.down", "chevron.up.chevron.down.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
+    { "exclamationmark.triangle.fill", "exclamationmark.triangle.fill.svg" },
     { "flag", "flag.svg" },
     { "flag.fill", "flag.fill.svg" },
     { "flag.slash", "flag.slash.svg" },
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
     { "globe", "globe.svg" },
+    { "line.3.horizontal.decrease", "line.3.horizontal.decrease.svg" },
+    { "minus.circle", "minus.circle.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
     { "pin", "pin.svg" },
