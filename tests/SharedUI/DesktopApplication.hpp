@@ -1,51 +1,44 @@
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
-#include <QApplication>
 
-#include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/SymbolIcons.hpp"
-#include "tests/support/TestPaths.hpp"
 #include "tests/support/XvfbDesktop.hpp"
+
+class QApplication;
 
 namespace quorvel::test {
 
-// A test program's X display with openbox, and the application on it with the source tree's
-// string tables and symbols. Register one per program:
+// The whole program's X display with openbox, and a QApplication on it through xcb, in the light
+// appearance, with the source tree's string tables and symbols. A desktop test program installs it
+// once at namespace scope:
 //
-//     const auto* const desktop = ::testing::AddGlobalTestEnvironment(new test::DesktopApplication);
-//     ... test::DesktopApplication::current->desktop().xdotool({ "key", "Escape" });
+//     const auto* const desktop = test::DesktopApplication::install({ .mainExecutorOnQtLoop = true });
 class DesktopApplication : public ::testing::Environment {
 public:
-    static inline DesktopApplication* current = nullptr;
+    struct Options {
+        // Runs the main executor's work on Qt's event loop; otherwise tests run it themselves.
+        bool mainExecutorOnQtLoop = false;
+    };
 
-    const XvfbDesktop& desktop() const { return *desktop_; }
+    static DesktopApplication* install(Options options);
+    // The desktop of the installed environment, while the tests run.
+    static XvfbDesktop& desktop();
 
-    void SetUp() override
-    {
-        desktop_ = std::make_unique<XvfbDesktop>();
-        setenv("DISPLAY", desktop_->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        setLocalizedStringTablesFolder(sourcePath("share"));
-        SymbolIcons::setFolder(sourcePath("share/icons"));
-        current = this;
-    }
-    void TearDown() override
-    {
-        application_.reset();
-        desktop_.reset();
-    }
+    explicit DesktopApplication(Options options);
+    ~DesktopApplication() override;
+
+    void SetUp() override;
+    void TearDown() override;
 
 private:
-    int argc_ = 1;
-    char name_[16] = "QuorvelDesktop";
-    char* argv_[2] = { name_, nullptr };
+    Options options_;
     std::unique_ptr<XvfbDesktop> desktop_;
     std::unique_ptr<QApplication> application_;
+    int argc_ = 1;
+    char name_[32] = "QuorvelDesktopTests";
+    char* argv_[2] = { name_, nullptr };
 };
 
 } // namespace quorvel::test

@@ -21,7 +21,7 @@
 namespace quorvel {
 namespace {
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new test::DesktopApplication);
+const auto* const desktop = test::DesktopApplication::install({});
 
 // A window with the prompt section of a custom rule, bound to its prompt as the rule editor binds it.
 class PromptSectionDesktopTest : public testing::Test {
@@ -60,7 +60,7 @@ protected:
 
     void click(const QPoint& global) const
     {
-        test::DesktopApplication::current->desktop().xdotool(
+        test::DesktopApplication::desktop().xdotool(
             { "mousemove", std::to_string(global.x()), std::to_string(global.y()), "click", "1" });
     }
 
@@ -92,7 +92,7 @@ protected:
 
     void xdotool(std::vector<std::string> arguments) const
     {
-        test::DesktopApplication::current->desktop().xdotool(std::move(arguments));
+        test::DesktopApplication::desktop().xdotool(std::move(arguments));
     }
 
     static constexpr auto english = AppLanguage::Resolved::english;
