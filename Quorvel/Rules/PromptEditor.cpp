@@ -23,7 +23,6 @@ PromptEditor::PromptEditor(
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setTabChangesFocus(true);
     setPlaceholder(placeholder);
     controller_->attach(this);
 
