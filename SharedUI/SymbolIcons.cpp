@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 48> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 50> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.left", "arrow.left.svg" },
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 48> table { 
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "chevron.up.chevron.down", "chevron.up.chevron.down.svg" },
+    { "chevron.up", "chevron.up.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
@@ -51,6 +52,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 48> table { 
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
+    { "plus.circle", "plus.circle.svg" },
     { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
     { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
     { "record.circle", "record.circle.svg" },

@@ -1,5 +1,9 @@
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -9,6 +13,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QShortcut>
+#include <QStyleOptionViewItem>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -16,14 +21,18 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 #include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
 #include "SharedUI/ContextSpentTimes.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -107,10 +116,17 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     header->setSortIndicator(Column::lastActivity, Qt::DescendingOrder);
     header->setStretchLastSection(false);
     header->setContextMenuPolicy(Qt::PreventContextMenu);
-    static constexpr int widths[] = { 200, 160, 92, 90, 86, 110, 74 };
-    for (int column = 0; column < Column::count; ++column)
-        header->resizeSection(column, widths[column]);
+    const auto saved = ContextMonitorColumns::savedWidths(*sources_.standard);
+    for (int column = 0; column < Column::count; ++column) {
+        const auto width = saved.find(std::string(ContextMonitorColumns::names[column]));
+        const auto limits = ContextMonitorColumns::limits(column);
+        const double wanted = width == saved.end() ? ContextMonitorColumns::startWidths[column] : width->second;
+        header->resizeSection(column, static_cast<int>(std::clamp(wanted, limits.minimum, limits.maximum)));
+    }
     header->setSectionResizeMode(Column::returnColumn, QHeaderView::Fixed);
+    connect(header, &QHeaderView::sectionResized, this, [this] { saveColumnWidths(); });
+    new ContextMonitorColumnFitter(
+        *table_, [this](int column) { return contentWidths(column); }, &ContextMonitorColumns::limits);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { headerClicked(column); });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChangedInView(); });
     connect(table_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -155,6 +171,10 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         menu.exec(table_->viewport()->mapToGlobal(point));
     });
 
+    closeKey_ = new QAction(this);
+    addAction(closeKey_);
+    connect(closeKey_, &QAction::triggered, this, [this] { state_->pressCloseKey(); });
+
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
 
@@ -163,6 +183,8 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(table_, 1);
+    if (sources_.feedback)
+        layout->addWidget(new ContextEditNoticeWidget(sources_.feedback, sources_.language, this));
 
     state_->onChange().add([this] { reload(); });
     minute_.setSingleShot(true);
@@ -199,6 +221,36 @@ void ContextMonitorContent::reload()
     table_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
     isSyncingSelection_ = false;
     updateActions();
+}
+
+void ContextMonitorContent::saveColumnWidths()
+{
+    std::map<std::string, double> widths;
+    for (int column = 0; column < Column::count; ++column)
+        widths.emplace(ContextMonitorColumns::names[column], table_->header()->sectionSize(column));
+    try {
+        ContextMonitorColumns::saveWidths(*sources_.standard, widths);
+    } catch (const std::exception&) {
+        // The widths are a convenience; the next change tries again.
+    }
+}
+
+std::vector<double> ContextMonitorContent::contentWidths(int column) const
+{
+    std::vector<double> widths;
+    QStyleOptionViewItem option;
+    option.initFrom(table_->viewport());
+    option.font = table_->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    for (int section = 0; section < model_->rowCount(); ++section) {
+        const QModelIndex parent = model_->index(section, 0);
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex index = model_->index(row, column, parent);
+            const double indent = column == 0 ? table_->indentation() : 0;
+            widths.push_back(table_->itemDelegateForIndex(index)->sizeHint(option, index).width() + indent);
+        }
+    }
+    return widths;
 }
 
 void ContextMonitorContent::selectionChangedInView()
@@ -253,6 +305,25 @@ void ContextMonitorContent::updateActions()
     pinAction_->setText(qtText(contextPinActionTitle(unpin, language)));
     pinAction_->setEnabled(pin != PinAction::unavailable);
     closeAction_->setEnabled(!state_->selectedOpenIDs().empty());
+    closeKey_->setEnabled(state_->isCloseKeyEnabled());
+
+    // The user's keys, none of them while the new-context sheet is up; the toolbar's close button
+    // carries none, the close key does.
+    const auto key = [this](ShortcutAction action) {
+        const auto sequence = sources_.shortcuts && !state_->isAddingContext()
+            ? sources_.shortcuts->keyboardShortcut(action)
+            : std::nullopt;
+        return sequence.value_or(QKeySequence());
+    };
+    newAction_->setShortcut(key(ShortcutAction::monitorNewContext));
+    pinAction_->setShortcut(key(ShortcutAction::monitorPin));
+    closeKey_->setShortcut(key(ShortcutAction::monitorClose));
+    const auto help = [this](const std::string& text, ShortcutAction action) {
+        return qtText(sources_.shortcuts ? sources_.shortcuts->textWithShortcut(text, action) : text);
+    };
+    newAction_->setToolTip(help(localizedString("newContextAction", language), ShortcutAction::monitorNewContext));
+    pinAction_->setToolTip(help(contextPinActionTitle(unpin, language), ShortcutAction::monitorPin));
+    closeAction_->setToolTip(help(localizedString("contextCloseAction", language), ShortcutAction::monitorClose));
 }
 
 void ContextMonitorContent::startNewContext()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,9 @@ public:
 
 private:
     void reload();
+    void saveColumnWidths();
+    // What each shown row's cell of the column needs, for the column fitter.
+    std::vector<double> contentWidths(int column) const;
     void selectionChangedInView();
     void headerClicked(int column);
     void activated(const QModelIndex& index);
@@ -44,6 +48,7 @@ private:
     QAction* newAction_ = nullptr;
     QAction* pinAction_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QAction* closeKey_ = nullptr; // closes the selected open contexts, else reopens the closed ones
     std::unique_ptr<StoreNewContextSheet> newContext_;
     QPointer<NewContextSheetWidget> newContextSheet_;
     QTimer minute_;

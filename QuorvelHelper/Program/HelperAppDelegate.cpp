@@ -52,11 +52,13 @@
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
+#include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/TextFocusReleaser.hpp"
 #include "SharedUI/ThemeFollower.hpp"
 
@@ -255,6 +257,8 @@ void HelperAppDelegate::makeContextMonitor()
         .catalog = ProjectCatalog::shared(),
         .services = ContextEditServices::shared(),
         .focus = std::move(focus),
+        .feedback = ContextEditFeedback::shared(),
+        .shortcuts = &ShortcutStore::shared(),
         .showContextInMainApp = [link = mainAppLink_](std::int64_t id) { link->showContextInMainApp(id); },
         .language = [] { return AppChannel::resolvedLanguage(); },
         .onClose =

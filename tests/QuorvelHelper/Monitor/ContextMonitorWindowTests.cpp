@@ -5,7 +5,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTreeView>
 
@@ -14,12 +17,15 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/FocusReturn.hpp"
 #include "Platform/NumberPair.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ShortcutStore.hpp"
+#include "ContextStorage/ContextSettings.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
@@ -75,13 +81,14 @@ protected:
     std::vector<UsageEvent> events;
     int closes = 0;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    ShortcutStore shortcuts { { settings, center } };
     ContextMonitorWindow window { { watcher, store, center, settings, nullptr,
         { .store = [this] { return store; },
             .track = [this](UsageEvent event) { events.push_back(std::move(event)); },
             .executor = MainExecutor::get(),
             .now = [this] { return now; },
             .fail = {} },
-        focus, {}, [this] { return language; }, [this] { ++closes; } } };
+        focus, nullptr, &shortcuts, {}, [this] { return language; }, [this] { ++closes; } } };
 };
 
 TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
@@ -127,6 +134,81 @@ TEST_F(ContextMonitorWindowTest, OpensAtTheSavedSizeWithinTheLimits)
         EXPECT_LE(offCentre.manhattanLength(), 4) << saved.first; // frame margins of the platform aside
         window.close();
     }
+}
+
+TEST_F(ContextMonitorWindowTest, ColumnWidthsAreKeptAndUnreadableOnesIgnored)
+{
+    settings->set(ContextMonitorColumns::settingsKey, Bytes { 'x', '{' });
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    QHeaderView* header = window.content()->table().header();
+    EXPECT_EQ(header->sectionSize(ContextMonitorTableModel::doing), 160);
+
+    header->resizeSection(ContextMonitorTableModel::doing, 240);
+    const auto saved = ContextMonitorColumns::savedWidths(*settings);
+    EXPECT_EQ(saved.at("doing"), 240);
+    EXPECT_EQ(saved.at("name"), 200);
+    window.close();
+
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    EXPECT_EQ(window.content()->table().header()->sectionSize(ContextMonitorTableModel::doing), 240);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointerMoved)
+{
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QHeaderView* header = window.content()->table().header();
+    const int doing = ContextMonitorTableModel::doing;
+    const auto send = [header](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+        const QPointF at(x, header->height() / 2.0);
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &event);
+    };
+    const auto doubleClickDivider = [&](double move) {
+        header->resizeSection(doing, 400);
+        const double divider = header->sectionViewportPosition(doing) + 400;
+        send(QEvent::MouseButtonDblClick, divider - 1, Qt::LeftButton);
+        send(QEvent::MouseMove, divider - 1 + move, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, divider - 1 + move, Qt::NoButton);
+        return header->sectionSize(doing);
+    };
+
+    const int fitted = doubleClickDivider(0);
+    EXPECT_LT(fitted, 400); // "Numbers for the board" needs far less
+    EXPECT_GE(fitted, 120); // the column's minimum
+    EXPECT_EQ(doubleClickDivider(2), fitted);
+    EXPECT_EQ(doubleClickDivider(3), 400); // a drag fits nothing
+
+    // A double click away from any divider changes nothing.
+    header->resizeSection(doing, 400);
+    send(QEvent::MouseButtonDblClick, header->sectionViewportPosition(doing) + 200, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, header->sectionViewportPosition(doing) + 200, Qt::NoButton);
+    EXPECT_EQ(header->sectionSize(doing), 400);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheUsersKeysAreOffWhileTheNewContextSheetIsUp)
+{
+    ContextSettings::saveShortcut(GlobalShortcut { 13, { GlobalShortcut::Modifiers::command } },
+        ShortcutAction::monitorClose, *settings); // W
+    shortcuts.reload();
+    const auto closeKey = shortcuts.keyboardShortcut(ShortcutAction::monitorClose);
+    ASSERT_TRUE(closeKey);
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    const auto holders = [this](const QKeySequence& key) {
+        int count = 0;
+        for (const QAction* action : window.content()->findChildren<QAction*>())
+            count += action->shortcut() == key ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(holders(*closeKey), 1); // the close key, not the toolbar's close button
+    window.content()->state().setAddingContext(true);
+    EXPECT_EQ(holders(*closeKey), 0);
+    window.content()->state().setAddingContext(false);
+    EXPECT_EQ(holders(*closeKey), 1);
+    window.close();
 }
 
 TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
