@@ -203,6 +203,17 @@ void ProcessRelay::postSoon(Command command, std::optional<std::string> payload)
         });
 }
 
+void ProcessRelay::postSoonCoalesced(Command command)
+{
+    BootTimer& pending = coalescedPosts_[command];
+    if (pending.isPending())
+        return;
+    pending = environment_.clock->scheduleAfter(delay, environment_.executor, [weak = weak_from_this(), command] {
+        if (auto self = weak.lock())
+            self->post(command);
+    });
+}
+
 void ProcessRelay::forward(const std::vector<std::string>& names)
 {
     for (const auto& name : names) {

@@ -118,6 +118,9 @@ public:
     void post(Command command, std::optional<std::string> payload = std::nullopt);
     // Sends it `delay` seconds from now.
     void postSoon(Command command, std::optional<std::string> payload = std::nullopt);
+    // Sends it without payload `delay` seconds from now, unless a send of it asked for this way
+    // is still waiting: every request within one wait shares that one send.
+    void postSoonCoalesced(Command command);
     // Sends these local notifications to the other programs each time they are posted here
     // (except those posted here by the relay itself), and posts them here again when another
     // program sends them.
@@ -144,6 +147,7 @@ private:
     std::set<std::string, std::less<>> forwarded_;
     std::vector<NotificationObserver> observers_;
     BootTimer settingsSync_;
+    std::map<Command, BootTimer> coalescedPosts_;
 };
 
 } // namespace quorvel

@@ -16,16 +16,23 @@
 #include "Foundation/Executor.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "ModelCore/ModelTask.hpp"
 
 namespace quorvel {
 
+class ModelConnections;
+class ProcessRelay;
 class UserDefaults;
 
 // The user's AI-rule settings as this program holds them: the stored "contextRules" and the
 // quick-judgment switch "contextQuickJudgment", read from a settings domain. Posts
 // "RuleStoreDidChange" (no object) whenever what it holds changed. In the helper it re-reads the
 // rules when the app says they changed, and records the rules in force as snapshot files.
-// Confined to the main thread.
+//
+// The app is the one writer: every edit is stored at once (stored entries this build cannot read
+// are written back as they were) and announced to the helper with one rulesChanged per burst of
+// edits. Loading writes nothing, except the app's one-time folding of the legacy AI-memory switch
+// into the rules. Confined to the main thread.
 class RuleStore {
 public:
     static constexpr const char* didChangeNotification = "RuleStoreDidChange";
@@ -35,16 +42,22 @@ public:
         std::shared_ptr<NotificationCenter> center; // where the change is posted and settings changes heard
         std::optional<Executor> executor; // where settings changes are handled (the main executor); none: at once
         std::function<AppLanguage::Resolved()> language;
-        // Where snapshots go, the app version they carry and the models that serve each rule.
+        // Where snapshots go (and restore requests are read), the app version they carry and the
+        // model assignments: the models snapshots name, the assignment a deleted rule loses.
         std::filesystem::path snapshotFolder;
         std::string appVersion;
-        std::function<std::map<std::string, RuleSnapshot::Model>()> models;
+        std::shared_ptr<ModelConnections> connections;
+        // The app writes, announces through `relay` (none: nobody is told) and migrates; the
+        // helper only reads.
+        bool isApp = false;
+        std::shared_ptr<ProcessRelay> relay;
     };
 
     explicit RuleStore(Environment environment);
 
-    // The program's store over its standard settings, the app's support folder and model
-    // assignments, made on first use.
+    // The program's store over its standard settings, the app's support folder, model
+    // assignments and relay, made on first use. In the app it also becomes the model
+    // assignments' task lookup.
     static std::shared_ptr<RuleStore> shared();
 
     // "contextRules" decoded (nothing stored or unreadable: empty settings), with the legacy
@@ -57,6 +70,27 @@ public:
     bool quickIsOn() const { return quickIsOn_; }
     // The effective rules in the current language.
     std::vector<ContextRule> rules() const;
+    // The name of the effective rule with the id; none when there is no such rule.
+    std::optional<std::string> ruleName(std::string_view id) const;
+    // The task whose model preferences a rule follows: quick for a rule fired by screen changes
+    // alone, else the task of the target its prompt's actions ask for; without such a target the
+    // built-in rule's own task, or quick. An unknown id gives its built-in task, else link.
+    ModelTask modelTask(std::string_view id) const;
+
+    // Stores an edited rule, built-in or custom; the quick rule's on/off goes to its own setting.
+    void save(const ContextRule& rule);
+    // Appends a new custom rule, stores it and returns it.
+    ContextRule addRule();
+    // Removes a custom rule, every trigger that names it and its model assignment, and stores the
+    // rest. A built-in id changes nothing.
+    void deleteRule(std::string_view id);
+    // Gives a built-in rule back its default triggers, hold, rest and prompt; on/off stays.
+    void resetRule(BuiltInRule rule);
+    // Posts the change and, in the app, writes the rules and announces them to the helper.
+    void persist();
+    // Applies the snapshot that the restore request in the snapshot folder names, if any, and
+    // deletes the request either way. The app only.
+    void applyRestoreRequest();
 
     // Reads the rules and the switch again; posts the change when either differs.
     void reload();
@@ -67,6 +101,12 @@ public:
     void writeSnapshot(Date at) const;
 
 private:
+    bool writes() const { return environment_.isApp && environment_.defaults; }
+    void migrateAIMemorySwitch();
+    // Writes the rules as they are; false, logged, when they cannot be written.
+    bool writeRules();
+    void writeQuickIsOn();
+
     const Environment environment_;
     const Log log_ { "rules" };
     RuleSettings settings_;

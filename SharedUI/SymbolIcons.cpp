@@ -12,9 +12,10 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 52> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 55> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.down", "arrow.down.svg" },
+    { "arrow.left", "arrow.left.svg" },
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
@@ -27,6 +28,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 52> table { 
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "chevron.up", "chevron.up.svg" },
+    { "chevron.up.chevron.down", "chevron.up.chevron.down.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "doc.on.doc", "doc.on.doc.svg" },
     { "ellipsis", "ellipsis.svg" },
@@ -42,6 +44,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 52> table { 
     { "hand.raised.fill", "hand.raised.fill.svg" },
     { "key", "key.svg" },
     { "keyboard.fill", "keyboard.fill.svg" },
+    { "line.3.horizontal.decrease", "line.3.horizontal.decrease.svg" },
     { "magnifyingglass", "magnifyingglass.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
     { "minus.circle", "minus.circle.svg" },

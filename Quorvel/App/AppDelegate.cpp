@@ -11,6 +11,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/ModelConnectionsEnvironment.hpp"
 #include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/RuleStore.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
@@ -90,6 +91,9 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
 
     textFocusReleaser_ = std::make_unique<TextFocusReleaser>(center);
     textFocusReleaser_->start();
+
+    // A restore of the rules asked for earlier goes in before anything reads them.
+    RuleStore::shared()->applyRestoreRequest();
 
     installRelayHandlers();
     registerSignInCallbacks();

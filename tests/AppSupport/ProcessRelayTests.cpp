@@ -135,6 +135,30 @@ TEST_F(ProcessRelayTest, PostSoonSendsAfterTheDelay)
     EXPECT_THAT(sentFields(), ElementsAre(ElementsAre(Pair("command", "rulesChanged"), Pair("sender", "4242"))));
 }
 
+TEST_F(ProcessRelayTest, CoalescedPostsWithinOneWaitShareOneSendAndALaterOneSendsAgain)
+{
+    for (int i = 0; i < 5; ++i) {
+        relay->postSoonCoalesced(Command::rulesChanged);
+        clock->advance(0.03);
+        test::runReady(context);
+    }
+    relay->postSoon(Command::runRule, "A1"); // never shared
+    relay->postSoon(Command::runRule, "A1");
+    test::runReady(context);
+    clock->advance(0.2);
+    test::runReady(context);
+    EXPECT_THAT(sentFields(),
+        ElementsAre(ElementsAre(Pair("command", "rulesChanged"), Pair("sender", "4242")),
+            ElementsAre(Pair("command", "runRule"), Pair("payload", "A1"), Pair("sender", "4242")),
+            ElementsAre(Pair("command", "runRule"), Pair("payload", "A1"), Pair("sender", "4242"))));
+
+    bus->sent.clear();
+    relay->postSoonCoalesced(Command::rulesChanged);
+    clock->advance(0.2);
+    test::runReady(context);
+    EXPECT_EQ(bus->sent.size(), 1u);
+}
+
 TEST_F(ProcessRelayTest, ReceivedCommandsReachTheirHandlersWhenWellFormed)
 {
     for (const auto command : { Command::showContext, Command::runRule, Command::frameSaved, Command::quitMain })
