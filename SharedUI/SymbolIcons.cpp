@@ -12,8 +12,10 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 34> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
+    { "arrow.branch", "arrow.branch.svg" },
+    { "arrow.merge", "arrow.merge.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
@@ -23,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 31> table { 
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "doc.on.doc", "doc.on.doc.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
     { "flag", "flag.svg" },

@@ -71,6 +71,7 @@ void ContextDetailView::appear()
                 self->presentRequestedFlagPopover();
         });
     }
+    returnTarget_ = checkedReturnTarget();
     // The reactions that also run on appearance: the notes follow the selection, and a flag
     // request already waiting for the selected context is taken up.
     shownContextID_ = selectedContextID();
@@ -82,6 +83,7 @@ void ContextDetailView::setInputs(Inputs inputs)
 {
     const int copyRequest = inputs_.copyRequest;
     inputs_ = std::move(inputs);
+    returnTarget_ = checkedReturnTarget();
     listeners_.notify(Change::inputs);
 
     const auto contextID = selectedContextID();
@@ -139,7 +141,7 @@ std::optional<ActivityRecord> ContextDetailView::selectedActivity() const
     return *found;
 }
 
-std::optional<ContextDetailView::ReturnTarget> ContextDetailView::returnTarget() const
+std::optional<ContextDetailView::ReturnTarget> ContextDetailView::checkedReturnTarget() const
 {
     const auto contextID = selectedContextID();
     const auto& environment = inputs_.returnEnvironment;
@@ -159,7 +161,7 @@ std::optional<ProjectRecord> ContextDetailView::selectedProject() const
 ContextDetailView::HeaderRow ContextDetailView::headerRow() const
 {
     HeaderRow row;
-    row.returnTarget = returnTarget();
+    row.returnTarget = returnTarget_;
     row.project = selectedProject();
     if (const auto context = selectedContext()) {
         if (context->status == ContextStatus::open)
@@ -393,7 +395,7 @@ boost::asio::awaitable<void> ContextDetailView::sending(std::weak_ptr<ContextDet
 
 void ContextDetailView::pressReturn(bool again)
 {
-    if (const auto target = returnTarget(); target && environment_.returnToContext)
+    if (const auto& target = returnTarget_; target && environment_.returnToContext)
         environment_.returnToContext(target->contextID, again);
 }
 

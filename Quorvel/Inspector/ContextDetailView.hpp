@@ -157,7 +157,8 @@ public:
     std::optional<ContextRecord> selectedContext() const;
     // The first activity of the day with the selected id.
     std::optional<ActivityRecord> selectedActivity() const;
-    std::optional<ReturnTarget> returnTarget() const;
+    // Checked once per update: an app installed since shows at the next one.
+    const std::optional<ReturnTarget>& returnTarget() const { return returnTarget_; }
     std::optional<ProjectRecord> selectedProject() const;
     HeaderRow headerRow() const;
     Content content() const;
@@ -216,6 +217,7 @@ public:
 private:
     ContextDetailView(Environment environment, Inputs inputs);
     void appear();
+    std::optional<ReturnTarget> checkedReturnTarget() const;
     void selectedContextChanged();
     void presentRequestedFlagPopover();
     void checkFlagPopoverFits();
@@ -231,6 +233,7 @@ private:
     Environment environment_;
     Inputs inputs_;
     std::optional<std::int64_t> shownContextID_; // what the reactions last saw
+    std::optional<ReturnTarget> returnTarget_;
     std::set<std::int64_t> expandedSessions_;
     std::set<UsageListID> expandedUsageLists_;
     bool didCopy_ = false;
