@@ -12,19 +12,22 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 34> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
     { "arrow.merge", "arrow.merge.svg" },
+    { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
+    { "bolt.fill", "bolt.fill.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
     { "chart.bar.fill", "chart.bar.fill.svg" },
     { "checkmark", "checkmark.svg" },
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
+    { "cpu.fill", "cpu.fill.svg" },
     { "doc.on.doc", "doc.on.doc.svg" },
     { "ellipsis", "ellipsis.svg" },
     { "exclamationmark.triangle", "exclamationmark.triangle.svg" },
@@ -33,18 +36,27 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> table { 
     { "flag.slash", "flag.slash.svg" },
     { "folder.fill", "folder.fill.svg" },
     { "gearshape", "gearshape.svg" },
+    { "gearshape.fill", "gearshape.fill.svg" },
     { "globe", "globe.svg" },
+    { "hand.raised.fill", "hand.raised.fill.svg" },
+    { "keyboard.fill", "keyboard.fill.svg" },
+    { "menubar.rectangle", "menubar.rectangle.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
+    { "person.fill", "person.fill.svg" },
     { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
+    { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
+    { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
+    { "record.circle", "record.circle.svg" },
     { "sparkles", "sparkles.svg" },
     { "stop.fill", "stop.fill.svg" },
     { "terminal", "terminal.svg" },
     { "trash", "trash.svg" },
+    { "water.waves", "water.waves.svg" },
     { "waveform.path.ecg", "waveform.path.ecg.svg" },
     { "xmark", "xmark.svg" },
 } };
@@ -81,14 +93,19 @@ QImage SymbolIcons::image(std::string_view symbol, int side, const QColor& ink)
         return {};
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
+    draw(renderer, image, QRectF(0, 0, side, side), ink);
+    return image;
+}
+
+void SymbolIcons::draw(QSvgRenderer& symbol, QImage& target, const QRectF& rect, const QColor& ink)
+{
+    QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    renderer.render(&painter, QRectF(0, 0, side, side));
+    symbol.setAspectRatioMode(Qt::KeepAspectRatio);
+    symbol.render(&painter, rect);
     // Keep the drawn shape, take the colour from the ink.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), ink);
-    return image;
+    painter.fillRect(target.rect(), ink);
 }
 
 } // namespace quorvel

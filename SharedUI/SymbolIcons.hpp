@@ -7,10 +7,13 @@
 #include <QColor>
 #include <QImage>
 
+class QRectF;
+class QSvgRenderer;
+
 namespace quorvel {
 
 // The symbols of the views ("play.fill", "globe", ...), drawn from the SVGs in share/icons and
-// tinted with an ink colour. Main thread only.
+// tinted with an ink colour. The folder is set once at start; drawing may run on any thread.
 class SymbolIcons {
 public:
     SymbolIcons() = delete;
@@ -22,6 +25,8 @@ public:
     // The symbol in `ink`, fitted into a square of `side` pixels; a null image when the symbol is
     // unknown or its file cannot be read.
     static QImage image(std::string_view symbol, int side, const QColor& ink);
+    // Draws a loaded symbol into `rect` of a transparent `target`, in `ink`.
+    static void draw(QSvgRenderer& symbol, QImage& target, const QRectF& rect, const QColor& ink);
 };
 
 } // namespace quorvel

@@ -30,6 +30,11 @@ double ContextMonitorColumnFit::fittedWidth(
     return width;
 }
 
+bool ContextMonitorColumnFit::isDrag(double widthChange, double move)
+{
+    return std::abs(widthChange) >= 3 || std::abs(move) >= 3;
+}
+
 std::optional<Rect> ContextMonitorCornerLine::frame(
     std::optional<Rect> corner, bool cornerHidden, bool legacyScrollers, double clipMaxX)
 {

@@ -22,6 +22,10 @@ std::optional<std::size_t> column(double x, std::span<const double> dividers);
 // maximum.
 double fittedWidth(std::span<const double> contentWidths, double headerWidth, double minWidth, double maxWidth);
 
+// Whether a double click on a divider turned into a resize: the column's width or the pointer
+// moved by 3 points or more either way.
+bool isDrag(double widthChange, double move);
+
 } // namespace ContextMonitorColumnFit
 
 namespace ContextMonitorCornerLine {

@@ -132,7 +132,15 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     // The settings window is made, hidden, a second after launch, so that its first opening is
     // immediate.
     registerAppSettingsPages(SettingsPages::shared());
-    QTimer::singleShot(std::chrono::seconds(1), activationObserver_.get(), [this] { settingsWindow(); });
+    QTimer::singleShot(std::chrono::seconds(1), activationObserver_.get(), [this] {
+        boost::asio::co_spawn(
+            MainExecutor::get(),
+            [this]() -> boost::asio::awaitable<void> {
+                co_await SettingsWindow::prewarmTiles(AppChannel::serverURL().has_value());
+                settingsWindow();
+            },
+            boost::asio::detached);
+    });
 
     if (const auto contextID = LaunchArguments::showContext(arguments))
         selection_.select(*contextID);

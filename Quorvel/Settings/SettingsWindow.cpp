@@ -1,19 +1,25 @@
 #include "Quorvel/Settings/SettingsWindow.hpp"
 
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Settings/SettingsIconRenderer.hpp"
+#include "Quorvel/Settings/SettingsIconTile.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -23,30 +29,53 @@ constexpr int tileSide = 20;
 constexpr int sectionGap = 10;
 constexpr int tabRole = Qt::UserRole;
 
-// A tab's tile: a rounded square in the tab's colour with its symbol in white.
-QIcon tabTile(SettingsTab tab, double scale)
-{
-    const int side = static_cast<int>(tileSide * scale);
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(0, 0, tileSide, tileSide), tileSide * 0.25, tileSide * 0.25);
-    painter.fillPath(shape, QtTheme::color(SystemColors::color(SettingsTabs::tint(tab))));
-    const QImage glyph = SymbolIcons::image(SettingsTabs::symbol(tab), static_cast<int>(tileSide * 0.7 * scale), Qt::white);
-    if (!glyph.isNull()) {
-        const double inset = tileSide * 0.15;
-        painter.drawImage(QRectF(inset, inset, tileSide * 0.7, tileSide * 0.7), glyph);
+constexpr int tileRole = Qt::UserRole + 1;
+constexpr int rowHeight = 28;
+constexpr int rowInset = 10; // between the sidebar's edges and a row's highlight
+constexpr int tileLeading = 8; // inside the highlight
+constexpr int titleGap = 8;
+
+// Draws a tab's row as a sidebar does: the tile, the title, and a rounded highlight inset from the
+// sidebar's edges on the selected row. The tile's shadow may reach beyond the tile's frame.
+class SidebarDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!(index.flags() & Qt::ItemIsSelectable))
+            return QStyledItemDelegate::sizeHint(option, index);
+        return { SettingsWindow::sidebarWidth, rowHeight };
     }
-    // The tile keeps its colour on the selected row.
-    QIcon icon;
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Selected);
-    return icon;
-}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!(index.flags() & Qt::ItemIsSelectable))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(option.rect).adjusted(rowInset, 1, -rowInset, -1);
+        const bool isSelected = option.state & QStyle::State_Selected;
+        if (isSelected) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QtTheme::color(ColorToken::accent));
+            painter->drawRoundedRect(row, 6, 6);
+        }
+        const QImage tile = index.data(tileRole).value<QImage>();
+        const double tileTop = std::round(row.center().y() - tileSide / 2.0);
+        if (!tile.isNull()) {
+            const double overhang = (tile.width() / tile.devicePixelRatio() - tileSide) / 2;
+            painter->drawImage(QPointF(row.left() + tileLeading - overhang, tileTop - overhang), tile);
+        }
+        const QRectF title(row.left() + tileLeading + tileSide + titleGap, row.top(),
+            row.width() - tileLeading - tileSide - titleGap - tileLeading, row.height());
+        painter->setFont(option.font);
+        painter->setPen(QtTheme::color(isSelected ? ColorToken::onAccent : ColorToken::label));
+        const QString text = QFontMetricsF(option.font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, title.width());
+        painter->drawText(title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -64,7 +93,7 @@ SettingsWindow::SettingsWindow(Environment environment, QWidget* parent)
     sidebar_->setFixedWidth(sidebarWidth);
     sidebar_->setFocusPolicy(Qt::NoFocus);
     sidebar_->setFrameShape(QFrame::NoFrame);
-    sidebar_->setIconSize(QSize(tileSide, tileSide));
+    sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
     sidebar_->setFont(QtFonts::font(TextStyle::body));
     layout->addWidget(sidebar_);
     layout->addWidget(host_, 1);
@@ -84,6 +113,18 @@ SettingsWindow::SettingsWindow(Environment environment, QWidget* parent)
                 window->showTexts();
         });
     show(selection_.get());
+}
+
+boost::asio::awaitable<void> SettingsWindow::prewarmTiles(bool hasAccountServer)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 2;
+    std::vector<std::string> symbols;
+    for (const auto& section : SettingsTabs::sections(hasAccountServer)) {
+        for (const SettingsTab tab : section)
+            symbols.emplace_back(SettingsTabs::symbol(tab));
+    }
+    co_await SettingsIconRenderer::prewarm(std::move(symbols), tileSide, scale);
 }
 
 SettingsWindow::~SettingsWindow()
@@ -117,8 +158,11 @@ void SettingsWindow::fillSidebar()
         }
         first = false;
         for (const SettingsTab tab : section) {
-            auto* item = new QListWidgetItem(tabTile(tab, scale), {}, sidebar_);
+            auto* item = new QListWidgetItem(sidebar_);
             item->setData(tabRole, static_cast<int>(tab));
+            const SettingsIconTile tile(std::string(SettingsTabs::symbol(tab)),
+                QtTheme::color(SystemColors::color(SettingsTabs::tint(tab))), tileSide);
+            item->setData(tileRole, tile.image(scale));
         }
     }
     showTexts();

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <boost/asio/awaitable.hpp>
+
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/Settings/SettingsSelection.hpp"
@@ -38,6 +40,10 @@ public:
     };
 
     explicit SettingsWindow(Environment environment, QWidget* parent = nullptr);
+
+    // Renders the glyphs of every tab's tile for the main screen's scale (2 without a screen) on
+    // the worker pool, so that building the window later does not. Main thread.
+    static boost::asio::awaitable<void> prewarmTiles(bool hasAccountServer);
     ~SettingsWindow() override;
 
     SettingsSelection& selection() { return selection_; }

@@ -1,5 +1,6 @@
 #include "ContextCore/Windows/ContextMonitorLayout.hpp"
 
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -33,6 +34,15 @@ TEST(ContextMonitorLayoutTest, FittedWidths)
     EXPECT_EQ(ContextMonitorColumnFit::fittedWidth(contents, 55, 70, 60), 60);
     EXPECT_EQ(ContextMonitorColumnFit::fittedWidth({}, 55.1, 20, 400), 56);
     EXPECT_EQ(ContextMonitorColumnFit::fittedWidth({}, 10, 20, 400), 20);
+}
+
+TEST(ContextMonitorLayoutTest, ADividerDoubleClickIsADragFromThreePointsEitherWay)
+{
+    const std::vector<std::tuple<double, double, bool>> cases {
+        { 0, 0, false }, { 2.9, -2.9, false }, { 3, 0, true }, { -3, 0, true }, { 0, 3, true }, { 0, -3.5, true },
+    };
+    for (const auto& [widthChange, move, isDrag] : cases)
+        EXPECT_EQ(ContextMonitorColumnFit::isDrag(widthChange, move), isDrag) << widthChange << " " << move;
 }
 
 TEST(ContextMonitorLayoutTest, CornerLine)

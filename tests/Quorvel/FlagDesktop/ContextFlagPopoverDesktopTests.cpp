@@ -1,6 +1,5 @@
 // The flag popover on a real X display with a window manager, driven by xdotool: a click outside
 // and Escape close it without saving, Return saves the reason as typed.
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,50 +12,16 @@
 
 #include <gtest/gtest.h>
 
-#include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/Quorvel/ContextEditing/EditingFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
-#include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
-#include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel {
 namespace {
 
-// The X display with openbox, and the application on it.
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    static inline DesktopEnvironment* current = nullptr;
-
-    const test::XvfbDesktop& desktop() const { return *desktop_; }
-
-    void SetUp() override
-    {
-        desktop_ = std::make_unique<test::XvfbDesktop>();
-        setenv("DISPLAY", desktop_->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        setLocalizedStringTablesFolder(test::sourcePath("share"));
-        SymbolIcons::setFolder(test::sourcePath("share/icons"));
-        current = this;
-    }
-    void TearDown() override
-    {
-        application_.reset();
-        desktop_.reset();
-    }
-
-private:
-    int argc_ = 1;
-    char name_[32] = "QuorvelFlagDesktopTests";
-    char* argv_[2] = { name_, nullptr };
-    std::unique_ptr<test::XvfbDesktop> desktop_;
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+const auto* const desktop = test::DesktopApplication::install({});
 
 // A window with the control that opens the popover of context 1, as the inspector has it.
 class FlagPopoverDesktopTest : public test::EditingFixture {
@@ -112,7 +77,7 @@ protected:
 
     void xdotool(std::vector<std::string> arguments) const
     {
-        DesktopEnvironment::current->desktop().xdotool(std::move(arguments));
+        test::DesktopApplication::desktop().xdotool(std::move(arguments));
     }
 
     // Waits until the popover has closed and anything it started has reached the store.

@@ -1,67 +1,27 @@
 // The notes panel on a real X display with a window manager, driven by xdotool: a click elsewhere
 // in the window ends the note focus through the text-focus releaser, a click in another
 // application's window keeps it for when the window is back.
-#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
 #include <QLabel>
-#include <QMetaObject>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Quorvel/Notes/ContextNoteFocusReleaser.hpp"
 #include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteEditorWidget.hpp"
-#include "SharedUI/SymbolIcons.hpp"
 #include "SharedUI/TextFocusReleaser.hpp"
-#include "tests/support/TestPaths.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/WallClock.hpp"
-#include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel {
 namespace {
 
-// The X display with openbox, and the application on it, its main executor on Qt's loop.
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    static inline DesktopEnvironment* current = nullptr;
-
-    const test::XvfbDesktop& desktop() const { return *desktop_; }
-
-    void SetUp() override
-    {
-        desktop_ = std::make_unique<test::XvfbDesktop>();
-        setenv("DISPLAY", desktop_->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication* application = application_.get();
-        MainExecutor::bind([application](MoveOnlyFunction<void()> work) {
-            QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
-        });
-        setLocalizedStringTablesFolder(test::sourceDirectory() / "share");
-        SymbolIcons::setFolder(test::sourcePath("share/icons"));
-        current = this;
-    }
-    void TearDown() override
-    {
-        application_.reset();
-        desktop_.reset();
-    }
-
-private:
-    int argc_ = 1;
-    char name_[32] = "QuorvelNotePanelDesktopTests";
-    char* argv_[2] = { name_, nullptr };
-    std::unique_ptr<test::XvfbDesktop> desktop_;
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+const auto* const desktop = test::DesktopApplication::install({ .mainExecutorOnQtLoop = true });
 
 // A window with a label and the composer; the note focus releaser follows the panel's focus as
 // the inspector has it do.
@@ -101,7 +61,7 @@ protected:
     static void click(QWidget* widget, QPoint at)
     {
         const QPoint point = widget->mapToGlobal(at);
-        DesktopEnvironment::current->desktop().xdotool(
+        test::DesktopApplication::desktop().xdotool(
             { "mousemove", "--sync", std::to_string(point.x()), std::to_string(point.y()), "click", "1" });
     }
 
@@ -140,13 +100,13 @@ TEST_F(NotePanelDesktopTest, AClickElsewhereInTheWindowDropsTheNoteFocus)
 TEST_F(NotePanelDesktopTest, AClickInAnotherApplicationsWindowKeepsIt)
 {
     focusComposer();
-    const auto other = DesktopEnvironment::current->desktop().openXterm("OtherApp", "Other", 700, 100);
-    DesktopEnvironment::current->desktop().xdotool({ "mousemove", "--sync", "900", "200", "click", "1" });
+    const auto other = test::DesktopApplication::desktop().openXterm("OtherApp", "Other", 700, 100);
+    test::DesktopApplication::desktop().xdotool({ "mousemove", "--sync", "900", "200", "click", "1" });
     EXPECT_TRUE(waitFor([this] { return !window.isActiveWindow(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->focus(), ContextNoteField::draft);
 
-    DesktopEnvironment::current->desktop().activate(static_cast<std::uint32_t>(window.winId()));
+    test::DesktopApplication::desktop().activate(static_cast<std::uint32_t>(window.winId()));
     EXPECT_TRUE(waitFor([this] { return window.isActiveWindow() && composer->editor()->hasFocus(); }));
     EXPECT_EQ(panel->focus(), ContextNoteField::draft);
 }

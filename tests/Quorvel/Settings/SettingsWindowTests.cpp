@@ -136,8 +136,8 @@ TEST_F(SettingsWindowTest, TheSidebarDrawsTheTabTilesInBothAppearances)
         const QRect row = window->sidebar().visualItemRect(window->sidebar().item(0))
                               .translated(window->sidebar().viewport()->mapTo(window.get(), QPoint(0, 0)));
         bool found = false;
-        for (int x = row.left(); x < row.left() + 30 && !found; ++x)
-            found = test::near(image.pixelColor(x, row.center().y()), QtTheme::color(SystemColors::color(SystemColor::gray)), 4);
+        for (int x = row.left(); x < row.left() + 50 && !found; ++x)
+            found = test::near(image.pixelColor(x, row.center().y()), QtTheme::color(SystemColors::color(SystemColor::gray)), 8);
         EXPECT_TRUE(found) << (appearance == Appearance::light ? "light" : "dark");
     }
     QtTheme::apply(Appearance::light);

@@ -1,7 +1,6 @@
 // The timetable on a real X display with a window manager, driven by xdotool: right clicks open a
 // context's menu only where they should, and dragging a context's name onto another row asks for
 // a merge.
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,53 +16,19 @@
 
 #include <gtest/gtest.h>
 
-#include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/WallClock.hpp"
-#include "tests/support/XvfbDesktop.hpp"
-#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
 
-// The X display with openbox, and the application on it.
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    static inline DesktopEnvironment* current = nullptr;
-
-    const test::XvfbDesktop& desktop() const { return *desktop_; }
-
-    void SetUp() override
-    {
-        desktop_ = std::make_unique<test::XvfbDesktop>();
-        setenv("DISPLAY", desktop_->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        setLocalizedStringTablesFolder(test::sourceDirectory() / "share");
-        SymbolIcons::setFolder(test::sourcePath("share/icons"));
-        current = this;
-    }
-    void TearDown() override
-    {
-        application_.reset();
-        desktop_.reset();
-    }
-
-private:
-    int argc_ = 1;
-    char name_[32] = "QuorvelTimetableDesktopTests";
-    char* argv_[2] = { name_, nullptr };
-    std::unique_ptr<test::XvfbDesktop> desktop_;
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+const auto* const desktop = test::DesktopApplication::install({});
 
 // A day with three contexts, each working one hour in the morning, shown in a window of its own.
 class TimetableDesktopTest : public test::StoreFixture {
@@ -135,7 +100,7 @@ protected:
 
     void xdotool(std::vector<std::string> arguments) const
     {
-        DesktopEnvironment::current->desktop().xdotool(std::move(arguments));
+        test::DesktopApplication::desktop().xdotool(std::move(arguments));
     }
     void rightClick(QPoint at) const
     {

@@ -2,7 +2,6 @@
 // user works in: the panel floats above the focused window without taking the focus, its handles
 // stop at their limits, and its corner survives a restart and follows the monitors.
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -15,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
@@ -23,50 +21,13 @@
 #include "Platform/UserDefaults.hpp"
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
-#include "tests/support/XvfbDesktop.hpp"
-#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
 
-// The display with openbox, and the application on it.
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    static inline DesktopEnvironment* current = nullptr;
-
-    test::XvfbDesktop& desktop() { return *desktop_; }
-
-    void SetUp() override
-    {
-        desktop_ = std::make_unique<test::XvfbDesktop>();
-        setenv("DISPLAY", desktop_->display().c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("HOME", desktop_->home().c_str(), 1);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        QtTheme::apply(Appearance::light);
-        setLocalizedStringTablesFolder(test::sourceDirectory() / "share");
-        SymbolIcons::setFolder(test::sourcePath("share/icons"));
-        current = this;
-    }
-
-    void TearDown() override
-    {
-        application_.reset();
-        desktop_.reset();
-    }
-
-private:
-    int argc_ = 1;
-    char name_[32] = "QuorvelHelperNudgeDesktopTests";
-    char* argv_[2] = { name_, nullptr };
-    std::unique_ptr<test::XvfbDesktop> desktop_;
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+const auto* const desktop = test::DesktopApplication::install({});
 
 // Runs the application's events until the condition holds; false after 10 seconds.
 bool pump(const std::function<bool()>& condition)
@@ -91,7 +52,7 @@ std::string run(const QString& program, const QStringList& arguments)
 
 std::uint32_t activeWindow()
 {
-    return static_cast<std::uint32_t>(std::stoul(DesktopEnvironment::current->desktop().xdotool({ "getactivewindow" })));
+    return static_cast<std::uint32_t>(std::stoul(test::DesktopApplication::desktop().xdotool({ "getactivewindow" })));
 }
 
 // The client windows in stacking order, bottom first.
@@ -125,7 +86,7 @@ protected:
         UserDefaults::setStandard(nullptr);
     }
 
-    test::XvfbDesktop& desktop() { return DesktopEnvironment::current->desktop(); }
+    test::XvfbDesktop& desktop() { return test::DesktopApplication::desktop(); }
 
     void showNudge()
     {

@@ -1,0 +1,125 @@
+// The settings window and a sheet's close button on an X display of their own with openbox,
+// driven by xdotool as a user would: the window manager cannot resize the window, closing it only
+// hides it, and the close button answers Escape and clicks in its circle only.
+#include <map>
+#include <string>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "ContextStorage/AppLanguageObservation.hpp"
+#include "Quorvel/Settings/SettingsPages.hpp"
+#include "Quorvel/Settings/SettingsWindow.hpp"
+#include "SharedUI/SheetCloseButton.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+#include "tests/support/WaitUntil.hpp"
+
+namespace quorvel {
+namespace {
+
+const auto* const desktop = test::DesktopApplication::install({});
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    return test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return condition();
+    });
+}
+
+std::string xdotool(std::vector<std::string> arguments)
+{
+    return test::DesktopApplication::desktop().xdotool(std::move(arguments));
+}
+
+std::string windowID(const QWidget& window)
+{
+    return std::to_string(window.winId());
+}
+
+void clickAt(const QWidget& widget, QPoint point)
+{
+    const QPoint global = widget.mapToGlobal(point);
+    xdotool({ "mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1" });
+}
+
+class SettingsDesktopTest : public testing::Test {
+protected:
+    SettingsDesktopTest()
+    {
+        for (const SettingsTab tab : { SettingsTab::general, SettingsTab::flow }) {
+            pages.add(tab, [this, tab] {
+                ++built[tab];
+                auto page = std::make_unique<QWidget>();
+                (new QVBoxLayout(page.get()))->addWidget(new QLineEdit);
+                return page;
+            });
+        }
+        window = std::make_unique<SettingsWindow>(SettingsWindow::Environment { &pages, false,
+            [this] { return appLanguage(*settings.app).resolved(std::vector<std::string> { "en" }); }, settings.center });
+    }
+
+    test::SettingsFixture settings;
+    SettingsPages pages;
+    std::map<SettingsTab, int> built;
+    std::unique_ptr<SettingsWindow> window;
+};
+
+TEST_F(SettingsDesktopTest, OpensOnGeneralAtAFixedSizeAndReopensAsItWasClosed)
+{
+    window->open();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_EQ(window->shownTab(), SettingsTab::general);
+    EXPECT_EQ(xdotool({ "getwindowname", windowID(*window) }), "General\n");
+
+    // The window manager is told the size is fixed; a request to resize it changes nothing.
+    xdotool({ "windowsize", windowID(*window), "1200", "900" });
+    const auto resized = [&] { return window->size() != QSize(SettingsWindow::width, SettingsWindow::height); };
+    EXPECT_FALSE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return resized();
+    }, std::chrono::seconds(1)));
+    EXPECT_NE(xdotool({ "getwindowgeometry", windowID(*window) }).find("900x680"), std::string::npos);
+
+    window->selection().set(SettingsTab::flow);
+    ASSERT_TRUE(waitFor([&] { return window->shownTab() == SettingsTab::flow; }));
+    ASSERT_TRUE(waitFor([&] { return xdotool({ "getwindowname", windowID(*window) }) == "Flow\n"; }));
+    window->page(SettingsTab::flow)->findChild<QLineEdit*>()->setText("kept");
+
+    // Closed through the window manager, the window is hidden, not destroyed.
+    xdotool({ "key", "--window", windowID(*window), "alt+F4" });
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
+    window->open();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    EXPECT_EQ(window->shownTab(), SettingsTab::flow);
+    EXPECT_EQ(window->page(SettingsTab::flow)->findChild<QLineEdit*>()->text().toStdString(), "kept");
+    EXPECT_EQ(built, (std::map<SettingsTab, int> { { SettingsTab::general, 1 }, { SettingsTab::flow, 1 } }));
+}
+
+TEST(SheetCloseButtonDesktopTest, EscapeAndTheCircleCloseTheSheetButNotTheRoomAroundIt)
+{
+    QWidget sheet;
+    int closes = 0;
+    auto* button = new SheetCloseButton([&] { ++closes; }, AppLanguage::Resolved::english, &sheet);
+    sheet.resize(400, 300);
+    button->move(sheet.width() - button->width(), 0);
+    sheet.show();
+    ASSERT_TRUE(waitFor([&] { return sheet.isActiveWindow(); }));
+
+    xdotool({ "key", "Escape" });
+    ASSERT_TRUE(waitFor([&] { return closes == 1; }));
+
+    for (const QPoint room : { QPoint(4, 23), QPoint(23, 42), QPoint(14, 14) })
+        clickAt(*button, room);
+    clickAt(*button, QPoint(23, 23));
+    ASSERT_TRUE(waitFor([&] { return closes == 2; }));
+    QApplication::processEvents();
+    EXPECT_EQ(closes, 2);
+}
+
+} // namespace
+} // namespace quorvel
