@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -334,9 +332,7 @@ void ContentViewWidget::showInspector()
             return std::nullopt;
         return TextFocusReleaser::windowObject(widget->window());
     };
-    services.copyToClipboard = [](const std::string& text) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);
-    };
+    services.copyToClipboard = &ContextDetailViewWidget::copyToClipboard;
     inspector_ = ContextDetailView::make(std::move(services), std::move(inputs));
     inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.language(), environment_.shortcuts, detail_);
     placeInspector();

@@ -1,6 +1,8 @@
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -72,6 +74,11 @@ ContextDetailViewWidget::~ContextDetailViewWidget()
 {
     view_->listeners().remove(listener_);
     view_->notePanel()->listeners().remove(panelListener_);
+}
+
+void ContextDetailViewWidget::copyToClipboard(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);
 }
 
 int ContextDetailViewWidget::contentWidth() const

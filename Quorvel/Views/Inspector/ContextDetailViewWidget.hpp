@@ -29,6 +29,9 @@ public:
         const ShortcutStore* shortcuts, QWidget* parent = nullptr);
     ~ContextDetailViewWidget() override;
 
+    // Copy all's writer: the text as text/plain on the clipboard (not the selection).
+    static void copyToClipboard(const std::string& text);
+
     ContextDetailView& view() { return *view_; }
     ContextDetailHeaderWidget* header() const { return header_; }
     QScrollArea* detailArea() const { return scroll_; }
