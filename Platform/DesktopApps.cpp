@@ -68,8 +68,9 @@ std::optional<bool> booleanValue(std::string_view value)
     return std::nullopt;
 }
 
-// The [Desktop Entry] group of an application's entry; none for other types or broken files.
-std::optional<DesktopApps::Entry> readEntry(const fs::path& file, std::string id)
+} // namespace
+
+std::optional<DesktopApps::Entry> DesktopApps::readEntry(const fs::path& file, std::string id)
 {
     constexpr std::size_t maximumLines = 4096;
     std::ifstream input(file);
@@ -115,14 +116,17 @@ std::optional<DesktopApps::Entry> readEntry(const fs::path& file, std::string id
     return entry;
 }
 
-} // namespace
-
-DesktopApps DesktopApps::fromEnvironment()
+std::vector<fs::path> DesktopApps::folders()
 {
     std::vector<fs::path> folders { UserFolders::dataHome() / "applications" };
     for (const fs::path& data : UserFolders::dataDirectories())
         folders.push_back(data / "applications");
-    return DesktopApps(folders);
+    return folders;
+}
+
+DesktopApps DesktopApps::fromEnvironment()
+{
+    return DesktopApps(folders());
 }
 
 DesktopApps::DesktopApps(const std::vector<fs::path>& folders)

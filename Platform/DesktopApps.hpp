@@ -34,8 +34,13 @@ public:
         std::optional<std::string> workingDirectory; // Path
     };
 
+    // The XDG "applications" folders of the environment, earlier first.
+    static std::vector<std::filesystem::path> folders();
     // Reads the entries from the XDG folders of the environment.
     static DesktopApps fromEnvironment();
+    // The [Desktop Entry] group of the file, under the desktop-file id `id`; none for an
+    // unreadable file, an entry without a Name, or one whose Type is not Application.
+    static std::optional<Entry> readEntry(const std::filesystem::path& file, std::string id);
     // Reads the entries from the given "applications" folders, earlier first.
     explicit DesktopApps(const std::vector<std::filesystem::path>& folders);
 

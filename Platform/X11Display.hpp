@@ -47,6 +47,8 @@ public:
     bool hasFailed() const;
 
     std::optional<xcb_window_t> activeWindow() const;
+    // The process that shows the window (_NET_WM_PID, else the X resource extension's answer).
+    std::optional<std::int32_t> processID(xcb_window_t window) const;
     // _NET_CLIENT_LIST_STACKING, bottom first (else _NET_CLIENT_LIST).
     std::vector<xcb_window_t> stackedClients() const;
     // Asks the window manager to make the client window active (_NET_ACTIVE_WINDOW, as a pager
@@ -83,7 +85,6 @@ private:
         atomCount
     };
 
-    std::optional<std::int32_t> processID(xcb_window_t window) const;
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
     std::optional<std::string> text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
 

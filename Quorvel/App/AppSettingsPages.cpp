@@ -3,14 +3,22 @@
 #include <QWidget>
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Foundation/Date.hpp"
+#include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
+#include "Quorvel/Settings/LoginItemRows.hpp"
+#include "Quorvel/Settings/RecordingSettingsPage.hpp"
+#include "Quorvel/Settings/RecordingSettingsWidget.hpp"
+#include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
@@ -26,6 +34,15 @@ void registerAppSettingsPages(SettingsPages& pages)
                 [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); } }),
             NotificationCenter::shared());
     });
+    pages.add(SettingsTab::recording, [] {
+        auto launcher = HelperLauncher::shared();
+        auto page = std::make_unique<RecordingSettingsPage>(RecordingSettingsPage::Sources { UserDefaults::standard(),
+            AppChannel::sharedDefaults(), [] { seedBlockedApps(); },
+            [] { ProcessRelay::shared()->post(ProcessRelay::Command::requestPermissions); },
+            [launcher] { launcher->autoRegisterLoginItem(); }, [] { return AppChannel::resolvedLanguage(); } });
+        return std::make_unique<RecordingSettingsWidget>(std::move(page),
+            LoginItemRows::make(LoginItemRows::Launcher::of(launcher), MainExecutor::get()), NotificationCenter::shared());
+    });
     pages.add(SettingsTab::flow, [] {
         auto model = std::make_shared<FlowModeSettingsPage>(FlowModeSettingsPage::Sources { UserDefaults::standard(),
             NotificationCenter::shared(), [] { return AppChannel::workSchedule(); },
@@ -33,8 +50,13 @@ void registerAppSettingsPages(SettingsPages& pages)
             [] { UsageReporter::shared()->trackClick(UsageEvent::Control::settingsWorkScheduleEdit); },
             [] { return AppChannel::calendar(); }, [] { return AppChannel::resolvedLanguage(); },
             [] { return regionalLocaleIdentifier(AppChannel::resolvedLanguage()); }, [] { return Date::now(); } });
-        // The schedule editor comes with its own page work; until then the edit button opens nothing.
-        auto widget = std::make_unique<FlowModeSettingsWidget>(*model, FlowModeSettingsWidget::EditorFactory {});
+        auto widget = std::make_unique<FlowModeSettingsWidget>(*model, [](const WorkSchedule& schedule, QWidget* parent) {
+            const auto language = AppChannel::resolvedLanguage();
+            return std::make_unique<WorkScheduleEditorSheet>(schedule,
+                WorkScheduleEditorSheet::Environment { [](const WorkSchedule& edited) { AppChannel::saveWorkSchedule(edited); },
+                    language, QLocale(QString::fromStdString(regionalLocaleIdentifier(language))) },
+                parent);
+        });
         // The model lives as long as its widget: the connection, and the model with it, goes when
         // the widget is destroyed, after the widget has let go of the model.
         QObject::connect(widget.get(), &QObject::destroyed, [model] { (void)model; });

@@ -1,10 +1,9 @@
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 
-#include <algorithm>
-
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Settings/StoredChoice.hpp"
 #include "SharedUI/ScheduleTexts.hpp"
 
 namespace quorvel {
@@ -53,11 +52,7 @@ std::vector<GeneralSettingsPage::Option<AppLanguage>> GeneralSettingsPage::langu
 
 int GeneralSettingsPage::returnToTodayMinutes() const
 {
-    const auto stored = sources_.standard->object(Keys::returnToTodayMinutes);
-    const auto* minutes = stored ? stored->getIf<std::int64_t>() : nullptr;
-    if (minutes && std::ranges::find(returnToTodayChoices, *minutes) != returnToTodayChoices.end())
-        return static_cast<int>(*minutes);
-    return defaultReturnToToday;
+    return storedChoice(*sources_.standard, Keys::returnToTodayMinutes, returnToTodayChoices, defaultReturnToToday);
 }
 
 void GeneralSettingsPage::chooseReturnToToday(int minutes)

@@ -16,6 +16,7 @@
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
@@ -68,8 +69,11 @@ void HelperAppDelegate::makeStatusItem()
     };
     ContextStatusItem::Actions actions {
         .openMainApp = [link = mainAppLink_] { link->openMainApp({}); },
-        // The context monitor window opens here once the program has it.
-        .showContextMonitor = {},
+        .showContextMonitor =
+            [weak] {
+                if (const auto self = weak.lock())
+                    self->monitor_->showMonitor(UsageEvent::MonitorSource::menuBar);
+            },
         .quitAll = [link = mainAppLink_] { link->quitAll(); },
         .returnToContext = [opener = opener_](const WorkEnvironment& environment) { return opener->open(environment); },
         .pauseRecording =

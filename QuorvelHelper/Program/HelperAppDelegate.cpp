@@ -29,11 +29,15 @@
 #include "Platform/SystemTimeChanges.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11DesktopProbe.hpp"
+#include "Platform/X11FocusReturn.hpp"
+#include "Platform/X11HotKey.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "Platform/X11WindowActivator.hpp"
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
 #include "QuorvelHelper/DaySummaryReporter.hpp"
 #include "QuorvelHelper/Icons/AppSiteIcon.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorHotKey.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "QuorvelHelper/Nudge/HelperNudgeWindow.hpp"
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
@@ -48,6 +52,9 @@
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
+#include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
+#include "SharedUI/ContextEditing/ContextEditServices.hpp"
+#include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
@@ -85,7 +92,7 @@ bool HelperAppDelegate::acquireInstanceLock()
 
 bool HelperAppDelegate::shouldKeepRunning() const
 {
-    return RecordingSettings::recordingEnabled()
+    return RecordingSettings::recordingEnabled() || (monitor_ && monitor_->isOpen())
         || !AppChannel::runningApplications(AppChannel::baseIdentifier(), AppChannel::mainAppURL()).here.empty();
 }
 
@@ -225,10 +232,61 @@ void HelperAppDelegate::makeServices()
             } });
     opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
     nudge_ = makeHelperNudgeWindow({ main_, clock_, center_, apps, mainAppLink_, opener_ });
+    makeContextMonitor();
     makeStatusItem();
     daySummaries_ = DaySummaryReporter::make({ AppChannel::store(), sharedModelUsageStore(), UserDefaults::standard(),
                                                  UsageReporter::shared(), clock_, [] { return AppChannel::calendar(); } },
         { clock_, main_, center_, awayEvents_ });
+}
+
+void HelperAppDelegate::makeContextMonitor()
+{
+    const std::weak_ptr<HelperAppDelegate> weak = weak_from_this();
+    std::shared_ptr<FocusReturn> focus;
+    try {
+        focus = std::make_shared<X11FocusReturn>(std::nullopt);
+    } catch (const std::exception& error) {
+        log_.notice(std::string("X 디스플레이가 없어 모니터를 닫을 때 초점을 돌려주지 않음: ") + error.what());
+    }
+    monitor_ = std::make_unique<ContextMonitorWindow>(ContextMonitorWindow::Sources {
+        .watcher = watcher_,
+        .store = AppChannel::store(),
+        .center = center_,
+        .standard = UserDefaults::standard(),
+        .catalog = ProjectCatalog::shared(),
+        .services = ContextEditServices::shared(),
+        .focus = std::move(focus),
+        .feedback = ContextEditFeedback::shared(),
+        .showContextInMainApp = [link = mainAppLink_](std::int64_t id) { link->showContextInMainApp(id); },
+        .language = [] { return AppChannel::resolvedLanguage(); },
+        .onClose =
+            [weak] {
+                if (const auto self = weak.lock())
+                    self->terminateIfIdle();
+            },
+    });
+
+    std::shared_ptr<GlobalHotKey> grab;
+    try {
+        grab = std::make_shared<X11HotKey>(std::nullopt, main_, [weak] {
+            if (const auto self = weak.lock())
+                self->hotKey_->pressed();
+        });
+    } catch (const std::exception& error) {
+        log_.notice(std::string("X 디스플레이가 없어 모니터 단축키를 등록하지 않음: ") + error.what());
+    }
+    hotKey_ = std::make_unique<ContextMonitorHotKey>(ContextMonitorHotKey::Sources {
+        .hotKey = std::move(grab),
+        .standard = UserDefaults::standard(),
+        .isOnboardingComplete = [] { return isOnboardingComplete(); },
+        .toggleMonitor =
+            [weak] {
+                if (const auto self = weak.lock())
+                    self->monitor_->toggle(UsageEvent::MonitorSource::shortcut);
+            },
+        .stateChanged =
+            [relay = relay_] { relay->postSoon(ProcessRelay::Command::helperStateChanged); },
+    });
 }
 
 void HelperAppDelegate::start()
@@ -274,7 +332,7 @@ void HelperAppDelegate::start()
           };
     watcher_->start(std::move(watcherHooks));
     deskReturn_->start();
-    // The context monitor's hot key is registered here.
+    hotKey_->registerHotKey();
     daySummaries_->checker().start();
     ruleTriggers_->start();
     updatePermissionState();
@@ -334,7 +392,12 @@ void HelperAppDelegate::registerRelayHandlers()
         onDelegate([](HelperAppDelegate& self, Payload) { self.registrar_->accountChanged(); }));
     relay_->setHandler(Command::sessionLoaded,
         onDelegate([](HelperAppDelegate& self, Payload) { self.registrar_->sessionLoaded(); }));
-    // The context monitor and its hot key add their handlers here.
+    relay_->setHandler(Command::showContextMonitor, onDelegate([](HelperAppDelegate& self, Payload) {
+        self.monitor_->showMonitor(UsageEvent::MonitorSource::mainWindow);
+    }));
+    relay_->setHandler(Command::suspendHotKey, onDelegate([](HelperAppDelegate& self, Payload) { self.hotKey_->suspend(); }));
+    relay_->setHandler(
+        Command::resumeHotKey, onDelegate([](HelperAppDelegate& self, Payload) { self.hotKey_->registerHotKey(); }));
 
     mainAppWatcher_->start();
     sharedModelConnections()->publishFailures();
@@ -348,6 +411,9 @@ void HelperAppDelegate::mainAppLaunched()
 void HelperAppDelegate::mainAppTerminated()
 {
     updatePermissionTimer();
+    // The main app quit while it recorded a shortcut: the hot key must not stay off.
+    if (hotKey_->isSuspended() && !mainAppLink_->isMainAppRunning())
+        hotKey_->registerHotKey();
     sharedModelConnections()->reload();
     RuleStore::shared()->reload();
     applySettings();
@@ -360,7 +426,10 @@ void HelperAppDelegate::applySettings()
     if (const auto language = AppChannel::resolvedLanguage(); language != language_) {
         language_ = language;
         sharedModelConnections()->publishFailures();
+        monitor_->updateTitle();
     }
+    if (!hotKey_->isSuspended() && hotKey_->savedShortcutDiffers())
+        hotKey_->registerHotKey();
     if (const bool recording = RecordingSettings::recordingEnabled(); recording != isRecording_) {
         isRecording_ = recording;
         auto change = [recorder = recorder_, recording]() -> boost::asio::awaitable<void> {

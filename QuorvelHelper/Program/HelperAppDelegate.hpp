@@ -17,6 +17,8 @@ namespace quorvel {
 class BrowserURLReader;
 class Clock;
 class ContextAnalyzer;
+class ContextMonitorHotKey;
+class ContextMonitorWindow;
 class ContextRegistrar;
 class ContextStatusItem;
 class DaySummaryReporter;
@@ -79,6 +81,7 @@ private:
     bool acquireInstanceLock();
     void makeServices();
     void makeStatusItem();
+    void makeContextMonitor();
     void registerRelayHandlers();
     void mainAppLaunched();
     void mainAppTerminated();
@@ -127,6 +130,8 @@ private:
     std::unique_ptr<ContextStatusItem> statusItem_;
     std::shared_ptr<DaySummaryReporter> daySummaries_;
     std::shared_ptr<NudgeWindow> nudge_;
+    std::unique_ptr<ContextMonitorWindow> monitor_;
+    std::unique_ptr<ContextMonitorHotKey> hotKey_;
 };
 
 } // namespace quorvel

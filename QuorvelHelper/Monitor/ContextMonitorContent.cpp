@@ -1,0 +1,327 @@
+#include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QPixmap>
+#include <QShortcut>
+#include <QStyleOptionViewItem>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "QuorvelHelper/Monitor/ClosedContextList.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
+#include "SharedUI/ContextEditing/ContextPinTexts.hpp"
+#include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
+#include "SharedUI/ContextEditing/ProjectCatalog.hpp"
+#include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
+#include "SharedUI/ContextSpentTimes.hpp"
+#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+namespace {
+
+    using Kind = ContextMonitorState::Section::Kind;
+    using Column = ContextMonitorTableModel::Column;
+
+    QString qtText(const std::string& text) { return QString::fromStdString(text); }
+
+    // Drawn in the appearance in effect now, greyed out while its action is off.
+    QIcon symbolIcon(std::string_view symbol)
+    {
+        const QPalette palette = QApplication::palette();
+        QIcon icon;
+        const QImage normal = SymbolIcons::image(symbol, 32, palette.color(QPalette::ButtonText));
+        const QImage disabled = SymbolIcons::image(symbol, 32, palette.color(QPalette::Disabled, QPalette::ButtonText));
+        if (!normal.isNull())
+            icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+        if (!disabled.isNull())
+            icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
+        return icon;
+    }
+
+    // Milliseconds to the start of the next minute.
+    int untilNextMinute()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        return static_cast<int>(60'000 - now % 60'000) + 1;
+    }
+
+} // namespace
+
+ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources& sources, QWidget* parent)
+    : QWidget(parent)
+    , sources_(sources)
+{
+    const Executor executor = sources_.services.executor;
+    auto catalog = sources_.catalog;
+    state_ = ContextMonitorState::make({ sources_.watcher, ClosedContextList::make(sources_.store, executor),
+        ContextSpentTimes::make(sources_.store, executor),
+        [catalog] { return catalog ? catalog->projects() : std::vector<ProjectRecord> {}; }, sources_.standard,
+        sources_.center, sources_.services });
+    const auto language = sources_.language;
+    model_ = new ContextMonitorTableModel({ state_, language, sources_.services.now,
+                                              [watcher = sources_.watcher] { return watcher->currentContextID(); } },
+        this);
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    newAction_ = toolbar->addAction(qtText(localizedString("newContextAction", language())));
+    pinAction_ = toolbar->addAction(QString());
+    toolbar->addSeparator();
+    closeAction_ = toolbar->addAction(qtText(localizedString("contextCloseAction", language())));
+    connect(newAction_, &QAction::triggered, this, [this] { startNewContext(); });
+    connect(pinAction_, &QAction::triggered, this, [this] { state_->pinSelectedContexts(state_->selectionPinAction()); });
+    connect(closeAction_, &QAction::triggered, this, [this] { state_->closeSelectedContexts(); });
+
+    table_ = new QTreeView(this);
+    table_->setModel(model_);
+    table_->setRootIsDecorated(false);
+    table_->setItemsExpandable(false);
+    table_->setAlternatingRowColors(true);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setUniformRowHeights(true);
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QHeaderView* header = table_->header();
+    header->setSectionsMovable(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(Column::lastActivity, Qt::DescendingOrder);
+    header->setStretchLastSection(false);
+    header->setContextMenuPolicy(Qt::PreventContextMenu);
+    const auto saved = ContextMonitorColumns::savedWidths(*sources_.standard);
+    for (int column = 0; column < Column::count; ++column) {
+        const auto width = saved.find(std::string(ContextMonitorColumns::names[column]));
+        const auto limits = ContextMonitorColumns::limits(column);
+        const double wanted = width == saved.end() ? ContextMonitorColumns::startWidths[column] : width->second;
+        header->resizeSection(column, static_cast<int>(std::clamp(wanted, limits.minimum, limits.maximum)));
+    }
+    header->setSectionResizeMode(Column::returnColumn, QHeaderView::Fixed);
+    connect(header, &QHeaderView::sectionResized, this, [this] { saveColumnWidths(); });
+    new ContextMonitorColumnFitter(
+        *table_, [this](int column) { return contentWidths(column); }, &ContextMonitorColumns::limits);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { headerClicked(column); });
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChangedInView(); });
+    connect(table_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        switch (model_->headerKind(index).value_or(Kind::showMore)) {
+        case Kind::productive:
+            state_->toggleGroup(ContextProductivity::productive);
+            break;
+        case Kind::unproductive:
+            state_->toggleGroup(ContextProductivity::unproductive);
+            break;
+        case Kind::closed:
+            state_->toggleClosedGroup();
+            break;
+        case Kind::showMore:
+            if (model_->headerKind(index))
+                state_->showMoreClosed();
+            break;
+        }
+    });
+    connect(table_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { activated(index); });
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        const auto items = state_->menuItems(state_->selection());
+        if (items.empty())
+            return;
+        QMenu menu(this);
+        const auto ids = state_->selection();
+        for (const auto& item : items) {
+            if (const auto pin = item.pinAction()) {
+                auto* action = menu.addAction(qtText(contextPinActionTitle(*pin == PinAction::unpin, sources_.language())));
+                connect(action, &QAction::triggered, this, [this, pin, ids] {
+                    sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorMenuPin });
+                    state_->applyPinAction(*pin, ids);
+                });
+            } else {
+                auto* action = menu.addAction(qtText(localizedString("contextReopenAction", sources_.language())));
+                connect(action, &QAction::triggered, this, [this, ids] {
+                    sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorMenuReopen });
+                    state_->reopenContexts(ids);
+                });
+            }
+        }
+        menu.exec(table_->viewport()->mapToGlobal(point));
+    });
+
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(table_, 1);
+    if (sources_.feedback)
+        layout->addWidget(new ContextEditNoticeWidget(sources_.feedback, sources_.language, this));
+
+    state_->onChange().add([this] { reload(); });
+    minute_.setSingleShot(true);
+    connect(&minute_, &QTimer::timeout, this, [this] {
+        state_->minuteTick();
+        minute_.start(untilNextMinute());
+    });
+    minute_.start(untilNextMinute());
+    state_->minuteTick();
+}
+
+ContextMonitorContent::~ContextMonitorContent()
+{
+    if (newContextSheet_)
+        newContextSheet_->close();
+}
+
+void ContextMonitorContent::reload()
+{
+    if (isSyncingSelection_) {
+        updateActions(); // the view's own selection: nothing else to redraw
+        return;
+    }
+    isSyncingSelection_ = true;
+    model_->reload();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        table_->setFirstColumnSpanned(row, {}, true);
+        table_->setExpanded(model_->index(row, 0), true);
+    }
+    QItemSelection selected;
+    for (const std::int64_t id : state_->selection())
+        if (const QModelIndex index = model_->indexOf(id); index.isValid())
+            selected.select(index, index.siblingAtColumn(Column::count - 1));
+    table_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
+    isSyncingSelection_ = false;
+    updateActions();
+}
+
+void ContextMonitorContent::saveColumnWidths()
+{
+    std::map<std::string, double> widths;
+    for (int column = 0; column < Column::count; ++column)
+        widths.emplace(ContextMonitorColumns::names[column], table_->header()->sectionSize(column));
+    try {
+        ContextMonitorColumns::saveWidths(*sources_.standard, widths);
+    } catch (const std::exception&) {
+        // The widths are a convenience; the next change tries again.
+    }
+}
+
+std::vector<double> ContextMonitorContent::contentWidths(int column) const
+{
+    std::vector<double> widths;
+    QStyleOptionViewItem option;
+    option.initFrom(table_->viewport());
+    option.font = table_->font();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    for (int section = 0; section < model_->rowCount(); ++section) {
+        const QModelIndex parent = model_->index(section, 0);
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex index = model_->index(row, column, parent);
+            const double indent = column == 0 ? table_->indentation() : 0;
+            widths.push_back(table_->itemDelegateForIndex(index)->sizeHint(option, index).width() + indent);
+        }
+    }
+    return widths;
+}
+
+void ContextMonitorContent::selectionChangedInView()
+{
+    if (isSyncingSelection_)
+        return;
+    std::set<std::int64_t> ids;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        if (const auto id = model_->contextID(index))
+            ids.insert(*id);
+    isSyncingSelection_ = true;
+    state_->setSelection(std::move(ids));
+    isSyncingSelection_ = false;
+}
+
+void ContextMonitorContent::headerClicked(int column)
+{
+    const auto key = ContextMonitorTableModel::sortKey(column);
+    auto order = state_->sortOrder();
+    if (key)
+        state_->setSortOrder({ !order.empty() && order.front().key == *key ? ContextMonitorSort { *key, !order.front().ascending }
+                                                                          : ContextMonitorSort::firstClick(*key) });
+    // The header flips its indicator on any click; it shows the state's order instead.
+    const ContextMonitorSort current = state_->sortOrder().front();
+    for (int section = 0; section < Column::count; ++section)
+        if (ContextMonitorTableModel::sortKey(section) == current.key)
+            table_->header()->setSortIndicator(section, current.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void ContextMonitorContent::activated(const QModelIndex& index)
+{
+    if (index.column() == Column::returnColumn)
+        return;
+    const auto id = model_->contextID(index);
+    if (!id)
+        return;
+    const auto target = state_->detailTarget({ *id });
+    if (!target || !sources_.showContextInMainApp)
+        return;
+    sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorShowDetail });
+    sources_.showContextInMainApp(*target);
+}
+
+void ContextMonitorContent::updateActions()
+{
+    const auto language = sources_.language();
+    const PinAction pin = state_->selectionPinAction();
+    const bool unpin = pin == PinAction::unpin;
+    newAction_->setIcon(symbolIcon("plus"));
+    closeAction_->setIcon(symbolIcon("checkmark"));
+    pinAction_->setIcon(symbolIcon(unpin ? "pin.slash" : "pin"));
+    pinAction_->setText(qtText(contextPinActionTitle(unpin, language)));
+    pinAction_->setEnabled(pin != PinAction::unavailable);
+    closeAction_->setEnabled(!state_->selectedOpenIDs().empty());
+}
+
+void ContextMonitorContent::startNewContext()
+{
+    sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorAdd });
+    if (newContextSheet_ || !sources_.catalog)
+        return;
+    state_->setAddingContext(true);
+    auto dismiss = [weak = QPointer<ContextMonitorContent>(this)] {
+        if (weak && weak->newContextSheet_)
+            weak->newContextSheet_->close();
+    };
+    newContext_ = std::make_unique<StoreNewContextSheet>(sources_.catalog, sources_.services, [] {}, dismiss, sources_.language());
+    auto* sheet = new NewContextSheetWidget(newContext_->sheet(), window());
+    connect(sheet, &QDialog::finished, this, [this] {
+        newContextSheet_ = nullptr;
+        state_->setAddingContext(false);
+    });
+    newContextSheet_ = sheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+} // namespace quorvel

@@ -1,0 +1,130 @@
+#include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Platform/FocusReturn.hpp"
+#include "Platform/NumberPair.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
+
+namespace quorvel {
+
+ContextMonitorWindow::ContextMonitorWindow(Sources sources)
+    : QWidget(nullptr, Qt::Window)
+    , sources_(std::move(sources))
+{
+    setMinimumSize(static_cast<int>(ContextMonitorWindowFrame::minimumSize.width),
+        static_cast<int>(ContextMonitorWindowFrame::minimumSize.height));
+    resize(static_cast<int>(ContextMonitorWindowFrame::defaultSize.width),
+        static_cast<int>(ContextMonitorWindowFrame::defaultSize.height));
+    updateTitle();
+    // A resize has ended once half a second passes without another.
+    resizeEnd_.setSingleShot(true);
+    resizeEnd_.setInterval(500);
+    connect(&resizeEnd_, &QTimer::timeout, this, [this] { saveSize(); });
+}
+
+ContextMonitorWindow::~ContextMonitorWindow() = default;
+
+bool ContextMonitorWindow::isOpen() const
+{
+    return content_ != nullptr;
+}
+
+ContextMonitorContent* ContextMonitorWindow::content() const
+{
+    return content_;
+}
+
+void ContextMonitorWindow::updateTitle()
+{
+    setWindowTitle(QString::fromStdString(localizedString("contextMonitorTitle", sources_.language())));
+}
+
+void ContextMonitorWindow::showMonitor(UsageEvent::MonitorSource source)
+{
+    if (!content_) {
+        sources_.services.track(UsageEvent::ContextMonitorOpened { source });
+        // The window the user works in now gets the keyboard back when the monitor closes.
+        returnWindow_ = sources_.focus ? sources_.focus->foreignActiveWindow() : std::nullopt;
+        content_ = new ContextMonitorContent(sources_, this);
+        auto* layout = this->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(this);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(content_);
+        restoreFrame();
+        resizeEnd_.stop(); // placing the window is no resize of the user's
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void ContextMonitorWindow::toggle(UsageEvent::MonitorSource source)
+{
+    const bool looksAtIt = content_ && isActiveWindow() && !QApplication::activeModalWidget();
+    if (looksAtIt)
+        close();
+    else
+        showMonitor(source);
+}
+
+void ContextMonitorWindow::restoreFrame()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const auto frame = ContextMonitorWindowFrame::frame(NumberPair::get(*sources_.standard, sizeKey),
+        { double(available.x()), double(available.y()), double(available.width()), double(available.height()) });
+    setGeometry(static_cast<int>(frame.x), static_cast<int>(frame.y), static_cast<int>(frame.width),
+        static_cast<int>(frame.height));
+}
+
+void ContextMonitorWindow::saveSize()
+{
+    if (isFullScreen() || !content_)
+        return;
+    try {
+        NumberPair::set(*sources_.standard, sizeKey, width(), height());
+    } catch (const std::exception&) {
+        // The size is a convenience; the next resize tries again.
+    }
+}
+
+void ContextMonitorWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (content_ && isVisible())
+        resizeEnd_.start();
+}
+
+void ContextMonitorWindow::closeEvent(QCloseEvent* event)
+{
+    resizeEnd_.stop();
+    saveSize();
+    if (returnWindow_ && sources_.focus && sources_.focus->isOwnWindowActive())
+        sources_.focus->activate(*returnWindow_);
+    if (content_)
+        content_->deleteLater();
+    content_ = nullptr;
+    QWidget::closeEvent(event);
+    if (sources_.onClose)
+        QTimer::singleShot(0, this, [this] {
+            if (sources_.onClose)
+                sources_.onClose();
+        });
+}
+
+} // namespace quorvel

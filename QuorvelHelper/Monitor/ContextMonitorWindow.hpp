@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "AppSupport/UsageEvent.hpp"
+#include "ContextCore/Records/ProjectRecord.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "SharedUI/ContextEditing/ContextEditServices.hpp"
+
+namespace quorvel {
+
+class ContextEditFeedback;
+class ContextMonitorContent;
+class ContextStore;
+class FocusReturn;
+class NotificationCenter;
+class OpenContextWatcher;
+class ProjectCatalog;
+class UserDefaults;
+
+// The helper's one context monitor window. It is made once and kept; its content is built at
+// each opening and dropped at each closing, so selection and sort order start afresh. It opens
+// centred on the primary screen at the saved size, saves its size half a second after a resize
+// ends and when it closes, and on closing hands the keyboard back to the window the user was in.
+class ContextMonitorWindow final : public QWidget {
+public:
+    static constexpr const char* sizeKey = "contextMonitorSize";
+
+    struct Sources {
+        std::shared_ptr<OpenContextWatcher> watcher;
+        std::shared_ptr<ContextStore> store; // none when the program could not open it
+        std::shared_ptr<NotificationCenter> center;
+        std::shared_ptr<UserDefaults> standard;
+        std::shared_ptr<ProjectCatalog> catalog;
+        ContextEditServices services; // the store, the usage reporter (every event goes there), ...
+        std::shared_ptr<FocusReturn> focus; // none without a window system to ask
+        std::shared_ptr<ContextEditFeedback> feedback; // failed edits, shown in a line under the table
+        std::function<void(std::int64_t)> showContextInMainApp;
+        std::function<AppLanguage::Resolved()> language;
+        std::function<void()> onClose; // after every close, once the close has returned
+    };
+
+    explicit ContextMonitorWindow(Sources sources);
+    ~ContextMonitorWindow() override;
+
+    // Opens the monitor (recording how it was opened) or brings it forward.
+    void showMonitor(UsageEvent::MonitorSource source);
+    // Closes the monitor while the user looks at it, else shows it.
+    void toggle(UsageEvent::MonitorSource source);
+    bool isOpen() const;
+    // The content while open; none while closed.
+    ContextMonitorContent* content() const;
+    void updateTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void restoreFrame();
+    void saveSize();
+
+    Sources sources_;
+    QPointer<ContextMonitorContent> content_;
+    std::optional<std::uint32_t> returnWindow_;
+    QTimer resizeEnd_;
+};
+
+} // namespace quorvel

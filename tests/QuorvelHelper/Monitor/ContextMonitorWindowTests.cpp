@@ -1,0 +1,210 @@
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTreeView>
+
+#include "AppSupport/CoalescedWork.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/VirtualClock.hpp"
+#include "Platform/FocusReturn.hpp"
+#include "Platform/NumberPair.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
+#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+
+namespace quorvel {
+namespace {
+
+using Kind = ContextMonitorState::Section::Kind;
+
+// The window the user worked in, as the window system would tell.
+class RecordingFocus final : public FocusReturn {
+public:
+    std::optional<std::uint32_t> foreignActiveWindow() override { return foreign; }
+    bool isOwnWindowActive() override { return ownActive; }
+    bool activate(std::uint32_t window) override
+    {
+        activated.push_back(window);
+        return true;
+    }
+
+    std::optional<std::uint32_t> foreign = 42;
+    bool ownActive = true;
+    std::vector<std::uint32_t> activated;
+};
+
+class ContextMonitorWindowTest : public test::StoreFixture {
+protected:
+    ContextMonitorWindowTest()
+    {
+        now = Date(1'700'049'600);
+        insertContext({ .id = 1, .name = "Quarterly report", .lastActivityAt = now.secondsSince1970() - 30,
+            .pinned = true, .about = "Numbers for the board" });
+        insertContext({ .id = 2, .productivity = "unproductive", .name = "News",
+            .lastActivityAt = now.secondsSince1970() - 300 });
+        insertContext({ .id = 3, .name = "Release notes", .lastActivityAt = now.secondsSince1970() - 60 });
+        insertContext({ .id = 8, .name = "Tax forms", .status = "closed", .lastActivityAt = 1'699'000'000 });
+        watcher->requestRefresh();
+        EXPECT_TRUE(test::runMainExecutorUntil([this] { return !watcher->isReloading(); }));
+    }
+    ~ContextMonitorWindowTest() override { QtTheme::apply(Appearance::light); }
+
+    void settle()
+    {
+        EXPECT_TRUE(test::runMainExecutorUntil([this] {
+            QApplication::processEvents();
+            return window.content() && window.content()->model().rowCount() >= 3;
+        }));
+    }
+
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>(Date(1'700'049'600));
+    std::shared_ptr<OpenContextWatcher> watcher = OpenContextWatcher::make(
+        { store, center, settings, clock, [] { return AppCalendar("en_US", "UTC"); }, {} }, MainExecutor::get());
+    std::shared_ptr<RecordingFocus> focus = std::make_shared<RecordingFocus>();
+    std::vector<UsageEvent> events;
+    int closes = 0;
+    AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    ContextMonitorWindow window { { watcher, store, center, settings, nullptr,
+        { .store = [this] { return store; },
+            .track = [this](UsageEvent event) { events.push_back(std::move(event)); },
+            .executor = MainExecutor::get(),
+            .now = [this] { return now; },
+            .fail = {} },
+        focus, nullptr, {}, [this] { return language; }, [this] { ++closes; } } };
+};
+
+TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
+{
+    window.showMonitor(UsageEvent::MonitorSource::mainWindow);
+    const ContextMonitorContent* first = window.content();
+    window.showMonitor(UsageEvent::MonitorSource::menuBar); // only brought forward
+    EXPECT_EQ(window.content(), first);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], UsageEvent(UsageEvent::ContextMonitorOpened { UsageEvent::MonitorSource::mainWindow }));
+    settle();
+
+    window.close();
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(focus->activated, std::vector<std::uint32_t> { 42 });
+    EXPECT_TRUE(NumberPair::get(*settings, ContextMonitorWindow::sizeKey));
+    ASSERT_TRUE(test::runMainExecutorUntil([this] {
+        QApplication::processEvents();
+        return closes == 1;
+    }));
+
+    // Closed while another program had the keyboard: it stays there.
+    focus->ownActive = false;
+    window.showMonitor(UsageEvent::MonitorSource::shortcut);
+    EXPECT_NE(window.content(), nullptr);
+    EXPECT_EQ(events.size(), 2u);
+    window.close();
+    EXPECT_EQ(focus->activated.size(), 1u);
+}
+
+TEST_F(ContextMonitorWindowTest, OpensAtTheSavedSizeWithinTheLimits)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::vector<std::pair<std::pair<double, double>, QSize>> cases {
+        { { 500, 300 }, QSize(720, 440) },
+        { { 3000, 2000 }, available.size() },
+    };
+    for (const auto& [saved, size] : cases) {
+        NumberPair::set(*settings, ContextMonitorWindow::sizeKey, saved.first, saved.second);
+        window.showMonitor(UsageEvent::MonitorSource::menuBar);
+        EXPECT_EQ(window.size(), size) << saved.first;
+        const QPoint offCentre = window.geometry().center() - available.center();
+        EXPECT_LE(offCentre.manhattanLength(), 4) << saved.first; // frame margins of the platform aside
+        window.close();
+    }
+}
+
+TEST_F(ContextMonitorWindowTest, ColumnWidthsAreKeptAndUnreadableOnesIgnored)
+{
+    settings->set(ContextMonitorColumns::settingsKey, Bytes { 'x', '{' });
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    QHeaderView* header = window.content()->table().header();
+    EXPECT_EQ(header->sectionSize(ContextMonitorTableModel::doing), 160);
+
+    header->resizeSection(ContextMonitorTableModel::doing, 240);
+    const auto saved = ContextMonitorColumns::savedWidths(*settings);
+    EXPECT_EQ(saved.at("doing"), 240);
+    EXPECT_EQ(saved.at("name"), 200);
+    window.close();
+
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    EXPECT_EQ(window.content()->table().header()->sectionSize(ContextMonitorTableModel::doing), 240);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointerMoved)
+{
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QHeaderView* header = window.content()->table().header();
+    const int doing = ContextMonitorTableModel::doing;
+    const auto send = [header](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+        const QPointF at(x, header->height() / 2.0);
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &event);
+    };
+    const auto doubleClickDivider = [&](double move) {
+        header->resizeSection(doing, 400);
+        const double divider = header->sectionViewportPosition(doing) + 400;
+        send(QEvent::MouseButtonDblClick, divider - 1, Qt::LeftButton);
+        send(QEvent::MouseMove, divider - 1 + move, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, divider - 1 + move, Qt::NoButton);
+        return header->sectionSize(doing);
+    };
+
+    const int fitted = doubleClickDivider(0);
+    EXPECT_LT(fitted, 400); // "Numbers for the board" needs far less
+    EXPECT_GE(fitted, 120); // the column's minimum
+    EXPECT_EQ(doubleClickDivider(2), fitted);
+    EXPECT_EQ(doubleClickDivider(3), 400); // a drag fits nothing
+
+    // A double click away from any divider changes nothing.
+    header->resizeSection(doing, 400);
+    send(QEvent::MouseButtonDblClick, header->sectionViewportPosition(doing) + 200, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, header->sectionViewportPosition(doing) + 200, Qt::NoButton);
+    EXPECT_EQ(header->sectionSize(doing), 400);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
+{
+    for (const auto& [appearance, chosen, name] :
+        { std::tuple { Appearance::light, AppLanguage::Resolved::english, "light" },
+            std::tuple { Appearance::dark, AppLanguage::Resolved::english, "dark" },
+            std::tuple { Appearance::light, AppLanguage::Resolved::korean, "korean" } }) {
+        QtTheme::apply(appearance);
+        language = chosen;
+        window.updateTitle();
+        window.showMonitor(UsageEvent::MonitorSource::menuBar);
+        settle();
+        auto& model = window.content()->model();
+        ASSERT_EQ(model.rowCount(), 3);
+        EXPECT_EQ(model.headerKind(model.index(0, 0)), Kind::productive);
+        EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
+        EXPECT_EQ(model.headerKind(model.index(2, 0)), Kind::closed);
+        EXPECT_EQ(model.rowCount(model.index(2, 0)), 0); // collapsed at every opening
+        window.grab().save(QString("/tmp/context-monitor-%1.png").arg(name));
+        window.close();
+    }
+}
+
+} // namespace
+} // namespace quorvel
