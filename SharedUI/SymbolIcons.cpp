@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 46> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 49> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
     { "arrow.merge", "arrow.merge.svg" },
