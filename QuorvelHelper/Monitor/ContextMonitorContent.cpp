@@ -32,6 +32,7 @@
 #include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
 #include "SharedUI/ContextSpentTimes.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -170,6 +171,10 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         menu.exec(table_->viewport()->mapToGlobal(point));
     });
 
+    closeKey_ = new QAction(this);
+    addAction(closeKey_);
+    connect(closeKey_, &QAction::triggered, this, [this] { state_->pressCloseKey(); });
+
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
 
@@ -300,6 +305,25 @@ void ContextMonitorContent::updateActions()
     pinAction_->setText(qtText(contextPinActionTitle(unpin, language)));
     pinAction_->setEnabled(pin != PinAction::unavailable);
     closeAction_->setEnabled(!state_->selectedOpenIDs().empty());
+    closeKey_->setEnabled(state_->isCloseKeyEnabled());
+
+    // The user's keys, none of them while the new-context sheet is up; the toolbar's close button
+    // carries none, the close key does.
+    const auto key = [this](ShortcutAction action) {
+        const auto sequence = sources_.shortcuts && !state_->isAddingContext()
+            ? sources_.shortcuts->keyboardShortcut(action)
+            : std::nullopt;
+        return sequence.value_or(QKeySequence());
+    };
+    newAction_->setShortcut(key(ShortcutAction::monitorNewContext));
+    pinAction_->setShortcut(key(ShortcutAction::monitorPin));
+    closeKey_->setShortcut(key(ShortcutAction::monitorClose));
+    const auto help = [this](const std::string& text, ShortcutAction action) {
+        return qtText(sources_.shortcuts ? sources_.shortcuts->textWithShortcut(text, action) : text);
+    };
+    newAction_->setToolTip(help(localizedString("newContextAction", language), ShortcutAction::monitorNewContext));
+    pinAction_->setToolTip(help(contextPinActionTitle(unpin, language), ShortcutAction::monitorPin));
+    closeAction_->setToolTip(help(localizedString("contextCloseAction", language), ShortcutAction::monitorClose));
 }
 
 void ContextMonitorContent::startNewContext()

@@ -48,6 +48,7 @@ private:
     QAction* newAction_ = nullptr;
     QAction* pinAction_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QAction* closeKey_ = nullptr; // closes the selected open contexts, else reopens the closed ones
     std::unique_ptr<StoreNewContextSheet> newContext_;
     QPointer<NewContextSheetWidget> newContextSheet_;
     QTimer minute_;

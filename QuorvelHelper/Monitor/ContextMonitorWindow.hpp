@@ -18,6 +18,7 @@
 namespace quorvel {
 
 class ContextEditFeedback;
+class ShortcutStore;
 class ContextMonitorContent;
 class ContextStore;
 class FocusReturn;
@@ -43,6 +44,7 @@ public:
         ContextEditServices services; // the store, the usage reporter (every event goes there), ...
         std::shared_ptr<FocusReturn> focus; // none without a window system to ask
         std::shared_ptr<ContextEditFeedback> feedback; // failed edits, shown in a line under the table
+        const ShortcutStore* shortcuts = nullptr; // the user's keys for the window's commands; none: no keys
         std::function<void(std::int64_t)> showContextInMainApp;
         std::function<AppLanguage::Resolved()> language;
         std::function<void()> onClose; // after every close, once the close has returned

@@ -58,6 +58,7 @@
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/TextFocusReleaser.hpp"
 #include "SharedUI/ThemeFollower.hpp"
 
@@ -257,6 +258,7 @@ void HelperAppDelegate::makeContextMonitor()
         .services = ContextEditServices::shared(),
         .focus = std::move(focus),
         .feedback = ContextEditFeedback::shared(),
+        .shortcuts = &ShortcutStore::shared(),
         .showContextInMainApp = [link = mainAppLink_](std::int64_t id) { link->showContextInMainApp(id); },
         .language = [] { return AppChannel::resolvedLanguage(); },
         .onClose =

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -23,6 +24,8 @@
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ShortcutStore.hpp"
+#include "ContextStorage/ContextSettings.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
@@ -78,13 +81,14 @@ protected:
     std::vector<UsageEvent> events;
     int closes = 0;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    ShortcutStore shortcuts { { settings, center } };
     ContextMonitorWindow window { { watcher, store, center, settings, nullptr,
         { .store = [this] { return store; },
             .track = [this](UsageEvent event) { events.push_back(std::move(event)); },
             .executor = MainExecutor::get(),
             .now = [this] { return now; },
             .fail = {} },
-        focus, nullptr, {}, [this] { return language; }, [this] { ++closes; } } };
+        focus, nullptr, &shortcuts, {}, [this] { return language; }, [this] { ++closes; } } };
 };
 
 TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
@@ -181,6 +185,29 @@ TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointe
     send(QEvent::MouseButtonDblClick, header->sectionViewportPosition(doing) + 200, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, header->sectionViewportPosition(doing) + 200, Qt::NoButton);
     EXPECT_EQ(header->sectionSize(doing), 400);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheUsersKeysAreOffWhileTheNewContextSheetIsUp)
+{
+    ContextSettings::saveShortcut(GlobalShortcut { 13, { GlobalShortcut::Modifiers::command } },
+        ShortcutAction::monitorClose, *settings); // W
+    shortcuts.reload();
+    const auto closeKey = shortcuts.keyboardShortcut(ShortcutAction::monitorClose);
+    ASSERT_TRUE(closeKey);
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    const auto holders = [this](const QKeySequence& key) {
+        int count = 0;
+        for (const QAction* action : window.content()->findChildren<QAction*>())
+            count += action->shortcut() == key ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(holders(*closeKey), 1); // the close key, not the toolbar's close button
+    window.content()->state().setAddingContext(true);
+    EXPECT_EQ(holders(*closeKey), 0);
+    window.content()->state().setAddingContext(false);
+    EXPECT_EQ(holders(*closeKey), 1);
     window.close();
 }
 
