@@ -80,6 +80,7 @@ void DayTreemapWidget::setView(DayTreemapView view)
     view.location = view_.location;
     view_ = std::move(view);
     layout_.reset();
+    drawnTiles_ = {};
     update();
 }
 
@@ -93,15 +94,33 @@ const DayTreemap::Layout& DayTreemapWidget::laidOut() const
     return *layout_;
 }
 
+void DayTreemapWidget::changeEvent(QEvent* event)
+{
+    // A new appearance or font draws the tiles anew.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        drawnTiles_ = {};
+    QWidget::changeEvent(event);
+}
+
 void DayTreemapWidget::paintEvent(QPaintEvent*)
 {
+    const auto& layout = laidOut();
+    const double scale = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    if (drawnTiles_.size() != pixels || drawnTiles_.devicePixelRatio() != scale) {
+        drawnTiles_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawnTiles_.setDevicePixelRatio(scale);
+        drawnTiles_.fill(Qt::transparent);
+        QPainter tiles(&drawnTiles_);
+        tiles.setRenderHint(QPainter::Antialiasing);
+        for (const auto& header : layout.headers)
+            paintLabel(tiles, header);
+        for (const auto& tile : layout.tiles)
+            paintTile(tiles, tile);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const auto& layout = laidOut();
-    for (const auto& header : layout.headers)
-        paintLabel(painter, header);
-    for (const auto& tile : layout.tiles)
-        paintTile(painter, tile);
+    painter.drawImage(QPointF(0, 0), drawnTiles_);
     if (const auto hovered = view_.hoveredTile(layout)) {
         const DayTreemapTile::Metrics metrics = DayTreemapTile::metrics(hovered->frame.size());
         QPainterPath outline;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QImage>
 #include <QWidget>
 
 #include "SharedUI/Charts/DayTreemapView.hpp"
@@ -21,6 +22,7 @@ public:
     const DayTreemap::Layout& laidOut() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -35,6 +37,8 @@ private:
     DayTreemapView view_;
     mutable std::optional<DayTreemap::Layout> layout_;
     mutable Size layoutSize_;
+    // The labels and tiles as last drawn; the pointer only moves the outline and card over them.
+    QImage drawnTiles_;
 };
 
 } // namespace quorvel

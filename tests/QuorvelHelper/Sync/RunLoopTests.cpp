@@ -242,5 +242,33 @@ TEST_F(RunLoopTest, RecordedDaysAreQueuedAsTheNewestFrameMoves)
     EXPECT_THAT(days(), ElementsAre("recorded_day 20250314", "recorded_day 20250315"));
 }
 
+TEST_F(RunLoopTest, ACheckThatFindsTheSameNewestFrameOnlyRefreshesItsTime)
+{
+    signIn();
+    keyring->failing = true; // runs refuse, so they leave the queue alone
+    registrar->start();
+    const auto ask = [&] {
+        registrar->currentContextChanged(1, at(0), false);
+        settle();
+    };
+    frame(at(-600));
+    ask();
+    ASSERT_TRUE(runUntil([&] { return queue().size() >= 2; }));
+    db->execute("DELETE FROM registration_queue");
+
+    // A minute on, the newest frame is the same: nothing is queued, but the minute starts again.
+    advance(60);
+    ask();
+    EXPECT_THAT(queue(), IsEmpty());
+    frame(at(-300));
+    advance(30);
+    ask();
+    EXPECT_THAT(queue(), IsEmpty()) << "within a minute of the refreshed check";
+    advance(30);
+    ask();
+    EXPECT_TRUE(runUntil([&] { return !queue().empty(); }));
+    EXPECT_THAT(queue(), ElementsAre("recorded_day 20250314"));
+}
+
 } // namespace
 } // namespace quorvel

@@ -4,8 +4,13 @@
 
 #include <limits>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "SharedUI/Charts/DayTreemapTile.hpp"
 #include "SharedUI/Charts/DayTreemapView.hpp"
+#include "SharedUI/Charts/DayTreemapWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {
@@ -275,6 +280,53 @@ TEST(DayTreemapView, LegendIsProductivityThenOther)
     EXPECT_EQ(items[1].swatches, std::vector { StatsLegend::Swatch::square(ColorToken::unproductiveSoft) });
     EXPECT_EQ(items[2].title, "Other");
     EXPECT_EQ(items[2].swatches, std::vector { StatsLegend::Swatch::square(ColorToken::neutralFill) });
+}
+
+} // namespace
+} // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+QImage drawn(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    return image;
+}
+
+TEST(DayTreemapWidget, TheKeptTilesFollowNewValuesAndAppearanceAndThePointerOnlyAddsTheCard)
+{
+    DayTreemapWidget widget(view({ { GroupKey::noProject(), { entry(1, 3000, true), entry(2, 600) } } }));
+    widget.resize(400, 200);
+    const QImage first = drawn(widget);
+    const auto& tiles = widget.laidOut().tiles;
+    ASSERT_EQ(tiles.size(), 2u);
+    const QPoint inFirst(static_cast<int>(tiles[0].frame.minX() + 4), static_cast<int>(tiles[0].frame.minY() + 4));
+
+    // The pointer over the second tile adds its outline and card; leaving takes them away again.
+    const QPointF over(tiles[1].frame.minX() + tiles[1].frame.width / 2, tiles[1].frame.minY() + tiles[1].frame.height / 2);
+    QMouseEvent move(QEvent::MouseMove, over, widget.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+    EXPECT_NE(drawn(widget), first);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&widget, &leave);
+    EXPECT_EQ(drawn(widget), first);
+
+    // New values draw new tiles: the first context is now productive.
+    widget.setView(view({ { GroupKey::noProject(), { entry(1, 3000), entry(2, 600) } } }));
+    EXPECT_NE(drawn(widget).pixel(inFirst), first.pixel(inFirst));
+    widget.setView(view({ { GroupKey::noProject(), { entry(1, 3000, true), entry(2, 600) } } }));
+    EXPECT_EQ(drawn(widget), first);
+
+    // A new appearance draws them in its colours.
+    QtTheme::apply(Appearance::dark);
+    QApplication::processEvents();
+    EXPECT_NE(drawn(widget).pixel(inFirst), first.pixel(inFirst));
+    QtTheme::apply(Appearance::light);
+    QApplication::processEvents();
+    EXPECT_EQ(drawn(widget), first);
 }
 
 } // namespace
