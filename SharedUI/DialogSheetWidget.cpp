@@ -1,5 +1,7 @@
 #include "SharedUI/DialogSheetWidget.hpp"
 
+#include <utility>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -41,20 +43,34 @@ DialogSheetWidget::DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget>
         content_ = content.release();
         content_->setParent(this);
     }
+    makeButtons();
+    relayout();
+}
+
+void DialogSheetWidget::makeButtons()
+{
+    for (auto* button : std::exchange(buttons_, {})) {
+        button->hide();
+        button->deleteLater(); // it may be the one whose click changed the sheet
+    }
     for (std::size_t index = 0; index < sheet_.buttons().size(); ++index) {
         auto* button = new DialogButtonWidget(sheet_.buttons()[index], this);
         connect(button, &QAbstractButton::clicked, this, [this, index] { sheet_.press(index); });
+        button->show();
         buttons_.push_back(button);
     }
-    relayout();
 }
 
 void DialogSheetWidget::setSheet(DialogSheet sheet)
 {
     sheet_ = std::move(sheet);
     title_->setText(QString::fromStdString(sheet_.title()));
-    for (std::size_t index = 0; index < buttons_.size() && index < sheet_.buttons().size(); ++index)
-        buttons_[index]->setButton(sheet_.buttons()[index]);
+    if (buttons_.size() == sheet_.buttons().size()) {
+        for (std::size_t index = 0; index < buttons_.size(); ++index)
+            buttons_[index]->setButton(sheet_.buttons()[index]);
+    } else {
+        makeButtons();
+    }
     relayout();
 }
 

@@ -27,7 +27,7 @@ public:
     const std::vector<DialogButtonWidget*>& buttons() const { return buttons_; }
 
     // Takes the sheet as it is now (a form's buttons turn on and off, its content grows an
-    // error line) and lays everything out again. The sheet keeps its buttons' number and order.
+    // error line, a stage of the dialog brings buttons of its own) and lays everything out again.
     void setSheet(DialogSheet sheet);
     // Lays the children out again (after the content changed its size).
     void relayout();
@@ -37,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void makeButtons();
+
     DialogSheet sheet_;
     QLabel* title_;
     QLabel* message_ = nullptr;

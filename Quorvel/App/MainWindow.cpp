@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/AppUpdater.hpp"
 #include "Quorvel/Views/ContextEditAlerts.hpp"
@@ -75,9 +76,10 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         addRowMenus(contentWidget_->timetableView().timetable());
         ContextEditServices services = ContextEditServices::shared();
         services.store = content->store;
-        sheets_ = std::make_unique<ContextEditSheets>(*this, ContextEditSheets::Requests { requests_->rename, content_ },
+        sheets_ = std::make_unique<ContextEditSheets>(*this,
+            ContextEditSheets::Requests { requests_->rename, content_, requests_->merge, requests_->split },
             ContextEditSheets::Sources { content->actions, std::move(services), [] { return ProjectCatalog::shared(); },
-                content->widget.language });
+                content->widget.language, [] { return MergeCandidates::shared(); }, [] { return AppChannel::calendar(); } });
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();

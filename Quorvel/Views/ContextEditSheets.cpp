@@ -43,8 +43,14 @@ ContextEditSheets::ContextEditSheets(QWidget& window, Requests requests, Sources
                 addingChanged();
         });
     }
+    if (requests_.merging)
+        mergeListener_ = requests_.merging->sheet.onChange().add([this] { mergeRequestChanged(); });
+    if (requests_.splitting)
+        splitListener_ = requests_.splitting->sheet.onChange().add([this] { splitRequestChanged(); });
     renameRequestChanged();
     addingChanged();
+    mergeRequestChanged();
+    splitRequestChanged();
 }
 
 ContextEditSheets::~ContextEditSheets()
@@ -52,8 +58,14 @@ ContextEditSheets::~ContextEditSheets()
     requests_.renaming->target.onChange().remove(renameListener_);
     if (requests_.content)
         requests_.content->listeners().remove(contentListener_);
+    if (requests_.merging)
+        requests_.merging->sheet.onChange().remove(mergeListener_);
+    if (requests_.splitting)
+        requests_.splitting->sheet.onChange().remove(splitListener_);
     delete renameSheet_;
     delete newContextSheet_;
+    delete mergeSheet_;
+    delete splitSheet_;
 }
 
 void ContextEditSheets::renameRequestChanged()
@@ -112,6 +124,64 @@ void ContextEditSheets::addingChanged()
         requests_.content->setAddingContext(false);
     });
     newContextSheet_ = widget;
+    present(*widget);
+}
+
+void ContextEditSheets::mergeRequestChanged()
+{
+    const auto& sheet = requests_.merging ? requests_.merging->sheet.get() : std::nullopt;
+    // The sheet on screen follows its request's stage; a new opening starts a fresh one.
+    if (mergeSheet_ && sheet && sheet->id == shownMergeID_) {
+        mergeSheet_->followRequest();
+        return;
+    }
+    if (QPointer<ContextMergeSheetWidget> shown = std::exchange(mergeSheet_, nullptr))
+        shown->close();
+    if (!sheet)
+        return;
+    auto* widget = new ContextMergeSheetWidget(requests_.merging,
+        { sources_.services, sources_.candidates(), sources_.catalog(), sources_.calendar(), sources_.language() },
+        &window_); // owned by the window until closed
+    QObject::connect(widget, &QDialog::finished, widget, [this, widget] {
+        if (mergeSheet_ != widget)
+            return;
+        mergeSheet_ = nullptr;
+        requests_.merging->sheet.set(std::nullopt);
+    });
+    mergeSheet_ = widget;
+    shownMergeID_ = sheet->id;
+    present(*widget);
+}
+
+void ContextEditSheets::splitRequestChanged()
+{
+    const auto& sheet = requests_.splitting ? requests_.splitting->sheet.get() : std::nullopt;
+    if (splitSheet_ && sheet && sheet->id == shownSplitID_)
+        return;
+    if (QPointer<ContextSplitSheetWidget> shown = std::exchange(splitSheet_, nullptr))
+        shown->close();
+    if (!sheet)
+        return;
+    const AppCalendar calendar = sources_.calendar();
+    const Date now = sources_.services.now();
+    const Date day = requests_.content ? requests_.content->selectedDate() : calendar.startOfDay(now);
+    auto model = ContextSplitSheet::make(*sheet,
+        { .split = ContextSplitSheet::splitting(requests_.splitting, sources_.actions, *sheet, { day, calendar, now }),
+            .cancel = [request = std::weak_ptr(requests_.splitting)] {
+                if (const auto splitting = request.lock())
+                    splitting->sheet.set(std::nullopt);
+            },
+            .executor = MainExecutor::get(),
+            .language = sources_.language() });
+    auto* widget = new ContextSplitSheetWidget(std::move(model), calendar, now, &window_); // owned by the window until closed
+    QObject::connect(widget, &QDialog::finished, widget, [this, widget] {
+        if (splitSheet_ != widget)
+            return;
+        splitSheet_ = nullptr;
+        requests_.splitting->sheet.set(std::nullopt);
+    });
+    splitSheet_ = widget;
+    shownSplitID_ = sheet->id;
     present(*widget);
 }
 
