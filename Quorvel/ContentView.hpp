@@ -17,6 +17,7 @@
 #include "Quorvel/DayContextModel.hpp"
 #include "Quorvel/MainSection.hpp"
 #include "Quorvel/ModelListeners.hpp"
+#include "Quorvel/Notes/KeptNoteTexts.hpp"
 #include "Quorvel/OpenContextTracker.hpp"
 #include "Quorvel/StatsDay.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
@@ -84,6 +85,8 @@ public:
     int nowRequest() const { return nowRequest_; }
     int followRequest() const { return followRequest_; }
     int copyRequest() const { return copyRequest_; }
+    // The inspector's unsaved note texts, per context, for the window's life.
+    const std::shared_ptr<KeptNoteTexts>& keptNoteTexts() const { return keptNoteTexts_; }
     bool isAddingContext() const { return isAddingContext_; }
     DayContextModel& dayContexts() { return *dayContexts_; }
     const DayContextModel& dayContexts() const { return *dayContexts_; }
@@ -194,6 +197,7 @@ private:
     int nowRequest_ = 0;
     int followRequest_ = 0;
     int copyRequest_ = 0;
+    std::shared_ptr<KeptNoteTexts> keptNoteTexts_ = std::make_shared<KeptNoteTexts>();
     bool isAddingContext_ = false;
     bool isEditingText_ = false;
     PendingSelections pending_;

@@ -12,10 +12,12 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 55> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 57> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
+    { "arrow.branch", "arrow.branch.svg" },
     { "arrow.down", "arrow.down.svg" },
     { "arrow.left", "arrow.left.svg" },
+    { "arrow.merge", "arrow.merge.svg" },
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },

@@ -36,6 +36,7 @@
 #include "Quorvel/ReturnToContext.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
+#include "Quorvel/Notes/ContextNoteStore.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "Quorvel/OpenContextTracker.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
@@ -281,6 +282,30 @@ MainWindow::Content AppDelegate::mainWindowContent()
         } };
     const auto trackClick = [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); };
     FlowModeState* flow = flowModeState_.get();
+    const auto inspector = [calendar, center, executor, trackClick] {
+        ContextDetailView::Environment inspector {
+            .executor = executor,
+            .clock = Runtime::shared().clock(),
+            .calendar = calendar,
+            .language = [] { return AppChannel::resolvedLanguage(); },
+            .trackClick = trackClick,
+            .actions = MainContextEditActions::shared(),
+            // Read afresh, so that an app installed since shows its return button.
+            .isInstalled =
+                [](const std::string& appID) {
+                    return ReturnToContext::isInstalled(DesktopApps::fromEnvironment(), appID);
+                },
+            .project = [](std::optional<std::int64_t> id) { return ProjectCatalog::shared()->project(id); },
+            .returnToContext =
+                [](std::int64_t contextID, bool again) {
+                    boost::asio::co_spawn(MainExecutor::get(),
+                        ReturnToContext::run(ReturnToContext::app(), contextID, again), boost::asio::detached);
+                },
+            .noteStore = ContextStoreNotes::source(&AppChannel::store),
+            .notifications = center,
+        };
+        return inspector;
+    };
     MainWindow::Menus menus {
         { [apps = std::make_shared<DesktopApps>(DesktopApps::fromEnvironment())](
               const std::string& appID) { return ReturnToContext::isInstalled(*apps, appID); },
@@ -319,7 +344,8 @@ MainWindow::Content AppDelegate::mainWindowContent()
                 } },
             [updater = updater_] { return updater->availableVersion(); },
             [updater = updater_] { updater->checkForUpdates(); }, [this] { showSettings(); },
-            [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); } },
+            [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); }, inspector, {},
+            &ShortcutStore::shared() },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
 }
 

@@ -86,6 +86,15 @@ void ContextNotePanel::edit(std::int64_t noteID)
     setFailure(std::nullopt);
 }
 
+void ContextNotePanel::resumeEditing(std::int64_t noteID, std::string text)
+{
+    if (std::ranges::find(notes_, noteID, &ContextNoteRecord::id) == notes_.end())
+        return;
+    setEditText(std::move(text));
+    setEditingNote(noteID);
+    setFailure(std::nullopt);
+}
+
 void ContextNotePanel::endEditing()
 {
     setEditingNote(std::nullopt);

@@ -88,6 +88,9 @@ public:
     void setEditText(std::string text);
     // Records the click, then edits the note from its stored text, dropping any unsaved text.
     void edit(std::int64_t noteID);
+    // Edits the note again with text the user typed earlier and did not save; no click is
+    // recorded. Nothing for a note the list does not hold.
+    void resumeEditing(std::int64_t noteID, std::string text);
     // Cancel, Escape, or the owner's word. The in-place area's focus goes with it.
     void endEditing();
     bool canSave() const;

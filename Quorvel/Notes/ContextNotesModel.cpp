@@ -68,6 +68,7 @@ boost::asio::awaitable<void> ContextNotesModel::reload()
     if (generation != generation_ || contextID_ != id)
         co_return;
     setNotes(std::move(*loaded));
+    listeners_.notify(Change::loaded);
 }
 
 void ContextNotesModel::setNotes(std::vector<ContextNoteRecord> notes)
@@ -80,9 +81,15 @@ void ContextNotesModel::setNotes(std::vector<ContextNoteRecord> notes)
 
 boost::asio::awaitable<ContextNotesModel::AddResult> ContextNotesModel::add(std::string text)
 {
-    if (!contextID_)
+    return adding(contextID_, std::move(text));
+}
+
+boost::asio::awaitable<ContextNotesModel::AddResult> ContextNotesModel::adding(
+    std::optional<std::int64_t> contextID, std::string text)
+{
+    if (!contextID)
         co_return AddResult::nothingToStore();
-    const std::int64_t id = *contextID_;
+    const std::int64_t id = *contextID;
     const auto store = environment_.store();
     if (!store)
         co_return AddResult::failed();

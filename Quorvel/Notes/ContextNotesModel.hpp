@@ -27,7 +27,11 @@ namespace quorvel {
 // list shown; choosing another context empties it at once. Confined to the main executor.
 class ContextNotesModel : public std::enable_shared_from_this<ContextNotesModel> {
 public:
-    enum class Change { notes, contextID };
+    enum class Change {
+        notes,
+        contextID,
+        loaded, // a load of the held context landed, whether or not the list changed
+    };
 
     struct Environment {
         ContextNoteStoreSource store;
@@ -79,8 +83,8 @@ public:
     // Loads the held context's notes and shows them unless a newer load started or the context
     // changed meanwhile; nothing without a context.
     boost::asio::awaitable<void> reload();
-    // Stores the text as the user's note on the held context (the store trims it and follows
-    // merges to the surviving context); a stored note records the add click and reloads.
+    // Stores the text as the user's note on the context held at the call (the store trims it and
+    // follows merges to the surviving context); a stored note records the add click and reloads.
     boost::asio::awaitable<AddResult> add(std::string text);
     // The list follows through the store's change notice.
     boost::asio::awaitable<WriteResult> update(std::int64_t id, std::string text);
@@ -92,6 +96,7 @@ public:
 private:
     explicit ContextNotesModel(Environment environment);
     void startReload();
+    boost::asio::awaitable<AddResult> adding(std::optional<std::int64_t> contextID, std::string text);
     void setNotes(std::vector<ContextNoteRecord> notes);
     template <class Write> boost::asio::awaitable<WriteResult> write(Write write);
 

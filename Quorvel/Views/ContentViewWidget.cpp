@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
@@ -12,12 +13,14 @@
 #include "Quorvel/Views/DayHeaderWidget.hpp"
 #include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
+#include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
 #include "Quorvel/Views/MonthCalendarWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
 #include "SharedUI/FlowBarWidget.hpp"
 #include "SharedUI/FlowModeState.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/TextFocusReleaser.hpp"
 
 namespace quorvel {
 namespace {
@@ -121,10 +124,13 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     showLayout();
     showWidths();
     timetable_.setSelection(content_->selection());
+    showInspector();
 }
 
 ContentViewWidget::~ContentViewWidget()
 {
+    if (inspector_)
+        inspector_->disappear();
     content_->listeners().remove(contentListener_);
     timetable_.listeners().remove(timetableListener_);
     if (flowBar_) {
@@ -147,9 +153,14 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
     case ContentView::Change::selection:
         timetable_.setSelection(content_->selection());
         showWidths();
+        showInspector();
         break;
     case ContentView::Change::layout:
         showLayout();
+        showInspector();
+        break;
+    case ContentView::Change::copyRequest:
+        showInspector();
         break;
     case ContentView::Change::widths:
         showWidths();
@@ -168,7 +179,6 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
     case ContentView::Change::statsDay:
         showStats();
         break;
-    case ContentView::Change::copyRequest:
     case ContentView::Change::addingContext:
     case ContentView::Change::editingText:
         break;
@@ -276,6 +286,7 @@ void ContentViewWidget::showWidths()
     timetable_.setNameColumnWidth(content_->shownNameColumnWidth());
     timetable_.setReservedTrailingWidth(content_->reservedTrailingWidth());
     placeFlowBar();
+    placeInspector();
 }
 
 void ContentViewWidget::resizeEvent(QResizeEvent* event)
@@ -283,6 +294,60 @@ void ContentViewWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     reportDetailWidth();
     placeFlowBar();
+    placeInspector();
+}
+
+void ContentViewWidget::showInspector()
+{
+    if (!environment_.inspector)
+        return;
+    const auto& selection = content_->selection();
+    if (!selection) {
+        // No selection, no inspector: its state goes with it.
+        if (inspector_) {
+            inspector_->disappear();
+            inspectorView_->hide();
+            inspectorView_->deleteLater(); // its close button may be running this
+            inspectorView_ = nullptr;
+            inspector_.reset();
+        }
+        return;
+    }
+    ContextDetailView::Inputs inputs { selection, content_->currentLayout(),
+        selection->kind == ContextSelection::Kind::context ? content_->selectedEnvironment() : std::nullopt,
+        content_->copyRequest() };
+    if (inspector_) {
+        inspector_->setInputs(std::move(inputs));
+        return;
+    }
+    auto services = environment_.inspector();
+    services.requests = environment_.inspectorRequests;
+    services.keptNoteTexts = content_->keptNoteTexts();
+    services.onClose = [content = std::weak_ptr<ContentView>(content_)] {
+        if (const auto view = content.lock())
+            view->setSelection(std::nullopt);
+    };
+    services.focusWindow = [widget = QPointer<QWidget>(this)]() -> std::optional<std::string> {
+        if (!widget)
+            return std::nullopt;
+        return TextFocusReleaser::windowObject(widget->window());
+    };
+    services.copyToClipboard = &ContextDetailViewWidget::copyToClipboard;
+    inspector_ = ContextDetailView::make(std::move(services), std::move(inputs));
+    inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.language(), environment_.shortcuts, detail_);
+    placeInspector();
+    inspectorView_->show();
+}
+
+void ContentViewWidget::placeInspector()
+{
+    if (!inspectorView_)
+        return;
+    const int width = static_cast<int>(content_->shownInspectorWidth());
+    const int top = header_->geometry().bottom() + 1;
+    inspectorView_->setGeometry(detail_->width() - width - inspectorMargin, top, width,
+        std::max(0, detail_->height() - top - inspectorMargin));
+    inspectorView_->raise();
 }
 
 void ContentViewWidget::showFlowBar()

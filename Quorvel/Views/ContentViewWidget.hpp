@@ -9,6 +9,7 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContentView.hpp"
+#include "Quorvel/Inspector/ContextDetailView.hpp"
 #include "Quorvel/MonthCalendar.hpp"
 #include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
@@ -17,7 +18,9 @@
 
 namespace quorvel {
 
+class ContextDetailViewWidget;
 class DayHeaderWidget;
+class ShortcutStore;
 class DayStatsWidget;
 class FlowBarWidget;
 class DayTimetableView;
@@ -41,7 +44,16 @@ public:
         std::function<void()> checkForUpdates;
         std::function<void()> showSettings;
         DayTreemapView::ProjectLookup project; // the treemap's group badges
+        // The inspector's services shared by every window (its window's own parts, the requests
+        // below, the kept note texts, the close and the clipboard, are filled in here). Without
+        // them the window shows no inspector.
+        std::function<ContextDetailView::Environment()> inspector;
+        ContextDetailView::Requests inspectorRequests;
+        const ShortcutStore* shortcuts = nullptr; // the user's shortcuts in the inspector's menu
     };
+
+    // The gap between the inspector's card and the detail column's trailing and bottom edges.
+    static constexpr int inspectorMargin = 10;
 
     static constexpr int sidebarWidth = 240;
     // What the timetable keeps clear at its bottom while the flow bar shows.
@@ -62,6 +74,9 @@ public:
     // None until the statistics section was first shown.
     DayStatsWidget* statsView() const { return statsView_; }
     DayHeaderWidget& dayHeader() { return *header_; }
+    // The inspector while the window has a selection (and inspector services).
+    ContextDetailView* inspector() const { return inspector_.get(); }
+    ContextDetailViewWidget* inspectorView() const { return inspectorView_; }
     // The statistics page's values: the loaded day and week, the settings and the clock now.
     DayStatsView statsPage() const;
 
@@ -79,6 +94,8 @@ private:
     void showFlowBar();
     void placeFlowBar();
     void showStats();
+    void showInspector();
+    void placeInspector();
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -100,6 +117,8 @@ private:
     QWidget* statsArea_ = nullptr;
     DayStatsWidget* statsView_ = nullptr;
     QTimer statsClock_; // the page's `now`, once a minute while it is shown
+    std::shared_ptr<ContextDetailView> inspector_;
+    ContextDetailViewWidget* inspectorView_ = nullptr;
 };
 
 } // namespace quorvel

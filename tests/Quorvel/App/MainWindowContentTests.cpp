@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,10 +17,14 @@
 #include <gtest/gtest.h>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/Notes/ContextNoteStore.hpp"
 #include "Quorvel/Views/ContentViewWidget.hpp"
 #include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
 #include "SharedUI/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBarWidget.hpp"
@@ -62,12 +67,28 @@ protected:
                 return inputs;
             },
             [] {}, [this] { ++settingsShown; } };
-        return { { environment(), settings, tracker, {}, {}, {} },
+        MainWindow::Content content { { environment(), settings, tracker, {}, {}, {} },
             { { calendar, language, clock, settings, nullptr }, language, {},
                 { &flow, &totals, &display, settings, clock, calendar, language, {} },
                 [this] { return updateVersion; }, [this] { ++updateChecks; }, [this] { ++settingsShown; } },
             [this] { return store; },
             std::move(menus), actions() };
+        content.widget.inspector = [this, calendar, language] {
+            return ContextDetailView::Environment {
+                .executor = context.get_executor(),
+                .clock = clock,
+                .calendar = calendar,
+                .language = language,
+                .trackClick = [this](UsageEvent::Control control) { clicks.push_back(control); },
+                .actions = actions(),
+                .isInstalled = [](const std::string&) { return false; },
+                .project = [](std::optional<std::int64_t>) { return std::optional<ProjectRecord>(); },
+                .returnToContext = [](std::int64_t, bool) {},
+                .noteStore = ContextStoreNotes::source([this] { return store; }),
+                .notifications = center,
+            };
+        };
+        return content;
     }
 
     MainContextEditActions actions()
@@ -306,6 +327,38 @@ TEST_F(MainWindowContentTest, TheSidebarEndsWithTheSettingsRowAndAnAvailableUpda
     QApplication::sendEvent(footer, &release);
     EXPECT_EQ(updateChecks, 1);
     EXPECT_EQ(settingsShown, 0);
+}
+
+TEST_F(MainWindowContentTest, TheInspectorShowsWhileSomethingIsSelectedAndCopiesOnTheWindowsCommand)
+{
+    auto& content = child<ContentViewWidget>();
+    EXPECT_EQ(content.inspectorView(), nullptr);
+    window->content()->setSelection(ContextSelection::context(1));
+    settle();
+    QApplication::processEvents();
+    ContextDetailViewWidget* inspector = content.inspectorView();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_TRUE(inspector->isVisible());
+    EXPECT_EQ(inspector->width(), static_cast<int>(window->content()->shownInspectorWidth()));
+    EXPECT_EQ(inspector->geometry().right() + 1 + ContentViewWidget::inspectorMargin, inspector->parentWidget()->width());
+    window->grab().save("/tmp/in3-main-window.png");
+
+    QApplication::clipboard()->setText("before");
+    window->content()->requestCopy();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("# Writing\n"));
+
+    // The same inspector follows another selection; the close button clears it.
+    window->content()->setSelection(ContextSelection::activity(101));
+    EXPECT_EQ(content.inspectorView(), inspector);
+    inspector->header()->closeButton()->setFocus();
+    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(11, 11), inspector->header()->closeButton()->mapToGlobal(QPointF(11, 11)),
+            Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(inspector->header()->closeButton(), &event);
+    }
+    EXPECT_EQ(window->content()->selection(), std::nullopt);
+    EXPECT_EQ(content.inspectorView(), nullptr);
+    EXPECT_EQ(clicks.back(), UsageEvent::Control::inspectorDismiss);
 }
 
 } // namespace

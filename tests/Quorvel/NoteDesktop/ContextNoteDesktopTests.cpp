@@ -7,9 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -19,6 +17,7 @@
 #include "ContextCore/Notes/ContextNoteMarkdown.hpp"
 #include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "tests/SharedUI/ClipboardProbe.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -102,17 +101,9 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
 
-// Runs xclip as another X client and gives what it read, serving the clipboard meanwhile.
 std::string clipboard(const std::string& target)
 {
-    QProcess xclip;
-    xclip.start("xclip", { "-selection", "clipboard", "-o", "-t", QString::fromStdString(target) });
-    QElapsedTimer timer;
-    timer.start();
-    while (xclip.state() != QProcess::NotRunning && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(xclip.exitStatus(), QProcess::NormalExit);
-    return xclip.readAllStandardOutput().toStdString();
+    return test::clipboardOfOtherClient(target);
 }
 
 void show(ContextNoteTextView& view, const std::string& text, std::vector<ContextNoteBlock> blocks)

@@ -1,0 +1,487 @@
+#include "Quorvel/Inspector/ContextDetailView.hpp"
+
+#include <algorithm>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"
+#include "Quorvel/ContextEditing/ContextMenuItems.hpp"
+
+namespace quorvel {
+
+std::shared_ptr<ContextDetailView> ContextDetailView::make(Environment environment, Inputs inputs)
+{
+    std::shared_ptr<ContextDetailView> view(new ContextDetailView(std::move(environment), std::move(inputs)));
+    view->appear();
+    return view;
+}
+
+ContextDetailView::ContextDetailView(Environment environment, Inputs inputs)
+    : environment_(std::move(environment))
+    , inputs_(std::move(inputs))
+    , focusReleaser_(environment_.notifications, environment_.executor)
+{
+    const auto now = [clock = environment_.clock] { return clock->now(); };
+    notesModel_ = ContextNotesModel::make({ environment_.noteStore, environment_.notifications, environment_.executor,
+        now, environment_.trackClick });
+    notePanel_ = ContextNotePanel::make(
+        { environment_.executor, now, environment_.calendar, environment_.language, environment_.trackClick });
+}
+
+ContextDetailView::~ContextDetailView()
+{
+    disappear();
+    if (environment_.requests.flag)
+        environment_.requests.flag->contextID.onChange().remove(flagRequestListener_);
+    notesModel_->listeners().remove(notesListener_);
+    notePanel_->listeners().remove(panelListener_);
+}
+
+void ContextDetailView::appear()
+{
+    const std::weak_ptr<ContextDetailView> weak = weak_from_this();
+    notesListener_ = notesModel_->listeners().add([weak](ContextNotesModel::Change change) {
+        if (const auto self = weak.lock())
+            self->notesChanged(change);
+    });
+    panelListener_ = notePanel_->listeners().add([weak](ContextNotePanel::Change change) {
+        if (const auto self = weak.lock())
+            self->panelChanged(change);
+    });
+    notePanel_->setActions({
+        [weak](std::string text) {
+            if (const auto self = weak.lock())
+                self->addNote(std::move(text));
+        },
+        [track = environment_.trackClick, notes = notesModel_](std::int64_t id, std::string text) {
+            track(UsageEvent::Control::inspectorNoteSave);
+            return notes->update(id, std::move(text));
+        },
+        [track = environment_.trackClick, notes = notesModel_](std::int64_t id) {
+            track(UsageEvent::Control::inspectorNoteDelete);
+            return notes->deleteNote(id);
+        },
+    });
+    if (environment_.requests.flag) {
+        flagRequestListener_ = environment_.requests.flag->contextID.onChange().add([weak] {
+            if (const auto self = weak.lock())
+                self->presentRequestedFlagPopover();
+        });
+    }
+    returnTarget_ = checkedReturnTarget();
+    // The reactions that also run on appearance: the notes follow the selection, and a flag
+    // request already waiting for the selected context is taken up.
+    shownContextID_ = selectedContextID();
+    selectedContextChanged();
+    presentRequestedFlagPopover();
+}
+
+void ContextDetailView::setInputs(Inputs inputs)
+{
+    const int copyRequest = inputs_.copyRequest;
+    inputs_ = std::move(inputs);
+    returnTarget_ = checkedReturnTarget();
+    listeners_.notify(Change::inputs);
+
+    const auto contextID = selectedContextID();
+    if (contextID != shownContextID_) {
+        shownContextID_ = contextID;
+        selectedContextChanged();
+        if (hoveredSession_) {
+            hoveredSession_.reset();
+            listeners_.notify(Change::hoveredSession);
+        }
+        presentRequestedFlagPopover();
+    }
+    if (inputs_.copyRequest != copyRequest)
+        copyAll(false);
+    checkFlagPopoverFits();
+}
+
+void ContextDetailView::disappear()
+{
+    if (hasDisappeared_)
+        return;
+    hasDisappeared_ = true;
+    focusReleaser_.stop();
+    if (environment_.requests.flag)
+        environment_.requests.flag->isPopoverShown.set(false);
+}
+
+// --- Derived values ---
+
+std::optional<std::int64_t> ContextDetailView::selectedContextID() const
+{
+    const auto& selection = inputs_.selection;
+    if (!selection || selection->kind != ContextSelection::Kind::context || !snapshot().contexts.contains(selection->id))
+        return std::nullopt;
+    return selection->id;
+}
+
+std::optional<ContextRecord> ContextDetailView::selectedContext() const
+{
+    const auto id = selectedContextID();
+    if (!id)
+        return std::nullopt;
+    return snapshot().contexts.at(*id);
+}
+
+std::optional<ActivityRecord> ContextDetailView::selectedActivity() const
+{
+    const auto& selection = inputs_.selection;
+    if (!selection || selection->kind != ContextSelection::Kind::activity)
+        return std::nullopt;
+    const auto& activities = snapshot().activities;
+    const auto found = std::ranges::find(activities, selection->id, &ActivityRecord::id);
+    if (found == activities.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<ContextDetailView::ReturnTarget> ContextDetailView::checkedReturnTarget() const
+{
+    const auto contextID = selectedContextID();
+    const auto& environment = inputs_.returnEnvironment;
+    if (!contextID || !environment || !environment_.isInstalled || !environment_.isInstalled(environment->bundleID))
+        return std::nullopt;
+    return ReturnTarget { *contextID, environment->bundleID };
+}
+
+std::optional<ProjectRecord> ContextDetailView::selectedProject() const
+{
+    const auto context = selectedContext();
+    if (!context || !context->projectID || !environment_.project)
+        return std::nullopt;
+    return environment_.project(context->projectID);
+}
+
+ContextDetailView::HeaderRow ContextDetailView::headerRow() const
+{
+    HeaderRow row;
+    row.returnTarget = returnTarget_;
+    row.project = selectedProject();
+    if (const auto context = selectedContext()) {
+        if (context->status == ContextStatus::open)
+            row.pin = context->isPinned;
+        row.hasMoreActions = true;
+    }
+    return row;
+}
+
+ContextDetailView::Content ContextDetailView::content() const
+{
+    if (selectedContextID())
+        return Content::context;
+    if (selectedActivity())
+        return Content::activity;
+    return Content::nothing;
+}
+
+double ContextDetailView::contentWidth(double offered, double scrollBarExtent)
+{
+    const double width = offered - 2 * contentLeadingPadding - scrollBarExtent;
+    return width > 0 ? width : 0; // NaN gives 0 too
+}
+
+// --- State ---
+
+void ContextDetailView::toggleSession(std::int64_t sessionID)
+{
+    if (!expandedSessions_.erase(sessionID))
+        expandedSessions_.insert(sessionID);
+    listeners_.notify(Change::expandedSessions);
+    checkFlagPopoverFits();
+}
+
+void ContextDetailView::toggleUsageList(UsageListID list)
+{
+    if (!expandedUsageLists_.erase(list))
+        expandedUsageLists_.insert(list);
+    listeners_.notify(Change::expandedUsageLists);
+}
+
+void ContextDetailView::setFlagPopover(std::optional<FlagPopover> popover)
+{
+    if (popover == flagPopover_)
+        return;
+    const bool wasShown = flagPopover_.has_value();
+    flagPopover_ = std::move(popover);
+    listeners_.notify(Change::flagPopover);
+    if (flagPopover_.has_value() != wasShown && environment_.requests.flag)
+        environment_.requests.flag->isPopoverShown.set(flagPopover_.has_value());
+    checkFlagPopoverFits();
+}
+
+bool ContextDetailView::flagPopoverFits() const
+{
+    if (!flagPopover_)
+        return true;
+    const auto contextID = selectedContextID();
+    if (!contextID)
+        return false;
+    const auto& anchor = flagPopover_->anchor;
+    if (const auto* subject = std::get_if<FlagPopover::ContextSubject>(&flagPopover_->subject)) {
+        if (subject->contextID != *contextID)
+            return false;
+        return anchor != FlagPopover::Anchor::contextLine || snapshot().contextFlags.contains(*contextID);
+    }
+    const auto& subject = std::get<FlagPopover::SessionSubject>(flagPopover_->subject);
+    const auto session = snapshot().sessions.find(subject.id);
+    if (subject.contextID != *contextID || session == snapshot().sessions.end()
+        || session->second.contextID != *contextID || session->second.start != subject.start)
+        return false;
+    return anchor != FlagPopover::Anchor::sessionLine
+        || (snapshot().sessionFlags.contains(subject.id) && expandedSessions_.contains(subject.id));
+}
+
+void ContextDetailView::checkFlagPopoverFits()
+{
+    const bool fits = flagPopoverFits();
+    const bool becameUnfit = flagPopoverFitted_ && !fits;
+    flagPopoverFitted_ = fits;
+    if (becameUnfit)
+        setFlagPopover(std::nullopt);
+}
+
+void ContextDetailView::sessionEntered(std::int64_t sessionID)
+{
+    if (hoveredSession_ == sessionID)
+        return;
+    hoveredSession_ = sessionID;
+    listeners_.notify(Change::hoveredSession);
+}
+
+void ContextDetailView::sessionLeft(std::int64_t sessionID)
+{
+    if (hoveredSession_ != sessionID)
+        return; // another row took the hover meanwhile
+    hoveredSession_.reset();
+    listeners_.notify(Change::hoveredSession);
+}
+
+// --- Reactions ---
+
+void ContextDetailView::selectedContextChanged()
+{
+    const auto contextID = selectedContextID();
+    const auto kept = contextID && environment_.keptNoteTexts ? environment_.keptNoteTexts->texts(*contextID)
+                                                              : KeptNoteTexts::Texts {};
+    // What the panel shows of the last context must not be kept for this one.
+    switchingContext_ = true;
+    notesModel_->select(contextID);
+    notePanel_->setNotes(notesModel_->notes());
+    notePanel_->setDraft(kept.draft);
+    notePanel_->endEditing();
+    notePanel_->setEditText("");
+    switchingContext_ = false;
+    pendingEdit_ = kept.edit;
+}
+
+void ContextDetailView::presentRequestedFlagPopover()
+{
+    const auto& request = environment_.requests.flag;
+    if (!request || !request->contextID.get())
+        return;
+    const std::int64_t contextID = *request->contextID.get();
+    if (selectedContextID() != contextID)
+        return; // pending for another context
+    request->contextID.set(std::nullopt);
+    // The editor opens on the update after the one that took the request.
+    boost::asio::post(environment_.executor, [weak = weak_from_this(), contextID] {
+        if (const auto self = weak.lock())
+            self->setFlagPopover(FlagPopover::context(contextID, FlagPopover::Anchor::moreButton));
+    });
+}
+
+void ContextDetailView::notesChanged(ContextNotesModel::Change change)
+{
+    if (change == ContextNotesModel::Change::notes) {
+        notePanel_->setNotes(notesModel_->notes());
+        const auto& editing = notePanel_->editingNote();
+        if (editing && std::ranges::find(notesModel_->notes(), *editing, &ContextNoteRecord::id) == notesModel_->notes().end())
+            notePanel_->endEditing();
+    } else if (change == ContextNotesModel::Change::loaded && pendingEdit_) {
+        auto edit = std::move(*pendingEdit_);
+        pendingEdit_.reset();
+        const auto& notes = notesModel_->notes();
+        if (std::ranges::find(notes, edit.noteID, &ContextNoteRecord::id) != notes.end())
+            notePanel_->resumeEditing(edit.noteID, std::move(edit.text));
+        else if (const auto contextID = selectedContextID(); contextID && environment_.keptNoteTexts)
+            environment_.keptNoteTexts->setEdit(*contextID, std::nullopt); // its note is gone
+    }
+}
+
+void ContextDetailView::panelChanged(ContextNotePanel::Change change)
+{
+    switch (change) {
+    case ContextNotePanel::Change::focus:
+        if (!notePanel_->focus()) {
+            focusReleaser_.stop();
+        } else {
+            focusReleaser_.start(environment_.focusWindow ? environment_.focusWindow() : std::nullopt,
+                [weak = weak_from_this()] {
+                    if (const auto self = weak.lock())
+                        self->notePanel_->setFocus(std::nullopt);
+                });
+        }
+        break;
+    case ContextNotePanel::Change::draft:
+    case ContextNotePanel::Change::editing:
+    case ContextNotePanel::Change::editText:
+        keepTexts();
+        break;
+    case ContextNotePanel::Change::notes:
+    case ContextNotePanel::Change::hover:
+    case ContextNotePanel::Change::failure:
+        break;
+    }
+}
+
+void ContextDetailView::keepTexts()
+{
+    const auto contextID = selectedContextID();
+    if (switchingContext_ || !contextID || !environment_.keptNoteTexts)
+        return;
+    environment_.keptNoteTexts->setDraft(*contextID, notePanel_->draft());
+    const auto& editing = notePanel_->editingNote();
+    if (editing) {
+        environment_.keptNoteTexts->setEdit(*contextID, KeptNoteTexts::Edit { *editing, notePanel_->editText() });
+        pendingEdit_.reset(); // the user edits another note (or the same) already
+    } else if (!pendingEdit_) {
+        environment_.keptNoteTexts->setEdit(*contextID, std::nullopt);
+    }
+}
+
+void ContextDetailView::addNote(std::string text)
+{
+    notePanel_->setDraft("");
+    // The note goes to the context shown now, whatever is selected before the store answers.
+    auto adding = notesModel_->add(text);
+    boost::asio::co_spawn(environment_.executor,
+        [weak = weak_from_this(), notes = notesModel_, kept = environment_.keptNoteTexts,
+            target = notesModel_->contextID(), adding = std::move(adding), text = std::move(text)]() mutable {
+            return sending(std::move(weak), std::move(notes), std::move(kept), target, std::move(adding), std::move(text));
+        },
+        boost::asio::detached);
+}
+
+boost::asio::awaitable<void> ContextDetailView::sending(std::weak_ptr<ContextDetailView> weak,
+    std::shared_ptr<ContextNotesModel> notes, std::shared_ptr<KeptNoteTexts> kept, std::optional<std::int64_t> target,
+    boost::asio::awaitable<ContextNotesModel::AddResult> adding, std::string text)
+{
+    const auto result = co_await std::move(adding);
+    const auto self = weak.lock();
+    const bool shown = self && notes->contextID() == target;
+    if (result.kind == ContextNotesModel::AddResult::Kind::stored) {
+        if (shown) {
+            ++self->noteScrollRequest_;
+            self->listeners_.notify(Change::noteScroll);
+            self->notePanel_->setFocus(ContextNoteField::draft);
+        }
+        co_return;
+    }
+    // Nothing was stored: the text goes back, before whatever was typed since.
+    const auto joined = [&text](const std::string& draft) { return draft.empty() ? text : text + "\n\n" + draft; };
+    if (shown)
+        self->notePanel_->setDraft(joined(self->notePanel_->draft()));
+    else if (target && kept)
+        kept->setDraft(*target, joined(kept->texts(*target).draft));
+}
+
+// --- Header actions ---
+
+void ContextDetailView::pressReturn(bool again)
+{
+    if (const auto& target = returnTarget_; target && environment_.returnToContext)
+        environment_.returnToContext(target->contextID, again);
+}
+
+void ContextDetailView::pressPin()
+{
+    const auto context = selectedContext();
+    environment_.trackClick(UsageEvent::Control::inspectorPin);
+    if (!context)
+        return;
+    environment_.actions.start(
+        environment_.actions.setContextsPinned({ context->id }, !context->isPinned, environment_.clock->now()));
+}
+
+void ContextDetailView::copyAll(bool tracked)
+{
+    if (tracked)
+        environment_.trackClick(UsageEvent::Control::inspectorCopy);
+    const std::string text = copyText();
+    if (text.empty())
+        return; // nothing to copy: the clipboard keeps what it holds
+    environment_.copyToClipboard(text);
+    std::erase_if(copyResets_, [](const BootTimer& timer) { return !timer.isPending(); });
+    // Each copy ends the check mark 1.5 s later; a later copy never postpones an earlier end.
+    copyResets_.push_back(environment_.clock->scheduleAfter(copiedFeedbackSeconds, environment_.executor,
+        [weak = weak_from_this()] {
+            if (const auto self = weak.lock(); self && self->didCopy_) {
+                self->didCopy_ = false;
+                self->listeners_.notify(Change::didCopy);
+            }
+        }));
+    if (!didCopy_) {
+        didCopy_ = true;
+        listeners_.notify(Change::didCopy);
+    }
+}
+
+std::vector<MenuItem> ContextDetailView::moreActionsMenu() const
+{
+    const auto context = selectedContext();
+    if (!context)
+        return {};
+    const auto& requests = environment_.requests;
+    const ContextMenuEnvironment menu {
+        .actions = environment_.actions,
+        .trackClick = environment_.trackClick,
+        .now = [clock = environment_.clock] { return clock->now(); },
+        .language = language(),
+        .flagRequest = requests.flag,
+        .deleteRequest = requests.delete_,
+    };
+    std::vector<MenuItem> items;
+    items.push_back(ContextMenuItems::flag(context->id, snapshot().contextFlags.contains(context->id), menu,
+        UsageEvent::Control::inspectorFlag, UsageEvent::Control::inspectorUnflag));
+    items.push_back({ .title = localizedString("contextMergeMenu", language()),
+        .symbol = "arrow.merge",
+        .action =
+            [track = environment_.trackClick, request = requests.merge, id = context->id] {
+                track(UsageEvent::Control::inspectorMerge);
+                if (request)
+                    request->open(id, std::nullopt);
+            } });
+    items.push_back({ .title = localizedString("sessionSplitMenu", language()),
+        .symbol = "arrow.branch",
+        .action =
+            [track = environment_.trackClick, request = requests.split, executor = environment_.executor,
+                id = context->id] {
+                track(UsageEvent::Control::inspectorSplit);
+                if (request) {
+                    boost::asio::co_spawn(executor, [request, id] { return request->open(id, std::nullopt); },
+                        boost::asio::detached);
+                }
+            } });
+    items.push_back(ContextMenuItems::deleteButton(*context, menu, UsageEvent::Control::inspectorDelete));
+    return items;
+}
+
+void ContextDetailView::pressClose()
+{
+    environment_.trackClick(UsageEvent::Control::inspectorDismiss);
+    if (environment_.onClose)
+        environment_.onClose();
+}
+
+bool ContextDetailView::closeTakesEscape() const
+{
+    return !notePanel_->focus() && !notePanel_->editingNote() && !flagPopover_;
+}
+
+} // namespace quorvel

@@ -1,0 +1,258 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppSupport/UsageEvent.hpp"
+#include "ContextCore/Day/DayContextLayout.hpp"
+#include "ContextCore/Records/ProjectRecord.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextStorage/WorkEnvironment.hpp"
+#include "Foundation/AppCalendar.hpp"
+#include "Foundation/BootTimer.hpp"
+#include "Foundation/Clock.hpp"
+#include "Foundation/Executor.hpp"
+#include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"
+#include "Quorvel/ContextEditing/ContextFlagRequest.hpp"
+#include "Quorvel/ContextEditing/ContextMergeRequest.hpp"
+#include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
+#include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
+#include "Quorvel/ContextSelection.hpp"
+#include "Quorvel/Inspector/FlagPopover.hpp"
+#include "Quorvel/ModelListeners.hpp"
+#include "Quorvel/Notes/ContextNoteFocusReleaser.hpp"
+#include "Quorvel/Notes/ContextNotePanel.hpp"
+#include "Quorvel/Notes/ContextNotesModel.hpp"
+#include "Quorvel/Notes/KeptNoteTexts.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
+#include "SharedUI/ContextEditing/MainContextEditActions.hpp"
+#include "SharedUI/MenuItem.hpp"
+
+namespace quorvel {
+
+// The inspector at the right of a main window: what it shows for the selected context or
+// activity, the state it keeps while it stays on screen (expanded sessions and lists, the copy
+// feedback, the open flag editor, the hovered session, the notes with their composer and
+// in-place editing) and its header's actions. The window makes one while it has a selection and
+// hands it each new selection, day layout, work environment and copy counter through
+// setInputs(), which runs the inspector's reactions in a fixed order. Unsaved note texts live
+// in the window's KeptNoteTexts, so another selection never loses them. Confined to the main
+// executor.
+class ContextDetailView : public std::enable_shared_from_this<ContextDetailView> {
+public:
+    enum class Change {
+        inputs,
+        expandedSessions,
+        expandedUsageLists,
+        didCopy,
+        flagPopover,
+        hoveredSession,
+        noteScroll, // scroll the newest note into view
+    };
+
+    // One app-and-site list: a whole context's or one session's.
+    struct UsageListID {
+        enum class Kind { context, session };
+        Kind kind = Kind::context;
+        std::int64_t id = 0;
+
+        static UsageListID context(std::int64_t contextID) { return { Kind::context, contextID }; }
+        static UsageListID session(std::int64_t sessionID) { return { Kind::session, sessionID }; }
+        friend auto operator<=>(const UsageListID&, const UsageListID&) = default;
+    };
+
+    // What the window hands in on every update.
+    struct Inputs {
+        std::optional<ContextSelection> selection;
+        DayContextLayout layout;
+        std::optional<WorkEnvironment> returnEnvironment; // of a selected context only
+        int copyRequest = 0; // each change copies; the value at creation does not
+    };
+
+    // The window's request objects; each may be missing.
+    struct Requests {
+        std::shared_ptr<ContextMergeRequest> merge;
+        std::shared_ptr<ContextSplitRequest> split;
+        std::shared_ptr<ContextRenameRequest> rename;
+        std::shared_ptr<ContextDeleteRequest> delete_;
+        std::shared_ptr<ContextFlagRequest> flag;
+    };
+
+    struct Environment {
+        Executor executor; // the main executor
+        std::shared_ptr<Clock> clock; // now, and the copy feedback on boot time
+        std::function<AppCalendar()> calendar; // the app-language calendar
+        std::function<AppLanguage::Resolved()> language;
+        std::function<void(UsageEvent::Control)> trackClick;
+        MainContextEditActions actions;
+        Requests requests;
+        // Whether the app with that id is installed (the return button's check).
+        std::function<bool(const std::string& appID)> isInstalled;
+        std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)> project;
+        // Goes back to the context's app; `again` for the second click of a double click.
+        std::function<void(std::int64_t contextID, bool again)> returnToContext;
+        // Puts plain text on the clipboard.
+        std::function<void(const std::string&)> copyToClipboard;
+        ContextNoteStoreSource noteStore;
+        std::shared_ptr<NotificationCenter> notifications;
+        // The window the text-focus releaser names when it ends editing in the inspector's.
+        std::function<std::optional<std::string>()> focusWindow;
+        std::shared_ptr<KeptNoteTexts> keptNoteTexts;
+        std::function<void()> onClose; // the window clears its selection
+    };
+
+    struct ReturnTarget {
+        std::int64_t contextID = 0;
+        std::string bundleID;
+        friend bool operator==(const ReturnTarget&, const ReturnTarget&) = default;
+    };
+
+    // The controls of the header row, left to right; a spacer stands between the badge and the
+    // pin button.
+    struct HeaderRow {
+        std::optional<ReturnTarget> returnTarget;
+        std::optional<ProjectRecord> project;
+        std::optional<bool> pin; // the pin button (with whether the context is pinned)
+        bool hasMoreActions = false;
+        // Copy all and close are always there.
+
+        double leadingPadding() const { return returnTarget ? 13 : 16; }
+        double badgeLeadingPadding() const { return returnTarget ? 4 : 0; }
+        friend bool operator==(const HeaderRow&, const HeaderRow&) = default;
+    };
+
+    enum class Content { nothing, context, activity };
+
+    static constexpr double copiedFeedbackSeconds = 1.5;
+    static constexpr double headerIconSize = 22;
+    static constexpr double badgeFallbackWidth = 52;
+    static constexpr double cardCornerRadius = 16;
+    static constexpr double contentLeadingPadding = 16;
+    static constexpr double contentBottomPadding = 16;
+    static constexpr double sectionSpacing = 12;
+    static constexpr double activitySpacing = 8;
+
+    // Runs the reactions that run on appearance.
+    static std::shared_ptr<ContextDetailView> make(Environment environment, Inputs inputs);
+    ~ContextDetailView();
+    ContextDetailView(const ContextDetailView&) = delete;
+    ContextDetailView& operator=(const ContextDetailView&) = delete;
+
+    const Inputs& inputs() const { return inputs_; }
+    const DaySnapshot& snapshot() const { return inputs_.layout.snapshot; }
+    // The next update from the window, with the reactions to what changed.
+    void setInputs(Inputs inputs);
+    // The inspector leaves the screen: the focus releaser stops and the flag editor counts as
+    // closed. Run once; later calls do nothing.
+    void disappear();
+
+    // --- Derived values ---
+    // The selected context when the shown day holds it.
+    std::optional<std::int64_t> selectedContextID() const;
+    std::optional<ContextRecord> selectedContext() const;
+    // The first activity of the day with the selected id.
+    std::optional<ActivityRecord> selectedActivity() const;
+    // Checked once per update: an app installed since shows at the next one.
+    const std::optional<ReturnTarget>& returnTarget() const { return returnTarget_; }
+    std::optional<ProjectRecord> selectedProject() const;
+    HeaderRow headerRow() const;
+    Content content() const;
+    // The composer shows under the detail area only for a selected context of the day.
+    bool showsComposer() const { return selectedContextID().has_value(); }
+    // The width of the detail area's content for a width W on offer: W − 32 − the scroll bar,
+    // never below 0.
+    static double contentWidth(double offered, double scrollBarExtent);
+
+    // --- State ---
+    const std::set<std::int64_t>& expandedSessions() const { return expandedSessions_; }
+    void toggleSession(std::int64_t sessionID);
+    const std::set<UsageListID>& expandedUsageLists() const { return expandedUsageLists_; }
+    void toggleUsageList(UsageListID list);
+    bool didCopy() const { return didCopy_; }
+    const std::optional<FlagPopover>& flagPopover() const { return flagPopover_; }
+    void setFlagPopover(std::optional<FlagPopover> popover);
+    // Whether the open flag editor still has its control in what is shown (true with none).
+    bool flagPopoverFits() const;
+    const std::optional<std::int64_t>& hoveredSession() const { return hoveredSession_; }
+    void sessionEntered(std::int64_t sessionID);
+    void sessionLeft(std::int64_t sessionID);
+    int noteScrollRequest() const { return noteScrollRequest_; }
+    const std::shared_ptr<ContextNotesModel>& notesModel() const { return notesModel_; }
+    const std::shared_ptr<ContextNotePanel>& notePanel() const { return notePanel_; }
+    bool isFocusReleaserStarted() const { return focusReleaser_.isStarted(); }
+
+    // --- Header actions ---
+    void pressReturn(bool again);
+    void pressPin();
+    // Copies the selection's copy text; records the click first when tracked. An empty text
+    // leaves the clipboard alone and shows no check mark.
+    void copyAll(bool tracked);
+    // Flag or remove flag, merge, split, delete.
+    std::vector<MenuItem> moreActionsMenu() const;
+    void pressClose();
+    // Escape closes the inspector only while no note area has focus, no note is edited and no
+    // flag editor is open.
+    bool closeTakesEscape() const;
+
+    // --- Copy texts ---
+    std::string copyText() const;
+    std::string contextCopyText(const ContextRecord& context) const;
+    std::string activityCopyText(const ActivityRecord& activity) const;
+    std::string sessionCopyLine(const SessionRecord& session) const;
+    std::vector<std::string> usageCopyLines(const std::vector<AppSiteUsage::Entry>& entries) const;
+    // "Started …" (with the date when the context began on another day than its first activity
+    // of the day, or the day's start) and the recorded time with the provisional seconds.
+    std::string timeSummary(const ContextRecord& context) const;
+    // The day's sessions of the context, by start (equal starts in the snapshot's order).
+    std::vector<SessionRecord> sessions(const ContextRecord& context) const;
+    std::vector<ActivityRecord> sessionActivities(const SessionRecord& session) const;
+
+    ModelListeners<Change>& listeners() { return listeners_; }
+
+private:
+    ContextDetailView(Environment environment, Inputs inputs);
+    void appear();
+    std::optional<ReturnTarget> checkedReturnTarget() const;
+    void selectedContextChanged();
+    void presentRequestedFlagPopover();
+    void checkFlagPopoverFits();
+    void notesChanged(ContextNotesModel::Change change);
+    void panelChanged(ContextNotePanel::Change change);
+    void keepTexts();
+    void addNote(std::string text);
+    static boost::asio::awaitable<void> sending(std::weak_ptr<ContextDetailView> weak,
+        std::shared_ptr<ContextNotesModel> notes, std::shared_ptr<KeptNoteTexts> kept, std::optional<std::int64_t> target,
+        boost::asio::awaitable<ContextNotesModel::AddResult> adding, std::string text);
+    AppLanguage::Resolved language() const { return environment_.language(); }
+
+    Environment environment_;
+    Inputs inputs_;
+    std::optional<std::int64_t> shownContextID_; // what the reactions last saw
+    std::optional<ReturnTarget> returnTarget_;
+    std::set<std::int64_t> expandedSessions_;
+    std::set<UsageListID> expandedUsageLists_;
+    bool didCopy_ = false;
+    std::vector<BootTimer> copyResets_;
+    std::optional<FlagPopover> flagPopover_;
+    bool flagPopoverFitted_ = true;
+    std::optional<std::int64_t> hoveredSession_;
+    int noteScrollRequest_ = 0;
+    std::shared_ptr<ContextNotesModel> notesModel_;
+    std::shared_ptr<ContextNotePanel> notePanel_;
+    ContextNoteFocusReleaser focusReleaser_;
+    // An edit kept for the selected context, resumed once its notes have loaded.
+    std::optional<KeptNoteTexts::Edit> pendingEdit_;
+    bool switchingContext_ = false;
+    bool hasDisappeared_ = false;
+    ChangeCallbacks::Id flagRequestListener_ = 0;
+    ModelListeners<ContextNotesModel::Change>::Id notesListener_ = 0;
+    ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;
+    ModelListeners<Change> listeners_;
+};
+
+} // namespace quorvel

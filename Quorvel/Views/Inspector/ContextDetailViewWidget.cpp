@@ -1,0 +1,197 @@
+#include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
+#include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
+#include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel {
+
+ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailView> view,
+    AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
+    : QWidget(parent)
+    , view_(std::move(view))
+    , language_(language)
+{
+    setAcceptDrops(true);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    header_ = new ContextDetailHeaderWidget(view_, language_, shortcuts, this);
+    stack->addWidget(header_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    content_ = new QWidget;
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setContentsMargins(
+        static_cast<int>(ContextDetailView::contentLeadingPadding), 0, 0, static_cast<int>(ContextDetailView::contentBottomPadding));
+    contentLayout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false); // the card's surface shows through
+    stack->addWidget(scroll_, 1);
+
+    composerArea_ = new QWidget(this);
+    auto* composerMargins = new QVBoxLayout(composerArea_);
+    composerMargins->setContentsMargins(16, 8, 16, 12);
+    composer_ = new ContextNoteComposerWidget(view_->notePanel(), composerArea_);
+    composerMargins->addWidget(composer_);
+    stack->addWidget(composerArea_);
+
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WindowShortcut);
+    connect(escape_, &QShortcut::activated, this, [weak = std::weak_ptr(view_)] {
+        if (const auto view = weak.lock())
+            view->pressClose();
+    });
+
+    listener_ = view_->listeners().add([this](ContextDetailView::Change change) { follow(change); });
+    panelListener_ = view_->notePanel()->listeners().add([this](ContextNotePanel::Change change) {
+        if (change == ContextNotePanel::Change::focus || change == ContextNotePanel::Change::editing)
+            followEscape();
+    });
+    showContent();
+    followEscape();
+}
+
+ContextDetailViewWidget::~ContextDetailViewWidget()
+{
+    view_->listeners().remove(listener_);
+    view_->notePanel()->listeners().remove(panelListener_);
+}
+
+void ContextDetailViewWidget::copyToClipboard(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text), QClipboard::Clipboard);
+}
+
+int ContextDetailViewWidget::contentWidth() const
+{
+    const int scrollBar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    return static_cast<int>(ContextDetailView::contentWidth(width(), scrollBar));
+}
+
+void ContextDetailViewWidget::follow(ContextDetailView::Change change)
+{
+    switch (change) {
+    case ContextDetailView::Change::inputs:
+        header_->refresh();
+        showContent();
+        break;
+    case ContextDetailView::Change::didCopy:
+        header_->showCopied();
+        break;
+    case ContextDetailView::Change::flagPopover:
+        followEscape();
+        break;
+    case ContextDetailView::Change::noteScroll:
+        // After the list has taken the new note.
+        QTimer::singleShot(0, this, [this] { scrollToNoteEnd(); });
+        break;
+    case ContextDetailView::Change::expandedSessions:
+    case ContextDetailView::Change::expandedUsageLists:
+    case ContextDetailView::Change::hoveredSession:
+        break;
+    }
+}
+
+void ContextDetailViewWidget::showContent()
+{
+    composerArea_->setVisible(view_->showsComposer());
+    const auto content = view_->content();
+    if (content == shownContent_)
+        return;
+    shownContent_ = content;
+    while (auto* item = contentLayout_->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    noteList_ = nullptr;
+    noteEnd_ = nullptr;
+    contentLayout_->setSpacing(static_cast<int>(
+        content == ContextDetailView::Content::activity ? ContextDetailView::activitySpacing : ContextDetailView::sectionSpacing));
+    if (content == ContextDetailView::Content::context) {
+        noteList_ = new ContextNoteListWidget(view_->notePanel(), content_);
+        contentLayout_->addWidget(noteList_);
+        noteEnd_ = new QWidget(content_);
+        noteEnd_->setObjectName("noteEnd");
+        noteEnd_->setFixedHeight(0);
+        contentLayout_->addWidget(noteEnd_);
+    }
+    fitContentWidth();
+}
+
+void ContextDetailViewWidget::fitContentWidth()
+{
+    const int width = contentWidth();
+    for (int index = 0; index < contentLayout_->count(); ++index) {
+        if (auto* widget = contentLayout_->itemAt(index)->widget())
+            widget->setFixedWidth(width);
+    }
+}
+
+void ContextDetailViewWidget::followEscape()
+{
+    escape_->setEnabled(view_->closeTakesEscape());
+}
+
+void ContextDetailViewWidget::scrollToNoteEnd()
+{
+    if (!noteEnd_)
+        return;
+    content_->layout()->activate();
+    const int bottom = noteEnd_->y() + noteEnd_->height();
+    scroll_->verticalScrollBar()->setValue(bottom - scroll_->viewport()->height());
+}
+
+void ContextDetailViewWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = ContextDetailView::cardCornerRadius;
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(card, QtTheme::color(ColorToken::surface));
+    // The border lies inside the card's edge.
+    QPainterPath border;
+    border.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.setPen(QPen(QtTheme::color(ColorToken::separator), 1));
+    painter.drawPath(border);
+}
+
+void ContextDetailViewWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitContentWidth();
+}
+
+void ContextDetailViewWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->ignore();
+}
+
+void ContextDetailViewWidget::dropEvent(QDropEvent* event)
+{
+    event->ignore();
+}
+
+} // namespace quorvel

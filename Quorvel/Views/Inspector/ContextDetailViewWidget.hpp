@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "Quorvel/Inspector/ContextDetailView.hpp"
+
+class QScrollArea;
+class QShortcut;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class ContextDetailHeaderWidget;
+class ContextNoteComposerWidget;
+class ContextNoteListWidget;
+class ShortcutStore;
+
+// The inspector's card: a rounded surface with a hairline border holding the header row, the
+// scrolling detail area with what the view shows for its selection (a context's sections end
+// with its notes and the "noteEnd" anchor), and the note composer while a context of the day is
+// selected. Escape presses the close button only while the view lets it. Refuses text dropped on
+// it. Follows the view's changes; the view outlives it.
+class ContextDetailViewWidget : public QWidget {
+public:
+    ContextDetailViewWidget(std::shared_ptr<ContextDetailView> view, AppLanguage::Resolved language,
+        const ShortcutStore* shortcuts, QWidget* parent = nullptr);
+    ~ContextDetailViewWidget() override;
+
+    // Copy all's writer: the text as text/plain on the clipboard (not the selection).
+    static void copyToClipboard(const std::string& text);
+
+    ContextDetailView& view() { return *view_; }
+    ContextDetailHeaderWidget* header() const { return header_; }
+    QScrollArea* detailArea() const { return scroll_; }
+    // None while the detail area shows no context.
+    ContextNoteListWidget* noteList() const { return noteList_; }
+    QWidget* noteEnd() const { return noteEnd_; }
+    ContextNoteComposerWidget* composer() const { return composer_; }
+    QShortcut* escapeShortcut() const { return escape_; }
+    // The width the detail area's content gets now.
+    int contentWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void follow(ContextDetailView::Change change);
+    void showContent();
+    void fitContentWidth();
+    void followEscape();
+    void scrollToNoteEnd();
+
+    std::shared_ptr<ContextDetailView> view_;
+    const AppLanguage::Resolved language_;
+    ContextDetailHeaderWidget* header_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* contentLayout_ = nullptr;
+    ContextNoteListWidget* noteList_ = nullptr;
+    QWidget* noteEnd_ = nullptr;
+    QWidget* composerArea_ = nullptr;
+    ContextNoteComposerWidget* composer_ = nullptr;
+    QShortcut* escape_ = nullptr;
+    ContextDetailView::Content shownContent_ = ContextDetailView::Content::nothing;
+    ModelListeners<ContextDetailView::Change>::Id listener_ = 0;
+    ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;
+};
+
+} // namespace quorvel

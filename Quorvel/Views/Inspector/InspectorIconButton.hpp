@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QWidget>
+
+namespace quorvel {
+
+// A header icon of the inspector: a symbol of 11 points in the inspector's ink, centred in a
+// 22-point square that takes clicks and hovering as a whole, with no focus ring. Runs its action
+// on each click released over it.
+class InspectorIconButton : public QWidget {
+public:
+    static constexpr int side = 22;
+    static constexpr int symbolSize = 11;
+
+    InspectorIconButton(std::string symbol, const std::string& label, std::function<void()> action,
+        QWidget* parent = nullptr);
+
+    const std::string& symbol() const { return symbol_; }
+    void setSymbol(std::string symbol);
+    QSize sizeHint() const override { return { side, side }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::string symbol_;
+    std::function<void()> action_;
+    bool pressed_ = false;
+};
+
+} // namespace quorvel

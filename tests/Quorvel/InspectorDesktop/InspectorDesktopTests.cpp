@@ -1,0 +1,108 @@
+// The inspector's copy all on the program's X display: what another X client reads from
+// the clipboard, and the check mark on the copy button.
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
+#include "tests/Quorvel/Inspector/InspectorFixture.hpp"
+#include "tests/SharedUI/ClipboardProbe.hpp"
+#include "tests/SharedUI/DesktopApplication.hpp"
+
+namespace quorvel {
+namespace {
+
+const auto* const desktop = test::DesktopApplication::install({});
+
+class InspectorDesktopTest : public test::InspectorFixture {
+protected:
+    InspectorDesktopTest()
+    {
+        day.contexts[1].about = "Draft the launch notes";
+        addSession(11, 1, "Outline", wall(2026, 3, 11, 9), wall(2026, 3, 11, 9, 30));
+        addActivity(101, 1, 11, wall(2026, 3, 11, 9), wall(2026, 3, 11, 9, 30), "Outline the sections");
+        recorded = { { wall(2026, 3, 11, 9), wall(2026, 3, 11, 9, 30) } };
+    }
+
+    ContextDetailViewWidget& show(std::optional<ContextSelection> selection)
+    {
+        auto services = environment();
+        services.copyToClipboard = &ContextDetailViewWidget::copyToClipboard;
+        const auto view = ContextDetailView::make(std::move(services), inputs(selection));
+        views.push_back(view);
+        widget = std::make_unique<ContextDetailViewWidget>(view, language, nullptr);
+        widget->resize(280, 480);
+        widget->show();
+        settle();
+        QApplication::processEvents();
+        return *widget;
+    }
+
+    // A left click released over the button.
+    static void click(QWidget& button)
+    {
+        const QPointF centre(button.width() / 2.0, button.height() / 2.0);
+        for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent event(type, centre, button.mapToGlobal(centre), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&button, &event);
+        }
+    }
+
+    std::string copyIcon() const { return widget->header()->copyButton()->symbol(); }
+
+    void pass(double seconds)
+    {
+        clock->advance(seconds);
+        settle();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<ContextDetailViewWidget> widget;
+};
+
+TEST_F(InspectorDesktopTest, CopyAllPutsTheCopyTextOnTheClipboardForOtherClients)
+{
+    QApplication::clipboard()->setText("before");
+    auto& shown = show(contextOf(1));
+    click(*shown.header()->copyButton());
+    EXPECT_EQ(test::clipboardOfOtherClient("text/plain"),
+        "# Writing\nProductivity: Productive\nDraft the launch notes\nStarted 09:00 · 30 min recorded\n\n## Outline\n"
+        "09:00–09:30 · 30 min recorded\n\nActivities\n- 09:00 Outline the sections");
+    EXPECT_EQ(copyIcon(), "checkmark");
+    EXPECT_EQ(clicks, std::vector { UsageEvent::Control::inspectorCopy });
+}
+
+TEST_F(InspectorDesktopTest, WithNothingToCopyTheClipboardKeepsWhatItHeld)
+{
+    for (const auto& selection : { std::optional<ContextSelection>(), std::optional(contextOf(9)) }) {
+        QApplication::clipboard()->setText("kept");
+        auto& shown = show(selection);
+        click(*shown.header()->copyButton());
+        EXPECT_EQ(test::clipboardOfOtherClient("text/plain"), "kept");
+        EXPECT_EQ(copyIcon(), "doc.on.doc");
+    }
+}
+
+TEST_F(InspectorDesktopTest, TheCheckMarkOfTwoCopiesASecondApartEndsOneAndAHalfSecondsAfterTheFirst)
+{
+    auto& shown = show(contextOf(1));
+    click(*shown.header()->copyButton());
+    pass(1);
+    click(*shown.header()->copyButton());
+    pass(0.4);
+    EXPECT_EQ(copyIcon(), "checkmark");
+    pass(0.1);
+    EXPECT_EQ(copyIcon(), "doc.on.doc");
+    pass(1);
+    EXPECT_EQ(copyIcon(), "doc.on.doc");
+}
+
+} // namespace
+} // namespace quorvel
