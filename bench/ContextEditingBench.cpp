@@ -102,6 +102,9 @@ void mergePickerKeystroke(benchmark::State& state)
     auto request = std::make_shared<ContextMergeRequest>();
     request->open(bigContext, std::nullopt);
     const auto picker = MergePickerView::make(bigContext, { services(), nullptr, nullptr, request, AppCalendar("en_US", "UTC") });
+    // The first search opens the editing store; a keystroke is timed once it is open.
+    picker->setQuery("warm");
+    runUntil([&] { return !picker->isSearching(); });
     std::size_t rows = 0;
     int keystroke = 0;
     for (auto _ : state) {
