@@ -112,12 +112,7 @@ std::optional<AppIdentity::AppleSignInSettings> AppIdentity::appleSignInSettings
 std::optional<std::string> AppIdentity::syncKey() const
 {
     const auto server = serverURL();
-    return server ? std::optional(syncKey(*server)) : std::nullopt;
-}
-
-std::string AppIdentity::syncKey(const Url& server)
-{
-    return "syncOn." + server.text();
+    return server ? std::optional("syncOn." + server->text()) : std::nullopt;
 }
 
 std::string AppIdentity::helperBuildKey() const

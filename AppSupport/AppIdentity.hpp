@@ -86,7 +86,6 @@ struct AppIdentity {
     std::optional<AppleSignInSettings> appleSignInSettings() const;
     // The shared-suite key of the sync switch of this server: "syncOn." + the server URL's text.
     std::optional<std::string> syncKey() const;
-    static std::string syncKey(const Url& server);
     // The standard-defaults key of the helper's recorded build: "helperBuild." + helperAppURL's path.
     std::string helperBuildKey() const;
 };

@@ -51,7 +51,7 @@ AccountStore::AccountStore(Environment environment)
     if (const auto stored = environment_.standard ? environment_.standard->string(lastLoginMethodKey) : std::nullopt)
         lastLoginMethod_ = fromRawValue<LoginMethod>(*stored);
     if (environment_.server) {
-        client_.emplace(*environment_.server, environment_.http);
+        client_ = std::make_shared<const AccountClient>(*environment_.server, environment_.http);
         keychain_.emplace(*environment_.server, environment_.secrets, environment_.shared, environment_.baseIdentifier);
     }
 }
@@ -313,11 +313,16 @@ boost::asio::awaitable<void> AccountStore::refreshIphoneConnection()
         setIphoneConnected(connected);
 }
 
+std::string AccountStore::syncSwitchKey() const
+{
+    return "syncOn." + environment_.server->text(); // as AppChannel::isSyncOn and the helper read it
+}
+
 bool AccountStore::storedSyncOn() const
 {
     if (!environment_.server || !environment_.shared)
         return true;
-    const auto stored = environment_.shared->object(AppIdentity::syncKey(*environment_.server));
+    const auto stored = environment_.shared->object(syncSwitchKey());
     return !stored || !stored->is<bool>() || *stored->getIf<bool>();
 }
 
@@ -326,7 +331,7 @@ void AccountStore::storeSyncOn(bool on)
     if (!environment_.server || !environment_.shared)
         return;
     try {
-        environment_.shared->set(AppIdentity::syncKey(*environment_.server), SettingsValue(on));
+        environment_.shared->set(syncSwitchKey(), SettingsValue(on));
     } catch (const SettingsError& error) {
         accountLog().error(std::string("The sync switch cannot be stored: ") + error.what());
     }

@@ -86,7 +86,7 @@ public:
     AccountStore& operator=(const AccountStore&) = delete;
 
     // Present exactly when a server address is configured.
-    const std::optional<AccountClient>& client() const { return client_; }
+    const std::shared_ptr<const AccountClient>& client() const { return client_; }
     const std::optional<AccountKeychain>& keychain() const { return keychain_; }
 
     const std::optional<Account>& account() const { return account_; }
@@ -152,6 +152,8 @@ private:
     boost::asio::awaitable<void> applyAnswer(
         boost::asio::awaitable<AccountSession> answer, LoginMethod method, CancellationToken cancel);
 
+    // The shared-suite key of this server's sync switch.
+    std::string syncSwitchKey() const;
     bool storedSyncOn() const;
     void storeSyncOn(bool on);
     void setAccount(std::optional<Account> account);
@@ -161,7 +163,7 @@ private:
     void post(ProcessRelay::Command command);
 
     Environment environment_;
-    std::optional<AccountClient> client_;
+    std::shared_ptr<const AccountClient> client_;
     std::optional<AccountKeychain> keychain_;
     std::optional<Account> account_;
     bool isLoaded_ = false;

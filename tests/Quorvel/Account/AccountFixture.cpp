@@ -96,7 +96,7 @@ std::optional<Bytes> AccountFixture::storedKey() const
 
 std::optional<SettingsValue> AccountFixture::storedSyncSwitch() const
 {
-    return shared->object(AppIdentity::syncKey(serverURL()));
+    return shared->object("syncOn." + serverURL().text());
 }
 
 bool AccountFixture::runUntil(const std::function<bool()>& condition)

@@ -235,7 +235,7 @@ TEST_F(AccountStoreTest, TheFlowClockRefreshesTheSyncSwitch)
     storeSignedIn();
     const auto store = startedStore();
     ASSERT_TRUE(store->isSyncOn());
-    shared->set(AppIdentity::syncKey(serverURL()), SettingsValue(false));
+    shared->set("syncOn." + serverURL().text(), SettingsValue(false));
     EXPECT_TRUE(store->isSyncOn());
     center->post(AccountStore::flowClockDidChange);
     EXPECT_TRUE(runUntil([&] { return !store->isSyncOn(); }));
