@@ -36,7 +36,6 @@ RuleSettingsWidget::RuleSettingsWidget(std::unique_ptr<RuleListModel> model, QWi
     column->addWidget(list_);
 
     subscription_ = model_->onChange().add([this] { refresh(); });
-    rebuildRows();
     refresh();
 }
 
@@ -46,6 +45,13 @@ RuleSettingsWidget::~RuleSettingsWidget()
     // The controls draw parts of the model: they go before it does.
     delete editor_;
     delete list_;
+}
+
+void RuleSettingsWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (rowsStale_ && !model_->editor())
+        rebuildRows();
 }
 
 void RuleSettingsWidget::hideEvent(QHideEvent* event)
@@ -67,7 +73,9 @@ void RuleSettingsWidget::refresh()
         editor_ = new RuleEditorWidget(editing, this);
         layout()->addWidget(editor_);
     }
-    if (!editing)
+    // Rows are built only while they can be seen; a hidden page builds them when shown again.
+    rowsStale_ = true;
+    if (!editing && isVisible())
         rebuildRows();
     list_->setVisible(!editing);
     if (editor_)
@@ -76,6 +84,7 @@ void RuleSettingsWidget::refresh()
 
 void RuleSettingsWidget::rebuildRows()
 {
+    rowsStale_ = false;
     builtIn_->clearRows();
     custom_->clearRows();
     builtIn_->setHeader(model_->text("rulesBuiltInSection"));

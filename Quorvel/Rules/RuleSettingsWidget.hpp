@@ -27,6 +27,7 @@ public:
     QWidget& addButton() const { return *add_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -41,6 +42,7 @@ private:
     QWidget* add_ = nullptr;
     std::vector<RuleRowWidget*> rows_;
     RuleEditorWidget* editor_ = nullptr;
+    bool rowsStale_ = true;
 };
 
 } // namespace quorvel

@@ -89,6 +89,7 @@ protected:
         auto widget = std::make_unique<RuleSettingsWidget>(std::make_unique<RuleListModel>(sources()));
         widget->resize(640, 900);
         widget->show();
+        QApplication::processEvents();
         return widget;
     }
 
