@@ -7,7 +7,8 @@
 namespace quorvel {
 
 LoginSheetModel::LoginSheetModel(std::shared_ptr<LoginFlow> flow, Presentation presentation, Executor executor,
-    std::function<void()> close, std::function<AppLanguage::Resolved()> language)
+    std::function<void()> close, std::function<AppLanguage::Resolved()> language,
+    std::unique_ptr<CaptureHold> captureHold)
     : flow_(std::move(flow))
     , presentation_(presentation)
     , executor_(std::move(executor))
@@ -17,6 +18,7 @@ LoginSheetModel::LoginSheetModel(std::shared_ptr<LoginFlow> flow, Presentation p
     , seenRemaining_(flow_->resendRemaining())
     , wasSending_(flow_->isSending())
     , wasCodeEditable_(flow_->isCodeEditable())
+    , captureHold_(std::move(captureHold))
 {
     flow_->observe([this](LoginFlow::Property) { scheduleSettle(); });
 }
@@ -207,6 +209,7 @@ std::string LoginSheetModel::qrPrompt() const
 void LoginSheetModel::appear()
 {
     focus_ = flow_->focusField();
+    holdCaptureForPage();
     restartPairing();
     restartCountdown();
     onChange_.notify();
@@ -303,6 +306,7 @@ void LoginSheetModel::settle()
     const bool stepChanged = flow_->step() != seenStep_;
     if (stepChanged) {
         focus_ = flow_->focusField();
+        holdCaptureForPage();
         restartPairing();
     }
     if (stepChanged || flow_->resendRemaining() != seenRemaining_)
@@ -346,6 +350,12 @@ std::function<void()> LoginSheetModel::closer()
     };
 }
 
+void LoginSheetModel::holdCaptureForPage()
+{
+    if (captureHold_)
+        captureHold_->setHeld(!closed_ && (page() == Page::qr || page() == Page::code));
+}
+
 void LoginSheetModel::stopWork()
 {
     if (countdown_)
@@ -361,6 +371,7 @@ void LoginSheetModel::close()
         return;
     closed_ = true;
     stopWork();
+    holdCaptureForPage();
     onChange_.notify();
     if (close_)
         close_();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AccountCore/LoginFlow.hpp"
+#include "Quorvel/Account/SignIn/CaptureHold.hpp"
 #include "AccountCore/LoginMethod.hpp"
 #include "AccountCore/SocialProvider.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
@@ -21,7 +22,9 @@ namespace quorvel {
 // and busy, the Apple and Google rows with the last-used badge, the code cells, the QR state,
 // where the keyboard focus goes after each change and when the sheet closes. It runs the
 // sheet's two tasks (the resend count-down, keyed by step and remaining seconds, and the pairing
-// loop, keyed by step) on the flow's executor. Main thread only.
+// loop, keyed by step) on the flow's executor, and holds screen capture while the QR or code page
+// shows (taken before that page's first request, given back when the page or the sheet goes).
+// Main thread only.
 class LoginSheetModel {
 public:
     using Field = LoginFlow::Field;
@@ -62,8 +65,10 @@ public:
 
     static constexpr int codeLength = 6;
 
+    // `captureHold` may be none (no shared suite).
     LoginSheetModel(std::shared_ptr<LoginFlow> flow, Presentation presentation, Executor executor,
-        std::function<void()> close, std::function<AppLanguage::Resolved()> language);
+        std::function<void()> close, std::function<AppLanguage::Resolved()> language,
+        std::unique_ptr<CaptureHold> captureHold = nullptr);
     // Cancels the running request and both tasks, as a sheet that disappears does.
     ~LoginSheetModel();
     LoginSheetModel(const LoginSheetModel&) = delete;
@@ -140,6 +145,7 @@ private:
     // The completion handed to the flow; does nothing once the model is gone.
     std::function<void()> closer();
     void stopWork();
+    void holdCaptureForPage();
     void close();
 
     std::shared_ptr<LoginFlow> flow_;
@@ -156,6 +162,7 @@ private:
     bool closed_ = false;
     std::optional<Task<void>> countdown_;
     std::optional<Task<void>> pairing_;
+    std::unique_ptr<CaptureHold> captureHold_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     ChangeCallbacks onChange_;
 };

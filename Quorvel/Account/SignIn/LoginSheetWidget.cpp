@@ -60,13 +60,13 @@ void setFontScale(QWidget* widget, double scale, QFont::Weight weight = QFont::N
 } // namespace
 
 LoginSheetWidget::LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetModel::Presentation presentation,
-    Executor executor, AppLanguage::Resolved language, QWidget* parent)
+    Executor executor, AppLanguage::Resolved language, std::unique_ptr<CaptureHold> captureHold, QWidget* parent)
     : QDialog(parent)
     , language_(language)
 {
     model_ = std::make_unique<LoginSheetModel>(std::move(flow), presentation, std::move(executor),
         [this] { QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection); },
-        [language] { return language; });
+        [language] { return language; }, std::move(captureHold));
     setWindowModality(Qt::WindowModal);
     build();
     listener_ = model_->onChange().add([this] { refresh(); });

@@ -24,7 +24,7 @@ public:
     static constexpr int sheetWidth = 380;
 
     LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetModel::Presentation presentation, Executor executor,
-        AppLanguage::Resolved language, QWidget* parent = nullptr);
+        AppLanguage::Resolved language, std::unique_ptr<CaptureHold> captureHold = nullptr, QWidget* parent = nullptr);
     ~LoginSheetWidget() override;
 
     LoginSheetModel& model() { return *model_; }

@@ -3,7 +3,12 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FakeLoginActions.hpp"
 
@@ -28,7 +33,7 @@ protected:
         settle();
     }
 
-    void open(Step step, LoginSheetModel::Presentation presentation = {})
+    void open(Step step, LoginSheetModel::Presentation presentation = {}, bool holdsCapture = false)
     {
         model.reset();
         auto flow = LoginFlow::make(
@@ -36,8 +41,8 @@ protected:
             [clock = clock](double seconds, CancellationToken token) { return clock->sleep(seconds, token); },
             context.get_executor());
         model = std::make_unique<LoginSheetModel>(
-            flow, presentation, context.get_executor(), [this] { ++closes; },
-            [this] { return language; });
+            flow, presentation, context.get_executor(), [this] { ++closes; }, [this] { return language; },
+            holdsCapture ? std::make_unique<CaptureHold>(shared, clock, context.get_executor()) : nullptr);
         model->appear();
         settle();
     }
@@ -68,8 +73,13 @@ protected:
 
     std::string message(Code code) const { return AccountFailure(code).message(language); }
 
+    bool captureHeld() const { return CaptureSettings::isCaptureHeld(*shared, clock->now()); }
+
     boost::asio::io_context context;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    test::TemporaryDirectory settings;
+    std::shared_ptr<UserDefaults> shared = std::make_shared<UserDefaults>(
+        SettingsFolder::open(settings.path(), NotificationCenter::make()), "co.brenlow.quorvel.helper");
     FakeLoginActions fake;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
     std::unique_ptr<LoginSheetModel> model;
@@ -326,6 +336,28 @@ TEST_F(LoginSheetModelTest, DoneClosesTheQRPageInEveryState)
     EXPECT_EQ(model->primaryTitle(), "Done");
     model->submit();
     EXPECT_EQ(closes, 1);
+}
+
+TEST_F(LoginSheetModelTest, CaptureIsHeldWhileACodeOrTheQRCodeShows)
+{
+    open(Step::signIn(), {}, true);
+    EXPECT_FALSE(captureHeld());
+    fake.script.push_back(FakeLoginActions::failing(Code::emailNotVerified));
+    signIn("kim@example.com", "secret99");
+    ASSERT_EQ(model->page(), Page::code);
+    EXPECT_TRUE(captureHeld());
+    advance(40);
+    EXPECT_TRUE(captureHeld()) << "renewed while the page shows";
+    model->leaveCode();
+    settle();
+    EXPECT_FALSE(captureHeld());
+
+    fake.pairingCodes = { { "p1", "quorvel-pair:1:first" } };
+    open(Step::qr(), { .isSignedIn = true }, true);
+    EXPECT_TRUE(captureHeld());
+    EXPECT_EQ(fake.calls.back(), "createPairing");
+    model->closeByUser();
+    EXPECT_FALSE(captureHeld());
 }
 
 } // namespace
