@@ -1,6 +1,7 @@
 #include "SharedUI/BlocklistModel.hpp"
 
 #include "CapturePolicy/CaptureSettings.hpp"
+#include "Foundation/MainExecutor.hpp"
 #include "Platform/SettingsValue.hpp"
 #include "Platform/UserDefaults.hpp"
 
@@ -30,6 +31,13 @@ BlocklistModel::BlocklistModel(
     , domains_(stored(*standard_, CaptureSettings::blockedDomainsKey))
     , observer_(center->addObserver(UserDefaults::didChangeNotification, executor, [this](const Notification&) { reload(); }))
 {
+}
+
+const std::shared_ptr<BlocklistModel>& BlocklistModel::shared()
+{
+    static const auto model
+        = std::make_shared<BlocklistModel>(UserDefaults::standard(), NotificationCenter::shared(), MainExecutor::get());
+    return model;
 }
 
 void BlocklistModel::reload()

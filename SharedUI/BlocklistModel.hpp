@@ -21,6 +21,9 @@ public:
     // `center` carries the settings change notification of `standard`.
     BlocklistModel(std::shared_ptr<UserDefaults> standard, std::shared_ptr<NotificationCenter> center, Executor executor);
 
+    // The program's, over its standard settings, made on first use on the main executor.
+    static const std::shared_ptr<BlocklistModel>& shared();
+
     const std::vector<std::string>& apps() const { return apps_; }
     const std::vector<std::string>& domains() const { return domains_; }
     // Reads both lists again.

@@ -9,6 +9,8 @@
 #include "ContextCore/Text/AppStrings.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Inspector/ContextDetailView.hpp"
+#include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"
+#include "Quorvel/ContextEditing/ContextMenuItems.hpp"
 #include "Quorvel/Inspector/OpenSiteAddress.hpp"
 #include "SharedUI/ContextEditing/ContextCloseButtonLabel.hpp"
 
@@ -76,6 +78,25 @@ void ContextDetailView::setProductivity(std::int64_t contextID, ContextProductiv
 {
     environment_.actions.start(
         environment_.actions.setContextProductivity(contextID, productivity, UsageEvent::CorrectionSource::mainWindow));
+}
+
+std::optional<ProjectRecord> ContextDetailView::contextProject(const ContextRecord& context) const
+{
+    if (!context.projectID || !environment_.project)
+        return std::nullopt;
+    return environment_.project(context.projectID);
+}
+
+std::vector<MenuItem> ContextDetailView::projectMenu(const ContextRecord& context) const
+{
+    const ContextMenuEnvironment menu {
+        .actions = environment_.actions,
+        .trackClick = environment_.trackClick,
+        .now = [clock = environment_.clock] { return clock->now(); },
+        .language = language(),
+        .newProjectRequest = environment_.requests.newProject,
+    };
+    return ContextMenuItems::projects(context, environment_.projects ? environment_.projects() : std::vector<ProjectRecord> {}, menu);
 }
 
 void ContextDetailView::editContextFlag(std::int64_t contextID)

@@ -23,6 +23,7 @@
 #include "Quorvel/ContextEditing/ContextMergeRequest.hpp"
 #include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
 #include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
+#include "Quorvel/ContextEditing/NewProjectRequest.hpp"
 #include "Quorvel/ContextSelection.hpp"
 #include "Quorvel/Inspector/FlagPopover.hpp"
 #include "Quorvel/ModelListeners.hpp"
@@ -82,6 +83,7 @@ public:
         std::shared_ptr<ContextRenameRequest> rename;
         std::shared_ptr<ContextDeleteRequest> delete_;
         std::shared_ptr<ContextFlagRequest> flag;
+        std::shared_ptr<NewProjectRequest> newProject;
     };
 
     struct Environment {
@@ -95,6 +97,8 @@ public:
         // Whether the app with that id is installed (the return button's check).
         std::function<bool(const std::string& appID)> isInstalled;
         std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)> project;
+        // The user's projects, for the project menu.
+        std::function<std::vector<ProjectRecord>()> projects;
         // Goes back to the context's app; `again` for the second click of a double click.
         std::function<void(std::int64_t contextID, bool again)> returnToContext;
         // Puts plain text on the clipboard.
@@ -204,6 +208,9 @@ public:
     ContextDetailView& operator=(const ContextDetailView&) = delete;
 
     const Inputs& inputs() const { return inputs_; }
+    AppLanguage::Resolved language() const { return environment_.language(); }
+    const Executor& executor() const { return environment_.executor; }
+    const std::shared_ptr<Clock>& clock() const { return environment_.clock; }
     const DaySnapshot& snapshot() const { return inputs_.layout.snapshot; }
     // The next update from the window, with the reactions to what changed.
     void setInputs(Inputs inputs);
@@ -269,6 +276,10 @@ public:
     void pressRename(const ContextRecord& context);
     // The productivity picker's choice.
     void setProductivity(std::int64_t contextID, ContextProductivity productivity);
+    // The context's project as the project row names it; none without one the catalog knows.
+    std::optional<ProjectRecord> contextProject(const ContextRecord& context) const;
+    // The projects to choose from, no project, and a new project for the context.
+    std::vector<MenuItem> projectMenu(const ContextRecord& context) const;
     void editContextFlag(std::int64_t contextID);
     void removeContextFlag(std::int64_t contextID);
 
@@ -327,7 +338,6 @@ private:
     static boost::asio::awaitable<void> sending(std::weak_ptr<ContextDetailView> weak,
         std::shared_ptr<ContextNotesModel> notes, std::shared_ptr<KeptNoteTexts> kept, std::optional<std::int64_t> target,
         boost::asio::awaitable<ContextNotesModel::AddResult> adding, std::string text);
-    AppLanguage::Resolved language() const { return environment_.language(); }
 
     Environment environment_;
     Inputs inputs_;
