@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -238,16 +240,26 @@ TEST_F(OnboardingConnectStepTest, TheKeyLinkOpensTheProvidersKeyPageInTheBrowser
 {
     const auto step = makeStep(store);
     step->select(Method::apiKey);
-    std::string expected;
+    std::vector<std::string> expected;
     for (const ModelKind kind : OnboardingConnectStep::apiKinds) {
         step->setApiKind(kind);
         step->openKeyPage();
-        expected += *OnboardingConnectStep::keyPage(kind) + "\n";
+        expected.push_back(*OnboardingConnectStep::keyPage(kind));
         EXPECT_EQ(step->keyPageLinkTitle(), "Get a " + shortName(kind).resolved(AppLanguage::Resolved::english) + " API key");
     }
-    ASSERT_TRUE(pumpUntil([&] { return openedPages().size() >= expected.size(); }));
-    EXPECT_EQ(openedPages(), expected);
-    EXPECT_EQ(expected.find("https://aistudio.google.com/app/apikey\n") != std::string::npos, true);
+    // The openers run side by side: each page once, in any order.
+    const auto pages = [&] {
+        std::vector<std::string> lines;
+        std::istringstream text(openedPages());
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return pages().size() >= expected.size(); }));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pages(), expected);
+    EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), "https://aistudio.google.com/app/apikey"));
     EXPECT_EQ(clicks(), std::vector<Control>(4, Control::apiKeyPageOpen));
     EXPECT_EQ(OnboardingConnectStep::keyPage(ModelKind::codex), std::nullopt);
 }
