@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 62> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 63> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
     { "arrow.down", "arrow.down.svg" },
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 62> table { 
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
     { "arrow.up.right", "arrow.up.right.svg" },
+    { "arrow.up.right.square", "arrow.up.right.square.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
     { "bolt.fill", "bolt.fill.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
