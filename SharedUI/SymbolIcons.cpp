@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 58> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 63> table { {
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
     { "arrow.down", "arrow.down.svg" },
@@ -21,17 +21,20 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 58> table { 
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
+    { "arrow.up.right", "arrow.up.right.svg" },
     { "arrow.up.right.square", "arrow.up.right.square.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
     { "bolt.fill", "bolt.fill.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
     { "chart.bar.fill", "chart.bar.fill.svg" },
     { "checkmark", "checkmark.svg" },
+    { "checkmark.circle.fill", "checkmark.circle.fill.svg" },
     { "chevron.down", "chevron.down.svg" },
     { "chevron.left", "chevron.left.svg" },
     { "chevron.right", "chevron.right.svg" },
     { "chevron.up", "chevron.up.svg" },
     { "chevron.up.chevron.down", "chevron.up.chevron.down.svg" },
+    { "circle", "circle.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "doc.on.doc", "doc.on.doc.svg" },
     { "ellipsis", "ellipsis.svg" },
@@ -47,12 +50,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 58> table { 
     { "hand.raised.fill", "hand.raised.fill.svg" },
     { "key", "key.svg" },
     { "keyboard.fill", "keyboard.fill.svg" },
+    { "largecircle.fill.circle", "largecircle.fill.circle.svg" },
     { "line.3.horizontal.decrease", "line.3.horizontal.decrease.svg" },
     { "magnifyingglass", "magnifyingglass.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
     { "minus.circle", "minus.circle.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
+    { "person.crop.circle", "person.crop.circle.svg" },
     { "person.fill", "person.fill.svg" },
     { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },

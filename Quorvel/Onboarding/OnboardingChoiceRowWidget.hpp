@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QWidget>
+
+class QLabel;
+
+namespace quorvel {
+
+// A selectable choice of an onboarding page: the icon tile, title and detail, and the selection
+// mark; while selected, a tinted background and the caller's extra controls under the title.
+// Pressing the row calls `select` every time; the caller decides the selection.
+class OnboardingChoiceRowWidget : public QWidget {
+public:
+    struct Texts {
+        std::string symbol;
+        std::string title;
+        std::string detail;
+    };
+
+    // Takes `expanded` as its child.
+    OnboardingChoiceRowWidget(const Texts& texts, QWidget* expanded, std::function<void()> select, QWidget* parent = nullptr);
+
+    void setSelected(bool isSelected);
+    bool isSelected() const { return isSelected_; }
+    // The pressable part above the expanded controls.
+    QWidget& header() const { return *header_; }
+    QWidget& expanded() const { return *expanded_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showMark();
+
+    std::function<void()> select_;
+    QWidget* header_;
+    QLabel* mark_;
+    QWidget* expanded_;
+    bool isSelected_ = false;
+};
+
+} // namespace quorvel

@@ -1,0 +1,27 @@
+#include "Quorvel/Onboarding/OnboardingGrantedWidget.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "Quorvel/Onboarding/OnboardingLabel.hpp"
+#include "Quorvel/Onboarding/OnboardingRowLook.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+OnboardingGrantedWidget::OnboardingGrantedWidget(AppLanguage::Resolved language, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this); // owned by this widget
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* mark = new QLabel(this);
+    mark->setPixmap(QPixmap::fromImage(SymbolIcons::image("checkmark.circle.fill", 14, QtTheme::color(ColorToken::productive))));
+    row->addWidget(mark);
+    text_ = OnboardingLabel::make(OnboardingRowLook::grantedText(language), OnboardingLabel::font(13),
+        ColorToken::secondaryLabel, false, this);
+    row->addWidget(text_);
+}
+
+} // namespace quorvel
