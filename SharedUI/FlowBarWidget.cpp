@@ -98,20 +98,25 @@ void FlowBarWidget::paintEvent(QPaintEvent*)
     painter.setBrush(QtTheme::color(ColorToken::glassFill));
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
 
-    const int symbolSide = static_cast<int>(FlowBarContent::symbolSize);
+    paintPieces(painter, content, layout, content.countBadge(), FlowBarContent::symbolSize, TextStyle::title3Semibold);
+}
+
+void FlowBarWidget::paintPieces(QPainter& painter, const FlowBarContent& content, const FlowBarContent::Layout& layout,
+    const FlowBarCount& badge, double symbolSize, TextStyle countStyle)
+{
+    const int symbolSide = static_cast<int>(symbolSize);
     const QImage symbol = SymbolIcons::image(content.symbol(), symbolSide, QtTheme::color(ColorToken::label));
     const QRectF button = qtRect(layout.button);
     painter.drawImage(QPointF(button.center().x() - symbolSide / 2.0, button.center().y() - symbolSide / 2.0), symbol);
 
     if (layout.count) {
-        const FlowBarCount badge = content.countBadge();
         painter.save();
         painter.setOpacity(badge.opacity());
         painter.setPen(Qt::NoPen);
         painter.setBrush(QtTheme::color(badge.fill()));
         painter.drawRoundedRect(qtRect(*layout.count), badge.cornerRadius(), badge.cornerRadius());
         painter.setPen(QtTheme::color(badge.ink()));
-        painter.setFont(QtFonts::font(TextStyle::title3Semibold));
+        painter.setFont(QtFonts::font(countStyle));
         painter.drawText(qtRect(*layout.count), Qt::AlignCenter, QString::number(badge.count));
         painter.restore();
     }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "SharedUI/ChangeCallbacks.hpp"
+#include "SharedUI/FlowBarContent.hpp"
 
 namespace quorvel {
 
@@ -17,6 +18,11 @@ public:
     ~FlowBarWidget() override;
 
     QSize sizeHint() const override;
+
+    // What every flow bar draws alike, where a layout puts it: the switch symbol, the count badge
+    // and the figures or status line.
+    static void paintPieces(QPainter& painter, const FlowBarContent& content, const FlowBarContent::Layout& layout,
+        const FlowBarCount& badge, double symbolSize, TextStyle countStyle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

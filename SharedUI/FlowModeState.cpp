@@ -40,10 +40,12 @@ void FlowModeState::toggle()
     const bool turnOn = !flow_.isOn();
     if (!sources_.setFlowMode(turnOn))
         return;
+    if (sources_.afterToggle)
+        sources_.afterToggle();
     if (turnOn)
-        sources_.track(UsageEvent::FlowModeTurnedOn { UsageEvent::FlowSource::mainWindow });
+        sources_.track(UsageEvent::FlowModeTurnedOn { sources_.source });
     else
-        sources_.track(UsageEvent::FlowModeTurnedOff { UsageEvent::FlowSource::mainWindow });
+        sources_.track(UsageEvent::FlowModeTurnedOff { sources_.source });
 }
 
 } // namespace quorvel

@@ -13,9 +13,10 @@ namespace quorvel {
 
 class UserDefaults;
 
-// The main app's view of two questions its windows ask all the time: is recording switched on,
-// and what is the flow state now. It recomputes both on settings changes, helper state changes and
-// the flow clock's moments, and turns flow mode on or off for the main window.
+// The view of two questions a program's windows ask all the time: is recording switched on, and
+// what is the flow state now. It recomputes both on settings changes, helper state changes and
+// the flow clock's moments, and turns flow mode on or off for the main window or the helper's
+// context monitor.
 class FlowModeState {
 public:
     static constexpr const char* helperStateDidChangeNotification = "HelperStateDidChange";
@@ -27,6 +28,8 @@ public:
         std::function<FlowState()> currentFlow; // AppChannel::currentFlowState
         std::function<bool(bool on)> setFlowMode; // AppChannel::setFlowMode: whether it stored a change
         std::function<void(UsageEvent)> track;
+        UsageEvent::FlowSource source = UsageEvent::FlowSource::mainWindow; // where a toggle is counted from
+        std::function<void()> afterToggle; // after a toggle that changed the mode, before it is counted
     };
 
     explicit FlowModeState(Sources sources);

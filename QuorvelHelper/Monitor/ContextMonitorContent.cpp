@@ -16,12 +16,18 @@
 #include <QStyleOptionViewItem>
 #include <QToolBar>
 #include <QTreeView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorCellDelegate.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorCornerLineWidget.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorFlowBarWidget.hpp"
+#include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/TodayTotals.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
@@ -29,6 +35,8 @@
 #include "Platform/UserDefaults.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/ContextEditing/CurrentClick.hpp"
 #include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
@@ -60,6 +68,8 @@ namespace {
         return icon;
     }
 
+    constexpr int trailingReturnPadding = 14;
+
     // Milliseconds to the start of the next minute.
     int untilNextMinute()
     {
@@ -78,7 +88,7 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     state_ = ContextMonitorState::make({ sources_.watcher, ClosedContextList::make(sources_.store, executor),
         ContextSpentTimes::make(sources_.store, executor),
         [catalog] { return catalog ? catalog->projects() : std::vector<ProjectRecord> {}; }, sources_.standard,
-        sources_.center, sources_.services, sources_.store, sources_.calendar });
+        sources_.center, sources_.services, sources_.store, sources_.calendar, sources_.isInstalled });
     const auto language = sources_.language;
     model_ = new ContextMonitorTableModel({ state_, language, sources_.services.now,
                                               [watcher = sources_.watcher] { return watcher->currentContextID(); } },
@@ -89,9 +99,24 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    auto* spacer = new QWidget(toolbar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(spacer);
+    const auto addSpacer = [toolbar] {
+        auto* spacer = new QWidget(toolbar);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        toolbar->addWidget(spacer);
+    };
+    addSpacer();
+    if (sources_.flow) {
+        flowBar_ = new ContextMonitorFlowBarWidget({ sources_.flow.get(), sources_.todayTotals.get(), sources_.flowDisplay.get(),
+                                                       sources_.watcher, sources_.standard, sources_.calendar, sources_.language,
+                                                       sources_.services.now },
+            toolbar);
+        flowBarItem_ = toolbar->addWidget(flowBar_);
+        addSpacer();
+        flowCallback_ = sources_.flow->onChange().add([this] { updateFlowBar(); });
+        if (sources_.flowDisplay)
+            displayCallback_ = sources_.flowDisplay->onChange().add([this] { updateFlowBar(); });
+        updateFlowBar();
+    }
     newAction_ = toolbar->addAction(qtText(localizedString("newContextAction", language())));
     pinAction_ = toolbar->addAction(QString());
     toolbar->addSeparator();
@@ -102,6 +127,7 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
 
     table_ = new QTreeView(this);
     table_->setModel(model_);
+    table_->setItemDelegate(new ContextMonitorCellDelegate(*model_, table_));
     table_->setRootIsDecorated(false);
     table_->setItemsExpandable(false);
     table_->setAlternatingRowColors(true);
@@ -127,6 +153,7 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     }
     header->setSectionResizeMode(Column::returnColumn, QHeaderView::Fixed);
     connect(header, &QHeaderView::sectionResized, this, [this] { saveColumnWidths(); });
+    new ContextMonitorCornerLineWidget(*table_);
     new ContextMonitorColumnFitter(
         *table_, [this](int column) { return contentWidths(column); }, &ContextMonitorColumns::limits);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { headerClicked(column); });
@@ -157,13 +184,17 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         const auto ids = state_->selection();
         for (const auto& item : items) {
             if (const auto pin = item.pinAction()) {
-                auto* action = menu.addAction(qtText(contextPinActionTitle(*pin == PinAction::unpin, sources_.language())));
+                auto* action = menu.addAction(symbolIcon(*pin == PinAction::unpin ? "pin.slash" : "pin"),
+                    qtText(contextPinActionTitle(*pin == PinAction::unpin, sources_.language())));
+                action->setShortcut(userKey(ShortcutAction::monitorPin));
                 connect(action, &QAction::triggered, this, [this, pin, ids] {
                     sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorMenuPin });
                     state_->applyPinAction(*pin, ids);
                 });
             } else {
-                auto* action = menu.addAction(qtText(localizedString("contextReopenAction", sources_.language())));
+                auto* action = menu.addAction(
+                    symbolIcon("arrow.uturn.backward"), qtText(localizedString("contextReopenAction", sources_.language())));
+                action->setShortcut(userKey(ShortcutAction::monitorClose));
                 connect(action, &QAction::triggered, this, [this, ids] {
                     sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorMenuReopen });
                     state_->reopenContexts(ids);
@@ -176,6 +207,9 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     closeKey_ = new QAction(this);
     addAction(closeKey_);
     connect(closeKey_, &QAction::triggered, this, [this] { state_->pressCloseKey(); });
+    returnKey_ = new QAction(this);
+    addAction(returnKey_);
+    connect(returnKey_, &QAction::triggered, this, [this] { returnTo(state_->selectionReturnEnvironment()); });
 
     auto* escape = new QShortcut(QKeySequence::Cancel, this);
     connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
@@ -208,6 +242,12 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
 
 ContextMonitorContent::~ContextMonitorContent()
 {
+    if (sources_.flow)
+        sources_.flow->onChange().remove(flowCallback_);
+    if (sources_.flowDisplay)
+        sources_.flowDisplay->onChange().remove(displayCallback_);
+    if (sources_.todayTotals)
+        sources_.todayTotals->setActive(false, { TodayTotals::Client::Kind::contextMonitor });
     // A store read under way keeps the state a moment longer than this view.
     state_->onChange().remove(stateCallback_);
     if (newContextSheet_)
@@ -232,8 +272,20 @@ void ContextMonitorContent::reload()
             selected.select(index, index.siblingAtColumn(Column::count - 1));
     table_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
     isSyncingSelection_ = false;
+    placeReturnButtons();
     updateActions();
     reloadCharts();
+}
+
+void ContextMonitorContent::updateFlowBar()
+{
+    if (!flowBar_)
+        return;
+    const bool recording = sources_.flow->isRecordingEnabled();
+    flowBarItem_->setVisible(recording);
+    if (sources_.todayTotals)
+        sources_.todayTotals->setActive(
+            recording && flowBar_->content().needsTotals(), { TodayTotals::Client::Kind::contextMonitor });
 }
 
 void ContextMonitorContent::reloadCharts()
@@ -339,24 +391,62 @@ void ContextMonitorContent::updateActions()
     pinAction_->setEnabled(pin != PinAction::unavailable);
     closeAction_->setEnabled(!state_->selectedOpenIDs().empty());
     closeKey_->setEnabled(state_->isCloseKeyEnabled());
+    returnKey_->setEnabled(state_->selectionReturnEnvironment().has_value());
 
-    // The user's keys, none of them while the new-context sheet is up; the toolbar's close button
-    // carries none, the close key does.
-    const auto key = [this](ShortcutAction action) {
-        const auto sequence = sources_.shortcuts && !state_->isAddingContext()
-            ? sources_.shortcuts->keyboardShortcut(action)
-            : std::nullopt;
-        return sequence.value_or(QKeySequence());
-    };
+    // The toolbar's close button carries no key; the close key does.
+    const auto key = [this](ShortcutAction action) { return userKey(action); };
     newAction_->setShortcut(key(ShortcutAction::monitorNewContext));
     pinAction_->setShortcut(key(ShortcutAction::monitorPin));
     closeKey_->setShortcut(key(ShortcutAction::monitorClose));
+    returnKey_->setShortcut(key(ShortcutAction::monitorReturn));
     const auto help = [this](const std::string& text, ShortcutAction action) {
         return qtText(sources_.shortcuts ? sources_.shortcuts->textWithShortcut(text, action) : text);
     };
     newAction_->setToolTip(help(localizedString("newContextAction", language), ShortcutAction::monitorNewContext));
-    pinAction_->setToolTip(help(contextPinActionTitle(unpin, language), ShortcutAction::monitorPin));
+    pinAction_->setToolTip(help(contextPinHelpText(unpin, language), ShortcutAction::monitorPin));
     closeAction_->setToolTip(help(localizedString("contextCloseAction", language), ShortcutAction::monitorClose));
+}
+
+void ContextMonitorContent::placeReturnButtons()
+{
+    // The model was reset, which dropped the previous buttons.
+    for (int section = 0; section < model_->rowCount(); ++section) {
+        const QModelIndex parent = model_->index(section, 0);
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex cell = model_->index(row, Column::returnColumn, parent);
+            const auto id = model_->contextID(cell);
+            const auto environment = id ? state_->returnEnvironment(*id) : std::nullopt;
+            if (!environment)
+                continue;
+            auto* holder = new QWidget;
+            auto* layout = new QHBoxLayout(holder);
+            layout->setContentsMargins(0, 0, trailingReturnPadding, 0);
+            layout->addStretch();
+            layout->addWidget(new ContextReturnButtonWidget(
+                environment->bundleID, [this, environment] { returnTo(environment); }, sources_.language()));
+            table_->setIndexWidget(cell, holder);
+        }
+    }
+}
+
+void ContextMonitorContent::returnTo(const std::optional<WorkEnvironment>& environment)
+{
+    if (!environment)
+        return;
+    if (isDoubleClickEvent()) {
+        if (sources_.openEnvironmentIfLaunched)
+            sources_.openEnvironmentIfLaunched(*environment);
+        return;
+    }
+    if (sources_.openEnvironment && sources_.openEnvironment(*environment))
+        sources_.services.track(UsageEvent::ContextReturned { UsageEvent::ReturnSource::contextMonitor });
+}
+
+QKeySequence ContextMonitorContent::userKey(ShortcutAction action) const
+{
+    const auto sequence = sources_.shortcuts && !state_->isAddingContext() ? sources_.shortcuts->keyboardShortcut(action)
+                                                                           : std::nullopt;
+    return sequence.value_or(QKeySequence());
 }
 
 void ContextMonitorContent::startNewContext()

@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRow.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
@@ -18,6 +20,7 @@ class QTreeView;
 namespace quorvel {
 
 class ContextMonitorChartRowWidget;
+class ContextMonitorFlowBarWidget;
 class ContextMonitorState;
 class ContextMonitorTableModel;
 class NewContextSheetWidget;
@@ -34,10 +37,14 @@ public:
     QTreeView& table() const { return *table_; }
     ContextMonitorTableModel& model() const { return *model_; }
     ContextMonitorChartRowWidget& chartRow() const { return *chartRow_; }
+    // None without a flow state to show.
+    ContextMonitorFlowBarWidget* flowBar() const { return flowBar_; }
 
 private:
     void reload();
     void reloadCharts();
+    // Shows the flow bar while recording is on and keeps today's totals counting while it shows them.
+    void updateFlowBar();
     ContextMonitorChartRow chartRowNow() const;
     void saveColumnWidths();
     // What each shown row's cell of the column needs, for the column fitter.
@@ -47,6 +54,11 @@ private:
     void activated(const QModelIndex& index);
     void updateActions();
     void startNewContext();
+    void placeReturnButtons();
+    // The user's key for an action; none while the new-context sheet is up.
+    QKeySequence userKey(ShortcutAction action) const;
+    // Back to a context's work; a double click only brings forward an app that is running.
+    void returnTo(const std::optional<WorkEnvironment>& environment);
 
     const ContextMonitorWindow::Sources sources_;
     std::shared_ptr<ContextMonitorState> state_;
@@ -55,10 +67,15 @@ private:
     ContextMonitorChartRowWidget* chartRow_ = nullptr;
     NotificationObserver settingsObserver_;
     ChangeCallbacks::Id stateCallback_ = 0;
+    ContextMonitorFlowBarWidget* flowBar_ = nullptr;
+    QAction* flowBarItem_ = nullptr;
+    ChangeCallbacks::Id flowCallback_ = 0;
+    ChangeCallbacks::Id displayCallback_ = 0;
     QAction* newAction_ = nullptr;
     QAction* pinAction_ = nullptr;
     QAction* closeAction_ = nullptr;
     QAction* closeKey_ = nullptr; // closes the selected open contexts, else reopens the closed ones
+    QAction* returnKey_ = nullptr; // returns to the one selected context
     std::unique_ptr<StoreNewContextSheet> newContext_;
     QPointer<NewContextSheetWidget> newContextSheet_;
     QTimer minute_;

@@ -141,6 +141,27 @@ std::vector<std::int64_t> ContextMonitorState::openIDs() const
     return ids;
 }
 
+std::optional<WorkEnvironment> ContextMonitorState::returnEnvironment(std::int64_t id) const
+{
+    const auto& open = sources_.watcher->environments();
+    const auto& closed = sources_.closedList->environments();
+    const auto found = open.find(id);
+    const WorkEnvironment* environment = found != open.end() ? &found->second : nullptr;
+    if (!environment)
+        if (const auto other = closed.find(id); other != closed.end())
+            environment = &other->second;
+    if (!environment || !sources_.isInstalled || !sources_.isInstalled(environment->bundleID))
+        return std::nullopt;
+    return *environment;
+}
+
+std::optional<WorkEnvironment> ContextMonitorState::selectionReturnEnvironment() const
+{
+    if (selection_.size() != 1 || !visibleRowIDs().contains(*selection_.begin()))
+        return std::nullopt;
+    return returnEnvironment(*selection_.begin());
+}
+
 std::vector<ContextMonitorRow> ContextMonitorState::openRows() const
 {
     const auto projects = sources_.projects ? sources_.projects() : std::vector<ProjectRecord> {};

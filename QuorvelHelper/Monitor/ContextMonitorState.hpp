@@ -11,6 +11,7 @@
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Records/WorkTime.hpp"
 #include "ContextCore/Windows/ContextMonitorLayout.hpp"
+#include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorRow.hpp"
@@ -44,6 +45,7 @@ public:
         ContextEditServices services;
         std::shared_ptr<ContextStore> store; // today's worked time; none when it could not be opened
         std::function<AppCalendar()> calendar; // the app-language calendar
+        std::function<bool(const std::string& bundleID)> isInstalled; // none: no app counts as installed
     };
 
     // One group of the table: a productivity's open contexts, the closed ones, or the button that
@@ -92,6 +94,12 @@ public:
     std::set<std::int64_t> selectedOpenIDs() const;
     // Pin unless every selected open context is pinned; unavailable without one.
     PinAction selectionPinAction() const;
+
+    // Where a context's work happened, from the watcher, else from the closed list; only when its
+    // app is installed, since a return needs the app.
+    std::optional<WorkEnvironment> returnEnvironment(std::int64_t id) const;
+    // The return key's target: the one selected context, when it is shown and has one.
+    std::optional<WorkEnvironment> selectionReturnEnvironment() const;
 
     // The row menu's entries for the ids the table hands in (hidden rows ignored).
     std::vector<ContextMonitorMenu::Item> menuItems(const std::set<std::int64_t>& ids) const;

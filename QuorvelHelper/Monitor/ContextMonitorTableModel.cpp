@@ -12,6 +12,7 @@
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCard.hpp"
+#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -70,6 +71,13 @@ std::optional<std::int64_t> ContextMonitorTableModel::contextID(const QModelInde
         return std::nullopt;
     const auto& rows = sections_.at(index.internalId() - 1).rows;
     return rows.at(static_cast<std::size_t>(index.row())).id();
+}
+
+const ContextMonitorRow* ContextMonitorTableModel::row(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() == headerID)
+        return nullptr;
+    return &sections_.at(index.internalId() - 1).rows.at(static_cast<std::size_t>(index.row()));
 }
 
 std::optional<ContextMonitorState::Section::Kind> ContextMonitorTableModel::headerKind(const QModelIndex& index) const
@@ -206,6 +214,18 @@ QVariant ContextMonitorTableModel::data(const QModelIndex& index, int role) cons
         if (index.column() == Column::spentTime || index.column() == Column::lastActivity)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        // What the user is doing reads nearly as strongly as the name; the figures recede.
+        switch (index.column()) {
+        case Column::doing:
+            return QtTheme::color(ColorToken::label, 0.9);
+        case Column::productivity:
+        case Column::spentTime:
+        case Column::lastActivity:
+            return QtTheme::color(ColorToken::secondaryLabel);
+        default:
+            return {};
+        }
     default:
         return {};
     }

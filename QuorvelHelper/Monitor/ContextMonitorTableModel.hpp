@@ -39,6 +39,8 @@ public:
     // The section a header row stands for; none for a context row.
     std::optional<ContextMonitorState::Section::Kind> headerKind(const QModelIndex& index) const;
     QModelIndex indexOf(std::int64_t contextID) const;
+    // The row a cell belongs to; none for a section header.
+    const ContextMonitorRow* row(const QModelIndex& index) const;
 
     // What a cell shows, as text.
     std::string text(const ContextMonitorRow& row, int column) const;

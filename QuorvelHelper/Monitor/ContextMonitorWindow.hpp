@@ -13,6 +13,7 @@
 #include "AppSupport/UsageEvent.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 
@@ -22,7 +23,10 @@ class ContextEditFeedback;
 class ShortcutStore;
 class ContextMonitorContent;
 class ContextStore;
+class FlowBarDisplay;
+class FlowModeState;
 class FocusReturn;
+class TodayTotals;
 class NotificationCenter;
 class OpenContextWatcher;
 class ProjectCatalog;
@@ -50,6 +54,15 @@ public:
         std::function<AppLanguage::Resolved()> language;
         std::function<void()> onClose; // after every close, once the close has returned
         std::function<AppCalendar()> calendar; // the app-language calendar
+        // Takes the user back to a context's work; false when no installed app has its id.
+        std::function<bool(const WorkEnvironment&)> openEnvironment;
+        // The same, but only when the app already shows a window.
+        std::function<void(const WorkEnvironment&)> openEnvironmentIfLaunched;
+        std::function<bool(const std::string& bundleID)> isInstalled;
+        // The toolbar's flow bar, shown while recording is on; none: no flow bar.
+        std::shared_ptr<FlowModeState> flow;
+        std::shared_ptr<TodayTotals> todayTotals; // kept counting while the flow bar shows figures
+        std::shared_ptr<FlowBarDisplay> flowDisplay; // none: every piece shown
     };
 
     explicit ContextMonitorWindow(Sources sources);

@@ -50,6 +50,9 @@
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
 #include "QuorvelHelper/Shell/MainAppWatcher.hpp"
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
+#include "SharedUI/FlowBarDisplay.hpp"
+#include "SharedUI/FlowClock.hpp"
+#include "SharedUI/FlowModeState.hpp"
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
@@ -233,8 +236,8 @@ void HelperAppDelegate::makeServices()
             } });
     opener_ = WorkEnvironmentOpener::make({ apps, windows, ProcessLauncher::shared(), main_, runtime.workerExecutor() });
     nudge_ = makeHelperNudgeWindow({ main_, clock_, center_, apps, mainAppLink_, opener_ });
+    makeStatusItem(); // the monitor shows the watcher and totals that this makes
     makeContextMonitor();
-    makeStatusItem();
     daySummaries_ = DaySummaryReporter::make({ AppChannel::store(), sharedModelUsageStore(), UserDefaults::standard(),
                                                  UsageReporter::shared(), clock_, [] { return AppChannel::calendar(); } },
         { clock_, main_, center_, awayEvents_ });
@@ -249,6 +252,21 @@ void HelperAppDelegate::makeContextMonitor()
     } catch (const std::exception& error) {
         log_.notice(std::string("X 디스플레이가 없어 모니터를 닫을 때 초점을 돌려주지 않음: ") + error.what());
     }
+    monitorFlow_ = std::make_shared<FlowModeState>(FlowModeState::Sources {
+        .standard = UserDefaults::standard(),
+        .center = center_,
+        .currentFlow = [] { return AppChannel::currentFlowState(); },
+        .setFlowMode = [](bool on) { return AppChannel::setFlowMode(on); },
+        .track = [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
+        .source = UsageEvent::FlowSource::contextMonitor,
+        .afterToggle =
+            [center = center_, relay = relay_] {
+                center->post(FlowClock::didChangeNotification);
+                relay->postSoon(ProcessRelay::Command::helperStateChanged);
+            },
+    });
+    monitorFlow_->start();
+    flowDisplay_ = std::make_shared<FlowBarDisplay>(UserDefaults::standard(), center_);
     monitor_ = std::make_unique<ContextMonitorWindow>(ContextMonitorWindow::Sources {
         .watcher = watcher_,
         .store = AppChannel::store(),
@@ -267,6 +285,12 @@ void HelperAppDelegate::makeContextMonitor()
                     self->terminateIfIdle();
             },
         .calendar = [] { return AppChannel::calendar(); },
+        .openEnvironment = [opener = opener_](const WorkEnvironment& environment) { return opener->open(environment); },
+        .openEnvironmentIfLaunched = [opener = opener_](const WorkEnvironment& environment) { opener->openIfLaunched(environment); },
+        .isInstalled = [](const std::string& bundleID) { return AppChannel::appName(bundleID).has_value(); },
+        .flow = monitorFlow_,
+        .todayTotals = todayTotals_,
+        .flowDisplay = flowDisplay_,
     });
 
     std::shared_ptr<GlobalHotKey> grab;

@@ -25,7 +25,9 @@ class DaySummaryReporter;
 class DeskReturnTracker;
 class DesktopProbe;
 class FlowAutoOff;
+class FlowBarDisplay;
 class FlowClock;
+class FlowModeState;
 class FrameRecorder;
 class MainAppLink;
 class MainAppWatcher;
@@ -130,6 +132,8 @@ private:
     std::unique_ptr<ContextStatusItem> statusItem_;
     std::shared_ptr<DaySummaryReporter> daySummaries_;
     std::shared_ptr<NudgeWindow> nudge_;
+    std::shared_ptr<FlowModeState> monitorFlow_; // the monitor's flow bar
+    std::shared_ptr<FlowBarDisplay> flowDisplay_;
     std::unique_ptr<ContextMonitorWindow> monitor_;
     std::unique_ptr<ContextMonitorHotKey> hotKey_;
 };

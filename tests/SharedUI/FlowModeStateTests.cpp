@@ -79,5 +79,22 @@ TEST_F(FlowModeStateTest, ToggleRecordsAnEventOnlyWhenSomethingChanged)
     EXPECT_EQ(events.size(), 1u);
 }
 
+TEST_F(FlowModeStateTest, TheMonitorsToggleAnnouncesTheChangeAndCountsItAsItsOwn)
+{
+    int announced = 0;
+    FlowModeState monitor { { settings.app, nullptr, settings.center, [this] { return flow; },
+        [this](bool) { return switchChanges; }, [this](UsageEvent event) { events.push_back(std::move(event)); },
+        UsageEvent::FlowSource::contextMonitor, [&] { ++announced; } } };
+    monitor.refresh();
+    monitor.toggle();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(events, std::vector<UsageEvent> { UsageEvent::FlowModeTurnedOn { UsageEvent::FlowSource::contextMonitor } });
+
+    switchChanges = false; // another program got there first
+    monitor.toggle();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(events.size(), 1u);
+}
+
 } // namespace
 } // namespace quorvel

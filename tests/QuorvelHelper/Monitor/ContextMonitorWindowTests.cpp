@@ -10,15 +10,22 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include "AppSupport/CoalescedWork.hpp"
+#include "ContextStorage/FrameDatabase.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/FocusReturn.hpp"
 #include "Platform/NumberPair.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorCornerLineWidget.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorFlowBarWidget.hpp"
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "SharedUI/FlowModeState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
@@ -79,7 +86,11 @@ protected:
     std::shared_ptr<OpenContextWatcher> watcher = OpenContextWatcher::make(
         { store, center, settings, clock, [] { return AppCalendar("en_US", "UTC"); }, {} }, MainExecutor::get());
     std::shared_ptr<RecordingFocus> focus = std::make_shared<RecordingFocus>();
+    FlowState flowState;
+    std::shared_ptr<FlowModeState> flow = std::make_shared<FlowModeState>(FlowModeState::Sources { settings, nullptr, center,
+        [this] { return flowState; }, [](bool) { return true; }, [](UsageEvent) {} });
     std::vector<UsageEvent> events;
+    std::vector<std::string> returned; // the apps the user was taken back to
     int closes = 0;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
     ShortcutStore shortcuts { { settings, center } };
@@ -90,7 +101,13 @@ protected:
             .now = [this] { return now; },
             .fail = {} },
         focus, nullptr, &shortcuts, {}, [this] { return language; }, [this] { ++closes; },
-        [] { return AppCalendar("en_US", "UTC"); } } };
+        [] { return AppCalendar("en_US", "UTC"); },
+        [this](const WorkEnvironment& environment) {
+            returned.push_back(environment.bundleID);
+            return true;
+        },
+        [](const WorkEnvironment&) {}, [](const std::string& bundleID) { return bundleID != "com.example.gone"; }, flow,
+        nullptr, nullptr } };
 };
 
 TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
@@ -235,6 +252,130 @@ TEST_F(ContextMonitorWindowTest, TheChartRowFollowsItsSwitchesAndAnOutOfRangeBud
     EXPECT_TRUE(test::runMainExecutorUntil([this] {
         QApplication::processEvents();
         return !window.content()->chartRow().isVisibleTo(window.content());
+    }));
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, ARowReturnsToItsWorkOnlyWhenItsAppIsInstalled)
+{
+    FrameDatabase frames(storeFile, [](const std::string& bundleID) { return "Name of " + bundleID; });
+    const double at = now.secondsSince1970() - 600;
+    for (const auto& [offset, bundleID] : { std::pair { 0, "org.example.editor" }, std::pair { 10, "com.example.gone" } }) {
+        FrameDatabase::Frame frame;
+        frame.capturedAt = Date(at + offset);
+        frame.segmentPath = "/s/1";
+        frame.bundleID = bundleID;
+        frames.insertFrame(frame);
+    }
+    const auto app = [this](const std::string& bundleID) {
+        return *value("SELECT id FROM apps WHERE bundle_id = '" + bundleID + "'");
+    };
+    insertJudgment(1, at, 1, true, app("org.example.editor"));
+    insertJudgment(2, at + 10, 3, true, app("com.example.gone"));
+    watcher->requestRefresh();
+    ASSERT_TRUE(test::runMainExecutorUntil([this] { return watcher->environments().size() == 2; }));
+
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    auto& model = window.content()->model();
+    auto& table = window.content()->table();
+    const auto button = [&](std::int64_t id) {
+        QWidget* cell = table.indexWidget(model.indexOf(id).siblingAtColumn(ContextMonitorTableModel::Column::returnColumn));
+        return cell ? cell->findChild<ContextReturnButtonWidget*>() : nullptr;
+    };
+    ASSERT_NE(button(1), nullptr);
+    EXPECT_EQ(button(1)->bundleID(), "org.example.editor");
+    EXPECT_EQ(button(3), nullptr); // its app is gone
+    EXPECT_EQ(button(2), nullptr); // nothing known
+
+    const QPointF centre = QRectF(button(1)->rect()).center();
+    for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent click(type, centre, button(1)->mapToGlobal(centre), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button(1), &click);
+    }
+    EXPECT_EQ(returned, std::vector<std::string> { "org.example.editor" });
+    EXPECT_EQ(events.back(), UsageEvent { UsageEvent::ContextReturned { UsageEvent::ReturnSource::contextMonitor } });
+
+    // The return key takes the one selected row back, and nothing else.
+    QAction* returnKey = nullptr;
+    const auto key = shortcuts.keyboardShortcut(ShortcutAction::monitorReturn);
+    ASSERT_TRUE(key);
+    for (QAction* action : window.content()->findChildren<QAction*>())
+        if (action->shortcut() == *key)
+            returnKey = action;
+    ASSERT_NE(returnKey, nullptr);
+    const std::vector<std::pair<std::set<std::int64_t>, bool>> selections { { { 1 }, true }, { { 3 }, false },
+        { { 1, 3 }, false } };
+    for (const auto& [selection, enabled] : selections) {
+        window.content()->state().setSelection(selection);
+        EXPECT_EQ(returnKey->isEnabled(), enabled) << selection.size();
+    }
+    window.content()->state().setSelection({ 1 });
+    returnKey->trigger();
+    EXPECT_EQ(returned.size(), 2u);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheHeaderLineCrossesTheScrollBarCornerAndNoStripesFollowTheLastRow)
+{
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QTreeView& table = window.content()->table();
+    ContextMonitorCornerLineWidget* line = nullptr;
+    for (QWidget* child : table.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* found = dynamic_cast<ContextMonitorCornerLineWidget*>(child))
+            line = found;
+    ASSERT_NE(line, nullptr);
+    const auto lineShown = [&](bool shown) {
+        return test::runMainExecutorUntil([&] {
+            QApplication::processEvents();
+            return line->isVisible() == shown;
+        });
+    };
+    ASSERT_TRUE(lineShown(true));
+    const QWidget* bar = table.verticalScrollBar()->parentWidget();
+    const QRect header(table.header()->mapTo(&table, QPoint(0, 0)), table.header()->size());
+    // The rows stop where the bar starts, so the line runs two points deep, over the bar's top.
+    EXPECT_EQ(line->geometry(), QRect(bar->mapTo(&table, QPoint(0, 0)).x(), header.bottom(), bar->width(), 2));
+
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(lineShown(false));
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(lineShown(true));
+
+    // Below the last row the table is one plain colour, stripes or not above it.
+    const QImage picture = table.viewport()->grab().toImage();
+    const QModelIndex last = window.content()->model().index(window.content()->model().rowCount() - 1, 0);
+    const int below = table.visualRect(last).bottom() + 1;
+    ASSERT_LT(below + 60, picture.height());
+    for (const int y : { below + 20, below + 40, below + 60 })
+        EXPECT_EQ(picture.pixel(picture.width() / 2, y), picture.pixel(picture.width() / 2, below + 2)) << y;
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheFlowBarStandsInTheToolbarWhileRecordingIsOn)
+{
+    settings->set(CaptureSettings::recordingEnabledKey, true);
+    flow->refresh();
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    ContextMonitorFlowBarWidget* bar = window.content()->flowBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->content().isOn);
+    EXPECT_EQ(bar->content().count, 2);
+    window.grab().save("/tmp/context-monitor-flow-off.png");
+    flowState.phase = FlowState::Phase::on;
+    flow->refresh();
+    EXPECT_TRUE(bar->content().isOn);
+    window.grab().save("/tmp/context-monitor-flow-on.png");
+
+    settings->set(CaptureSettings::recordingEnabledKey, false);
+    flow->refresh();
+    EXPECT_TRUE(test::runMainExecutorUntil([&] {
+        QApplication::processEvents();
+        return !bar->isVisible();
     }));
     window.close();
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace quorvel {
+
+class ContextMonitorTableModel;
+
+// Draws the monitor's cells that are more than text: the name with the detected mark before it
+// and the pinned mark after it, and the project as its badge. Their widths count for the column
+// fitter through sizeHint.
+class ContextMonitorCellDelegate final : public QStyledItemDelegate {
+public:
+    static constexpr double markSize = 10;
+    static constexpr double markSpacing = 4;
+    static constexpr double padding = 4;
+
+    ContextMonitorCellDelegate(const ContextMonitorTableModel& model, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const ContextMonitorTableModel& model_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,95 @@
+#include "QuorvelHelper/Monitor/ContextMonitorFlowBarWidget.hpp"
+
+#include <cmath>
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "ContextStorage/ContextSettings.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorFlowBarLayout.hpp"
+#include "SharedUI/FlowBarDisplay.hpp"
+#include "SharedUI/FlowBarWidget.hpp"
+#include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/TodayTotals.hpp"
+
+namespace quorvel {
+
+ContextMonitorFlowBarWidget::ContextMonitorFlowBarWidget(Sources sources, QWidget* parent)
+    : QWidget(parent)
+    , sources_(std::move(sources))
+{
+    flowCallback_ = sources_.flow->onChange().add([this] { rebuild(); });
+    if (sources_.totals)
+        totalsCallback_ = sources_.totals->onChange().add([this] { rebuild(); });
+    if (sources_.display)
+        displayCallback_ = sources_.display->onChange().add([this] { rebuild(); });
+    watcherCallback_ = sources_.watcher->onChange().add([this] { rebuild(); });
+    minute_.setSingleShot(true);
+    connect(&minute_, &QTimer::timeout, this, [this] { rebuild(); });
+    rebuild();
+}
+
+ContextMonitorFlowBarWidget::~ContextMonitorFlowBarWidget()
+{
+    sources_.flow->onChange().remove(flowCallback_);
+    if (sources_.totals)
+        sources_.totals->onChange().remove(totalsCallback_);
+    if (sources_.display)
+        sources_.display->onChange().remove(displayCallback_);
+    sources_.watcher->onChange().remove(watcherCallback_);
+}
+
+void ContextMonitorFlowBarWidget::rebuild()
+{
+    const auto language = sources_.language();
+    const FlowState& flow = sources_.flow->flow();
+    content_ = { .isOn = flow.isOn(),
+        .statusTitle = flow.statusText(sources_.now(), sources_.calendar(), language),
+        .count = sources_.watcher->productivityCounts().productive,
+        .budget = ContextSettings::productiveBudget(*sources_.standard),
+        .totals = sources_.totals ? sources_.totals->totals() : std::nullopt,
+        .display = sources_.display ? sources_.display->values() : FlowBarDisplayValues {} };
+    const QString label = QString::fromStdString(content_.buttonLabel(language));
+    setToolTip(label);
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+    // The status line names times of day: read it again when the next minute starts.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    minute_.start(static_cast<int>(60'000 - now % 60'000) + 5);
+}
+
+FlowBarContent::Layout ContextMonitorFlowBarWidget::layout() const
+{
+    return ContextMonitorFlowBarLayout::layout(content_, QtFonts::measure(), sources_.language());
+}
+
+QSize ContextMonitorFlowBarWidget::sizeHint() const
+{
+    const Size size = layout().size;
+    return { static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)) };
+}
+
+void ContextMonitorFlowBarWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    FlowBarWidget::paintPieces(painter, content_, layout(), ContextMonitorFlowBarLayout::countBadge(content_),
+        ContextMonitorFlowBarLayout::symbolSize, TextStyle::bodySemibold);
+}
+
+void ContextMonitorFlowBarWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || event->modifiers().testFlag(Qt::ControlModifier))
+        return;
+    const Rect button = layout().button;
+    const QPointF at = event->position();
+    if (at.x() >= button.minX() && at.x() < button.maxX() && at.y() >= button.minY() && at.y() < button.maxY())
+        sources_.flow->toggle();
+}
+
+} // namespace quorvel
