@@ -11,6 +11,7 @@
 #include "Quorvel/Settings/ConnectionSheetWidget.hpp"
 #include "SharedUI/ActivityIndicatorWidget.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/GroupBoxWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
@@ -65,22 +66,6 @@ protected:
 
 private:
     ColorToken token_;
-};
-
-// The grouped box behind the rows.
-class GroupBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QtTheme::color(ColorToken::separator));
-        painter.setBrush(QtTheme::color(ColorToken::surface));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
 };
 
 } // namespace
@@ -146,7 +131,7 @@ ModelSettingsWidget::ModelSettingsWidget(std::unique_ptr<ModelSettingsPage> page
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
-    box_ = new GroupBox(body);
+    box_ = new GroupBoxWidget(body);
     auto* boxColumn = new QVBoxLayout(box_);
     boxColumn->setContentsMargins(0, 4, 0, 4);
     boxColumn->setSpacing(0);
