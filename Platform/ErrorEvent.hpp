@@ -54,6 +54,7 @@ struct ErrorEvent {
         std::string type;
         std::optional<std::string> codeFile;
         std::optional<std::string> debugID;
+        std::optional<std::string> codeID; // an ELF file's build id
         std::optional<std::string> imageAddress;
         std::optional<std::int64_t> imageSize;
         bool operator==(const DebugImage&) const = default;

@@ -9,8 +9,10 @@
 #include "Foundation/Log.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/CrashRecorder.hpp"
 #include "Platform/ErrorReportEnvelope.hpp"
 #include "Platform/HttpClient.hpp"
+#include "Platform/LoadedModules.hpp"
 
 namespace quorvel {
 namespace {
@@ -48,6 +50,22 @@ double randomFraction()
     return static_cast<double>(value >> 11) / static_cast<double>(std::uint64_t(1) << 53);
 }
 
+// The report of a main thread that did not answer for `timeout`.
+ErrorEvent hangEvent(std::chrono::milliseconds timeout, const std::vector<std::uintptr_t>& frames)
+{
+    const auto modules = LoadedModule::current();
+    ErrorEvent event;
+    event.level = ErrorEvent::Level::error;
+    event.exceptions = std::vector<ErrorEvent::Exception> { {
+        .type = "App Hanging",
+        .value = "App hanging for at least " + std::to_string(timeout.count()) + " ms.",
+        .mechanism = ErrorEvent::Mechanism { .type = "AppHang", .handled = true },
+        .stackTrace = LoadedModule::stackTrace(frames, modules),
+    } };
+    event.debugImages = LoadedModule::debugImages(modules);
+    return event;
+}
+
 } // namespace
 
 void ErrorReportClient::start(ErrorReportClientOptions options)
@@ -63,6 +81,21 @@ void ErrorReportClient::start(ErrorReportClientOptions options)
         auto& slot = clientSlot();
         std::lock_guard lock(slot.mutex);
         slot.client = client;
+    }
+    const auto& started = client->options_;
+    if (started.enableCrashHandler) {
+        const auto record = started.cacheDirectory / CrashRecorder::fileName;
+        if (auto crash = CrashRecorder::collect(record))
+            client->capture(std::move(*crash));
+        CrashRecorder::arm(record, started.enableUncaughtExceptionReporting);
+    }
+    if (started.enableAppHangTracking && started.appHangExecutor) {
+        const std::chrono::milliseconds timeout(static_cast<long long>(started.appHangTimeoutInterval * 1000));
+        client->watchdog_ = std::make_unique<HangWatchdog>(*started.appHangExecutor, timeout,
+            [weak = std::weak_ptr(client), timeout](std::vector<std::uintptr_t> frames) {
+                if (const auto self = weak.lock())
+                    self->capture(hangEvent(timeout, frames));
+            });
     }
     client->wake();
 }
@@ -102,6 +135,7 @@ std::optional<std::string> ErrorReportClient::capture(ErrorEvent event)
         event.release = options_.release;
     if (!event.environment && !options_.environment.empty())
         event.environment = options_.environment;
+    event.tags.insert(options_.tags.begin(), options_.tags.end());
     if (event.timestamp == Date())
         event.timestamp = Date::now();
     const std::optional<ErrorEvent> kept
@@ -239,6 +273,9 @@ boost::asio::awaitable<bool> ErrorReportClient::post(std::string envelope)
 
 void ErrorReportClient::shutDown()
 {
+    watchdog_.reset();
+    if (options_.enableCrashHandler)
+        CrashRecorder::disarm();
     if (options_.shutdownTimeInterval > 0)
         flush(std::chrono::milliseconds(static_cast<long long>(options_.shutdownTimeInterval * 1000)));
     {

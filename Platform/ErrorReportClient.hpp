@@ -17,6 +17,7 @@
 #include "Platform/ErrorReportClientOptions.hpp"
 #include "Platform/ErrorReportDsn.hpp"
 #include "Platform/ErrorReportQueue.hpp"
+#include "Platform/HangWatchdog.hpp"
 #include "Platform/ReportTransaction.hpp"
 
 namespace quorvel {
@@ -25,7 +26,9 @@ namespace quorvel {
 // is stored in the cache folder and sent to the data source name's envelope endpoint in the
 // background: a report that was accepted, or refused with a 4xx answer, is deleted; one that met
 // a transport failure or a server error waits for the next report or the next start. Closing
-// stops sending at once (after the options' shutdown wait). Transactions are sent the same way
+// stops sending at once (after the options' shutdown wait). As the options ask, a crash is
+// recorded and reported at the next start, and a main thread that stops answering is reported
+// as a hang. Transactions are sent the same way
 // but never stored: one that cannot be sent is dropped.
 //
 //     ErrorReportClient::start(ErrorReportOptions::make(...));
@@ -88,6 +91,7 @@ private:
     bool again_ = false;
     bool closed_ = false;
     std::deque<std::string> transactions_;
+    std::unique_ptr<HangWatchdog> watchdog_;
 };
 
 } // namespace quorvel

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "Foundation/Executor.hpp"
 #include "Platform/ErrorEvent.hpp"
 
 namespace quorvel {
@@ -21,6 +23,8 @@ struct ErrorReportClientOptions {
     std::string dsn;
     std::string environment;
     std::optional<std::string> release;
+    // Tags every report carries unless it sets them itself.
+    std::map<std::string, std::string> tags;
     // The share of account-request transactions that are kept, 0 to 1.
     double tracesSampleRate = 0;
     // Where reports wait until they are sent (made 0700, files 0600).
@@ -44,6 +48,12 @@ struct ErrorReportClientOptions {
     bool enableAppHangTracking = false;
     // A main thread blocked this long, in seconds, counts as a hang.
     double appHangTimeoutInterval = 2;
+    // The executor of the thread hang tracking watches (the main thread); none tracks no hangs.
+    std::optional<Executor> appHangExecutor;
+    // Crashes are recorded in the cache folder and reported at the next start (CrashRecorder);
+    // uncaught C++ exceptions too when asked.
+    bool enableCrashHandler = false;
+    bool enableUncaughtExceptionReporting = false;
     // Called with each report before it is stored or sent; none drops it.
     std::function<std::optional<ErrorEvent>(ErrorEvent)> beforeSend;
 };

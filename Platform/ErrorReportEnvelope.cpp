@@ -66,6 +66,7 @@ Json debugImage(const ErrorEvent::DebugImage& image)
     Json item = { { "type", image.type } };
     put(item, "code_file", image.codeFile);
     put(item, "debug_id", image.debugID);
+    put(item, "code_id", image.codeID);
     put(item, "image_addr", image.imageAddress);
     put(item, "image_size", image.imageSize);
     return item;

@@ -2,6 +2,37 @@
 
 namespace quorvel {
 
+ErrorReporting::Channel ErrorReporting::channel(std::string_view baseIdentifier)
+{
+    if (baseIdentifier.ends_with(".dev"))
+        return Channel::dev;
+    if (baseIdentifier.ends_with(".preview"))
+        return Channel::preview;
+    return Channel::prod;
+}
+
+std::string_view ErrorReporting::text(Channel channel)
+{
+    switch (channel) {
+    case Channel::dev: return "dev";
+    case Channel::preview: return "preview";
+    case Channel::prod: return "prod";
+    }
+    return "prod";
+}
+
+std::optional<ErrorReporting::Configuration> ErrorReporting::configuration(
+    Channel channel, const std::optional<std::string>& dsn, bool isEnabled)
+{
+    if (!isEnabled || !dsn || dsn->empty() || channel == Channel::dev)
+        return std::nullopt;
+    return Configuration {
+        .dsn = *dsn,
+        .environment = std::string(text(channel)),
+        .tracesSampleRate = channel == Channel::preview ? 1.0 : 0.2,
+    };
+}
+
 std::string ErrorReporting::maskHomeDirectory(std::string_view text, std::string_view home)
 {
     if (home.ends_with('/'))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,14 @@ namespace quorvel {
 struct ErrorReporting {
     ErrorReporting() = delete;
 
+    // The user's settings: reports are allowed unless "errorReportingEnabled" is stored as the
+    // Bool false; "errorReportingOffCount" counts how often they were turned off.
+    static constexpr std::string_view enabledKey = "errorReportingEnabled";
+    static constexpr std::string_view offCountKey = "errorReportingOffCount";
+
+    // The build channel, named by the end of the bundle identifier (without ".helper").
+    enum class Channel { dev, preview, prod };
+
     // What the reporting client needs to run.
     struct Configuration {
         std::string dsn; // the reporting endpoint's data source name
@@ -18,6 +27,15 @@ struct ErrorReporting {
 
         bool operator==(const Configuration&) const = default;
     };
+
+    // dev for an identifier ending in ".dev", preview for ".preview", prod otherwise.
+    static Channel channel(std::string_view baseIdentifier);
+    // "dev", "preview" or "prod".
+    static std::string_view text(Channel channel);
+    // None when reporting is off, there is no data source name or it is empty, or in a dev build;
+    // otherwise the channel's environment with all (preview) or a fifth (prod) of the traces.
+    static std::optional<Configuration> configuration(
+        Channel channel, const std::optional<std::string>& dsn, bool isEnabled);
 
     // `text` with the home folder written as "~": one trailing "/" of `home` is dropped; a text
     // equal to the home folder becomes "~", and every "<home>/" becomes "~/". A folder that only

@@ -11,6 +11,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ErrorReporter.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
@@ -93,6 +94,7 @@ int AppProgram::run(int argc, char** argv)
         }
     }
 
+    ErrorReporter::shared().start();
     delegate.applyAppearance();
     QuitSignals signals(Runtime::shared().executor(), [&application, &delegate](int) {
         QMetaObject::invokeMethod(

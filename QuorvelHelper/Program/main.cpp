@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/ErrorReporter.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     ProgramApplication program(argc, argv, "quorvel-helper");
     auto& application = program.application();
     QApplication::setStyle(new SoftScrollerStyle); // the application owns its style
+    ErrorReporter::shared().start();
 
     const auto delegate = HelperAppDelegate::make(MainExecutor::get(), [](int status) { QApplication::exit(status); });
     QuitSignals signals(Runtime::shared().executor(), [weak = std::weak_ptr(delegate)](int) {
