@@ -24,6 +24,7 @@
 #include "Platform/SystemAwayEvents.hpp"
 #include "Platform/UrlSchemeHandler.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Account/AccountStore.hpp"
 #include "Quorvel/App/AppSettingsPages.hpp"
 #include "Quorvel/App/MainWindow.hpp"
 #include "Quorvel/AppUpdater.hpp"
@@ -112,6 +113,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             },
             [] { return AppChannel::calendar(); } });
     flowClock_->start();
+    AccountStore::shared()->start();
 
     flowModeState_ = std::make_unique<FlowModeState>(
         FlowModeState::Sources { UserDefaults::standard(), AppChannel::sharedDefaults(), center,

@@ -1,0 +1,376 @@
+#include "Quorvel/Account/AccountStore.hpp"
+
+#include "AccountCore/SocialProvider.hpp"
+#include "AppSupport/AppChannel.hpp"
+#include "ContextCore/Sync/SyncCipher.hpp"
+#include "Foundation/Log.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/RawValue.hpp"
+#include "Foundation/RunBlocking.hpp"
+#include "Foundation/Runtime.hpp"
+#include "Platform/BrowserAuthorization.hpp"
+#include "Platform/HttpClient.hpp"
+#include "Platform/SecretStore.hpp"
+#include "Platform/SettingsError.hpp"
+#include "Platform/UserDefaults.hpp"
+
+namespace quorvel {
+
+namespace {
+
+const Log& accountLog()
+{
+    static const Log instance("account");
+    return instance;
+}
+
+} // namespace
+
+std::shared_ptr<AccountStore> AccountStore::make(Environment environment)
+{
+    return std::shared_ptr<AccountStore>(new AccountStore(std::move(environment)));
+}
+
+std::shared_ptr<AccountStore> AccountStore::shared()
+{
+    static const auto store = [] {
+        const auto& identity = AppChannel::identity();
+        const auto http = HttpClient::shared();
+        return make({ AppChannel::serverURL(), identity.googleClientID(), identity.appleSignInSettings(), http,
+            SecretStore::shared(), UserDefaults::standard(), AppChannel::sharedDefaults(), identity.baseIdentifier,
+            std::make_shared<WebSignIn>(BrowserAuthorization::shared(), http, identity.googleClientSecret()),
+            ProcessRelay::shared(), NotificationCenter::shared(), MainExecutor::get(),
+            Runtime::shared().workerExecutor() });
+    }();
+    return store;
+}
+
+AccountStore::AccountStore(Environment environment)
+    : environment_(std::move(environment))
+{
+    if (const auto stored = environment_.standard ? environment_.standard->string(lastLoginMethodKey) : std::nullopt)
+        lastLoginMethod_ = fromRawValue<LoginMethod>(*stored);
+    if (environment_.server) {
+        client_ = std::make_shared<const AccountClient>(*environment_.server, environment_.http);
+        keychain_.emplace(*environment_.server, environment_.secrets, environment_.shared, environment_.baseIdentifier);
+    }
+}
+
+void AccountStore::start()
+{
+    if (!keychain_) {
+        // Without a server there is nothing to restore: the account views show signed out.
+        setLoaded();
+        return;
+    }
+    if (flowClockObserver_.isActive())
+        return;
+    flowClockObserver_ = environment_.center->addObserver(
+        flowClockDidChange, environment_.executor, [weak = weak_from_this()](const Notification&) {
+            if (const auto self = weak.lock())
+                self->refresh();
+        });
+    restoring_ = Task<void>::spawn(environment_.executor, [self = shared_from_this()](CancellationToken) {
+        return self->restore();
+    });
+}
+
+boost::asio::awaitable<void> AccountStore::restore()
+{
+    auto reading = runBlocking(environment_.worker, [keychain = *keychain_]() -> std::optional<Account> {
+        auto session = keychain.readSession();
+        if (!session)
+            return std::nullopt;
+        return Account { std::move(*session), loadOrCreateSyncKey(keychain) };
+    });
+    std::optional<Account> restored = co_await std::move(reading);
+    const bool signedIn = restored.has_value();
+    setAccount(std::move(restored));
+    if (signedIn)
+        post(ProcessRelay::Command::sessionLoaded);
+    refresh();
+    setLoaded();
+    co_await validateSession();
+}
+
+boost::asio::awaitable<void> AccountStore::validateSession()
+{
+    if (!client_ || !account_)
+        co_return;
+    const std::string token = account_->session.token;
+    std::optional<std::string> email;
+    try {
+        auto asking = client_->sessionEmail(token);
+        email = co_await std::move(asking);
+    } catch (const std::exception& error) {
+        // Offline or a server fault: the session may well be valid, so it stays.
+        accountLog().info(std::string("The session could not be checked: ") + error.what());
+        co_return;
+    }
+    if (!email)
+        expireSession(token);
+}
+
+boost::asio::awaitable<void> AccountStore::signIn(std::string email, std::string password, CancellationToken cancel)
+{
+    const auto self = shared_from_this();
+    auto answer = configuredClient().signIn(std::move(email), std::move(password), cancel);
+    co_await applyAnswer(std::move(answer), LoginMethod::password, std::move(cancel));
+}
+
+boost::asio::awaitable<void> AccountStore::verifyEmail(std::string email, std::string code, CancellationToken cancel)
+{
+    const auto self = shared_from_this();
+    auto answer = configuredClient().verifyEmail(std::move(email), std::move(code), cancel);
+    co_await applyAnswer(std::move(answer), LoginMethod::password, std::move(cancel));
+}
+
+boost::asio::awaitable<void> AccountStore::continueWithGoogle(CancellationToken cancel)
+{
+    const auto self = shared_from_this();
+    if (!client_ || !environment_.googleClientID)
+        throw failure(SocialProvider::google);
+    auto signingIn = environment_.webSignIn->signInWithGoogle(*environment_.googleClientID, std::nullopt, cancel);
+    WebSignIn::Result identity = co_await std::move(signingIn);
+    auto answer = client_->signInSocial(SocialProvider::google, std::move(identity.idToken), std::move(identity.nonce), cancel);
+    co_await applyAnswer(std::move(answer), LoginMethod::google, std::move(cancel));
+}
+
+boost::asio::awaitable<void> AccountStore::continueWithApple(CancellationToken cancel)
+{
+    const auto self = shared_from_this();
+    if (!client_ || !environment_.appleSignIn)
+        throw failure(SocialProvider::apple);
+    auto signingIn = environment_.webSignIn->signInWithApple(*environment_.appleSignIn, cancel);
+    WebSignIn::Result identity = co_await std::move(signingIn);
+    auto answer = client_->signInSocial(SocialProvider::apple, std::move(identity.idToken), std::move(identity.nonce), cancel);
+    co_await applyAnswer(std::move(answer), LoginMethod::apple, std::move(cancel));
+}
+
+const AccountClient& AccountStore::configuredClient() const
+{
+    if (!client_)
+        throw AccountFailure(AccountFailure::Code::notConfigured);
+    return *client_;
+}
+
+boost::asio::awaitable<void> AccountStore::applyAnswer(
+    boost::asio::awaitable<AccountSession> answer, LoginMethod method, CancellationToken cancel)
+{
+    const AccountSession session = co_await std::move(answer);
+    applySession(session, method, cancel);
+}
+
+void AccountStore::applySession(const AccountSession& session, LoginMethod method, const CancellationToken& cancel)
+{
+    cancel.throwIfCancelled();
+    if (account_)
+        return; // another sign-in finished first
+    storeSyncOn(false);
+    std::optional<Bytes> dataKey;
+    if (keychain_) {
+        keychain_->write(byteView(session.encoded()), keychain_->sessionItem());
+        // Every sign-in starts with a fresh sync key.
+        Bytes key = SyncCipher::generateKey();
+        if (keychain_->write(key, keychain_->syncKeyItem()))
+            dataKey = std::move(key);
+    }
+    setAccount(Account { session, std::move(dataKey) });
+    rememberLoginMethod(method);
+    refresh();
+    post(ProcessRelay::Command::sessionLoaded);
+}
+
+void AccountStore::refresh()
+{
+    const bool on = storedSyncOn();
+    if (on == isSyncOn_)
+        return;
+    isSyncOn_ = on;
+    listeners_.notify(Field::isSyncOn);
+}
+
+bool AccountStore::isCurrentSession(std::string_view token) const
+{
+    return account_ && account_->session.token == token;
+}
+
+void AccountStore::rememberLoginMethod(LoginMethod method)
+{
+    setLastLoginMethod(method);
+    if (!environment_.standard)
+        return;
+    try {
+        environment_.standard->set(lastLoginMethodKey, SettingsValue(std::string(rawValue(method))));
+    } catch (const SettingsError& error) {
+        accountLog().error(std::string("The last login method cannot be stored: ") + error.what());
+    }
+}
+
+void AccountStore::clearLocalSession()
+{
+    setAccount(std::nullopt);
+    if (isIphoneConnected_)
+        setIphoneConnected(std::nullopt);
+    if (keychain_) {
+        keychain_->remove(keychain_->sessionItem());
+        keychain_->remove(keychain_->syncKeyItem());
+    }
+    storeSyncOn(false);
+    refresh();
+    post(ProcessRelay::Command::accountChanged);
+}
+
+void AccountStore::setSyncOn(bool on)
+{
+    if (!account_ || on == storedSyncOn())
+        return;
+    storeSyncOn(on);
+    refresh();
+    post(ProcessRelay::Command::accountChanged);
+}
+
+void AccountStore::expireSession(std::string_view token)
+{
+    if (isCurrentSession(token))
+        clearLocalSession();
+}
+
+std::optional<Bytes> AccountStore::loadOrCreateSyncKey(const AccountKeychain& keychain)
+{
+    try {
+        if (auto key = keychain.readSyncKey())
+            return key;
+    } catch (const AccountKeychain::Unreadable&) {
+        return std::nullopt; // a key that exists but cannot be read is never replaced
+    }
+    Bytes key = SyncCipher::generateKey();
+    if (!keychain.write(key, keychain.syncKeyItem()))
+        return std::nullopt;
+    return key;
+}
+
+boost::asio::awaitable<Bytes> AccountStore::ensureDataKey(Account account)
+{
+    const auto self = shared_from_this();
+    if (account.dataKey)
+        co_return *account.dataKey;
+    if (!keychain_)
+        throw AccountFailure(AccountFailure::Code::server);
+    auto loading = runBlocking(environment_.worker, [keychain = *keychain_] { return loadOrCreateSyncKey(keychain); });
+    std::optional<Bytes> key = co_await std::move(loading);
+    if (!key)
+        throw AccountFailure(AccountFailure::Code::server);
+    if (isCurrentSession(account.session.token)) {
+        Account updated = *account_;
+        updated.dataKey = key;
+        setAccount(std::move(updated));
+    }
+    post(ProcessRelay::Command::accountChanged);
+    co_return *key;
+}
+
+boost::asio::awaitable<PairingStatus> AccountStore::pairingStatus(std::string id, CancellationToken cancel)
+{
+    const auto self = shared_from_this();
+    if (!client_ || !account_)
+        throw AccountFailure(AccountFailure::Code::unauthorized);
+    const std::string token = account_->session.token;
+    try {
+        auto asking = client_->pairingStatus(std::move(id), token, cancel);
+        co_return co_await std::move(asking);
+    } catch (const AccountFailure& failure) {
+        if (failure.code() != AccountFailure::Code::unauthorized)
+            throw;
+    }
+    expireSession(token);
+    throw AccountFailure(AccountFailure::Code::unauthorized);
+}
+
+boost::asio::awaitable<void> AccountStore::refreshIphoneConnection()
+{
+    const auto self = shared_from_this();
+    if (!client_ || !account_)
+        co_return;
+    const std::uint64_t request = ++iphoneConnectionRequest_;
+    const Account account = *account_;
+    const std::string& token = account.session.token;
+    bool connected = false;
+    try {
+        auto ensuring = ensureDataKey(account);
+        const Bytes key = co_await std::move(ensuring);
+        auto asking = client_->hasPairedDevice(SyncCipher(key).keyID(), token);
+        connected = co_await std::move(asking);
+    } catch (const AccountFailure& failure) {
+        if (failure.code() == AccountFailure::Code::unauthorized)
+            expireSession(token);
+        co_return;
+    } catch (const std::exception& error) {
+        accountLog().info(std::string("The phone connection could not be checked: ") + error.what());
+        co_return;
+    }
+    if (isCurrentSession(token) && request == iphoneConnectionRequest_)
+        setIphoneConnected(connected);
+}
+
+std::string AccountStore::syncSwitchKey() const
+{
+    return "syncOn." + environment_.server->text(); // as AppChannel::isSyncOn and the helper read it
+}
+
+bool AccountStore::storedSyncOn() const
+{
+    if (!environment_.server || !environment_.shared)
+        return true;
+    const auto stored = environment_.shared->object(syncSwitchKey());
+    return !stored || !stored->is<bool>() || *stored->getIf<bool>();
+}
+
+void AccountStore::storeSyncOn(bool on)
+{
+    if (!environment_.server || !environment_.shared)
+        return;
+    try {
+        environment_.shared->set(syncSwitchKey(), SettingsValue(on));
+    } catch (const SettingsError& error) {
+        accountLog().error(std::string("The sync switch cannot be stored: ") + error.what());
+    }
+}
+
+void AccountStore::setAccount(std::optional<Account> account)
+{
+    account_ = std::move(account);
+    listeners_.notify(Field::account);
+}
+
+void AccountStore::setLoaded()
+{
+    if (isLoaded_)
+        return;
+    isLoaded_ = true;
+    listeners_.notify(Field::isLoaded);
+}
+
+void AccountStore::setIphoneConnected(std::optional<bool> connected)
+{
+    if (connected == isIphoneConnected_)
+        return;
+    isIphoneConnected_ = connected;
+    listeners_.notify(Field::isIphoneConnected);
+}
+
+void AccountStore::setLastLoginMethod(std::optional<LoginMethod> method)
+{
+    if (method == lastLoginMethod_)
+        return;
+    lastLoginMethod_ = method;
+    listeners_.notify(Field::lastLoginMethod);
+}
+
+void AccountStore::post(ProcessRelay::Command command)
+{
+    if (environment_.relay)
+        environment_.relay->postSoon(command);
+}
+
+} // namespace quorvel

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include "AppSupport/AccountKeychain.hpp"
+#include "AppSupport/ProcessRelay.hpp"
+#include "Foundation/VirtualClock.hpp"
+#include "Platform/DBusRelayBus.hpp"
+#include "Platform/SecretServiceStore.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Quorvel/Account/AccountStore.hpp"
+#include "tests/support/Coroutines.hpp"
+#include "tests/support/FakeAccountServer.hpp"
+#include "tests/support/KeepingLauncher.hpp"
+#include "tests/support/SecretServiceSession.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+namespace quorvel::test {
+
+// The real keyring, but one that can be told to refuse handing out the sync key while the
+// session stays readable (a keyring that fails on one item only).
+class KeyRefusingSecretStore : public SecretStore {
+public:
+    void save(const ItemKey& key, std::string_view secret, const Attributes& attributes, std::string_view label) override
+    {
+        keyring_.save(key, secret, attributes, label);
+    }
+    std::optional<Item> read(const ItemKey& key) override
+    {
+        if (refusesKey && key.service.ends_with(AccountKeychain::syncKeyServiceSuffix))
+            throw SecretStoreError("The keyring refused the item");
+        return keyring_.read(key);
+    }
+    bool updateAttributes(const ItemKey& key, const Attributes& attributes) override
+    {
+        return keyring_.updateAttributes(key, attributes);
+    }
+    bool remove(const ItemKey& key) override { return keyring_.remove(key); }
+
+    std::atomic<bool> refusesKey = false;
+
+private:
+    SecretServiceStore keyring_;
+};
+
+// The app's account store against the fake account server, gnome-keyring on a private bus,
+// settings files in a temporary folder and a relay on that bus, whose messages a second
+// connection (the helper's side) hears. The main executor is `context`, run by the test.
+class AccountFixture : public testing::Test {
+protected:
+    AccountFixture();
+    ~AccountFixture() override;
+
+    Url serverURL() const { return *Url::parse(server.baseURL()); }
+    AccountStore::Environment environment(std::optional<Url> server);
+    std::shared_ptr<AccountStore> makeStore(std::optional<Url> server);
+    std::shared_ptr<AccountStore> makeStore() { return makeStore(serverURL()); }
+    // A store restored at launch, its session check done.
+    std::shared_ptr<AccountStore> startedStore();
+    // The keychain of the fixture's server as the app sees it.
+    AccountKeychain keychain() const;
+    // Writes a session of a new account into the keyring, with a key of `keyLength` bytes when given.
+    AccountSession storeSignedIn(std::optional<std::size_t> keyLength = 32);
+    std::optional<Bytes> storedKey() const;
+    std::optional<SettingsValue> storedSyncSwitch() const;
+
+    // Runs the coroutine on the main executor until it ends.
+    template <class T> T run(boost::asio::awaitable<T> coroutine)
+    {
+        return runUntilDone(context, std::move(coroutine), std::chrono::seconds(60));
+    }
+    // Runs the main executor until the condition holds; false when it did not in time.
+    bool runUntil(const std::function<bool()>& condition);
+    // What the helper's side has heard so far, without letting the relay's wait pass.
+    std::vector<std::string> heardNow();
+    // Lets the relay's wait pass and returns everything heard since the last call.
+    std::vector<std::string> heardAfterTheWait();
+
+    TemporaryDirectory folder;
+    SecretServiceSession keyring;
+    FakeAccountServer server { folder.path() };
+    boost::asio::io_context context;
+    std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::shared_ptr<UserDefaults> standard;
+    std::shared_ptr<UserDefaults> shared;
+    std::shared_ptr<KeyRefusingSecretStore> secrets = std::make_shared<KeyRefusingSecretStore>();
+    std::shared_ptr<HttpClient> http;
+    std::shared_ptr<KeepingLauncher> launcher = std::make_shared<KeepingLauncher>();
+    std::shared_ptr<ProcessRelay> relay;
+    std::optional<std::string> googleClientID = "1234-abc.apps.googleusercontent.com";
+    std::optional<AppIdentity::AppleSignInSettings> appleSignIn;
+    std::shared_ptr<WebSignIn> webSignIn;
+
+private:
+    void settle();
+
+    std::unique_ptr<DBusRelayBus> hearing_;
+    std::unique_ptr<RelayListener> listener_;
+    std::vector<std::string> heard_;
+    int accounts_ = 0;
+};
+
+} // namespace quorvel::test
