@@ -270,21 +270,29 @@ boost::asio::awaitable<Bytes> AccountStore::ensureDataKey(Account account)
     co_return *key;
 }
 
+boost::asio::awaitable<PairingCode> AccountStore::createPairing(CancellationToken cancel)
+{
+    const auto self = shared_from_this();
+    const Account account = signedInAccount();
+    auto ensuring = ensureDataKey(account);
+    const Bytes key = co_await std::move(ensuring);
+    auto creating = PairingCode::create(*client_, key, account.session.token, std::move(cancel));
+    co_return co_await expiringOnRefusal(account.session.token, std::move(creating));
+}
+
 boost::asio::awaitable<PairingStatus> AccountStore::pairingStatus(std::string id, CancellationToken cancel)
 {
     const auto self = shared_from_this();
+    const std::string token = signedInAccount().session.token;
+    auto asking = client_->pairingStatus(std::move(id), token, std::move(cancel));
+    co_return co_await expiringOnRefusal(token, std::move(asking));
+}
+
+AccountStore::Account AccountStore::signedInAccount() const
+{
     if (!client_ || !account_)
         throw AccountFailure(AccountFailure::Code::unauthorized);
-    const std::string token = account_->session.token;
-    try {
-        auto asking = client_->pairingStatus(std::move(id), token, cancel);
-        co_return co_await std::move(asking);
-    } catch (const AccountFailure& failure) {
-        if (failure.code() != AccountFailure::Code::unauthorized)
-            throw;
-    }
-    expireSession(token);
-    throw AccountFailure(AccountFailure::Code::unauthorized);
+    return *account_;
 }
 
 boost::asio::awaitable<void> AccountStore::refreshIphoneConnection()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
@@ -13,6 +14,7 @@
 #include "AccountCore/AccountClient.hpp"
 #include "AccountCore/AccountSession.hpp"
 #include "AccountCore/LoginMethod.hpp"
+#include "AccountCore/PairingCode.hpp"
 #include "AccountCore/PairingStatus.hpp"
 #include "AppSupport/AccountKeychain.hpp"
 #include "AppSupport/AppIdentity.hpp"
@@ -132,6 +134,10 @@ public:
     // The stored key, else a new one written to the item; none when the item cannot be read
     // (it is then never replaced) or the new key cannot be written. Blocks on the keyring.
     static std::optional<Bytes> loadOrCreateSyncKey(const AccountKeychain& keychain);
+    // A new phone pairing: a pairing secret that wraps the account's sync key, registered with the
+    // server; the code shows the secret. Throws AccountFailure(unauthorized) while signed out or
+    // after clearing the session the server refused, (server) without a sync key.
+    boost::asio::awaitable<PairingCode> createPairing(CancellationToken cancel = {});
     // Where a phone pairing stands. Throws AccountFailure(unauthorized) while signed out, or
     // after clearing the session the server refused.
     boost::asio::awaitable<PairingStatus> pairingStatus(std::string id, CancellationToken cancel = {});
@@ -139,8 +145,43 @@ public:
     // session sets isIphoneConnected. Failures leave it as it was.
     boost::asio::awaitable<void> refreshIphoneConnection();
 
+    // Sign-out and deletion. signOut clears the local session at once and then tells the server
+    // from a task of its own whose outcome is ignored. The others throw AccountFailure
+    // (unauthorized while signed out, and after clearing the session the server refused;
+    // googleFailed or appleFailed when the provider is not configured; the server's refusals)
+    // or Cancelled; a completed deletion also forgets the last login method. A deletion that
+    // completes after the account changed leaves the new one alone.
+    void signOut();
+    boost::asio::awaitable<std::set<LoginMethod>> loginMethods(CancellationToken cancel = {});
+    boost::asio::awaitable<void> deleteAccount(std::string password, CancellationToken cancel = {});
+    boost::asio::awaitable<void> deleteAccountWithGoogle(CancellationToken cancel = {});
+    boost::asio::awaitable<void> deleteAccountWithApple(CancellationToken cancel = {});
+
 private:
     explicit AccountStore(Environment environment);
+
+    // The request's result; when the server refused the session `token`, that session is
+    // cleared (if still current) and unauthorized thrown.
+    template <class T>
+    boost::asio::awaitable<T> expiringOnRefusal(std::string token, boost::asio::awaitable<T> request)
+    {
+        try {
+            co_return co_await std::move(request);
+        } catch (const AccountFailure& failure) {
+            if (failure.code() != AccountFailure::Code::unauthorized)
+                throw;
+        }
+        expireSession(token);
+        throw AccountFailure(AccountFailure::Code::unauthorized);
+    }
+    // The signed-in account; throws AccountFailure(unauthorized) without one or without a server.
+    Account signedInAccount() const;
+    // Deletes the account of `account` confirmed by the provider's new identity token.
+    boost::asio::awaitable<void> deleteConfirmed(
+        SocialProvider provider, WebSignIn::Result identity, Account account, CancellationToken cancel);
+    // After the server deleted the account of `token`.
+    void finishDeletion(std::string_view token);
+    static boost::asio::awaitable<void> tellServerSignedOut(std::shared_ptr<const AccountClient> client, std::string token);
 
     boost::asio::awaitable<void> restore();
     boost::asio::awaitable<void> validateSession();

@@ -20,7 +20,9 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
+#include "ContextStorage/ContextSettings.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
@@ -76,7 +78,7 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     state_ = ContextMonitorState::make({ sources_.watcher, ClosedContextList::make(sources_.store, executor),
         ContextSpentTimes::make(sources_.store, executor),
         [catalog] { return catalog ? catalog->projects() : std::vector<ProjectRecord> {}; }, sources_.standard,
-        sources_.center, sources_.services });
+        sources_.center, sources_.services, sources_.store, sources_.calendar });
     const auto language = sources_.language;
     model_ = new ContextMonitorTableModel({ state_, language, sources_.services.now,
                                               [watcher = sources_.watcher] { return watcher->currentContextID(); } },
@@ -183,10 +185,18 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     layout->setSpacing(0);
     layout->addWidget(toolbar);
     layout->addWidget(table_, 1);
+    chartRow_ = new ContextMonitorChartRowWidget(chartRowNow(), this);
+    layout->addWidget(chartRow_);
     if (sources_.feedback)
         layout->addWidget(new ContextEditNoticeWidget(sources_.feedback, sources_.language, this));
 
-    state_->onChange().add([this] { reload(); });
+    stateCallback_ = state_->onChange().add([this] { reload(); });
+    if (sources_.center)
+        settingsObserver_ = sources_.center->addObserver(UserDefaults::didChangeNotification, sources_.services.executor,
+            [weak = QPointer<ContextMonitorContent>(this)](const Notification&) {
+                if (weak)
+                    weak->reloadCharts();
+            });
     minute_.setSingleShot(true);
     connect(&minute_, &QTimer::timeout, this, [this] {
         state_->minuteTick();
@@ -198,6 +208,8 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
 
 ContextMonitorContent::~ContextMonitorContent()
 {
+    // A store read under way keeps the state a moment longer than this view.
+    state_->onChange().remove(stateCallback_);
     if (newContextSheet_)
         newContextSheet_->close();
 }
@@ -221,6 +233,27 @@ void ContextMonitorContent::reload()
     table_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
     isSyncingSelection_ = false;
     updateActions();
+    reloadCharts();
+}
+
+void ContextMonitorContent::reloadCharts()
+{
+    auto row = chartRowNow();
+    chartRow_->setVisible(row.shows.any());
+    if (row.shows.any())
+        chartRow_->setRow(std::move(row));
+}
+
+ContextMonitorChartRow ContextMonitorContent::chartRowNow() const
+{
+    return ContextMonitorChartRow::make({ .workTime = state_->workTime(),
+        .openCounts = sources_.watcher->openCountRecords(),
+        .productiveCount = sources_.watcher->productivityCounts().productive,
+        .budget = ContextSettings::productiveBudget(*sources_.standard),
+        .now = sources_.services.now(),
+        .calendar = sources_.calendar(),
+        .language = sources_.language(),
+        .shows = ContextMonitorChartRow::Flags::read(*sources_.standard) });
 }
 
 void ContextMonitorContent::saveColumnWidths()

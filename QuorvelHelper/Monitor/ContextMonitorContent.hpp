@@ -7,13 +7,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "Foundation/NotificationCenter.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorChartRow.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
 
 class QAction;
 class QTreeView;
 
 namespace quorvel {
 
+class ContextMonitorChartRowWidget;
 class ContextMonitorState;
 class ContextMonitorTableModel;
 class NewContextSheetWidget;
@@ -29,9 +33,12 @@ public:
     ContextMonitorState& state() const { return *state_; }
     QTreeView& table() const { return *table_; }
     ContextMonitorTableModel& model() const { return *model_; }
+    ContextMonitorChartRowWidget& chartRow() const { return *chartRow_; }
 
 private:
     void reload();
+    void reloadCharts();
+    ContextMonitorChartRow chartRowNow() const;
     void saveColumnWidths();
     // What each shown row's cell of the column needs, for the column fitter.
     std::vector<double> contentWidths(int column) const;
@@ -45,6 +52,9 @@ private:
     std::shared_ptr<ContextMonitorState> state_;
     ContextMonitorTableModel* model_ = nullptr;
     QTreeView* table_ = nullptr;
+    ContextMonitorChartRowWidget* chartRow_ = nullptr;
+    NotificationObserver settingsObserver_;
+    ChangeCallbacks::Id stateCallback_ = 0;
     QAction* newAction_ = nullptr;
     QAction* pinAction_ = nullptr;
     QAction* closeAction_ = nullptr;

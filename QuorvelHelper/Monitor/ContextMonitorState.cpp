@@ -316,6 +316,32 @@ void ContextMonitorState::minuteTick()
 {
     sources_.spentTimes->setContextIDs(timedContextIDs());
     sources_.spentTimes->refresher().request();
+    if (!workTimeLoader_)
+        workTimeLoader_ = CoalescedWork::make(sources_.services.executor, [weak = weak_from_this()]() -> boost::asio::awaitable<void> {
+            if (const auto self = weak.lock())
+                co_await self->loadWorkTime();
+        });
+    workTimeLoader_->request();
+    onChange_.notify();
+}
+
+boost::asio::awaitable<void> ContextMonitorState::loadWorkTime()
+{
+    if (!sources_.store || !sources_.calendar)
+        co_return;
+    const AppCalendar calendar = sources_.calendar();
+    const Date start = calendar.startOfDay(sources_.services.now());
+    const Date end = calendar.adding(AppCalendar::Component::day, 1, start);
+    WorkTime found;
+    try {
+        auto query = [start, end](ContextStore& store) { return store.workTime(start, end); };
+        found = co_await sources_.store->call(std::move(query));
+    } catch (const std::exception&) {
+        co_return; // the last figures stay; the next minute asks again
+    }
+    if (found == workTime_)
+        co_return;
+    workTime_ = std::move(found);
     onChange_.notify();
 }
 

@@ -9,7 +9,9 @@
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Records/PinAction.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
+#include "ContextCore/Records/WorkTime.hpp"
 #include "ContextCore/Windows/ContextMonitorLayout.hpp"
+#include "Foundation/AppCalendar.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorRow.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
@@ -19,6 +21,8 @@
 namespace quorvel {
 
 class ClosedContextList;
+class CoalescedWork;
+class ContextStore;
 class ContextSpentTimes;
 class OpenContextWatcher;
 class UserDefaults;
@@ -38,6 +42,8 @@ public:
         std::shared_ptr<UserDefaults> standard; // the collapse flags
         std::shared_ptr<NotificationCenter> center; // the store's change notices
         ContextEditServices services;
+        std::shared_ptr<ContextStore> store; // today's worked time; none when it could not be opened
+        std::function<AppCalendar()> calendar; // the app-language calendar
     };
 
     // One group of the table: a productivity's open contexts, the closed ones, or the button that
@@ -104,7 +110,11 @@ public:
     bool isCloseKeyEnabled() const;
     void pressCloseKey();
 
-    // The minute's refresh: the spent times are counted again.
+    // Today's worked time as last read; empty until the first read and without a store.
+    const WorkTime& workTime() const { return workTime_; }
+
+    // The minute's refresh: the spent times are counted again and today's worked time is read
+    // again (a failed read keeps the last one).
     void minuteTick();
 
     // Works out what changed in the sources: drops rows that left the table from the selection
@@ -116,6 +126,7 @@ private:
     void start();
     std::vector<std::int64_t> openIDs() const;
     void trackClick(UsageEvent::Control control) const;
+    boost::asio::awaitable<void> loadWorkTime();
 
     const Sources sources_;
     const HelperContextEditActions actions_;
@@ -126,6 +137,8 @@ private:
     std::vector<std::int64_t> lastOpenIDs_;
     std::set<std::int64_t> lastVisible_;
     std::set<std::int64_t> lastTimed_;
+    WorkTime workTime_;
+    std::shared_ptr<CoalescedWork> workTimeLoader_;
     ChangeCallbacks::Id watcherCallback_ = 0;
     ChangeCallbacks::Id closedCallback_ = 0;
     ChangeCallbacks::Id timesCallback_ = 0;

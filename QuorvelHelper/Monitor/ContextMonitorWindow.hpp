@@ -13,6 +13,7 @@
 #include "AppSupport/UsageEvent.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "Foundation/AppCalendar.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 
 namespace quorvel {
@@ -48,6 +49,7 @@ public:
         std::function<void(std::int64_t)> showContextInMainApp;
         std::function<AppLanguage::Resolved()> language;
         std::function<void()> onClose; // after every close, once the close has returned
+        std::function<AppCalendar()> calendar; // the app-language calendar
     };
 
     explicit ContextMonitorWindow(Sources sources);

@@ -266,6 +266,7 @@ void HelperAppDelegate::makeContextMonitor()
                 if (const auto self = weak.lock())
                     self->terminateIfIdle();
             },
+        .calendar = [] { return AppChannel::calendar(); },
     });
 
     std::shared_ptr<GlobalHotKey> grab;

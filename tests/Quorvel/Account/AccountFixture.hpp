@@ -77,6 +77,16 @@ protected:
     {
         return runUntilDone(context, std::move(coroutine), std::chrono::seconds(60));
     }
+    // The failure an operation ends with; none when it succeeded.
+    std::optional<AccountFailure::Code> failureOf(boost::asio::awaitable<void> operation)
+    {
+        try {
+            run(std::move(operation));
+        } catch (const AccountFailure& failure) {
+            return failure.code();
+        }
+        return std::nullopt;
+    }
     // Runs the main executor until the condition holds; false when it did not in time.
     bool runUntil(const std::function<bool()>& condition);
     // What the helper's side has heard so far, without letting the relay's wait pass.

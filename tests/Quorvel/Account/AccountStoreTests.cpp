@@ -15,17 +15,6 @@ using testing::IsEmpty;
 using Code = AccountFailure::Code;
 
 class AccountStoreTest : public test::AccountFixture {
-protected:
-    // The failure code a sign-in operation ends with; none when it succeeded.
-    std::optional<Code> failureOf(boost::asio::awaitable<void> operation)
-    {
-        try {
-            run(std::move(operation));
-        } catch (const AccountFailure& failure) {
-            return failure.code();
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(AccountStoreTest, TheRestoreKeepsAGoodKeyAndReplacesAMissingOrShortOne)

@@ -5,6 +5,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "ContextCore/Sync/PairingSecret.hpp"
 #include "ContextCore/Sync/SyncCipher.hpp"
 #include "tests/Quorvel/Account/AccountFixture.hpp"
 
@@ -114,6 +115,45 @@ TEST_F(AccountSyncTest, OnlyTheNewestConnectionCheckOfTheCurrentSessionSetsTheVa
     store->clearLocalSession();
     ASSERT_TRUE(runUntil([&] { return late.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(store->isIphoneConnected(), std::nullopt);
+}
+
+TEST_F(AccountSyncTest, PairingWrapsTheAccountsKeyForTheSecretOnlyTheCodeCarries)
+{
+    storeSignedIn();
+    secrets->refusesKey = true;
+    const auto store = startedStore();
+    ASSERT_FALSE(store->account()->dataKey);
+
+    // A key item the keyring refuses is left alone, and there is no pairing.
+    try {
+        run(store->createPairing());
+        FAIL() << "paired without a key";
+    } catch (const AccountFailure& failure) {
+        EXPECT_EQ(failure.code(), AccountFailure::Code::server);
+    }
+    EXPECT_TRUE(server.pairings().empty());
+    secrets->refusesKey = false;
+    EXPECT_EQ(storedKey(), Bytes(32, 0x5A));
+
+    // Data of the wrong length is replaced by a new key, which the pairing carries.
+    keychain().write(Bytes(31, 0x22), keychain().syncKeyItem());
+    heardAfterTheWait();
+    const PairingCode code = run(store->createPairing());
+    ASSERT_TRUE(store->account()->dataKey);
+    const Bytes key = *store->account()->dataKey;
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(storedKey(), key);
+    EXPECT_THAT(heardAfterTheWait(), ElementsAre("accountChanged"));
+    const auto pairings = server.pairings();
+    ASSERT_EQ(pairings.size(), 1u);
+    EXPECT_EQ(pairings[0].id, code.id);
+    const auto secret = PairingSecret::fromQRString(code.qrString);
+    EXPECT_EQ(pairings[0].lookupHash, secret.lookupHash());
+    EXPECT_EQ(secret.unwrap(pairings[0].wrappedKey), key);
+    EXPECT_EQ(pairings[0].keyId, SyncCipher(key).keyID());
+    EXPECT_EQ(run(store->pairingStatus(code.id)), PairingStatus::waiting);
+    server.expirePairing(code.id);
+    EXPECT_EQ(run(store->pairingStatus(code.id)), PairingStatus::expired);
 }
 
 TEST_F(AccountSyncTest, ARefusedTokenEndsTheSessionForStatusAndConnectionChecks)

@@ -17,6 +17,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/FocusReturn.hpp"
 #include "Platform/NumberPair.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
@@ -88,7 +89,8 @@ protected:
             .executor = MainExecutor::get(),
             .now = [this] { return now; },
             .fail = {} },
-        focus, nullptr, &shortcuts, {}, [this] { return language; }, [this] { ++closes; } } };
+        focus, nullptr, &shortcuts, {}, [this] { return language; }, [this] { ++closes; },
+        [] { return AppCalendar("en_US", "UTC"); } } };
 };
 
 TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
@@ -208,6 +210,32 @@ TEST_F(ContextMonitorWindowTest, TheUsersKeysAreOffWhileTheNewContextSheetIsUp)
     EXPECT_EQ(holders(*closeKey), 0);
     window.content()->state().setAddingContext(false);
     EXPECT_EQ(holders(*closeKey), 1);
+    window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheChartRowFollowsItsSwitchesAndAnOutOfRangeBudgetCountsAsThree)
+{
+    namespace Keys = ContextSettings::Keys;
+    const std::vector<std::pair<std::int64_t, int>> budgets { { 0, 3 }, { 11, 3 }, { 5, 5 } };
+    for (const auto& [stored, used] : budgets) {
+        settings->set(Keys::productiveBudget, stored);
+        window.showMonitor(UsageEvent::MonitorSource::menuBar);
+        settle();
+        const auto& row = window.content()->chartRow().row();
+        EXPECT_EQ(row.openCount.budget, used) << stored;
+        EXPECT_EQ(row.openCount.current, 2) << stored; // the two productive contexts open
+        window.close();
+    }
+
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    EXPECT_TRUE(window.content()->chartRow().isVisibleTo(window.content()));
+    for (const auto key : { Keys::monitorShowsOpenContexts, Keys::monitorShowsHourly, Keys::monitorShowsDayShare })
+        settings->set(key, false);
+    EXPECT_TRUE(test::runMainExecutorUntil([this] {
+        QApplication::processEvents();
+        return !window.content()->chartRow().isVisibleTo(window.content());
+    }));
     window.close();
 }
 
