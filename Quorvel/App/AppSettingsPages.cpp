@@ -6,6 +6,7 @@
 #include "AppSupport/BlockedAppSeeding.hpp"
 #include "AppSupport/ModelServices.hpp"
 #include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/RuleStore.hpp"
 #include "AppSupport/UsageReporter.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Foundation/Date.hpp"
@@ -17,6 +18,8 @@
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
 #include "Quorvel/Projects/ProjectSettingsWidget.hpp"
+#include "Quorvel/Rules/RuleListModel.hpp"
+#include "Quorvel/Rules/RuleSettingsWidget.hpp"
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
@@ -78,6 +81,12 @@ void registerAppSettingsPages(SettingsPages& pages)
         const auto services = ModelServices::app();
         return std::make_unique<ModelSettingsWidget>(std::make_unique<ModelSettingsPage>(
             services.shared, services, [] { return AppChannel::resolvedLanguage(); }));
+    });
+    pages.add(SettingsTab::rules, [] {
+        const auto services = ModelServices::app();
+        return std::make_unique<RuleSettingsWidget>(std::make_unique<RuleListModel>(RuleSources { RuleStore::shared(),
+            services.shared, services, NotificationCenter::shared(), ProcessRelay::shared(),
+            [] { return AppChannel::resolvedLanguage(); } }));
     });
 }
 

@@ -16,8 +16,9 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "Quorvel/Projects/ProjectSheetWidget.hpp"
-#include "Quorvel/Settings/SettingsGroupBox.hpp"
+#include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/GroupBoxWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
@@ -58,8 +59,8 @@ ProjectRowWidget::ProjectRowWidget(ProjectRecord project, Hooks hooks, AppLangua
     , hooks_(std::move(hooks))
     , circle_(new ProjectIconCircleWidget(rowCircle(project_), this))
     , name_(new QLabel(this))
-    , edit_(SettingsGroupBox::rowButton("pencil", localizedString("commonEdit", language), this))
-    , delete_(SettingsGroupBox::rowButton("trash", localizedString("commonDelete", language), this))
+    , edit_(SettingsListButtons::rowButton("pencil", localizedString("commonEdit", language), this))
+    , delete_(SettingsListButtons::rowButton("trash", localizedString("commonDelete", language), this))
 {
     auto* line = new QHBoxLayout(this); // owned by this widget
     line->setContentsMargins(12, 7, 12, 7);
@@ -245,7 +246,7 @@ ProjectSettingsWidget::ProjectSettingsWidget(std::shared_ptr<ProjectSettingsPage
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
-    auto* box = new SettingsGroupBox(body);
+    auto* box = new GroupBoxWidget(body);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(0, 4, 0, 4);
     boxColumn->setSpacing(0);
@@ -255,7 +256,7 @@ ProjectSettingsWidget::ProjectSettingsWidget(std::shared_ptr<ProjectSettingsPage
     rows_->setSpacing(0);
     boxColumn->addWidget(rowsHolder);
 
-    add_ = SettingsGroupBox::addButton(localizedString("projectSettingsAdd", page_->language()), box);
+    add_ = SettingsListButtons::addButton(localizedString("projectSettingsAdd", page_->language()), box);
     QObject::connect(add_, &QToolButton::clicked, this, [this] { page_->add(); });
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(8, 4, 8, 4);

@@ -9,9 +9,10 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/ConnectionSheetWidget.hpp"
-#include "Quorvel/Settings/SettingsGroupBox.hpp"
+#include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "SharedUI/ActivityIndicatorWidget.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/GroupBoxWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
@@ -95,10 +96,10 @@ ConnectionRowWidget::ConnectionRowWidget(const ModelSettingsPage::Row& row, cons
         statusLine->addWidget(plainLabel(*row.statusText, TextStyle::body, ColorToken::secondaryLabel, status));
         line->addWidget(status);
     }
-    auto* edit = SettingsGroupBox::rowButton("pencil", page.text("commonEdit"), this);
+    auto* edit = SettingsListButtons::rowButton("pencil", page.text("commonEdit"), this);
     QObject::connect(edit, &QToolButton::clicked, this, std::move(onEdit));
     line->addWidget(edit);
-    auto* remove = SettingsGroupBox::rowButton("trash", page.text("commonDelete"), this);
+    auto* remove = SettingsListButtons::rowButton("trash", page.text("commonDelete"), this);
     QObject::connect(remove, &QToolButton::clicked, this, std::move(onDelete));
     line->addWidget(remove);
     edit_ = edit;
@@ -119,7 +120,7 @@ ModelSettingsWidget::ModelSettingsWidget(std::unique_ptr<ModelSettingsPage> page
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
-    box_ = new SettingsGroupBox(body);
+    box_ = new GroupBoxWidget(body);
     auto* boxColumn = new QVBoxLayout(box_);
     boxColumn->setContentsMargins(0, 4, 0, 4);
     boxColumn->setSpacing(0);
@@ -129,7 +130,7 @@ ModelSettingsWidget::ModelSettingsWidget(std::unique_ptr<ModelSettingsPage> page
     rows_->setSpacing(0);
     boxColumn->addWidget(rowsHolder);
 
-    auto* add = SettingsGroupBox::addButton(page_->text("modelSettingsAddConnection"), box_);
+    auto* add = SettingsListButtons::addButton(page_->text("modelSettingsAddConnection"), box_);
     QObject::connect(add, &QToolButton::clicked, this, [this] { page_->add(); });
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(8, 4, 8, 4);

@@ -1,14 +1,13 @@
-#include "Quorvel/Settings/SettingsGroupBox.hpp"
+#include "Quorvel/Settings/SettingsListButtons.hpp"
 
-#include <QPainter>
 #include <QToolButton>
 
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
-namespace quorvel {
+namespace quorvel::SettingsListButtons {
 
-QToolButton* SettingsGroupBox::rowButton(std::string_view symbol, const std::string& title, QWidget* parent)
+QToolButton* rowButton(std::string_view symbol, const std::string& title, QWidget* parent)
 {
     auto* button = new QToolButton(parent); // owned by the parent
     button->setAutoRaise(true);
@@ -20,7 +19,7 @@ QToolButton* SettingsGroupBox::rowButton(std::string_view symbol, const std::str
     return button;
 }
 
-QToolButton* SettingsGroupBox::addButton(const std::string& title, QWidget* parent)
+QToolButton* addButton(const std::string& title, QWidget* parent)
 {
     auto* add = new QToolButton(parent); // owned by the parent
     add->setAutoRaise(true);
@@ -35,13 +34,4 @@ QToolButton* SettingsGroupBox::addButton(const std::string& title, QWidget* pare
     return add;
 }
 
-void SettingsGroupBox::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QtTheme::color(ColorToken::separator));
-    painter.setBrush(QtTheme::color(ColorToken::surface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-}
-
-} // namespace quorvel
+} // namespace quorvel::SettingsListButtons
