@@ -189,7 +189,8 @@ TEST_F(ProjectWidgetsTest, TheListTellsTheReorderWhereItsRowsAreAndOpensTheSheet
     widget->rows()[0]->deleteButton().click();
     ASSERT_TRUE(test::runMainExecutorUntil([&] { return widget->shownConfirmation() != nullptr; }));
     widget->shownConfirmation()->buttons().at(1)->click(); // Delete
-    ASSERT_TRUE(test::runMainExecutorUntil([&] { return catalog->projects().size() == 1; }));
+    // Done once recorded, and once the list followed.
+    ASSERT_TRUE(test::runMainExecutorUntil([&] { return !events.empty() && catalog->projects().size() == 1; }));
     EXPECT_EQ(widget->rows().size(), 1U);
 }
 
