@@ -35,13 +35,19 @@ QSize OneLineLabel::sizeHint() const
         static_cast<int>(std::ceil(metrics.height())) + margins.top() + margins.bottom() };
 }
 
+void OneLineLabel::setElideMode(Qt::TextElideMode mode)
+{
+    elideMode_ = mode;
+    update();
+}
+
 void OneLineLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFont shown = QtFonts::font(style_);
     const QRect area = contentsRect();
     const QString elided
-        = QFontMetricsF(shown).elidedText(QString::fromStdString(text_), Qt::ElideRight, static_cast<qreal>(area.width()));
+        = QFontMetricsF(shown).elidedText(QString::fromStdString(text_), elideMode_, static_cast<qreal>(area.width()));
     painter.setFont(shown);
     painter.setPen(QtTheme::color(color_));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);

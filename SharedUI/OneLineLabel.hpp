@@ -18,6 +18,8 @@ public:
 
     const std::string& text() const { return text_; }
     void setText(std::string text);
+    // Where a text that does not fit is cut: at the end unless set otherwise.
+    void setElideMode(Qt::TextElideMode mode);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return { 0, sizeHint().height() }; }
 
@@ -28,6 +30,7 @@ private:
     std::string text_;
     TextStyle style_;
     ColorToken color_;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 } // namespace quorvel

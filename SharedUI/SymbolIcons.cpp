@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 83> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 84> table { {
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 83> table { 
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
+    { "arrow.up.right.square", "arrow.up.right.square.svg" },
     { "arrow.uturn.backward", "arrow.uturn.backward.svg" },
     { "bolt.fill", "bolt.fill.svg" },
     { "book.fill", "book.fill.svg" },

@@ -298,6 +298,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
                     return ReturnToContext::isInstalled(DesktopApps::fromEnvironment(), appID);
                 },
             .project = [](std::optional<std::int64_t> id) { return ProjectCatalog::shared()->project(id); },
+            .projects = [] { return ProjectCatalog::shared()->projects(); },
             .returnToContext =
                 [](std::int64_t contextID, bool again) {
                     boost::asio::co_spawn(MainExecutor::get(),

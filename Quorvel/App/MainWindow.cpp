@@ -68,7 +68,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         requests_->attach(content_);
         layout->addWidget(new ContextEditNoticeWidget(ContextEditFeedback::shared(), content->widget.language, central));
         content->widget.inspectorRequests
-            = { requests_->merge, requests_->split, requests_->rename, requests_->delete_, requests_->flag };
+            = { requests_->merge, requests_->split, requests_->rename, requests_->delete_, requests_->flag, requests_->newProject };
         contentWidget_ = new ContentViewWidget(content_, content->widget, central);
         layout->addWidget(contentWidget_, 1);
         addToolbar(content->widget);

@@ -16,16 +16,25 @@ std::function<void()> removing(std::function<void()> close, std::function<void(U
     };
 }
 
+boost::asio::awaitable<void> flagging(
+    boost::asio::awaitable<bool> flag, std::string reason, ContextFlagPopover::Failed failed)
+{
+    const bool stored = co_await std::move(flag);
+    if (!stored && failed)
+        failed(std::move(reason));
+}
+
 } // namespace
 
 ContextFlagPopover::Actions ContextFlagPopover::forContext(MainContextEditActions actions, std::int64_t contextID,
-    DateInterval day, std::function<void()> close, std::function<void(UsageEvent::Control)> trackClick)
+    DateInterval day, std::function<void()> close, std::function<void(UsageEvent::Control)> trackClick, Failed failed)
 {
     return {
         .commit =
-            [actions, contextID, day, close](std::string draft) {
+            [actions, contextID, day, close, failed](std::string draft) {
                 close();
-                actions.flagContext(contextID, std::move(draft), day);
+                auto flag = actions.flagContext(contextID, draft, day);
+                actions.start(flagging(std::move(flag), std::move(draft), failed));
             },
         .cancel = close,
         .remove = removing(close, std::move(trackClick), [actions, contextID] { actions.start(actions.unflagContext(contextID)); }),
@@ -34,13 +43,14 @@ ContextFlagPopover::Actions ContextFlagPopover::forContext(MainContextEditAction
 
 ContextFlagPopover::Actions ContextFlagPopover::forSession(MainContextEditActions actions, std::int64_t sessionID,
     std::int64_t contextID, Date start, std::function<Date()> now, std::function<void()> close,
-    std::function<void(UsageEvent::Control)> trackClick)
+    std::function<void(UsageEvent::Control)> trackClick, Failed failed)
 {
     return {
         .commit =
-            [actions, sessionID, contextID, start, now = std::move(now), close](std::string draft) {
+            [actions, sessionID, contextID, start, now = std::move(now), close, failed](std::string draft) {
                 close();
-                actions.start(actions.flagSession(sessionID, contextID, start, std::move(draft), now()));
+                auto flag = actions.flagSession(sessionID, contextID, start, draft, now());
+                actions.start(flagging(std::move(flag), std::move(draft), failed));
             },
         .cancel = close,
         .remove = removing(close, std::move(trackClick), [actions, sessionID] { actions.start(actions.unflagSession(sessionID)); }),

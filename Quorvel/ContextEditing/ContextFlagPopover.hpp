@@ -36,16 +36,21 @@ public:
 
     // What the inspector does with a context's or a session's popover: `close` it first, then
     // flag with the committed text or remove the flag (recording the inspectorUnflag click).
+    // `failed` hears of the committed text when the store could not keep the flag.
+    using Failed = std::function<void(std::string reason)>;
     static Actions forContext(MainContextEditActions actions, std::int64_t contextID, DateInterval day,
-        std::function<void()> close, std::function<void(UsageEvent::Control)> trackClick);
+        std::function<void()> close, std::function<void(UsageEvent::Control)> trackClick, Failed failed = {});
     static Actions forSession(MainContextEditActions actions, std::int64_t sessionID, std::int64_t contextID,
         Date start, std::function<Date()> now, std::function<void()> close,
-        std::function<void(UsageEvent::Control)> trackClick);
+        std::function<void(UsageEvent::Control)> trackClick, Failed failed = {});
 
     ContextFlagPopover(std::string draft, bool isEditing, Actions actions, AppLanguage::Resolved language);
 
     const std::string& draft() const { return draft_; }
     bool isEditing() const { return isEditing_; }
+    // The line under the field after a commit the store did not keep; empty for none.
+    const std::string& error() const { return error_; }
+    void setError(std::string error) { error_ = std::move(error); }
     std::string placeholder() const;
     std::string note() const;
     // The buttons in their order.
@@ -59,6 +64,7 @@ public:
 private:
     std::string draft_;
     bool isEditing_;
+    std::string error_;
     Actions actions_;
     AppLanguage::Resolved language_;
 };

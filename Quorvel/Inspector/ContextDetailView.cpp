@@ -209,6 +209,8 @@ void ContextDetailView::setFlagPopover(std::optional<FlagPopover> popover)
         return;
     const bool wasShown = flagPopover_.has_value();
     flagPopover_ = std::move(popover);
+    if (failedFlag_ && flagPopover_ != failedFlag_->popover)
+        failedFlag_.reset();
     listeners_.notify(Change::flagPopover);
     if (flagPopover_.has_value() != wasShown && environment_.requests.flag)
         environment_.requests.flag->isPopoverShown.set(flagPopover_.has_value());
@@ -217,18 +219,21 @@ void ContextDetailView::setFlagPopover(std::optional<FlagPopover> popover)
 
 bool ContextDetailView::flagPopoverFits() const
 {
-    if (!flagPopover_)
-        return true;
+    return !flagPopover_ || fits(*flagPopover_);
+}
+
+bool ContextDetailView::fits(const FlagPopover& popover) const
+{
     const auto contextID = selectedContextID();
     if (!contextID)
         return false;
-    const auto& anchor = flagPopover_->anchor;
-    if (const auto* subject = std::get_if<FlagPopover::ContextSubject>(&flagPopover_->subject)) {
+    const auto& anchor = popover.anchor;
+    if (const auto* subject = std::get_if<FlagPopover::ContextSubject>(&popover.subject)) {
         if (subject->contextID != *contextID)
             return false;
         return anchor != FlagPopover::Anchor::contextLine || snapshot().contextFlags.contains(*contextID);
     }
-    const auto& subject = std::get<FlagPopover::SessionSubject>(flagPopover_->subject);
+    const auto& subject = std::get<FlagPopover::SessionSubject>(popover.subject);
     const auto session = snapshot().sessions.find(subject.id);
     if (subject.contextID != *contextID || session == snapshot().sessions.end()
         || session->second.contextID != *contextID || session->second.start != subject.start)

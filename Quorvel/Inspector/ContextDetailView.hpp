@@ -18,10 +18,12 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/Executor.hpp"
 #include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"
+#include "Quorvel/ContextEditing/ContextFlagPopover.hpp"
 #include "Quorvel/ContextEditing/ContextFlagRequest.hpp"
 #include "Quorvel/ContextEditing/ContextMergeRequest.hpp"
 #include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
 #include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
+#include "Quorvel/ContextEditing/NewProjectRequest.hpp"
 #include "Quorvel/ContextSelection.hpp"
 #include "Quorvel/Inspector/FlagPopover.hpp"
 #include "Quorvel/ModelListeners.hpp"
@@ -81,6 +83,7 @@ public:
         std::shared_ptr<ContextRenameRequest> rename;
         std::shared_ptr<ContextDeleteRequest> delete_;
         std::shared_ptr<ContextFlagRequest> flag;
+        std::shared_ptr<NewProjectRequest> newProject;
     };
 
     struct Environment {
@@ -94,6 +97,8 @@ public:
         // Whether the app with that id is installed (the return button's check).
         std::function<bool(const std::string& appID)> isInstalled;
         std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)> project;
+        // The user's projects, for the project menu.
+        std::function<std::vector<ProjectRecord>()> projects;
         // Goes back to the context's app; `again` for the second click of a double click.
         std::function<void(std::int64_t contextID, bool again)> returnToContext;
         // Puts plain text on the clipboard.
@@ -104,6 +109,8 @@ public:
         std::function<std::optional<std::string>()> focusWindow;
         std::shared_ptr<KeptNoteTexts> keptNoteTexts;
         std::function<void()> onClose; // the window clears its selection
+        // Hands an address to the desktop's URL opener.
+        std::function<void(const std::string& address)> openURL;
     };
 
     struct ReturnTarget {
@@ -128,6 +135,63 @@ public:
 
     enum class Content { nothing, context, activity };
 
+    // What a selected context shows, top to bottom; a section that is not shown is not listed.
+    enum class Section { title, status, timeSummary, flagLine, productivity, project, latest, sessions, appsSites, notes, noteEnd };
+
+    // The close or reopen button of a context.
+    struct StatusButton {
+        std::string title;
+        std::string symbol;
+        bool isProminent = true; // the accent pill of an open context
+        friend bool operator==(const StatusButton&, const StatusButton&) = default;
+    };
+
+    // One app or site of a usage list: its display name (empty for an item the day does not
+    // know), the time spent and, for a site with a plain host name, the address that opens it.
+    struct UsageRow {
+        AppSiteUsage::Item item;
+        std::string name;
+        std::string duration;
+        std::optional<std::string> siteAddress;
+        friend bool operator==(const UsageRow&, const UsageRow&) = default;
+    };
+
+    // An apps-and-sites list under its heading: the top entry, then, with more than one entry, a
+    // toggle naming how many more there are and, while expanded, the others 16 points further in.
+    struct UsageList {
+        static constexpr double moreIndent = 16;
+        UsageListID id;
+        std::string heading;
+        std::vector<UsageRow> rows; // the top entry, then the others while expanded
+        std::optional<std::string> toggleText;
+        bool isExpanded = false;
+    };
+
+    // One session of the selected context as its row shows it.
+    struct SessionRow {
+        struct ActivityLine {
+            std::int64_t id = 0;
+            std::string time;
+            std::string text;
+            friend bool operator==(const ActivityLine&, const ActivityLine&) = default;
+        };
+        SessionRecord session;
+        std::string timeSpan; // hours and minutes at both ends
+        bool isExpanded = false;
+        std::optional<std::string> flagReason;
+        // Shown while flagged, hovered or carrying its open flag editor; otherwise it keeps its
+        // place but neither shows nor takes clicks.
+        bool isFlagButtonVisible = false;
+        FlagPopover buttonPopover = FlagPopover::context(0, FlagPopover::Anchor::sessionButton);
+        FlagPopover linePopover = FlagPopover::context(0, FlagPopover::Anchor::sessionLine);
+        std::string flagSymbol; // "flag.fill" when flagged, else "flag"
+        std::string flagHelp;
+        // What the expanded part shows: the recorded time, the activities and the apps and sites.
+        std::string recordedTime;
+        std::vector<ActivityLine> activities;
+        std::vector<AppSiteUsage::Entry> usage;
+    };
+
     static constexpr double copiedFeedbackSeconds = 1.5;
     static constexpr double headerIconSize = 22;
     static constexpr double badgeFallbackWidth = 52;
@@ -144,6 +208,9 @@ public:
     ContextDetailView& operator=(const ContextDetailView&) = delete;
 
     const Inputs& inputs() const { return inputs_; }
+    AppLanguage::Resolved language() const { return environment_.language(); }
+    const Executor& executor() const { return environment_.executor; }
+    const std::shared_ptr<Clock>& clock() const { return environment_.clock; }
     const DaySnapshot& snapshot() const { return inputs_.layout.snapshot; }
     // The next update from the window, with the reactions to what changed.
     void setInputs(Inputs inputs);
@@ -199,6 +266,47 @@ public:
     // flag editor is open.
     bool closeTakesEscape() const;
 
+    // --- Sections of a context ---
+    std::vector<Section> contextSections(const ContextRecord& context) const;
+    // The detected mark shows before the name of a detected context the user has not named.
+    static bool showsDetectedMark(const ContextRecord& context) { return context.isDetected && !context.isNameSetByUser; }
+    StatusButton statusButton(const ContextRecord& context) const;
+    // Closes an open context, reopens a closed one.
+    void pressStatus(const ContextRecord& context);
+    void pressRename(const ContextRecord& context);
+    // The productivity picker's choice.
+    void setProductivity(std::int64_t contextID, ContextProductivity productivity);
+    // The context's project as the project row names it; none without one the catalog knows.
+    std::optional<ProjectRecord> contextProject(const ContextRecord& context) const;
+    // The projects to choose from, no project, and a new project for the context.
+    std::vector<MenuItem> projectMenu(const ContextRecord& context) const;
+    void editContextFlag(std::int64_t contextID);
+    void removeContextFlag(std::int64_t contextID);
+
+    // --- The flag editor ---
+    // The editor that popover shows: the reason on record (or the text of a commit the store did
+    // not keep, with its error line), whether a reason is on record, and its actions.
+    ContextFlagPopover flagEditor(const FlagPopover& popover);
+    // The editor was closed from outside it (a click elsewhere): it goes only while still open.
+    void flagEditorDismissed(const FlagPopover& popover);
+
+    // --- Sessions ---
+    SessionRow sessionRow(const SessionRecord& session) const;
+    // Each records its click first.
+    void pressSessionToggle(std::int64_t sessionID);
+    void pressSessionFlag(const SessionRecord& session);
+    void splitSession(const SessionRecord& session);
+    void editSessionFlag(const SessionRecord& session);
+    void removeSessionFlag(std::int64_t sessionID);
+
+    // --- Apps and sites ---
+    UsageList usageList(UsageListID id, const std::vector<AppSiteUsage::Entry>& entries) const;
+    UsageRow usageRow(const AppSiteUsage::Entry& entry) const;
+    void pressUsageToggle(UsageListID list);
+    void openSite(const std::string& address);
+    // "09:05–09:40" of an activity.
+    std::string activityTimeSpan(const ActivityRecord& activity) const;
+
     // --- Copy texts ---
     std::string copyText() const;
     std::string contextCopyText(const ContextRecord& context) const;
@@ -221,6 +329,8 @@ private:
     void selectedContextChanged();
     void presentRequestedFlagPopover();
     void checkFlagPopoverFits();
+    bool fits(const FlagPopover& popover) const;
+    void flagFailed(const FlagPopover& popover, std::string reason);
     void notesChanged(ContextNotesModel::Change change);
     void panelChanged(ContextNotePanel::Change change);
     void keepTexts();
@@ -228,7 +338,6 @@ private:
     static boost::asio::awaitable<void> sending(std::weak_ptr<ContextDetailView> weak,
         std::shared_ptr<ContextNotesModel> notes, std::shared_ptr<KeptNoteTexts> kept, std::optional<std::int64_t> target,
         boost::asio::awaitable<ContextNotesModel::AddResult> adding, std::string text);
-    AppLanguage::Resolved language() const { return environment_.language(); }
 
     Environment environment_;
     Inputs inputs_;
@@ -240,6 +349,12 @@ private:
     std::vector<BootTimer> copyResets_;
     std::optional<FlagPopover> flagPopover_;
     bool flagPopoverFitted_ = true;
+    // A flag the store did not keep: its editor opens again with the typed reason.
+    struct FailedFlag {
+        FlagPopover popover;
+        std::string reason;
+    };
+    std::optional<FailedFlag> failedFlag_;
     std::optional<std::int64_t> hoveredSession_;
     int noteScrollRequest_ = 0;
     std::shared_ptr<ContextNotesModel> notesModel_;

@@ -13,7 +13,10 @@
 #include "Quorvel/Views/DayHeaderWidget.hpp"
 #include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
+#include "Foundation/Log.hpp"
+#include "Platform/WebBrowser.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "SharedUI/BlocklistModel.hpp"
 #include "Quorvel/Views/MonthCalendarWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
 #include "SharedUI/FlowBarWidget.hpp"
@@ -333,8 +336,16 @@ void ContentViewWidget::showInspector()
         return TextFocusReleaser::windowObject(widget->window());
     };
     services.copyToClipboard = &ContextDetailViewWidget::copyToClipboard;
+    services.openURL = [](const std::string& address) {
+        try {
+            WebBrowser::shared()->open(address);
+        } catch (const std::system_error& error) {
+            Log("inspector").error("The site could not be opened: " + std::string(error.what()));
+        }
+    };
     inspector_ = ContextDetailView::make(std::move(services), std::move(inputs));
     inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.language(), environment_.shortcuts, detail_);
+    inspectorView_->setBlocklist(BlocklistModel::shared().get());
     placeInspector();
     inspectorView_->show();
 }

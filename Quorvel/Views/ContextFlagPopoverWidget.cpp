@@ -29,6 +29,7 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     , onClosed_(std::move(onClosed))
     , reason_(new QLineEdit(this))
     , note_(new QLabel(this))
+    , error_(new QLabel(this))
 {
     using Popover = ContextFlagPopover;
     setFixedWidth(whole(Popover::width));
@@ -47,6 +48,14 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
     note_->setPalette(palette);
 
+    error_->setTextFormat(Qt::PlainText);
+    error_->setWordWrap(true);
+    error_->setFont(QtFonts::font(TextStyle::subheadline));
+    error_->setText(QString::fromStdString(popover_.error()));
+    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
+    error_->setPalette(palette);
+    error_->setVisible(!popover_.error().empty());
+
     auto* column = new QVBoxLayout(this); // owned by this widget, as everything below
     column->setContentsMargins(whole(Popover::padding), whole(Popover::padding), whole(Popover::padding), whole(Popover::padding));
     column->setSpacing(whole(Popover::partSpacing));
@@ -54,6 +63,7 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     field->setSpacing(whole(Popover::fieldSpacing));
     field->addWidget(reason_);
     field->addWidget(note_);
+    field->addWidget(error_);
     column->addLayout(field);
 
     auto* row = new QHBoxLayout;

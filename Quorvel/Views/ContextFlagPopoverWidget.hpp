@@ -26,6 +26,8 @@ public:
     const ContextFlagPopover& model() const { return popover_; }
     QLineEdit& reasonField() const { return *reason_; }
     QLabel& note() const { return *note_; }
+    // The line of a commit the store did not keep; hidden without one.
+    QLabel& error() const { return *error_; }
     // The button of that kind; none when the popover has no such button.
     QPushButton* button(ContextFlagPopover::Button button) const;
 
@@ -39,6 +41,7 @@ private:
     std::function<void()> onClosed_;
     QLineEdit* reason_;
     QLabel* note_;
+    QLabel* error_;
     std::map<ContextFlagPopover::Button, QPushButton*> buttons_;
 };
 

@@ -55,16 +55,20 @@ boost::asio::awaitable<void> assignProject(Services services, std::int64_t conte
 }
 
 // Stores a flag through `set`, which answers whether it made a new one; only that is recorded.
+// False when the store could not be written.
 template <class F>
-boost::asio::awaitable<void> storeFlag(Services services, F set, UsageEvent::FlagTarget target, std::string action)
+boost::asio::awaitable<bool> storeFlag(Services services, F set, UsageEvent::FlagTarget target, std::string action)
 {
     auto failed = services.failure(std::move(action));
     const auto made = co_await editStore(services.store(), std::move(set), std::move(failed));
-    if (made && *made)
+    if (!made)
+        co_return false;
+    if (*made)
         services.track(UsageEvent::ContextFlagged { target });
+    co_return true;
 }
 
-boost::asio::awaitable<void> flag(Services services, std::int64_t contextID, std::string reason, DateInterval day, Date at)
+boost::asio::awaitable<bool> flag(Services services, std::int64_t contextID, std::string reason, DateInterval day, Date at)
 {
     auto set = [contextID, reason = std::move(reason), day, at](ContextStore& store) {
         return store.flagContext(contextID, reason, day, at);
@@ -79,7 +83,7 @@ boost::asio::awaitable<void> unflag(Services services, std::int64_t contextID)
     co_await editStore(services.store(), std::move(clear), std::move(failed));
 }
 
-boost::asio::awaitable<void> flagOneSession(
+boost::asio::awaitable<bool> flagOneSession(
     Services services, std::int64_t sessionID, std::int64_t contextID, Date start, std::string reason, Date at)
 {
     auto set = [sessionID, contextID, start, reason = std::move(reason), at](ContextStore& store) {
@@ -163,9 +167,10 @@ boost::asio::awaitable<void> MainContextEditActions::setContextProject(
     return assignProject(services(), contextID, projectID);
 }
 
-void MainContextEditActions::flagContext(std::int64_t contextID, std::string reason, DateInterval day) const
+boost::asio::awaitable<bool> MainContextEditActions::flagContext(
+    std::int64_t contextID, std::string reason, DateInterval day) const
 {
-    start(flag(services(), contextID, std::move(reason), day, services().now()));
+    return flag(services(), contextID, std::move(reason), day, services().now());
 }
 
 boost::asio::awaitable<void> MainContextEditActions::unflagContext(std::int64_t contextID) const
@@ -173,7 +178,7 @@ boost::asio::awaitable<void> MainContextEditActions::unflagContext(std::int64_t 
     return unflag(services(), contextID);
 }
 
-boost::asio::awaitable<void> MainContextEditActions::flagSession(
+boost::asio::awaitable<bool> MainContextEditActions::flagSession(
     std::int64_t sessionID, std::int64_t contextID, Date start, std::string reason, Date at) const
 {
     return flagOneSession(services(), sessionID, contextID, start, std::move(reason), at);

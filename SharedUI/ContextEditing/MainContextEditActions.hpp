@@ -33,13 +33,14 @@ public:
     // Sets or removes the context's project; records projectReassigned when the project of the
     // context (followed through merges) really changed. An unknown context is left alone.
     boost::asio::awaitable<void> setContextProject(std::int64_t contextID, std::optional<std::int64_t> projectID) const;
-    // Starts flagging the context with the reason, stamped with the moment of this call;
-    // records contextFlagged when a new flag was made (a flagged context only gets the reason).
-    void flagContext(std::int64_t contextID, std::string reason, DateInterval day) const;
+    // Flags the context with the reason, stamped with the moment of this call; records
+    // contextFlagged when a new flag was made (a flagged context only gets the reason). False
+    // when the store could not be written.
+    boost::asio::awaitable<bool> flagContext(std::int64_t contextID, std::string reason, DateInterval day) const;
     boost::asio::awaitable<void> unflagContext(std::int64_t contextID) const;
     // Flags the session while it still belongs to the context and starts at `start`; records
-    // contextFlagged for a new flag.
-    boost::asio::awaitable<void> flagSession(
+    // contextFlagged for a new flag. False when the store could not be written.
+    boost::asio::awaitable<bool> flagSession(
         std::int64_t sessionID, std::int64_t contextID, Date start, std::string reason, Date at) const;
     boost::asio::awaitable<void> unflagSession(std::int64_t sessionID) const;
 

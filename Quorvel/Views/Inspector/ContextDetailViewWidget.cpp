@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
+#include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
@@ -24,6 +27,7 @@ ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailVi
     : QWidget(parent)
     , view_(std::move(view))
     , language_(language)
+    , shortcuts_(shortcuts)
 {
     setAcceptDrops(true);
     auto* stack = new QVBoxLayout(this);
@@ -92,13 +96,19 @@ void ContextDetailViewWidget::follow(ContextDetailView::Change change)
     switch (change) {
     case ContextDetailView::Change::inputs:
         header_->refresh();
-        showContent();
+        if (!showContent() && sections_)
+            sections_->rebuild();
+        followFlagEditor();
         break;
     case ContextDetailView::Change::didCopy:
         header_->showCopied();
         break;
     case ContextDetailView::Change::flagPopover:
         followEscape();
+        if (sections_)
+            sections_->refreshFlagButtons();
+        // Once the control it hangs from is laid out.
+        QTimer::singleShot(0, this, [this] { followFlagEditor(); });
         break;
     case ContextDetailView::Change::noteScroll:
         // After the list has taken the new note.
@@ -106,17 +116,30 @@ void ContextDetailViewWidget::follow(ContextDetailView::Change change)
         break;
     case ContextDetailView::Change::expandedSessions:
     case ContextDetailView::Change::expandedUsageLists:
+        if (sections_)
+            sections_->rebuild();
+        fitContentWidth();
+        break;
     case ContextDetailView::Change::hoveredSession:
+        if (sections_)
+            sections_->refreshFlagButtons();
         break;
     }
 }
 
-void ContextDetailViewWidget::showContent()
+void ContextDetailViewWidget::setBlocklist(BlocklistModel* blocklist)
+{
+    blocklist_ = blocklist;
+    shownContent_ = ContextDetailView::Content::nothing;
+    showContent();
+}
+
+bool ContextDetailViewWidget::showContent()
 {
     composerArea_->setVisible(view_->showsComposer());
     const auto content = view_->content();
     if (content == shownContent_)
-        return;
+        return false;
     shownContent_ = content;
     while (auto* item = contentLayout_->takeAt(0)) {
         if (auto* widget = item->widget()) {
@@ -125,11 +148,14 @@ void ContextDetailViewWidget::showContent()
         }
         delete item;
     }
+    sections_ = nullptr;
     noteList_ = nullptr;
     noteEnd_ = nullptr;
     contentLayout_->setSpacing(static_cast<int>(
         content == ContextDetailView::Content::activity ? ContextDetailView::activitySpacing : ContextDetailView::sectionSpacing));
     if (content == ContextDetailView::Content::context) {
+        sections_ = new ContextSectionsWidget(view_, shortcuts_, blocklist_, content_);
+        contentLayout_->addWidget(sections_);
         noteList_ = new ContextNoteListWidget(view_->notePanel(), content_);
         contentLayout_->addWidget(noteList_);
         noteEnd_ = new QWidget(content_);
@@ -138,6 +164,35 @@ void ContextDetailViewWidget::showContent()
         contentLayout_->addWidget(noteEnd_);
     }
     fitContentWidth();
+    return true;
+}
+
+void ContextDetailViewWidget::followFlagEditor()
+{
+    const auto& current = view_->flagPopover();
+    if (flagEditor_ && shownFlagEditor_ != current) {
+        ContextFlagPopoverWidget* editor = flagEditor_;
+        flagEditor_ = nullptr;
+        shownFlagEditor_.reset();
+        editor->close();
+    }
+    if (!current || flagEditor_)
+        return;
+    QWidget* anchor = current->anchor == FlagPopover::Anchor::moreButton ? header_->moreButton()
+        : sections_                                                      ? sections_->anchor(*current)
+                                                                         : nullptr;
+    if (!anchor)
+        return;
+    auto* editor = new ContextFlagPopoverWidget(view_->flagEditor(*current),
+        [weak = std::weak_ptr(view_), popover = *current] {
+            if (const auto view = weak.lock())
+                view->flagEditorDismissed(popover);
+        },
+        this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    flagEditor_ = editor;
+    shownFlagEditor_ = current;
+    editor->popUp(*anchor);
 }
 
 void ContextDetailViewWidget::fitContentWidth()

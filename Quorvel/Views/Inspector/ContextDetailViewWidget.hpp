@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/Inspector/ContextDetailView.hpp"
+#include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
 
 class QScrollArea;
 class QShortcut;
@@ -13,7 +16,9 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class BlocklistModel;
 class ContextDetailHeaderWidget;
+class ContextSectionsWidget;
 class ContextNoteComposerWidget;
 class ContextNoteListWidget;
 class ShortcutStore;
@@ -37,6 +42,12 @@ public:
     QScrollArea* detailArea() const { return scroll_; }
     // None while the detail area shows no context.
     ContextNoteListWidget* noteList() const { return noteList_; }
+    // None while the detail area shows no context.
+    ContextSectionsWidget* sections() const { return sections_; }
+    // The flag editor open now, hanging from its control; none while closed.
+    ContextFlagPopoverWidget* flagEditor() const { return flagEditor_; }
+    // The blocked apps and sites that the usage rows' menus change; none gives them no menu.
+    void setBlocklist(BlocklistModel* blocklist);
     QWidget* noteEnd() const { return noteEnd_; }
     ContextNoteComposerWidget* composer() const { return composer_; }
     QShortcut* escapeShortcut() const { return escape_; }
@@ -51,18 +62,25 @@ protected:
 
 private:
     void follow(ContextDetailView::Change change);
-    void showContent();
+    // False when the view shows the same kind of content as before.
+    bool showContent();
     void fitContentWidth();
     void followEscape();
     void scrollToNoteEnd();
+    void followFlagEditor();
 
     std::shared_ptr<ContextDetailView> view_;
     const AppLanguage::Resolved language_;
+    const ShortcutStore* shortcuts_;
+    BlocklistModel* blocklist_ = nullptr;
     ContextDetailHeaderWidget* header_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
+    ContextSectionsWidget* sections_ = nullptr;
     ContextNoteListWidget* noteList_ = nullptr;
+    QPointer<ContextFlagPopoverWidget> flagEditor_;
+    std::optional<FlagPopover> shownFlagEditor_;
     QWidget* noteEnd_ = nullptr;
     QWidget* composerArea_ = nullptr;
     ContextNoteComposerWidget* composer_ = nullptr;

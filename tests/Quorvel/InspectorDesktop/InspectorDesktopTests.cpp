@@ -1,19 +1,28 @@
 // The inspector's copy all on the program's X display: what another X client reads from
-// the clipboard, and the check mark on the copy button.
+// the clipboard, and the check mark on the copy button; the block menu of a usage row on a
+// right click through the X server.
 #include <memory>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QWindow>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
+#include "Quorvel/Views/Inspector/UsageListWidget.hpp"
+#include "SharedUI/BlocklistModel.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
 #include "tests/SharedUI/ClipboardProbe.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+#include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
 namespace {
@@ -54,6 +63,25 @@ protected:
             QCoreApplication::sendEvent(&button, &event);
         }
     }
+
+    // A right click in the middle of the widget, through the X server.
+    static void rightClick(QWidget& target)
+    {
+        const QPoint at = target.mapToGlobal(QPoint(target.width() / 2, target.height() / 2));
+        test::DesktopApplication::desktop().xdotool(
+            { "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "3" });
+    }
+
+    // Counts the context-menu events a widget receives.
+    struct ContextMenuCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ContextMenu)
+                ++count;
+            return false;
+        }
+    };
 
     std::string copyIcon() const { return widget->header()->copyButton()->symbol(); }
 
@@ -102,6 +130,50 @@ TEST_F(InspectorDesktopTest, TheCheckMarkOfTwoCopiesASecondApartEndsOneAndAHalfS
     EXPECT_EQ(copyIcon(), "doc.on.doc");
     pass(1);
     EXPECT_EQ(copyIcon(), "doc.on.doc");
+}
+
+TEST_F(InspectorDesktopTest, ARightClickOnASiteRowOpensItsBlockMenuAndOneOnANamelessRowNone)
+{
+    test::SettingsFixture settings;
+    BlocklistModel blocklist(settings.app, settings.center, MainExecutor::get());
+    day.hosts[2] = HostRecord { .name = "docs.example.com" };
+    day.hosts[3] = HostRecord { .name = "" };
+    contextUsage[1] = { { AppSiteUsage::Item::host(2), 120, Date(0) }, { AppSiteUsage::Item::host(3), 60, Date(0) } };
+    auto& shown = show(contextOf(1));
+    shown.setBlocklist(&blocklist);
+    shown.view().pressUsageToggle(ContextDetailView::UsageListID::context(1));
+    widget->resize(280, 900);
+    widget->move(100, 50);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return widget->windowHandle() && widget->windowHandle()->isExposed();
+    }));
+    ASSERT_NE(shown.sections()->contextUsage(), nullptr);
+    const auto& rows = shown.sections()->contextUsage()->rows();
+    ASSERT_EQ(rows.size(), 2u);
+
+    rightClick(*rows[0]);
+    ASSERT_TRUE(test::waitUntil([] {
+        QCoreApplication::processEvents();
+        return QApplication::activePopupWidget() != nullptr;
+    }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "Don't Record docs.example.com");
+    menu->close();
+    QCoreApplication::processEvents();
+
+    // The nameless row hears the click and opens nothing.
+    ContextMenuCounter counter;
+    rows[1]->installEventFilter(&counter);
+    rightClick(*rows[1]);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return counter.count > 0;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 } // namespace

@@ -133,13 +133,8 @@ TEST_F(ContextEditActionsTest, ProjectReassignmentIsRecordedOnlyForARealChange)
 TEST_F(ContextEditActionsTest, OnlyANewFlagIsRecorded)
 {
     const DateInterval day { Date(1'699'990'000), Date(1'700'076'400) };
-    actions.flagContext(1, "wrong app", day);
-    ASSERT_TRUE(test::runMainExecutorUntil([this] { return !events.empty(); }));
-    actions.flagContext(1, "another reason", day);
-    ASSERT_TRUE(test::runMainExecutorUntil([this] {
-        return value("SELECT COUNT(*) FROM context_flags WHERE reason = 'another reason'") == 1;
-    }));
-    test::runMainExecutor();
+    EXPECT_TRUE(run(actions.flagContext(1, "wrong app", day)));
+    EXPECT_TRUE(run(actions.flagContext(1, "another reason", day)));
     EXPECT_EQ(events, (std::vector<UsageEvent> { UsageEvent::ContextFlagged { UsageEvent::FlagTarget::context } }));
     EXPECT_EQ(value("SELECT COUNT(*) FROM context_flags WHERE context_id = 1 AND reason = 'another reason' AND "
                     "flagged_at = 1700000500"),
@@ -248,9 +243,6 @@ TEST_F(ContextEditActionsTest, EveryActionReportsAMissingStoreOrAFailingWriteAnd
         std::string action;
         std::function<void(const MainContextEditActions&, const HelperContextEditActions&)> run;
     };
-    const auto wait = [this](std::size_t count) {
-        ASSERT_TRUE(test::runMainExecutorUntil([this, count] { return failures.size() >= count; }));
-    };
     const std::vector<Case> cases {
         { "setContextProductivity", [&](const auto& main, const auto&) {
              run(main.setContextProductivity(1, ContextProductivity::unproductive, UsageEvent::CorrectionSource::mainWindow));
@@ -259,13 +251,11 @@ TEST_F(ContextEditActionsTest, EveryActionReportsAMissingStoreOrAFailingWriteAnd
         { "setContextClosed", [&](const auto& main, const auto&) { run(main.setContextClosed(1, true, now)); } },
         { "deleteContext", [&](const auto& main, const auto&) { run(main.deleteContext(1)); } },
         { "setContextProject", [&](const auto& main, const auto&) { run(main.setContextProject(1, project)); } },
-        { "flagContext", [&](const auto& main, const auto&) {
-             const auto before = failures.size();
-             main.flagContext(1, "wrong", day);
-             wait(before + 1);
-         } },
+        { "flagContext", [&](const auto& main, const auto&) { EXPECT_FALSE(run(main.flagContext(1, "wrong", day))); } },
         { "unflagContext", [&](const auto& main, const auto&) { run(main.unflagContext(2)); } },
-        { "flagSession", [&](const auto& main, const auto&) { run(main.flagSession(5, 1, Date(5000), "wrong", now)); } },
+        { "flagSession", [&](const auto& main, const auto&) {
+             EXPECT_FALSE(run(main.flagSession(5, 1, Date(5000), "wrong", now)));
+         } },
         { "unflagSession", [&](const auto& main, const auto&) { run(main.unflagSession(6)); } },
         { "renameContext", [&](const auto& main, const auto&) { EXPECT_FALSE(run(main.renameContext(1, "New"))); } },
         { "mergeContext", [&](const auto& main, const auto&) { EXPECT_EQ(run(main.mergeContext(2, 1)), std::nullopt); } },

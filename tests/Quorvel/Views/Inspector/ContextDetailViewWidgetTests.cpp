@@ -190,7 +190,8 @@ TEST_F(ContextDetailViewWidgetTest, TheCardIsARoundedSurfaceWithAHairlineBorderI
             const std::string name = std::string("/tmp/in3-inspector-") + (appearance == Appearance::light ? "light" : "dark")
                 + (shownLanguage == AppLanguage::Resolved::english ? "-en" : "-ko") + ".png";
             image.save(QString::fromStdString(name));
-            EXPECT_TRUE(test::near(image.pixelColor(140, 300), QtTheme::color(ColorToken::surface)));
+            // Beside the composer, under the sections.
+            EXPECT_TRUE(test::near(image.pixelColor(6, image.height() - 40), QtTheme::color(ColorToken::surface)));
             const QColor separator = QtTheme::color(ColorToken::separator);
             EXPECT_TRUE(test::near(image.pixelColor(140, 0),
                 test::over(separator, separator.alphaF(), QtTheme::color(ColorToken::surface))));

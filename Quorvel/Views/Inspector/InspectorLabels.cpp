@@ -1,0 +1,25 @@
+#include "Quorvel/Views/Inspector/InspectorLabels.hpp"
+
+#include <QLabel>
+
+#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/QtTheme.hpp"
+
+namespace quorvel {
+
+QLabel* inspectorLabel(const std::string& text, TextStyle style, ColorToken color, bool wraps, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromStdString(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(QtFonts::font(style));
+    label->setWordWrap(wraps);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(color));
+    label->setPalette(palette);
+    if (wraps)
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return label;
+}
+
+} // namespace quorvel

@@ -1,0 +1,165 @@
+// The sections of the inspector's selected context drawn offscreen: plain-text names, the status
+// pill, the session rows with their flag buttons, the usage rows and the flag editor at its control.
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
+#include "Quorvel/Views/Inspector/InspectorDisclosure.hpp"
+#include "Quorvel/Views/Inspector/SessionBlockWidget.hpp"
+#include "Quorvel/Views/Inspector/UsageListWidget.hpp"
+#include "SharedUI/ColorMix.hpp"
+#include "SharedUI/OneLineLabel.hpp"
+#include "SharedUI/ProductivityPickerWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/StatusPillButton.hpp"
+#include "tests/Quorvel/Inspector/InspectorFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
+
+namespace quorvel {
+namespace {
+
+using Section = ContextDetailView::Section;
+
+class InspectorSectionsWidgetTest : public test::InspectorFixture {
+protected:
+    InspectorSectionsWidgetTest()
+    {
+        day.contexts[1].name = "<i>x</i>";
+        day.contexts[1].about = "Drafting the <b>launch</b> note";
+        day.apps[1] = AppRecord { .bundleID = "org.example.Editor", .name = "Editor" };
+        day.hosts[2] = HostRecord { .name = "a-very-long-subdomain-name.documentation.example.com" };
+        addSession(11, 1, "Morning", wall(2026, 3, 11, 9), wall(2026, 3, 11, 10));
+        addSession(12, 1, "Noon", wall(2026, 3, 11, 12), wall(2026, 3, 11, 13));
+        day.sessionFlags[12] = "too long";
+        addActivity(101, 1, 11, wall(2026, 3, 11, 9), wall(2026, 3, 11, 9, 30), "Outline");
+        contextUsage[1] = { { AppSiteUsage::Item::host(2), 3600, Date(0) }, { AppSiteUsage::Item::app(1), 60, Date(0) } };
+    }
+
+    ~InspectorSectionsWidgetTest() override
+    {
+        widgets.clear();
+        QtTheme::apply(Appearance::light);
+    }
+
+    ContextDetailViewWidget& show(int width = 300)
+    {
+        const auto view = makeView(contextOf(1));
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, nullptr));
+        auto& widget = *widgets.back();
+        widget.resize(width, 900);
+        widget.show();
+        settle();
+        QApplication::processEvents();
+        return widget;
+    }
+
+    std::vector<std::unique_ptr<ContextDetailViewWidget>> widgets;
+};
+
+TEST_F(InspectorSectionsWidgetTest, NamesAreShownAsTheCharactersTheyHold)
+{
+    auto& widget = show();
+    auto* sections = widget.sections();
+    ASSERT_NE(sections, nullptr);
+    auto* name = qobject_cast<QLabel*>(sections->titleName());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), "<i>x</i>");
+    EXPECT_EQ(sections->sections().front(), Section::title);
+}
+
+TEST_F(InspectorSectionsWidgetTest, ThePressedProminentPillIsDarkerThanTheAccent)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        auto& widget = show();
+        auto* pill = widget.sections()->statusButton();
+        ASSERT_NE(pill, nullptr);
+        const QColor accent = QtTheme::color(ColorToken::accent);
+        EXPECT_TRUE(test::near(test::grabbed(*pill).pixelColor(3, pill->height() / 2), accent));
+        pill->setDown(true);
+        const QColor pressed = test::grabbed(*pill).pixelColor(3, pill->height() / 2);
+        EXPECT_LT(oklabLightness({ static_cast<std::uint8_t>(pressed.red()), static_cast<std::uint8_t>(pressed.green()),
+                      static_cast<std::uint8_t>(pressed.blue()) }),
+            oklabLightness({ static_cast<std::uint8_t>(accent.red()), static_cast<std::uint8_t>(accent.green()),
+                static_cast<std::uint8_t>(accent.blue()) }));
+    }
+}
+
+TEST_F(InspectorSectionsWidgetTest, AFlaggedSessionShowsItsOrangeFlagAndAnUnflaggedOneOnlyWhileHovered)
+{
+    auto& widget = show();
+    auto* sections = widget.sections();
+    auto& flagged = sections->session(12)->flagButton();
+    auto& unflagged = sections->session(11)->flagButton();
+    EXPECT_TRUE(flagged.isShown());
+    const QImage flag = test::grabbed(flagged);
+    bool orange = false;
+    for (int y = 0; y < flag.height() && !orange; ++y) {
+        for (int x = 0; x < flag.width() && !orange; ++x)
+            orange = test::near(flag.pixelColor(x, y), QtTheme::color(ColorToken::overBudget), 40);
+    }
+    EXPECT_TRUE(orange);
+
+    EXPECT_FALSE(unflagged.isShown());
+    EXPECT_TRUE(unflagged.testAttribute(Qt::WA_TransparentForMouseEvents));
+    widget.view().sessionEntered(11);
+    EXPECT_TRUE(sections->session(11)->flagButton().isShown());
+    widget.view().sessionLeft(11);
+    EXPECT_FALSE(sections->session(11)->flagButton().isShown());
+}
+
+TEST_F(InspectorSectionsWidgetTest, ALongNameIsCutInTheMiddleAndItsTimeIsNever)
+{
+    auto& widget = show(240);
+    auto* sections = widget.sections();
+    ASSERT_NE(sections->contextUsage(), nullptr);
+    const auto& row = *sections->contextUsage()->rows().front();
+    EXPECT_EQ(row.row().name, "a-very-long-subdomain-name.documentation.example.com");
+    EXPECT_LT(row.name().width(), row.name().sizeHint().width());
+    EXPECT_GE(row.duration().width(), row.duration().sizeHint().width());
+    EXPECT_EQ(row.duration().text(), "1 h 0 min");
+    EXPECT_NE(row.openSiteButton(), nullptr);
+}
+
+TEST_F(InspectorSectionsWidgetTest, TheFlagEditorHangsFromItsControlAndClosesWithTheView)
+{
+    auto& widget = show();
+    widget.view().pressSessionFlag(day.sessions[11]);
+    QApplication::processEvents();
+    ASSERT_NE(widget.flagEditor(), nullptr);
+    EXPECT_TRUE(widget.sections()->session(11)->flagButton().isShown());
+    widget.view().setFlagPopover(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_EQ(widget.flagEditor(), nullptr);
+
+    widget.view().setFlagPopover(FlagPopover::context(1, FlagPopover::Anchor::moreButton));
+    QApplication::processEvents();
+    ASSERT_NE(widget.flagEditor(), nullptr);
+    widget.flagEditor()->close(); // as a click outside does
+    QApplication::processEvents();
+    EXPECT_EQ(widget.view().flagPopover(), std::nullopt);
+}
+
+TEST_F(InspectorSectionsWidgetTest, BothPickerSegmentsAreEquallyWideInEitherLanguage)
+{
+    for (const auto resolved : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+        language = resolved;
+        auto& widget = show();
+        auto* picker = widget.sections()->picker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->segmentRect(0).width(), picker->segmentRect(1).width());
+        EXPECT_EQ(picker->width(), static_cast<int>(std::ceil(2 * picker->segmentRect(0).width())));
+        EXPECT_EQ(picker->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(picker->accessibleName().toStdString(), localizedString("contextProductivityLabel", resolved));
+    }
+}
+
+} // namespace
+} // namespace quorvel
