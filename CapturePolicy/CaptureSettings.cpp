@@ -44,6 +44,20 @@ void setRecordingPausedUntil(UserDefaults& shared, std::optional<Date> until)
         shared.removeObject(recordingPausedUntilKey);
 }
 
+bool isCaptureHeld(const UserDefaults& shared, Date now)
+{
+    const auto until = shared.date(captureHeldUntilKey);
+    return until && now < *until && until->secondsSince(now) <= longestCaptureHold;
+}
+
+void setCaptureHeldUntil(UserDefaults& shared, std::optional<Date> until)
+{
+    if (until)
+        shared.set(captureHeldUntilKey, SettingsValue(*until));
+    else
+        shared.removeObject(captureHeldUntilKey);
+}
+
 MenuBarAppearance::Options menuBarOptions(const UserDefaults& standard)
 {
     return {

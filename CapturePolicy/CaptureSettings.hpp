@@ -23,6 +23,7 @@ inline constexpr std::string_view recordingEnabledKey = "recordingEnabled";
 inline constexpr std::string_view recordsOutsideFlowKey = "recordsOutsideFlow";
 // In the shared suite.
 inline constexpr std::string_view recordingPausedUntilKey = "recordingPausedUntil";
+inline constexpr std::string_view captureHeldUntilKey = "captureHeldUntil";
 
 // The blocklist from the two stored lists; a missing list, or one holding anything but texts,
 // is empty.
@@ -36,6 +37,15 @@ bool recordsOutsideFlow(const UserDefaults& standard);
 std::optional<Date> recordingPausedUntil(const UserDefaults& shared);
 // Stores the pause end exactly, or removes it. Throws SettingsError when it cannot be written.
 void setRecordingPausedUntil(UserDefaults& shared, std::optional<Date> until);
+
+// Whether the app shows a secret (a pairing QR code, an e-mail code) and asks that no screenshot
+// be taken: now is before the stored end, and that end lies at most a minute ahead (a later one
+// is not honoured). An app that dies while holding frees capture when the end passes.
+bool isCaptureHeld(const UserDefaults& shared, Date now);
+// Stores the hold's end, or removes it. Throws SettingsError when it cannot be written.
+void setCaptureHeldUntil(UserDefaults& shared, std::optional<Date> until);
+// The longest hold the recorder honours, in seconds.
+inline constexpr double longestCaptureHold = 60;
 
 // The seven display flags of the menu-bar item, each on when absent or not a Bool.
 MenuBarAppearance::Options menuBarOptions(const UserDefaults& standard);

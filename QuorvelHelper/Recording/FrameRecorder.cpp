@@ -229,7 +229,7 @@ bool FrameRecorder::mayCapture()
 boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token)
 {
     auto& desktop = *environment_.desktop;
-    if (!desktop.screenRecordingAccess().granted)
+    if (!desktop.screenRecordingAccess().granted || RecordingSettings::isCaptureHeld(environment_.clock->now()))
         co_return;
     if (retryAfter_ && environment_.clock->bootTime() < *retryAfter_)
         co_return;
@@ -239,7 +239,7 @@ boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token
         co_return;
     const auto windows = desktop.windows();
     const auto browserMap = browserWindows(windows);
-    if (token.isCancelled() || !mayCapture())
+    if (token.isCancelled() || !mayCapture() || RecordingSettings::isCaptureHeld(environment_.clock->now()))
         co_return;
     const auto display = desktop.monitorUnderPointer();
     if (!display)

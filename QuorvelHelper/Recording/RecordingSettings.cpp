@@ -101,6 +101,12 @@ bool isRecordingStopped(Date now)
     return recordingStop(now).has_value();
 }
 
+bool isCaptureHeld(Date now)
+{
+    const auto shared = AppChannel::sharedDefaults();
+    return shared && CaptureSettings::isCaptureHeld(*shared, now);
+}
+
 void setRecordingPause(const RecordingPause::Option& option, Date now)
 {
     const auto shared = AppChannel::sharedDefaults();

@@ -40,6 +40,8 @@ int flowAutoOffHours();
 // Why recording is stopped now; none while it may run (and while it is switched off).
 std::optional<RecordingStop> recordingStop(Date now);
 bool isRecordingStopped(Date now);
+// Whether the app shows a secret and asks for no screenshot now (see CaptureSettings).
+bool isCaptureHeld(Date now);
 // Starts a pause now: stores the option's end as the pause end.
 void setRecordingPause(const RecordingPause::Option& option, Date now);
 // Ends a running pause; true when one was ended. Recording that is off outside flow stays so.

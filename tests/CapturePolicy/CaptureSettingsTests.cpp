@@ -94,6 +94,19 @@ TEST_F(CaptureSettingsTest, PauseEndsRoundTripExactly)
     EXPECT_EQ(CaptureSettings::recordingPausedUntil(reread(helperDomain)), std::nullopt);
 }
 
+TEST_F(CaptureSettingsTest, CaptureIsHeldUntilAnEndAtMostAMinuteAhead)
+{
+    const Date now(1'717'401'600);
+    EXPECT_FALSE(CaptureSettings::isCaptureHeld(shared, now));
+    const std::pair<double, bool> cases[] = { { 15, true }, { 60, true }, { 0, false }, { -5, false }, { 61, false } };
+    for (const auto& [ahead, held] : cases) {
+        CaptureSettings::setCaptureHeldUntil(shared, now.adding(ahead));
+        EXPECT_EQ(CaptureSettings::isCaptureHeld(reread(helperDomain), now), held) << ahead;
+    }
+    CaptureSettings::setCaptureHeldUntil(shared, std::nullopt);
+    EXPECT_FALSE(CaptureSettings::isCaptureHeld(reread(helperDomain), now));
+}
+
 TEST_F(CaptureSettingsTest, StoredOverrideAndScheduleRoundTripAsData)
 {
     // Structures are stored as JSON data; another process reads back the same values.

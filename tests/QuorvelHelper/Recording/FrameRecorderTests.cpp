@@ -247,5 +247,20 @@ TEST_F(FrameRecorderTest, RecordingOffOrStoppedClosesTheSegmentAndTakesNoPicture
     EXPECT_EQ(capture->filters.size(), 3u);
 }
 
+TEST_F(FrameRecorderTest, NoPictureWhileTheAppHoldsCapture)
+{
+    startRecording();
+    ASSERT_EQ(capture->filters.size(), 1u);
+    shared()->set("captureHeldUntil", SettingsValue(clock->now().adding(15)));
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 1u);
+    EXPECT_TRUE(finished.empty()) << "a hold keeps the segment open";
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 2u) << "the hold's end passed: an app that died frees capture";
+    shared()->set("captureHeldUntil", SettingsValue(clock->now().adding(120)));
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 3u) << "an end more than a minute ahead is not honoured";
+}
+
 } // namespace
 } // namespace quorvel

@@ -1,0 +1,415 @@
+#include "Quorvel/Account/SignIn/LoginSheetWidget.hpp"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
+#include "Quorvel/Account/SignIn/QRCodeImage.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SheetCloseButton.hpp"
+
+namespace quorvel {
+
+namespace {
+
+using Page = LoginSheetModel::Page;
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+QString rgb(const QColor& color) { return color.name(QColor::HexArgb); }
+
+QLabel* plainLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(alignment);
+    return label;
+}
+
+QLineEdit* textField(QWidget* parent, bool secure)
+{
+    auto* field = new QLineEdit(parent);
+    field->setMinimumHeight(30);
+    if (secure)
+        field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+QPushButton* linkButton(QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void setFontScale(QWidget* widget, double scale, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    font.setWeight(weight);
+    widget->setFont(font);
+}
+
+} // namespace
+
+LoginSheetWidget::LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetModel::Presentation presentation,
+    Executor executor, AppLanguage::Resolved language, std::unique_ptr<CaptureHold> captureHold, QWidget* parent)
+    : QDialog(parent)
+    , language_(language)
+{
+    model_ = std::make_unique<LoginSheetModel>(std::move(flow), presentation, std::move(executor),
+        [this] { QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection); },
+        [language] { return language; }, std::move(captureHold));
+    setWindowModality(Qt::WindowModal);
+    build();
+    listener_ = model_->onChange().add([this] { refresh(); });
+    model_->appear();
+    refresh();
+}
+
+LoginSheetWidget::~LoginSheetWidget() { model_->onChange().remove(listener_); }
+
+void LoginSheetWidget::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 28, 28, 22);
+    column->setSpacing(12);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    title_ = plainLabel(this, Qt::AlignCenter);
+    title_->setFixedWidth(sheetWidth - 2 * 28); // the content's width; the height follows it
+    setFontScale(title_, 1.5, QFont::DemiBold);
+    column->addWidget(title_);
+    column->addSpacing(8);
+
+    providers_ = new QWidget(this);
+    auto* providerColumn = new QVBoxLayout(providers_);
+    providerColumn->setContentsMargins(0, 0, 0, 0);
+    providerColumn->setSpacing(8);
+    apple_ = new QPushButton(providers_);
+    appleFailure_ = plainLabel(providers_);
+    google_ = new QPushButton(providers_);
+    googleFailure_ = plainLabel(providers_);
+    for (auto* widget : { static_cast<QWidget*>(apple_), static_cast<QWidget*>(appleFailure_),
+             static_cast<QWidget*>(google_), static_cast<QWidget*>(googleFailure_) })
+        providerColumn->addWidget(widget);
+    auto* divider = new QHBoxLayout();
+    divider->setSpacing(10);
+    for (int side = 0; side < 2; ++side) {
+        auto* line = new QFrame(providers_);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        divider->addWidget(line, 1);
+        if (side == 0) {
+            auto* orLabel = plainLabel(providers_, Qt::AlignCenter);
+            orLabel->setObjectName("loginOr");
+            orLabel->setWordWrap(false);
+            orLabel->setText(qText(model_->text("loginOr")));
+            divider->addWidget(orLabel);
+        }
+    }
+    providerColumn->addLayout(divider);
+    column->addWidget(providers_);
+    connect(apple_, &QPushButton::clicked, this, [this] { model_->continueWith(SocialProvider::apple); });
+    connect(google_, &QPushButton::clicked, this, [this] { model_->continueWith(SocialProvider::google); });
+
+    form_ = new QWidget(this);
+    auto* formColumn = new QVBoxLayout(form_);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(8);
+    email_ = textField(form_, false);
+    email_->setPlaceholderText(qText(model_->text("loginEmailPlaceholder")));
+    password_ = textField(form_, true);
+    confirm_ = textField(form_, true);
+    confirm_->setPlaceholderText(qText(model_->text("loginConfirmPasswordPlaceholder")));
+    formFailure_ = plainLabel(form_);
+    formColumn->addWidget(email_);
+    formColumn->addWidget(password_);
+    formColumn->addWidget(confirm_);
+    formColumn->addWidget(formFailure_);
+    column->addWidget(form_);
+    connect(email_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setEmail(text.toStdString()); });
+    connect(password_, &QLineEdit::textEdited, this,
+        [this](const QString& text) { model_->setPassword(text.toStdString()); });
+    connect(confirm_, &QLineEdit::textEdited, this,
+        [this](const QString& text) { model_->setConfirm(text.toStdString()); });
+    for (auto* field : { email_, password_, confirm_ })
+        field->installEventFilter(this);
+
+    codePrompt_ = plainLabel(this, Qt::AlignCenter);
+    column->addWidget(codePrompt_);
+    codeRow_ = new LoginCodeRow(*model_, this);
+    codeRow_->field().installEventFilter(this);
+    column->addWidget(codeRow_);
+    codeStatus_ = plainLabel(this, Qt::AlignCenter);
+    codeStatus_->setMinimumHeight(16);
+    column->addWidget(codeStatus_);
+    codeButtons_ = new QWidget(this);
+    auto* codeButtonRow = new QHBoxLayout(codeButtons_);
+    codeButtonRow->setContentsMargins(0, 0, 0, 0);
+    resend_ = linkButton(codeButtons_);
+    codeBack_ = linkButton(codeButtons_);
+    codeButtonRow->addWidget(resend_);
+    codeButtonRow->addStretch(1);
+    codeButtonRow->addWidget(codeBack_);
+    column->addWidget(codeButtons_);
+    connect(resend_, &QPushButton::clicked, this, [this] { model_->resendCode(); });
+    connect(codeBack_, &QPushButton::clicked, this, [this] { model_->leaveCode(); });
+
+    qrArea_ = new QWidget(this);
+    qrArea_->setFixedSize(180, 180);
+    auto* qrStack = new QVBoxLayout(qrArea_);
+    qrStack->setContentsMargins(0, 0, 0, 0);
+    qrImage_ = new QRCodeImage(qrArea_);
+    qrState_ = plainLabel(qrArea_, Qt::AlignCenter);
+    qrStack->addWidget(qrImage_);
+    qrStack->addWidget(qrState_);
+    column->addWidget(qrArea_, 0, Qt::AlignHCenter);
+    qrPrompt_ = plainLabel(this, Qt::AlignCenter);
+    column->addWidget(qrPrompt_);
+
+    primary_ = new QPushButton(this);
+    primary_->setMinimumHeight(32);
+    column->addWidget(primary_);
+    connect(primary_, &QPushButton::clicked, this, [this] { model_->submit(); });
+
+    links_ = new QWidget(this);
+    auto* linkRow = new QHBoxLayout(links_);
+    linkRow->setContentsMargins(0, 0, 0, 0);
+    leftLink_ = linkButton(links_);
+    rightLink_ = linkButton(links_);
+    linkRow->addWidget(leftLink_);
+    linkRow->addStretch(1);
+    linkRow->addWidget(rightLink_);
+    column->addWidget(links_);
+    connect(leftLink_, &QPushButton::clicked, this, [this] {
+        switch (model_->page()) {
+        case Page::signIn:
+            model_->show(LoginFlow::Step::resetEmail());
+            break;
+        case Page::signUp:
+        case Page::resetEmail:
+            model_->show(LoginFlow::Step::signIn());
+            break;
+        default:
+            break;
+        }
+    });
+    connect(rightLink_, &QPushButton::clicked, this, [this] { model_->show(LoginFlow::Step::signUp()); });
+
+    encryptionNote_ = plainLabel(this, Qt::AlignCenter);
+    encryptionNote_->setText(qText(model_->text("loginEncryptionNote")));
+    column->addWidget(encryptionNote_);
+
+    badge_ = new QLabel(this);
+    badge_->setTextFormat(Qt::PlainText);
+    badge_->setText(qText(model_->text("loginLastUsed")));
+    badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFontScale(badge_, 0.75, QFont::DemiBold);
+
+    closeButton_ = new SheetCloseButton([this] { model_->closeByUser(); }, language_, this);
+}
+
+void LoginSheetWidget::refresh()
+{
+    const Page page = model_->page();
+    const QColor red = QtTheme::color(ColorToken::redInk);
+    const QColor accent = QtTheme::color(ColorToken::accent);
+    const QColor secondary = QtTheme::color(ColorToken::secondaryLabel);
+    const QString redStyle = "color: " + rgb(red) + ";";
+    const QString secondaryStyle = "color: " + rgb(secondary) + ";";
+    const auto linkStyle = [&](bool enabled) {
+        return "QPushButton { border: none; color: " + rgb(enabled ? accent : secondary) + "; }";
+    };
+
+    setWindowTitle(qText(model_->title()));
+    title_->setText(qText(model_->title()));
+
+    const auto rows = model_->providerRows();
+    providers_->setVisible(model_->showsDivider());
+    apple_->hide();
+    appleFailure_->hide();
+    google_->hide();
+    googleFailure_->hide();
+    QPushButton* badgeTarget = nullptr;
+    for (const auto& row : rows) {
+        const bool isApple = row.provider == SocialProvider::apple;
+        auto* button = isApple ? apple_ : google_;
+        auto* failure = isApple ? appleFailure_ : googleFailure_;
+        button->setText(qText(row.title) + (row.busy ? QStringLiteral("  …") : QString()));
+        button->setEnabled(row.enabled);
+        button->show();
+        failure->setText(qText(row.failure.value_or("")));
+        failure->setStyleSheet(redStyle);
+        failure->setVisible(row.failure.has_value());
+        if (row.showsBadge)
+            badgeTarget = button;
+    }
+    providers_->findChild<QLabel*>("loginOr")->setStyleSheet(secondaryStyle);
+
+    const bool showsForm = page == Page::signIn || page == Page::signUp || page == Page::resetEmail
+        || page == Page::newPassword;
+    form_->setVisible(showsForm);
+    form_->setEnabled(model_->formEnabled());
+    email_->setVisible(page != Page::newPassword);
+    password_->setVisible(page != Page::resetEmail);
+    confirm_->setVisible(page == Page::signUp || page == Page::newPassword);
+    password_->setPlaceholderText(qText(model_->text(page == Page::signUp ? "loginNewAccountPasswordPlaceholder"
+            : page == Page::newPassword                                   ? "loginNewPasswordPlaceholder"
+                                                                          : "loginPasswordPlaceholder")));
+    const auto& flow = model_->flow();
+    for (auto [field, text] : { std::pair { email_, &flow.email() }, std::pair { password_, &flow.password() },
+             std::pair { confirm_, &flow.confirm() } })
+        if (field->text() != qText(*text))
+            field->setText(qText(*text));
+    const auto formFailure = model_->formFailure();
+    formFailure_->setText(qText(formFailure.value_or("")));
+    formFailure_->setStyleSheet(redStyle);
+    formFailure_->setVisible(formFailure.has_value());
+
+    const bool onCode = page == Page::code;
+    codePrompt_->setVisible(onCode);
+    codeRow_->setVisible(onCode);
+    codeStatus_->setVisible(onCode);
+    codeButtons_->setVisible(onCode);
+    if (onCode) {
+        codePrompt_->setText(qText(model_->codePrompt()));
+        codePrompt_->setStyleSheet(secondaryStyle);
+        codeRow_->refresh();
+        const auto failure = model_->codeFailure();
+        codeStatus_->setText(failure ? qText(*failure) : model_->codeBusy() ? QStringLiteral("…") : QString());
+        codeStatus_->setStyleSheet(failure ? redStyle : secondaryStyle);
+        resend_->setText(qText(model_->resendTitle()));
+        resend_->setEnabled(model_->resendEnabled());
+        resend_->setStyleSheet(linkStyle(model_->resendEnabled()));
+        codeBack_->setText(qText(model_->text("loginBack")));
+        codeBack_->setEnabled(model_->backEnabled());
+        codeBack_->setStyleSheet(linkStyle(model_->backEnabled()));
+    }
+
+    const bool onQR = page == Page::qr;
+    qrArea_->setVisible(onQR);
+    qrPrompt_->setVisible(onQR);
+    encryptionNote_->setVisible(onQR);
+    if (onQR) {
+        const auto area = model_->qrArea();
+        qrImage_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::code);
+        qrImage_->setText(area.kind == LoginSheetModel::QRArea::Kind::code ? area.text : std::string());
+        qrState_->setVisible(area.kind != LoginSheetModel::QRArea::Kind::code);
+        switch (area.kind) {
+        case LoginSheetModel::QRArea::Kind::progress:
+            qrState_->setText(QStringLiteral("…"));
+            qrState_->setStyleSheet(secondaryStyle);
+            break;
+        case LoginSheetModel::QRArea::Kind::checkMark:
+            qrState_->setText(QString::fromUtf8("\xE2\x9C\x93"));
+            qrState_->setStyleSheet("color: " + rgb(QtTheme::color(ColorToken::productive)) + "; font-size: 56pt;");
+            break;
+        case LoginSheetModel::QRArea::Kind::failure:
+            qrState_->setText(qText(area.text));
+            qrState_->setStyleSheet(redStyle);
+            break;
+        case LoginSheetModel::QRArea::Kind::code:
+            break;
+        }
+        qrPrompt_->setText(qText(model_->qrPrompt()));
+        qrPrompt_->setStyleSheet(secondaryStyle);
+        encryptionNote_->setStyleSheet(secondaryStyle);
+    }
+
+    primary_->setVisible(page != Page::code);
+    primary_->setText(qText(model_->primaryTitle()) + (model_->primaryBusy() ? QStringLiteral("  …") : QString()));
+    primary_->setEnabled(model_->primaryEnabled());
+    primary_->setStyleSheet("QPushButton { background: " + rgb(accent) + "; color: "
+        + rgb(QtTheme::color(ColorToken::onAccent)) + "; border: none; border-radius: 6px; padding: 6px; }"
+        + "QPushButton:disabled { background: " + rgb(QtTheme::color(ColorToken::accent, 0.4)) + "; }");
+
+    links_->setVisible(page == Page::signIn || page == Page::signUp || page == Page::resetEmail);
+    leftLink_->setText(qText(model_->text(page == Page::signIn ? "loginForgotPassword"
+            : page == Page::signUp                               ? "loginSignIn"
+                                                                 : "loginBack")));
+    rightLink_->setVisible(page == Page::signIn);
+    rightLink_->setText(qText(model_->text("loginSignUp")));
+    for (auto* link : { leftLink_, rightLink_ }) {
+        link->setEnabled(model_->linksEnabled());
+        link->setStyleSheet(linkStyle(model_->linksEnabled()));
+    }
+
+    if (!badgeTarget && model_->showsPasswordBadge() && page == Page::signIn)
+        badgeTarget = primary_;
+    for (auto* part : { providers_, form_, static_cast<QWidget*>(this) })
+        part->layout()->activate();
+    badge_->setVisible(badgeTarget != nullptr);
+    if (badgeTarget) {
+        badge_->setStyleSheet("QLabel { background: " + rgb(accent) + "; color: white; border-radius: 7px; "
+                                                                      "padding: 2px 6px; }");
+        badge_->adjustSize();
+        // Over the button's top trailing corner, 10 points in and 8 points up.
+        const QPoint corner = badgeTarget->parentWidget()->mapTo(this, badgeTarget->geometry().topRight());
+        badge_->move(corner.x() - badge_->width() - 10, corner.y() - 8);
+        badge_->raise();
+    }
+    closeButton_->move(this->width() - closeButton_->width(), 0);
+    closeButton_->raise();
+    applyFocus();
+}
+
+QLineEdit* LoginSheetWidget::fieldFor(LoginFlow::Field field) const
+{
+    switch (field) {
+    case LoginFlow::Field::email:
+        return email_;
+    case LoginFlow::Field::password:
+        return password_;
+    case LoginFlow::Field::confirm:
+        return confirm_;
+    case LoginFlow::Field::code:
+        break;
+    }
+    return &codeRow_->field();
+}
+
+void LoginSheetWidget::applyFocus()
+{
+    const auto focus = model_->focus();
+    if (focus == shownFocus_)
+        return;
+    shownFocus_ = focus;
+    if (focus)
+        fieldFor(*focus)->setFocus(Qt::OtherFocusReason);
+    else if (auto* focused = focusWidget())
+        focused->clearFocus();
+}
+
+bool LoginSheetWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (auto field : { LoginFlow::Field::email, LoginFlow::Field::password, LoginFlow::Field::confirm,
+                 LoginFlow::Field::code })
+            if (watched == fieldFor(field)) {
+                model_->setFocus(field);
+                shownFocus_ = model_->focus();
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LoginSheetWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        model_->submit();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void LoginSheetWidget::reject() { model_->closeByUser(); }
+
+} // namespace quorvel

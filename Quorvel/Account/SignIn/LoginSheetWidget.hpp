@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+
+#include "Quorvel/Account/SignIn/LoginSheetModel.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorvel {
+
+class LoginCodeRow;
+class QRCodeImage;
+class SheetCloseButton;
+
+// The window-modal sign-in sheet: draws the LoginSheetModel's page (the forms, the Apple and
+// Google buttons with the last-used badge, the code row, the QR page) and forwards typing,
+// clicks, Return and Escape to it. Texts that come from the user or the server are plain text.
+class LoginSheetWidget : public QDialog {
+public:
+    static constexpr int sheetWidth = 380;
+
+    LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetModel::Presentation presentation, Executor executor,
+        AppLanguage::Resolved language, std::unique_ptr<CaptureHold> captureHold = nullptr, QWidget* parent = nullptr);
+    ~LoginSheetWidget() override;
+
+    LoginSheetModel& model() { return *model_; }
+    QLineEdit& emailField() const { return *email_; }
+    QLineEdit& passwordField() const { return *password_; }
+    QLineEdit& confirmField() const { return *confirm_; }
+    QPushButton& primaryButton() const { return *primary_; }
+    LoginCodeRow& codeRow() const { return *codeRow_; }
+    QRCodeImage& qrImage() const { return *qrImage_; }
+
+    // Escape and the window's close: the model closes the sheet, dropping a running request.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    void refresh();
+    void applyFocus();
+    QLineEdit* fieldFor(LoginFlow::Field field) const;
+
+    std::unique_ptr<LoginSheetModel> model_;
+    AppLanguage::Resolved language_;
+    QLabel* title_ = nullptr;
+    QWidget* providers_ = nullptr;
+    QPushButton* apple_ = nullptr;
+    QLabel* appleFailure_ = nullptr;
+    QPushButton* google_ = nullptr;
+    QLabel* googleFailure_ = nullptr;
+    QLabel* badge_ = nullptr;
+    QWidget* form_ = nullptr;
+    QLineEdit* email_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QLineEdit* confirm_ = nullptr;
+    QLabel* formFailure_ = nullptr;
+    QLabel* codePrompt_ = nullptr;
+    LoginCodeRow* codeRow_ = nullptr;
+    QLabel* codeStatus_ = nullptr;
+    QWidget* codeButtons_ = nullptr;
+    QPushButton* resend_ = nullptr;
+    QPushButton* codeBack_ = nullptr;
+    QWidget* qrArea_ = nullptr;
+    QRCodeImage* qrImage_ = nullptr;
+    QLabel* qrState_ = nullptr;
+    QLabel* qrPrompt_ = nullptr;
+    QPushButton* primary_ = nullptr;
+    QWidget* links_ = nullptr;
+    QPushButton* leftLink_ = nullptr;
+    QPushButton* rightLink_ = nullptr;
+    QLabel* encryptionNote_ = nullptr;
+    SheetCloseButton* closeButton_ = nullptr;
+    std::optional<LoginFlow::Field> shownFocus_;
+    ChangeCallbacks::Id listener_ = 0;
+};
+
+} // namespace quorvel
