@@ -81,12 +81,15 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::statusIsol
                      CancellationToken) { return self->runCheck(connection, revision); };
     const auto task = actor_.spawn(std::move(check));
     refreshing_.insert_or_assign(id, Check { revision, task }); // an older revision's check runs on
-    const auto result = co_await task.result();
+    co_return co_await task.result();
+}
+
+void ModelGateway::endCheck(Uuid id, std::int64_t revision)
+{
     if (const auto entry = refreshing_.find(id); entry != refreshing_.end() && entry->second.revision == revision) {
         refreshing_.erase(entry);
         lastChecked_[id] = environment_.clock->bootTime();
     }
-    co_return result;
 }
 
 boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
@@ -106,8 +109,10 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         connections->setChecking(true, connection.id);
         return true;
     };
-    if (!co_await callOn(environment_.main, std::move(begin)))
+    if (!co_await callOn(environment_.main, std::move(begin))) {
+        endCheck(connection.id, revision);
         co_return std::nullopt;
+    }
 
     ConnectionStatus status = ConnectionStatus::connected;
     std::optional<std::vector<ModelInfo>> models;
@@ -128,6 +133,8 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         }
     }
 
+    // Over before the store shows it: a check asked for once the status shows is a new one.
+    endCheck(connection.id, revision);
     auto record = [&connections, &connection, revision, status, &models]() -> std::optional<ConnectionStatus> {
         if (connections->revision(connection.id) != revision)
             return std::nullopt;

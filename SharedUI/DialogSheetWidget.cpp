@@ -101,6 +101,15 @@ void DialogSheetWidget::relayout()
     setFixedSize(qtRect({ 0, 0, layout_.size.width, layout_.size.height }).size());
 }
 
+bool DialogSheetWidget::event(QEvent* event)
+{
+    // The content's size hint changed (a child it shows only once the event loop runs, a
+    // wrapped line that grew): lay the sheet out for the new height.
+    if (event->type() == QEvent::LayoutRequest && content_)
+        relayout();
+    return QDialog::event(event);
+}
+
 void DialogSheetWidget::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

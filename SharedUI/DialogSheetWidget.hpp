@@ -15,7 +15,7 @@ class DialogButtonWidget;
 
 // A modal sheet drawn from a DialogSheet: the title and message as plain text, the caller's
 // content below them, the buttons where the model places them. Return and Escape go to the
-// model; the sheet's height follows its content.
+// model; the sheet's height follows its content, also when the content's children change later.
 class DialogSheetWidget : public QDialog {
 public:
     DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget> content, QWidget* parent = nullptr);
@@ -33,6 +33,7 @@ public:
     void relayout();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

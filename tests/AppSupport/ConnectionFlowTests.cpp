@@ -275,5 +275,23 @@ TEST_F(CodexCheckTest, ALateAnswerOfARunThatWasSwitchedOffIsDropped)
     EXPECT_EQ(check.state(), CodexCheck::State::checking());
 }
 
+TEST_F(CodexCheckTest, ARunWhoseOwnerWentAwayWritesNothing)
+{
+    install("while [ ! -e '" + (folder / "go").string() + "' ]; do sleep 0.02; done\nexit 0");
+    int changes = 0;
+    auto check = std::make_unique<CodexCheck>(codex, context.get_executor());
+    check->setOnChange([&] { ++changes; });
+    check->follow(true);
+    const int before = changes;
+    check.reset(); // the sheet closed while the tool still runs
+    std::ofstream(folder / "go") << "";
+    // A run started after the tool was let go answers after the orphaned one.
+    CodexCheck witness(codex, context.get_executor());
+    witness.follow(true);
+    ASSERT_TRUE(settle(witness));
+    EXPECT_EQ(witness.state(), CodexCheck::State::ready());
+    EXPECT_EQ(changes, before);
+}
+
 } // namespace
 } // namespace quorvel

@@ -7,7 +7,9 @@
 #include "Quorvel/Settings/ConnectionSheet.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
+#include "Platform/SecretServiceStore.hpp"
 #include "tests/support/MemorySecretStore.hpp"
+#include "tests/support/SecretServiceSession.hpp"
 
 namespace quorvel {
 namespace {
@@ -148,6 +150,11 @@ TEST_F(ConnectionSheetTest, TheCodexRowChecksTheToolOnTheSharedStoreOnly)
 
 class ModelSettingsPageTest : public test::ModelServicesFixture {
 protected:
+    explicit ModelSettingsPageTest(std::shared_ptr<SecretStore> secrets = nullptr)
+        : ModelServicesFixture(std::move(secrets))
+    {
+    }
+
     std::unique_ptr<ModelSettingsPage> makePage(std::shared_ptr<ModelConnections> connections)
     {
         return std::make_unique<ModelSettingsPage>(std::move(connections), services, language);
@@ -189,7 +196,23 @@ TEST_F(ModelSettingsPageTest, RowsShowTitleAddressAndStatus)
     (void)bare;
 }
 
-TEST_F(ModelSettingsPageTest, AddingScrollsToTheNewRowAndDeletingSaysHowManyAssignmentsRemain)
+// A keyring of the test's own, up before the fixture's stores.
+struct OwnKeyring {
+    test::SecretServiceSession session;
+};
+
+// The page over keys kept in a real keyring that another client can read.
+class ModelSettingsPageOnAKeyringTest : private OwnKeyring, public ModelSettingsPageTest {
+protected:
+    ModelSettingsPageOnAKeyringTest() : ModelSettingsPageTest(std::make_shared<SecretServiceStore>()) {}
+
+    std::string storedKey(const Uuid& id)
+    {
+        return session.secretTool({ "lookup", "service", "co.brenlow.quorvel.model-api-key", "account", id.text() }).output;
+    }
+};
+
+TEST_F(ModelSettingsPageOnAKeyringTest, AddingScrollsToTheNewRowAndDeletingSaysHowManyAssignmentsRemain)
 {
     const auto page = makePage(other);
     page->add();
@@ -211,13 +234,14 @@ TEST_F(ModelSettingsPageTest, AddingScrollsToTheNewRowAndDeletingSaysHowManyAssi
 
     for (const auto* rule : { "quick", "link", "custom-rule" })
         other->assign(models({ "M" })[0], first, rule);
+    ASSERT_EQ(storedKey(first), "sk-first");
     page->requestDelete(first);
     EXPECT_EQ(page->deletion()->message,
         "3 model assignments still use this connection. They stay, but find no model until you choose another.");
     page->confirmDelete();
     EXPECT_EQ(other->connections().size(), 1u);
     EXPECT_EQ(other->assignments().size(), 3u);
-    EXPECT_TRUE(dynamic_cast<test::MemorySecretStore&>(*secrets).items.empty()); // the key went with it
+    EXPECT_EQ(storedKey(first), ""); // the key went with it
     EXPECT_EQ(page->takeScrollTarget(), std::nullopt); // a deletion scrolls nowhere
     EXPECT_EQ(clicks(), (std::vector<Control> { Control::settingsConnectionAdd, Control::settingsConnectionEdit,
                             Control::settingsConnectionDelete, Control::settingsConnectionDelete,

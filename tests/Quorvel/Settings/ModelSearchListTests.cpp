@@ -234,5 +234,22 @@ TEST_F(ModelPickerPopoverTest, OpeningChecksEveryConnectionOfTheSharedStoreOnly)
     EXPECT_EQ(clicks(), (std::vector<Control> { Control::modelListRetry }));
 }
 
+TEST_F(ModelPickerPopoverTest, ARetryOverTheSharedStoreListsOnceMore)
+{
+    const auto id = addServer(*store, "Local");
+    server.enqueue(test::LoopbackHttpServer::Response::json(500, R"({"error": "down"})"));
+    server.enqueue(modelList({ "m1" }));
+    const auto popover = makePopover(store, "quick");
+    popover->appear();
+    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1 && store->checking().empty(); }));
+    EXPECT_TRUE(popover->list().visiblePicks().empty());
+
+    popover->list().retry(id);
+    ASSERT_TRUE(pumpUntil([&] { return !popover->list().visiblePicks().empty(); }));
+    EXPECT_EQ(server.requestCount(), 2u);
+    EXPECT_EQ(popover->list().visiblePicks(), (std::vector<ModelPick> { { id, "m1" } }));
+    EXPECT_EQ(clicks(), (std::vector<Control> { Control::modelListRetry }));
+}
+
 } // namespace
 } // namespace quorvel

@@ -47,6 +47,30 @@ protected:
         return nullptr;
     }
 
+    // Whether the child shows whole inside the sheet, at least as tall as it asks to be.
+    static bool shownWhole(const QWidget& child, const QWidget& sheet)
+    {
+        const QRect area(child.mapTo(&sheet, QPoint(0, 0)), child.size());
+        return child.isVisible() && child.height() >= child.sizeHint().height() && sheet.rect().contains(area);
+    }
+
+    // Runs Qt's events as well as the model's work: children show and layouts settle there.
+    bool drawnUntil(const std::function<bool()>& condition)
+    {
+        return pumpUntil([&] {
+            QApplication::processEvents();
+            return condition();
+        });
+    }
+
+    static QLabel* labelIn(QWidget& row, const std::string& text)
+    {
+        for (QLabel* label : row.findChildren<QLabel*>())
+            if (label->text().toStdString() == text)
+                return label;
+        return nullptr;
+    }
+
     ~ModelSettingsWidgetsTest() override { QtTheme::apply(Appearance::light); }
 
     // Whether some pixel of the rectangle has (nearly) this colour.
@@ -140,6 +164,10 @@ TEST_F(ModelSettingsWidgetsTest, TheCodexSheetFollowsTheCheckAndCopiesTheFix)
     QApplication::processEvents();
     auto* problem = problemIn(widget.codexRow());
     ASSERT_NE(problem, nullptr);
+    // The sheet grows for the problem's lines and its Check Again button once they show.
+    auto* again = widget.codexRow().findChild<QPushButton*>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(drawnUntil([&] { return shownWhole(*problem, widget) && shownWhole(*again, widget); }));
     keep(widget, "sheet-codex-problem");
     problem->copyButton().click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "npm install -g @openai/codex");
@@ -149,6 +177,9 @@ TEST_F(ModelSettingsWidgetsTest, TheCodexSheetFollowsTheCheckAndCopiesTheFix)
     sheet->checkAgain();
     ASSERT_TRUE(pumpUntil([&] { return sheet->codex().runsUnderWay() == 0; }));
     EXPECT_EQ(problemIn(widget.codexRow()), nullptr);
+    auto* loggedIn = labelIn(widget.codexRow(), sheet->text("connectionLoggedIn"));
+    ASSERT_NE(loggedIn, nullptr);
+    EXPECT_TRUE(drawnUntil([&] { return shownWhole(*loggedIn, widget); }));
     keep(widget, "sheet-codex-ready");
 
     widget.kindPicker().setCurrentIndex(5); // compatible: the server's fields
