@@ -1,5 +1,6 @@
 #include "SharedUI/SheetFields.hpp"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -33,6 +34,17 @@ void showError(QLabel& line, const std::optional<std::string>& error)
 {
     line.setText(error ? QString::fromStdString(*error) : QString());
     line.setVisible(error.has_value());
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent); // owned by the parent
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::separator));
+    line->setPalette(palette);
+    return line;
 }
 
 } // namespace quorvel::SheetFields

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -10,12 +11,14 @@ class QWidget;
 namespace quorvel {
 
 // The fields that the edit sheets share: a one-line text field with a placeholder, and the
-// error line under it (plain text, sub-headline, red ink), hidden while there is no error.
+// error line under it (plain text, sub-headline, red ink), hidden while there is no error, and
+// the one-point divider between a form's groups.
 namespace SheetFields {
 
 QLineEdit* nameField(const std::string& placeholder, QWidget* parent);
 QLabel* errorLine(QWidget* parent);
 void showError(QLabel& line, const std::optional<std::string>& error);
+QFrame* divider(QWidget* parent);
 
 } // namespace SheetFields
 

@@ -8,6 +8,18 @@
 
 namespace quorvel {
 
+namespace {
+
+boost::asio::awaitable<std::optional<std::string>> keyed(SheetSaving::Save save, std::string name)
+{
+    auto saving = save(std::move(name));
+    if (co_await std::move(saving))
+        co_return std::nullopt;
+    co_return "contextSaveError";
+}
+
+} // namespace
+
 SheetSaving::SheetSaving(std::string name, Environment environment)
     : environment_(std::move(environment))
     , name_(std::move(name))
@@ -38,25 +50,30 @@ void SheetSaving::setName(std::string name)
 
 void SheetSaving::submit(std::shared_ptr<void> owner, const Save& save, std::function<void()> changed)
 {
+    submitKeyed(std::move(owner), KeyedSave([save](std::string name) { return keyed(save, std::move(name)); }), std::move(changed));
+}
+
+void SheetSaving::submitKeyed(std::shared_ptr<void> owner, KeyedSave save, std::function<void()> changed)
+{
     std::string trimmed = trimmingWhitespaceAndNewlines(name_);
     if (trimmed.empty() || isSaving_)
         return;
     isSaving_ = true;
     changed();
-    boost::asio::co_spawn(environment_.executor, run(this, std::move(owner), save, std::move(trimmed), std::move(changed)),
-        boost::asio::detached);
+    boost::asio::co_spawn(environment_.executor,
+        run(this, std::move(owner), std::move(save), std::move(trimmed), std::move(changed)), boost::asio::detached);
 }
 
 boost::asio::awaitable<void> SheetSaving::run(
-    SheetSaving* self, std::shared_ptr<void> owner, Save save, std::string name, std::function<void()> changed)
+    SheetSaving* self, std::shared_ptr<void> owner, KeyedSave save, std::string name, std::function<void()> changed)
 {
     auto saving = save(std::move(name));
-    const bool saved = co_await std::move(saving);
+    const std::optional<std::string> errorKey = co_await std::move(saving);
     self->isSaving_ = false;
-    if (!saved)
-        self->error_ = localizedString("contextSaveError", self->environment_.language);
+    if (errorKey)
+        self->error_ = localizedString(std::string_view(*errorKey), self->environment_.language);
     changed();
-    if (saved && self->environment_.dismiss)
+    if (!errorKey && self->environment_.dismiss)
         self->environment_.dismiss();
 }
 

@@ -17,8 +17,8 @@ namespace quorvel {
 
 // What the sheets that await their save share: the name they save (trimmed of spaces and line
 // breaks, never blank), the busy state while a save runs, which ignores further presses, and the
-// "contextSaveError" line after a failed save, kept until the name is edited again. A save that
-// worked closes the sheet. Main executor only.
+// error line after a failed save ("contextSaveError" unless the save names its own), kept until
+// the name is edited again. A save that worked closes the sheet. Main executor only.
 class SheetSaving {
 public:
     struct Environment {
@@ -28,6 +28,8 @@ public:
     };
     // Saves the trimmed name; true when saved.
     using Save = std::function<boost::asio::awaitable<bool>(std::string name)>;
+    // Saves the trimmed name; none when saved, else the key of the error line to show.
+    using KeyedSave = std::function<boost::asio::awaitable<std::optional<std::string>>(std::string name)>;
 
     SheetSaving(std::string name, Environment environment);
 
@@ -48,10 +50,11 @@ public:
     // Starts `save` with the trimmed name unless it is blank or a save runs; `owner` (the sheet
     // that holds this) lives until the save has ended, and `changed` hears of every step.
     void submit(std::shared_ptr<void> owner, const Save& save, std::function<void()> changed);
+    void submitKeyed(std::shared_ptr<void> owner, KeyedSave save, std::function<void()> changed);
 
 private:
     static boost::asio::awaitable<void> run(
-        SheetSaving* self, std::shared_ptr<void> owner, Save save, std::string name, std::function<void()> changed);
+        SheetSaving* self, std::shared_ptr<void> owner, KeyedSave save, std::string name, std::function<void()> changed);
 
     Environment environment_;
     std::string name_;

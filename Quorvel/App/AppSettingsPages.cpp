@@ -12,9 +12,12 @@
 #include "Foundation/Date.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "Foundation/Runtime.hpp"
 #include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/Projects/ProjectSettingsPage.hpp"
+#include "Quorvel/Projects/ProjectSettingsWidget.hpp"
 #include "Quorvel/Rules/RuleListModel.hpp"
 #include "Quorvel/Rules/RuleSettingsWidget.hpp"
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
@@ -26,6 +29,7 @@
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
+#include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
 
@@ -48,6 +52,11 @@ void registerAppSettingsPages(SettingsPages& pages)
             [launcher] { launcher->autoRegisterLoginItem(); }, [] { return AppChannel::resolvedLanguage(); } });
         return std::make_unique<RecordingSettingsWidget>(std::move(page),
             LoginItemRows::make(LoginItemRows::Launcher::of(launcher), MainExecutor::get()), NotificationCenter::shared());
+    });
+    pages.add(SettingsTab::project, [] {
+        return std::make_unique<ProjectSettingsWidget>(ProjectSettingsPage::make({ ProjectCatalog::shared(),
+            ContextEditServices::shared(), [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
+            Runtime::shared().clock(), [] { return AppChannel::resolvedLanguage(); } }));
     });
     pages.add(SettingsTab::flow, [] {
         auto model = std::make_shared<FlowModeSettingsPage>(FlowModeSettingsPage::Sources { UserDefaults::standard(),

@@ -77,7 +77,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         ContextEditServices services = ContextEditServices::shared();
         services.store = content->store;
         sheets_ = std::make_unique<ContextEditSheets>(*this,
-            ContextEditSheets::Requests { requests_->rename, content_, requests_->merge, requests_->split },
+            ContextEditSheets::Requests { requests_->rename, content_, requests_->merge, requests_->split, requests_->newProject },
             ContextEditSheets::Sources { content->actions, std::move(services), [] { return ProjectCatalog::shared(); },
                 content->widget.language, [] { return MergeCandidates::shared(); }, [] { return AppChannel::calendar(); } });
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/ConnectionSheetWidget.hpp"
+#include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "SharedUI/ActivityIndicatorWidget.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/GroupBoxWidget.hpp"
@@ -35,18 +36,6 @@ QLabel* plainLabel(const std::string& text, TextStyle style, ColorToken ink, QWi
     palette.setColor(QPalette::WindowText, QtTheme::color(ink));
     label->setPalette(palette);
     return label;
-}
-
-QToolButton* symbolButton(const std::string& symbol, const std::string& title, ColorToken ink, QWidget* parent)
-{
-    auto* button = new QToolButton(parent); // owned by the parent
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 32, QtTheme::color(ink)))));
-    button->setIconSize(QSize(14, 14));
-    button->setToolTip(qText(title));
-    button->setAccessibleName(qText(title));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 // A filled circle of 7 points in a status colour.
@@ -107,10 +96,10 @@ ConnectionRowWidget::ConnectionRowWidget(const ModelSettingsPage::Row& row, cons
         statusLine->addWidget(plainLabel(*row.statusText, TextStyle::body, ColorToken::secondaryLabel, status));
         line->addWidget(status);
     }
-    auto* edit = symbolButton("pencil", page.text("commonEdit"), ColorToken::label, this);
+    auto* edit = SettingsListButtons::rowButton("pencil", page.text("commonEdit"), this);
     QObject::connect(edit, &QToolButton::clicked, this, std::move(onEdit));
     line->addWidget(edit);
-    auto* remove = symbolButton("trash", page.text("commonDelete"), ColorToken::label, this);
+    auto* remove = SettingsListButtons::rowButton("trash", page.text("commonDelete"), this);
     QObject::connect(remove, &QToolButton::clicked, this, std::move(onDelete));
     line->addWidget(remove);
     edit_ = edit;
@@ -141,16 +130,7 @@ ModelSettingsWidget::ModelSettingsWidget(std::unique_ptr<ModelSettingsPage> page
     rows_->setSpacing(0);
     boxColumn->addWidget(rowsHolder);
 
-    auto* add = new QToolButton(box_);
-    add->setAutoRaise(true);
-    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    add->setText(qText(page_->text("modelSettingsAddConnection")));
-    add->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image("plus", 32, QtTheme::color(ColorToken::accent)))));
-    add->setIconSize(QSize(12, 12));
-    add->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = add->palette();
-    palette.setColor(QPalette::ButtonText, QtTheme::color(ColorToken::accent));
-    add->setPalette(palette);
+    auto* add = SettingsListButtons::addButton(page_->text("modelSettingsAddConnection"), box_);
     QObject::connect(add, &QToolButton::clicked, this, [this] { page_->add(); });
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(8, 4, 8, 4);

@@ -47,10 +47,13 @@ ContextEditSheets::ContextEditSheets(QWidget& window, Requests requests, Sources
         mergeListener_ = requests_.merging->sheet.onChange().add([this] { mergeRequestChanged(); });
     if (requests_.splitting)
         splitListener_ = requests_.splitting->sheet.onChange().add([this] { splitRequestChanged(); });
+    if (requests_.newProject)
+        newProjectListener_ = requests_.newProject->target.onChange().add([this] { newProjectRequestChanged(); });
     renameRequestChanged();
     addingChanged();
     mergeRequestChanged();
     splitRequestChanged();
+    newProjectRequestChanged();
 }
 
 ContextEditSheets::~ContextEditSheets()
@@ -62,10 +65,13 @@ ContextEditSheets::~ContextEditSheets()
         requests_.merging->sheet.onChange().remove(mergeListener_);
     if (requests_.splitting)
         requests_.splitting->sheet.onChange().remove(splitListener_);
+    if (requests_.newProject)
+        requests_.newProject->target.onChange().remove(newProjectListener_);
     delete renameSheet_;
     delete newContextSheet_;
     delete mergeSheet_;
     delete splitSheet_;
+    delete projectSheet_;
 }
 
 void ContextEditSheets::renameRequestChanged()
@@ -182,6 +188,38 @@ void ContextEditSheets::splitRequestChanged()
     });
     splitSheet_ = widget;
     shownSplitID_ = sheet->id;
+    present(*widget);
+}
+
+void ContextEditSheets::newProjectRequestChanged()
+{
+    const auto& target = requests_.newProject ? requests_.newProject->target.get() : std::nullopt;
+    // Every target gets a fresh sheet.
+    if (QPointer<ProjectSheetWidget> shown = std::exchange(projectSheet_, nullptr))
+        shown->close();
+    if (!target)
+        return;
+    auto [dismiss, shown] = closer<ProjectSheetWidget>();
+    const auto catalog = sources_.catalog();
+    // The save may end after the sheet is gone: the context still moves into the new project.
+    auto onSaved = [actions = sources_.actions, contextID = target->contextID](std::int64_t projectID) {
+        actions.start(actions.setContextProject(contextID, projectID));
+    };
+    auto sheet = ProjectSheet::make(std::nullopt, catalog->nextColor(),
+        { .save = ProjectSheet::saving(catalog, std::nullopt),
+            .onSaved = std::move(onSaved),
+            .dismiss = dismiss,
+            .executor = MainExecutor::get(),
+            .language = sources_.language() });
+    auto* widget = new ProjectSheetWidget(std::move(sheet), &window_); // owned by the window until closed
+    *shown = widget;
+    QObject::connect(widget, &QDialog::finished, widget, [this, widget] {
+        if (projectSheet_ != widget)
+            return; // replaced by a newer target
+        projectSheet_ = nullptr;
+        requests_.newProject->target.set(std::nullopt);
+    });
+    projectSheet_ = widget;
     present(*widget);
 }
 

@@ -11,6 +11,8 @@
 #include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
 #include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
 #include "Quorvel/ContextEditing/MergeCandidates.hpp"
+#include "Quorvel/ContextEditing/NewProjectRequest.hpp"
+#include "Quorvel/Projects/ProjectSheetWidget.hpp"
 #include "Quorvel/Views/ContextMergeSheetWidget.hpp"
 #include "Quorvel/Views/ContextSplitSheetWidget.hpp"
 #include "Quorvel/Views/ContextRenameSheetWidget.hpp"
@@ -30,8 +32,9 @@ class StoreNewContextSheet;
 // the rename sheet for it, saving through renameContext (a new target replaces the sheet on
 // screen); while the merge or split request holds a sheet, the merge or split sheet for it (a new
 // opening replaces the one on screen); while the content is adding a context, the new context
-// sheet, which shows today's timeline once it made one. When a sheet goes away (Cancel, a save,
-// the window manager), its request is emptied.
+// sheet, which shows today's timeline once it made one; while the new-project request holds a
+// target, the project sheet for a new project, whose saved project the target context moves into.
+// When a sheet goes away (Cancel, a save, the window manager), its request is emptied.
 class ContextEditSheets {
 public:
     struct Requests {
@@ -39,6 +42,7 @@ public:
         std::shared_ptr<ContentView> content; // none: no new context sheet; splits show today
         std::shared_ptr<ContextMergeRequest> merging; // none: no merge sheet
         std::shared_ptr<ContextSplitRequest> splitting; // none: no split sheet
+        std::shared_ptr<NewProjectRequest> newProject; // none: no project sheet
     };
     struct Sources {
         MainContextEditActions actions; // what the rename sheet saves through
@@ -60,12 +64,14 @@ public:
     NewContextSheetWidget* newContextSheet() const { return newContextSheet_; }
     ContextMergeSheetWidget* mergeSheet() const { return mergeSheet_; }
     ContextSplitSheetWidget* splitSheet() const { return splitSheet_; }
+    ProjectSheetWidget* projectSheet() const { return projectSheet_; }
 
 private:
     void renameRequestChanged();
     void addingChanged();
     void mergeRequestChanged();
     void splitRequestChanged();
+    void newProjectRequestChanged();
 
     QWidget& window_;
     Requests requests_;
@@ -73,11 +79,13 @@ private:
     ChangeCallbacks::Id renameListener_ = 0;
     ChangeCallbacks::Id mergeListener_ = 0;
     ChangeCallbacks::Id splitListener_ = 0;
+    ChangeCallbacks::Id newProjectListener_ = 0;
     ModelListeners<ContentView::Change>::Id contentListener_ = 0;
     QPointer<ContextRenameSheetWidget> renameSheet_;
     QPointer<NewContextSheetWidget> newContextSheet_;
     QPointer<ContextMergeSheetWidget> mergeSheet_;
     QPointer<ContextSplitSheetWidget> splitSheet_;
+    QPointer<ProjectSheetWidget> projectSheet_;
     std::optional<Uuid> shownMergeID_;
     std::optional<Uuid> shownSplitID_;
     std::unique_ptr<StoreNewContextSheet> newContext_;

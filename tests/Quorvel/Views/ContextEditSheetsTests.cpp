@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
         tracker->start();
         content = ContentView::make({ environment(), settings, tracker, {}, {}, {} });
         settle();
-        sheets = std::make_unique<ContextEditSheets>(window, ContextEditSheets::Requests { renaming, content },
+        sheets = std::make_unique<ContextEditSheets>(window, ContextEditSheets::Requests { renaming, content, nullptr, nullptr, newProject },
             ContextEditSheets::Sources { MainContextEditActions(services()), services(), [this] { return catalog; },
                 [] { return AppLanguage::Resolved::english; } });
         window.show();
@@ -70,6 +71,7 @@ protected:
     std::shared_ptr<ContentView> content;
     std::shared_ptr<ProjectCatalog> catalog = ProjectCatalog::make({ services(), center });
     std::shared_ptr<ContextRenameRequest> renaming = std::make_shared<ContextRenameRequest>();
+    std::shared_ptr<NewProjectRequest> newProject = std::make_shared<NewProjectRequest>();
     std::unique_ptr<ContextEditSheets> sheets;
 };
 
@@ -145,6 +147,39 @@ TEST_F(ContextEditSheetsTest, TheNewContextSheetShowsWhileTheContentAddsAContext
     press(*sheets->newContextSheet(), Qt::Key_Escape);
     EXPECT_EQ(sheets->newContextSheet(), nullptr);
     EXPECT_FALSE(content->isAddingContext());
+}
+
+TEST_F(ContextEditSheetsTest, ANewProjectFromAProjectMenuTakesTheContextThatAskedForIt)
+{
+    insertContext({ .id = 42, .name = "Seeds" });
+    db->execute("INSERT INTO projects (id, name, about, color, icon, created_at, marks_productive, sort_order) "
+                "VALUES (6, 'Desk', '', 'red', 'folder.fill', 0, 1, 0)");
+    center->post(ContextStore::didChangeNotification);
+    ASSERT_TRUE(test::runMainExecutorUntil([this] { return catalog->projects().size() == 1; }));
+
+    newProject->target.set(NewProjectRequest::Target { 42 });
+    ProjectSheetWidget* sheet = sheets->projectSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->model().color(), ProjectColor::orange); // the first colour no project uses
+    press(*sheet, Qt::Key_Escape); // Cancel
+    EXPECT_EQ(sheets->projectSheet(), nullptr);
+    EXPECT_EQ(newProject->target.get(), std::nullopt);
+    EXPECT_EQ(contextValue("project_id", 42), std::nullopt);
+
+    newProject->target.set(NewProjectRequest::Target { 42 });
+    type(*sheets->projectSheet(), "Garden");
+    press(*sheets->projectSheet(), Qt::Key_Return);
+    // The move is done once it is recorded.
+    ASSERT_TRUE(test::runMainExecutorUntil([this] {
+        return std::ranges::any_of(events,
+            [](const UsageEvent& event) { return std::holds_alternative<UsageEvent::ProjectReassigned>(event.value()); });
+    }));
+    EXPECT_EQ(value("SELECT id FROM projects WHERE name = 'Garden'"), 7);
+    EXPECT_EQ(contextValue("project_id", 42), 7);
+    EXPECT_EQ(contextValue("project_set_by_user", 42), 1);
+    EXPECT_EQ(sheets->projectSheet(), nullptr);
+    EXPECT_EQ(newProject->target.get(), std::nullopt);
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#include "Quorvel/Projects/ProjectStylePicker.hpp"
+
+#include "ContextCore/Records/ProjectColorTitle.hpp"
+#include "ContextCore/Records/ProjectIcons.hpp"
+
+namespace quorvel {
+
+ProjectStylePicker::ProjectStylePicker(Binding binding, AppLanguage::Resolved language)
+    : binding_(std::move(binding))
+    , language_(language)
+{
+}
+
+std::vector<ProjectStylePicker::ColorCell> ProjectStylePicker::colorCells() const
+{
+    const ProjectColor bound = binding_.color();
+    std::vector<ColorCell> cells;
+    for (const auto& entry : rawValueTable(ProjectColor {}))
+        cells.push_back({ entry.value, title(entry.value, language_), entry.value == bound });
+    return cells;
+}
+
+std::vector<ProjectStylePicker::IconCell> ProjectStylePicker::iconCells() const
+{
+    const ProjectColor color = binding_.color();
+    const std::string bound = binding_.icon();
+    std::vector<IconCell> cells;
+    for (const auto symbol : ProjectIcons::all) {
+        cells.push_back({ std::string(symbol), symbol == bound,
+            ProjectIconCircle { std::string(symbol), color, chosenIconSize } });
+    }
+    return cells;
+}
+
+} // namespace quorvel

@@ -1,0 +1,191 @@
+#include "Quorvel/Projects/ProjectStylePickerWidget.hpp"
+
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGridLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SheetFields.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel {
+
+namespace {
+
+// A round cell of the grids; only the circle takes presses.
+class Cell : public QAbstractButton {
+public:
+    explicit Cell(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        const int side = static_cast<int>(ProjectStylePicker::cellSide);
+        setFixedSize(side, side);
+        setFocusPolicy(Qt::NoFocus);
+        setCheckable(true); // carries the selected state for accessibility
+    }
+
+    void select(bool selected)
+    {
+        setChecked(selected);
+        update();
+    }
+
+protected:
+    bool hitButton(const QPoint& position) const override
+    {
+        const QPointF centre = QRectF(rect()).center();
+        const double dx = position.x() + 0.5 - centre.x();
+        const double dy = position.y() + 0.5 - centre.y();
+        return dx * dx + dy * dy <= (width() / 2.0) * (width() / 2.0);
+    }
+};
+
+class ColorCellButton : public Cell {
+public:
+    ColorCellButton(ProjectStylePicker::ColorCell cell, QWidget* parent)
+        : Cell(parent)
+        , cell_(std::move(cell))
+    {
+        show(cell_);
+    }
+
+    void show(const ProjectStylePicker::ColorCell& cell)
+    {
+        cell_ = cell;
+        setAccessibleName(QString::fromStdString(cell_.accessibleName));
+        select(cell_.isSelected);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds(rect());
+        const double inset = (ProjectStylePicker::cellSide - ProjectStylePicker::colorDot) / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QtTheme::color(ProjectIconCircle { {}, cell_.color, 0 }.fill()));
+        painter.drawEllipse(bounds.adjusted(inset, inset, -inset, -inset));
+        if (cell_.isSelected) {
+            const double half = ProjectStylePicker::ringWidth / 2;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(QtTheme::color(ColorToken::accent), ProjectStylePicker::ringWidth));
+            painter.drawEllipse(bounds.adjusted(half, half, -half, -half));
+        }
+    }
+
+private:
+    ProjectStylePicker::ColorCell cell_;
+};
+
+class IconCellButton : public Cell {
+public:
+    IconCellButton(ProjectStylePicker::IconCell cell, QWidget* parent)
+        : Cell(parent)
+        , cell_(std::move(cell))
+    {
+        setAccessibleName(QString::fromStdString(cell_.symbol));
+        show(cell_);
+    }
+
+    void show(const ProjectStylePicker::IconCell& cell)
+    {
+        cell_ = cell;
+        select(cell_.isSelected);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds(rect());
+        if (cell_.isSelected) {
+            ProjectIconCircleWidget::paint(painter, bounds, cell_.circle, devicePixelRatioF());
+            return;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QtTheme::color(ColorToken::quaternaryLabel, 0.6));
+        painter.drawEllipse(bounds);
+        const double glyph = ProjectStylePicker::iconGlyphPointSize;
+        const qreal ratio = devicePixelRatioF();
+        QImage image = SymbolIcons::image(
+            cell_.symbol, static_cast<int>(std::ceil(glyph * ratio)), QtTheme::color(ColorToken::secondaryLabel));
+        if (image.isNull())
+            return;
+        image.setDevicePixelRatio(ratio);
+        painter.drawImage(QRectF(bounds.center().x() - glyph / 2, bounds.center().y() - glyph / 2, glyph, glyph), image);
+    }
+
+private:
+    ProjectStylePicker::IconCell cell_;
+};
+
+QGridLayout* grid(double rowSpacing)
+{
+    auto* layout = new QGridLayout; // owned by the layout it is added to
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(static_cast<int>(ProjectStylePicker::columnSpacing));
+    layout->setVerticalSpacing(static_cast<int>(rowSpacing));
+    for (int column = 0; column < ProjectStylePicker::columns; ++column)
+        layout->setColumnStretch(column, 1);
+    return layout;
+}
+
+} // namespace
+
+ProjectStylePickerWidget::ProjectStylePickerWidget(ProjectStylePicker picker, QWidget* parent)
+    : QWidget(parent)
+    , picker_(std::move(picker))
+{
+    auto* column = new QVBoxLayout(this); // owned by this widget, as everything below
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* colors = grid(8);
+    int index = 0;
+    for (const auto& cell : picker_.colorCells()) {
+        auto* button = new ColorCellButton(cell, this);
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, color = cell.color] {
+            picker_.pressColor(color);
+            refresh();
+        });
+        colors->addWidget(button, index / ProjectStylePicker::columns, index % ProjectStylePicker::columns, Qt::AlignCenter);
+        colorButtons_.push_back(button);
+        ++index;
+    }
+    column->addLayout(colors);
+
+    column->addWidget(SheetFields::divider(this));
+
+    auto* icons = grid(6);
+    index = 0;
+    for (const auto& cell : picker_.iconCells()) {
+        auto* button = new IconCellButton(cell, this);
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, symbol = cell.symbol] {
+            picker_.pressIcon(symbol);
+            refresh();
+        });
+        icons->addWidget(button, index / ProjectStylePicker::columns, index % ProjectStylePicker::columns, Qt::AlignCenter);
+        iconButtons_.push_back(button);
+        ++index;
+    }
+    column->addLayout(icons);
+}
+
+void ProjectStylePickerWidget::refresh()
+{
+    const auto colors = picker_.colorCells();
+    for (std::size_t index = 0; index < colors.size(); ++index)
+        static_cast<ColorCellButton*>(colorButtons_[index])->show(colors[index]);
+    const auto icons = picker_.iconCells();
+    for (std::size_t index = 0; index < icons.size(); ++index)
+        static_cast<IconCellButton*>(iconButtons_[index])->show(icons[index]);
+}
+
+} // namespace quorvel

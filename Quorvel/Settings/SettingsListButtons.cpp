@@ -1,0 +1,37 @@
+#include "Quorvel/Settings/SettingsListButtons.hpp"
+
+#include <QToolButton>
+
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+
+namespace quorvel::SettingsListButtons {
+
+QToolButton* rowButton(std::string_view symbol, const std::string& title, QWidget* parent)
+{
+    auto* button = new QToolButton(parent); // owned by the parent
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 32, QtTheme::color(ColorToken::label)))));
+    button->setIconSize(QSize(14, 14));
+    button->setToolTip(QString::fromStdString(title));
+    button->setAccessibleName(QString::fromStdString(title));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QToolButton* addButton(const std::string& title, QWidget* parent)
+{
+    auto* add = new QToolButton(parent); // owned by the parent
+    add->setAutoRaise(true);
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setText(QString::fromStdString(title));
+    add->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image("plus", 32, QtTheme::color(ColorToken::accent)))));
+    add->setIconSize(QSize(12, 12));
+    add->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = add->palette();
+    palette.setColor(QPalette::ButtonText, QtTheme::color(ColorToken::accent));
+    add->setPalette(palette);
+    return add;
+}
+
+} // namespace quorvel::SettingsListButtons

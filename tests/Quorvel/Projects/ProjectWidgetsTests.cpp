@@ -1,0 +1,225 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "ContextCore/Records/ProjectIcons.hpp"
+#include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
+#include "Quorvel/Projects/ProjectSettingsWidget.hpp"
+#include "Quorvel/Projects/ProjectSheetWidget.hpp"
+#include "Quorvel/Projects/ProjectStylePickerWidget.hpp"
+#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/SystemColors.hpp"
+#include "tests/Quorvel/Projects/ProjectsFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+
+namespace quorvel {
+namespace {
+
+int inkedPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(ProjectIconsDrawingTest, EveryProjectIconDrawsVisiblePixels)
+{
+    for (const auto symbol : ProjectIcons::all) {
+        const QImage image = SymbolIcons::image(symbol, 48, Qt::black);
+        ASSERT_FALSE(image.isNull()) << symbol;
+        const int inked = inkedPixels(image);
+        EXPECT_GT(inked, 48 * 48 / 20) << symbol;
+        EXPECT_LT(inked, 48 * 48 * 3 / 4) << symbol;
+    }
+}
+
+TEST(ProjectIconsDrawingTest, TheCircleFillsWithTheColourAndDrawsTheGlyphInItsInk)
+{
+    ProjectIconCircleWidget circle({ "star.fill", ProjectColor::yellow, 30 });
+    circle.resize(30, 30);
+    const QImage image = test::grabbed(circle);
+    const QColor fill = QtTheme::color(SystemColors::projectColor(ProjectColor::yellow));
+    EXPECT_TRUE(test::near(image.pixelColor(15, 4), fill)); // the ring outside the glyph
+    EXPECT_FALSE(test::near(image.pixelColor(15, 15), fill)); // the star's centre: dark ink
+    EXPECT_LT(image.pixelColor(15, 15).lightness(), 100);
+}
+
+class ProjectWidgetsTest : public test::ProjectsFixture {
+protected:
+    std::shared_ptr<ProjectSheet> makeSheet(std::optional<ProjectRecord> editing = std::nullopt)
+    {
+        const std::optional<std::int64_t> id = editing ? std::optional(editing->id) : std::nullopt;
+        return ProjectSheet::make(std::move(editing), catalog->nextColor(),
+            { .save = ProjectSheet::saving(catalog, id),
+                .dismiss = [] {},
+                .executor = MainExecutor::get(),
+                .language = AppLanguage::Resolved::english });
+    }
+};
+
+TEST_F(ProjectWidgetsTest, ThePickerRingsTheChosenColourAndRecoloursTheChosenIcon)
+{
+    const auto sheet = makeSheet();
+    sheet->setIcon("globe");
+    ProjectSheetWidget widget(sheet);
+    ProjectStylePickerWidget& picker = widget.picker();
+    widget.show();
+    const QColor accent = QtTheme::color(ColorToken::accent);
+    const auto ringAt = [&](int index) {
+        QAbstractButton* cell = picker.colorButtons().at(index);
+        const QImage image = cell->grab().toImage();
+        return test::near(image.pixelColor(1, image.height() / 2), accent, 30);
+    };
+    EXPECT_TRUE(ringAt(0)); // red, the first free colour
+    EXPECT_FALSE(ringAt(3));
+    EXPECT_TRUE(picker.colorButtons().at(0)->isChecked());
+
+    picker.colorButtons().at(3)->click(); // green
+    EXPECT_EQ(sheet->color(), ProjectColor::green);
+    EXPECT_FALSE(ringAt(0));
+    EXPECT_TRUE(ringAt(3));
+    EXPECT_EQ(widget.circle().circle().color, ProjectColor::green);
+    QAbstractButton* globe = picker.iconButtons().back();
+    EXPECT_TRUE(globe->isChecked());
+    const QImage drawn = globe->grab().toImage();
+    EXPECT_TRUE(test::near(drawn.pixelColor(15, 2), QtTheme::color(SystemColors::projectColor(ProjectColor::green))));
+
+    picker.iconButtons().front()->click();
+    EXPECT_EQ(sheet->icon(), "folder.fill");
+    EXPECT_FALSE(globe->isChecked());
+}
+
+TEST_F(ProjectWidgetsTest, TheSheetShowsItsErrorLineUnderTheNameAndTakesTypingIntoTheModel)
+{
+    insertProject(1, "Garden");
+    announceChange();
+    const auto sheet = makeSheet();
+    ProjectSheetWidget widget(sheet);
+    widget.show();
+    EXPECT_EQ(widget.width(), 320);
+    EXPECT_TRUE(widget.errorLine().isHidden());
+    EXPECT_FALSE(widget.buttons().at(1)->isEnabled());
+    const int height = widget.height();
+
+    widget.nameField().setText("garden");
+    Q_EMIT widget.nameField().textEdited("garden");
+    widget.buttons().at(1)->click();
+    ASSERT_TRUE(test::runMainExecutorUntil([&] { return !widget.errorLine().isHidden(); }));
+    EXPECT_EQ(widget.errorLine().text(), "A project with this name already exists.");
+    EXPECT_EQ(widget.errorLine().textFormat(), Qt::PlainText);
+    EXPECT_GT(widget.height(), height);
+    // Lined up with the name field.
+    EXPECT_EQ(widget.errorLine().mapTo(&widget, QPoint()).x(), widget.nameField().mapTo(&widget, QPoint()).x());
+
+    widget.productiveBox().click();
+    EXPECT_FALSE(sheet->marksProductive());
+    EXPECT_FALSE(widget.errorLine().isHidden());
+    widget.nameField().setText("gardens");
+    Q_EMIT widget.nameField().textEdited("gardens");
+    EXPECT_TRUE(widget.errorLine().isHidden());
+}
+
+TEST_F(ProjectWidgetsTest, RowsShowUnknownStylesAsBlueFoldersAndLongNamesOnOneLine)
+{
+    const std::string longName(300, 'n');
+    insertProject(1, longName, "magenta", "rocket.fill", 0);
+    insertProject(2, "<b>Desk</b>", "red", "cpu.fill", 1);
+    announceChange();
+    ProjectSettingsWidget widget(ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
+        [] { return AppLanguage::Resolved::english; } }));
+    widget.resize(560, 400);
+    widget.show();
+    QApplication::processEvents();
+    ASSERT_EQ(widget.rows().size(), 2U);
+    ProjectRowWidget& first = *widget.rows()[0];
+    EXPECT_EQ(first.findChild<ProjectIconCircleWidget*>()->circle(),
+        (ProjectIconCircle { "folder.fill", ProjectColor::blue, 22 }));
+    EXPECT_EQ(first.height(), widget.rows()[1]->height()); // as tall as a row with a short name
+    EXPECT_FALSE(first.nameLabel().wordWrap());
+    EXPECT_TRUE(first.nameLabel().text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(widget.rows()[1]->nameLabel().text(), "<b>Desk</b>");
+    EXPECT_EQ(widget.rows()[1]->nameLabel().textFormat(), Qt::PlainText);
+
+    const QImage image = test::grabbed(widget);
+    const QPoint circle = first.findChild<ProjectIconCircleWidget*>()->mapTo(&widget, QPoint(11, 2));
+    EXPECT_TRUE(test::near(image.pixelColor(circle), QtTheme::color(SystemColors::projectColor(ProjectColor::blue))));
+}
+
+TEST_F(ProjectWidgetsTest, TheListTellsTheReorderWhereItsRowsAreAndOpensTheSheets)
+{
+    insertProject(1, "A", "blue", "folder.fill", 0);
+    insertProject(2, "B", "blue", "folder.fill", 1);
+    announceChange();
+    auto page = ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
+        [] { return AppLanguage::Resolved::english; } });
+    QWidget window;
+    window.resize(500, 300);
+    auto* widget = new ProjectSettingsWidget(page, &window); // owned by the window
+    widget->setGeometry(0, 0, 500, 300);
+    window.show();
+    QApplication::processEvents();
+    const auto& frames = page->reorder().rowFrames;
+    ASSERT_TRUE(frames.contains(1) && frames.contains(2));
+    EXPECT_EQ(frames.at(2).y, frames.at(1).maxY());
+    EXPECT_GT(page->reorder().formFrame.height, 0);
+
+    widget->rows()[1]->editButton().click();
+    ASSERT_NE(widget->shownSheet(), nullptr);
+    EXPECT_EQ(widget->shownSheet()->nameField().text(), "B");
+    EXPECT_EQ(widget->shownSheet()->windowModality(), Qt::WindowModal);
+    widget->shownSheet()->buttons().at(0)->click(); // Cancel
+    EXPECT_EQ(widget->shownSheet(), nullptr);
+    EXPECT_EQ(page->editingProject(), std::nullopt);
+
+    widget->rows()[0]->deleteButton().click();
+    ASSERT_TRUE(test::runMainExecutorUntil([&] { return widget->shownConfirmation() != nullptr; }));
+    widget->shownConfirmation()->buttons().at(1)->click(); // Delete
+    // Done once recorded, and once the list followed.
+    ASSERT_TRUE(test::runMainExecutorUntil([&] { return !events.empty() && catalog->projects().size() == 1; }));
+    EXPECT_EQ(widget->rows().size(), 1U);
+}
+
+TEST_F(ProjectWidgetsTest, TheListRefusesDragsThatDoNotComeFromItsOwnRows)
+{
+    insertProject(1, "A", "blue", "folder.fill", 0);
+    insertProject(2, "B", "blue", "folder.fill", 1);
+    announceChange();
+    auto page = ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
+        [] { return AppLanguage::Resolved::english; } });
+    ProjectSettingsWidget widget(page);
+    widget.resize(500, 300);
+    widget.show();
+    QApplication::processEvents();
+    page->reorder().dragging = 1; // a row of the list is being dragged meanwhile
+    QMimeData text;
+    text.setText(QString::fromStdString(ProjectReorder::payload(1)));
+    QWidget* viewport = widget.scrollArea().viewport();
+    const QPoint below = widget.rows()[1]->mapTo(viewport, QPoint(10, 30));
+    // Text from another program: the drag has no source here, though it carries a row's text.
+    QDragEnterEvent enter(below, Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(page->reorder().draft(), std::nullopt);
+    QDropEvent drop(below, Qt::MoveAction | Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(page->reorder().dragging, 1);
+}
+
+} // namespace
+} // namespace quorvel
