@@ -274,7 +274,7 @@ TEST_F(SiteIconFetcherTest, AtMostFourHostsAreFetchedAtOnceAndEachOnlyOnceAWeek)
     fetchWith->fetchIcons(records);
     fetchWith->fetchIcons(records); // queued once
     const auto stored = fetch(records);
-    EXPECT_EQ(server.mostOpenConnections(), SiteIconFetcher::maximumRunning);
+    EXPECT_EQ(server.mostRequestsAtOnce(), SiteIconFetcher::maximumRunning);
     EXPECT_EQ(server.requestCount(), 20u);
     EXPECT_EQ(notices.load(), 10);
     for (const auto& [id, record] : stored)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/OpenSslPointers.hpp"
 
@@ -340,6 +341,12 @@ std::size_t LoopbackHttpServer::mostOpenConnections() const
     return mostOpenConnections_;
 }
 
+std::size_t LoopbackHttpServer::mostRequestsAtOnce() const
+{
+    std::lock_guard lock(mutex_);
+    return mostRequestsAtOnce_;
+}
+
 bool LoopbackHttpServer::isStopping() const
 {
     std::lock_guard lock(mutex_);
@@ -448,6 +455,25 @@ void LoopbackHttpServer::serve(Channel& channel)
     }
     request.body = received.substr(headEnd + 4, bodyLength);
 
+    // From the request read until its answer starts out (or the connection ends without one).
+    struct Answering {
+        LoopbackHttpServer& server;
+        bool done = false;
+        explicit Answering(LoopbackHttpServer& owner) : server(owner)
+        {
+            std::lock_guard lock(server.mutex_);
+            server.mostRequestsAtOnce_ = std::max(server.mostRequestsAtOnce_, ++server.requestsBeingAnswered_);
+        }
+        void end()
+        {
+            if (std::exchange(done, true))
+                return;
+            std::lock_guard lock(server.mutex_);
+            --server.requestsBeingAnswered_;
+        }
+        ~Answering() { end(); }
+    } answering(*this);
+
     const Response response = responseFor(request);
     if (response.drop)
         return;
@@ -463,6 +489,7 @@ void LoopbackHttpServer::serve(Channel& channel)
     for (const auto& [name, value] : response.headers)
         answer += name + ": " + value + "\r\n";
     answer += "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    answering.end();
     if (!response.trickleInterval) {
         channel.send(answer + response.body);
         return;

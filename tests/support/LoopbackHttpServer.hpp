@@ -85,6 +85,10 @@ public:
     // Connections that are being answered right now, and the most there were at once.
     std::size_t openConnections() const;
     std::size_t mostOpenConnections() const;
+    // The most requests that were read and not yet answered at one time. Unlike connections, a
+    // request counts only until its answer starts out, so a client that opens its next
+    // connection as soon as it has an answer never overlaps with the one before.
+    std::size_t mostRequestsAtOnce() const;
 
 private:
     class Channel;
@@ -108,6 +112,8 @@ private:
     std::vector<Request> requests_;
     std::size_t openConnections_ = 0;
     std::size_t mostOpenConnections_ = 0;
+    std::size_t requestsBeingAnswered_ = 0;
+    std::size_t mostRequestsAtOnce_ = 0;
     std::vector<std::thread> connections_;
     std::thread acceptor_;
 };
