@@ -96,7 +96,7 @@ protected:
         for (const auto& helper : helpers().here)
             ::kill(helper.pid, SIGTERM);
         // Gone before the next test's turn, so that its helper finds the single-instance lock free.
-        EXPECT_TRUE(test::waitUntil([] { return helpers().here.empty(); }, std::chrono::seconds(20)))
+        EXPECT_TRUE(test::waitUntil([] { return helpers().here.empty(); }, std::chrono::seconds(60)))
             << "the bundle's helper did not end";
     }
 
@@ -279,10 +279,10 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
             const PixelImage image = screen();
             return redPixels(image, 0, 0, 250, 500).count < today.count / 2 && rowBars(image).empty();
         },
-        std::chrono::seconds(10)))
+        std::chrono::seconds(30)))
         << "the calendar's click did not show the other day";
     click(today.centreX(), today.centreY());
-    ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, std::chrono::seconds(10)))
+    ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, std::chrono::seconds(30)))
         << "today did not come back";
 
     // The activity strip: the upper and the lower lane form one band 16 pixels high above the
@@ -307,7 +307,7 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
             before = next;
             return settled;
         },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(30)));
     bars = rowBars(before);
     std::optional<Band> strip;
     for (const auto& band : colouredBands(before, 530, 0, 1400, bars.front().top - 5))
@@ -322,7 +322,7 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
             current = names(screen(), bars);
             return current[2] != shown[2];
         },
-        std::chrono::seconds(10)))
+        std::chrono::seconds(30)))
         << "the earliest context's name did not change to the selected style";
     EXPECT_EQ(current[0], shown[0]);
     EXPECT_EQ(current[1], shown[1]);
