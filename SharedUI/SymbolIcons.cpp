@@ -12,7 +12,8 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 92> table { {
+    { "accessibility", "accessibility.svg" },
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
@@ -29,6 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "book.fill", "book.fill.svg" },
     { "books.vertical.fill", "books.vertical.fill.svg" },
     { "briefcase.fill", "briefcase.fill.svg" },
+    { "calendar", "calendar.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
     { "camera.fill", "camera.fill.svg" },
     { "cart.fill", "cart.fill.svg" },
@@ -91,6 +93,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
     { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
     { "record.circle", "record.circle.svg" },
+    { "rectangle.dashed.badge.record", "rectangle.dashed.badge.record.svg" },
     { "server.rack", "server.rack.svg" },
     { "sparkles", "sparkles.svg" },
     { "star.fill", "star.fill.svg" },
