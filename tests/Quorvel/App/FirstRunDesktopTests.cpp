@@ -1,0 +1,220 @@
+// A new user's first start of the staged bundle's `quorvel`: on an X display with a window
+// manager, a session bus of its own (which starts the accessibility bus and the keyring on
+// demand) and a private home with a signed-in stand-in of the codex tool. The onboarding is
+// walked with the keyboard, as a user walks it.
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/OnboardingFlow.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "ModelCore/ModelConnections.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "tests/support/BundleTurn.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tests/support/WaitUntil.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class FirstRunDesktopTest : public testing::Test {
+protected:
+    FirstRunDesktopTest()
+    {
+        // Signed in, and offering one model.
+        const fs::path codex = desktop.home() / ".local" / "bin" / "codex";
+        fs::create_directories(codex.parent_path());
+        std::ofstream(codex) << "#!/bin/sh\n"
+                                "[ \"$1\" = login ] && exit 0\n"
+                                "if [ \"$1\" = debug ] && [ \"$2\" = models ]; then\n"
+                                "  echo '{\"models\":[{\"slug\":\"gpt-6-luna\",\"display_name\":\"GPT-6 Luna\",\"visibility\":\"list\"}]}'\n"
+                                "  exit 0\n"
+                                "fi\n"
+                                "exit 3\n";
+        fs::permissions(codex, fs::perms::owner_all);
+    }
+
+    ~FirstRunDesktopTest() override
+    {
+        for (const auto& helper : helpers().here)
+            ::kill(helper.pid, SIGTERM);
+        EXPECT_TRUE(test::waitUntil([] { return helpers().here.empty(); }, 60s)) << "the bundle's helper did not end";
+    }
+
+    static fs::path bundle() { return test::stagedBundle(); }
+    static AppChannel::RunningApplications helpers()
+    {
+        return AppChannel::runningApplications("co.brenlow.quorvel.helper", bundle() / "helper" / "Quorvel Helper");
+    }
+
+    std::unique_ptr<test::Subprocess> startApp() const
+    {
+        return desktop.start({ (bundle() / "bin" / "quorvel").string() },
+            { { "QT_QPA_PLATFORM", "xcb" }, { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", std::nullopt },
+                { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
+                { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
+                { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
+                // desktop tests).
+                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+    }
+
+    // The first shown window that a search finds; empty when none. A search that fails while
+    // windows come and go finds none.
+    std::string search(std::vector<std::string> terms) const
+    {
+        terms.insert(terms.begin(), { "/usr/bin/xdotool", "search", "--onlyvisible" });
+        test::Subprocess process({ std::move(terms), desktop.environment(), false, true });
+        const std::string output = process.readToEnd(30s);
+        if (process.wait(30s) != 0)
+            return {};
+        return output.substr(0, output.find('\n'));
+    }
+
+    // The window with this title once it shows; its id, empty when none came.
+    std::string window(const std::string& title) const
+    {
+        std::string found;
+        test::waitUntil([&] { return !(found = search({ "--name", "^" + title + "$" })).empty(); }, 60s);
+        return found;
+    }
+
+    std::string activeWindow() const
+    {
+        const std::string found = desktop.xdotool({ "getactivewindow" });
+        return found.substr(0, found.find('\n'));
+    }
+
+    // Activates the window and presses a key in it.
+    void press(const std::string& id, const std::string& key) const
+    {
+        desktop.xdotool({ "windowactivate", "--sync", id });
+        desktop.xdotool({ "key", key });
+    }
+
+    std::shared_ptr<UserDefaults> appSettings() const
+    {
+        return std::make_shared<UserDefaults>(
+            SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel");
+    }
+
+    std::optional<std::string> step() const { return appSettings()->string(OnboardingFlow::stepKey); }
+
+    // A value the app keeps as JSON data; null when there is none.
+    nlohmann::json stored(std::string_view key) const
+    {
+        const auto data = appSettings()->data(key);
+        return data ? nlohmann::json::parse(data->begin(), data->end()) : nlohmann::json();
+    }
+
+    std::int64_t frameRows() const
+    {
+        sqlite3* db = nullptr;
+        std::int64_t count = 0;
+        const fs::path file = home / "data" / "Quorvel" / "quorvel.sqlite";
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM frames", -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+
+    test::BundleTurn turn { bundle() }; // first, so that it ends last
+    test::XvfbDesktop desktop;
+    const fs::path home = desktop.home();
+    test::PrivateBus bus;
+};
+
+TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
+{
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    EXPECT_TRUE(test::waitUntil([&] { return step() == "welcome"; }, 30s));
+
+    press(onboarding, "Return"); // Get Started
+    ASSERT_TRUE(test::waitUntil([&] { return step() == "ai"; }, 30s));
+    // Continue with the signed-in codex, once its check has passed.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            press(onboarding, "Return");
+            return stored(ModelConnections::connectionsKey).size() == 1;
+        },
+        60s));
+    // The model page picks gpt-6-luna once the list has come; Continue assigns it to every task.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            press(onboarding, "Return");
+            return step() == "permissions";
+        },
+        60s));
+    const auto assignments = stored(ModelConnections::assignmentsKey);
+    EXPECT_EQ(assignments.size(), 6U) << assignments.dump();
+    for (const auto& [task, assignment] : assignments.items())
+        EXPECT_EQ(assignment.dump().find("gpt-6-luna") != std::string::npos, true) << task;
+
+    // Accessibility is missing (the session's accessibility bus is off): Return opens its help.
+    press(onboarding, "Return");
+    const std::string guide = window("Accessibility");
+    ASSERT_FALSE(guide.empty());
+    press(guide, "space"); // the switch
+    // The helper reports the grant; the onboarding window comes back to the front.
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 60s)) << "the window was not raised";
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            press(onboarding, "Return"); // Continue, once both are granted
+            return step() == "done";
+        },
+        60s));
+    press(onboarding, "Return"); // Start Using Quorvel
+    // Written one after the other: waited for together.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed" && !step().has_value(); }, 30s));
+    EXPECT_TRUE(appSettings()->boolean("recordingEnabled"));
+
+    // The main window, without a gate: the toolbar's window, titled after the app.
+    EXPECT_TRUE(test::waitUntil([&] { return !search({ "--class", "co.brenlow.quorvel" }).empty(); }, 30s));
+    EXPECT_TRUE(test::waitUntil([&] { return search({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
+
+    const fs::path autostart = home / "config" / "autostart" / "co.brenlow.quorvel.helper.desktop";
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(autostart); }, 30s));
+    EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", autostart.string() } }), 0);
+
+    EXPECT_TRUE(test::waitUntil([&] { return frameRows() > 0; }, 120s)) << "the helper recorded no frame";
+}
+
+TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
+{
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    press(onboarding, "Return");
+    ASSERT_TRUE(test::waitUntil([&] { return step() == "ai"; }, 30s));
+    press(onboarding, "alt+F4"); // the window manager closes it
+    EXPECT_EQ(app->wait(60s), 0);
+    EXPECT_EQ(step(), "ai");
+    EXPECT_EQ(appSettings()->string(OnboardingFlow::stateKey), "started");
+}
+
+} // namespace
+} // namespace quorvel
