@@ -4,6 +4,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/MCPClients.hpp"
 #include "AppSupport/ModelServices.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
@@ -23,6 +24,8 @@
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
+#include "Quorvel/Settings/MCPSettingsPage.hpp"
+#include "Quorvel/Settings/MCPSettingsWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
 #include "Quorvel/Settings/ModelSettingsWidget.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
@@ -87,6 +90,10 @@ void registerAppSettingsPages(SettingsPages& pages)
         return std::make_unique<RuleSettingsWidget>(std::make_unique<RuleListModel>(RuleSources { RuleStore::shared(),
             services.shared, services, NotificationCenter::shared(), ProcessRelay::shared(),
             [] { return AppChannel::resolvedLanguage(); } }));
+    });
+    pages.add(SettingsTab::mcp, [] {
+        return std::make_unique<MCPSettingsWidget>(std::make_unique<MCPSettingsPage>(MCPSettingsPage::Sources {
+            MCPClients::shared(), true, MainExecutor::get(), [] { return AppChannel::resolvedLanguage(); } }));
     });
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Registration = MCPClientConfig::Registration;
-using Tool = MCPTool;
+using Tool = MCPClientTool;
 
 std::string contents(const fs::path& file)
 {
@@ -112,18 +112,18 @@ TEST_F(MCPClientsTest, ConnectAndDisconnectRoundTripForEveryClient)
     install("claude");
     install("codex");
     auto clients = make();
-    for (const Tool tool : MCPTools::all) {
-        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPTools::title(tool);
+    for (const Tool tool : MCPClientTools::all) {
+        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPClientTools::title(tool);
         run(clients->connect(tool));
         EXPECT_EQ(clients->statuses().at(tool), registered(Registration::thisApp));
         EXPECT_TRUE(clients->justConnected().contains(tool));
         EXPECT_TRUE(clients->failures().empty());
-        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::thisApp)) << MCPTools::title(tool);
+        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::thisApp)) << MCPClientTools::title(tool);
         EXPECT_TRUE(clients->justConnected().empty());
 
         run(clients->disconnect(tool));
         EXPECT_EQ(clients->statuses().at(tool), registered(Registration::absent));
-        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPTools::title(tool);
+        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPClientTools::title(tool);
     }
     EXPECT_EQ(log("claude"), (std::vector<std::string> { "mcp add --scope user quorvel -- " + command.string(),
                                  "mcp remove --scope user quorvel" }));
@@ -211,8 +211,8 @@ TEST_F(MCPClientsTest, AHangingToolReadsUnreadableAndADeletedOneNotFound)
     install("claude");
     auto clients = make(1);
     write(home / "codex.hang", "");
-    EXPECT_EQ(refreshed(*clients).at(Tool::codex), MCPToolStatus::unreadable(MCPTools::readFailureText(Tool::codex,
-                                                                                 AppLanguage::Resolved::english)));
+    EXPECT_EQ(refreshed(*clients).at(Tool::codex),
+        MCPToolStatus::unreadable(MCPClientTools::readFailureText(Tool::codex, AppLanguage::Resolved::english)));
     fs::remove(home / "codex.hang");
 
     fs::remove(bin / "claude");
