@@ -18,7 +18,7 @@
 #include "Quorvel/Settings/MCPSettingsWidget.hpp"
 #include "Quorvel/Settings/MCPUsageExamplesWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
-#include "tests/Quorvel/Settings/MCPStandInClients.hpp"
+#include "tests/AppSupport/MCPStandInClients.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/Coroutines.hpp"
 

@@ -21,9 +21,9 @@ public:
 
     // Puts the stand-in of "claude" or "codex" into `bin`.
     void install(const std::string& tool) const;
-    // Clients over these folders whose fields live on `main`.
+    // Clients over these folders whose fields live on `main`, a tool's run limited to `timeout` s.
     std::shared_ptr<MCPClients> make(
-        Executor main, AppLanguage::Resolved language = AppLanguage::Resolved::english) const;
+        Executor main, AppLanguage::Resolved language = AppLanguage::Resolved::english, double timeout = 20) const;
     // The arguments of each run of a stand-in tool, one line a run.
     std::vector<std::string> log(const std::string& tool) const;
 

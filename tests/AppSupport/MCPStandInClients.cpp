@@ -1,4 +1,4 @@
-#include "tests/Quorvel/Settings/MCPStandInClients.hpp"
+#include "tests/AppSupport/MCPStandInClients.hpp"
 
 #include <fstream>
 
@@ -22,14 +22,14 @@ void MCPStandInClients::install(const std::string& tool) const
     fs::permissions(bin / tool, fs::perms::owner_all);
 }
 
-std::shared_ptr<MCPClients> MCPStandInClients::make(Executor main, AppLanguage::Resolved language) const
+std::shared_ptr<MCPClients> MCPStandInClients::make(Executor main, AppLanguage::Resolved language, double timeout) const
 {
     const auto locator = std::make_shared<ExecutableLocator>(
         ExecutableLocator::Places { { bin }, std::nullopt }, CommandRunner::shared());
     return MCPClients::make({ "quorvel", command, home / ".claude.json", desktopConfig,
         [installed = desktopInstalled] { return installed->load(); },
         [locator](std::string name) { return locator->locate(std::move(name)); }, CommandRunner::shared(),
-        { { "HOME", home.string() } }, 20, std::move(main), Runtime::shared().workerExecutor(),
+        { { "HOME", home.string() } }, timeout, std::move(main), Runtime::shared().workerExecutor(),
         [language] { return language; } });
 }
 
