@@ -95,7 +95,8 @@ TEST_F(LoginSheetPresentationTest, OnTheQRPageASignOutClosesTheSheet)
     storeSignedIn();
     const auto store = startedStore();
     QPointer<LoginSheetWidget> sheet = present(store, LoginFlow::Step::qr());
-    store->signOut();
+    // The local half of a sign-out; the server half would outlive the test.
+    store->clearLocalSession();
     EXPECT_TRUE(settleUntil([&] { return sheet.isNull(); }));
     EXPECT_FALSE(captureHeld());
 }
