@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 92> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 97> table { {
     { "accessibility", "accessibility.svg" },
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
@@ -45,6 +45,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 92> table { 
     { "chevron.up", "chevron.up.svg" },
     { "chevron.up.chevron.down", "chevron.up.chevron.down.svg" },
     { "circle", "circle.svg" },
+    { "clock.fill", "clock.fill.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "doc.on.doc", "doc.on.doc.svg" },
     { "doc.text.fill", "doc.text.fill.svg" },
@@ -74,6 +75,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 92> table { 
     { "lightbulb.fill", "lightbulb.fill.svg" },
     { "line.3.horizontal", "line.3.horizontal.svg" },
     { "line.3.horizontal.decrease", "line.3.horizontal.decrease.svg" },
+    { "list.clipboard.fill", "list.clipboard.fill.svg" },
     { "magnifyingglass", "magnifyingglass.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
     { "minus.circle", "minus.circle.svg" },
@@ -81,12 +83,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 92> table { 
     { "paintbrush.fill", "paintbrush.fill.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
+    { "pencil.circle.fill", "pencil.circle.fill.svg" },
     { "person.2.fill", "person.2.fill.svg" },
     { "person.crop.circle", "person.crop.circle.svg" },
     { "person.fill", "person.fill.svg" },
     { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },
+    { "play.circle.fill", "play.circle.fill.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
     { "plus.circle", "plus.circle.svg" },
@@ -98,6 +102,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 92> table { 
     { "sparkles", "sparkles.svg" },
     { "star.fill", "star.fill.svg" },
     { "stop.fill", "stop.fill.svg" },
+    { "sun.max.fill", "sun.max.fill.svg" },
     { "terminal", "terminal.svg" },
     { "terminal.fill", "terminal.fill.svg" },
     { "trash", "trash.svg" },
