@@ -2,6 +2,8 @@
 // pill, the session rows with their flag buttons, the usage rows and the flag editor at its control.
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "Quorvel/Views/Inspector/InspectorDisclosure.hpp"
 #include "Quorvel/Views/Inspector/SessionBlockWidget.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
+#include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
 #include "SharedUI/ColorMix.hpp"
 #include "SharedUI/OneLineLabel.hpp"
 #include "SharedUI/ProductivityPickerWidget.hpp"
@@ -47,12 +50,12 @@ protected:
         QtTheme::apply(Appearance::light);
     }
 
-    ContextDetailViewWidget& show(int width = 300)
+    ContextDetailViewWidget& show(int width = 300, int height = 900)
     {
         const auto view = makeView(contextOf(1));
         widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, nullptr));
         auto& widget = *widgets.back();
-        widget.resize(width, 900);
+        widget.resize(width, height);
         widget.show();
         settle();
         QApplication::processEvents();
@@ -159,6 +162,34 @@ TEST_F(InspectorSectionsWidgetTest, BothPickerSegmentsAreEquallyWideInEitherLang
         EXPECT_EQ(picker->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(picker->accessibleName().toStdString(), localizedString("contextProductivityLabel", resolved));
     }
+}
+
+TEST_F(InspectorSectionsWidgetTest, ContentTallerThanTheCardKeepsItsHeightAndScrolls)
+{
+    day.contexts[1].latest = "Comparing the three drafts of the launch note and moving the best lines into one";
+    for (int note = 0; note < 4; ++note)
+        insertNote(1, "A note with a few words on the card, long enough to wrap onto a second line", 1'773'234'000'000 + note);
+    auto& widget = show(300, 320);
+    widget.view().toggleSession(11);
+    // A new size travels up one level of layouts per round of events.
+    for (int round = 0; round < 10; ++round)
+        QApplication::processEvents();
+    ASSERT_EQ(widget.noteList()->cards().size(), 4u);
+
+    // Every section, note card and text inside them, at the width it got.
+    auto* content = widget.detailArea()->widget();
+    for (QWidget* child : content->findChildren<QWidget*>()) {
+        if (!child->isVisible())
+            continue;
+        const int needed = child->hasHeightForWidth() ? child->heightForWidth(child->width()) : child->sizeHint().height();
+        EXPECT_GE(child->height(), needed) << child->metaObject()->className() << " at y " << child->mapTo(content, QPoint()).y();
+    }
+
+    const auto* scrollBar = widget.detailArea()->verticalScrollBar();
+    const int viewport = widget.detailArea()->viewport()->height();
+    const int noteEnd = widget.noteEnd()->y() + static_cast<int>(ContextDetailView::contentBottomPadding);
+    EXPECT_GT(noteEnd, 2 * viewport);
+    EXPECT_EQ(scrollBar->maximum(), noteEnd - viewport); // all of it, and no blank room after it
 }
 
 } // namespace
