@@ -197,6 +197,9 @@ public:
     // does not open with this key, so that this Mac's version replaces them.
     boost::asio::awaitable<void> importPhoneContexts(const Connection& connection, ContextStore& store);
 
+    // Whether a check of the recorded days is under way; another notice meanwhile starts none.
+    bool isCheckingRecordedDays() const { return isCheckingRecordedDays_; }
+
 private:
     explicit ContextRegistrar(Environment environment);
 

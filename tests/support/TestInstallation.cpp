@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "Foundation/Json.hpp"
+
 namespace quorvel::test {
 
 namespace fs = std::filesystem;
@@ -17,6 +19,17 @@ TestInstallation::TestInstallation(fs::path root, const std::string& identifier,
         << R"({"CFBundleIdentifier": ")" << identifier << R"(.helper", "CFBundleName": "Quorvel Helper",)"
         << (helperBuild ? R"( "CFBundleVersion": ")" + *helperBuild + R"(",)" : "")
         << R"( "CFBundleExecutable": "quorvel-helper"})";
+}
+
+void TestInstallation::addInfo(const std::map<std::string, std::string>& keys) const
+{
+    for (const auto& file : { root_ / "Info.json", helperBundle() / "Info.json" }) {
+        std::ifstream input(file);
+        Json info = Json::parse(input);
+        for (const auto& [key, value] : keys)
+            info[key] = value;
+        std::ofstream(file) << info.dump();
+    }
 }
 
 void TestInstallation::install(const fs::path& program, const fs::path& place)

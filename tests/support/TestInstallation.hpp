@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
     std::filesystem::path helperBundle() const { return root_ / "helper" / "Quorvel Helper"; }
     std::filesystem::path appProgram() const { return root_ / "bin" / "quorvel"; }
     std::filesystem::path helperProgram() const { return helperBundle() / "bin" / "quorvel-helper"; }
+
+    // Adds these string keys to both bundles' Info.json ("QuorvelServerURL", ...).
+    void addInfo(const std::map<std::string, std::string>& keys) const;
 
     // Puts a built program at `place`: a hard link where the file system allows one (large
     // programs), a copy elsewhere; never a symbolic link, which /proc/<pid>/exe would see through.

@@ -16,12 +16,8 @@
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Foundation/Json.hpp"
 #include "Platform/ProcessTable.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/PrivateBus.hpp"
-#include "tests/support/Subprocess.hpp"
-#include "tests/support/TestInstallation.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -33,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::HelperProgramTest;
 
 std::string readFile(const fs::path& file)
 {
@@ -42,73 +39,6 @@ std::string readFile(const fs::path& file)
     return text.str();
 }
 
-// The store fixture's support folder is the installation's: the data folder's "Quorvel" leads to it.
-class HelperProgramTest : public test::StoreFixture {
-protected:
-    HelperProgramTest()
-    {
-        test::TestInstallation::install(test::builtProgram("quorvel-helper-program"), installation.helperProgram());
-        fs::copy_file(test::builtProgram("quorvel-relay-probe"), app / "bin" / "quorvel");
-        helperProgram = fs::canonical(installation.helperProgram());
-        buildKey = "helperBuild." + fs::canonical(installation.helperBundle()).string();
-        fs::create_directories(folder / "data");
-        fs::create_directory_symlink(storeFile.parent_path(), folder / "data" / "Quorvel");
-        helperSettings = std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper");
-    }
-    ~HelperProgramTest() override
-    {
-        for (auto* process : { &first, &second, &mainApp })
-            process->reset();
-    }
-
-    std::map<std::string, std::optional<std::string>> environment() const
-    {
-        std::map<std::string, std::optional<std::string>> variables { { "HOME", (folder / "home").string() },
-            { "XDG_DATA_HOME", (folder / "data").string() }, { "XDG_CONFIG_HOME", (folder / "config").string() },
-            { "XDG_CACHE_HOME", (folder / "cache").string() }, { "XDG_DATA_DIRS", (folder / "system").string() },
-            { "QT_QPA_PLATFORM", "offscreen" }, { "DISPLAY", display } };
-        if (sessionBus) {
-            // On the X display of the test, where Qt's tray item reaches the tray's watcher on this
-            // bus. Qt's X11 platform reads the keyboard map through libxkbcommon-x11, which
-            // AddressSanitizer's strict string checks take for an overflow.
-            variables["DBUS_SESSION_BUS_ADDRESS"] = sessionBus;
-            variables["QT_QPA_PLATFORM"] = "xcb";
-            variables["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0";
-            for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "QT_QPA_PLATFORMTHEME" })
-                variables[name] = std::nullopt;
-        }
-        return variables;
-    }
-    std::unique_ptr<test::Subprocess> startHelper()
-    {
-        return std::make_unique<test::Subprocess>(test::Subprocess::Options { { helperProgram.string() }, environment() });
-    }
-    std::unique_ptr<test::Subprocess> startMainApp()
-    {
-        auto probe = std::make_unique<test::Subprocess>(
-            test::Subprocess::Options { { (app / "bin" / "quorvel").string() }, environment(), true, true });
-        const auto ready = probe->readLine();
-        EXPECT_TRUE(ready && ready->starts_with("ready ")) << ready.value_or("(nothing)");
-        return probe;
-    }
-    // The helper's recorded build, as the app reads it.
-    std::optional<std::string> recordedBuild() const
-    {
-        return std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper")
-            ->string(buildKey);
-    }
-    void setRecording(bool on) { helperSettings->set("recordingEnabled", on); }
-
-    const std::string identifier = "co.brenlow.quorvel.helpertest" + std::to_string(::getpid());
-    fs::path app = folder / "install" / "Quorvel";
-    test::TestInstallation installation { app, identifier, "77" };
-    fs::path helperProgram;
-    std::string buildKey;
-    std::optional<std::string> display; // none: no X display
-    std::optional<std::string> sessionBus; // none: the session bus of the test run
-    std::shared_ptr<UserDefaults> helperSettings;
-    std::unique_ptr<test::Subprocess> first, second, mainApp;
-};
 
 TEST_F(HelperProgramTest, WithNothingToKeepItTheHelperEndsAtOnceWritingNothing)
 {

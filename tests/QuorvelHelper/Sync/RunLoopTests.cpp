@@ -216,13 +216,13 @@ TEST_F(RunLoopTest, RecordedDaysAreQueuedAsTheNewestFrameMoves)
         db->execute("DELETE FROM registration_queue");
         return lines;
     };
-    // A check that queues days; one that returns at once queues nothing.
-    const auto check = [&](std::size_t lines) {
+    // A notice whose check runs to its end; one within a minute of the last check starts none.
+    const auto check = [&] {
         registrar->currentContextChanged(1, at(0), false);
-        EXPECT_TRUE(runUntil([&] { return queue().size() >= lines; }));
+        ASSERT_TRUE(runUntil([&] { return !registrar->isCheckingRecordedDays(); }));
     };
     frame(at(-600));
-    check(2);
+    check();
     EXPECT_THAT(days(), ElementsAre("recorded_day 20250313", "recorded_day 20250314")) << "the first check: yesterday too";
 
     frame(at(-300));
@@ -232,13 +232,13 @@ TEST_F(RunLoopTest, RecordedDaysAreQueuedAsTheNewestFrameMoves)
     EXPECT_THAT(days(), IsEmpty()) << "within a minute of the last check";
 
     advance(30);
-    check(1);
+    check();
     EXPECT_THAT(days(), ElementsAre("recorded_day 20250314")) << "the same day: today only";
 
     // After midnight with a new frame: the day of the last check and the new one.
     advance(14 * 3600);
     frame(clock->now());
-    check(2);
+    check();
     EXPECT_THAT(days(), ElementsAre("recorded_day 20250314", "recorded_day 20250315"));
 }
 
@@ -247,13 +247,14 @@ TEST_F(RunLoopTest, ACheckThatFindsTheSameNewestFrameOnlyRefreshesItsTime)
     signIn();
     keyring->failing = true; // runs refuse, so they leave the queue alone
     registrar->start();
+    // Each notice's check runs to its end, so that none is dropped for one still under way.
     const auto ask = [&] {
         registrar->currentContextChanged(1, at(0), false);
-        settle();
+        ASSERT_TRUE(runUntil([&] { return !registrar->isCheckingRecordedDays(); }));
     };
     frame(at(-600));
     ask();
-    ASSERT_TRUE(runUntil([&] { return queue().size() >= 2; }));
+    ASSERT_EQ(queue().size(), 2U);
     db->execute("DELETE FROM registration_queue");
 
     // A minute on, the newest frame is the same: nothing is queued, but the minute starts again.
@@ -266,7 +267,6 @@ TEST_F(RunLoopTest, ACheckThatFindsTheSameNewestFrameOnlyRefreshesItsTime)
     EXPECT_THAT(queue(), IsEmpty()) << "within a minute of the refreshed check";
     advance(30);
     ask();
-    EXPECT_TRUE(runUntil([&] { return !queue().empty(); }));
     EXPECT_THAT(queue(), ElementsAre("recorded_day 20250314"));
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
+
+namespace quorvel::test {
+
+// The built quorvel-helper in a test installation whose app is the relay probe
+// (tests/support/relay-probe), with the test's own folders.
+// The store fixture's support folder is the installation's: the data folder's "Quorvel" leads to it.
+class HelperProgramTest : public StoreFixture {
+protected:
+    HelperProgramTest()
+    {
+        TestInstallation::install(builtProgram("quorvel-helper-program"), installation.helperProgram());
+        std::filesystem::copy_file(builtProgram("quorvel-relay-probe"), app / "bin" / "quorvel");
+        helperProgram = std::filesystem::canonical(installation.helperProgram());
+        buildKey = "helperBuild." + std::filesystem::canonical(installation.helperBundle()).string();
+        std::filesystem::create_directories(folder / "data");
+        std::filesystem::create_directory_symlink(storeFile.parent_path(), folder / "data" / "Quorvel");
+        helperSettings = std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper");
+    }
+    ~HelperProgramTest() override
+    {
+        for (auto* process : { &first, &second, &mainApp })
+            process->reset();
+    }
+
+    std::map<std::string, std::optional<std::string>> environment() const
+    {
+        std::map<std::string, std::optional<std::string>> variables { { "HOME", (folder / "home").string() },
+            { "XDG_DATA_HOME", (folder / "data").string() }, { "XDG_CONFIG_HOME", (folder / "config").string() },
+            { "XDG_CACHE_HOME", (folder / "cache").string() }, { "XDG_DATA_DIRS", (folder / "system").string() },
+            { "QT_QPA_PLATFORM", "offscreen" }, { "DISPLAY", display } };
+        variables.insert(moreVariables.begin(), moreVariables.end());
+        if (sessionBus) {
+            // On the X display of the test, where Qt's tray item reaches the tray's watcher on this
+            // bus. Qt's X11 platform reads the keyboard map through libxkbcommon-x11, which
+            // AddressSanitizer's strict string checks take for an overflow.
+            variables["DBUS_SESSION_BUS_ADDRESS"] = sessionBus;
+            variables["QT_QPA_PLATFORM"] = "xcb";
+            variables["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0";
+            for (const char* name : { "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "QT_QPA_PLATFORMTHEME" })
+                variables[name] = std::nullopt;
+        }
+        return variables;
+    }
+    std::unique_ptr<Subprocess> startHelper()
+    {
+        return std::make_unique<Subprocess>(Subprocess::Options { { helperProgram.string() }, environment() });
+    }
+    std::unique_ptr<Subprocess> startMainApp()
+    {
+        auto probe = std::make_unique<Subprocess>(
+            Subprocess::Options { { (app / "bin" / "quorvel").string() }, environment(), true, true });
+        const auto ready = probe->readLine();
+        EXPECT_TRUE(ready && ready->starts_with("ready ")) << ready.value_or("(nothing)");
+        return probe;
+    }
+    // The helper's recorded build, as the app reads it.
+    std::optional<std::string> recordedBuild() const
+    {
+        return std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper")
+            ->string(buildKey);
+    }
+    void setRecording(bool on) { helperSettings->set("recordingEnabled", on); }
+
+    const std::string identifier = "co.brenlow.quorvel.helpertest" + std::to_string(::getpid());
+    std::filesystem::path app = folder / "install" / "Quorvel";
+    TestInstallation installation { app, identifier, "77" };
+    std::filesystem::path helperProgram;
+    std::string buildKey;
+    std::optional<std::string> display; // none: no X display
+    std::optional<std::string> sessionBus; // none: the session bus of the test run
+    std::map<std::string, std::optional<std::string>> moreVariables; // for the programs of a test of its own
+    std::shared_ptr<UserDefaults> helperSettings;
+    std::unique_ptr<Subprocess> first, second, mainApp;
+};
+
+} // namespace quorvel::test
