@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,51 @@ TEST_F(InspectorSectionsWidgetTest, BothPickerSegmentsAreEquallyWideInEitherLang
         EXPECT_EQ(picker->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(picker->accessibleName().toStdString(), localizedString("contextProductivityLabel", resolved));
     }
+}
+
+TEST_F(InspectorSectionsWidgetTest, AClickedSegmentShowsAtOnceStaysWhenTheStoreFollowsAndReturnsASecondLaterWhenNot)
+{
+    auto& widget = show();
+    const auto picker = [&] { return widget.sections()->picker(); };
+    // The selected segment is the raised one, in the surface colour.
+    const auto raised = [&](int segment) {
+        const QImage image = test::grabbed(*picker());
+        const QRectF rect = picker()->segmentRect(segment);
+        return test::near(image.pixelColor(static_cast<int>(rect.left()) + 5, static_cast<int>(rect.center().y())),
+            QtTheme::color(ColorToken::surface));
+    };
+    const auto clickOn = [&](int segment) {
+        QTest::mouseClick(picker(), Qt::LeftButton, Qt::NoModifier, picker()->segmentRect(segment).center().toPoint());
+    };
+    const auto pass = [&](double seconds) {
+        clock->advance(seconds);
+        settle();
+        QApplication::processEvents();
+    };
+    ASSERT_NE(picker(), nullptr);
+    EXPECT_TRUE(raised(0));
+    EXPECT_FALSE(raised(1));
+
+    clickOn(1);
+    EXPECT_TRUE(raised(1)); // at once
+    EXPECT_FALSE(raised(0));
+    runUntil([&] { return contextValue("productivity = 'unproductive'", 1) == 1; });
+    // The day comes back with the stored value: no flicker, and nothing returns a second later.
+    day.contexts[1].productivity = ContextProductivity::unproductive;
+    widget.view().setInputs(inputs(contextOf(1)));
+    QApplication::processEvents();
+    EXPECT_TRUE(raised(1));
+    pass(1);
+    EXPECT_TRUE(raised(1));
+
+    // The store does not follow this one: it shows for a second, then the shown value returns.
+    clickOn(0);
+    EXPECT_TRUE(raised(0));
+    pass(0.9);
+    EXPECT_TRUE(raised(0));
+    pass(0.1);
+    EXPECT_TRUE(raised(1));
+    EXPECT_FALSE(raised(0));
 }
 
 TEST_F(InspectorSectionsWidgetTest, ContentTallerThanTheCardKeepsItsHeightAndScrolls)
