@@ -13,6 +13,7 @@
 
 #include "AccountCore/AccountClient.hpp"
 #include "AccountCore/AccountSession.hpp"
+#include "AccountCore/LoginActions.hpp"
 #include "AccountCore/LoginMethod.hpp"
 #include "AccountCore/PairingCode.hpp"
 #include "AccountCore/PairingStatus.hpp"
@@ -89,6 +90,9 @@ public:
 
     // Present exactly when a server address is configured.
     const std::shared_ptr<const AccountClient>& client() const { return client_; }
+    // Whether the Google or the Apple sign-in can start: a server and the provider's settings are configured.
+    bool offersGoogle() const { return client_ && environment_.googleClientID; }
+    bool offersApple() const { return client_ && environment_.appleSignIn; }
     const std::optional<AccountKeychain>& keychain() const { return keychain_; }
 
     const std::optional<Account>& account() const { return account_; }
@@ -115,6 +119,11 @@ public:
     boost::asio::awaitable<void> verifyEmail(std::string email, std::string code, CancellationToken cancel = {});
     boost::asio::awaitable<void> continueWithGoogle(CancellationToken cancel = {});
     boost::asio::awaitable<void> continueWithApple(CancellationToken cancel = {});
+
+    // The sign-in flow's operations over this store, which they keep alive: sign-in, e-mail
+    // verification, Google, Apple and the phone pairing go to the store; sign-up, code resend and
+    // password reset to its client (notConfigured without a server).
+    LoginActions loginActions();
 
     // Copies the stored sync switch into isSyncOn.
     void refresh();

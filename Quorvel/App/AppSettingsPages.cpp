@@ -15,14 +15,19 @@
 #include "Foundation/Runtime.hpp"
 #include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
 #include "Quorvel/Projects/ProjectSettingsWidget.hpp"
 #include "Quorvel/Rules/RuleListModel.hpp"
 #include "Quorvel/Rules/RuleSettingsWidget.hpp"
+#include "Quorvel/Settings/ContextSettingsPage.hpp"
+#include "Quorvel/Settings/ContextSettingsWidget.hpp"
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
+#include "Quorvel/Settings/MenuBarSettingsPage.hpp"
+#include "Quorvel/Settings/MenuBarSettingsWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
 #include "Quorvel/Settings/ModelSettingsWidget.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
@@ -37,11 +42,19 @@ namespace quorvel {
 
 void registerAppSettingsPages(SettingsPages& pages)
 {
+    pages.add(SettingsTab::account, [] {
+        return std::make_unique<AccountSettingsWidget>(LoginSheet::Environment::app(), NotificationCenter::shared());
+    });
     pages.add(SettingsTab::general, [] {
         return std::make_unique<GeneralSettingsWidget>(
             std::make_unique<GeneralSettingsPage>(GeneralSettingsPage::Sources { UserDefaults::standard(),
                 [] { return preferredLanguages(); },
                 [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); } }),
+            NotificationCenter::shared());
+    });
+    pages.add(SettingsTab::menuBar, [] {
+        return std::make_unique<MenuBarSettingsWidget>(
+            std::make_unique<MenuBarSettingsPage>(UserDefaults::standard(), [] { return AppChannel::resolvedLanguage(); }),
             NotificationCenter::shared());
     });
     pages.add(SettingsTab::recording, [] {
@@ -52,6 +65,12 @@ void registerAppSettingsPages(SettingsPages& pages)
             [launcher] { launcher->autoRegisterLoginItem(); }, [] { return AppChannel::resolvedLanguage(); } });
         return std::make_unique<RecordingSettingsWidget>(std::move(page),
             LoginItemRows::make(LoginItemRows::Launcher::of(launcher), MainExecutor::get()), NotificationCenter::shared());
+    });
+    pages.add(SettingsTab::context, [] {
+        return std::make_unique<ContextSettingsWidget>(
+            std::make_unique<ContextSettingsPage>(ContextSettingsPage::Sources { UserDefaults::standard(),
+                NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } }),
+            NotificationCenter::shared());
     });
     pages.add(SettingsTab::project, [] {
         return std::make_unique<ProjectSettingsWidget>(ProjectSettingsPage::make({ ProjectCatalog::shared(),

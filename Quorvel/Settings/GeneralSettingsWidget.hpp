@@ -2,11 +2,7 @@
 
 #include <memory>
 
-#include <QWidget>
-
-#include "Foundation/NotificationCenter.hpp"
-
-class QVBoxLayout;
+#include "Quorvel/Settings/RedrawnSettingsPage.hpp"
 
 namespace quorvel {
 
@@ -15,21 +11,18 @@ class GeneralSettingsPage;
 // Shows the general page: the three theme tiles, the language and return-to-today pickers and
 // the two reporting switches with the sharing note. It reads everything afresh from the model
 // whenever the settings change, so a new language or theme shows at once.
-class GeneralSettingsWidget : public QWidget {
+class GeneralSettingsWidget final : public RedrawnSettingsPage {
 public:
-    GeneralSettingsWidget(std::unique_ptr<GeneralSettingsPage> model, std::shared_ptr<NotificationCenter> center,
+    GeneralSettingsWidget(std::unique_ptr<GeneralSettingsPage> model, const std::shared_ptr<NotificationCenter>& center,
         QWidget* parent = nullptr);
     ~GeneralSettingsWidget() override;
 
     GeneralSettingsPage& model() { return *model_; }
 
 private:
-    void rebuild();
+    void draw(QVBoxLayout* page) override;
 
     std::unique_ptr<GeneralSettingsPage> model_;
-    QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
-    NotificationObserver observer_;
 };
 
 } // namespace quorvel
