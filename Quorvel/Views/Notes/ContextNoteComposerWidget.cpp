@@ -58,6 +58,7 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
 
     sendFailure_ = new QLabel(QString::fromStdString(localizedString("noteSendFailed", panel_->language())), this);
     sendFailure_->setTextFormat(Qt::PlainText);
+    sendFailure_->setWordWrap(true); // one line where it fits; never cut
     sendFailure_->setFont(QtFonts::font(TextStyle::subheadline));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -203,7 +203,8 @@ TEST_F(ContextNotePanelWidgetTest, ANoteNotAddedIsSaidUnderTheComposerUntilTheDr
     // One line, under the box, drawn in the error ink.
     const QRect line = composer->sendFailure()->geometry();
     EXPECT_GE(line.top(), composer->editor()->parentWidget()->geometry().bottom());
-    EXPECT_EQ(line.height(), composer->sendFailure()->sizeHint().height());
+    EXPECT_EQ(line.height(), composer->sendFailure()->heightForWidth(line.width()));
+    EXPECT_LT(line.height(), 2 * composer->sendFailure()->fontMetrics().lineSpacing());
     EXPECT_EQ(composer->sendFailure()->palette().color(QPalette::WindowText), QtTheme::color(ColorToken::redInk));
 
     type(composer->editor(), "!");
