@@ -4,6 +4,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/MCPClients.hpp"
 #include "AppSupport/ModelServices.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
@@ -26,6 +27,8 @@
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
+#include "Quorvel/Settings/MCPSettingsPage.hpp"
+#include "Quorvel/Settings/MCPSettingsWidget.hpp"
 #include "Quorvel/Settings/MenuBarSettingsPage.hpp"
 #include "Quorvel/Settings/MenuBarSettingsWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
@@ -106,6 +109,10 @@ void registerAppSettingsPages(SettingsPages& pages)
         return std::make_unique<RuleSettingsWidget>(std::make_unique<RuleListModel>(RuleSources { RuleStore::shared(),
             services.shared, services, NotificationCenter::shared(), ProcessRelay::shared(),
             [] { return AppChannel::resolvedLanguage(); } }));
+    });
+    pages.add(SettingsTab::mcp, [] {
+        return std::make_unique<MCPSettingsWidget>(std::make_unique<MCPSettingsPage>(MCPSettingsPage::Sources {
+            MCPClients::shared(), true, MainExecutor::get(), [] { return AppChannel::resolvedLanguage(); } }));
     });
 }
 
