@@ -36,10 +36,14 @@
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
+#include "Quorvel/Settings/ShortcutKeyFilter.hpp"
+#include "Quorvel/Settings/ShortcutSettingsPage.hpp"
+#include "Quorvel/Settings/ShortcutSettingsWidget.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
+#include "SharedUI/ShortcutStore.hpp"
 
 namespace quorvel {
 
@@ -103,6 +107,12 @@ void registerAppSettingsPages(SettingsPages& pages)
         const auto services = ModelServices::app();
         return std::make_unique<ModelSettingsWidget>(std::make_unique<ModelSettingsPage>(
             services.shared, services, [] { return AppChannel::resolvedLanguage(); }));
+    });
+    pages.add(SettingsTab::shortcuts, [] {
+        return std::make_unique<ShortcutSettingsWidget>(std::make_unique<ShortcutSettingsPage>(ShortcutSettingsPage::Sources {
+            { UserDefaults::standard(), &ShortcutStore::shared(), ProcessRelay::shared(), ShortcutKeyFilter::forDisplay() },
+            NotificationCenter::shared(), [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
+            [] { return AppChannel::resolvedLanguage(); } }));
     });
     pages.add(SettingsTab::rules, [] {
         const auto services = ModelServices::app();
