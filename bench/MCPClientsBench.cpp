@@ -66,8 +66,13 @@ void BM_RefreshThreeInstalledClients(benchmark::State& state)
         while (!done)
             context.run_one();
         for (const MCPClientTool tool : MCPClientTools::all) {
-            if (clients->statuses().at(tool) != thisApp)
-                state.SkipWithError("a client did not read as registered to this app");
+            const auto& status = clients->statuses().at(tool);
+            if (status != thisApp) {
+                const std::string error = std::string(MCPClientTools::title(tool)) + " read as "
+                    + (status.kind == MCPToolStatus::Kind::registered ? "another registration"
+                                                                      : "unreadable or missing");
+                state.SkipWithError(error.c_str());
+            }
         }
     }
 }
