@@ -15,6 +15,7 @@
 #include "Foundation/Runtime.hpp"
 #include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
 #include "Quorvel/Projects/ProjectSettingsWidget.hpp"
@@ -41,6 +42,9 @@ namespace quorvel {
 
 void registerAppSettingsPages(SettingsPages& pages)
 {
+    pages.add(SettingsTab::account, [] {
+        return std::make_unique<AccountSettingsWidget>(LoginSheet::Environment::app(), NotificationCenter::shared());
+    });
     pages.add(SettingsTab::general, [] {
         return std::make_unique<GeneralSettingsWidget>(
             std::make_unique<GeneralSettingsPage>(GeneralSettingsPage::Sources { UserDefaults::standard(),
