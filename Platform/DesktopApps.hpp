@@ -29,10 +29,10 @@ public:
         std::string name; // Name
         std::optional<std::string> startupWMClass;
         bool noDisplay = false; // NoDisplay or Hidden
-        bool hidden = false; // Hidden: the entry counts as deleted
         std::optional<std::string> icon; // Icon: a theme icon name or an absolute path
         std::optional<std::string> exec; // Exec, as written in the file
         std::optional<std::string> workingDirectory; // Path
+        bool hidden = false; // Hidden: the entry counts as deleted
     };
 
     // The XDG "applications" folders of the environment, earlier first.
