@@ -28,7 +28,7 @@ struct ToolTexts {
     std::string_view restartNoteKey;
 };
 
-const ToolTexts& texts(MCPTool tool)
+const ToolTexts& texts(MCPClientTool tool)
 {
     static const std::array<ToolTexts, 3> table { {
         { "Claude Code", "mcpReadFailureClaudeCode", "mcpRestartNoteClaudeCode" },
@@ -67,17 +67,17 @@ const std::string codexName = "codex";
 
 } // namespace
 
-std::string_view MCPTools::title(MCPTool tool)
+std::string_view MCPClientTools::title(MCPClientTool tool)
 {
     return texts(tool).title;
 }
 
-std::string MCPTools::readFailureText(MCPTool tool, AppLanguage::Resolved language)
+std::string MCPClientTools::readFailureText(MCPClientTool tool, AppLanguage::Resolved language)
 {
     return localizedString(texts(tool).readFailureKey, language);
 }
 
-std::string MCPTools::restartNote(MCPTool tool, AppLanguage::Resolved language)
+std::string MCPClientTools::restartNote(MCPClientTool tool, AppLanguage::Resolved language)
 {
     return localizedString(texts(tool).restartNoteKey, language);
 }
@@ -127,7 +127,7 @@ void MCPClients::notify(Field field)
         observer(field);
 }
 
-std::int64_t MCPClients::nextRevision(MCPTool tool)
+std::int64_t MCPClients::nextRevision(MCPClientTool tool)
 {
     return ++revisions_[tool];
 }
@@ -139,7 +139,7 @@ boost::asio::awaitable<void> MCPClients::refresh()
     failures_.clear();
     notify(Field::failures);
     std::vector<Task<void>> reads;
-    for (const MCPTool tool : MCPTools::all) {
+    for (const MCPClientTool tool : MCPClientTools::all) {
         if (actions_.contains(tool))
             continue;
         const std::int64_t revision = nextRevision(tool);
@@ -150,7 +150,7 @@ boost::asio::awaitable<void> MCPClients::refresh()
         co_await read.result();
 }
 
-boost::asio::awaitable<void> MCPClients::updateStatus(MCPTool tool, std::int64_t revision)
+boost::asio::awaitable<void> MCPClients::updateStatus(MCPClientTool tool, std::int64_t revision)
 {
     MCPToolStatus read = co_await status(tool);
     if (revisions_[tool] != revision)
@@ -159,25 +159,25 @@ boost::asio::awaitable<void> MCPClients::updateStatus(MCPTool tool, std::int64_t
     notify(Field::statuses);
 }
 
-boost::asio::awaitable<MCPToolStatus> MCPClients::status(MCPTool tool)
+boost::asio::awaitable<MCPToolStatus> MCPClients::status(MCPClientTool tool)
 {
     switch (tool) {
-    case MCPTool::claudeCode: {
+    case MCPClientTool::claudeCode: {
         const auto claude = co_await executable(claudeName);
         if (!claude)
             co_return MCPToolStatus::notFound();
         co_return co_await fileStatus(tool, environment_.claudeCodeConfig);
     }
-    case MCPTool::codex: {
+    case MCPClientTool::codex: {
         const auto codex = co_await executable(codexName);
         if (!codex)
             co_return MCPToolStatus::notFound();
         const auto registration = co_await codexRegistration(*codex);
         if (!registration)
-            co_return MCPToolStatus::unreadable(MCPTools::readFailureText(tool, environment_.language()));
+            co_return MCPToolStatus::unreadable(MCPClientTools::readFailureText(tool, environment_.language()));
         co_return MCPToolStatus::registered(*registration);
     }
-    case MCPTool::claudeDesktop: {
+    case MCPClientTool::claudeDesktop: {
         const bool installed = co_await runBlocking(environment_.worker, environment_.claudeDesktopInstalled);
         if (!installed)
             co_return MCPToolStatus::notFound();
@@ -201,7 +201,7 @@ boost::asio::awaitable<std::optional<Registration>> MCPClients::codexRegistratio
     }
 }
 
-boost::asio::awaitable<MCPToolStatus> MCPClients::fileStatus(MCPTool tool, fs::path file)
+boost::asio::awaitable<MCPToolStatus> MCPClients::fileStatus(MCPClientTool tool, fs::path file)
 {
     auto read = [file, name = environment_.serverName, command = environment_.command]() -> std::optional<Registration> {
         try {
@@ -212,7 +212,7 @@ boost::asio::awaitable<MCPToolStatus> MCPClients::fileStatus(MCPTool tool, fs::p
     };
     const std::optional<Registration> registration = co_await runBlocking(environment_.worker, std::move(read));
     if (!registration)
-        co_return MCPToolStatus::unreadable(MCPTools::readFailureText(tool, environment_.language()));
+        co_return MCPToolStatus::unreadable(MCPClientTools::readFailureText(tool, environment_.language()));
     co_return MCPToolStatus::registered(*registration);
 }
 
@@ -254,7 +254,7 @@ boost::asio::awaitable<bool> MCPClients::succeeds(fs::path executable, std::vect
     co_return result && result->status == 0;
 }
 
-boost::asio::awaitable<void> MCPClients::connect(MCPTool tool)
+boost::asio::awaitable<void> MCPClients::connect(MCPClientTool tool)
 {
     if (actions_.contains(tool))
         co_return;
@@ -274,7 +274,7 @@ boost::asio::awaitable<void> MCPClients::connect(MCPTool tool)
     finishAction(tool);
 }
 
-boost::asio::awaitable<void> MCPClients::disconnect(MCPTool tool)
+boost::asio::awaitable<void> MCPClients::disconnect(MCPClientTool tool)
 {
     if (actions_.contains(tool))
         co_return;
@@ -289,12 +289,12 @@ boost::asio::awaitable<void> MCPClients::disconnect(MCPTool tool)
     finishAction(tool);
 }
 
-boost::asio::awaitable<bool> MCPClients::registerServer(MCPTool tool, bool replacing)
+boost::asio::awaitable<bool> MCPClients::registerServer(MCPClientTool tool, bool replacing)
 {
     const std::string& name = environment_.serverName;
     const std::string command = environment_.command.string();
     switch (tool) {
-    case MCPTool::claudeCode: {
+    case MCPClientTool::claudeCode: {
         const auto claude = co_await executable(claudeName);
         if (!claude)
             co_return false;
@@ -305,7 +305,7 @@ boost::asio::awaitable<bool> MCPClients::registerServer(MCPTool tool, bool repla
         std::vector<std::string> add { "mcp", "add", "--scope", "user", name, "--", command };
         co_return co_await succeeds(*claude, std::move(add));
     }
-    case MCPTool::codex: {
+    case MCPClientTool::codex: {
         const auto codex = co_await executable(codexName);
         if (!codex)
             co_return false;
@@ -317,7 +317,7 @@ boost::asio::awaitable<bool> MCPClients::registerServer(MCPTool tool, bool repla
         std::vector<std::string> add { "mcp", "add", name, "--", command };
         co_return co_await succeeds(*codex, std::move(add));
     }
-    case MCPTool::claudeDesktop: {
+    case MCPClientTool::claudeDesktop: {
         auto write = [file = environment_.claudeDesktopConfig, name, command, replacing] {
             try {
                 const MCPClientConfigFile config(file);
@@ -335,25 +335,25 @@ boost::asio::awaitable<bool> MCPClients::registerServer(MCPTool tool, bool repla
     co_return false;
 }
 
-boost::asio::awaitable<bool> MCPClients::unregisterServer(MCPTool tool)
+boost::asio::awaitable<bool> MCPClients::unregisterServer(MCPClientTool tool)
 {
     const std::string& name = environment_.serverName;
     switch (tool) {
-    case MCPTool::claudeCode: {
+    case MCPClientTool::claudeCode: {
         const auto claude = co_await executable(claudeName);
         if (!claude)
             co_return false;
         std::vector<std::string> remove { "mcp", "remove", "--scope", "user", name };
         co_return co_await succeeds(*claude, std::move(remove));
     }
-    case MCPTool::codex: {
+    case MCPClientTool::codex: {
         const auto codex = co_await executable(codexName);
         if (!codex)
             co_return false;
         std::vector<std::string> remove { "mcp", "remove", name };
         co_return co_await succeeds(*codex, std::move(remove));
     }
-    case MCPTool::claudeDesktop: {
+    case MCPClientTool::claudeDesktop: {
         auto remove = [file = environment_.claudeDesktopConfig, name] {
             try {
                 MCPClientConfigFile(file).removeServer(name);
@@ -368,7 +368,7 @@ boost::asio::awaitable<bool> MCPClients::unregisterServer(MCPTool tool)
     co_return false;
 }
 
-void MCPClients::beginAction(MCPTool tool, MCPToolAction action)
+void MCPClients::beginAction(MCPClientTool tool, MCPToolAction action)
 {
     actions_[tool] = action;
     notify(Field::actions);
@@ -379,19 +379,20 @@ void MCPClients::beginAction(MCPTool tool, MCPToolAction action)
         notify(Field::justConnected);
 }
 
-void MCPClients::finishAction(MCPTool tool)
+void MCPClients::finishAction(MCPClientTool tool)
 {
     nextRevision(tool);
     actions_.erase(tool);
     notify(Field::actions);
 }
 
-boost::asio::awaitable<void> MCPClients::reportFailure(MCPTool tool)
+boost::asio::awaitable<void> MCPClients::reportFailure(MCPClientTool tool)
 {
     statuses_[tool] = co_await status(tool);
     notify(Field::statuses);
     failures_[tool] = localizedString(
-        LocalizedStringResource("mcpChangeFailed", { std::string(MCPTools::title(tool)) }), environment_.language());
+        LocalizedStringResource("mcpChangeFailed", { std::string(MCPClientTools::title(tool)) }),
+        environment_.language());
     notify(Field::failures);
 }
 

@@ -25,20 +25,22 @@ namespace quorvel {
 struct AppIdentity;
 
 // The AI clients that can start this installation's MCP server, in the order every list of them
-// keeps.
-enum class MCPTool { claudeCode, codex, claudeDesktop };
+// keeps. (MCPTool names the server's own tools.)
+enum class MCPClientTool { claudeCode, codex, claudeDesktop };
 
-namespace MCPTools {
+namespace MCPClientTools {
 
-inline constexpr std::array<MCPTool, 3> all { MCPTool::claudeCode, MCPTool::codex, MCPTool::claudeDesktop };
+inline constexpr std::array<MCPClientTool, 3> all {
+    MCPClientTool::claudeCode, MCPClientTool::codex, MCPClientTool::claudeDesktop
+};
 
 // "Claude Code", "Codex", "Claude Desktop", in every language.
-std::string_view title(MCPTool tool);
+std::string_view title(MCPClientTool tool);
 // Why the client's registration could not be read, and what to do after connecting it.
-std::string readFailureText(MCPTool tool, AppLanguage::Resolved language);
-std::string restartNote(MCPTool tool, AppLanguage::Resolved language);
+std::string readFailureText(MCPClientTool tool, AppLanguage::Resolved language);
+std::string restartNote(MCPClientTool tool, AppLanguage::Resolved language);
 
-} // namespace MCPTools
+} // namespace MCPClientTools
 
 // What is known of one client: installed and its registration read, installed but its
 // configuration not understood (with the client's read-failure text), or not installed.
@@ -104,14 +106,16 @@ public:
     MCPClients(const MCPClients&) = delete;
     MCPClients& operator=(const MCPClients&) = delete;
 
+    // The entry's name and the server program this installation registers.
+    const std::string& serverName() const { return environment_.serverName; }
     const std::filesystem::path& command() const { return environment_.command; }
     // A client has no status until its first read has ended.
-    const std::map<MCPTool, MCPToolStatus>& statuses() const { return statuses_; }
-    const std::map<MCPTool, MCPToolAction>& actions() const { return actions_; }
+    const std::map<MCPClientTool, MCPToolStatus>& statuses() const { return statuses_; }
+    const std::map<MCPClientTool, MCPToolAction>& actions() const { return actions_; }
     // Clients connected since the last refresh.
-    const std::set<MCPTool>& justConnected() const { return justConnected_; }
+    const std::set<MCPClientTool>& justConnected() const { return justConnected_; }
     // The text of each client's last failed change.
-    const std::map<MCPTool, std::string>& failures() const { return failures_; }
+    const std::map<MCPClientTool, std::string>& failures() const { return failures_; }
 
     std::size_t addObserver(Observer observer);
     void removeObserver(std::size_t token);
@@ -121,36 +125,36 @@ public:
     boost::asio::awaitable<void> refresh();
     // Registers the server with the client, replacing another installation's entry when the last
     // status showed one; does nothing while the client has a change running.
-    boost::asio::awaitable<void> connect(MCPTool tool);
+    boost::asio::awaitable<void> connect(MCPClientTool tool);
     // Removes the entry of the server's name, wherever it points.
-    boost::asio::awaitable<void> disconnect(MCPTool tool);
+    boost::asio::awaitable<void> disconnect(MCPClientTool tool);
 
 private:
     explicit MCPClients(Environment environment);
 
-    std::int64_t nextRevision(MCPTool tool);
-    boost::asio::awaitable<void> updateStatus(MCPTool tool, std::int64_t revision);
-    boost::asio::awaitable<MCPToolStatus> status(MCPTool tool);
-    boost::asio::awaitable<MCPToolStatus> fileStatus(MCPTool tool, std::filesystem::path file);
+    std::int64_t nextRevision(MCPClientTool tool);
+    boost::asio::awaitable<void> updateStatus(MCPClientTool tool, std::int64_t revision);
+    boost::asio::awaitable<MCPToolStatus> status(MCPClientTool tool);
+    boost::asio::awaitable<MCPToolStatus> fileStatus(MCPClientTool tool, std::filesystem::path file);
     // Codex's registration from its list; none when the list could not be run or read.
     boost::asio::awaitable<std::optional<MCPClientConfig::Registration>> codexRegistration(std::filesystem::path codex);
     boost::asio::awaitable<std::optional<std::filesystem::path>> executable(std::string name);
     boost::asio::awaitable<std::optional<CommandRunner::Result>> runClient(
         std::filesystem::path executable, std::vector<std::string> arguments);
     boost::asio::awaitable<bool> succeeds(std::filesystem::path executable, std::vector<std::string> arguments);
-    boost::asio::awaitable<bool> registerServer(MCPTool tool, bool replacing);
-    boost::asio::awaitable<bool> unregisterServer(MCPTool tool);
-    void beginAction(MCPTool tool, MCPToolAction action);
-    void finishAction(MCPTool tool);
-    boost::asio::awaitable<void> reportFailure(MCPTool tool);
+    boost::asio::awaitable<bool> registerServer(MCPClientTool tool, bool replacing);
+    boost::asio::awaitable<bool> unregisterServer(MCPClientTool tool);
+    void beginAction(MCPClientTool tool, MCPToolAction action);
+    void finishAction(MCPClientTool tool);
+    boost::asio::awaitable<void> reportFailure(MCPClientTool tool);
     void notify(Field field);
 
     Environment environment_;
-    std::map<MCPTool, MCPToolStatus> statuses_;
-    std::map<MCPTool, MCPToolAction> actions_;
-    std::set<MCPTool> justConnected_;
-    std::map<MCPTool, std::string> failures_;
-    std::map<MCPTool, std::int64_t> revisions_;
+    std::map<MCPClientTool, MCPToolStatus> statuses_;
+    std::map<MCPClientTool, MCPToolAction> actions_;
+    std::set<MCPClientTool> justConnected_;
+    std::map<MCPClientTool, std::string> failures_;
+    std::map<MCPClientTool, std::int64_t> revisions_;
     std::map<std::string, std::filesystem::path> executables_;
     std::map<std::size_t, Observer> observers_;
     std::size_t lastObserver_ = 0;

@@ -104,6 +104,70 @@ std::string ShortcutKeys::displayText(std::uint32_t keyCode, GlobalShortcut::Mod
     return probe.chopped(1).toStdString() + layoutKeyName(keyCode);
 }
 
+namespace {
+
+constexpr std::uint32_t escapeKeysym = 0xff1b;
+
+// The X keysym of a Qt key of the table.
+std::optional<std::uint32_t> keysymOfQtKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Backspace:
+        return 0xff08;
+    case Qt::Key_Delete:
+        return 0xffff;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_End:
+        return 0xff57;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    default:
+        break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35)
+        return 0xffbe + static_cast<std::uint32_t>(qtKey - Qt::Key_F1);
+    // The printable keys of the main block are their Latin-1 character, letters in lower case.
+    if (qtKey >= Qt::Key_Space && qtKey <= Qt::Key_AsciiTilde) {
+        if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+            return static_cast<std::uint32_t>(qtKey - Qt::Key_A + 'a');
+        return static_cast<std::uint32_t>(qtKey);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> ShortcutKeys::keysym(std::uint32_t keyCode)
+{
+    const auto key = keys().find(keyCode);
+    return key == keys().end() ? std::nullopt : keysymOfQtKey(key->second.equivalent);
+}
+
+std::optional<std::uint32_t> ShortcutKeys::keyCode(std::uint32_t keysym)
+{
+    if (keysym == escapeKeysym)
+        return escapeKeyCode;
+    for (const auto& [code, key] : keys())
+        if (keysymOfQtKey(key.equivalent) == keysym)
+            return code;
+    return std::nullopt;
+}
+
 std::string ShortcutKeys::layoutKeyName(std::uint32_t keyCode)
 {
     return keyCode == escapeKeyCode ? "Esc" : "?";

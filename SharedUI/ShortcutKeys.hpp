@@ -31,6 +31,13 @@ bool isSupported(std::uint32_t keyCode);
 std::optional<QKeySequence> keyboardShortcut(std::uint32_t keyCode, GlobalShortcut::Modifiers modifiers);
 // The combination as the desktop names it ("Ctrl+Shift+A", "Meta+Alt+F5").
 std::string displayText(std::uint32_t keyCode, GlobalShortcut::Modifiers modifiers);
+// The X keysym of a key of the table, the key's unshifted symbol ("a" as 0x61, Return as 0xff0d);
+// none for a key outside it.
+std::optional<std::uint32_t> keysym(std::uint32_t keyCode);
+// The key of the table with this unshifted keysym (the table read backwards), 53 for Escape; none
+// for any other keysym (keypad, media keys, shifted symbols).
+std::optional<std::uint32_t> keyCode(std::uint32_t keysym);
+
 // The name of a key outside the table: "Esc" for escape, "?" for the others (their printed
 // character depends on a keyboard layout this table does not know).
 std::string layoutKeyName(std::uint32_t keyCode);

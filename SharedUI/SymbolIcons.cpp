@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 95> table { {
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "book.fill", "book.fill.svg" },
     { "books.vertical.fill", "books.vertical.fill.svg" },
     { "briefcase.fill", "briefcase.fill.svg" },
+    { "calendar", "calendar.svg" },
     { "calendar.day.timeline.left", "calendar.day.timeline.left.svg" },
     { "camera.fill", "camera.fill.svg" },
     { "cart.fill", "cart.fill.svg" },
@@ -43,6 +44,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "chevron.up", "chevron.up.svg" },
     { "chevron.up.chevron.down", "chevron.up.chevron.down.svg" },
     { "circle", "circle.svg" },
+    { "clock.fill", "clock.fill.svg" },
     { "cpu.fill", "cpu.fill.svg" },
     { "doc.on.doc", "doc.on.doc.svg" },
     { "doc.text.fill", "doc.text.fill.svg" },
@@ -72,6 +74,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "lightbulb.fill", "lightbulb.fill.svg" },
     { "line.3.horizontal", "line.3.horizontal.svg" },
     { "line.3.horizontal.decrease", "line.3.horizontal.decrease.svg" },
+    { "list.clipboard.fill", "list.clipboard.fill.svg" },
     { "magnifyingglass", "magnifyingglass.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
     { "minus.circle", "minus.circle.svg" },
@@ -79,12 +82,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "paintbrush.fill", "paintbrush.fill.svg" },
     { "pause.circle", "pause.circle.svg" },
     { "pencil", "pencil.svg" },
+    { "pencil.circle.fill", "pencil.circle.fill.svg" },
     { "person.2.fill", "person.2.fill.svg" },
     { "person.crop.circle", "person.crop.circle.svg" },
     { "person.fill", "person.fill.svg" },
     { "pin", "pin.svg" },
     { "pin.fill", "pin.fill.svg" },
     { "pin.slash", "pin.slash.svg" },
+    { "play.circle.fill", "play.circle.fill.svg" },
     { "play.fill", "play.fill.svg" },
     { "plus", "plus.svg" },
     { "plus.circle", "plus.circle.svg" },
@@ -95,6 +100,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 89> table { 
     { "sparkles", "sparkles.svg" },
     { "star.fill", "star.fill.svg" },
     { "stop.fill", "stop.fill.svg" },
+    { "sun.max.fill", "sun.max.fill.svg" },
     { "terminal", "terminal.svg" },
     { "terminal.fill", "terminal.fill.svg" },
     { "trash", "trash.svg" },

@@ -92,4 +92,71 @@ GlobalShortcut defaultShortcut(ShortcutAction action)
     return { 3, { shiftCommand } }; // ⇧⌘F
 }
 
+std::string_view title(ShortcutAction action)
+{
+    switch (action) {
+    case ShortcutAction::contextMonitor:
+        return "shortcutOpenClose";
+    case ShortcutAction::monitorNewContext:
+    case ShortcutAction::newContext:
+        return "newContextAction";
+    case ShortcutAction::monitorReturn:
+    case ShortcutAction::returnToContext:
+        return "commandReturn";
+    case ShortcutAction::monitorPin:
+    case ShortcutAction::pin:
+        return "shortcutPin";
+    case ShortcutAction::monitorClose:
+    case ShortcutAction::close:
+        return "shortcutClose";
+    case ShortcutAction::today:
+        return "commandGoToToday";
+    case ShortcutAction::previousDay:
+        return "dayNavigationPrevious";
+    case ShortcutAction::nextDay:
+        return "dayNavigationNext";
+    case ShortcutAction::timeline:
+        return "sectionTimeline";
+    case ShortcutAction::stats:
+        return "sectionStats";
+    case ShortcutAction::markProductive:
+        return "shortcutMarkProductive";
+    case ShortcutAction::markUnproductive:
+        return "shortcutMarkUnproductive";
+    case ShortcutAction::mergeSearch:
+        return "shortcutMergeSearch";
+    case ShortcutAction::rename:
+        return "contextRename";
+    case ShortcutAction::flag:
+        return "shortcutFlag";
+    case ShortcutAction::copyAll:
+        return "contextDetailCopyAll";
+    case ShortcutAction::delete_:
+        return "shortcutDelete";
+    case ShortcutAction::flowMode:
+        break;
+    }
+    return "shortcutFlowMode";
+}
+
+std::string_view fullTitle(ShortcutAction action)
+{
+    return action == ShortcutAction::contextMonitor ? "shortcutOpenCloseContextMonitor" : title(action);
+}
+
+std::string_view title(ShortcutSection section)
+{
+    switch (section) {
+    case ShortcutSection::monitor:
+        return "contextMonitorTitle";
+    case ShortcutSection::file:
+        return "shortcutSectionFile";
+    case ShortcutSection::view:
+        return "shortcutSectionView";
+    case ShortcutSection::context:
+        break;
+    }
+    return "shortcutSectionContext";
+}
+
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "ContextCore/Shortcuts/GlobalShortcut.hpp"
 #include "Foundation/RawValue.hpp"
@@ -68,5 +69,14 @@ constexpr auto rawValueTable(ShortcutAction)
 
 ShortcutSection section(ShortcutAction action);
 GlobalShortcut defaultShortcut(ShortcutAction action);
+
+// The string-table key of the action's row title on the shortcuts page. Some titles repeat: a
+// monitor-window action has the title of its main-window twin.
+std::string_view title(ShortcutAction action);
+// The key of the title that names the action outside its section: the context monitor's hot key
+// has a longer one, every other action its row title.
+std::string_view fullTitle(ShortcutAction action);
+// The key of the section's header.
+std::string_view title(ShortcutSection section);
 
 } // namespace quorvel

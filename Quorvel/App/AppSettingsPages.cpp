@@ -4,6 +4,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/MCPClients.hpp"
 #include "AppSupport/ModelServices.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
@@ -26,6 +27,8 @@
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
+#include "Quorvel/Settings/MCPSettingsPage.hpp"
+#include "Quorvel/Settings/MCPSettingsWidget.hpp"
 #include "Quorvel/Settings/MenuBarSettingsPage.hpp"
 #include "Quorvel/Settings/MenuBarSettingsWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
@@ -33,10 +36,14 @@
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
+#include "Quorvel/Settings/ShortcutKeyFilter.hpp"
+#include "Quorvel/Settings/ShortcutSettingsPage.hpp"
+#include "Quorvel/Settings/ShortcutSettingsWidget.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
+#include "SharedUI/ShortcutStore.hpp"
 
 namespace quorvel {
 
@@ -101,11 +108,21 @@ void registerAppSettingsPages(SettingsPages& pages)
         return std::make_unique<ModelSettingsWidget>(std::make_unique<ModelSettingsPage>(
             services.shared, services, [] { return AppChannel::resolvedLanguage(); }));
     });
+    pages.add(SettingsTab::shortcuts, [] {
+        return std::make_unique<ShortcutSettingsWidget>(std::make_unique<ShortcutSettingsPage>(ShortcutSettingsPage::Sources {
+            { UserDefaults::standard(), &ShortcutStore::shared(), ProcessRelay::shared(), ShortcutKeyFilter::forDisplay() },
+            NotificationCenter::shared(), [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
+            [] { return AppChannel::resolvedLanguage(); } }));
+    });
     pages.add(SettingsTab::rules, [] {
         const auto services = ModelServices::app();
         return std::make_unique<RuleSettingsWidget>(std::make_unique<RuleListModel>(RuleSources { RuleStore::shared(),
             services.shared, services, NotificationCenter::shared(), ProcessRelay::shared(),
             [] { return AppChannel::resolvedLanguage(); } }));
+    });
+    pages.add(SettingsTab::mcp, [] {
+        return std::make_unique<MCPSettingsWidget>(std::make_unique<MCPSettingsPage>(MCPSettingsPage::Sources {
+            MCPClients::shared(), true, MainExecutor::get(), [] { return AppChannel::resolvedLanguage(); } }));
     });
 }
 

@@ -1,12 +1,14 @@
 // The AI clients' registration of the MCP server against stand-ins of the "claude" and "codex"
 // tools (tests/support/mcp-clients) that keep their registrations in files of a private home,
-// and Claude Desktop's configuration file in a temporary folder.
+// and Claude Desktop's configuration file in a temporary folder; the staged server started from
+// that file by the official MCP client library.
 
 #include "AppSupport/MCPClients.hpp"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <future>
 
@@ -15,10 +17,10 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
-#include "Foundation/Runtime.hpp"
-#include "ModelCore/ExecutableLocator.hpp"
+#include "Foundation/Json.hpp"
+#include "tests/AppSupport/MCPStandInClients.hpp"
 #include "tests/support/Coroutines.hpp"
-#include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/NodeTool.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -27,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Registration = MCPClientConfig::Registration;
-using Tool = MCPTool;
+using Tool = MCPClientTool;
 
 std::string contents(const fs::path& file)
 {
@@ -43,28 +45,12 @@ void write(const fs::path& file, const std::string& text)
 
 class MCPClientsTest : public testing::Test {
 protected:
-    MCPClientsTest()
-    {
-        fs::create_directories(bin);
-        fs::create_directories(home);
-    }
-
-    // Puts a stand-in tool into the tools' folder.
-    void install(const std::string& tool)
-    {
-        fs::copy_file(test::sourcePath("tests/support/mcp-clients/" + tool), bin / tool);
-        fs::permissions(bin / tool, fs::perms::owner_all);
-    }
-
+    void install(const std::string& tool) { standIns.install(tool); }
     std::shared_ptr<MCPClients> make(double timeout = 20)
     {
-        const auto locator = std::make_shared<ExecutableLocator>(
-            ExecutableLocator::Places { { bin }, std::nullopt }, CommandRunner::shared());
-        return MCPClients::make({ "quorvel", command, home / ".claude.json", desktopConfig,
-            [this] { return desktopInstalled; }, [locator](std::string name) { return locator->locate(std::move(name)); },
-            CommandRunner::shared(), { { "HOME", home.string() } }, timeout, context.get_executor(),
-            Runtime::shared().workerExecutor(), [] { return AppLanguage::Resolved::english; } });
+        return standIns.make(context.get_executor(), AppLanguage::Resolved::english, timeout);
     }
+    std::vector<std::string> log(const std::string& tool) const { return standIns.log(tool); }
 
     void run(boost::asio::awaitable<void> work) { test::runUntilDone(context, std::move(work), std::chrono::seconds(60)); }
 
@@ -76,21 +62,13 @@ protected:
 
     static MCPToolStatus registered(Registration registration) { return MCPToolStatus::registered(registration); }
 
-    std::vector<std::string> log(const std::string& tool) const
-    {
-        std::vector<std::string> lines;
-        std::ifstream input(home / (tool + ".log"));
-        for (std::string line; std::getline(input, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-    test::TemporaryDirectory root;
-    fs::path bin = root / "bin";
-    fs::path home = root / "home";
-    fs::path desktopConfig = root / "config" / "Claude" / "claude_desktop_config.json";
-    fs::path command = root / "Quorvel" / "bin" / "quorvel-mcp";
-    bool desktopInstalled = true;
+    test::MCPStandInClients standIns;
+    const test::TemporaryDirectory& root = standIns.root;
+    const fs::path& bin = standIns.bin;
+    const fs::path& home = standIns.home;
+    const fs::path& desktopConfig = standIns.desktopConfig;
+    fs::path& command = standIns.command;
+    std::atomic<bool>& desktopInstalled = *standIns.desktopInstalled;
     boost::asio::io_context context;
 };
 
@@ -112,18 +90,18 @@ TEST_F(MCPClientsTest, ConnectAndDisconnectRoundTripForEveryClient)
     install("claude");
     install("codex");
     auto clients = make();
-    for (const Tool tool : MCPTools::all) {
-        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPTools::title(tool);
+    for (const Tool tool : MCPClientTools::all) {
+        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPClientTools::title(tool);
         run(clients->connect(tool));
         EXPECT_EQ(clients->statuses().at(tool), registered(Registration::thisApp));
         EXPECT_TRUE(clients->justConnected().contains(tool));
         EXPECT_TRUE(clients->failures().empty());
-        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::thisApp)) << MCPTools::title(tool);
+        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::thisApp)) << MCPClientTools::title(tool);
         EXPECT_TRUE(clients->justConnected().empty());
 
         run(clients->disconnect(tool));
         EXPECT_EQ(clients->statuses().at(tool), registered(Registration::absent));
-        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPTools::title(tool);
+        EXPECT_EQ(refreshed(*clients).at(tool), registered(Registration::absent)) << MCPClientTools::title(tool);
     }
     EXPECT_EQ(log("claude"), (std::vector<std::string> { "mcp add --scope user quorvel -- " + command.string(),
                                  "mcp remove --scope user quorvel" }));
@@ -205,14 +183,29 @@ TEST_F(MCPClientsTest, AReadStartedBeforeAConnectIsDroppedAndASecondConnectDoesN
     EXPECT_EQ(clients->statuses().at(Tool::codex), registered(Registration::thisApp));
 }
 
+// After a connect, Claude Desktop starts the command written into its file: the official MCP
+// client library (tests/js/mcp-client-check.mjs) starts that command and lists the server's tools.
+TEST_F(MCPClientsTest, TheCommandWrittenForClaudeDesktopServesTheOfficialClient)
+{
+    command = test::builtProgram("quorvel-mcp-program");
+    auto clients = make();
+    run(clients->connect(Tool::claudeDesktop));
+    ASSERT_EQ(clients->statuses().at(Tool::claudeDesktop), registered(Registration::thisApp));
+    const Json config = parseJson(contents(desktopConfig));
+    const auto written = config.at("mcpServers").at("quorvel").at("command").get<std::string>();
+    EXPECT_EQ(written, command.string());
+    const auto result = test::runNodeTool("mcp-client-check.mjs", { written });
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+}
+
 TEST_F(MCPClientsTest, AHangingToolReadsUnreadableAndADeletedOneNotFound)
 {
     install("codex");
     install("claude");
     auto clients = make(1);
     write(home / "codex.hang", "");
-    EXPECT_EQ(refreshed(*clients).at(Tool::codex), MCPToolStatus::unreadable(MCPTools::readFailureText(Tool::codex,
-                                                                                 AppLanguage::Resolved::english)));
+    EXPECT_EQ(refreshed(*clients).at(Tool::codex),
+        MCPToolStatus::unreadable(MCPClientTools::readFailureText(Tool::codex, AppLanguage::Resolved::english)));
     fs::remove(home / "codex.hang");
 
     fs::remove(bin / "claude");

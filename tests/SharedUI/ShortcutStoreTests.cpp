@@ -21,6 +21,28 @@ TEST(ShortcutKeysTest, TableHoldsEightyKeysWithoutEscape)
     EXPECT_FALSE(ShortcutKeys::isSupported(10)); // ISO section key
 }
 
+TEST(ShortcutKeysTest, KeysymsLeadToTheTableAndBack)
+{
+    struct Case {
+        std::uint32_t keysym;
+        std::optional<std::uint32_t> keyCode;
+    };
+    const Case cases[] = {
+        { 'a', 0 }, { '1', 18 }, { '`', 50 }, { 0xff08, 51 }, // BackSpace is Delete
+        { 0xffff, 117 }, // Delete is Forward Delete
+        { 0xff0d, 36 }, { 0xff51, 123 }, { 0xffbe, 122 }, { 0xffd1, 90 }, // F1, F20
+        { 0xff1b, 53 }, // Escape, outside the table
+        { 'A', std::nullopt }, { '!', std::nullopt }, { 0xffb0, std::nullopt }, // a shifted level, keypad 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        EXPECT_EQ(ShortcutKeys::keyCode(c.keysym), c.keyCode);
+        if (c.keyCode && ShortcutKeys::isSupported(*c.keyCode))
+            EXPECT_EQ(ShortcutKeys::keysym(*c.keyCode), c.keysym);
+    }
+    EXPECT_EQ(ShortcutKeys::keysym(53), std::nullopt);
+}
+
 TEST(ShortcutKeysTest, CombinationsGiveMenuShortcutsAndDisplayTexts)
 {
     struct Case {

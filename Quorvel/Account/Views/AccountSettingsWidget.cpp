@@ -97,6 +97,13 @@ void AccountSettingsWidget::build()
     accountRow->setContentsMargins(12, 8, 12, 8);
     accountRow->setSpacing(10);
     tile_ = new QLabel(content_);
+    // The tile looks the same in light and dark.
+    const double scale = devicePixelRatioF();
+    const SettingsIconTile tile(std::string(SettingsTabs::symbol(SettingsTab::account)),
+        QtTheme::color(SystemColors::color(SettingsTabs::tint(SettingsTab::account))), tileSide);
+    QPixmap picture = QPixmap::fromImage(tile.image(scale));
+    picture.setDevicePixelRatio(scale);
+    tile_->setPixmap(picture);
     accountRow->addWidget(tile_, 0, Qt::AlignVCenter);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
@@ -147,13 +154,6 @@ void AccountSettingsWidget::refresh()
     const bool visible = model_->isVisible();
     content_->setVisible(visible);
     content_->setEnabled(visible);
-
-    const double scale = devicePixelRatioF();
-    const SettingsIconTile tile(std::string(SettingsTabs::symbol(SettingsTab::account)),
-        QtTheme::color(SystemColors::color(SettingsTabs::tint(SettingsTab::account))), tileSide);
-    QPixmap picture = QPixmap::fromImage(tile.image(scale));
-    picture.setDevicePixelRatio(scale);
-    tile_->setPixmap(picture);
 
     title_->setText(QString::fromStdString(text("settingsTabAccount")));
     detail_->setText(model_->email().value_or(text("accountSettingsSignedOut")));

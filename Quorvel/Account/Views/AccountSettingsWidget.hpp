@@ -3,22 +3,22 @@
 #include <memory>
 #include <optional>
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/Account/AccountSettingsModel.hpp"
 #include "Quorvel/Account/SignIn/LoginSheet.hpp"
+#include "SharedUI/DialogSheetWidget.hpp"
 
 class QAbstractButton;
-class QDialog;
 class QLabel;
 class QPushButton;
 
 namespace quorvel {
 
 class DialogButtonWidget;
-class DialogSheetWidget;
 class OneLineLabel;
 
 // The account tab of the settings window: the account row (the tab's tile, the e-mail or "not

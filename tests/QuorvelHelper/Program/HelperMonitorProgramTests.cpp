@@ -1,0 +1,162 @@
+// The context monitor of the real helper on an X display with a window manager and a session bus
+// of the test's own: opened by the app (the relay probe), closed with the window manager's key,
+// and toggled by its hot key, which gives way to another client and to the app's recorder.
+
+#include <signal.h>
+
+#include <boost/asio/io_context.hpp>
+
+#include "Platform/X11HotKey.hpp"
+#include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
+#include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/WaitUntil.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The monitor's default combination: the app's ⌃⌥⌘F.
+constexpr HotKeyCombination monitorKeys { .keysym = 'f', .control = true, .alt = true, .super = true };
+
+class HelperMonitorProgramTest : public test::HelperProgramTest {
+protected:
+    HelperMonitorProgramTest()
+    {
+        analytics.setHandler([](const test::LoopbackHttpServer::Request&) {
+            return test::LoopbackHttpServer::Response::json(200, "{}");
+        });
+        // The texts and symbols of the staged bundle.
+        std::filesystem::create_directory_symlink(test::stagedBundle() / "share", app / "share");
+        installation.addInfo({ { "QuorvelPostHogKey", "phc_test" }, { "QuorvelPostHogHost", analytics.url() } });
+        display = desktop.display();
+        sessionBus = bus.address();
+        helperSettings->set("onboardingState", SettingsValue("completed"));
+    }
+
+    // The app is running and the helper has reported to it.
+    void startBoth()
+    {
+        mainApp = startMainApp();
+        mainApp->writeLine("handle helperStateChanged");
+        first = startHelper();
+        const auto state = mainApp->readLine(120s);
+        ASSERT_TRUE(state && state->starts_with("command helperStateChanged")) << state.value_or("(nothing)");
+    }
+
+    // The ids of the windows whose title starts with this text (the platform may add the
+    // program's name).
+    std::vector<std::string> windowsTitled(const std::string& title) const
+    {
+        test::Subprocess search({ { "/usr/bin/xdotool", "search", "--name", "^" + title }, desktop.environment(),
+            false, true });
+        std::vector<std::string> ids;
+        for (auto line = search.readLine(); line; line = search.readLine())
+            ids.push_back(*line);
+        search.wait();
+        return ids;
+    }
+    std::vector<std::string> monitors() const { return windowsTitled("Context Monitor"); }
+    // The window the window manager shows as active, and the one with the keyboard focus.
+    std::string activeWindow() const { return xdotoolLine("getactivewindow"); }
+    std::string focusedWindow() const { return xdotoolLine("getwindowfocus"); }
+    // Waits until the window is active and has the keyboard focus.
+    bool hasTheKeyboard(const std::string& window) const
+    {
+        return test::waitUntil([&] { return activeWindow() == window && focusedWindow() == window; }, 30s);
+    }
+    std::string xdotoolLine(const std::string& command) const
+    {
+        auto text = desktop.xdotool({ command });
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+    // Whether the helper holds the monitor's keys: another client cannot take them.
+    bool helperHoldsTheKeys()
+    {
+        X11HotKey probe(desktop.display(), context.get_executor(), [] {});
+        if (!probe.grab(monitorKeys))
+            return true;
+        probe.release();
+        return false;
+    }
+    std::optional<bool> registrationFailed() const
+    {
+        return std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper")
+            ->boolean("helperHotKeyRegistrationFailed");
+    }
+
+    test::XvfbDesktop desktop;
+    test::PrivateBus bus;
+    test::LoopbackHttpServer analytics;
+    boost::asio::io_context context;
+};
+
+TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBackToTheXterm)
+{
+    const auto notes = desktop.openXterm("Notes", "notes", 100, 100);
+    startBoth();
+
+    mainApp->writeLine("post showContextMonitor");
+    mainApp->writeLine("post showContextMonitor");
+    ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s));
+    const std::string monitor = monitors().front();
+    // The window manager's close key goes to the window with the keyboard.
+    ASSERT_TRUE(hasTheKeyboard(monitor));
+    desktop.xdotool({ "key", "alt+F4" });
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == std::to_string(notes.id); }, 30s));
+    EXPECT_TRUE(test::waitUntil([&] { return monitors().empty(); }, 30s));
+
+    // The helper sends what it counted as it quits: one opening.
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->wait(60s), 0);
+    int openings = 0;
+    for (const auto& request : analytics.requests()) {
+        for (auto at = request.body.find("\"context_monitor_opened\""); at != std::string::npos;
+             at = request.body.find("\"context_monitor_opened\"", at + 1))
+            ++openings;
+    }
+    EXPECT_EQ(openings, 1);
+}
+
+TEST_F(HelperMonitorProgramTest, TheHotKeyGivesWayToAnotherClientAndToTheAppWhileItRecordsAShortcut)
+{
+    // Another client holds the keys when the helper starts.
+    auto holder = std::make_unique<X11HotKey>(desktop.display(), context.get_executor(), [] {});
+    ASSERT_TRUE(holder->grab(monitorKeys));
+    startBoth();
+    ASSERT_TRUE(test::waitUntil([&] { return registrationFailed() == true; }, 60s));
+
+    // Once the keys are free, the helper takes them at its next registration.
+    holder.reset();
+    mainApp->writeLine("post suspendHotKey");
+    mainApp->writeLine("post resumeHotKey");
+    ASSERT_TRUE(test::waitUntil([&] { return registrationFailed() == false; }, 60s));
+    EXPECT_TRUE(helperHoldsTheKeys());
+
+    // A press opens the monitor; the next one, while it has the keyboard, closes it.
+    desktop.xdotool({ "key", "ctrl+alt+super+f" });
+    ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s));
+    ASSERT_TRUE(hasTheKeyboard(monitors().front()));
+    desktop.xdotool({ "key", "ctrl+alt+super+f" });
+    EXPECT_TRUE(test::waitUntil([&] { return monitors().empty(); }, 60s));
+
+    // While the app records a shortcut the keys are free; afterwards the helper has them again.
+    // (Once it resumes, the test presses the keys rather than trying to grab them, which could
+    // take them from under the helper's own grab.)
+    mainApp->writeLine("post suspendHotKey");
+    EXPECT_TRUE(test::waitUntil([&] { return !helperHoldsTheKeys(); }, 60s));
+    mainApp->writeLine("post resumeHotKey");
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "ctrl+alt+super+f" });
+            return test::waitUntil([&] { return monitors().size() == 1; }, 10s);
+        },
+        60s));
+}
+
+} // namespace
+} // namespace quorvel
