@@ -94,18 +94,28 @@ void FlowBar::toggle()
 
 std::vector<FlowBar::MenuEntry> FlowBar::menu() const
 {
-    std::vector<MenuEntry> entries;
-    for (const auto item : FlowBarDisplay::items) {
-        entries.push_back({ item, FlowBarDisplay::title(item, sources_.language()), FlowBarDisplay::isShown(item, content_.display),
-            FlowBarDisplay::canSwitch(item, content_.display) });
-    }
-    return entries;
+    return menu(content_.display, sources_.language());
 }
 
 void FlowBar::choose(FlowBarDisplay::Item item)
 {
     if (sources_.display)
-        sources_.display->set(item, !FlowBarDisplay::isShown(item, content_.display));
+        choose(*sources_.display, item, content_.display);
+}
+
+std::vector<FlowBar::MenuEntry> FlowBar::menu(const FlowBarDisplayValues& values, AppLanguage::Resolved language)
+{
+    std::vector<MenuEntry> entries;
+    for (const auto item : FlowBarDisplay::items) {
+        entries.push_back({ item, FlowBarDisplay::title(item, language), FlowBarDisplay::isShown(item, values),
+            FlowBarDisplay::canSwitch(item, values) });
+    }
+    return entries;
+}
+
+void FlowBar::choose(FlowBarDisplay& display, FlowBarDisplay::Item item, const FlowBarDisplayValues& values)
+{
+    display.set(item, !FlowBarDisplay::isShown(item, values));
 }
 
 bool FlowBar::hitsButton(Point point, const TextMeasure& measure) const

@@ -67,6 +67,9 @@ public:
     // The context menu of display items, and choosing one of them.
     std::vector<MenuEntry> menu() const;
     void choose(FlowBarDisplay::Item item);
+    // The display menu of any flow bar showing these values; choosing an entry flips its item.
+    static std::vector<MenuEntry> menu(const FlowBarDisplayValues& values, AppLanguage::Resolved language);
+    static void choose(FlowBarDisplay& display, FlowBarDisplay::Item item, const FlowBarDisplayValues& values);
     // A right press, or a left press with Control held, opens the menu anywhere on the bar.
     static bool opensMenu(bool rightButton, bool controlHeld) { return rightButton || controlHeld; }
     // Whether a left press at `point` hits the flow button.

@@ -131,7 +131,8 @@ void FlowBarWidget::mousePressEvent(QMouseEvent* event)
     const bool right = event->button() == Qt::RightButton;
     const bool control = event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier);
     if (FlowBar::opensMenu(right, control)) {
-        openMenu(event->globalPosition().toPoint());
+        runDisplayMenu(this, event->globalPosition().toPoint(), model_.menu(),
+            [this](FlowBarDisplay::Item item) { model_.choose(item); });
         return;
     }
     const QPointF position = event->position();
@@ -139,16 +140,17 @@ void FlowBarWidget::mousePressEvent(QMouseEvent* event)
         model_.toggle();
 }
 
-void FlowBarWidget::openMenu(const QPoint& globalPosition)
+void FlowBarWidget::runDisplayMenu(QWidget* owner, const QPoint& globalPosition,
+    const std::vector<FlowBar::MenuEntry>& entries, const std::function<void(FlowBarDisplay::Item)>& choose)
 {
-    QMenu menu(this);
-    for (const auto& entry : model_.menu()) {
+    QMenu menu(owner);
+    for (const auto& entry : entries) {
         QAction* action = menu.addAction(QString::fromStdString(entry.title));
         action->setCheckable(true);
         action->setChecked(entry.isChecked);
         action->setEnabled(entry.isEnabled);
         const auto item = entry.item;
-        connect(action, &QAction::triggered, this, [this, item] { model_.choose(item); });
+        connect(action, &QAction::triggered, owner, [choose, item] { choose(item); });
     }
     menu.exec(globalPosition);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QTimer>
 #include <QWidget>
 
 #include "SharedUI/ChangeCallbacks.hpp"
+#include "SharedUI/FlowBar.hpp"
 #include "SharedUI/FlowBarContent.hpp"
 
 namespace quorvel {
-
-class FlowBar;
 
 // Draws a FlowBar as a translucent capsule and forwards presses: the flow button toggles, a right
 // or control press anywhere opens the display menu. It ticks at the start of every minute.
@@ -23,6 +25,9 @@ public:
     // and the figures or status line.
     static void paintPieces(QPainter& painter, const FlowBarContent& content, const FlowBarContent::Layout& layout,
         const FlowBarCount& badge, double symbolSize, TextStyle countStyle);
+    // Runs the display menu of a flow bar at the global position until it closes.
+    static void runDisplayMenu(QWidget* owner, const QPoint& globalPosition, const std::vector<FlowBar::MenuEntry>& entries,
+        const std::function<void(FlowBarDisplay::Item)>& choose);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,7 +38,6 @@ protected:
 private:
     void modelChanged();
     void scheduleMinuteTick();
-    void openMenu(const QPoint& globalPosition);
 
     FlowBar& model_;
     ChangeCallbacks::Id subscription_;

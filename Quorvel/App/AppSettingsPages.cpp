@@ -16,6 +16,8 @@
 #include "Foundation/Runtime.hpp"
 #include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Account/AccountStore.hpp"
+#include "Quorvel/Account/SignIn/LoginSheet.hpp"
 #include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
@@ -39,6 +41,8 @@
 #include "Quorvel/Settings/ShortcutKeyFilter.hpp"
 #include "Quorvel/Settings/ShortcutSettingsPage.hpp"
 #include "Quorvel/Settings/ShortcutSettingsWidget.hpp"
+#include "Quorvel/Settings/SyncSettingsPage.hpp"
+#include "Quorvel/Settings/SyncSettingsWidget.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
@@ -113,6 +117,12 @@ void registerAppSettingsPages(SettingsPages& pages)
             { UserDefaults::standard(), &ShortcutStore::shared(), ProcessRelay::shared(), ShortcutKeyFilter::forDisplay() },
             NotificationCenter::shared(), [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
             [] { return AppChannel::resolvedLanguage(); } }));
+    });
+    pages.add(SettingsTab::sync, [] {
+        auto page = std::make_unique<SyncSettingsPage>(SyncSettingsPage::Sources { AccountStore::shared(),
+            [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
+            [] { return AppChannel::resolvedLanguage(); }, MainExecutor::get() });
+        return std::make_unique<SyncSettingsWidget>(std::move(page), LoginSheet::Environment::app());
     });
     pages.add(SettingsTab::rules, [] {
         const auto services = ModelServices::app();

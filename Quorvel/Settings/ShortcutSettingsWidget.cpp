@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QFrame>
-#include <QPainter>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,37 +11,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/ShortcutSettingsPage.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/GroupBoxWidget.hpp"
 
 namespace quorvel {
 
 namespace {
 
     constexpr int buttonWidth = 120; // the least width of a recorder's button
-
-    QLabel* plainLabel(const std::string& text, TextStyle style)
-    {
-        auto* label = new QLabel; // owned by the layout it is added to
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(QtFonts::font(style));
-        label->setText(QString::fromStdString(text));
-        return label;
-    }
-
-    // The rounded box that holds one section's rows, in the appearance in effect when it paints.
-    class GroupBox final : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QtTheme::color(ColorToken::surface));
-            painter.drawRoundedRect(QRectF(rect()), 8, 8);
-        }
-    };
 
 } // namespace
 
@@ -63,19 +40,18 @@ ShortcutSettingsWidget::ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsP
     page->setSpacing(6);
 
     for (const auto& section : model_->sections()) {
-        auto* header = plainLabel(section.header, TextStyle::subheadline);
-        header->setForegroundRole(QPalette::PlaceholderText);
+        auto* header = SettingsForm::label(section.header, TextStyle::subheadline, true);
         header->setContentsMargins(8, 10, 0, 0);
         page->addWidget(header);
-        auto* box = new GroupBox; // owned by the page's layout
+        auto* box = new GroupBoxWidget; // owned by the page's layout
         auto* rows = new QVBoxLayout(box);
         rows->setContentsMargins(12, 6, 12, 6);
         rows->setSpacing(4);
         for (const auto& row : section.rows) {
             auto* line = new QHBoxLayout;
-            line->addWidget(plainLabel(row.title, TextStyle::body), 1);
-            auto* notice = plainLabel("", TextStyle::subheadline);
-            notice->setForegroundRole(QPalette::PlaceholderText);
+            line->addWidget(SettingsForm::label(row.title, TextStyle::body), 1);
+            auto* notice = SettingsForm::label("", TextStyle::subheadline, true);
+            notice->setWordWrap(false);
             line->addWidget(notice);
             auto* button = new QPushButton;
             button->setFocusPolicy(Qt::NoFocus);

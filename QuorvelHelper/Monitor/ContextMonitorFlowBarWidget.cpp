@@ -84,7 +84,18 @@ void ContextMonitorFlowBarWidget::paintEvent(QPaintEvent*)
 
 void ContextMonitorFlowBarWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || event->modifiers().testFlag(Qt::ControlModifier))
+    const bool right = event->button() == Qt::RightButton;
+    const bool control = event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier);
+    if (FlowBar::opensMenu(right, control)) {
+        if (sources_.display) {
+            FlowBarWidget::runDisplayMenu(this, event->globalPosition().toPoint(),
+                FlowBar::menu(content_.display, sources_.language()), [this](FlowBarDisplay::Item item) {
+                    FlowBar::choose(*sources_.display, item, content_.display);
+                });
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
         return;
     const Rect button = layout().button;
     const QPointF at = event->position();

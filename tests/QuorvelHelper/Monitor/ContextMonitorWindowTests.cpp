@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include "AppSupport/CoalescedWork.hpp"
@@ -25,6 +27,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorCornerLineWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorFlowBarWidget.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
+#include "SharedUI/FlowBarDisplay.hpp"
 #include "SharedUI/FlowModeState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
@@ -378,6 +381,41 @@ TEST_F(ContextMonitorWindowTest, TheFlowBarStandsInTheToolbarWhileRecordingIsOn)
         return !bar->isVisible();
     }));
     window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheFlowBarsMenuSwitchesTheFiguresOfEveryFlowBar)
+{
+    FlowBarDisplay display(settings, center);
+    ContextMonitorFlowBarWidget bar({ flow.get(), nullptr, &display, watcher, settings,
+        [] { return AppCalendar("en_US", "UTC"); }, [this] { return language; }, [this] { return now; } });
+    bar.resize(bar.sizeHint());
+    // A right press anywhere on the bar opens the menu; the test reads it and picks "time".
+    const auto openAndChoose = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        std::vector<std::pair<std::string, bool>> entries;
+        QTimer::singleShot(0, [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const auto actions = menu->actions();
+            for (const QAction* action : actions)
+                entries.emplace_back(action->text().toStdString(), action->isChecked());
+            menu->close();
+            actions.at(1)->trigger();
+        });
+        const QPointF at(bar.width() - 2, bar.height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar.mapToGlobal(at), button, button, modifiers);
+        QApplication::sendEvent(&bar, &press);
+        return entries;
+    };
+    const auto entries = openAndChoose(Qt::RightButton, Qt::NoModifier);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[1].second);
+    EXPECT_FALSE(display.values().showsTime);
+    EXPECT_FALSE(bar.content().display.showsTime) << "the bar follows at once";
+    // A left press with Control opens it too, and nothing else: flow mode stays as it was.
+    const bool wasOn = bar.content().isOn;
+    EXPECT_FALSE(openAndChoose(Qt::LeftButton, Qt::ControlModifier).at(1).second);
+    EXPECT_TRUE(display.values().showsTime);
+    EXPECT_EQ(bar.content().isOn, wasOn);
 }
 
 TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
