@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,6 +62,13 @@ public:
         descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read, std::move(handler));
     }
 
+    // Whether the timer has expired (reading its count, which disarms readiness).
+    bool expired() noexcept
+    {
+        std::uint64_t expirations = 0;
+        return ::read(descriptor_.native_handle(), &expirations, sizeof expirations) == sizeof expirations;
+    }
+
     void close() noexcept
     {
         boost::system::error_code ignored;
@@ -70,6 +78,30 @@ public:
 private:
     boost::asio::posix::stream_descriptor descriptor_;
 };
+
+// A timer waiting for its deadline. The io context runs on several threads and a timer may be
+// cancelled from any of them, so the reactor can hand the readiness of a descriptor that was just
+// closed to the next one made in its place: a wakeup counts only when this timer has expired.
+struct PendingTimer {
+    std::shared_ptr<TimerDescriptor> descriptor;
+    std::shared_ptr<BootTimerControl> control;
+    Executor executor;
+    MoveOnlyFunction<void()> action;
+};
+
+void awaitExpiry(std::shared_ptr<PendingTimer> pending)
+{
+    TimerDescriptor& descriptor = *pending->descriptor;
+    descriptor.wait([pending = std::move(pending)](const boost::system::error_code& error) mutable {
+        if (error)
+            return; // cancelled: the descriptor was closed
+        if (!pending->descriptor->expired()) {
+            awaitExpiry(std::move(pending));
+            return;
+        }
+        pending->control->fire(pending->executor, std::move(pending->action));
+    });
+}
 
 } // namespace
 
@@ -95,11 +127,7 @@ BootTimer SystemClock::scheduleAt(double bootDeadline, Executor executor, MoveOn
         if (auto descriptor = weak.lock())
             descriptor->close();
     });
-    descriptor->wait([descriptor, control, executor = std::move(executor),
-                      action = std::move(action)](const boost::system::error_code& error) mutable {
-        if (!error)
-            control->fire(executor, std::move(action));
-    });
+    awaitExpiry(std::make_shared<PendingTimer>(PendingTimer { descriptor, control, std::move(executor), std::move(action) }));
     return BootTimer(control);
 }
 

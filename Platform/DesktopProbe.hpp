@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Foundation/Rect.hpp"
+#include "Platform/ScreenRecordingAccess.hpp"
 
 namespace quorvel {
 
@@ -31,14 +32,6 @@ struct DesktopWindow {
     bool isInDock = false; // a normal window, not skipped by the task bar, whose app is not hidden
 
     bool operator==(const DesktopWindow&) const = default;
-};
-
-// Whether the screen may be recorded here, and why not.
-struct ScreenRecordingAccess {
-    bool granted = false;
-    std::string reason; // why it is not granted; empty when it is
-
-    bool operator==(const ScreenRecordingAccess&) const = default;
 };
 
 // What the recorder and the desk-return tracker ask the desktop at every capture: the front window,

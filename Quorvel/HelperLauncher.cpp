@@ -173,6 +173,21 @@ void HelperLauncher::stopWatchdog()
     environment_.center->post(watchdogDidChangeNotification);
 }
 
+bool HelperLauncher::isHelperRunning() const
+{
+    return !runningHelpers().here.empty();
+}
+
+void HelperLauncher::launchNow()
+{
+    if (isStopped_) {
+        restart();
+        return;
+    }
+    nextLaunchIsPlanned = true;
+    ensureRunning();
+}
+
 void HelperLauncher::restart()
 {
     if (!isStopped_)

@@ -88,6 +88,11 @@ public:
     // left running. Leaves expectsTermination alone.
     boost::asio::awaitable<bool> quitHelper();
 
+    // This installation's helper runs.
+    bool isHelperRunning() const;
+    // Starts the helper now unless it runs, also after the watchdog gave up.
+    void launchNow();
+
     // The watchdog gave up on a helper that kept dying; restart() brings it back with a planned
     // launch.
     bool isStopped() const { return isStopped_; }

@@ -12,7 +12,8 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 95> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 97> table { {
+    { "accessibility", "accessibility.svg" },
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
     { "arrow.branch", "arrow.branch.svg" },
@@ -96,6 +97,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 95> table { 
     { "point.3.filled.connected.trianglepath.dotted", "point.3.filled.connected.trianglepath.dotted.svg" },
     { "puzzlepiece.extension.fill", "puzzlepiece.extension.fill.svg" },
     { "record.circle", "record.circle.svg" },
+    { "rectangle.dashed.badge.record", "rectangle.dashed.badge.record.svg" },
     { "server.rack", "server.rack.svg" },
     { "sparkles", "sparkles.svg" },
     { "star.fill", "star.fill.svg" },

@@ -9,6 +9,8 @@
 
 #include "AccountCore/AppleAuthorization.hpp"
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/ModelServices.hpp"
 #include "AppSupport/ModelConnectionsEnvironment.hpp"
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
@@ -24,6 +26,8 @@
 #include "Platform/SystemAwayEvents.hpp"
 #include "Platform/UrlSchemeHandler.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Platform/WebBrowser.hpp"
+#include "Platform/X11WindowActivator.hpp"
 #include "Quorvel/Account/AccountStore.hpp"
 #include "Quorvel/App/AppSettingsPages.hpp"
 #include "Quorvel/App/MainWindow.hpp"
@@ -40,6 +44,11 @@
 #include "Quorvel/Notes/ContextNoteStore.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "Quorvel/OpenContextTracker.hpp"
+#include "Quorvel/Onboarding/OnboardingState.hpp"
+#include "Quorvel/Onboarding/OnboardingWindow.hpp"
+#include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
+#include "Quorvel/Permissions/PermissionGate.hpp"
+#include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "Quorvel/Views/CalendarAccessDialog.hpp"
 #include "Quorvel/Views/UpdateWindow.hpp"
@@ -91,6 +100,15 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     const auto center = NotificationCenter::shared();
     const auto executor = MainExecutor::get();
 
+    onboardingState_ = std::make_shared<OnboardingState>(OnboardingState::Environment {
+        UserDefaults::standard(),
+        [] { return appScreenRecordingAccess().granted; },
+        [] { seedBlockedApps(); },
+        [] { HelperLauncher::shared()->autoRegisterLoginItem(); },
+        [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
+    });
+    const bool showsOnboarding = onboardingState_->needsOnboarding();
+
     textFocusReleaser_ = std::make_unique<TextFocusReleaser>(center);
     textFocusReleaser_->start();
 
@@ -137,25 +155,73 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     const auto launcher = HelperLauncher::shared();
     launcher->start();
     launcher->autoRegisterLoginItem();
+    PermissionGate::shared().start();
     startUpdates();
 
     // The settings window is made, hidden, a second after launch, so that its first opening is
     // immediate.
     registerAppSettingsPages(SettingsPages::shared());
+    PermissionGuide::setSettingsOpener([this] { showSettings(); });
     QTimer::singleShot(std::chrono::seconds(1), activationObserver_.get(), [this] {
-        boost::asio::co_spawn(
-            MainExecutor::get(),
-            [this]() -> boost::asio::awaitable<void> {
-                co_await SettingsWindow::prewarmTiles(AppChannel::serverURL().has_value());
-                settingsWindow();
-            },
-            boost::asio::detached);
+        if (isTerminating_)
+            return;
+        // Awaited by the termination: its drawing on a worker thread must end before the
+        // application object goes.
+        settingsWarmUp_ = Task<void>::spawn(MainExecutor::get(), [this](CancellationToken) -> boost::asio::awaitable<void> {
+            co_await SettingsWindow::prewarmTiles(AppChannel::serverURL().has_value());
+            settingsWindow();
+        });
     });
 
     if (const auto contextID = LaunchArguments::showContext(arguments))
         selection_.select(*contextID);
     selection_.openWindow = [this] { openMainWindow(); };
-    openMainWindow();
+    if (showsOnboarding)
+        openOnboardingWindow();
+    else
+        openMainWindow();
+}
+
+void AppDelegate::openOnboardingWindow()
+{
+    const auto standard = UserDefaults::standard();
+    const auto calendar = calendarEvents();
+    const auto language = [] { return AppChannel::resolvedLanguage(); };
+    onboardingWindow_ = std::make_unique<OnboardingWindow>(OnboardingWindow::Environment {
+        onboardingState_,
+        [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
+        [this] { openMainWindow(); },
+        [this] { beginTermination(); },
+        ModelServices::app(),
+        WebBrowser::shared(),
+        {
+            [calendar, standard] {
+                calendar->refreshStatus();
+                return OnboardingPermissionStatus::read(
+                    { standard, [] { return appScreenRecordingAccess().granted; } }, calendar->status());
+            },
+            [](SystemPermission permission) {
+                UsageReporter::shared()->trackClick(UsageEvent::Control::onboardingOpenSystemSettings);
+                PermissionGuide::shared().open(permission, false);
+            },
+            [calendar] { calendar->requestAccess(); },
+            [this] {
+                // An activation request as a pager makes it, which window managers grant.
+                if (onboardingWindow_ && onboardingWindow_->isVisible()) {
+                    static X11WindowActivator activator;
+                    onboardingWindow_->raise();
+                    activator.activate(static_cast<std::int32_t>(QCoreApplication::applicationPid()),
+                        onboardingWindow_->windowTitle().toStdString());
+                }
+            },
+            language,
+            Runtime::shared().clock(),
+            MainExecutor::get(),
+        },
+    });
+    onboardingWindow_->show();
+    onboardingWindow_->raise();
+    onboardingWindow_->activateWindow();
 }
 
 void AppDelegate::startUpdates()
@@ -203,6 +269,7 @@ void AppDelegate::appActivationChanged(bool active)
         return;
     }
     OpenContextTracker::shared()->refresh();
+    PermissionGate::shared().refresh();
     flowModeState_->refresh();
     awayTracker_->appActivated();
 }
@@ -269,15 +336,6 @@ MainWindow::Content AppDelegate::mainWindowContent()
     const auto executor = MainExecutor::get();
     const auto standard = UserDefaults::standard();
     const std::function<AppCalendar()> calendar = [] { return AppChannel::calendar(); };
-    if (!calendarEvents_) {
-        calendarEvents_ = CalendarEvents::make({ standard,
-            [calendar](const CalendarConsent& consent) -> std::unique_ptr<CalendarSource> {
-                return std::make_unique<IcsCalendarSource>(
-                    std::vector<std::filesystem::path>(consent.paths.begin(), consent.paths.end()), consent.addresses,
-                    calendar);
-            },
-            [] { return askCalendarAccess(AppChannel::resolvedLanguage(), nullptr); }, calendar, executor });
-    }
     DayModelEnvironment day { ContextStoreDayReader::source(&AppChannel::store), calendar, Runtime::shared().clock(),
         center, executor, [](const std::map<std::int64_t, HostRecord>& hosts) {
             SiteIconFetcher::shared()->fetchIcons(hosts);
@@ -339,7 +397,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
                  [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
                  [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
-              calendarEvents_ },
+              calendarEvents() },
             [] { return AppChannel::resolvedLanguage(); }, trackClick,
             { flow, todayTotals_.get(), flowBarDisplay_.get(), standard, Runtime::shared().clock(), calendar,
                 [] { return AppChannel::resolvedLanguage(); },
@@ -350,7 +408,22 @@ MainWindow::Content AppDelegate::mainWindowContent()
             [updater = updater_] { updater->checkForUpdates(); }, [this] { showSettings(); },
             [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); }, inspector, {},
             &ShortcutStore::shared() },
-        [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared() };
+        [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared(), &PermissionGate::shared() };
+}
+
+const std::shared_ptr<CalendarEvents>& AppDelegate::calendarEvents()
+{
+    if (!calendarEvents_) {
+        const std::function<AppCalendar()> calendar = [] { return AppChannel::calendar(); };
+        calendarEvents_ = CalendarEvents::make({ UserDefaults::standard(),
+            [calendar](const CalendarConsent& consent) -> std::unique_ptr<CalendarSource> {
+                return std::make_unique<IcsCalendarSource>(
+                    std::vector<std::filesystem::path>(consent.paths.begin(), consent.paths.end()), consent.addresses,
+                    calendar);
+            },
+            [] { return askCalendarAccess(AppChannel::resolvedLanguage(), nullptr); }, calendar, MainExecutor::get() });
+    }
+    return calendarEvents_;
 }
 
 void AppDelegate::openMainWindow()
@@ -396,7 +469,14 @@ void AppDelegate::beginTermination()
     HelperLauncher::shared()->expectsTermination = true;
     boost::asio::co_spawn(
         MainExecutor::get(),
-        []() -> boost::asio::awaitable<void> {
+        [warmUp = settingsWarmUp_]() -> boost::asio::awaitable<void> {
+            if (warmUp) {
+                try {
+                    co_await warmUp->result();
+                } catch (const std::exception&) {
+                    // A warm-up that failed has ended all the same.
+                }
+            }
             // Locals, not temporaries inside the co_await: GCC 12 destroys those twice.
             const auto gateway = sharedModelGateway();
             co_await gateway->stop();

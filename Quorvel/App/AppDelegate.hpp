@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "Foundation/NotificationCenter.hpp"
+#include "Foundation/Task.hpp"
 #include "Quorvel/App/MainWindow.hpp"
 
 namespace quorvel {
@@ -25,6 +26,8 @@ class MainWindowSelection;
 class TextFocusReleaser;
 class ThemeFollower;
 class SettingsWindow;
+class OnboardingState;
+class OnboardingWindow;
 
 // The main app's start-up and shut-down: the appearance before the first window, the services
 // started in one fixed order, the app's side of the relay (the notifications it forwards and the
@@ -56,6 +59,8 @@ public:
 
     // Opens a new main window.
     void openMainWindow();
+    // The first-run window, while onboarding is not complete; none after.
+    OnboardingWindow* onboardingWindow() const { return onboardingWindow_.get(); }
     // Shows the settings window and brings it forward.
     void showSettings();
     // The app's one settings window, made hidden on first use (at the latest by the warm-up a
@@ -69,6 +74,9 @@ private:
     void installRelayHandlers();
     void syncPeerSettings();
     void appActivationChanged(bool active);
+    void openOnboardingWindow();
+    // The app's one reader of the calendars, made on first use.
+    const std::shared_ptr<CalendarEvents>& calendarEvents();
     void startUpdates();
     // What a new main window's content is made from: the app's store, settings and services.
     MainWindow::Content mainWindowContent();
@@ -87,6 +95,9 @@ private:
     std::unique_ptr<UpdateWindow> updateWindow_; // made on the first check the user asks for
     std::shared_ptr<CalendarEvents> calendarEvents_; // the app's one reader of the calendars
     std::unique_ptr<SettingsWindow> settingsWindow_;
+    std::optional<Task<void>> settingsWarmUp_; // the settings window's warm-up a second after launch
+    std::shared_ptr<OnboardingState> onboardingState_;
+    std::unique_ptr<OnboardingWindow> onboardingWindow_;
 };
 
 } // namespace quorvel

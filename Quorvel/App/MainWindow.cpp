@@ -14,6 +14,8 @@
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/AppUpdater.hpp"
+#include "Quorvel/Permissions/PermissionGate.hpp"
+#include "Quorvel/Permissions/PermissionGateView.hpp"
 #include "Quorvel/Views/ContextEditAlerts.hpp"
 #include "Quorvel/Views/ContextEditSheets.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
@@ -71,6 +73,11 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
             = { requests_->merge, requests_->split, requests_->rename, requests_->delete_, requests_->flag, requests_->newProject };
         contentWidget_ = new ContentViewWidget(content_, content->widget, central);
         layout->addWidget(contentWidget_, 1);
+        gate_ = content->gate;
+        if (gate_) {
+            gateView_ = new PermissionGateView(*gate_, content->widget.language, central);
+            layout->addWidget(gateView_, 1);
+        }
         addToolbar(content->widget);
         addMenus(std::move(content->menus), content->widget.language());
         addRowMenus(contentWidget_->timetableView().timetable());
@@ -83,6 +90,10 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();
+        if (gate_) {
+            gateListener_ = gate_->onChange().add([this] { followGate(); });
+            followGate();
+        }
     } else {
         layout->addStretch(1);
     }
@@ -96,6 +107,8 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
 MainWindow::~MainWindow()
 {
     selection_.onChange().remove(listener_);
+    if (gate_)
+        gate_->onChange().remove(gateListener_);
     if (content_)
         ShortcutStore::shared().onChange().remove(shortcutListener_);
     if (menus_.updater && updaterListener_)
@@ -115,11 +128,11 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
     const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
     auto* app = bar->addMenu(QApplication::applicationDisplayName());
-    auto* settings = app->addAction(title("appMenuSettings"));
-    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settings->setEnabled(static_cast<bool>(menus_.showSettings));
-    QObject::connect(settings, &QAction::triggered, this, [this] {
-        if (menus_.showSettings)
+    settingsAction_ = app->addAction(title("appMenuSettings"));
+    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));
+    QObject::connect(settingsAction_, &QAction::triggered, this, [this] {
+        if (menus_.showSettings && settingsAction_->isEnabled())
             menus_.showSettings();
     });
     if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
@@ -166,6 +179,15 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
         callbacks->add(rebuild);
     shortcutListener_ = ShortcutStore::shared().onChange().add([this] { rebuildMenus(); });
     rebuildMenus();
+}
+
+void MainWindow::followGate()
+{
+    const bool gated = !gate_->permissions().empty();
+    gateView_->setVisible(gated);
+    contentWidget_->setVisible(!gated);
+    if (settingsAction_)
+        settingsAction_->setEnabled(menus_.showSettings && !gated);
 }
 
 void MainWindow::addRowMenus(DayTimetableWidget& timetable)

@@ -20,6 +20,8 @@ class AppUpdater;
 class ContextEditAlerts;
 class ContextEditSheets;
 class DayTimetableWidget;
+class PermissionGate;
+class PermissionGateView;
 
 // One main window: 1200 x 760 with the window manager's decorations, the toolbar, the helper
 // watchdog's banner at the top, the notice of a failed context edit under it, and the content
@@ -50,6 +52,9 @@ public:
         ContextSplitRequest::StoreSource store;
         Menus menus;
         MainContextEditActions actions; // what the window's alerts and sheets edit through
+        // While it lists permissions its page stands in place of the content and the settings
+        // item is disabled; none: no gate.
+        PermissionGate* gate = nullptr;
     };
 
     MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
@@ -80,6 +85,8 @@ private:
     std::vector<MenuItem> rowMenu(std::int64_t contextID) const;
     void rebuildMenus();
     void followTextEditing();
+    // Shows the gate's page or the content, and enables the settings item accordingly.
+    void followGate();
 
     MainWindowSelection& selection_;
     std::shared_ptr<SelectionWindow> selectionWindow_;
@@ -91,6 +98,10 @@ private:
     Menus menus_;
     std::unique_ptr<ContextEditAlerts> alerts_;
     ContentViewWidget* contentWidget_ = nullptr;
+    PermissionGate* gate_ = nullptr;
+    PermissionGateView* gateView_ = nullptr;
+    QAction* settingsAction_ = nullptr;
+    ChangeCallbacks::Id gateListener_ = 0;
     std::unique_ptr<ContextEditSheets> sheets_;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;

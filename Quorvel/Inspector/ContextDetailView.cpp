@@ -279,6 +279,7 @@ void ContextDetailView::selectedContextChanged()
     notesModel_->select(contextID);
     notePanel_->setNotes(notesModel_->notes());
     notePanel_->setDraft(kept.draft);
+    notePanel_->setSendFailed(false);
     notePanel_->endEditing();
     notePanel_->setEditText("");
     switchingContext_ = false;
@@ -341,6 +342,7 @@ void ContextDetailView::panelChanged(ContextNotePanel::Change change)
     case ContextNotePanel::Change::notes:
     case ContextNotePanel::Change::hover:
     case ContextNotePanel::Change::failure:
+    case ContextNotePanel::Change::sendFailure:
         break;
     }
 }
@@ -390,9 +392,10 @@ boost::asio::awaitable<void> ContextDetailView::sending(std::weak_ptr<ContextDet
     }
     // Nothing was stored: the text goes back, before whatever was typed since.
     const auto joined = [&text](const std::string& draft) { return draft.empty() ? text : text + "\n\n" + draft; };
-    if (shown)
+    if (shown) {
         self->notePanel_->setDraft(joined(self->notePanel_->draft()));
-    else if (target && kept)
+        self->notePanel_->setSendFailed(true);
+    } else if (target && kept)
         kept->setDraft(*target, joined(kept->texts(*target).draft));
 }
 

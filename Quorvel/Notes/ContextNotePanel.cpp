@@ -172,6 +172,15 @@ void ContextNotePanel::setDraft(std::string draft)
         return;
     draft_ = std::move(draft);
     listeners_.notify(Change::draft);
+    setSendFailed(false);
+}
+
+void ContextNotePanel::setSendFailed(bool failed)
+{
+    if (failed == sendFailed_)
+        return;
+    sendFailed_ = failed;
+    listeners_.notify(Change::sendFailure);
 }
 
 bool ContextNotePanel::draftHasText() const

@@ -30,7 +30,7 @@ namespace quorvel {
 // Confined to the main executor.
 class ContextNotePanel : public std::enable_shared_from_this<ContextNotePanel> {
 public:
-    enum class Change { notes, draft, focus, editing, editText, hover, failure };
+    enum class Change { notes, draft, focus, editing, editText, hover, failure, sendFailure };
 
     struct Environment {
         Executor executor; // the main executor
@@ -108,6 +108,10 @@ public:
     bool sendsOnShortcut() const { return !editingNote_; }
     // Hands the trimmed draft on; nothing for a blank one.
     void send();
+    // Whether the line under the composer says that the last new note was not added. The owner
+    // sets it after putting the text back; any change of the draft takes it away.
+    bool sendFailed() const { return sendFailed_; }
+    void setSendFailed(bool failed);
 
     // --- Focus ---
     const std::optional<ContextNoteField>& focus() const { return focus_; }
@@ -130,6 +134,7 @@ private:
     std::string editText_;
     std::optional<Failure> failure_;
     std::string draft_;
+    bool sendFailed_ = false;
     std::optional<ContextNoteField> focus_;
     ModelListeners<Change> listeners_;
 };

@@ -65,7 +65,8 @@ void OnboardingRowWidget::setTrailing(QWidget* trailing)
     auto* row = static_cast<QHBoxLayout*>(layout());
     if (trailing_) {
         row->removeWidget(trailing_);
-        delete trailing_;
+        trailing_->hide();
+        trailing_->deleteLater(); // it may be the sender of the signal that replaces it
     }
     trailing_ = trailing;
     if (trailing_)

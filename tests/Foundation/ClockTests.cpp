@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -188,6 +189,24 @@ TEST(SystemClock, CancellingASleepEndsItAtOnce)
     timer.cancel();
     test::blockOn(runtime.executor(), clock->sleep(0.05));
     EXPECT_FALSE(ran);
+}
+
+// Timers cancelled from another thread just as they expire leave their readiness with the reactor,
+// which may hand it to a timer made right after in their place: that one must still wait.
+TEST(SystemClock, ATimerMadeAsAnotherIsCancelledWaitsForItsOwnDeadline)
+{
+    Runtime runtime({.ioThreads = 4, .workerThreads = 1});
+    const auto clock = runtime.clock();
+    std::atomic<int> early = 0;
+    std::vector<BootTimer> waiting;
+    for (int round = 0; round < 3000; ++round) {
+        auto due = clock->scheduleAt(0, runtime.executor(), [] {});
+        due.cancel();
+        waiting.push_back(clock->scheduleAfter(3600, runtime.executor(), [&early] { ++early; }));
+    }
+    test::blockOn(runtime.executor(), clock->sleep(0.2));
+    EXPECT_EQ(early, 0);
+    waiting.clear();
 }
 
 } // namespace

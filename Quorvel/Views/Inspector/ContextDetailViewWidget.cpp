@@ -22,6 +22,23 @@
 
 namespace quorvel {
 
+namespace {
+
+// The detail area's scrolling content. The scroll area never makes it smaller than its smallest
+// size, and the smallest height of wrapped texts is taken at a far narrower width than theirs:
+// here it is the height the sections and notes need at the content's own width, so nothing is
+// squeezed and the scroll range covers all of it.
+class DetailContent : public QWidget {
+public:
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = sizeHint();
+        return { hint.width(), hasHeightForWidth() ? heightForWidth(width()) : hint.height() };
+    }
+};
+
+} // namespace
+
 ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailView> view,
     AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
     : QWidget(parent)
@@ -42,7 +59,7 @@ ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailVi
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
-    content_ = new QWidget;
+    content_ = new DetailContent;
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(
         static_cast<int>(ContextDetailView::contentLeadingPadding), 0, 0, static_cast<int>(ContextDetailView::contentBottomPadding));
@@ -198,6 +215,9 @@ void ContextDetailViewWidget::followFlagEditor()
 void ContextDetailViewWidget::fitContentWidth()
 {
     const int width = contentWidth();
+    // Exactly the padding and the column wide, so the heights of wrapped texts are taken at the
+    // width they are drawn at.
+    content_->setFixedWidth(static_cast<int>(ContextDetailView::contentLeadingPadding) + width);
     for (int index = 0; index < contentLayout_->count(); ++index) {
         if (auto* widget = contentLayout_->itemAt(index)->widget())
             widget->setFixedWidth(width);

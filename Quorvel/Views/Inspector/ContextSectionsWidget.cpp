@@ -190,7 +190,7 @@ void ContextSectionsWidget::addProductivity(const ContextRecord& context)
     });
     pickerModel_->update(context.productivity, view_->language());
     picker_ = new ProductivityPickerWidget(pickerModel_, this);
-    addCaptioned("contextProductivityLabel", picker_);
+    addCaptioned("contextProductivityLabel", picker_, Qt::AlignLeft);
 }
 
 void ContextSectionsWidget::addProject(const ContextRecord& context)
@@ -208,10 +208,10 @@ void ContextSectionsWidget::addProject(const ContextRecord& context)
             MenuBuilder::fill(*menu, view->projectMenu(context), nullptr);
     });
     menuButton->setMenu(menu);
-    addCaptioned("contextProjectLabel", menuButton);
+    addCaptioned("contextProjectLabel", menuButton, Qt::AlignLeft);
 }
 
-void ContextSectionsWidget::addCaptioned(std::string_view captionKey, QWidget* content)
+void ContextSectionsWidget::addCaptioned(std::string_view captionKey, QWidget* content, Qt::Alignment alignment)
 {
     auto* block = new QWidget(this);
     auto* column = new QVBoxLayout(block);
@@ -220,7 +220,7 @@ void ContextSectionsWidget::addCaptioned(std::string_view captionKey, QWidget* c
     column->addWidget(inspectorLabel(localizedString(captionKey, view_->language()), TextStyle::subheadline,
         ColorToken::inspectorInk, false, block));
     content->setParent(block);
-    column->addWidget(content, 0, Qt::AlignLeft);
+    column->addWidget(content, 0, alignment);
     column_->addWidget(block);
 }
 

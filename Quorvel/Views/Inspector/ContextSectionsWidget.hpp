@@ -53,7 +53,8 @@ private:
     void addStatus(const ContextRecord& context);
     void addProductivity(const ContextRecord& context);
     void addProject(const ContextRecord& context);
-    void addCaptioned(std::string_view captionKey, QWidget* content);
+    // A wrapped text fills the column (no alignment); a control keeps its own width (left).
+    void addCaptioned(std::string_view captionKey, QWidget* content, Qt::Alignment alignment = {});
 
     std::shared_ptr<ContextDetailView> view_;
     const ShortcutStore* shortcuts_;

@@ -17,8 +17,12 @@ QLabel* inspectorLabel(const std::string& text, TextStyle style, ColorToken colo
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QtTheme::color(color));
     label->setPalette(palette);
-    if (wraps)
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    if (wraps) {
+        // A wrapped text is as tall as its lines at the width it gets; never cut.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        label->setSizePolicy(policy);
+    }
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShortcut>
@@ -9,6 +10,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/Notes/ContextNoteEditorWidget.hpp"
+#include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
@@ -26,6 +28,7 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     , panel_(std::move(panel))
 {
     const std::string prompt = localizedString("noteAdd", panel_->language());
+    box_ = new QWidget(this);
     editor_ = new ContextNoteEditorWidget(panel_,
         { .field = ContextNoteField::draft,
             .prompt = prompt,
@@ -33,8 +36,8 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
             .label = prompt,
             .onTextChanged = [this](std::string text) { panel_->setDraft(std::move(text)); },
             .onEscape = [this] { panel_->setFocus(std::nullopt); } },
-        this);
-    send_ = new QToolButton(this);
+        box_);
+    send_ = new QToolButton(box_);
     send_->setAutoRaise(true);
     send_->setFocusPolicy(Qt::NoFocus);
     send_->setIconSize(QSize(sendSymbolSize, sendSymbolSize));
@@ -47,15 +50,26 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     sendShortcut_->setContext(Qt::WindowShortcut);
     connect(sendShortcut_, &QShortcut::activated, send_, &QToolButton::click);
 
+    auto* boxLayout = new QVBoxLayout(box_);
+    boxLayout->setContentsMargins(10, 6, 6, 6);
+    boxLayout->setSpacing(2);
+    boxLayout->addWidget(editor_);
+    boxLayout->addWidget(send_, 0, Qt::AlignRight);
+
+    sendFailure_ = new QLabel(QString::fromStdString(localizedString("noteSendFailed", panel_->language())), this);
+    sendFailure_->setTextFormat(Qt::PlainText);
+    sendFailure_->setWordWrap(true); // one line where it fits; never cut
+    sendFailure_->setFont(QtFonts::font(TextStyle::subheadline));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 6, 6, 6);
-    layout->setSpacing(2);
-    layout->addWidget(editor_);
-    layout->addWidget(send_, 0, Qt::AlignRight);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(box_);
+    layout->addWidget(sendFailure_);
 
     editor_->setText(panel_->draft());
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) { follow(change); });
     updateSendButton();
+    showSendFailure();
 }
 
 ContextNoteComposerWidget::~ContextNoteComposerWidget()
@@ -72,6 +86,9 @@ void ContextNoteComposerWidget::follow(ContextNotePanel::Change change)
         break;
     case ContextNotePanel::Change::editing:
         updateSendButton();
+        break;
+    case ContextNotePanel::Change::sendFailure:
+        showSendFailure();
         break;
     default:
         break;
@@ -92,18 +109,28 @@ void ContextNoteComposerWidget::updateSendButton()
     sendShortcut_->setEnabled(panel_->sendsOnShortcut());
 }
 
+void ContextNoteComposerWidget::showSendFailure()
+{
+    QPalette red = sendFailure_->palette();
+    red.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
+    sendFailure_->setPalette(red);
+    sendFailure_->setVisible(panel_->sendFailed());
+}
+
 void ContextNoteComposerWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         updateSendButton(); // the tints of the new appearance
+        showSendFailure();
+    }
 }
 
 void ContextNoteComposerWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF frame = QRectF(box_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(frame, cornerRadius, cornerRadius);
     painter.fillPath(shape, QtTheme::color(ColorToken::background));

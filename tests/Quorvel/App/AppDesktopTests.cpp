@@ -1,13 +1,10 @@
 // The staged bundle's `quorvel` on an X display with a window manager, a session bus and
 // folders of its own, over a store the test prepared.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/OnboardingFlow.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/support/BundleTurn.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
@@ -28,32 +30,6 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One test at a time runs the staged bundle's app: each ends every helper of the bundle when it
-// ends, which would take another test's helper away. Held from construction to destruction.
-class BundleTurn {
-public:
-    explicit BundleTurn(const std::filesystem::path& bundle)
-        : descriptor_(::open((std::filesystem::temp_directory_path()
-                                 / ("quorvel-app-desktop-" + std::to_string(std::hash<std::string> {}(bundle.string()))))
-                                 .c_str(),
-              O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        EXPECT_GE(descriptor_, 0) << "no lock file for the bundle";
-        while (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~BundleTurn()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    BundleTurn(const BundleTurn&) = delete;
-    BundleTurn& operator=(const BundleTurn&) = delete;
-
-private:
-    int descriptor_;
-};
 
 // A zone of whole hours where it is now between noon and one o'clock, so that the day has
 // room for the fixture's hours before now at any time of the test's day.
@@ -89,6 +65,9 @@ protected:
         value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
         fs::create_directories(home / "data" / "Quorvel");
         fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
+        // A user past the first run: the main window comes at once.
+        UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel")
+            .set(OnboardingFlow::stateKey, std::string("completed"));
     }
 
     ~AppDesktopTest() override
@@ -131,7 +110,7 @@ protected:
             { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } };
     }
 
-    BundleTurn turn { bundle() }; // first, so that it ends last
+    test::BundleTurn turn { bundle() }; // first, so that it ends last
     const std::string zone = zoneAroundNoon(Date::now());
     test::TemporaryDirectory homeFolder;
     fs::path home = homeFolder.path();

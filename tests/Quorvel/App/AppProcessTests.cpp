@@ -61,6 +61,9 @@ protected:
         UserDefaults(SettingsFolder::open(folder->path() / "config" / "quorvel", NotificationCenter::make()),
             identifier() + ".helper")
             .set("helperScreenRecordingGranted", SettingsValue(true));
+        // A user past the first run: the main window comes at once.
+        UserDefaults(SettingsFolder::open(folder->path() / "config" / "quorvel", NotificationCenter::make()), identifier())
+            .set("onboardingState", SettingsValue(std::string("completed")));
     }
     static void TearDownTestSuite() { delete folder; }
 

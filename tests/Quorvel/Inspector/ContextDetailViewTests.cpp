@@ -445,8 +445,10 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     view->notePanel()->setDraft("first");
     view->notePanel()->send();
     view->notePanel()->setDraft("second"); // typed before the store answered
+    EXPECT_FALSE(view->notePanel()->sendFailed());
     runUntil([&] { return view->notePanel()->draft() != "second"; });
     EXPECT_EQ(view->notePanel()->draft(), "first\n\nsecond");
+    EXPECT_TRUE(view->notePanel()->sendFailed()); // the line under the composer
 
     // Sent, then another context shown: the text goes to the first context's kept draft.
     view->setInputs(inputs(contextOf(3)));
@@ -457,6 +459,7 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     runUntil([&] { return !kept->texts(3).draft.empty(); });
     settle();
     EXPECT_EQ(view->notePanel()->draft(), "");
+    EXPECT_FALSE(view->notePanel()->sendFailed()); // not said in another context
     EXPECT_EQ(kept->texts(3).draft, "third");
     view->setInputs(inputs(contextOf(3)));
     settle();

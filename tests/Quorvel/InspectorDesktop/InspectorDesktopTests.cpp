@@ -1,6 +1,6 @@
 // The inspector's copy all on the program's X display: what another X client reads from
 // the clipboard, and the check mark on the copy button; the block menu of a usage row on a
-// right click through the X server.
+// right click through the X server; a site row's open button through the desktop's handler.
 #include <memory>
 
 #include <QApplication>
@@ -14,6 +14,8 @@
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
 #include "Foundation/MainExecutor.hpp"
+#include "Platform/ProcessLauncher.hpp"
+#include "Platform/WebBrowser.hpp"
 #include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
@@ -22,6 +24,7 @@
 #include "tests/SharedUI/ClipboardProbe.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
+#include "tests/support/StandInBrowser.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
@@ -43,6 +46,7 @@ protected:
     {
         auto services = environment();
         services.copyToClipboard = &ContextDetailViewWidget::copyToClipboard;
+        services.openURL = openURL;
         const auto view = ContextDetailView::make(std::move(services), inputs(selection));
         views.push_back(view);
         widget = std::make_unique<ContextDetailViewWidget>(view, language, nullptr);
@@ -92,6 +96,7 @@ protected:
         QApplication::processEvents();
     }
 
+    std::function<void(const std::string&)> openURL;
     std::unique_ptr<ContextDetailViewWidget> widget;
 };
 
@@ -174,6 +179,27 @@ TEST_F(InspectorDesktopTest, ARightClickOnASiteRowOpensItsBlockMenuAndOneOnAName
     }));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(InspectorDesktopTest, TheOpenSiteButtonHandsExactlyTheSitesAddressToTheDesktopsHttpsHandler)
+{
+    // The stand-in's own fetch goes nowhere.
+    const test::StandInBrowser browser({ .environment = { { "https_proxy", "http://127.0.0.1:9" } } });
+    std::vector<std::shared_ptr<LaunchedProcess>> openers;
+    openURL = [&openers](const std::string& address) { openers.push_back(WebBrowser::shared()->open(address)); };
+    day.hosts[2] = HostRecord { .name = "example.com" };
+    contextUsage[1] = { { AppSiteUsage::Item::host(2), 120, Date(0) } };
+    auto& shown = show(contextOf(1));
+    ASSERT_NE(shown.sections()->contextUsage(), nullptr);
+    auto* button = shown.sections()->contextUsage()->rows().front()->openSiteButton();
+    ASSERT_NE(button, nullptr);
+
+    click(*button);
+    EXPECT_EQ(clicks, std::vector { UsageEvent::Control::inspectorOpenSite });
+    ASSERT_EQ(openers.size(), 1u);
+    EXPECT_TRUE(test::waitUntil([&] { return !openers.front()->isRunning(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(test::waitUntil([&] { return !browser.visited().empty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(browser.visited(), std::vector<std::string> { "https://example.com" });
 }
 
 } // namespace

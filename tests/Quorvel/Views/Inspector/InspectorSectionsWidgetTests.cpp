@@ -2,6 +2,9 @@
 // pill, the session rows with their flag buttons, the usage rows and the flag editor at its control.
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "Quorvel/Views/Inspector/InspectorDisclosure.hpp"
 #include "Quorvel/Views/Inspector/SessionBlockWidget.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
+#include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
 #include "SharedUI/ColorMix.hpp"
 #include "SharedUI/OneLineLabel.hpp"
 #include "SharedUI/ProductivityPickerWidget.hpp"
@@ -47,12 +51,12 @@ protected:
         QtTheme::apply(Appearance::light);
     }
 
-    ContextDetailViewWidget& show(int width = 300)
+    ContextDetailViewWidget& show(int width = 300, int height = 900)
     {
         const auto view = makeView(contextOf(1));
         widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, nullptr));
         auto& widget = *widgets.back();
-        widget.resize(width, 900);
+        widget.resize(width, height);
         widget.show();
         settle();
         QApplication::processEvents();
@@ -159,6 +163,79 @@ TEST_F(InspectorSectionsWidgetTest, BothPickerSegmentsAreEquallyWideInEitherLang
         EXPECT_EQ(picker->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(picker->accessibleName().toStdString(), localizedString("contextProductivityLabel", resolved));
     }
+}
+
+TEST_F(InspectorSectionsWidgetTest, AClickedSegmentShowsAtOnceStaysWhenTheStoreFollowsAndReturnsASecondLaterWhenNot)
+{
+    auto& widget = show();
+    const auto picker = [&] { return widget.sections()->picker(); };
+    // The selected segment is the raised one, in the surface colour.
+    const auto raised = [&](int segment) {
+        const QImage image = test::grabbed(*picker());
+        const QRectF rect = picker()->segmentRect(segment);
+        return test::near(image.pixelColor(static_cast<int>(rect.left()) + 5, static_cast<int>(rect.center().y())),
+            QtTheme::color(ColorToken::surface));
+    };
+    const auto clickOn = [&](int segment) {
+        QTest::mouseClick(picker(), Qt::LeftButton, Qt::NoModifier, picker()->segmentRect(segment).center().toPoint());
+    };
+    const auto pass = [&](double seconds) {
+        clock->advance(seconds);
+        settle();
+        QApplication::processEvents();
+    };
+    ASSERT_NE(picker(), nullptr);
+    EXPECT_TRUE(raised(0));
+    EXPECT_FALSE(raised(1));
+
+    clickOn(1);
+    EXPECT_TRUE(raised(1)); // at once
+    EXPECT_FALSE(raised(0));
+    runUntil([&] { return contextValue("productivity = 'unproductive'", 1) == 1; });
+    // The day comes back with the stored value: no flicker, and nothing returns a second later.
+    day.contexts[1].productivity = ContextProductivity::unproductive;
+    widget.view().setInputs(inputs(contextOf(1)));
+    QApplication::processEvents();
+    EXPECT_TRUE(raised(1));
+    pass(1);
+    EXPECT_TRUE(raised(1));
+
+    // The store does not follow this one: it shows for a second, then the shown value returns.
+    clickOn(0);
+    EXPECT_TRUE(raised(0));
+    pass(0.9);
+    EXPECT_TRUE(raised(0));
+    pass(0.1);
+    EXPECT_TRUE(raised(1));
+    EXPECT_FALSE(raised(0));
+}
+
+TEST_F(InspectorSectionsWidgetTest, ContentTallerThanTheCardKeepsItsHeightAndScrolls)
+{
+    day.contexts[1].latest = "Comparing the three drafts of the launch note and moving the best lines into one";
+    for (int note = 0; note < 4; ++note)
+        insertNote(1, "A note with a few words on the card, long enough to wrap onto a second line", 1'773'234'000'000 + note);
+    auto& widget = show(300, 320);
+    widget.view().toggleSession(11);
+    // A new size travels up one level of layouts per round of events.
+    for (int round = 0; round < 10; ++round)
+        QApplication::processEvents();
+    ASSERT_EQ(widget.noteList()->cards().size(), 4u);
+
+    // Every section, note card and text inside them, at the width it got.
+    auto* content = widget.detailArea()->widget();
+    for (QWidget* child : content->findChildren<QWidget*>()) {
+        if (!child->isVisible())
+            continue;
+        const int needed = child->hasHeightForWidth() ? child->heightForWidth(child->width()) : child->sizeHint().height();
+        EXPECT_GE(child->height(), needed) << child->metaObject()->className() << " at y " << child->mapTo(content, QPoint()).y();
+    }
+
+    const auto* scrollBar = widget.detailArea()->verticalScrollBar();
+    const int viewport = widget.detailArea()->viewport()->height();
+    const int noteEnd = widget.noteEnd()->y() + static_cast<int>(ContextDetailView::contentBottomPadding);
+    EXPECT_GT(noteEnd, 2 * viewport);
+    EXPECT_EQ(scrollBar->maximum(), noteEnd - viewport); // all of it, and no blank room after it
 }
 
 } // namespace

@@ -192,6 +192,26 @@ TEST_F(ContextNotePanelWidgetTest, TheComposerGrowsLineByLineUpToItsLimitThenScr
     EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
 }
 
+TEST_F(ContextNotePanelWidgetTest, ANoteNotAddedIsSaidUnderTheComposerUntilTheDraftChanges)
+{
+    EXPECT_TRUE(composer->sendFailure()->isHidden());
+    panel->setDraft("the text that came back");
+    panel->setSendFailed(true); // as the inspector does after putting the text back
+    settle();
+    ASSERT_TRUE(composer->sendFailure()->isVisible());
+    EXPECT_EQ(composer->sendFailure()->text(), "The note could not be added. Try again.");
+    // One line, under the box, drawn in the error ink.
+    const QRect line = composer->sendFailure()->geometry();
+    EXPECT_GE(line.top(), composer->editor()->parentWidget()->geometry().bottom());
+    EXPECT_EQ(line.height(), composer->sendFailure()->heightForWidth(line.width()));
+    EXPECT_LT(line.height(), 2 * composer->sendFailure()->fontMetrics().lineSpacing());
+    EXPECT_EQ(composer->sendFailure()->palette().color(QPalette::WindowText), QtTheme::color(ColorToken::redInk));
+
+    type(composer->editor(), "!");
+    EXPECT_FALSE(panel->sendFailed());
+    EXPECT_TRUE(composer->sendFailure()->isHidden());
+}
+
 TEST_F(ContextNotePanelWidgetTest, ABlankDraftCannotBeSentAndEscapeKeepsTheDraft)
 {
     ContextNoteEditorWidget* editor = composer->editor();

@@ -1,0 +1,45 @@
+#include "Platform/AccessibilitySwitch.hpp"
+
+#include "Platform/DBusQuery.hpp"
+
+namespace quorvel {
+namespace {
+
+constexpr const char* a11yBus = "org.a11y.Bus";
+constexpr const char* a11yBusPath = "/org/a11y/bus";
+constexpr const char* a11yStatus = "org.a11y.Status";
+// The first question may wait for the launcher to start.
+constexpr double timeoutSeconds = 2.0;
+
+class AtspiAccessibilitySwitch final : public AccessibilitySwitch {
+public:
+    explicit AtspiAccessibilitySwitch(std::optional<std::string> address)
+        : session_(address ? DBusQuery(*address, timeoutSeconds) : DBusQuery(DBusQuery::Bus::session, timeoutSeconds))
+    {
+    }
+
+    State state() override
+    {
+        const auto enabled = session_.property(a11yBus, a11yBusPath, a11yStatus, "IsEnabled");
+        if (!enabled || !std::holds_alternative<bool>(*enabled))
+            return State::unavailable;
+        return std::get<bool>(*enabled) ? State::on : State::off;
+    }
+
+    bool setEnabled(bool enabled) override
+    {
+        return session_.setProperty(a11yBus, a11yBusPath, a11yStatus, "IsEnabled", enabled);
+    }
+
+private:
+    DBusQuery session_;
+};
+
+} // namespace
+
+std::unique_ptr<AccessibilitySwitch> makeAtspiAccessibilitySwitch(std::optional<std::string> sessionBusAddress)
+{
+    return std::make_unique<AtspiAccessibilitySwitch>(std::move(sessionBusAddress));
+}
+
+} // namespace quorvel

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppSupport/OnboardingFlow.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "Foundation/Executor.hpp"
+#include "Quorvel/Onboarding/OnboardingFrame.hpp"
+#include "Quorvel/Onboarding/OnboardingPermissionStatus.hpp"
+#include "Quorvel/RefreshTicker.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
+
+namespace quorvel {
+
+class Clock;
+
+// The onboarding page for the permissions: accessibility and screen recording, which recording
+// needs, and calendar access, which is optional. While live it reads the permissions every half
+// second; a missing one opens the permission guide, the calendar is asked in place, and a newly
+// granted accessibility brings the onboarding window back to the front (the user was in the
+// guide). Continue needs both required permissions. Main thread only.
+class OnboardingPermissionsStep {
+public:
+    static constexpr double checkInterval = 0.5;
+
+    struct Inputs {
+        std::vector<OnboardingFlow::Step> steps;
+        bool isLive = true; // false: the status stays as given
+        std::function<void()> onBack;
+        std::function<void(const OnboardingPermissionStatus&)> onContinue;
+        OnboardingPermissionStatus status; // the status shown first
+    };
+
+    struct Environment {
+        // Reads the permissions now (the calendar consent read again).
+        std::function<OnboardingPermissionStatus()> current;
+        // Counts the click and opens the guide for the permission.
+        std::function<void(SystemPermission)> openGuide;
+        // Asks the user for calendar access; returns when answered.
+        std::function<void()> requestCalendarAccess;
+        // Brings the app and the onboarding window to the front.
+        std::function<void()> raiseWindow;
+        std::function<AppLanguage::Resolved()> language;
+        std::shared_ptr<Clock> clock;
+        Executor executor;
+    };
+
+    // One permission row's texts.
+    struct Row {
+        std::string symbol;
+        std::string title;
+        std::optional<std::string> badge;
+        std::string detail;
+        std::optional<std::string> note;
+    };
+
+    // A required permission's trailing control.
+    enum class Control { granted, defaultButton, button };
+    // The calendar's trailing control.
+    enum class CalendarControl { request, granted, notGranted };
+
+    OnboardingPermissionsStep(Inputs inputs, Environment environment);
+    OnboardingPermissionsStep(const OnboardingPermissionsStep&) = delete;
+    OnboardingPermissionsStep& operator=(const OnboardingPermissionsStep&) = delete;
+
+    // The page is on screen: checks start half a second from now. Nothing when not live.
+    void start();
+    void stop();
+
+    const OnboardingPermissionStatus& status() const { return status_; }
+    // Takes a newly read status; an unchanged one, or any while not live, changes nothing.
+    void apply(const OnboardingPermissionStatus& status);
+
+    OnboardingFrame frame() const;
+    std::string title() const;
+    Row row(SystemPermission permission) const;
+    Row calendarRow() const;
+    Control control(SystemPermission permission) const;
+    CalendarControl calendarControl() const;
+    // The texts of the controls.
+    std::string openGuideTitle() const;
+    std::string calendarRequestTitle() const;
+    std::string notGrantedTitle() const;
+    std::string continueTitle() const;
+
+    void openGuide(SystemPermission permission);
+    void requestCalendarAccess();
+    bool canContinue() const { return status_.accessibility && status_.screenRecording; }
+    // Hands the status on; nothing while a required permission is missing.
+    void continueOn();
+
+    AppLanguage::Resolved language() const { return environment_.language(); }
+    ChangeCallbacks& onChange() { return onChange_; }
+
+private:
+    std::string text(std::string_view key) const;
+
+    Inputs inputs_;
+    Environment environment_;
+    OnboardingPermissionStatus status_;
+    RefreshTicker ticker_;
+    ChangeCallbacks onChange_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,13 @@
+#include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
+
+#include "Platform/X11DesktopProbe.hpp"
+
+namespace quorvel {
+
+ScreenRecordingAccess appScreenRecordingAccess()
+{
+    static X11DesktopProbe probe;
+    return probe.screenRecordingAccess();
+}
+
+} // namespace quorvel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "ContextCore/Text/AppLanguage.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace quorvel {
+
+class PermissionGate;
+
+// The gate page in the main window: the title, one row per listed permission with its reason
+// and either the granted mark or the button that opens its guide (the first missing one is the
+// default button), and the way out for a user who cannot grant it here: recording off. It draws
+// the gate's lists and forwards the buttons; its appearance is reported to the gate.
+class PermissionGateView : public QWidget {
+public:
+    PermissionGateView(PermissionGate& gate, std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
+    ~PermissionGateView() override;
+
+    QPushButton* guideButton(int row) const;
+    QPushButton& turnRecordingOffButton() const { return *turnOff_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Return presses the first missing permission's button.
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showRows();
+
+    PermissionGate& gate_;
+    std::function<AppLanguage::Resolved()> language_;
+    ChangeCallbacks::Id subscription_ = 0;
+    QWidget* card_;
+    QVBoxLayout* rows_;
+    QPushButton* turnOff_;
+};
+
+} // namespace quorvel

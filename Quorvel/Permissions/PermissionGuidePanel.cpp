@@ -1,0 +1,108 @@
+#include "Quorvel/Permissions/PermissionGuidePanel.hpp"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Quorvel/Permissions/PermissionGuide.hpp"
+#include "Quorvel/Permissions/PermissionLabels.hpp"
+
+namespace quorvel {
+namespace {
+
+constexpr int panelWidth = 380;
+
+} // namespace
+
+PermissionGuidePanel::PermissionGuidePanel(PermissionGuide& guide, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
+    , guide_(guide)
+{
+    setObjectName(QStringLiteral("permissionGuidePanel"));
+    setFixedWidth(panelWidth);
+    auto* column = new QVBoxLayout(this); // owned by this widget
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    title_ = permissionLabel({}, TextStyle::headlineSemibold, ColorToken::label, this);
+    column->addWidget(title_);
+    accessibilitySwitch_ = new QCheckBox(this); // owned by this widget
+    accessibilitySwitch_->setObjectName(QStringLiteral("accessibilitySwitch"));
+    column->addWidget(accessibilitySwitch_);
+    lines_ = permissionLabel({}, TextStyle::body, ColorToken::label, this);
+    column->addWidget(lines_);
+    column->addSpacing(4);
+    auto* helperLine = new QHBoxLayout; // owned by the column
+    helper_ = permissionLabel({}, TextStyle::subheadline, ColorToken::secondaryLabel, this);
+    helperLine->addWidget(helper_, 1);
+    launchHelper_ = new QPushButton(this); // owned by this widget
+    launchHelper_->setObjectName(QStringLiteral("launchHelper"));
+    helperLine->addWidget(launchHelper_, 0, Qt::AlignVCenter);
+    column->addLayout(helperLine);
+    autostart_ = permissionLabel({}, TextStyle::subheadline, ColorToken::secondaryLabel, this);
+    column->addWidget(autostart_);
+    auto* buttons = new QHBoxLayout; // owned by the column
+    buttons->addStretch(1);
+    close_ = new QPushButton(this); // owned by this widget
+    close_->setObjectName(QStringLiteral("closeGuide"));
+    buttons->addWidget(close_);
+    column->addLayout(buttons);
+
+    connect(accessibilitySwitch_, &QCheckBox::clicked, this, [this](bool on) { guide_.setAccessibilityEnabled(on); });
+    connect(launchHelper_, &QPushButton::clicked, this, [this] { guide_.launchHelper(); });
+    connect(close_, &QPushButton::clicked, this, [this] { guide_.close(); });
+    subscription_ = guide_.onChange().add([this] { follow(); });
+    follow();
+}
+
+PermissionGuidePanel::~PermissionGuidePanel()
+{
+    guide_.onChange().remove(subscription_);
+}
+
+void PermissionGuidePanel::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    guide_.close();
+}
+
+void PermissionGuidePanel::follow()
+{
+    if (!guide_.isOpen()) {
+        hide();
+        return;
+    }
+    showContent();
+    if (!isVisible()) {
+        show();
+        raise();
+    }
+}
+
+void PermissionGuidePanel::showContent()
+{
+    const auto content = guide_.content();
+    setWindowTitle(QString::fromStdString(content.title));
+    title_->setText(QString::fromStdString(content.title));
+    QStringList lines;
+    for (const auto& line : content.lines)
+        lines.append(QString::fromStdString(line));
+    lines_->setText(lines.join(QStringLiteral("\n\n")));
+    accessibilitySwitch_->setVisible(content.accessibilitySwitch.has_value());
+    if (content.accessibilitySwitch) {
+        accessibilitySwitch_->setText(QString::fromStdString(*content.accessibilitySwitch));
+        accessibilitySwitch_->setChecked(guide_.status().accessibility == AccessibilitySwitch::State::on);
+    }
+    helper_->setText(QString::fromStdString(content.helper));
+    launchHelper_->setVisible(content.launchHelper.has_value());
+    if (content.launchHelper)
+        launchHelper_->setText(QString::fromStdString(*content.launchHelper));
+    autostart_->setText(QString::fromStdString(content.autostart));
+    close_->setText(QString::fromStdString(content.close));
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(panelWidth));
+}
+
+} // namespace quorvel

@@ -1,0 +1,222 @@
+// The onboarding's permissions page over real settings files: the helper's reports arrive in its
+// own domain as another process writes them, the checks run on a virtual clock, and the page is
+// drawn on the offscreen platform.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <boost/asio/io_context.hpp>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Foundation/VirtualClock.hpp"
+#include "Platform/SettingsFolder.hpp"
+#include "Platform/UserDefaults.hpp"
+#include "Quorvel/Onboarding/OnboardingFrameWidget.hpp"
+#include "Quorvel/Onboarding/OnboardingGrantedWidget.hpp"
+#include "Quorvel/Onboarding/OnboardingPermissionsStepWidget.hpp"
+#include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
+#include "Quorvel/Onboarding/OnboardingRowWidget.hpp"
+#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+
+namespace quorvel {
+namespace {
+
+using Control = OnboardingPermissionsStep::Control;
+using CalendarControl = OnboardingPermissionsStep::CalendarControl;
+using Status = CalendarConsent::Status;
+
+class OnboardingPermissionsStepTest : public testing::Test {
+protected:
+    OnboardingPermissionsStepTest() { settings.app->addSuite("co.brenlow.quorvel.helper"); }
+    ~OnboardingPermissionsStepTest() override
+    {
+        context.restart();
+        context.poll();
+    }
+
+    // The helper writes its report from its own process: through a folder object of its own.
+    void helperReports(std::string_view key, bool granted)
+    {
+        UserDefaults(SettingsFolder::open(settings.root / "settings", NotificationCenter::make()), "co.brenlow.quorvel.helper")
+            .set(key, granted);
+    }
+
+    OnboardingPermissionStatus current() const
+    {
+        return OnboardingPermissionStatus::read(
+            { settings.app, [this] { return appScreen; } }, CalendarConsent::read(*settings.app).status);
+    }
+
+    std::unique_ptr<OnboardingPermissionsStep> makeStep(bool isLive = true)
+    {
+        return std::make_unique<OnboardingPermissionsStep>(
+            OnboardingPermissionsStep::Inputs { { OnboardingFlow::steps.begin(), OnboardingFlow::steps.end() }, isLive,
+                [this] { ++backs; }, [this](const OnboardingPermissionStatus& status) { continued.push_back(status); },
+                current() },
+            OnboardingPermissionsStep::Environment {
+                [this] { return current(); },
+                [this](SystemPermission permission) { guides.push_back(permission); },
+                [this] { CalendarConsent { answer, {}, {} }.write(*settings.app); },
+                [this] { ++raises; },
+                [this] { return language; },
+                clock,
+                context.get_executor(),
+            });
+    }
+
+    void oneCheck()
+    {
+        context.restart();
+        context.poll();
+        clock->advance(OnboardingPermissionsStep::checkInterval);
+        context.restart();
+        context.poll();
+    }
+
+    test::SettingsFixture settings;
+    boost::asio::io_context& context = MainExecutor::defaultContext();
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    bool appScreen = false;
+    Status answer = Status::denied; // what the user answers when asked for the calendar
+    AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    int backs = 0;
+    int raises = 0;
+    std::vector<SystemPermission> guides;
+    std::vector<OnboardingPermissionStatus> continued;
+};
+
+TEST_F(OnboardingPermissionsStepTest, TheControlsFollowTheStatus)
+{
+    struct Case {
+        OnboardingPermissionStatus status;
+        Control accessibility;
+        Control screenRecording;
+        CalendarControl calendar;
+        bool canContinue;
+    };
+    const Case cases[] {
+        { { false, false, Status::notDetermined }, Control::defaultButton, Control::button, CalendarControl::request, false },
+        { { true, false, Status::granted }, Control::granted, Control::defaultButton, CalendarControl::granted, false },
+        { { false, true, Status::denied }, Control::defaultButton, Control::granted, CalendarControl::notGranted, false },
+        { { true, true, Status::notDetermined }, Control::granted, Control::granted, CalendarControl::request, true },
+    };
+    const auto step = makeStep();
+    for (const auto& entry : cases) {
+        step->apply(entry.status);
+        EXPECT_EQ(step->control(SystemPermission::accessibility), entry.accessibility);
+        EXPECT_EQ(step->control(SystemPermission::screenRecording), entry.screenRecording);
+        EXPECT_EQ(step->calendarControl(), entry.calendar);
+        EXPECT_EQ(step->canContinue(), entry.canContinue);
+        step->continueOn();
+    }
+    // Only the last status could continue, and it went on as shown.
+    ASSERT_EQ(continued.size(), 1U);
+    EXPECT_EQ(continued[0], cases[3].status);
+}
+
+TEST_F(OnboardingPermissionsStepTest, TheHelpersReportsAreSeenAtTheNextCheckAndAnAccessibilityGrantRaisesTheWindow)
+{
+    const auto step = makeStep();
+    int changes = 0;
+    step->onChange().add([&] { ++changes; });
+    step->start();
+    helperReports(SystemPermissions::helperScreenRecordingKey, true);
+    EXPECT_FALSE(step->status().screenRecording) << "seen before a check";
+    oneCheck();
+    EXPECT_TRUE(step->status().screenRecording);
+    EXPECT_EQ(raises, 0) << "screen recording only changes its row";
+    oneCheck();
+    EXPECT_EQ(changes, 1) << "an unchanged status changes nothing";
+    helperReports(SystemPermissions::helperAccessibilityKey, true);
+    oneCheck();
+    EXPECT_TRUE(step->status().accessibility);
+    EXPECT_EQ(raises, 1);
+    EXPECT_TRUE(step->canContinue());
+    step->stop();
+    context.restart();
+    context.poll();
+    EXPECT_EQ(clock->pendingTimerCount(), 0U);
+}
+
+TEST_F(OnboardingPermissionsStepTest, AStepThatIsNotLiveKeepsItsStatusButItsButtonsStillWork)
+{
+    const auto step = makeStep(false);
+    step->start();
+    EXPECT_EQ(clock->pendingTimerCount(), 0U);
+    helperReports(SystemPermissions::helperAccessibilityKey, true);
+    step->apply(current());
+    EXPECT_FALSE(step->status().accessibility);
+    step->openGuide(SystemPermission::screenRecording);
+    EXPECT_EQ(guides, (std::vector<SystemPermission> { SystemPermission::screenRecording }));
+}
+
+TEST_F(OnboardingPermissionsStepTest, ARefusedCalendarShowsNotGranted)
+{
+    const auto step = makeStep();
+    EXPECT_EQ(step->calendarControl(), CalendarControl::request);
+    step->requestCalendarAccess();
+    EXPECT_EQ(step->status().calendar, Status::denied);
+    EXPECT_EQ(step->calendarControl(), CalendarControl::notGranted);
+    EXPECT_EQ(step->notGrantedTitle(), localizedString("permissionNotGranted", language));
+}
+
+// Keeps a picture of each drawing for a look by eye: ONBOARDING_PICTURES names a folder.
+void keep(QWidget& widget, const std::string& name)
+{
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+    if (const char* folder = std::getenv("ONBOARDING_PICTURES"))
+        widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+TEST_F(OnboardingPermissionsStepTest, ThePageDrawsTheControlsAndReturnOpensTheGuideForTheFirstMissingPermission)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        for (const auto shown : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+            language = shown;
+            const std::string suffix = std::string(appearance == Appearance::light ? "light" : "dark") + "-"
+                + (shown == AppLanguage::Resolved::english ? "en" : "ko");
+            guides.clear();
+            OnboardingPermissionsStepWidget page(makeStep());
+            page.show();
+            EXPECT_TRUE(dynamic_cast<OnboardingPrimaryButton*>(page.row(SystemPermission::accessibility).trailing()));
+            EXPECT_TRUE(dynamic_cast<DialogButtonWidget*>(page.row(SystemPermission::screenRecording).trailing()));
+            EXPECT_FALSE(page.continueButton().isEnabled());
+            keep(page, "permissions-missing-" + suffix);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(&page.frame(), &press);
+            EXPECT_EQ(guides, (std::vector<SystemPermission> { SystemPermission::accessibility }));
+
+            page.step().apply({ true, false, Status::denied });
+            QApplication::processEvents();
+            EXPECT_TRUE(dynamic_cast<OnboardingGrantedWidget*>(page.row(SystemPermission::accessibility).trailing()));
+            EXPECT_TRUE(dynamic_cast<OnboardingPrimaryButton*>(page.row(SystemPermission::screenRecording).trailing()));
+            auto* refused = dynamic_cast<QLabel*>(page.calendarRow().trailing());
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->text().toStdString(), localizedString("permissionNotGranted", language));
+
+            page.step().apply({ true, true, Status::granted });
+            QApplication::processEvents();
+            EXPECT_TRUE(page.continueButton().isEnabled());
+            keep(page, "permissions-granted-" + suffix);
+            QApplication::sendEvent(&page.frame(), &press);
+            ASSERT_EQ(continued.size(), 1U);
+            continued.clear();
+        }
+    }
+    QtTheme::apply(Appearance::light);
+}
+
+} // namespace
+} // namespace quorvel
