@@ -108,8 +108,10 @@ std::optional<DesktopApps::Entry> DesktopApps::readEntry(const fs::path& file, s
             entry.exec = value;
         else if (key == "Path" && !value.empty())
             entry.workingDirectory = DesktopExec::unescapeString(value);
-        else if ((key == "NoDisplay" || key == "Hidden") && booleanValue(value).value_or(false))
+        else if ((key == "NoDisplay" || key == "Hidden") && booleanValue(value).value_or(false)) {
             entry.noDisplay = true;
+            entry.hidden = entry.hidden || key == "Hidden";
+        }
     }
     if (!isApplication || entry.name.empty())
         return std::nullopt;
@@ -196,6 +198,27 @@ std::optional<std::string> DesktopApps::appID(const WindowClass& window) const
     if (window.className && !window.className->empty())
         return lowercase(*window.className);
     return std::nullopt;
+}
+
+std::string DesktopApps::appID(const Entry& entry)
+{
+    for (const Browser& browser : browsers) {
+        for (const char* id : browser.desktopIDs) {
+            if (id && entry.id == id)
+                return browser.appID;
+        }
+    }
+    return entry.id;
+}
+
+std::vector<const DesktopApps::Entry*> DesktopApps::listed() const
+{
+    std::vector<const Entry*> result;
+    for (const auto& [id, entry] : entries_) {
+        if (!entry.hidden)
+            result.push_back(&entry);
+    }
+    return result;
 }
 
 const DesktopApps::Entry* DesktopApps::entry(std::string_view appID) const

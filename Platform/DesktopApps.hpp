@@ -32,6 +32,7 @@ public:
         std::optional<std::string> icon; // Icon: a theme icon name or an absolute path
         std::optional<std::string> exec; // Exec, as written in the file
         std::optional<std::string> workingDirectory; // Path
+        bool hidden = false; // Hidden: the entry counts as deleted
     };
 
     // The XDG "applications" folders of the environment, earlier first.
@@ -49,6 +50,12 @@ public:
     // id of the desktop entry whose StartupWMClass (or id) matches the WM_CLASS; else the WM_CLASS
     // class in lower case. None when the window tells nothing.
     std::optional<std::string> appID(const WindowClass& window) const;
+
+    // The app id that windows of the entry's application get: a well-known browser's fixed id for
+    // any of its entries, else the entry's own id.
+    static std::string appID(const Entry& entry);
+    // Every entry that is not Hidden, by desktop-file id.
+    std::vector<const Entry*> listed() const;
 
     // The entry of an app id (the browsers' fixed ids find their own entries).
     const Entry* entry(std::string_view appID) const;

@@ -38,10 +38,15 @@ QWidget* titleBlock(const std::string& title, const std::optional<std::string>& 
 QVBoxLayout* addSection(
     QVBoxLayout* page, const std::optional<std::string>& header, const std::optional<std::string>& footer)
 {
+    return addSection(page, header ? label(*header, TextStyle::bodySemibold) : nullptr, footer);
+}
+
+QVBoxLayout* addSection(QVBoxLayout* page, QWidget* header, const std::optional<std::string>& footer)
+{
     auto* section = new QVBoxLayout;
     section->setSpacing(6);
     if (header)
-        section->addWidget(label(*header, TextStyle::bodySemibold));
+        section->addWidget(header);
     auto* box = new GroupBoxWidget;
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(12, 8, 12, 8);

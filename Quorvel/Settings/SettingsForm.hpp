@@ -24,6 +24,8 @@ QWidget* titleBlock(const std::string& title, const std::optional<std::string>& 
 // Adds a section to `page` and gives the layout its rows go into.
 QVBoxLayout* addSection(QVBoxLayout* page, const std::optional<std::string>& header = std::nullopt,
     const std::optional<std::string>& footer = std::nullopt);
+// The same with a header of its own making.
+QVBoxLayout* addSection(QVBoxLayout* page, QWidget* header, const std::optional<std::string>& footer = std::nullopt);
 // Adds a row of a label and a control at the trailing edge; the section's layout owns both.
 void addRow(QVBoxLayout* section, QWidget* label, QWidget* control);
 // A switch named `title` for accessibility.

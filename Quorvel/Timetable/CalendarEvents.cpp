@@ -81,7 +81,18 @@ void CalendarEvents::refreshStatus()
 
 void CalendarEvents::requestAccess()
 {
-    if (consent_.status != Status::notDetermined || isRequesting_ || !environment_.prompt)
+    if (consent_.status == Status::notDetermined)
+        ask();
+}
+
+void CalendarEvents::askAgain()
+{
+    ask();
+}
+
+void CalendarEvents::ask()
+{
+    if (isRequesting_ || !environment_.prompt)
         return;
     isRequesting_ = true;
     const std::optional<CalendarConsent> answer = environment_.prompt();

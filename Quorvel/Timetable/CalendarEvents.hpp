@@ -73,6 +73,9 @@ public:
     void refreshStatus();
     // Asks the user only while nobody has been asked and no question is open.
     void requestAccess();
+    // Asks the user again whatever was answered before (after a refusal, say); nothing while a
+    // question is open.
+    void askAgain();
     // The day of `date` in the calendar: occurrences overlapping it, without cancelled ones and
     // those the user declined. Empty without consent.
     DayEvents events(Date date);
@@ -81,6 +84,7 @@ public:
 
 private:
     explicit CalendarEvents(Environment environment);
+    void ask();
     void openSource();
     void sourceChanged();
 
