@@ -49,6 +49,25 @@ QPushButton* linkButton(QWidget* parent)
     return button;
 }
 
+// A row with a link button at each end; the row shows and hides them together.
+struct LinkRow {
+    QWidget* row;
+    QPushButton* left;
+    QPushButton* right;
+};
+
+LinkRow linkRow(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const LinkRow links { row, linkButton(row), linkButton(row) };
+    layout->addWidget(links.left);
+    layout->addStretch(1);
+    layout->addWidget(links.right);
+    return links;
+}
+
 void setFontScale(QWidget* widget, double scale, QFont::Weight weight = QFont::Normal)
 {
     QFont font = widget->font();
@@ -151,14 +170,10 @@ void LoginSheetWidget::build()
     codeStatus_ = plainLabel(this, Qt::AlignCenter);
     codeStatus_->setMinimumHeight(16);
     column->addWidget(codeStatus_);
-    codeButtons_ = new QWidget(this);
-    auto* codeButtonRow = new QHBoxLayout(codeButtons_);
-    codeButtonRow->setContentsMargins(0, 0, 0, 0);
-    resend_ = linkButton(codeButtons_);
-    codeBack_ = linkButton(codeButtons_);
-    codeButtonRow->addWidget(resend_);
-    codeButtonRow->addStretch(1);
-    codeButtonRow->addWidget(codeBack_);
+    const LinkRow codeLinks = linkRow(this);
+    codeButtons_ = codeLinks.row;
+    resend_ = codeLinks.left;
+    codeBack_ = codeLinks.right;
     column->addWidget(codeButtons_);
     connect(resend_, &QPushButton::clicked, this, [this] { model_->resendCode(); });
     connect(codeBack_, &QPushButton::clicked, this, [this] { model_->leaveCode(); });
@@ -180,14 +195,10 @@ void LoginSheetWidget::build()
     column->addWidget(primary_);
     connect(primary_, &QPushButton::clicked, this, [this] { model_->submit(); });
 
-    links_ = new QWidget(this);
-    auto* linkRow = new QHBoxLayout(links_);
-    linkRow->setContentsMargins(0, 0, 0, 0);
-    leftLink_ = linkButton(links_);
-    rightLink_ = linkButton(links_);
-    linkRow->addWidget(leftLink_);
-    linkRow->addStretch(1);
-    linkRow->addWidget(rightLink_);
+    const LinkRow pageLinks = linkRow(this);
+    links_ = pageLinks.row;
+    leftLink_ = pageLinks.left;
+    rightLink_ = pageLinks.right;
     column->addWidget(links_);
     connect(leftLink_, &QPushButton::clicked, this, [this] {
         switch (model_->page()) {
