@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -56,26 +57,37 @@ public:
             throwSystemError("timerfd_settime");
     }
 
+    // Starts a wait for readiness; nothing once the timer is closed, and its handler goes unrun.
     template <class Handler>
     void wait(Handler handler)
     {
-        descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read, std::move(handler));
+        const std::lock_guard lock(mutex_);
+        if (!closed_)
+            descriptor_.async_wait(boost::asio::posix::stream_descriptor::wait_read, std::move(handler));
     }
 
     // Whether the timer has expired (reading its count, which disarms readiness).
     bool expired() noexcept
     {
+        const std::lock_guard lock(mutex_);
         std::uint64_t expirations = 0;
-        return ::read(descriptor_.native_handle(), &expirations, sizeof expirations) == sizeof expirations;
+        return !closed_ && ::read(descriptor_.native_handle(), &expirations, sizeof expirations) == sizeof expirations;
     }
 
+    // From any thread: ends a pending wait with an error.
     void close() noexcept
     {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
         boost::system::error_code ignored;
         descriptor_.close(ignored);
     }
 
 private:
+    // Waits start on io threads and closing comes from any thread: the descriptor is used under
+    // the lock.
+    std::mutex mutex_;
+    bool closed_ = false;
     boost::asio::posix::stream_descriptor descriptor_;
 };
 
