@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
@@ -114,6 +115,18 @@ protected:
         desktop.xdotool({ "key", key });
     }
 
+    // Presses the key in the window until the condition holds: a press that comes while the page
+    // is still on its way is lost, and one more press is harmless.
+    bool pressUntil(const std::string& id, const std::string& key, const std::function<bool()>& done) const
+    {
+        return test::waitUntil(
+            [&] {
+                press(id, key);
+                return test::waitUntil(done, 5s);
+            },
+            90s);
+    }
+
     std::shared_ptr<UserDefaults> appSettings() const
     {
         return std::make_shared<UserDefaults>(
@@ -166,40 +179,25 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
     ASSERT_FALSE(onboarding.empty());
     EXPECT_TRUE(test::waitUntil([&] { return step() == "welcome"; }, 30s));
 
-    press(onboarding, "Return"); // Get Started
-    ASSERT_TRUE(test::waitUntil([&] { return step() == "ai"; }, 30s));
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "ai"; })) << describe(); // Get Started
     // Continue with the signed-in codex, once its check has passed.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            press(onboarding, "Return");
-            return stored(ModelConnections::connectionsKey).size() == 1;
-        },
-        60s))
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return stored(ModelConnections::connectionsKey).size() == 1; }))
         << describe();
     // The model page picks gpt-6-luna once the list has come; Continue assigns it to every task.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            press(onboarding, "Return");
-            return step() == "permissions";
-        },
-        60s))
-        << describe() << " step " << step().value_or("none");
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "permissions"; })) << describe();
     const auto assignments = stored(ModelConnections::assignmentsKey);
     EXPECT_EQ(assignments.size(), 6U) << assignments.dump();
     for (const auto& [task, assignment] : assignments.items())
         EXPECT_EQ(assignment.dump().find("gpt-6-luna") != std::string::npos, true) << task;
 
     // Accessibility is missing (the session's accessibility bus is off): Return opens its help.
-    // Pressed again while the page may still be on its way.
     std::string guide;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            press(onboarding, "Return");
-            guide = desktop.waitForWindow({ "--name", "^Accessibility$" }, 10s);
-            return !guide.empty();
-        },
-        90s))
+    ASSERT_TRUE(pressUntil(onboarding, "Return",
+        [&] { return !(guide = desktop.shownWindow({ "--name", "^Accessibility$" })).empty(); }))
         << describe();
+    // Another application's window was active before the help: when the help closes, the
+    // window manager gives the focus back to it, so only the app's own request raises the window.
+    const auto other = desktop.openXterm("Other", "Other", 400, 300);
     // The switch has the focus: one press turns the session's accessibility on.
     press(guide, "space");
     ASSERT_TRUE(test::waitUntil([&] { return accessibilityEnabled(); }, 60s)) << describe();
@@ -208,13 +206,10 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
     ASSERT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Accessibility$" }).empty(); }, 60s))
         << describe();
     ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 60s)) << describe();
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            press(onboarding, "Return"); // Continue, once both are granted
-            return step() == "done";
-        },
-        60s));
-    press(onboarding, "Return"); // Start Using Quorvel
+    // Continue, once both are granted.
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "done"; })) << describe();
+    // Start Using Quorvel: the page is ready once its step is stored, and the window goes with it.
+    press(onboarding, "Return");
     // Written one after the other: waited for together.
     ASSERT_TRUE(test::waitUntil(
         [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed" && !step().has_value(); }, 30s));
@@ -236,8 +231,7 @@ TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
     auto app = startApp();
     const std::string onboarding = window("Welcome to Quorvel");
     ASSERT_FALSE(onboarding.empty());
-    press(onboarding, "Return");
-    ASSERT_TRUE(test::waitUntil([&] { return step() == "ai"; }, 30s));
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "ai"; }));
     press(onboarding, "alt+F4"); // the window manager closes it
     EXPECT_EQ(app->wait(60s), 0);
     EXPECT_EQ(step(), "ai");
