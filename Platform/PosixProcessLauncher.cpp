@@ -98,23 +98,46 @@ private:
     // Reaps the program once its pidfd says it has ended; without pidfds, a thread waits.
     void watch()
     {
-        const pid_t pid = pid_;
-        const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
         if (descriptor < 0) {
-            std::thread([pid, state = state_] {
-                int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-                state->finish(statusCode(status));
-            }).detach();
+            reapOnThread(pid_, state_);
             return;
         }
-        auto pidfd = std::make_shared<boost::asio::posix::stream_descriptor>(Runtime::shared().executor(), descriptor);
+        awaitEnd(pid_, std::make_shared<boost::asio::posix::stream_descriptor>(Runtime::shared().executor(), descriptor),
+            state_);
+    }
+
+    static void reapOnThread(pid_t pid, std::shared_ptr<ExitState> state)
+    {
+        std::thread([pid, state = std::move(state)] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+            state->finish(statusCode(status));
+        }).detach();
+    }
+
+    // The reactor can hand a wakeup meant for a just-closed descriptor to a new one with the same
+    // number, so a wakeup counts only once the program has really ended; else the pidfd is waited
+    // on again. Nothing here blocks an io thread.
+    static void awaitEnd(
+        pid_t pid, std::shared_ptr<boost::asio::posix::stream_descriptor> pidfd, std::shared_ptr<ExitState> state)
+    {
         pidfd->async_wait(boost::asio::posix::stream_descriptor::wait_read,
-            [pid, pidfd, state = state_](const boost::system::error_code&) {
+            [pid, pidfd, state](const boost::system::error_code& error) mutable {
                 int status = 0;
-                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+                pid_t reaped = 0;
+                while ((reaped = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) { }
+                if (reaped == 0 && !error) {
+                    awaitEnd(pid, std::move(pidfd), std::move(state));
+                    return;
+                }
                 boost::system::error_code ignored;
                 pidfd->close(ignored);
+                if (reaped == 0) {
+                    // The reactor is going away while the program runs: a thread reaps it.
+                    reapOnThread(pid, std::move(state));
+                    return;
+                }
                 state->finish(statusCode(status));
             });
     }
