@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <initializer_list>
 
 namespace quorvel {
 namespace {
@@ -69,13 +72,19 @@ public:
         fs::create_directories(root / "bin");
         fs::create_directories(helper / "bin");
         write(root / "Info.json",
-            R"({"CFBundleIdentifier": "co.brenlow.quorvel", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
+            R"({"CFBundleIdentifier": ")" + identifier()
+                + R"(", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
         write(helper / "Info.json",
-            R"({"CFBundleIdentifier": "co.brenlow.quorvel.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
+            R"({"CFBundleIdentifier": ")" + identifier()
+                + R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
         install(root / "bin" / "quorvel");
         install(root / "bin" / "quorvel-mcp");
         install(helper / "bin" / "quorvel-helper");
     }
+
+    // An identifier of the test's own: an app of the default identifier that another test starts
+    // ends every helper of that identifier installed elsewhere, these probes too.
+    static std::string identifier() { return "co.brenlow.quorvel.relaytest" + std::to_string(::getpid()); }
 
     Probe app() const { return Probe(root_ / "bin" / "quorvel", root_); }
     Probe server() const { return Probe(root_ / "bin" / "quorvel-mcp", root_); }
@@ -112,6 +121,14 @@ protected:
         delete folder;
     }
 
+    // Lets each probe take in what it was told before anything reaches it over the bus: its input
+    // and the bus are read on different threads, so a message could otherwise overtake a line.
+    static void takeIn(std::initializer_list<Probe*> probes)
+    {
+        for (auto* probe : probes)
+            EXPECT_TRUE(probe->settle().empty());
+    }
+
     static std::vector<std::string> words(const std::string& line)
     {
         std::istringstream stream(line);
@@ -135,12 +152,13 @@ TEST_F(ProcessRelayProcessTest, CommandReachesTheOtherProgramsButNotItsSender)
     auto app = first->app();
     auto helper = first->helper();
     auto server = first->server();
-    EXPECT_EQ(app.channel(), "co.brenlow.quorvel.relay." + (*folder / "first" / "Quorvel").string());
+    EXPECT_EQ(app.channel(), Installation::identifier() + ".relay." + (*folder / "first" / "Quorvel").string());
     EXPECT_EQ(helper.channel(), app.channel());
     EXPECT_EQ(server.channel(), app.channel());
 
     for (auto* probe : { &app, &helper, &server })
         probe->tell("handle showContext");
+    takeIn({ &app, &helper, &server });
     app.tell("post showContext 42");
     const auto ownLines = app.settle();
 
@@ -166,6 +184,7 @@ TEST_F(ProcessRelayProcessTest, ForwardedNotificationIsPostedAgainAsRemoteAndNot
         probe->tell("observe ContextStoreDidChange");
         probe->tell("observe SiteIconFetcherDidSaveIcon");
     }
+    takeIn({ &app, &helper, &server });
 
     app.tell("notify ContextStoreDidChange");
     EXPECT_EQ(app.settle(), std::vector<std::string> { "notification ContextStoreDidChange -" });
@@ -195,6 +214,7 @@ TEST_F(ProcessRelayProcessTest, TwoInstallationsNeverHearEachOther)
         probe->tell("observe ContextStoreDidChange");
     }
     firstHelper.tell("forward ContextStoreDidChange");
+    takeIn({ &firstApp, &secondApp, &firstHelper });
 
     firstHelper.tell("post frameSaved");
     firstHelper.tell("notify ContextStoreDidChange");
@@ -217,6 +237,7 @@ TEST_F(ProcessRelayProcessTest, SettingsSyncAnnouncesOnceAfterTheLastChange)
     auto helper = first->helper();
     app.tell("sync");
     helper.tell("handle settingsChanged");
+    takeIn({ &helper });
 
     app.tell("write 5");
     const auto wrote = words(app.next());
@@ -234,6 +255,7 @@ TEST_F(ProcessRelayProcessTest, MessageInjectedFromOutsideTheInstallationIsIgnor
     auto app = first->app();
     auto helper = first->helper();
     app.tell("handle quitMain");
+    takeIn({ &app });
     const std::string relay = "co.brenlow.quorvel.Relay.Message";
     ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/dbus-send", "--session", "--type=signal", "/co/brenlow/quorvel/Relay",
                   relay, "string:" + app.channel(), "dict:string:string:command,quitMain,sender,1" } }),
@@ -252,6 +274,7 @@ TEST_F(ProcessRelayProcessTest, TheHelpersModelFailuresReachTheAppWhole)
     auto app = first->app();
     auto helper = first->helper();
     app.tell("handle modelFailuresChanged");
+    takeIn({ &app });
     helper.tell("fail link timedOut");
     helper.tell("fail D1E2 unreachable");
     helper.tell("fail link");
