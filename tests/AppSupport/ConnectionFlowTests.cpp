@@ -277,19 +277,24 @@ TEST_F(CodexCheckTest, ALateAnswerOfARunThatWasSwitchedOffIsDropped)
 
 TEST_F(CodexCheckTest, ARunWhoseOwnerWentAwayWritesNothing)
 {
-    install("while [ ! -e '" + (folder / "go").string() + "' ]; do sleep 0.02; done\nexit 0");
+    install("touch '" + (folder / "started").string() + "'\nwhile [ ! -e '" + (folder / "go").string()
+        + "' ]; do sleep 0.02; done\nexit 0");
     int changes = 0;
     auto check = std::make_unique<CodexCheck>(codex, context.get_executor());
     check->setOnChange([&] { ++changes; });
     check->follow(true);
+    ASSERT_TRUE(test::runUntil(context, [&] { return fs::exists(folder / "started"); }));
     const int before = changes;
     check.reset(); // the sheet closed while the tool still runs
     std::ofstream(folder / "go") << "";
-    // A run started after the tool was let go answers after the orphaned one.
-    CodexCheck witness(codex, context.get_executor());
-    witness.follow(true);
-    ASSERT_TRUE(settle(witness));
-    EXPECT_EQ(witness.state(), CodexCheck::State::ready());
+    {
+        CodexCheck witness(codex, context.get_executor());
+        witness.follow(true);
+        ASSERT_TRUE(settle(witness));
+        EXPECT_EQ(witness.state(), CodexCheck::State::ready());
+    }
+    // The orphaned run answers on the test's loop: let it end before the loop goes away.
+    ASSERT_TRUE(test::runUntil(context, [&] { return codex.use_count() == 1; }));
     EXPECT_EQ(changes, before);
 }
 
