@@ -9,22 +9,20 @@
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/FlowBar.hpp"
 #include "SharedUI/FlowBarContent.hpp"
+#include "SharedUI/FlowBarTransition.hpp"
 
 namespace quorvel {
 
 // Draws a FlowBar as a translucent capsule and forwards presses: the flow button toggles, a right
-// or control press anywhere opens the display menu. It ticks at the start of every minute.
+// or control press anywhere opens the display menu. It ticks at the start of every minute; the
+// switch turning and changes of the figures or the display animate with their springs.
 class FlowBarWidget : public QWidget {
 public:
     explicit FlowBarWidget(FlowBar& model, QWidget* parent = nullptr);
     ~FlowBarWidget() override;
 
     QSize sizeHint() const override;
-
-    // What every flow bar draws alike, where a layout puts it: the switch symbol, the count badge
-    // and the figures or status line.
-    static void paintPieces(QPainter& painter, const FlowBarContent& content, const FlowBarContent::Layout& layout,
-        const FlowBarCount& badge, double symbolSize, TextStyle countStyle);
+    FlowBarTransition& transition() { return transition_; }
     // Runs the display menu of a flow bar at the global position until it closes.
     static void runDisplayMenu(QWidget* owner, const QPoint& globalPosition, const std::vector<FlowBar::MenuEntry>& entries,
         const std::function<void(FlowBarDisplay::Item)>& choose);
@@ -40,6 +38,7 @@ private:
     void scheduleMinuteTick();
 
     FlowBar& model_;
+    FlowBarTransition transition_;
     ChangeCallbacks::Id subscription_;
     QTimer minuteTimer_;
 };

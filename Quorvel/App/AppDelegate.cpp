@@ -160,7 +160,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
 
     // The settings window is made, hidden, a second after launch, so that its first opening is
     // immediate.
-    registerAppSettingsPages(SettingsPages::shared());
+    registerAppSettingsPages(SettingsPages::shared(), [this] { return calendarEvents(); });
     PermissionGuide::setSettingsOpener([this] { showSettings(); });
     QTimer::singleShot(std::chrono::seconds(1), activationObserver_.get(), [this] {
         if (isTerminating_)

@@ -14,16 +14,20 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Runtime.hpp"
+#include "Platform/DesktopApps.hpp"
 #include "Platform/SystemLanguages.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/Account/AccountStore.hpp"
 #include "Quorvel/Account/SignIn/LoginSheet.hpp"
 #include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
 #include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
+#include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
 #include "Quorvel/Projects/ProjectSettingsWidget.hpp"
 #include "Quorvel/Rules/RuleListModel.hpp"
 #include "Quorvel/Rules/RuleSettingsWidget.hpp"
+#include "Quorvel/Settings/ApplicationChoices.hpp"
 #include "Quorvel/Settings/ContextSettingsPage.hpp"
 #include "Quorvel/Settings/ContextSettingsWidget.hpp"
 #include "Quorvel/Settings/GeneralSettingsPage.hpp"
@@ -35,6 +39,8 @@
 #include "Quorvel/Settings/MenuBarSettingsWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
 #include "Quorvel/Settings/ModelSettingsWidget.hpp"
+#include "Quorvel/Settings/PrivacySettingsPage.hpp"
+#include "Quorvel/Settings/PrivacySettingsWidget.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
@@ -44,6 +50,8 @@
 #include "Quorvel/Settings/SyncSettingsPage.hpp"
 #include "Quorvel/Settings/SyncSettingsWidget.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
+#include "Quorvel/Timetable/CalendarEvents.hpp"
+#include "SharedUI/BlocklistModel.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowModeSettingsWidget.hpp"
@@ -51,7 +59,7 @@
 
 namespace quorvel {
 
-void registerAppSettingsPages(SettingsPages& pages)
+void registerAppSettingsPages(SettingsPages& pages, std::function<std::shared_ptr<CalendarEvents>()> calendarEvents)
 {
     pages.add(SettingsTab::account, [] {
         return std::make_unique<AccountSettingsWidget>(LoginSheet::Environment::app(), NotificationCenter::shared());
@@ -76,6 +84,18 @@ void registerAppSettingsPages(SettingsPages& pages)
             [launcher] { launcher->autoRegisterLoginItem(); }, [] { return AppChannel::resolvedLanguage(); } });
         return std::make_unique<RecordingSettingsWidget>(std::move(page),
             LoginItemRows::make(LoginItemRows::Launcher::of(launcher), MainExecutor::get()), NotificationCenter::shared());
+    });
+    pages.add(SettingsTab::privacy, [calendarEvents = std::move(calendarEvents)] {
+        const auto calendar = calendarEvents();
+        auto page = std::make_unique<PrivacySettingsPage>(PrivacySettingsPage::Sources {
+            { UserDefaults::standard(), [] { return appScreenRecordingAccess().granted; } }, BlocklistModel::shared(),
+            calendar, [](SystemPermission permission) { PermissionGuide::shared().open(permission, true); },
+            [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
+            [](const std::string& appID) { return AppChannel::appName(appID); },
+            [] { return AppChannel::resolvedLanguage(); } });
+        return std::make_unique<PrivacySettingsWidget>(std::move(page),
+            PrivacySettingsWidget::Environment { NotificationCenter::shared(), calendar,
+                [] { return applicationChoices(DesktopApps::fromEnvironment()); } });
     });
     pages.add(SettingsTab::context, [] {
         return std::make_unique<ContextSettingsWidget>(

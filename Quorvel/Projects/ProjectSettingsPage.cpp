@@ -34,7 +34,11 @@ ProjectSettingsPage::ProjectSettingsPage(Sources sources)
     , shownIDs_(idsOf(sources_.catalog->projects()))
 {
     catalogListener_ = sources_.catalog->onChange().add([this] { catalogChanged(); });
-    draftListener_ = reorder_->addDraftListener([this](bool) { onChange_.notify(); });
+    draftListener_ = reorder_->addDraftListener([this](bool animated) {
+        movesAnimated_ = animated;
+        onChange_.notify();
+        movesAnimated_ = false;
+    });
 }
 
 ProjectSettingsPage::~ProjectSettingsPage()

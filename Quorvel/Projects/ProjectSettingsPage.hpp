@@ -56,6 +56,9 @@ public:
     AppLanguage::Resolved language() const { return sources_.language(); }
     // Told when the list, a sheet or the confirmation changed.
     ChangeCallbacks& onChange() { return onChange_; }
+    // While a change is told: whether rows that change place move there with an animation (the
+    // drag's draft changing order or going away).
+    bool movesAnimated() const { return movesAnimated_; }
     // Where a newly added project's row is brought into view; set by the widget.
     std::function<void(std::int64_t projectID)> scrollTo;
 
@@ -88,6 +91,7 @@ private:
     ChangeCallbacks::Id catalogListener_ = 0;
     std::size_t draftListener_ = 0;
     std::vector<std::int64_t> shownIDs_; // the catalogue's ids as last seen
+    bool movesAnimated_ = false;
     bool isAddingProject_ = false;
     std::optional<ProjectRecord> editingProject_;
     std::optional<DeleteConfirmation> deleteConfirmation_;

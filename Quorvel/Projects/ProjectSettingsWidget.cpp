@@ -61,7 +61,10 @@ ProjectRowWidget::ProjectRowWidget(ProjectRecord project, Hooks hooks, AppLangua
     , name_(new QLabel(this))
     , edit_(SettingsListButtons::rowButton("pencil", localizedString("commonEdit", language), this))
     , delete_(SettingsListButtons::rowButton("trash", localizedString("commonDelete", language), this))
+    , slide_(new QPropertyAnimation(this, "pos", this))
 {
+    slide_->setDuration(static_cast<int>(slideSeconds * 1000));
+    slide_->setEasingCurve(QEasingCurve::InOutCubic);
     auto* line = new QHBoxLayout(this); // owned by this widget
     line->setContentsMargins(12, 7, 12, 7);
     line->setSpacing(10);
@@ -101,7 +104,35 @@ void ProjectRowWidget::showName()
 
 void ProjectRowWidget::reportFrame()
 {
-    hooks_.onRowFrame(project_.id, windowFrame(*this));
+    if (slide_->state() != QAbstractAnimation::Running) {
+        hooks_.onRowFrame(project_.id, windowFrame(*this));
+        return;
+    }
+    const QPoint place = parentWidget()->mapTo(window(), slide_->endValue().toPoint());
+    hooks_.onRowFrame(project_.id,
+        { static_cast<double>(place.x()), static_cast<double>(place.y()), static_cast<double>(width()),
+            static_cast<double>(height()) });
+}
+
+void ProjectRowWidget::slideFrom(QPoint shownAt)
+{
+    slide_->stop();
+    const QPoint place = pos();
+    if (shownAt == place)
+        return;
+    slide_->setStartValue(shownAt);
+    slide_->setEndValue(place);
+    slide_->start();
+}
+
+void ProjectRowWidget::stopSliding()
+{
+    slide_->stop();
+}
+
+const QAbstractAnimation* ProjectRowWidget::slide() const
+{
+    return slide_->state() == QAbstractAnimation::Running ? slide_ : nullptr;
 }
 
 void ProjectRowWidget::mousePressEvent(QMouseEvent* event)
@@ -242,6 +273,9 @@ ProjectSettingsWidget::ProjectSettingsWidget(std::shared_ptr<ProjectSettingsPage
     outer->setContentsMargins(0, 0, 0, 0);
     list_ = new List(*this, this);
     outer->addWidget(list_);
+    scrollAnimation_ = new QPropertyAnimation(list_->verticalScrollBar(), "value", this);
+    scrollAnimation_->setDuration(static_cast<int>(ProjectReorder::scrollSeconds * 1000));
+    scrollAnimation_->setEasingCurve(QEasingCurve::OutCubic);
 
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
@@ -291,6 +325,11 @@ QScrollArea& ProjectSettingsWidget::scrollArea() const
     return *list_;
 }
 
+const QAbstractAnimation* ProjectSettingsWidget::scrolling() const
+{
+    return scrollAnimation_->state() == QAbstractAnimation::Running ? scrollAnimation_ : nullptr;
+}
+
 ProjectRowWidget* ProjectSettingsWidget::row(std::int64_t projectID) const
 {
     const auto found = rowWidgets_.find(projectID);
@@ -317,6 +356,13 @@ void ProjectSettingsWidget::endDrag()
 void ProjectSettingsWidget::rebuildRows()
 {
     const auto& projects = page_->projects();
+    // Where the kept rows are drawn now: those that change place slide from there when the change
+    // moves rows with an animation.
+    std::map<ProjectRowWidget*, QPoint> shownAt;
+    for (auto& [id, widget] : rowWidgets_) {
+        widget->stopSliding();
+        shownAt.emplace(widget, widget->pos());
+    }
     // Rows are kept and moved, not made anew, so that a dragged row lives through its drag.
     std::map<std::int64_t, ProjectRowWidget*> kept;
     for (const auto& project : projects) {
@@ -351,6 +397,13 @@ void ProjectSettingsWidget::rebuildRows()
         rows_->removeWidget(widget);
         rows_->addWidget(widget);
     }
+    if (!page_->movesAnimated())
+        return;
+    rows_->activate(); // every row at its new place, from which it is drawn back to slide there
+    for (auto& [id, widget] : rowWidgets_) {
+        if (const auto found = shownAt.find(widget); found != shownAt.end())
+            widget->slideFrom(found->second);
+    }
 }
 
 void ProjectSettingsWidget::reportFrames()
@@ -365,22 +418,25 @@ void ProjectSettingsWidget::scrollTo(std::optional<std::int64_t> projectID, Proj
     QWidget* target = projectID ? static_cast<QWidget*>(row(*projectID)) : add_;
     if (!target)
         return;
-    list_->widget()->adjustSize();
-    const QWidget* body = list_->widget();
+    // A row added just now has no place yet: the body takes the size the scroll area would give
+    // it (the viewport's width, at least its hint's height), which lays the rows out at once.
+    QWidget* body = list_->widget();
+    body->resize(list_->viewport()->width(), std::max(list_->viewport()->height(), body->sizeHint().height()));
     const QPoint top = target->mapTo(body, QPoint(0, 0));
     QScrollBar* bar = list_->verticalScrollBar();
     const int value = anchor == ProjectReorder::Edge::top ? top.y() : top.y() + target->height() - list_->viewport()->height();
     const int clamped = std::clamp(value, bar->minimum(), bar->maximum());
+    const bool isRunning = scrollAnimation_->state() == QAbstractAnimation::Running;
+    if (animated && isRunning && scrollAnimation_->endValue().toInt() == clamped)
+        return; // already on its way there: starting again from a whole point could stall short of it
+    scrollAnimation_->stop();
     if (!animated) {
         bar->setValue(clamped);
         return;
     }
-    auto* animation = new QPropertyAnimation(bar, "value", bar); // deletes itself when stopped
-    animation->setDuration(static_cast<int>(ProjectReorder::scrollSeconds * 1000));
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(bar->value());
-    animation->setEndValue(clamped);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    scrollAnimation_->setStartValue(bar->value());
+    scrollAnimation_->setEndValue(clamped);
+    scrollAnimation_->start();
 }
 
 void ProjectSettingsWidget::refresh()

@@ -11,7 +11,9 @@
 #include "Quorvel/Projects/ProjectSheetWidget.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
 
+class QAbstractAnimation;
 class QLabel;
+class QPropertyAnimation;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -22,7 +24,8 @@ class ProjectIconCircleWidget;
 
 // One project of the list: the drag handle, the icon circle, the name on one line, and the edit
 // and delete buttons. The whole row starts a drag that carries "project:" and the id, and it
-// reports its frame in window coordinates whenever that may have changed.
+// reports its frame in window coordinates whenever that may have changed; while it slides to a
+// new place, the frame reported is that place.
 class ProjectRowWidget : public QWidget {
 public:
     struct Hooks {
@@ -34,6 +37,7 @@ public:
     };
 
     static constexpr double circleSize = 22;
+    static constexpr double slideSeconds = 0.35;
 
     ProjectRowWidget(ProjectRecord project, Hooks hooks, AppLanguage::Resolved language, QWidget* parent = nullptr);
 
@@ -43,6 +47,12 @@ public:
     QToolButton& editButton() const { return *edit_; }
     QToolButton& deleteButton() const { return *delete_; }
     void reportFrame();
+    // Moves the row from where it was drawn to its place in the layout, easing in and out.
+    void slideFrom(QPoint shownAt);
+    // Leaves the row where it is drawn.
+    void stopSliding();
+    // The running slide; none while the row stands at its place.
+    const QAbstractAnimation* slide() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -59,6 +69,7 @@ private:
     QLabel* name_;
     QToolButton* edit_;
     QToolButton* delete_;
+    QPropertyAnimation* slide_;
     QPoint pressedAt_;
     bool pressed_ = false;
 };
@@ -78,10 +89,12 @@ public:
     QToolButton& addButton() const { return *add_; }
     QScrollArea& scrollArea() const;
     ProjectSheetWidget* shownSheet() const { return sheet_; }
+    // The list's running scroll; none while it stands.
+    const QAbstractAnimation* scrolling() const;
     DialogSheetWidget* shownConfirmation() const { return confirmation_; }
 
     // Brings a row (the add button for none) into view with that edge as the anchor, with a
-    // 0.12 s ease-out, or at once.
+    // 0.12 s ease-out that takes over from one still running to elsewhere, or at once.
     void scrollTo(std::optional<std::int64_t> projectID, ProjectReorder::Edge anchor, bool animated);
 
 private:
@@ -98,6 +111,7 @@ private:
     List* list_;
     QVBoxLayout* rows_;
     QToolButton* add_;
+    QPropertyAnimation* scrollAnimation_;
     std::map<std::int64_t, ProjectRowWidget*> rowWidgets_;
     QPointer<ProjectSheetWidget> sheet_;
     QPointer<DialogSheetWidget> confirmation_;

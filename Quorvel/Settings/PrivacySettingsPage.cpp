@@ -5,7 +5,6 @@
 #include "CapturePolicy/DomainRules.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/BlocklistModel.hpp"
 
@@ -41,33 +40,32 @@ void PrivacySettingsPage::pageShown()
 
 void PrivacySettingsPage::refreshPermissions()
 {
-    const auto& standard = *sources_.standard;
-    screenRecordingGranted_ = standard.boolean("helperScreenRecordingGranted") || sources_.appCanCaptureScreen();
-    accessibilityGranted_ = standard.boolean("helperAccessibilityGranted");
+    screenRecordingGranted_ = SystemPermissions::isGranted(SystemPermission::screenRecording, sources_.permissions);
+    accessibilityGranted_ = SystemPermissions::isGranted(SystemPermission::accessibility, sources_.permissions);
 }
 
-bool PrivacySettingsPage::isGranted(Permission permission) const
+bool PrivacySettingsPage::isGranted(SystemPermission permission) const
 {
-    return permission == Permission::screenRecording ? screenRecordingGranted_ : accessibilityGranted_;
+    return permission == SystemPermission::screenRecording ? screenRecordingGranted_ : accessibilityGranted_;
 }
 
 std::vector<PrivacySettingsPage::PermissionRow> PrivacySettingsPage::permissionRows() const
 {
-    const auto row = [this](Permission permission, std::string_view title, std::string_view detail) {
+    const auto row = [this](SystemPermission permission, std::string_view detail) {
         const bool granted = isGranted(permission);
-        PermissionRow result { permission, text(title), text(detail),
+        PermissionRow result { permission, SystemPermissions::title(permission, language()), text(detail),
             text(granted ? "permissionGranted" : "permissionNotGranted"), granted, std::nullopt };
         if (!granted)
             result.button = text("openSystemSettings");
         return result;
     };
     return {
-        row(Permission::screenRecording, "permissionScreenRecording", "privacySettingsScreenRecordingDetail"),
-        row(Permission::accessibility, "permissionAccessibility", "privacySettingsAccessibilityDetail"),
+        row(SystemPermission::screenRecording, "privacySettingsScreenRecordingDetail"),
+        row(SystemPermission::accessibility, "privacySettingsAccessibilityDetail"),
     };
 }
 
-void PrivacySettingsPage::openPermissionSettings(Permission permission)
+void PrivacySettingsPage::openPermissionSettings(SystemPermission permission)
 {
     sources_.trackClick(UsageEvent::Control::settingsPermissionOpenSystemSettings);
     sources_.openPermissionGuide(permission);

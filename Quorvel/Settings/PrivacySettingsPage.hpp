@@ -9,12 +9,12 @@
 
 #include "AppSupport/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "Quorvel/Permissions/SystemPermission.hpp"
 
 namespace quorvel {
 
 class BlocklistModel;
 class CalendarEvents;
-class UserDefaults;
 
 // The privacy page of the settings window: whether screen recording, accessibility and the
 // calendars are granted, with the way to grant each, and the apps and web domains that are never
@@ -22,12 +22,11 @@ class UserDefaults;
 // Main thread only.
 class PrivacySettingsPage {
 public:
-    enum class Permission { screenRecording, accessibility };
     // What the calendar row's button does: ask for the first time, or ask again after a refusal.
     enum class CalendarButton { none, request, askAgain };
 
     struct PermissionRow {
-        Permission permission;
+        SystemPermission permission;
         std::string title;
         std::string detail;
         std::string status; // granted or not
@@ -44,11 +43,10 @@ public:
     };
 
     struct Sources {
-        std::shared_ptr<UserDefaults> standard; // the app's, with the helper's domain in its search list
+        SystemPermissions::Sources permissions;
         std::shared_ptr<BlocklistModel> blocklist;
         std::shared_ptr<CalendarEvents> calendar;
-        std::function<bool()> appCanCaptureScreen; // the app's own screen check
-        std::function<void(Permission)> openPermissionGuide;
+        std::function<void(SystemPermission)> openPermissionGuide;
         std::function<void(UsageEvent::Control)> trackClick;
         std::function<std::optional<std::string>(const std::string& appID)> appName; // none when not installed
         std::function<AppLanguage::Resolved()> language;
@@ -61,10 +59,10 @@ public:
     // Screen recording is granted when the helper says so or the app's own check passes;
     // accessibility only when the helper says so. Both read as not granted until the first call.
     void refreshPermissions();
-    bool isGranted(Permission permission) const;
+    bool isGranted(SystemPermission permission) const;
     std::vector<PermissionRow> permissionRows() const;
     // Counts the click, then opens the guide to granting the permission.
-    void openPermissionSettings(Permission permission);
+    void openPermissionSettings(SystemPermission permission);
 
     CalendarRow calendarRow() const;
     // Counts the click, then asks for calendar access (again, after a refusal).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -117,7 +118,7 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     if (FlowModeState* flow = environment_.flowBar.flow) {
         flowBar_ = std::make_unique<FlowBar>(environment_.flowBar);
         flowBarWidget_ = new FlowBarWidget(*flowBar_, detail_);
-        flowBarListener_ = flowBar_->onChange().add([this] { placeFlowBar(); });
+        flowBarWidget_->installEventFilter(this); // placed again whenever its size changes
         flowListener_ = flow->onChange().add([this] { showFlowBar(); });
         showFlowBar();
     }
@@ -138,7 +139,6 @@ ContentViewWidget::~ContentViewWidget()
     timetable_.listeners().remove(timetableListener_);
     if (flowBar_) {
         environment_.flowBar.flow->onChange().remove(flowListener_);
-        flowBar_->onChange().remove(flowBarListener_);
     }
     delete detail_; // its timetable view listens to the timetable, which goes first
     delete monthCalendarView_; // and this one to the month calendar
@@ -368,6 +368,13 @@ void ContentViewWidget::showFlowBar()
     flowBarWidget_->setVisible(shown);
     placeFlowBar();
     showStats();
+}
+
+bool ContentViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == flowBarWidget_ && event->type() == QEvent::Resize)
+        placeFlowBar();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentViewWidget::placeFlowBar()

@@ -82,6 +82,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void contentChanged(ContentView::Change change);
@@ -113,7 +114,6 @@ private:
     std::unique_ptr<FlowBar> flowBar_;
     FlowBarWidget* flowBarWidget_ = nullptr;
     ChangeCallbacks::Id flowListener_ = 0;
-    ChangeCallbacks::Id flowBarListener_ = 0;
     QWidget* statsArea_ = nullptr;
     DayStatsWidget* statsView_ = nullptr;
     QTimer statsClock_; // the page's `now`, once a minute while it is shown

@@ -21,6 +21,10 @@ namespace quorvel {
 ContextMonitorFlowBarWidget::ContextMonitorFlowBarWidget(Sources sources, QWidget* parent)
     : QWidget(parent)
     , sources_(std::move(sources))
+    , transition_({ ContextMonitorFlowBarLayout::symbolSize, TextStyle::bodySemibold }, [this] {
+        updateGeometry();
+        update();
+    })
 {
     flowCallback_ = sources_.flow->onChange().add([this] { rebuild(); });
     if (sources_.totals)
@@ -56,8 +60,7 @@ void ContextMonitorFlowBarWidget::rebuild()
     const QString label = QString::fromStdString(content_.buttonLabel(language));
     setToolTip(label);
     setAccessibleName(label);
-    updateGeometry();
-    update();
+    transition_.show({ content_, layout(), ContextMonitorFlowBarLayout::countBadge(content_) });
     // The status line names times of day: read it again when the next minute starts.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     minute_.start(static_cast<int>(60'000 - now % 60'000) + 5);
@@ -70,7 +73,7 @@ FlowBarContent::Layout ContextMonitorFlowBarWidget::layout() const
 
 QSize ContextMonitorFlowBarWidget::sizeHint() const
 {
-    const Size size = layout().size;
+    const Size size = transition_.size();
     return { static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)) };
 }
 
@@ -78,8 +81,7 @@ void ContextMonitorFlowBarWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    FlowBarWidget::paintPieces(painter, content_, layout(), ContextMonitorFlowBarLayout::countBadge(content_),
-        ContextMonitorFlowBarLayout::symbolSize, TextStyle::bodySemibold);
+    transition_.paint(painter);
 }
 
 void ContextMonitorFlowBarWidget::mousePressEvent(QMouseEvent* event)

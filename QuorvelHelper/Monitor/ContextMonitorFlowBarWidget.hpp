@@ -11,6 +11,7 @@
 #include "Foundation/Date.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/FlowBarContent.hpp"
+#include "SharedUI/FlowBarTransition.hpp"
 
 namespace quorvel {
 
@@ -23,7 +24,8 @@ class UserDefaults;
 // The flow bar in the middle of the monitor's toolbar: the switch for flow mode, the open
 // productive contexts against the budget, and today's productive time and share while flow is on
 // or the flow status while it is off. It follows the flow state, today's totals, the display
-// settings and the open contexts, and reads the status again at the start of every minute.
+// settings and the open contexts, and reads the status again at the start of every minute; the
+// switch turning and changes of the figures or the display animate with their springs.
 class ContextMonitorFlowBarWidget final : public QWidget {
 public:
     struct Sources {
@@ -41,6 +43,7 @@ public:
     ~ContextMonitorFlowBarWidget() override;
 
     const FlowBarContent& content() const { return content_; }
+    FlowBarTransition& transition() { return transition_; }
     QSize sizeHint() const override;
 
 protected:
@@ -53,6 +56,7 @@ private:
 
     const Sources sources_;
     FlowBarContent content_;
+    FlowBarTransition transition_;
     QTimer minute_;
     ChangeCallbacks::Id flowCallback_ = 0;
     ChangeCallbacks::Id totalsCallback_ = 0;

@@ -76,11 +76,47 @@ TEST_F(FlowBarWidgetTest, TheOverBudgetBadgeIsYellowAndTheDimmedOneFaint)
     EXPECT_TRUE(test::near(drawn(widget).pixelColor(edge), QtTheme::color(ColorToken::overBudgetFill)));
 
     show(false, true, false, false); // flow off: dimmed, never highlighted
+    widget.transition().finish();
     badge = *layout().count;
     const QColor background = QtTheme::color(ColorToken::windowBackground);
     const QColor glass = test::over(QColor(255, 255, 255), 0.78, background);
     const QColor faint = test::over(QtTheme::color(ColorToken::label), 0.14 * 0.5, glass);
     EXPECT_TRUE(test::near(drawn(widget).pixelColor(static_cast<int>(badge.x) + 3, static_cast<int>(badge.y + badge.height / 2)), faint));
+}
+
+TEST_F(FlowBarWidgetTest, TheSwitchAndTheFiguresMoveWithTheirSpringsToTheNewShape)
+{
+    show(false, true, true, true);
+    FlowBarWidget widget(bar);
+    auto& transition = widget.transition();
+    EXPECT_EQ(transition.running(), std::nullopt); // the first drawing shows at once
+    const int offWidth = widget.width();
+
+    setFlow(FlowState::Phase::on);
+    ASSERT_EQ(transition.running(), FlowBarSpring::switchTurned());
+    EXPECT_EQ(widget.width(), offWidth); // from what was drawn
+    const QImage halfway = drawn(widget);
+    EXPECT_FALSE(halfway.isNull());
+    transition.finish();
+    EXPECT_EQ(transition.running(), std::nullopt);
+    const auto on = layout();
+    EXPECT_EQ(widget.width(), static_cast<int>(std::ceil(on.size.width)));
+    EXPECT_NE(widget.width(), offWidth);
+    // The stop symbol in the middle of the button once the spring has ended.
+    EXPECT_TRUE(test::near(test::centre(drawn(widget), on.button), QtTheme::color(ColorToken::label), 40));
+
+    settings.app->set("menuBarShowsProductiveRatio", false);
+    display.reload();
+    ASSERT_EQ(transition.running(), FlowBarSpring::figuresChanged());
+    transition.finish();
+    EXPECT_EQ(widget.width(), static_cast<int>(std::ceil(layout().size.width)));
+
+    // The minute's new reading, the status line included, shows at once.
+    setFlow(FlowState::Phase::off);
+    transition.finish();
+    clock->advance(60);
+    bar.update();
+    EXPECT_EQ(transition.running(), std::nullopt);
 }
 
 } // namespace

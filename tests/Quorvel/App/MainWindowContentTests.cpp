@@ -248,6 +248,15 @@ TEST_F(MainWindowContentTest, TheFlowBarShowsWhileRecordingIsOnAtTheBottomOfTheD
     EXPECT_EQ(bar->geometry().bottom() + 1, column.height() - 24);
     EXPECT_EQ(bar->x(), 16 + (column.width() - 32 - bar->width()) / 2); // centred: nothing is selected
 
+    // Hiding the count narrows the bar with a spring; at its end the bar is centred again.
+    const int wide = bar->width();
+    settings->set("menuBarShowsCount", false);
+    display.reload();
+    ASSERT_TRUE(bar->transition().running());
+    bar->transition().finish();
+    EXPECT_LT(bar->width(), wide);
+    EXPECT_EQ(bar->x(), 16 + (column.width() - 32 - bar->width()) / 2);
+
     settings->set("recordingEnabled", false);
     flow.refresh();
     EXPECT_FALSE(bar->isVisible());

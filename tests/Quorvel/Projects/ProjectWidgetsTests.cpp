@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -8,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "ContextCore/Records/ProjectIcons.hpp"
@@ -61,6 +66,23 @@ TEST(ProjectIconsDrawingTest, TheCircleFillsWithTheColourAndDrawsTheGlyphInItsIn
 
 class ProjectWidgetsTest : public test::ProjectsFixture {
 protected:
+    std::shared_ptr<ProjectSettingsPage> makePage()
+    {
+        return ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
+            [] { return AppLanguage::Resolved::english; } });
+    }
+
+    // The list filling a window of its own, which its rows' frames are measured in.
+    static ProjectSettingsWidget* showInWindow(QWidget& window, std::shared_ptr<ProjectSettingsPage> page)
+    {
+        window.resize(500, 300);
+        auto* widget = new ProjectSettingsWidget(std::move(page), &window); // owned by the window
+        widget->setGeometry(0, 0, 500, 300);
+        window.show();
+        QApplication::processEvents();
+        return widget;
+    }
+
     std::shared_ptr<ProjectSheet> makeSheet(std::optional<ProjectRecord> editing = std::nullopt)
     {
         const std::optional<std::int64_t> id = editing ? std::optional(editing->id) : std::nullopt;
@@ -140,8 +162,7 @@ TEST_F(ProjectWidgetsTest, RowsShowUnknownStylesAsBlueFoldersAndLongNamesOnOneLi
     insertProject(1, longName, "magenta", "rocket.fill", 0);
     insertProject(2, "<b>Desk</b>", "red", "cpu.fill", 1);
     announceChange();
-    ProjectSettingsWidget widget(ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
-        [] { return AppLanguage::Resolved::english; } }));
+    ProjectSettingsWidget widget(makePage());
     widget.resize(560, 400);
     widget.show();
     QApplication::processEvents();
@@ -165,14 +186,9 @@ TEST_F(ProjectWidgetsTest, TheListTellsTheReorderWhereItsRowsAreAndOpensTheSheet
     insertProject(1, "A", "blue", "folder.fill", 0);
     insertProject(2, "B", "blue", "folder.fill", 1);
     announceChange();
-    auto page = ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
-        [] { return AppLanguage::Resolved::english; } });
+    auto page = makePage();
     QWidget window;
-    window.resize(500, 300);
-    auto* widget = new ProjectSettingsWidget(page, &window); // owned by the window
-    widget->setGeometry(0, 0, 500, 300);
-    window.show();
-    QApplication::processEvents();
+    auto* widget = showInWindow(window, page);
     const auto& frames = page->reorder().rowFrames;
     ASSERT_TRUE(frames.contains(1) && frames.contains(2));
     EXPECT_EQ(frames.at(2).y, frames.at(1).maxY());
@@ -199,8 +215,7 @@ TEST_F(ProjectWidgetsTest, TheListRefusesDragsThatDoNotComeFromItsOwnRows)
     insertProject(1, "A", "blue", "folder.fill", 0);
     insertProject(2, "B", "blue", "folder.fill", 1);
     announceChange();
-    auto page = ProjectSettingsPage::make({ catalog, services(), [](UsageEvent::Control) {}, clock,
-        [] { return AppLanguage::Resolved::english; } });
+    auto page = makePage();
     ProjectSettingsWidget widget(page);
     widget.resize(500, 300);
     widget.show();
@@ -219,6 +234,96 @@ TEST_F(ProjectWidgetsTest, TheListRefusesDragsThatDoNotComeFromItsOwnRows)
     QApplication::sendEvent(viewport, &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_EQ(page->reorder().dragging, 1);
+}
+
+TEST_F(ProjectWidgetsTest, AScrollStepTakesOverTheRunningScrollAndTheListKeepsItsWidth)
+{
+    for (int index = 0; index < 20; ++index)
+        insertProject(index + 1, "Project " + std::to_string(index + 1), "blue", "folder.fill", index);
+    announceChange();
+    ProjectSettingsWidget widget(makePage());
+    widget.resize(500, 260);
+    widget.show();
+    QApplication::processEvents();
+    QScrollArea& list = widget.scrollArea();
+    QScrollBar* bar = list.verticalScrollBar();
+    const auto scrollsRunning = [&] {
+        const auto animations = widget.findChildren<QPropertyAnimation*>();
+        return std::ranges::count_if(animations, [&](const QPropertyAnimation* animation) {
+            return animation->targetObject() == bar && animation->state() == QAbstractAnimation::Running;
+        });
+    };
+
+    widget.scrollTo(5, ProjectReorder::Edge::bottom, true);
+    widget.scrollTo(8, ProjectReorder::Edge::bottom, true); // the next tick, before the first ended
+    EXPECT_EQ(scrollsRunning(), 1);
+    auto* scroll = const_cast<QAbstractAnimation*>(widget.scrolling());
+    ASSERT_NE(scroll, nullptr);
+    scroll->setCurrentTime(scroll->totalDuration());
+    EXPECT_EQ(widget.scrolling(), nullptr);
+    const ProjectRowWidget& eighth = *widget.row(8);
+    EXPECT_EQ(eighth.mapTo(list.viewport(), QPoint(0, eighth.height())).y(), list.viewport()->height());
+    EXPECT_EQ(list.widget()->width(), list.viewport()->width());
+    EXPECT_EQ(eighth.width(), widget.row(1)->width());
+}
+
+TEST_F(ProjectWidgetsTest, RowsSlideAsideWhileTheDraftChangesOrderAndReportTheirNewPlaces)
+{
+    for (int index = 0; index < 3; ++index)
+        insertProject(index + 1, std::string(1, static_cast<char>('A' + index)), "blue", "folder.fill", index);
+    announceChange();
+    auto page = makePage();
+    QWidget window;
+    auto* widget = showInWindow(window, page);
+    auto& reorder = page->reorder();
+    const auto places = [&] {
+        std::map<std::int64_t, QPoint> shown;
+        for (auto* row : widget->rows())
+            shown.emplace(row->project().id, row->pos());
+        return shown;
+    };
+    const auto before = places();
+    const auto finishSlides = [&] {
+        for (auto* row : widget->rows()) {
+            if (auto* slide = const_cast<QAbstractAnimation*>(row->slide()))
+                slide->setCurrentTime(slide->totalDuration());
+        }
+    };
+
+    // A is dragged below C's midpoint: B and C move up, A down, each from where it was drawn.
+    reorder.dragging = 1;
+    const Rect last = reorder.rowFrames.at(3);
+    reorder.dragMoved({ 100, last.maxY() - 2 - reorder.formFrame.y }, [](auto, auto) {});
+    ASSERT_EQ(widget->rows().back()->project().id, 1);
+    for (auto* row : widget->rows()) {
+        ASSERT_NE(row->slide(), nullptr) << row->project().id;
+        EXPECT_EQ(row->pos(), before.at(row->project().id));
+    }
+    // The reorder already counts with the new places.
+    const auto reported = reorder.rowFrames;
+    EXPECT_LT(reported.at(2).y, reported.at(3).y);
+    EXPECT_LT(reported.at(3).y, reported.at(1).y);
+    finishSlides();
+    for (auto* row : widget->rows()) {
+        EXPECT_EQ(row->slide(), nullptr);
+        EXPECT_EQ(reorder.rowFrames.at(row->project().id), reported.at(row->project().id));
+    }
+    EXPECT_EQ(places().at(2), before.at(1));
+    EXPECT_EQ(places().at(1), before.at(3));
+
+    // Leaving the list: back to the stored order, sliding.
+    reorder.dragExited();
+    EXPECT_EQ(widget->rows().front()->project().id, 1);
+    EXPECT_NE(widget->rows().front()->slide(), nullptr);
+    finishSlides();
+    EXPECT_EQ(places(), before);
+
+    // A change of the catalogue moves rows at once.
+    insertProject(4, "D", "blue", "folder.fill", -1);
+    announceChange();
+    ASSERT_EQ(widget->rows().front()->project().id, 4);
+    for (auto* row : widget->rows())
+        EXPECT_EQ(row->slide(), nullptr) << row->project().id;
 }
 
 } // namespace

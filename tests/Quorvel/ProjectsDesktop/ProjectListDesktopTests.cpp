@@ -1,5 +1,5 @@
 // The project list on a real X display with a window manager, driven by xdotool: dragging a row
-// with the mouse stores the new order.
+// with the mouse stores the new order, and holding it near the bottom edge scrolls the list.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +108,27 @@ TEST_F(ProjectListDesktopTest, DraggingARowWithTheMouseStoresTheNewOrder)
     EXPECT_EQ(catalogIDs(), (std::vector<std::int64_t> { 2, 3, 1 }));
     EXPECT_EQ(page->reorder().draft(), std::nullopt);
     EXPECT_EQ(widget->rows().back()->project().id, 1);
+}
+
+TEST_F(ProjectListDesktopTest, HoldingADragNearTheBottomScrollsUntilTheAddButtonShows)
+{
+    show(20, 260);
+    QScrollArea& list = widget->scrollArea();
+    QWidget* viewport = list.viewport();
+    ASSERT_GT(list.verticalScrollBar()->maximum(), 0);
+    const QPoint nearBottom = viewport->mapToGlobal(QPoint(120, viewport->height() - 10));
+    const auto addButtonShows = [&] {
+        const QRect button(widget->addButton().mapTo(viewport, QPoint()), widget->addButton().size());
+        return viewport->rect().contains(button);
+    };
+    drag(rowPoint(1, 10), nearBottom, [&] {
+        // Autoscroll ticks on the virtual clock: one tick each time round.
+        clock->advance(0.15);
+        test::runMainExecutor();
+        return addButtonShows();
+    });
+    EXPECT_TRUE(addButtonShows());
+    EXPECT_GT(list.verticalScrollBar()->value(), 0);
 }
 
 } // namespace

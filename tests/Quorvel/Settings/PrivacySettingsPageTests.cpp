@@ -27,7 +27,6 @@
 namespace quorvel {
 namespace {
 
-using Permission = PrivacySettingsPage::Permission;
 using CalendarButton = PrivacySettingsPage::CalendarButton;
 using Control = UsageEvent::Control;
 
@@ -60,8 +59,8 @@ protected:
 
     PrivacySettingsPage::Sources sources(bool appCanCapture = false)
     {
-        return { settings.app, blocklist, calendar, [appCanCapture] { return appCanCapture; },
-            [this](Permission permission) { guides.push_back(permission); },
+        return { { settings.app, [appCanCapture] { return appCanCapture; } }, blocklist, calendar,
+            [this](SystemPermission permission) { guides.push_back(permission); },
             [this](Control control) { clicks.push_back(control); },
             [](const std::string& appID) -> std::optional<std::string> {
                 if (appID == "org.example.Editor")
@@ -83,7 +82,7 @@ protected:
             return answer;
         },
         [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
-    std::vector<Permission> guides;
+    std::vector<SystemPermission> guides;
     std::vector<Control> clicks;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
     PrivacySettingsPage page { sources() };
@@ -114,7 +113,7 @@ TEST_F(PrivacySettingsPageTest, ScreenRecordingIsGrantedByEitherProcessAndAccess
                 helper->removeObject(key);
         }
         PrivacySettingsPage shown(sources(screenCheck(c.appOnDisplay)));
-        EXPECT_FALSE(shown.isGranted(Permission::screenRecording)); // until the first refresh
+        EXPECT_FALSE(shown.isGranted(SystemPermission::screenRecording)); // until the first refresh
         shown.pageShown();
         const auto rows = shown.permissionRows();
         ASSERT_EQ(rows.size(), 2u);
@@ -125,9 +124,9 @@ TEST_F(PrivacySettingsPageTest, ScreenRecordingIsGrantedByEitherProcessAndAccess
             EXPECT_EQ(row.button.has_value(), !row.isGranted);
         }
     }
-    page.openPermissionSettings(Permission::accessibility);
+    page.openPermissionSettings(SystemPermission::accessibility);
     EXPECT_EQ(clicks, std::vector { Control::settingsPermissionOpenSystemSettings });
-    EXPECT_EQ(guides, std::vector { Permission::accessibility });
+    EXPECT_EQ(guides, std::vector { SystemPermission::accessibility });
 }
 
 TEST_F(PrivacySettingsPageTest, TheCalendarRowFollowsTheStoredConsent)

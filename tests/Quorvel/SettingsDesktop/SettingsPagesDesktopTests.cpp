@@ -175,8 +175,8 @@ protected:
     std::unique_ptr<PrivacySettingsWidget> makePage(std::vector<ApplicationChoice> choices = {})
     {
         auto page = std::make_unique<PrivacySettingsWidget>(
-            std::make_unique<PrivacySettingsPage>(PrivacySettingsPage::Sources { settings.app, blocklist, calendar,
-                [] { return false; }, [](PrivacySettingsPage::Permission) {}, [](UsageEvent::Control) {},
+            std::make_unique<PrivacySettingsPage>(PrivacySettingsPage::Sources {
+                { settings.app, [] { return false; } }, blocklist, calendar, [](SystemPermission) {}, [](UsageEvent::Control) {},
                 [](const std::string&) { return std::nullopt; }, [] { return AppLanguage::Resolved::english; } }),
             PrivacySettingsWidget::Environment { settings.center, calendar, [choices] { return choices; } });
         page->resize(560, 420);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -369,9 +370,16 @@ TEST_F(ContextMonitorWindowTest, TheFlowBarStandsInTheToolbarWhileRecordingIsOn)
     EXPECT_FALSE(bar->content().isOn);
     EXPECT_EQ(bar->content().count, 2);
     window.grab().save("/tmp/context-monitor-flow-off.png");
+    const int offWidth = bar->sizeHint().width();
     flowState.phase = FlowState::Phase::on;
     flow->refresh();
     EXPECT_TRUE(bar->content().isOn);
+    // The bar turns with the switch's spring, from its old shape to the new one.
+    ASSERT_EQ(bar->transition().running(), FlowBarSpring::switchTurned());
+    EXPECT_EQ(bar->sizeHint().width(), offWidth);
+    bar->transition().finish();
+    EXPECT_EQ(bar->transition().running(), std::nullopt);
+    EXPECT_EQ(bar->sizeHint().width(), static_cast<int>(std::ceil(bar->transition().target().layout.size.width)));
     window.grab().save("/tmp/context-monitor-flow-on.png");
 
     settings->set(CaptureSettings::recordingEnabledKey, false);
