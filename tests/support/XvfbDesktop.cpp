@@ -107,6 +107,23 @@ std::string XvfbDesktop::xdotool(std::vector<std::string> arguments) const
     return output;
 }
 
+std::string XvfbDesktop::shownWindow(std::vector<std::string> terms) const
+{
+    terms.insert(terms.begin(), { "/usr/bin/xdotool", "search", "--onlyvisible" });
+    Subprocess process({ std::move(terms), environment(), false, true });
+    const std::string output = process.readToEnd(std::chrono::seconds(30));
+    if (process.wait(std::chrono::seconds(30)) != 0)
+        return {};
+    return output.substr(0, output.find('\n'));
+}
+
+std::string XvfbDesktop::waitForWindow(const std::vector<std::string>& terms, std::chrono::milliseconds timeout) const
+{
+    std::string found;
+    waitUntil([&] { return !(found = shownWindow(terms)).empty(); }, timeout);
+    return found;
+}
+
 XvfbDesktop::Window XvfbDesktop::openXterm(
     const std::string& className, const std::string& title, int x, int y, const std::vector<std::string>& options) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -46,6 +47,12 @@ public:
         std::vector<std::string> arguments, std::map<std::string, std::optional<std::string>> environment = {}) const;
     // Runs xdotool to its end and gives its standard output; a failure fails the test.
     std::string xdotool(std::vector<std::string> arguments) const;
+    // The first shown window an xdotool search finds ({"--name", "^Title$"}); empty when none. A
+    // search that fails while windows come and go finds none.
+    std::string shownWindow(std::vector<std::string> terms) const;
+    // The first such window once one shows; empty when none came in time.
+    std::string waitForWindow(
+        const std::vector<std::string>& terms, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
     // An xterm whose window the window manager shows.
     struct Window {
