@@ -119,8 +119,8 @@ TEST_F(ProjectListDesktopTest, TextDraggedFromATerminalOntoTheListChangesNothing
     const test::XvfbDesktop& screen = test::DesktopApplication::desktop();
     const auto terminal = screen.start(
         { "/usr/bin/xterm", "-geometry", "40x15+700+100", "-e", "/bin/sh", "-c", "echo project:3; exec sleep 600" });
-    const std::string window
-        = screen.xdotool({ "search", "--sync", "--onlyvisible", "--pid", std::to_string(terminal->pid()) });
+    const std::string window = screen.waitForWindow({ "--pid", std::to_string(terminal->pid()) });
+    ASSERT_FALSE(window.empty());
     const QPoint target = rowPoint(1, 10);
     // Selects the text from its first character and carries it onto the first row, where the
     // button goes up; the terminal owns the selection then. Again if the text was not shown yet.
