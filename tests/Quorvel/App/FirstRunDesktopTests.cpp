@@ -1,20 +1,24 @@
 // A new user's first start of the staged bundle's `quorvel`: on an X display with a window
 // manager, a session bus of its own (which starts the accessibility bus and the keyring on
-// demand) and a private home with a signed-in stand-in of the codex tool, driven with the
-// keyboard as a user drives it.
+// demand) and a private home with a signed-in stand-in of the codex tool. The onboarding is
+// walked with the keyboard, as a user walks it.
 
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "ModelCore/ModelConnections.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "tests/support/BundleTurn.hpp"
@@ -72,24 +76,36 @@ protected:
                 { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
     }
 
-    // The first shown window that a search finds; empty when none. A search that fails while
-    // windows come and go finds none.
-    std::string search(std::vector<std::string> terms) const
+    // The window with this title once it shows; its id, empty when none came.
+    std::string window(const std::string& title) const { return desktop.waitForWindow({ "--name", "^" + title + "$" }); }
+
+    // Whether the session's accessibility switch is on, asked over the bus.
+    bool accessibilityEnabled() const
     {
-        terms.insert(terms.begin(), { "/usr/bin/xdotool", "search", "--onlyvisible" });
-        test::Subprocess process({ std::move(terms), desktop.environment(), false, true });
-        const std::string output = process.readToEnd(30s);
-        if (process.wait(30s) != 0)
-            return {};
-        return output.substr(0, output.find('\n'));
+        test::Subprocess process({ { "/usr/bin/dbus-send", "--bus=" + bus.address(), "--print-reply", "--dest=org.a11y.Bus",
+                                       "/org/a11y/bus", "org.freedesktop.DBus.Properties.Get", "string:org.a11y.Status",
+                                       "string:IsEnabled" },
+            {}, false, true });
+        const std::string reply = process.readToEnd(30s);
+        return process.wait(30s) == 0 && reply.find("boolean true") != std::string::npos;
     }
 
-    // The window with this title once it shows; its id, empty when none came.
-    std::string window(const std::string& title) const
+    // What the desktop shows, for a failure's message.
+    std::string describe() const
     {
-        std::string found;
-        test::waitUntil([&] { return !(found = search({ "--name", "^" + title + "$" })).empty(); }, 60s);
-        return found;
+        std::string text = "active window " + activeWindow() + "; shown:";
+        test::Subprocess names({ { "/usr/bin/xdotool", "search", "--onlyvisible", "--name", ".", "getwindowname", "%@" },
+            desktop.environment(), false, true });
+        text += names.readToEnd(30s);
+        names.wait(30s);
+        return text + "; accessibility " + (accessibilityEnabled() ? "on" : "off") + ", helper's flag "
+            + (helperFlag() ? "set" : "unset");
+    }
+
+    std::string activeWindow() const
+    {
+        const std::string found = desktop.xdotool({ "getactivewindow" });
+        return found.substr(0, found.find('\n'));
     }
 
     // Activates the window and presses a key in it.
@@ -99,13 +115,56 @@ protected:
         desktop.xdotool({ "key", key });
     }
 
+    // Presses the key in the window until the condition holds: a press that comes while the page
+    // is still on its way is lost, and one more press is harmless.
+    bool pressUntil(const std::string& id, const std::string& key, const std::function<bool()>& done) const
+    {
+        return test::waitUntil(
+            [&] {
+                press(id, key);
+                return test::waitUntil(done, 5s);
+            },
+            90s);
+    }
+
     std::shared_ptr<UserDefaults> appSettings() const
     {
         return std::make_shared<UserDefaults>(
             SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel");
     }
 
+    // The accessibility grant as the helper reports it in its own settings.
+    bool helperFlag() const
+    {
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()),
+            "co.brenlow.quorvel.helper")
+            .boolean("helperAccessibilityGranted");
+    }
+
     std::optional<std::string> step() const { return appSettings()->string(OnboardingFlow::stepKey); }
+
+    // A value the app keeps as JSON data; null when there is none.
+    nlohmann::json stored(std::string_view key) const
+    {
+        const auto data = appSettings()->data(key);
+        return data ? nlohmann::json::parse(data->begin(), data->end()) : nlohmann::json();
+    }
+
+    std::int64_t frameRows() const
+    {
+        sqlite3* db = nullptr;
+        std::int64_t count = 0;
+        const fs::path file = home / "data" / "Quorvel" / "quorvel.sqlite";
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM frames", -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return count;
+    }
 
     test::BundleTurn turn { bundle() }; // first, so that it ends last
     test::XvfbDesktop desktop;
@@ -113,13 +172,66 @@ protected:
     test::PrivateBus bus;
 };
 
+TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
+{
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    EXPECT_TRUE(test::waitUntil([&] { return step() == "welcome"; }, 30s));
+
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "ai"; })) << describe(); // Get Started
+    // Continue with the signed-in codex, once its check has passed.
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return stored(ModelConnections::connectionsKey).size() == 1; }))
+        << describe();
+    // The model page picks gpt-6-luna once the list has come; Continue assigns it to every task.
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "permissions"; })) << describe();
+    const auto assignments = stored(ModelConnections::assignmentsKey);
+    EXPECT_EQ(assignments.size(), 6U) << assignments.dump();
+    for (const auto& [task, assignment] : assignments.items())
+        EXPECT_EQ(assignment.dump().find("gpt-6-luna") != std::string::npos, true) << task;
+
+    // Accessibility is missing (the session's accessibility bus is off): Return opens its help.
+    std::string guide;
+    ASSERT_TRUE(pressUntil(onboarding, "Return",
+        [&] { return !(guide = desktop.shownWindow({ "--name", "^Accessibility$" })).empty(); }))
+        << describe();
+    // Another application's window was active before the help: when the help closes, the
+    // window manager gives the focus back to it, so only the app's own request raises the window.
+    const auto other = desktop.openXterm("Other", "Other", 400, 300);
+    // The switch has the focus: one press turns the session's accessibility on.
+    press(guide, "space");
+    ASSERT_TRUE(test::waitUntil([&] { return accessibilityEnabled(); }, 60s)) << describe();
+    // The helper reports the grant: the help closes and the onboarding window comes to the front.
+    ASSERT_TRUE(test::waitUntil([&] { return helperFlag(); }, 60s)) << describe();
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Accessibility$" }).empty(); }, 60s))
+        << describe();
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 60s)) << describe();
+    // Continue, once both are granted.
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "done"; })) << describe();
+    // Start Using Quorvel: the page is ready once its step is stored, and the window goes with it.
+    press(onboarding, "Return");
+    // Written one after the other: waited for together.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed" && !step().has_value(); }, 30s));
+    EXPECT_TRUE(appSettings()->boolean("recordingEnabled"));
+
+    // The main window, without a gate: the toolbar's window, titled after the app.
+    EXPECT_TRUE(test::waitUntil([&] { return !desktop.shownWindow({ "--class", "co.brenlow.quorvel" }).empty(); }, 30s));
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
+
+    const fs::path autostart = home / "config" / "autostart" / "co.brenlow.quorvel.helper.desktop";
+    ASSERT_TRUE(test::waitUntil([&] { return fs::exists(autostart); }, 30s));
+    EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", autostart.string() } }), 0);
+
+    EXPECT_TRUE(test::waitUntil([&] { return frameRows() > 0; }, 120s)) << "the helper recorded no frame";
+}
+
 TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
 {
     auto app = startApp();
     const std::string onboarding = window("Welcome to Quorvel");
     ASSERT_FALSE(onboarding.empty());
-    press(onboarding, "Return");
-    ASSERT_TRUE(test::waitUntil([&] { return step() == "ai"; }, 30s));
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "ai"; }));
     press(onboarding, "alt+F4"); // the window manager closes it
     EXPECT_EQ(app->wait(60s), 0);
     EXPECT_EQ(step(), "ai");
