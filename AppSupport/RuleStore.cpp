@@ -1,6 +1,7 @@
 #include "AppSupport/RuleStore.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/ModelConnectionsEnvironment.hpp"
@@ -9,6 +10,7 @@
 #include "ContextStorage/RuleSnapshotFiles.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/RawValue.hpp"
+#include "Foundation/Runtime.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ModelConnections.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -54,6 +56,11 @@ RuleStore::RuleStore(Environment environment)
     }
 }
 
+RuleStore::~RuleStore()
+{
+    flush();
+}
+
 std::shared_ptr<RuleStore> RuleStore::shared()
 {
     static const std::shared_ptr<RuleStore> store = [] {
@@ -69,6 +76,7 @@ std::shared_ptr<RuleStore> RuleStore::shared()
         environment.connections = sharedModelConnections();
         environment.isApp = !AppChannel::isHelper();
         environment.relay = ProcessRelay::shared();
+        environment.clock = Runtime::shared().clock();
         auto store = std::make_shared<RuleStore>(std::move(environment));
         if (!AppChannel::isHelper()) {
             sharedModelConnections()->setModelTaskLookup([weak = std::weak_ptr<RuleStore>(store)](std::string_view rule) {
@@ -163,8 +171,26 @@ void RuleStore::persist()
 {
     if (environment_.center)
         environment_.center->post(didChangeNotification);
-    if (writes() && writeRules() && environment_.relay)
-        environment_.relay->postSoonCoalesced(ProcessRelay::Command::rulesChanged);
+    if (!writes())
+        return;
+    if (!environment_.clock || !environment_.executor) {
+        if (writeRules() && environment_.relay)
+            environment_.relay->postSoonCoalesced(ProcessRelay::Command::rulesChanged);
+        return;
+    }
+    // Each write syncs the settings file to disk, which takes far longer than typing a key: the
+    // edits of a burst share one write, at most one relay wait after its first edit.
+    unwritten_ = true;
+    if (!writeTimer_.isPending())
+        writeTimer_ = environment_.clock->scheduleAfter(ProcessRelay::delay, *environment_.executor, [this] { flush(); });
+}
+
+void RuleStore::flush()
+{
+    writeTimer_.cancel();
+    // The burst has had its wait: the helper is told as soon as the rules are written.
+    if (std::exchange(unwritten_, false) && writeRules() && environment_.relay)
+        environment_.relay->post(ProcessRelay::Command::rulesChanged);
 }
 
 void RuleStore::applyRestoreRequest()

@@ -12,6 +12,8 @@
 #include "ContextCore/Rules/RuleSettings.hpp"
 #include "ContextCore/Rules/RuleSnapshot.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "Foundation/BootTimer.hpp"
+#include "Foundation/Clock.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Log.hpp"
@@ -29,9 +31,10 @@ class UserDefaults;
 // "RuleStoreDidChange" (no object) whenever what it holds changed. In the helper it re-reads the
 // rules when the app says they changed, and records the rules in force as snapshot files.
 //
-// The app is the one writer: every edit is stored at once (stored entries this build cannot read
-// are written back as they were) and announced to the helper with one rulesChanged per burst of
-// edits. Loading writes nothing, except the app's one-time folding of the legacy AI-memory switch
+// The app is the one writer: every edit is stored (stored entries this build cannot read are
+// written back as they were) and announced to the helper with one rulesChanged per burst of
+// edits. With a clock, the edits of a burst (a typed prompt, key by key) are stored together
+// once its first edit is ProcessRelay::delay old, and flush() stores what waits at once. Loading writes nothing, except the app's one-time folding of the legacy AI-memory switch
 // into the rules. Confined to the main thread.
 class RuleStore {
 public:
@@ -51,9 +54,14 @@ public:
         // helper only reads.
         bool isApp = false;
         std::shared_ptr<ProcessRelay> relay;
+        // Times the write of a burst of edits on `executor`; none (or no executor): every edit
+        // is written at once.
+        std::shared_ptr<Clock> clock;
     };
 
     explicit RuleStore(Environment environment);
+    // Stores edits still waiting for their burst to end.
+    ~RuleStore();
 
     // The program's store over its standard settings, the app's support folder, model
     // assignments and relay, made on first use. In the app it also becomes the model
@@ -86,8 +94,11 @@ public:
     void deleteRule(std::string_view id);
     // Gives a built-in rule back its default triggers, hold, rest and prompt; on/off stays.
     void resetRule(BuiltInRule rule);
-    // Posts the change and, in the app, writes the rules and announces them to the helper.
+    // Posts the change and, in the app, writes the rules (at once, or with the burst it belongs
+    // to) and announces them to the helper.
     void persist();
+    // Writes and announces the edits waiting for their burst to end, if any.
+    void flush();
     // Applies the snapshot that the restore request in the snapshot folder names, if any, and
     // deletes the request either way. The app only.
     void applyRestoreRequest();
@@ -112,6 +123,8 @@ private:
     RuleSettings settings_;
     bool quickIsOn_ = true;
     NotificationObserver observer_;
+    bool unwritten_ = false; // edits wait for `writeTimer_`
+    BootTimer writeTimer_;
 };
 
 } // namespace quorvel

@@ -3,9 +3,14 @@
 #include "Platform/FFmpegSupport.hpp"
 
 #include <cmath>
+#include <string>
 
 namespace quorvel {
 namespace {
+
+// Frames decoded side by side. Each thread keeps its own decoding state (some 25 MB at 1080p), so
+// a few give most of the speed for a bounded amount of memory.
+constexpr int decodingThreads = 4;
 
 struct InputDeleter {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -16,9 +21,66 @@ struct InputDeleter {
     throw SegmentReadError("The segment " + path.string() + " could not be read (" + what + "): " + ffmpeg::errorText(code));
 }
 
+// A frame of the decoder, converted on demand by the reader's two scalers (one per kind of
+// picture, so that each keeps its context from frame to frame).
+class FFmpegDecodedFrame final : public DecodedFrame {
+public:
+    FFmpegDecodedFrame(const std::filesystem::path& path, const AVFrame& frame, ffmpeg::Scaler& toImage, ffmpeg::Scaler& toGray)
+        : path_(path)
+        , frame_(frame)
+        , toImage_(toImage)
+        , toGray_(toGray)
+    {
+    }
+
+    int width() const override { return frame_.width; }
+    int height() const override { return frame_.height; }
+
+    PixelImage scaledImage(int width, int height) const override
+    {
+        checkSize(width, height);
+        PixelImage image(width, height);
+        std::uint8_t* destination[] = { image.bgra.data() };
+        const int destinationStride[] = { static_cast<int>(image.bytesPerRow()) };
+        convert(toImage_, destination, destinationStride, width, height, AV_PIX_FMT_BGRA);
+        return image;
+    }
+
+    std::vector<std::uint8_t> scaledGray(int width, int height) const override
+    {
+        checkSize(width, height);
+        std::vector<std::uint8_t> gray(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::uint8_t* destination[] = { gray.data() };
+        const int destinationStride[] = { width };
+        // Gray output is full range, as the luminance of a converted picture would be.
+        convert(toGray_, destination, destinationStride, width, height, AV_PIX_FMT_GRAY8);
+        return gray;
+    }
+
+private:
+    void checkSize(int width, int height) const
+    {
+        if (width <= 0 || height <= 0)
+            fail(path_, "convert to " + std::to_string(width) + "x" + std::to_string(height), AVERROR(EINVAL));
+    }
+
+    void convert(ffmpeg::Scaler& scaler, std::uint8_t* const destination[], const int destinationStride[], int width,
+        int height, AVPixelFormat format) const
+    {
+        if (!scaler.convert(frame_.data, frame_.linesize, frame_.width, frame_.height,
+                static_cast<AVPixelFormat>(frame_.format), destination, destinationStride, width, height, format))
+            fail(path_, "convert", AVERROR(EINVAL));
+    }
+
+    const std::filesystem::path& path_;
+    const AVFrame& frame_;
+    ffmpeg::Scaler& toImage_;
+    ffmpeg::Scaler& toGray_;
+};
+
 class FFmpegSegmentFrameReader final : public SegmentFrameReader {
 public:
-    void read(const std::filesystem::path& path, const FrameHandler& each) override
+    void readDecoded(const std::filesystem::path& path, const DecodedFrameHandler& each) override
     {
         AVFormatContext* opened = nullptr;
         if (const int result = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); result < 0)
@@ -37,7 +99,7 @@ public:
         ffmpeg::CodecContext decoder(avcodec_alloc_context3(codec));
         if (!decoder)
             fail(path, "decoder", AVERROR(ENOMEM));
-        decoder->thread_count = 1;
+        decoder->thread_count = decodingThreads;
         if (const int result = avcodec_parameters_to_context(decoder.get(), stream->codecpar); result < 0)
             fail(path, "decoder", result);
         if (const int result = avcodec_open2(decoder.get(), codec, nullptr); result < 0)
@@ -45,7 +107,8 @@ public:
 
         ffmpeg::Packet packet(av_packet_alloc());
         ffmpeg::Frame frame(av_frame_alloc());
-        ffmpeg::Scaler scaler;
+        ffmpeg::Scaler toImage;
+        ffmpeg::Scaler toGray;
         // Delivers the decoded frames; false once the handler asked to stop.
         const auto deliver = [&]() -> bool {
             for (;;) {
@@ -56,15 +119,9 @@ public:
                     fail(path, "decode", received);
                 const std::int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
                 const auto second = static_cast<std::int64_t>(std::llround(static_cast<double>(pts) * av_q2d(stream->time_base)));
-                PixelImage image(frame->width, frame->height);
-                std::uint8_t* destination[] = { image.bgra.data() };
-                const int destinationStride[] = { static_cast<int>(image.bytesPerRow()) };
-                if (!scaler.convert(frame->data, frame->linesize, frame->width, frame->height,
-                        static_cast<AVPixelFormat>(frame->format), destination, destinationStride, image.width,
-                        image.height, AV_PIX_FMT_BGRA))
-                    fail(path, "convert", AVERROR(EINVAL));
+                const bool goesOn = each(second, FFmpegDecodedFrame(path, *frame, toImage, toGray));
                 av_frame_unref(frame.get());
-                if (!each(second, image))
+                if (!goesOn)
                     return false;
             }
         };

@@ -19,26 +19,26 @@ struct TurboJpegDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-} // namespace
+struct Size {
+    int width;
+    int height;
+};
 
-std::vector<std::uint8_t> grayThumbnail(const PixelImage& image)
+// The thumbnail's size for a picture that is not empty.
+Size thumbnailSize(int width, int height)
 {
-    if (image.isEmpty())
-        return {};
-    const int rows = std::max(1, static_cast<int>(std::lround(static_cast<double>(image.height) * thumbnailWidth / image.width)));
-    return ImageScaling::scaledGray(image, thumbnailWidth, rows);
+    return { thumbnailWidth, std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * thumbnailWidth / width))) };
 }
 
-std::optional<std::vector<std::uint8_t>> frameJPEG(const PixelImage& image)
+// The JPEG's size for a picture that is not empty.
+Size jpegSize(int width, int height)
 {
-    if (image.isEmpty())
-        return std::nullopt;
-    const double scale = std::min(static_cast<double>(jpegMaximumHeight) / image.height, 1.0);
-    const PixelImage encoded = scale < 1
-        ? ImageScaling::scaled(image, std::max(1, static_cast<int>(std::lround(image.width * scale))),
-              std::max(1, static_cast<int>(std::lround(image.height * scale))))
-        : image;
+    const double scale = std::min(static_cast<double>(jpegMaximumHeight) / height, 1.0);
+    return { std::max(1, static_cast<int>(std::lround(width * scale))), std::max(1, static_cast<int>(std::lround(height * scale))) };
+}
 
+std::optional<std::vector<std::uint8_t>> encodedJPEG(const PixelImage& encoded)
+{
     std::unique_ptr<void, TurboJpegDeleter> compressor(tjInitCompress());
     if (!compressor)
         return std::nullopt;
@@ -53,17 +53,53 @@ std::optional<std::vector<std::uint8_t>> frameJPEG(const PixelImage& image)
     return std::vector<std::uint8_t>(buffer, buffer + size);
 }
 
-bool collectThumbnail(std::int64_t second, const PixelImage& image, std::map<std::int64_t, std::vector<std::uint8_t>>& into)
+} // namespace
+
+std::vector<std::uint8_t> grayThumbnail(const PixelImage& image)
 {
-    into[second] = grayThumbnail(image);
+    if (image.isEmpty())
+        return {};
+    const Size size = thumbnailSize(image.width, image.height);
+    return ImageScaling::scaledGray(image, size.width, size.height);
+}
+
+std::vector<std::uint8_t> grayThumbnail(const DecodedFrame& frame)
+{
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return {};
+    const Size size = thumbnailSize(frame.width(), frame.height());
+    return frame.scaledGray(size.width, size.height);
+}
+
+std::optional<std::vector<std::uint8_t>> frameJPEG(const PixelImage& image)
+{
+    if (image.isEmpty())
+        return std::nullopt;
+    const Size size = jpegSize(image.width, image.height);
+    if (size.width == image.width && size.height == image.height)
+        return encodedJPEG(image);
+    return encodedJPEG(ImageScaling::scaled(image, size.width, size.height));
+}
+
+std::optional<std::vector<std::uint8_t>> frameJPEG(const DecodedFrame& frame)
+{
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return std::nullopt;
+    const Size size = jpegSize(frame.width(), frame.height());
+    return encodedJPEG(frame.scaledImage(size.width, size.height));
+}
+
+bool collectThumbnail(std::int64_t second, const DecodedFrame& frame, std::map<std::int64_t, std::vector<std::uint8_t>>& into)
+{
+    into[second] = grayThumbnail(frame);
     return true;
 }
 
-bool collectJPEG(std::int64_t second, const PixelImage& image, const std::set<std::int64_t>& wanted,
+bool collectJPEG(std::int64_t second, const DecodedFrame& frame, const std::set<std::int64_t>& wanted,
     std::map<std::int64_t, std::vector<std::uint8_t>>& into)
 {
     if (wanted.contains(second)) {
-        if (auto jpeg = frameJPEG(image))
+        if (auto jpeg = frameJPEG(frame))
             into[second] = std::move(*jpeg);
         else
             into.erase(second);

@@ -467,6 +467,7 @@ void AppDelegate::beginTermination()
         return;
     isTerminating_ = true;
     HelperLauncher::shared()->expectsTermination = true;
+    RuleStore::shared()->flush(); // an edit still waiting is stored, and announced while the app ends
     boost::asio::co_spawn(
         MainExecutor::get(),
         [warmUp = settingsWarmUp_]() -> boost::asio::awaitable<void> {

@@ -43,8 +43,8 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
         std::map<std::string, FrameTable> thumbnails;
         for (const auto& path : paths) {
             FrameTable table;
-            readFrames(path, [&table](std::int64_t second, const PixelImage& image) {
-                return FrameImages::collectThumbnail(second, image, table);
+            readFrames(path, [&table](std::int64_t second, const DecodedFrame& frame) {
+                return FrameImages::collectThumbnail(second, frame, table);
             });
             thumbnails[path] = std::move(table);
         }
@@ -78,8 +78,8 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
         std::map<std::string, FrameTable> images;
         for (const auto& [path, indices] : wanted) {
             FrameTable table;
-            readFrames(path, [&](std::int64_t second, const PixelImage& image) {
-                return FrameImages::collectJPEG(second, image, indices, table);
+            readFrames(path, [&](std::int64_t second, const DecodedFrame& frame) {
+                return FrameImages::collectJPEG(second, frame, indices, table);
             });
             images[path] = std::move(table);
         }

@@ -21,9 +21,9 @@ boost::asio::awaitable<RuleAnswer> AnalysisModelPasses::ask(const ContextRule& r
     co_return answer.only(actions);
 }
 
-void AnalysisModelPasses::readFrames(const std::string& path, const SegmentFrameReader::FrameHandler& each) const
+void AnalysisModelPasses::readFrames(const std::string& path, const SegmentFrameReader::DecodedFrameHandler& each) const
 {
-    environment_.frameReader()->read(path, each);
+    environment_.frameReader()->readDecoded(path, each);
 }
 
 } // namespace quorvel

@@ -99,7 +99,7 @@ private:
     boost::asio::awaitable<RuleAnswer> ask(const ContextRule& rule, RuleTarget target, ModelTask task,
         std::string prompt, bool withMemory, std::vector<Bytes> images, CancellationToken token);
     // Reads every frame of the segment into the handler; SegmentReadError when it cannot.
-    void readFrames(const std::string& path, const SegmentFrameReader::FrameHandler& each) const;
+    void readFrames(const std::string& path, const SegmentFrameReader::DecodedFrameHandler& each) const;
 
     const Environment environment_;
 };

@@ -106,7 +106,7 @@ void FrameStore::recoverLastSegment()
         return;
     bool readable = false;
     try {
-        environment_.reader->read(*newest, [&](std::int64_t, const PixelImage&) {
+        environment_.reader->readDecoded(*newest, [&](std::int64_t, const DecodedFrame&) {
             readable = true;
             return false;
         });

@@ -89,10 +89,11 @@ protected:
         test::runUntilDone(context, hearing.flush());
     }
 
-    std::unique_ptr<RuleStore> makeStore(bool isApp = true)
+    // With `writeClock`, edits are written once per burst.
+    std::unique_ptr<RuleStore> makeStore(bool isApp = true, std::shared_ptr<Clock> writeClock = nullptr)
     {
         return std::make_unique<RuleStore>(RuleStore::Environment { defaults, center, context.get_executor(),
-            [] { return english; }, folder / "rule-snapshots", "1.4", connections, isApp, relay });
+            [] { return english; }, folder / "rule-snapshots", "1.4", connections, isApp, relay, std::move(writeClock) });
     }
 
     void store(const std::string& key, const std::string& text)
@@ -337,6 +338,43 @@ TEST_F(RuleStoreTest, ThirtySavesWithinATenthOfASecondSendOneRulesChanged)
     settle();
     EXPECT_THAT(heard, ElementsAre("rulesChanged"));
     EXPECT_EQ(RuleSettings::decode(storedRules()).custom[0].prompt, std::string(30, 'x'));
+}
+
+TEST_F(RuleStoreTest, WithAClockABurstOfEditsIsWrittenOnceAndNothingWaitingIsLost)
+{
+    int writes = 0;
+    const auto writing = center->addObserver(UserDefaults::didChangeNotification, std::nullopt,
+        [&writes](const Notification& notification) { writes += notification.object == "co.brenlow.quorvel"; });
+    int& changes = countChanges();
+    auto rules = makeStore(true, clock);
+    auto rule = rules->addRule();
+    for (int i = 0; i < 10; ++i) {
+        rule.prompt += "x";
+        rules->save(rule);
+        clock->advance(0.01);
+        test::runReady(context);
+    }
+    EXPECT_EQ(changes, 11); // every edit is shown at once
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(storedRules(), std::nullopt);
+    settle();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(RuleSettings::decode(storedRules()).custom.at(0).prompt, std::string(10, 'x'));
+    EXPECT_THAT(heard, ElementsAre("rulesChanged"));
+
+    // What waits is written at once by flush(), and by the store's end.
+    rule.prompt = "flushed";
+    rules->save(rule);
+    rules->flush();
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(RuleSettings::decode(storedRules()).custom.at(0).prompt, "flushed");
+    rule.prompt = "at the end";
+    rules->save(rule);
+    rules.reset();
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(RuleSettings::decode(storedRules()).custom.at(0).prompt, "at the end");
+    settle();
+    EXPECT_EQ(writes, 3); // the timers went with the writes
 }
 
 TEST_F(RuleStoreTest, ARuleFollowsTheModelTaskOfItsTriggersOrActions)

@@ -236,21 +236,44 @@ TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)
     }
 }
 
-TEST(FrameImagesTest, CollectJPEGStopsOnceEveryWantedSecondIsThere)
+TEST_F(SegmentFilesTest, CollectJPEGStopsOnceEveryWantedSecondIsThere)
 {
+    const auto path = writeSegment(6, 1280, 960);
     const std::set<std::int64_t> wanted { 1, 3 };
     std::map<std::int64_t, std::vector<std::uint8_t>> jpegs;
-    const PixelImage image(64, 48);
-    EXPECT_TRUE(FrameImages::collectJPEG(0, image, wanted, jpegs));
-    EXPECT_TRUE(FrameImages::collectJPEG(1, image, wanted, jpegs));
-    EXPECT_TRUE(FrameImages::collectJPEG(2, image, wanted, jpegs));
-    EXPECT_FALSE(FrameImages::collectJPEG(3, image, wanted, jpegs));
+    std::vector<std::int64_t> seen;
+    reader->readDecoded(path, [&](std::int64_t second, const DecodedFrame& frame) {
+        seen.push_back(second);
+        return FrameImages::collectJPEG(second, frame, wanted, jpegs);
+    });
+    EXPECT_THAT(seen, ElementsAre(0, 1, 2, 3));
     EXPECT_THAT(jpegs, testing::SizeIs(2));
     EXPECT_TRUE(jpegs.contains(1) && jpegs.contains(3));
+}
 
-    std::map<std::int64_t, std::vector<std::uint8_t>> thumbnails;
-    EXPECT_TRUE(FrameImages::collectThumbnail(7, image, thumbnails));
-    EXPECT_EQ(thumbnails.at(7).size(), 64U * 48);
+// A decoded frame is scaled straight from the decoder's picture; its thumbnail and JPEG are those
+// of the frame's full picture, within rounding.
+TEST_F(SegmentFilesTest, ThumbnailsAndJPEGsOfADecodedFrameAreThoseOfItsPicture)
+{
+    const auto path = writeSegment(3, 1280, 960);
+    reader->readDecoded(path, [&](std::int64_t second, const DecodedFrame& frame) -> bool {
+        const PixelImage picture = frame.image();
+        std::map<std::int64_t, std::vector<std::uint8_t>> thumbnails;
+        EXPECT_TRUE(FrameImages::collectThumbnail(second, frame, thumbnails));
+        const auto& thumbnail = thumbnails.at(second);
+        const auto expected = FrameImages::grayThumbnail(picture);
+        EXPECT_EQ(thumbnail.size(), 64U * 48);
+        EXPECT_EQ(thumbnail.size(), expected.size());
+        for (std::size_t index = 0; index < std::min(thumbnail.size(), expected.size()); ++index)
+            EXPECT_NEAR(thumbnail[index], expected[index], 2) << second << " at " << index;
+
+        const auto jpeg = FrameImages::frameJPEG(frame);
+        const auto fromPicture = FrameImages::frameJPEG(picture);
+        EXPECT_TRUE(jpeg && fromPicture);
+        if (jpeg && fromPicture)
+            EXPECT_NEAR(static_cast<double>(jpeg->size()), static_cast<double>(fromPicture->size()), fromPicture->size() * 0.1);
+        return true;
+    });
 }
 
 } // namespace

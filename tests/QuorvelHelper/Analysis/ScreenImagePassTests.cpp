@@ -32,11 +32,11 @@ public:
     {
     }
 
-    void read(const std::filesystem::path& path, const FrameHandler& each) override
+    void readDecoded(const std::filesystem::path& path, const DecodedFrameHandler& each) override
     {
         const bool drops = ++*reads_ > 1;
-        real_->read(path, [&](std::int64_t second, const PixelImage& image) {
-            return drops && dropped_.contains(second) ? true : each(second, image);
+        real_->readDecoded(path, [&](std::int64_t second, const DecodedFrame& frame) {
+            return drops && dropped_.contains(second) ? true : each(second, frame);
         });
     }
 
