@@ -506,4 +506,9 @@ std::vector<FakeAccountServer::Request> FakeAccountServer::requests() const { re
 
 bool FakeAccountServer::waitForRequests(std::size_t count) const { return server_->waitForRequests(count); }
 
+std::vector<FakeAccountServer::Request> FakeAccountServer::abandonedRequests() const
+{
+    return server_->abandonedRequests();
+}
+
 } // namespace quorvel::test

@@ -25,9 +25,10 @@ namespace quorvel::test {
 // all). The phone's requests (see FakePhone) are lists: DELETE "mobile-context-changes/<id>" and
 // "mobile-note-changes/<id>" with "requestedAt" remove that one request from its list, DELETE
 // "mobile-flow-change" removes the flow request of that "requestedAt"; an empty context-change or
-// phone-context list is answered as such, missing note and flow requests with 404. A test can script the answer to a request, delay it or make it hang; every request is
-// recorded. Sessions come in "Set-Auth-Token" with a cookie beside it, which clients must not
-// send back.
+// phone-context list is answered as such, missing note and flow requests with 404. A test can
+// script the answer to a request, delay it or make it hang; every request is recorded, and so is
+// a client that drops a request scripted to hang. Sessions come in "Set-Auth-Token" with a cookie
+// beside it, which clients must not send back.
 //
 //     FakeAccountServer server(folder);
 //     server.addAccount("me@example.com", "password1");
@@ -95,6 +96,8 @@ public:
 
     std::vector<Request> requests() const;
     bool waitForRequests(std::size_t count) const;
+    // The requests scripted to hang (`Response::hanging()`) whose client dropped them.
+    std::vector<Request> abandonedRequests() const;
 
 private:
     struct State;

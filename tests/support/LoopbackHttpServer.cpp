@@ -353,6 +353,12 @@ bool LoopbackHttpServer::isStopping() const
     return stopping_;
 }
 
+std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::abandonedRequests() const
+{
+    std::lock_guard lock(mutex_);
+    return abandoned_;
+}
+
 bool LoopbackHttpServer::pause(std::chrono::milliseconds duration)
 {
     std::unique_lock lock(mutex_);
@@ -480,6 +486,11 @@ void LoopbackHttpServer::serve(Channel& channel)
     if (response.hang) {
         // Until the client gives up or the server stops.
         while (readMore()) { }
+        std::lock_guard lock(mutex_);
+        if (!stopping_) {
+            abandoned_.push_back(std::move(request));
+            changed_.notify_all();
+        }
         return;
     }
     if (response.delay.count() > 0 && !pause(response.delay))

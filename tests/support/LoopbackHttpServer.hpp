@@ -20,8 +20,9 @@ namespace quorvel::test {
 
 // An HTTP/1.1 server on 127.0.0.1 at a free port, for tests of HTTP clients. It answers each
 // request with the next scripted response (or the handler's), one connection per request
-// ("Connection: close"), and records every request it has read. It can answer slowly, trickling
-// the body, or not at all. With a TLS identity it speaks HTTPS. Everything stops with the object.
+// ("Connection: close"), and records every request it has read and every client that left while
+// its request hung. It can answer slowly, trickling the body, or not at all. With a TLS identity
+// it speaks HTTPS. Everything stops with the object.
 //
 //     LoopbackHttpServer server;
 //     server.enqueue(LoopbackHttpServer::Response::json(200, R"({"data": []})"));
@@ -49,7 +50,8 @@ public:
         // between the pieces.
         std::optional<std::chrono::milliseconds> trickleInterval;
         std::size_t trickleBytes = 1;
-        // Reads the request and then never answers (until the client goes or the server stops).
+        // Reads the request and then never answers (until the client goes, which is recorded, or
+        // the server stops).
         bool hang = false;
         // Reads the request and closes the connection without answering.
         bool drop = false;
@@ -82,6 +84,8 @@ public:
     std::size_t requestCount() const;
     // Waits until at least `count` requests have been read.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // The requests given a hanging answer whose client closed the connection while it waited.
+    std::vector<Request> abandonedRequests() const;
     // Connections that are being answered right now, and the most there were at once.
     std::size_t openConnections() const;
     std::size_t mostOpenConnections() const;
@@ -110,6 +114,7 @@ private:
     std::deque<Response> queued_;
     Handler handler_;
     std::vector<Request> requests_;
+    std::vector<Request> abandoned_;
     std::size_t openConnections_ = 0;
     std::size_t mostOpenConnections_ = 0;
     std::size_t requestsBeingAnswered_ = 0;

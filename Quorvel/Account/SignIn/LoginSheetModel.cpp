@@ -208,11 +208,17 @@ std::string LoginSheetModel::qrPrompt() const
 
 void LoginSheetModel::appear()
 {
-    focus_ = flow_->focusField();
+    moveFocus(flow_->focusField());
     holdCaptureForPage();
     restartPairing();
     restartCountdown();
     onChange_.notify();
+}
+
+void LoginSheetModel::moveFocus(std::optional<Field> field)
+{
+    focus_ = field;
+    ++focusMoves_;
 }
 
 void LoginSheetModel::setFocus(std::optional<Field> field)
@@ -305,7 +311,7 @@ void LoginSheetModel::settle()
         return;
     const bool stepChanged = flow_->step() != seenStep_;
     if (stepChanged) {
-        focus_ = flow_->focusField();
+        moveFocus(flow_->focusField());
         holdCaptureForPage();
         restartPairing();
     }
@@ -313,10 +319,10 @@ void LoginSheetModel::settle()
         restartCountdown();
     const bool editable = flow_->isCodeEditable();
     if (editable && !wasCodeEditable_ && page() == Page::code)
-        focus_ = Field::code;
+        moveFocus(Field::code);
     const bool sending = flow_->isSending();
     if (wasSending_ && !sending)
-        focus_ = flow_->refocus() ? flow_->refocus() : flow_->focusField();
+        moveFocus(flow_->refocus() ? flow_->refocus() : flow_->focusField());
     seenStep_ = flow_->step();
     seenRemaining_ = flow_->resendRemaining();
     wasCodeEditable_ = editable;

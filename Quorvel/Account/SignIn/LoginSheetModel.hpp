@@ -82,6 +82,9 @@ public:
     std::string title() const;
     // The field that should have the keyboard focus.
     std::optional<Field> focus() const { return focus_; }
+    // How often the sheet moved the focus itself; each move counts, also one back to the field
+    // that had it before a request disabled the form.
+    std::uint64_t focusMoves() const { return focusMoves_; }
 
     // The forms.
     bool formEnabled() const { return !flow_->isSending(); }
@@ -138,6 +141,7 @@ public:
 private:
     std::string message(const AccountFailure& failure) const;
     bool showsProviders() const;
+    void moveFocus(std::optional<Field> field);
     void scheduleSettle();
     void settle();
     void restartCountdown();
@@ -154,6 +158,7 @@ private:
     std::function<void()> close_;
     std::function<AppLanguage::Resolved()> language_;
     std::optional<Field> focus_;
+    std::uint64_t focusMoves_ = 0;
     Step seenStep_;
     std::int64_t seenRemaining_;
     bool settlePending_ = false;

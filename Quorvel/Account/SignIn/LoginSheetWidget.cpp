@@ -389,10 +389,10 @@ QLineEdit* LoginSheetWidget::fieldFor(LoginFlow::Field field) const
 
 void LoginSheetWidget::applyFocus()
 {
-    const auto focus = model_->focus();
-    if (focus == shownFocus_)
+    if (model_->focusMoves() == appliedFocusMoves_)
         return;
-    shownFocus_ = focus;
+    appliedFocusMoves_ = model_->focusMoves();
+    const auto focus = model_->focus();
     if (focus)
         fieldFor(*focus)->setFocus(Qt::OtherFocusReason);
     else if (auto* focused = focusWidget())
@@ -404,10 +404,8 @@ bool LoginSheetWidget::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         for (auto field : { LoginFlow::Field::email, LoginFlow::Field::password, LoginFlow::Field::confirm,
                  LoginFlow::Field::code })
-            if (watched == fieldFor(field)) {
+            if (watched == fieldFor(field))
                 model_->setFocus(field);
-                shownFocus_ = model_->focus();
-            }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -78,7 +78,7 @@ private:
     QPushButton* rightLink_ = nullptr;
     QLabel* encryptionNote_ = nullptr;
     SheetCloseButton* closeButton_ = nullptr;
-    std::optional<LoginFlow::Field> shownFocus_;
+    std::uint64_t appliedFocusMoves_ = 0;
     ChangeCallbacks::Id listener_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // Apple's web sign-in end to end: the real xdg-open starts a stand-in browser, which follows a
 // fake provider to its return page and from there to a "quorvel-apple:" address; the desktop
 // starts the real `quorvel` of a test installation with it, which hands it to the running app
-// (this test, owning the installation's name on a bus of its own) and leaves.
+// (this test, owning the installation's name on a bus of its own) and leaves; the account's web
+// sign-in gets its token that way.
 
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 #include "Foundation/Runtime.hpp"
 #include "Platform/BrowserAuthorization.hpp"
 #include "Platform/BrowserCallbacks.hpp"
+#include "Platform/CurlHttpClient.hpp"
 #include "Platform/DBusInstanceChannel.hpp"
 #include "Platform/WebBrowser.hpp"
+#include "Quorvel/Account/WebSignIn.hpp"
 #include "Quorvel/AppInstance.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FakeIdentityProvider.hpp"
@@ -96,6 +99,20 @@ TEST_F(AppleSignInTest, TheReturnPageReachesTheRunningAppThroughASecondStart)
     EXPECT_EQ(claims.value("nonce", ""), apple.hashedNonce());
     EXPECT_EQ(claims.value("aud", ""), "co.example.web");
     EXPECT_EQ(provider.lastAuthorization().at("response_mode"), "form_post");
+}
+
+TEST_F(AppleSignInTest, TheAccountsWebSignInGetsTheTokenForItsNonceThroughASecondStart)
+{
+    ASSERT_NE(channel, nullptr);
+    const WebSignIn webSignIn(std::make_shared<BrowserAuthorization>(std::make_shared<WebBrowser>(launcher), callbacks),
+        std::make_shared<CurlHttpClient>(), std::nullopt, { "", "", provider.url("/auth/authorize") });
+    const auto result = test::blockOn(Runtime::shared().executor(),
+        webSignIn.signInWithApple({ "co.example.web", *Url::parse(provider.url("/apple/return")) }, {}),
+        std::chrono::seconds(90));
+    auto made = AppleAuthorization::make("co.example.web", provider.url("/apple/return"));
+    made.nonce = result.nonce;
+    EXPECT_EQ(test::FakeIdentityProvider::claims(result.idToken).value("nonce", ""), made.hashedNonce())
+        << "the raw nonce returned is the one whose hash went to the provider";
 }
 
 TEST_F(AppleSignInTest, ACallbackWithAnotherStateFails)

@@ -1,5 +1,6 @@
 // The project list on a real X display with a window manager, driven by xdotool: dragging a row
-// with the mouse stores the new order, and holding it near the bottom edge scrolls the list.
+// with the mouse stores the new order, text dragged over it from a terminal changes nothing, and
+// holding a row near the bottom edge scrolls the list.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollArea>
@@ -108,6 +110,38 @@ TEST_F(ProjectListDesktopTest, DraggingARowWithTheMouseStoresTheNewOrder)
     EXPECT_EQ(catalogIDs(), (std::vector<std::int64_t> { 2, 3, 1 }));
     EXPECT_EQ(page->reorder().draft(), std::nullopt);
     EXPECT_EQ(widget->rows().back()->project().id, 1);
+}
+
+TEST_F(ProjectListDesktopTest, TextDraggedFromATerminalOntoTheListChangesNothing)
+{
+    show(3, 400);
+    // The terminal shows a row's own payload, to the right of the list.
+    const test::XvfbDesktop& screen = test::DesktopApplication::desktop();
+    const auto terminal = screen.start(
+        { "/usr/bin/xterm", "-geometry", "40x15+700+100", "-e", "/bin/sh", "-c", "echo project:3; exec sleep 600" });
+    const std::string window = screen.waitForWindow({ "--pid", std::to_string(terminal->pid()) });
+    ASSERT_FALSE(window.empty());
+    const QPoint target = rowPoint(1, 10);
+    // Selects the text from its first character and carries it onto the first row, where the
+    // button goes up; the terminal owns the selection then. Again if the text was not shown yet.
+    const auto carryTextOntoTheList = [&] {
+        screen.xdotool({ "mousemove", "--sync", "--window", window, "3", "5", "mousedown", "1", "mousemove",
+            "--sync", "--window", window, "200", "40", "mousemove", "--sync", std::to_string(target.x()),
+            std::to_string(target.y()), "mouseup", "1" });
+        return test::waitUntil([] {
+            QCoreApplication::processEvents();
+            return QGuiApplication::clipboard()->text(QClipboard::Selection).contains("project:3");
+        }, std::chrono::seconds(2));
+    };
+    ASSERT_TRUE(test::waitUntil(carryTextOntoTheList, std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    test::runMainExecutor();
+
+    EXPECT_EQ(page->reorder().dragging, std::nullopt);
+    EXPECT_EQ(page->reorder().draft(), std::nullopt);
+    EXPECT_EQ(storedOrder(), (std::vector<std::int64_t> { 1, 2, 3 }));
+    EXPECT_EQ(catalogIDs(), (std::vector<std::int64_t> { 1, 2, 3 }));
+    EXPECT_EQ(widget->rows().front()->project().id, 1);
 }
 
 TEST_F(ProjectListDesktopTest, HoldingADragNearTheBottomScrollsUntilTheAddButtonShows)

@@ -1,28 +1,24 @@
 // The account page on a real X display with a window manager, driven by xdotool, against the
 // fake account server and a real keyring: the far right end of the sign-out row opens the
 // confirmation, a wrong password gives the field the focus back, and Escape during a running
-// deletion closes the sheet.
+// deletion closes the sheet and drops the request.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include "Quorvel/Account/Views/AccountDeleteSheetWidget.hpp"
 #include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
 #include "SharedUI/DialogButtonWidget.hpp"
-#include "tests/Quorvel/Account/AccountFixture.hpp"
-#include "tests/SharedUI/DesktopApplication.hpp"
-#include "tests/support/WaitUntil.hpp"
+#include "tests/Quorvel/Account/Desktop/AccountDesktopFixture.hpp"
 
 namespace quorvel {
 namespace {
 
-const auto* const desktopApplication = test::DesktopApplication::install({});
-
-class AccountDesktopTest : public test::AccountFixture {
+class AccountDesktopTest : public test::AccountDesktopFixture {
 protected:
     ~AccountDesktopTest() override
     {
@@ -38,27 +34,7 @@ protected:
         page->resize(560, 300);
         page->move(100, 100);
         page->show();
-        ASSERT_TRUE(settleUntil([&] { return page->windowHandle() && page->windowHandle()->isExposed(); }));
-        test::DesktopApplication::desktop().activate(static_cast<std::uint32_t>(page->winId()));
-    }
-
-    bool settleUntil(const std::function<bool()>& condition)
-    {
-        return runUntil([&] {
-            QCoreApplication::processEvents();
-            return condition();
-        });
-    }
-
-    static void xdotool(std::vector<std::string> arguments)
-    {
-        test::DesktopApplication::desktop().xdotool(std::move(arguments));
-    }
-
-    static void click(QWidget& widget, QPoint at)
-    {
-        const QPoint global = widget.mapToGlobal(at);
-        xdotool({ "mousemove", "--sync", std::to_string(global.x()), std::to_string(global.y()), "click", "1" });
+        ASSERT_TRUE(activate(*page));
     }
 
     // Opens the deletion sheet of the signed-in account and waits for its password field.
@@ -87,7 +63,7 @@ TEST_F(AccountDesktopTest, AClickAtTheFarRightOfTheSignOutRowOpensTheConfirmatio
     click(row, QPoint(row.width() - 3, row.height() / 2));
     ASSERT_TRUE(settleUntil([&] { return page->shownConfirmation() != nullptr; }));
     EXPECT_TRUE(store->account());
-    xdotool({ "key", "Escape" });
+    key("Escape");
     ASSERT_TRUE(settleUntil([&] { return page->shownConfirmation() == nullptr; }));
     EXPECT_TRUE(store->account());
 }
@@ -100,7 +76,7 @@ TEST_F(AccountDesktopTest, AfterAWrongPasswordTheFieldHasTheFocusAgain)
     open(store);
     auto* sheet = openDeletion();
     ASSERT_TRUE(sheet);
-    xdotool({ "type", "--delay", "20", "wrong" });
+    type("wrong");
     ASSERT_TRUE(settleUntil([&] { return sheet->model().password() == "wrong"; }));
     DialogButtonWidget& confirm = *sheet->buttons().at(1);
     click(confirm, confirm.rect().center());
@@ -109,7 +85,7 @@ TEST_F(AccountDesktopTest, AfterAWrongPasswordTheFieldHasTheFocusAgain)
     EXPECT_TRUE(store->account());
 }
 
-TEST_F(AccountDesktopTest, EscapeDuringARunningDeletionClosesTheSheetAndKeepsTheAccount)
+TEST_F(AccountDesktopTest, EscapeDuringARunningDeletionDropsTheRequestAndKeepsTheAccount)
 {
     server.addAccount("kim@example.com", "password1");
     const auto store = startedStore();
@@ -117,17 +93,19 @@ TEST_F(AccountDesktopTest, EscapeDuringARunningDeletionClosesTheSheetAndKeepsThe
     open(store);
     auto* sheet = openDeletion();
     ASSERT_TRUE(sheet);
-    xdotool({ "type", "--delay", "20", "password1" });
+    type("password1");
     ASSERT_TRUE(settleUntil([&] { return sheet->model().password() == "password1"; }));
-    server.delayNext("POST", "v1/auth/delete-user", std::chrono::milliseconds(400));
+    server.script("POST", "v1/auth/delete-user", test::FakeAccountServer::Response::hanging());
     const std::size_t before = server.requests().size();
     DialogButtonWidget& confirm = *sheet->buttons().at(1);
     click(confirm, confirm.rect().center());
     ASSERT_TRUE(settleUntil([&] { return server.requests().size() > before; }));
     QPointer<QDialog> shown = sheet;
-    xdotool({ "key", "Escape" });
+    key("Escape");
     ASSERT_TRUE(settleUntil([&] { return shown.isNull(); }));
     EXPECT_TRUE(store->account()) << "the cancelled deletion leaves the account as it was";
+    ASSERT_TRUE(settleUntil([&] { return !server.abandonedRequests().empty(); })) << "the request is dropped";
+    EXPECT_EQ(server.abandonedRequests()[0].target, "/v1/auth/delete-user");
 }
 
 } // namespace

@@ -196,6 +196,15 @@ TEST_F(LoginSheetModelTest, WrongCredentialsGiveThePasswordFieldTheFocus)
     EXPECT_EQ(model->focus(), Field::password);
     EXPECT_EQ(model->formFailure(), message(Code::wrongCredentials));
     EXPECT_TRUE(model->formEnabled());
+
+    // Sent again from the password field, whose focus the disabled form took: the focus moves
+    // back to it all the same.
+    const auto moves = model->focusMoves();
+    fake.script.push_back(FakeLoginActions::failing(Code::wrongCredentials));
+    model->submit();
+    settle();
+    EXPECT_EQ(model->focus(), Field::password);
+    EXPECT_GT(model->focusMoves(), moves);
 }
 
 TEST_F(LoginSheetModelTest, UnverifiedEmailOpensTheCodePageCountingDown)
