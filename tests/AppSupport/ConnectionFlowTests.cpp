@@ -219,6 +219,14 @@ protected:
         fs::permissions(bin / "codex", fs::perms::owner_all);
     }
 
+    // A tool that answers once the test creates "go", or once the test's folder is gone, so that
+    // no run outlives a failed test.
+    std::string answersOnGo() const
+    {
+        return "while [ ! -e '" + (folder / "go").string() + "' ] && [ -d '" + folder.path().string()
+            + "' ]; do sleep 0.02; done\nexit 0";
+    }
+
     bool settle(const CodexCheck& check)
     {
         return test::runUntil(context, [&] { return check.runsUnderWay() == 0; });
@@ -264,8 +272,7 @@ TEST_F(CodexCheckTest, ReportsTheToolsStateAndChecksAgainOnRequest)
 
 TEST_F(CodexCheckTest, ALateAnswerOfARunThatWasSwitchedOffIsDropped)
 {
-    // The tool answers once the test lets it.
-    install("while [ ! -e '" + (folder / "go").string() + "' ]; do sleep 0.02; done\nexit 0");
+    install(answersOnGo());
     CodexCheck check(codex, context.get_executor(), CodexCheck::State::failed(CodexProblem::notLoggedIn));
     check.follow(true);
     EXPECT_EQ(check.state(), CodexCheck::State::checking());
@@ -277,8 +284,7 @@ TEST_F(CodexCheckTest, ALateAnswerOfARunThatWasSwitchedOffIsDropped)
 
 TEST_F(CodexCheckTest, ARunWhoseOwnerWentAwayWritesNothing)
 {
-    install("touch '" + (folder / "started").string() + "'\nwhile [ ! -e '" + (folder / "go").string()
-        + "' ]; do sleep 0.02; done\nexit 0");
+    install("touch '" + (folder / "started").string() + "'\n" + answersOnGo());
     int changes = 0;
     auto check = std::make_unique<CodexCheck>(codex, context.get_executor());
     check->setOnChange([&] { ++changes; });
