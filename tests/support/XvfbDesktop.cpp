@@ -142,10 +142,16 @@ XvfbDesktop::Window XvfbDesktop::openXterm(
 
 void XvfbDesktop::activate(std::uint32_t window) const
 {
-    xdotool({ "windowactivate", "--sync", std::to_string(window) });
+    // A busy window manager can let a request go by, so it is asked again until the window is
+    // active.
     Connection connection = connect(display_);
-    if (!waitUntil([&] { return windowProperty(connection.get(), "_NET_ACTIVE_WINDOW") == window; }))
-        ADD_FAILURE() << "window " << window << " did not become active";
+    for (int request = 0; request < 6; ++request) {
+        xdotool({ "windowactivate", std::to_string(window) });
+        if (waitUntil([&] { return windowProperty(connection.get(), "_NET_ACTIVE_WINDOW") == window; },
+                std::chrono::seconds(5)))
+            return;
+    }
+    ADD_FAILURE() << "window " << window << " did not become active";
 }
 
 void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const
