@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -146,12 +147,15 @@ private:
     }
 
     // Ends the program at once: a keyring call still blocked on the worker pool would hold up
-    // an orderly exit. The keyring and its bus go first, so that no process of ours outlives it.
+    // an orderly exit. The keyring, its bus and the scratch folder go first, so that nothing of
+    // ours outlives it.
     [[noreturn]] void giveUp(const std::string& what)
     {
         std::fprintf(stderr, "AccountRestoreBench failed: %s\n", what.c_str());
         std::fflush(stderr);
         keyring_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_.path(), ignored);
         std::_Exit(EXIT_FAILURE);
     }
 
