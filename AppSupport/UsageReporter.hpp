@@ -15,7 +15,7 @@
 #include "AppSupport/UsageEvent.hpp"
 #include "AppSupport/UsageQueue.hpp"
 #include "Foundation/Executor.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Task.hpp"
 #include "Foundation/Url.hpp"

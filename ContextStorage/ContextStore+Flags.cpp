@@ -5,6 +5,7 @@
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"
+#include "Foundation/Json.hpp"
 
 namespace quorvel {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ContextCore/Quick/QuickTrigger.hpp"
+#include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/FileDescriptor.hpp"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "Foundation/Json.hpp"
+
 namespace quorvel {
 
 namespace {

@@ -9,10 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quorvel {
+#include "Foundation/JsonFwd.hpp"
 
-// Objects keep their keys sorted (std::map), which the canonical writer relies on.
-using Json = nlohmann::json;
+namespace quorvel {
 
 // A JSON text that does not parse, or a value of the wrong kind or range.
 class JsonError : public std::runtime_error {
@@ -29,9 +28,6 @@ enum class JsonStyle {
 // non-ASCII kept as UTF-8, whole doubles written without a fraction. Throws JsonError for NaN
 // and infinities.
 std::string canonicalJson(const Json& value, JsonStyle style = JsonStyle::compact);
-
-// Objects keep their keys in insertion order: the form of texts whose keys follow a declaration.
-using OrderedJson = nlohmann::ordered_json;
 
 // The canonical writer's layout for a value whose keys keep their insertion order.
 std::string orderedJson(const OrderedJson& value, JsonStyle style = JsonStyle::pretty);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/Effort.hpp"
 #include "ModelCore/ModelInfo.hpp"

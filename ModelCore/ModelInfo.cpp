@@ -1,5 +1,6 @@
 #include "ModelCore/ModelInfo.hpp"
 
+#include "Foundation/Json.hpp"
 #include "Foundation/Text.hpp"
 #include "ModelCore/PlainText.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "ModelCore/Effort.hpp"
 
 namespace quorvel {

@@ -1,5 +1,6 @@
 #include "ModelCore/ProviderRequest.hpp"
 
+#include "Foundation/Json.hpp"
 #include "ModelCore/ModelFailure.hpp"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "Foundation/Url.hpp"
 #include "ModelCore/ProviderEndpoint.hpp"
 

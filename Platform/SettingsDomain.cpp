@@ -1,5 +1,6 @@
 #include "Platform/SettingsDomain.hpp"
 
+#include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"

@@ -1,5 +1,6 @@
 #include "Platform/SettingsValue.hpp"
 
+#include "Foundation/Json.hpp"
 #include "Platform/SettingsError.hpp"
 
 #include <charconv>

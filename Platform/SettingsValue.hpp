@@ -13,7 +13,7 @@
 
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Date.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

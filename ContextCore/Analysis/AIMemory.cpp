@@ -1,5 +1,6 @@
 #include "ContextCore/Analysis/AIMemory.hpp"
 
+#include "Foundation/Json.hpp"
 #include "Foundation/Text.hpp"
 
 #include <map>

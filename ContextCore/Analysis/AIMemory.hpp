@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ContextCore/Records/ProjectRecord.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

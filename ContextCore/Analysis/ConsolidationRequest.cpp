@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ContextCore/Rules/RuleAnswer.hpp"
+#include "Foundation/Json.hpp"
 
 namespace quorvel {
 

@@ -14,7 +14,7 @@
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Rules/PromptKeys.hpp"
 #include "Foundation/Date.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ContextCore/Records/IssueKeys.hpp"
+#include "Foundation/Json.hpp"
 
 namespace quorvel {
 

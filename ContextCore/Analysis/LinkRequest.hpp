@@ -13,7 +13,7 @@
 #include "ContextCore/Analysis/BatchPlan.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Rules/PromptKeys.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <set>
 
+#include "Foundation/Json.hpp"
+
 namespace quorvel::QuickEngine {
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ContextCore/Quick/QuickJudgmentInput.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 // The two ways a screen judgment is asked: the flow engine shows the model the recent flow and
 // the judged screen; the subject engine also shows the earlier judged screens with their subject

@@ -9,7 +9,7 @@
 
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

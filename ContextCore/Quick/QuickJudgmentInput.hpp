@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ContextCore/Quick/QuickFlow.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

@@ -13,7 +13,7 @@
 #include "ContextCore/Quick/QuickOutput.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ContextCore/Rules/ScreenDecision.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

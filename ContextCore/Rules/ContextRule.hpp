@@ -11,7 +11,7 @@
 #include "ContextCore/Rules/RuleTarget.hpp"
 #include "ContextCore/Rules/RuleTokens.hpp"
 #include "ContextCore/Rules/RuleTrigger.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Foundation/Json.hpp"
+
 namespace quorvel {
 
 namespace {

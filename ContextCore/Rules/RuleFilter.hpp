@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "Foundation/RawValue.hpp"
 
 namespace quorvel {

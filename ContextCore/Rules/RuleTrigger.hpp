@@ -8,7 +8,7 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "ContextCore/Rules/RuleDuration.hpp"
 #include "ContextCore/Rules/RuleFilter.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "Foundation/RawValue.hpp"
 
 namespace quorvel {

@@ -1,6 +1,7 @@
 #include "ContextCore/Rules/ScreenDecision.hpp"
 
 #include "ContextCore/Quick/QuickOutput.hpp"
+#include "Foundation/Json.hpp"
 
 namespace quorvel {
 

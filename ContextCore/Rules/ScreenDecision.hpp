@@ -9,7 +9,7 @@
 
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Records/ContextStage.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 
 namespace quorvel {
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ContextCore/Sync/Registration+Path.hpp"
+#include "Foundation/Json.hpp"
 
 namespace quorvel::Registration {
 

@@ -11,7 +11,7 @@
 
 #include "ContextCore/Sync/SyncCipher.hpp"
 #include "Foundation/Bytes.hpp"
-#include "Foundation/Json.hpp"
+#include "Foundation/JsonFwd.hpp"
 #include "Foundation/RawValue.hpp"
 
 // What the helper uploads to the account server for the phone companion: one record per kind

@@ -5,6 +5,7 @@
 #include "ContextCore/Day/DayText.hpp"
 #include "ContextCore/Rules/PromptRules.hpp"
 #include "ContextStorage/ContextStore.hpp"
+#include "Foundation/Json.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
 #include "QuorvelHelper/Analysis/MemoryProjectView.hpp"
 #include "QuorvelHelper/Analysis/ModelInputJSON.hpp"

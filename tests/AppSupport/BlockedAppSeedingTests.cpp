@@ -3,6 +3,7 @@
 
 #include "AppSupport/BlockedAppSeeding.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "CapturePolicy/FlowOverride.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
 #include "CapturePolicy/WorkSchedule.hpp"
+#include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Foundation/Json.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {

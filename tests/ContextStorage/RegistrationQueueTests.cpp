@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ContextCore/Day/RecordedDays.hpp"
+#include "Foundation/Json.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 
 namespace quorvel::Registration {

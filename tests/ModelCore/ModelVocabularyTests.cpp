@@ -1,3 +1,4 @@
+#include "Foundation/Json.hpp"
 #include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ConnectionStatus.hpp"
 #include "ModelCore/Effort.hpp"

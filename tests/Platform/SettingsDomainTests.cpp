@@ -1,3 +1,4 @@
+#include "Foundation/Json.hpp"
 #include "Platform/SettingsDomain.hpp"
 
 #include "Foundation/NotificationCenter.hpp"

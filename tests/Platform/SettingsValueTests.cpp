@@ -1,3 +1,4 @@
+#include "Foundation/Json.hpp"
 #include "Platform/SettingsValue.hpp"
 
 #include "Platform/SettingsError.hpp"

@@ -1,6 +1,7 @@
 // The away tracker hearing lock, screensaver and sleep from stand-ins of logind and the
 // screensaver on a bus of the test's own; time is a virtual clock, so a 15-minute lock takes none.
 
+#include "Foundation/Json.hpp"
 #include "Quorvel/AwayTracker.hpp"
 
 #include "Foundation/NotificationCenter.hpp"

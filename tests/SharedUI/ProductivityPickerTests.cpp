@@ -1,5 +1,8 @@
 #include "SharedUI/ProductivityPicker.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Foundation/MainExecutor.hpp"

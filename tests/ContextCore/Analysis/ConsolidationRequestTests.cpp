@@ -1,5 +1,6 @@
 #include "ContextCore/Analysis/ConsolidationRequest.hpp"
 #include "ContextCore/Rules/RuleAnswer.hpp"
+#include "Foundation/Json.hpp"
 
 #include <gtest/gtest.h>
 

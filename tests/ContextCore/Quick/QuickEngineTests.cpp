@@ -1,4 +1,5 @@
 #include "ContextCore/Quick/QuickEngine.hpp"
+#include "Foundation/Json.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

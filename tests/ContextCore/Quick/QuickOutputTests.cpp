@@ -1,4 +1,5 @@
 #include "ContextCore/Quick/QuickOutput.hpp"
+#include "Foundation/Json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "ContextCore/Rules/RuleTargeting.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Hashing.hpp"
+#include "Foundation/Json.hpp"
 #include "Foundation/Text.hpp"
 
 #include <gtest/gtest.h>

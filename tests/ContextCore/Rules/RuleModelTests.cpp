@@ -1,4 +1,5 @@
 #include "ContextCore/Rules/ContextRule.hpp"
+#include "Foundation/Json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "ContextCore/Rules/ContextRule.hpp"
 #include "ContextCore/Rules/RuleDefaultPrompts.hpp"
 #include "ContextCore/Rules/RuleRequest.hpp"
+#include "Foundation/Json.hpp"
 #include "tests/support/NodeTool.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

@@ -1,4 +1,5 @@
 #include "ContextCore/Rules/ScreenDecision.hpp"
+#include "Foundation/Json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "ContextCore/Sync/Registration+Path.hpp"
 #include "ContextCore/Sync/Registration+Requests.hpp"
+#include "Foundation/Json.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include "Foundation/Json.hpp"
 #include "Quorvel/Settings/WorkScheduleEditor.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "Quorvel/Settings/WorkScheduleTimeFieldWidget.hpp"

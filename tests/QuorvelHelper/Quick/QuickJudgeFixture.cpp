@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ContextStorage/ContextStore.hpp"
+#include "Foundation/Json.hpp"
 #include "tests/support/Coroutines.hpp"
 
 namespace quorvel::test {
