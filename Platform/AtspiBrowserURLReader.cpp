@@ -263,7 +263,10 @@ private:
     AtspiAccessible* desktop_ = nullptr; // owned by the thread's loop
 };
 
-// The application of the process on the accessibility bus; its tree is read afresh on every call.
+// The application of the process on the accessibility bus; its tree is read afresh on every call:
+// what the library kept of it is dropped. The application keeps its cache switched on: without
+// it, the library answers an event that arrives during a call (a browser loading a page sends
+// many) with a call of its own from inside the dispatch of the first, which never returns.
 Ref<AtspiAccessible> application(AtspiAccessible* desktop, std::int32_t pid)
 {
     // The list of applications is asked for anew too, not taken from what the library kept.
@@ -277,8 +280,7 @@ Ref<AtspiAccessible> application(AtspiAccessible* desktop, std::int32_t pid)
             continue;
         Error pidError;
         const guint candidatePid = atspi_accessible_get_process_id(candidate.get(), pidError.out());
-            if (!pidError.failed() && static_cast<std::int32_t>(candidatePid) == pid) {
-            atspi_accessible_set_cache_mask(candidate.get(), ATSPI_CACHE_NONE);
+        if (!pidError.failed() && static_cast<std::int32_t>(candidatePid) == pid) {
             atspi_accessible_clear_cache(candidate.get());
             return candidate;
         }

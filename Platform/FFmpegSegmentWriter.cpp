@@ -19,8 +19,16 @@ namespace quorvel {
 namespace {
 
 constexpr int keyFrameInterval = 30;
-// Constant quality that keeps a recorded hour of ordinary desktop work within about 8 MB.
+// Constant quality that keeps a recorded hour of ordinary desktop work within about 8 MB while
+// small text stays sharp enough to read and to recognize.
 constexpr const char* constantRateFactor = "30";
+// Screen content is mostly text that stays put or scrolls. The "veryfast" preset's smaller coding
+// units and its intra search make key frames of text close to half the size "ultrafast" makes;
+// rate-distortion level 4 and no psycho-visual tuning (which spends bits on keeping texture, of
+// which text has none) make the frames between them smaller still, for about 30 ms more per
+// 1080p frame on one core. No look-ahead: every frame is written out when it is appended.
+constexpr const char* preset = "veryfast";
+constexpr const char* screenContentParameters = ":rd=4:psy-rd=0:psy-rdoq=0";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {
@@ -153,13 +161,13 @@ private:
         encoder_->max_b_frames = 0;
         encoder_->thread_count = 1;
         std::string params = "keyint=" + std::to_string(keyFrameInterval)
-            + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error";
+            + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error" + screenContentParameters;
         if (withBitRate) {
             encoder_->bit_rate = fallbackBitRate(width_, height_);
         } else {
             params += std::string(":crf=") + constantRateFactor;
         }
-        av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(encoder_->priv_data, "preset", preset, 0);
         av_opt_set(encoder_->priv_data, "tune", "zerolatency", 0);
         av_opt_set(encoder_->priv_data, "x265-params", params.c_str(), 0);
 

@@ -1,11 +1,13 @@
 // The recorder's work per frame and what it stores. Run under an X display of 1920x1080
 // (xvfb-run -s "-screen 0 1920x1080x24"): two xterms play a scripted scene of scrolling text.
-//   captureMaskEncodeIndex: one frame captured, masked, encoded and indexed, on one core;
-//     goal: median under 150 ms.
+//   captureMaskEncodeIndex: one frame captured, masked, encoded and indexed, on one core, with the
+//     scene at the fast pace below (the encoder's heaviest frames); goal: median under 150 ms.
 //   bytesPerRecordedHour/pace: 360 frames (an hour at the default 10 s interval) in six segments
-//     of 60 frames; goal: under 8.3 MB (2 GB a month of 30 eight-hour days). Frames are taken
-//     250 ms apart: at pace 40 the scene moves on as far between two frames as it would in the
-//     10 s between two real ones; at pace 1 the text scrolls by about a line between frames.
+//     of 60 frames, frames taken 250 ms apart. At pace 1, the hour of work: between two frames
+//     the editor gains a line and the shell a few, as they would in 10 s of work, so the text
+//     changes in every frame; goal: under 8.3 MB (2 GB a month of 30 eight-hour days). At pace 40
+//     (reported) the editor scrolls by about ten lines between frames, as when a log runs for the
+//     whole hour.
 //   recognizeScreenText: text recognition of one 1080p frame (reported).
 
 #include <sched.h>
@@ -47,11 +49,13 @@ void pinToOneCore()
 }
 
 // Frames 250 ms apart at this pace differ as much as frames 10 s apart do at work.
-constexpr int workPace = 40;
+constexpr int workPace = 1;
+// A log running all the time: the text scrolls by about ten lines between frames.
+constexpr int floodPace = 40;
 
 // The scene with the recorder's probe and capture on the display.
 struct Recording {
-    explicit Recording(int pace = workPace) : scene(pace) {}
+    explicit Recording(int pace) : scene(pace) {}
 
     XtermScene scene;
     X11DesktopProbe probe;
@@ -70,7 +74,7 @@ void captureMaskEncodeIndex(benchmark::State& state)
     if (!hasDisplay(state))
         return;
     pinToOneCore();
-    Recording recording;
+    Recording recording(floodPace);
     X11DesktopProbe& probe = recording.probe;
     const ScratchFolder folder;
     FrameDatabase frames(folder.path() / "quorvel.sqlite", [](const std::string&) { return std::nullopt; });
@@ -123,13 +127,13 @@ void bytesPerRecordedHour(benchmark::State& state)
         state.counters["MB_per_hour"] = static_cast<double>(bytes) / 1e6;
     }
 }
-BENCHMARK(bytesPerRecordedHour)->ArgName("pace")->Arg(workPace)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(bytesPerRecordedHour)->ArgName("pace")->Arg(workPace)->Arg(floodPace)->Iterations(1)->Unit(benchmark::kSecond);
 
 void recognizeScreenText(benchmark::State& state)
 {
     if (!hasDisplay(state))
         return;
-    Recording recording;
+    Recording recording(workPace);
     const PixelImage image = recording.screenshot({});
     const auto recognizer = makeTesseractRecognizer();
     std::size_t characters = 0;

@@ -128,7 +128,7 @@ TEST_F(BrowserURLReaderTest, AnApplicationsWindowsAreAllReadOrNone)
 
 // firefox-esr with a fresh profile on a desktop of its own, started after accessibility was
 // switched on, showing a page of a loopback server.
-TEST_F(BrowserURLReaderTest, DISABLED_FirefoxShowsItsPageAddressAndFrame)
+TEST_F(BrowserURLReaderTest, FirefoxShowsItsPageAddressAndFrame)
 {
     test::TemporaryDirectory profile;
     std::ofstream(profile / "user.js") << R"(user_pref("browser.shell.checkDefaultBrowser", false);
@@ -152,12 +152,16 @@ user_pref("app.update.enabled", false);
     test::XvfbDesktop desktop;
     auto firefox = desktop.start({ "/usr/bin/firefox-esr", "-profile", profile.path().string(), "-no-remote", url },
         { { "MOZ_CRASHREPORTER_DISABLE", "1" }, { "GSETTINGS_BACKEND", "memory" } });
-    // A browser starting on a busy machine can take a minute to join the accessibility bus.
+    // A browser starting on a busy machine can take a minute to join the accessibility bus, and
+    // each of the few hundred questions its tree takes is a round trip to it: the reader gets
+    // time enough for them.
+    const std::chrono::milliseconds ample(60000);
+    const auto patient = makeAtspiBrowserURLReader({ std::chrono::milliseconds(5000), ample, ample });
     std::optional<AccessibilityWindow> front;
     bool read = false;
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
          !read && std::chrono::steady_clock::now() < deadline;) {
-        front = reader->focusedWindow(firefox->pid());
+        front = patient->focusedWindow(firefox->pid());
         read = front && front->pageURLs;
         if (!read)
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
