@@ -206,17 +206,25 @@ boost::asio::awaitable<std::map<std::int64_t, WorkEnvironment>> OpenContextWatch
         ids.insert(context.id);
     if (currentID)
         ids.insert(*currentID);
-    std::map<std::int64_t, WorkEnvironment> environments;
-    for (const std::int64_t id : ids) {
-        try {
-            auto load = [id](ContextStore& store) { return store.workEnvironment(id); };
-            if (auto environment = co_await sources_.store->call(std::move(load)))
-                environments.emplace(id, std::move(*environment));
-        } catch (const std::exception&) {
-            // left out: the context cannot be returned to for now
+    // One trip to the store for all of them: with 150 open contexts, a trip each took a third of a
+    // reload.
+    auto load = [ids = std::move(ids)](ContextStore& store) {
+        std::map<std::int64_t, WorkEnvironment> environments;
+        for (const std::int64_t id : ids) {
+            try {
+                if (auto environment = store.workEnvironment(id))
+                    environments.emplace(id, std::move(*environment));
+            } catch (const std::exception&) {
+                // left out: the context cannot be returned to for now
+            }
         }
+        return environments;
+    };
+    try {
+        co_return co_await sources_.store->call(std::move(load));
+    } catch (const std::exception&) {
+        co_return std::map<std::int64_t, WorkEnvironment> {}; // none can be returned to for now
     }
-    co_return environments;
 }
 
 void OpenContextWatcher::fetchSiteIcons() const

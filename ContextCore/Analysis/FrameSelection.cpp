@@ -32,31 +32,13 @@ struct Scan {
 Scan scan(std::span<const Frame> frames, double threshold)
 {
     Scan result;
-    result.candidates.push_back({ 0, std::numeric_limits<double>::infinity(), Kind::first });
-    Date lastCandidateTime = frames[0].time;
-    for (std::size_t index = 1; index < frames.size(); ++index) {
-        const ByteView thumbnail = frames[index].thumbnail;
-        const double change = difference(thumbnail, frames[index - 1].thumbnail);
-        std::size_t closest = result.candidates.front().index;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const Candidate& candidate : result.candidates) {
-            const double distance = difference(thumbnail, frames[candidate.index].thumbnail);
-            if (distance < nearest) {
-                nearest = distance;
-                closest = candidate.index;
-            }
-        }
-        if (change >= threshold) {
-            if (nearest >= threshold) {
-                result.candidates.push_back({ index, change, Kind::newScreen });
-                lastCandidateTime = frames[index].time;
-            } else {
-                result.repeats.emplace_back(index, closest);
-            }
-        } else if (frames[index].time.secondsSince(lastCandidateTime) >= coverAfter) {
-            result.candidates.push_back({ index, change, Kind::cover });
-            lastCandidateTime = frames[index].time;
-        }
+    CandidateScan candidates(threshold);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const CandidateScan::Step step = candidates.add(frames[index]);
+        if (step.candidate)
+            result.candidates.push_back(*step.candidate);
+        else if (step.repeats)
+            result.repeats.emplace_back(index, *step.repeats);
     }
     return result;
 }
@@ -147,6 +129,45 @@ int limit(Date first, Date last, double frameInterval)
     if (!(minutes >= 2)) // below two, or not a number
         return 1;
     return static_cast<int>(std::min(std::trunc(minutes), static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+CandidateScan::CandidateScan(double threshold)
+    : threshold_(threshold)
+{
+}
+
+CandidateScan::Step CandidateScan::add(const Frame& frame)
+{
+    const std::size_t index = added_++;
+    Step step;
+    if (index == 0) {
+        step.candidate = Candidate { 0, std::numeric_limits<double>::infinity(), Kind::first };
+    } else {
+        const double change = difference(frame.thumbnail, previous_);
+        std::size_t closest = candidates_.front().first;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& [position, thumbnail] : candidates_) {
+            const double distance = difference(frame.thumbnail, thumbnail);
+            if (distance < nearest) {
+                nearest = distance;
+                closest = position;
+            }
+        }
+        if (change >= threshold_) {
+            if (nearest >= threshold_)
+                step.candidate = Candidate { index, change, Kind::newScreen };
+            else
+                step.repeats = closest;
+        } else if (frame.time.secondsSince(lastCandidateTime_) >= coverAfter) {
+            step.candidate = Candidate { index, change, Kind::cover };
+        }
+    }
+    if (step.candidate) {
+        candidates_.emplace_back(index, frame.thumbnail);
+        lastCandidateTime_ = frame.time;
+    }
+    previous_ = frame.thumbnail;
+    return step;
 }
 
 Result select(std::span<const Frame> frames, double frameInterval, double threshold)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -91,5 +92,28 @@ int limit(Date first, Date last, double frameInterval);
 
 // Frames must be in capture order. The first frame is always picked.
 Result select(std::span<const Frame> frames, double frameInterval, double threshold);
+
+// The first step of select frame by frame: which frames become candidate images, judged only by
+// the frames before them. Every frame that select picks is a candidate of the same frames added
+// in the same order, so a reader can keep the pictures of the candidates while it decodes.
+class CandidateScan {
+public:
+    struct Step {
+        std::optional<Candidate> candidate; // the frame became a candidate
+        std::optional<std::size_t> repeats; // or it changed but shows the screen of this candidate frame
+    };
+
+    explicit CandidateScan(double threshold);
+
+    // Adds the next frame in capture order; positions count from 0.
+    Step add(const Frame& frame);
+
+private:
+    double threshold_;
+    std::size_t added_ = 0;
+    Bytes previous_; // the thumbnail of the frame before
+    std::vector<std::pair<std::size_t, Bytes>> candidates_; // position and thumbnail
+    Date lastCandidateTime_;
+};
 
 } // namespace quorvel::FrameSelection

@@ -1,5 +1,6 @@
 #include "ContextCore/Database/SQLiteConnection.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -70,10 +71,9 @@ void createPrivateFileIfMissing(const std::filesystem::path& file)
     ::close(descriptor);
 }
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+// Preparing costs more than running most of the store's statements; the store runs a few dozen
+// texts over and over.
+constexpr std::size_t keptStatementLimit = 64;
 
 } // namespace
 
@@ -112,7 +112,13 @@ SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
     }
 }
 
-SQLiteConnection::~SQLiteConnection() { sqlite3_close(handle_); }
+SQLiteConnection::~SQLiteConnection()
+{
+    keptStatements_.clear(); // a handle with statements left does not close
+    sqlite3_close(handle_);
+}
+
+void SQLiteConnection::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 void SQLiteConnection::throwLastError() const
 {
@@ -149,35 +155,59 @@ struct Binder {
 
 } // namespace
 
-void SQLiteConnection::forEachRow(
-    std::string_view sql, const std::vector<Value>& values, const std::function<void(const Row&)>& visit)
+SQLiteConnection::PreparedStatement SQLiteConnection::statement(std::string_view sql)
 {
+    const auto kept = std::find_if(
+        keptStatements_.rbegin(), keptStatements_.rend(), [&](const auto& entry) { return entry.first == sql; });
+    if (kept != keptStatements_.rend()) {
+        PreparedStatement statement = std::move(kept->second);
+        keptStatements_.erase(std::next(kept).base());
+        return statement;
+    }
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &prepared, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
+            nullptr)
+        != SQLITE_OK)
         throwLastError();
     if (!prepared)
         throw Failure(SQLITE_MISUSE, "no statement in \"" + std::string(sql) + "\"");
-    const Statement statement(prepared);
+    return PreparedStatement(prepared);
+}
 
-    const int parameterCount = sqlite3_bind_parameter_count(prepared);
+void SQLiteConnection::keep(std::string_view sql, PreparedStatement statement)
+{
+    sqlite3_reset(statement.get());
+    sqlite3_clear_bindings(statement.get());
+    if (keptStatements_.size() == keptStatementLimit)
+        keptStatements_.erase(keptStatements_.begin());
+    keptStatements_.emplace_back(std::string(sql), std::move(statement));
+}
+
+void SQLiteConnection::forEachRow(
+    std::string_view sql, const std::vector<Value>& values, const std::function<void(const Row&)>& visit)
+{
+    // A statement that fails, or whose reader throws, is finalized rather than kept.
+    PreparedStatement prepared = statement(sql);
+    const int parameterCount = sqlite3_bind_parameter_count(prepared.get());
     if (static_cast<std::size_t>(parameterCount) != values.size())
         throw Failure(SQLITE_RANGE,
             "statement takes " + std::to_string(parameterCount) + " parameters, " + std::to_string(values.size())
                 + " values given: " + std::string(sql));
     for (std::size_t position = 0; position < values.size(); ++position) {
         const int index = static_cast<int>(position) + 1;
-        if (std::visit(Binder {prepared, index}, values[position]) != SQLITE_OK)
+        if (std::visit(Binder {prepared.get(), index}, values[position]) != SQLITE_OK)
             throwLastError();
     }
 
     for (;;) {
-        const int stepped = sqlite3_step(prepared);
+        const int stepped = sqlite3_step(prepared.get());
         if (stepped == SQLITE_DONE)
-            return;
+            break;
         if (stepped != SQLITE_ROW)
             throwLastError();
-        visit(Row(prepared));
+        visit(Row(prepared.get()));
     }
+    keep(sql, std::move(prepared));
 }
 
 void SQLiteConnection::run(std::string_view sql, const std::vector<Value>& values)

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,14 +163,26 @@ public:
     std::int64_t changes() const;
 
 private:
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
     void forEachRow(
         std::string_view sql, const std::vector<Value>& values, const std::function<void(const Row&)>& visit);
+    // The statement of `sql`, taken from the kept ones or prepared now.
+    PreparedStatement statement(std::string_view sql);
+    // Keeps a statement that ran to its end for the next use of the same text.
+    void keep(std::string_view sql, PreparedStatement statement);
     Transaction beginTransaction();
     void commit(const Transaction& scope);
     void rollBack(const Transaction& scope) noexcept;
     [[noreturn]] void throwLastError() const;
 
     sqlite3* handle_ = nullptr;
+    // Statements that finished, reset, least recently used first. One in use is taken out, so a
+    // query run while another of the same text is stepping prepares its own.
+    std::vector<std::pair<std::string, PreparedStatement>> keptStatements_;
     bool changeMarked_ = false;
     std::function<void()> committedChangeHandler_;
 };

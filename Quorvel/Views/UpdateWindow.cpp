@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -112,6 +113,21 @@ void UpdateWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore(); // the updater's state decides whether the window stays
     UpdateWindowModel::windowClosed(*updater_);
+}
+
+void UpdateWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Only a dialog presses its default button on Return by itself; this window is a plain one.
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        for (auto* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace quorvel

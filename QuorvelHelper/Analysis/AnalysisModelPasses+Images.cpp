@@ -38,31 +38,53 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
     const auto readReferences = [paths](ContextStore& store) { return store.segmentFrames(paths); };
     const auto references = co_await store->call(readReferences);
 
-    // Every segment decoded once, one after the other, for the gray thumbnails.
-    const auto readThumbnails = [this, paths] {
+    // Every segment decoded once, one after the other, for the gray thumbnails. Frames that become
+    // candidate images on the way are made into JPEGs at once, so that the picks, which are
+    // candidates, seldom need a segment decoded again.
+    struct Decoded {
         std::map<std::string, FrameTable> thumbnails;
-        for (const auto& path : paths) {
-            FrameTable table;
-            readFrames(path, [&table](std::int64_t second, const DecodedFrame& frame) {
-                return FrameImages::collectThumbnail(second, frame, table);
-            });
-            thumbnails[path] = std::move(table);
-        }
-        return thumbnails;
+        std::map<std::string, FrameTable> images;
     };
-    const auto thumbnails = co_await runBlocking(readThumbnails);
+    const auto readSegments = [this, paths, &references] {
+        std::map<std::pair<std::string, std::int64_t>, std::vector<Date>> rowTimes; // (path, index) -> captured at
+        for (const auto& reference : references)
+            rowTimes[{ reference.segmentPath, reference.frameIndex }].push_back(reference.capturedAt);
+        FrameSelection::CandidateScan scan(FrameSelection::changeThreshold);
+        Decoded decoded;
+        for (const auto& path : paths) {
+            FrameTable& thumbnails = decoded.thumbnails[path];
+            FrameTable& images = decoded.images[path];
+            readFrames(path, [&](std::int64_t second, const DecodedFrame& frame) {
+                FrameImages::collectThumbnail(second, frame, thumbnails);
+                images.erase(second);
+                const auto times = rowTimes.find({ path, second });
+                if (times == rowTimes.end())
+                    return true;
+                bool candidate = false;
+                for (const Date time : times->second)
+                    candidate = scan.add({ time, thumbnails.at(second) }).candidate.has_value() || candidate;
+                if (candidate) {
+                    if (auto jpeg = FrameImages::frameJPEG(frame))
+                        images[second] = std::move(*jpeg);
+                }
+                return true;
+            });
+        }
+        return decoded;
+    };
+    auto decoded = co_await runBlocking(readSegments);
 
     std::vector<ContextStore::SegmentFrame> available;
     std::vector<FrameSelection::Frame> frames;
     for (const auto& reference : references) {
-        const auto table = thumbnails.find(reference.segmentPath);
-        if (table == thumbnails.end())
+        const auto table = decoded.thumbnails.find(reference.segmentPath);
+        if (table == decoded.thumbnails.end())
             continue;
         const auto thumbnail = table->second.find(reference.frameIndex);
         if (thumbnail == table->second.end())
             continue;
         available.push_back(reference);
-        frames.push_back({ reference.capturedAt, Bytes(thumbnail->second.begin(), thumbnail->second.end()) });
+        frames.push_back({ reference.capturedAt, thumbnail->second });
     }
     if (available.empty()) {
         run->plan = std::move(plan);
@@ -70,13 +92,17 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
     }
 
     const auto choice = FrameSelection::select(frames, interval, FrameSelection::changeThreshold);
-    std::map<std::string, std::set<std::int64_t>> wanted;
-    for (const std::size_t pick : choice.picks)
-        wanted[available.at(pick).segmentPath].insert(available.at(pick).frameIndex);
-    // Only segments with picked frames are decoded again, each up to its last picked frame.
-    const auto readImages = [this, wanted] {
+    std::map<std::string, std::set<std::int64_t>> missing;
+    for (const std::size_t pick : choice.picks) {
+        const auto& reference = available.at(pick);
+        if (!decoded.images[reference.segmentPath].contains(reference.frameIndex))
+            missing[reference.segmentPath].insert(reference.frameIndex);
+    }
+    // Picks without a JPEG yet (their rows out of the order of the frames, or an encoding that
+    // failed): only their segments are decoded again, each up to its last missing frame.
+    const auto readImages = [this, missing] {
         std::map<std::string, FrameTable> images;
-        for (const auto& [path, indices] : wanted) {
+        for (const auto& [path, indices] : missing) {
             FrameTable table;
             readFrames(path, [&](std::int64_t second, const DecodedFrame& frame) {
                 return FrameImages::collectJPEG(second, frame, indices, table);
@@ -85,15 +111,17 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
         }
         return images;
     };
-    const auto images = co_await runBlocking(readImages);
+    if (!missing.empty()) {
+        auto images = co_await runBlocking(readImages);
+        for (auto& [path, table] : images)
+            decoded.images[path].merge(table);
+    }
     std::vector<Bytes> attached;
     for (const std::size_t pick : choice.picks) {
         const auto& reference = available.at(pick);
-        const auto table = images.find(reference.segmentPath);
-        if (table == images.end())
-            continue;
-        if (const auto image = table->second.find(reference.frameIndex); image != table->second.end())
-            attached.emplace_back(image->second.begin(), image->second.end());
+        FrameTable& table = decoded.images[reference.segmentPath];
+        if (const auto image = table.find(reference.frameIndex); image != table.end())
+            attached.push_back(std::move(image->second));
     }
     if (attached.size() != choice.picks.size())
         throw AnalysisPassError(AnalysisPassError::Kind::unreadableFrame);

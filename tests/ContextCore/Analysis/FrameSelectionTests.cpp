@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace quorvel {
 namespace {
 
@@ -129,6 +132,30 @@ TEST(FrameSelection, LimitRemovesTheWeakerOfTheClosestPair)
     const Result result = select(frames, 10, changeThreshold);
     EXPECT_EQ(result.picks, (std::vector<std::size_t> { 0, 3 }));
     EXPECT_EQ(result.lines, (std::vector { image(1, 0), notAttached(30), notAttached(50), image(2, 80) }));
+}
+
+TEST(FrameSelection, CandidateScanJudgesEachFrameByTheOnesBefore)
+{
+    const std::vector frames { frame(0, filled(0)), frame(100, filled(100)), frame(110, filled(150)),
+        frame(200, filled(100)), frame(210, filled(150)), frame(400, filled(150)) };
+    const std::vector<CandidateScan::Step> expected {
+        { Candidate { 0, std::numeric_limits<double>::infinity(), Kind::first }, std::nullopt },
+        { Candidate { 1, 100, Kind::newScreen }, std::nullopt }, { Candidate { 2, 50, Kind::newScreen }, std::nullopt },
+        { std::nullopt, 1 }, // back to the screen of frame 1
+        { std::nullopt, 2 },
+        { Candidate { 5, 0, Kind::cover }, std::nullopt }, // unchanged, 290 s after the last candidate
+    };
+    CandidateScan scan(changeThreshold);
+    std::vector<std::size_t> candidates;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const CandidateScan::Step step = scan.add(frames[index]);
+        EXPECT_EQ(step.candidate, expected[index].candidate) << "frame " << index;
+        EXPECT_EQ(step.repeats, expected[index].repeats) << "frame " << index;
+        if (step.candidate)
+            candidates.push_back(index);
+    }
+    for (const std::size_t pick : select(frames, 10, changeThreshold).picks)
+        EXPECT_TRUE(std::ranges::find(candidates, pick) != candidates.end()) << "pick " << pick;
 }
 
 TEST(FrameSelection, LineTexts)

@@ -165,6 +165,28 @@ TEST_F(SQLiteConnectionTest, FailuresCarryTheExtendedCodeAndMessage)
     EXPECT_NO_THROW(connection.run("DROP TABLE x")) << "statements before the failing one of a script stay executed";
 }
 
+TEST_F(SQLiteConnectionTest, AStatementRunsAgainWhileStepping_AfterFailing_AndAfterTheSchemaChanged)
+{
+    connection.run("INSERT INTO items (name) VALUES ('a'), ('b')");
+    const auto nested = connection.query("SELECT name FROM items ORDER BY id", {},
+        [&](const Row& row) { return row.string(0) + std::to_string(names().size()); });
+    EXPECT_THAT(nested, ElementsAre("a2", "b2"));
+
+    const std::string insert = "INSERT INTO items (name) VALUES (?)";
+    EXPECT_THROW(connection.run(insert, { std::string("a") }), Failure);
+    connection.run(insert, { std::string("c") });
+    EXPECT_THROW(connection.query("SELECT name FROM items WHERE id = ?", {}, [](const Row& row) { return row.string(0); }),
+        Failure);
+    EXPECT_THAT(connection.query("SELECT name FROM items WHERE id = ?", { std::int64_t { 3 } },
+                    [](const Row& row) { return row.string(0); }),
+        ElementsAre("c"));
+
+    const auto all = [&] { return connection.query("SELECT * FROM items WHERE id = 1", {}, [](const Row& row) { return row.string(2); }); };
+    EXPECT_THAT(all(), ElementsAre(""));
+    connection.execute("ALTER TABLE items ADD COLUMN note TEXT DEFAULT 'kept'");
+    EXPECT_THAT(all(), ElementsAre("kept"));
+}
+
 TEST(SQLiteConnectionFailure, DescriptionQuotesAndEscapesTheMessage)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -1,5 +1,7 @@
 #include "Quorvel/Views/UpdateWindow.hpp"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +96,24 @@ TEST(UpdateWindowTest, ShowsTheOfferWithItsNotesAsWrittenAndHidesWhenPutOff)
     later->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(updater->availableVersion(), "1.4.0");
+}
+
+TEST(UpdateWindowTest, ReturnInstallsTheOfferedUpdate)
+{
+    boost::asio::io_context context;
+    const auto updater = AppUpdater::make(
+        { std::nullopt, nullptr, std::make_shared<VirtualClock>(), context.get_executor(), {}, {}, {} });
+    UpdateWindow window(updater, "1.3.0", [] { return AppLanguage::Resolved::english; });
+    updater->foundUpdate(offered(), true);
+    ASSERT_TRUE(window.isVisible());
+
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    QApplication::sendEvent(&window, &shifted);
+    EXPECT_EQ(updater->state().phase, Phase::offer);
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    EXPECT_EQ(updater->state().phase, Phase::downloading);
 }
 
 } // namespace

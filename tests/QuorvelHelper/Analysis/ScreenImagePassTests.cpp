@@ -22,27 +22,47 @@ std::pair<int, int> jpegSize(const Bytes& jpeg)
     return { 0, 0 };
 }
 
-// Reads segments with the real reader, leaving out the frames of the listed seconds once the
-// thumbnails have been read.
-class DroppingReader : public SegmentFrameReader {
+// A decoded frame whose picture cannot be made (an empty one comes out), so no JPEG can be.
+class BlankFrame : public DecodedFrame {
 public:
-    DroppingReader(std::shared_ptr<int> reads, std::set<std::int64_t> dropped)
+    explicit BlankFrame(const DecodedFrame& frame)
+        : frame_(frame)
+    {
+    }
+
+    int width() const override { return frame_.width(); }
+    int height() const override { return frame_.height(); }
+    PixelImage scaledImage(int, int) const override { return {}; }
+    std::vector<std::uint8_t> scaledGray(int width, int height) const override
+    {
+        return frame_.scaledGray(width, height);
+    }
+
+private:
+    const DecodedFrame& frame_;
+};
+
+// Reads segments with the real reader and counts the reads; the frames of the listed seconds
+// give no pictures.
+class CountingReader : public SegmentFrameReader {
+public:
+    CountingReader(std::shared_ptr<int> reads, std::set<std::int64_t> blank)
         : reads_(std::move(reads))
-        , dropped_(std::move(dropped))
+        , blank_(std::move(blank))
     {
     }
 
     void readDecoded(const std::filesystem::path& path, const DecodedFrameHandler& each) override
     {
-        const bool drops = ++*reads_ > 1;
+        ++*reads_;
         real_->readDecoded(path, [&](std::int64_t second, const DecodedFrame& frame) {
-            return drops && dropped_.contains(second) ? true : each(second, frame);
+            return blank_.contains(second) ? each(second, BlankFrame(frame)) : each(second, frame);
         });
     }
 
 private:
     std::shared_ptr<int> reads_;
-    std::set<std::int64_t> dropped_;
+    std::set<std::int64_t> blank_;
     std::unique_ptr<SegmentFrameReader> real_ = makeSegmentFrameReader();
 };
 
@@ -67,9 +87,14 @@ TEST_F(ScreenImagePassTest, SendsThePickedFramesAndTurnsTheLogIntoOrderedActivit
                       R"({"start":"09:00:40","end":"","app":"Docs","text":"Second","clues":["b"]},)"
                       R"({"start":"09:00:05","end":"","app":"Code","text":"First","clues":[]},)"
                       R"({"start":"23:00:00","end":"","app":"Far","text":"Elsewhere","clues":[]}]})");
+    const auto reads = std::make_shared<int>(0);
+    auto environment = this->environment();
+    environment.frameReader = [reads] { return std::make_unique<CountingReader>(reads, std::set<std::int64_t> {}); };
+    AnalysisModelPasses counted(environment);
     const auto run = batchRun({ first, second });
-    this->run(passes().logActivities(logRule, run, {}));
+    this->run(counted.logActivities(logRule, run, {}));
 
+    EXPECT_EQ(*reads, 2) << "each segment is decoded once";
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].task, ModelTask::logActivity);
     EXPECT_EQ(requests[0].prompt,
@@ -103,15 +128,16 @@ TEST_F(ScreenImagePassTest, AnUnreadablePickOrAnEmptyLogFailsThePass)
     const auto made = segment("one.mp4", start, { 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 200, 200 });
     const auto reads = std::make_shared<int>(0);
     auto environment = this->environment();
-    environment.frameReader = [reads] { return std::make_unique<DroppingReader>(reads, std::set<std::int64_t> { 0 }); };
-    AnalysisModelPasses dropping(environment);
+    environment.frameReader = [reads] { return std::make_unique<CountingReader>(reads, std::set<std::int64_t> { 0 }); };
+    AnalysisModelPasses blanking(environment);
     const auto failing = batchRun({ made });
     try {
-        run(dropping.logActivities(logRule, failing, {}));
+        run(blanking.logActivities(logRule, failing, {}));
         FAIL() << "the pass went on without the picked frame";
     } catch (const AnalysisPassError& error) {
         EXPECT_EQ(error.kind(), AnalysisPassError::Kind::unreadableFrame);
     }
+    EXPECT_EQ(*reads, 2) << "the pick without a JPEG is read once more";
     EXPECT_FALSE(failing->plan);
     EXPECT_TRUE(requests.empty());
 
