@@ -9,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& accountKeychainLog()
 {
     static const Log log("account");
     return log;
@@ -73,7 +73,7 @@ AccountKeychain::ItemRead AccountKeychain::read(const Item& item) const
             return { ItemRead::Status::absent, {} };
         return { ItemRead::Status::found, std::move(found->secret) };
     } catch (const SecretStoreError& error) {
-        log().error("Reading " + item.service + " from the keyring failed: " + error.what());
+        accountKeychainLog().error("Reading " + item.service + " from the keyring failed: " + error.what());
         return { ItemRead::Status::failed, {} };
     }
 }
@@ -108,7 +108,7 @@ bool AccountKeychain::write(ByteView data, const Item& item) const
     try {
         secrets_->save(item.query(), textOf(data), {}, item.service);
     } catch (const SecretStoreError& error) {
-        log().error("Storing " + item.service + " in the keyring failed: " + error.what());
+        accountKeychainLog().error("Storing " + item.service + " in the keyring failed: " + error.what());
         return false;
     }
     // The keyring keeps no per-program access list: every stored item is readable by the helper.
@@ -116,7 +116,7 @@ bool AccountKeychain::write(ByteView data, const Item& item) const
         try {
             sharedSettings_->set(item.flagKey(), SettingsValue(true));
         } catch (const SettingsError& error) {
-            log().error("The helper cannot be told of " + item.service + ": " + error.what());
+            accountKeychainLog().error("The helper cannot be told of " + item.service + ": " + error.what());
         }
     }
     return true;
@@ -127,14 +127,14 @@ void AccountKeychain::remove(const Item& item) const
     try {
         secrets_->remove(item.query());
     } catch (const SecretStoreError& error) {
-        log().error("Deleting " + item.service + " from the keyring failed: " + error.what());
+        accountKeychainLog().error("Deleting " + item.service + " from the keyring failed: " + error.what());
     }
     if (!sharedSettings_)
         return;
     try {
         sharedSettings_->removeObject(item.flagKey());
     } catch (const SettingsError& error) {
-        log().error("The flag of " + item.service + " cannot be removed: " + error.what());
+        accountKeychainLog().error("The flag of " + item.service + " cannot be removed: " + error.what());
     }
 }
 

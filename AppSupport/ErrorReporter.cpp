@@ -20,7 +20,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& errorReporterLog()
 {
     static const Log log("reports");
     return log;
@@ -111,7 +111,7 @@ void ErrorReporter::startClient(const ErrorReporting::Configuration& configurati
     try {
         ErrorReportClient::start(std::move(options));
     } catch (const std::exception& error) {
-        log().error(std::string("Error reporting could not start: ") + error.what());
+        errorReporterLog().error(std::string("Error reporting could not start: ") + error.what());
     }
 }
 

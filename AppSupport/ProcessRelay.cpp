@@ -18,7 +18,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& processRelayLog()
 {
     static const Log instance("relay");
     return instance;
@@ -140,7 +140,7 @@ std::shared_ptr<ProcessRelay> ProcessRelay::shared()
             bus = std::make_shared<DBusRelayBus>(DBusConnection::open(DBusConnection::Bus::session, runtime.executor()),
                 [](const RelayPeer& peer) { return AppChannel::isInstallationProgram(peer.executable); });
         } catch (const DBusError& error) {
-            log().error(std::string("The relay has no session bus and stays silent: ") + error.what());
+            processRelayLog().error(std::string("The relay has no session bus and stays silent: ") + error.what());
         }
         return make(channelName(),
             { std::move(bus), NotificationCenter::shared(), runtime.clock(), MainExecutor::get(), ::getpid() });
@@ -281,7 +281,7 @@ void ProcessRelay::receive(RelayBus::Fields fields)
         return;
     const auto payload = field("payload");
     if (!isWellFormed(*command, payload)) {
-        log().notice("Ignoring the relay command " + *commandText + " with a payload it does not take");
+        processRelayLog().notice("Ignoring the relay command " + *commandText + " with a payload it does not take");
         return;
     }
     handler->second(payload);

@@ -2,7 +2,7 @@
 
 #include "CapturePolicy/CaptureBlocklist.hpp"
 #include "CapturePolicy/FrontDecision.hpp"
-#include "Foundation/Rect.hpp"
+#include "Foundation/Geometry.hpp"
 
 #include <cstdint>
 #include <map>

@@ -23,7 +23,8 @@ struct Size {
 };
 
 // A rectangle by origin and size. The null rectangle (infinite origin, zero size) stands for
-// "no rectangle", as the result of insetting a rectangle by more than it has.
+// "no rectangle", as the result of insetting a rectangle by more than it has. A negative size
+// extends the rectangle to the left of or above its origin.
 struct Rect {
     double x = 0;
     double y = 0;
@@ -52,6 +53,21 @@ struct Rect {
         if (isNull() || width - 2 * dx < 0 || height - 2 * dy < 0)
             return null();
         return { x + dx, y + dy, width - 2 * dx, height - 2 * dy };
+    }
+
+    // The same area with its origin at the minimum corner and a size that is not negative.
+    Rect standardized() const
+    {
+        Rect rect = *this;
+        if (rect.width < 0) {
+            rect.x += rect.width;
+            rect.width = -rect.width;
+        }
+        if (rect.height < 0) {
+            rect.y += rect.height;
+            rect.height = -rect.height;
+        }
+        return rect;
     }
 
     friend constexpr bool operator==(const Rect&, const Rect&) = default;

@@ -42,6 +42,12 @@ std::optional<double> jsonDouble(const Json& value); // any number
 std::optional<bool> jsonBool(const Json& value);
 std::optional<std::string> jsonString(const Json& value);
 
+// The value, or null when it is absent.
+template <typename Value> Json jsonOrNull(const std::optional<Value>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
+
 // Reads the members of one JSON object and throws JsonError naming the member when a value
 // is missing or has the wrong kind. The optional readers treat absent and null alike.
 class JsonObjectReader {

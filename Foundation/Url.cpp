@@ -90,7 +90,7 @@ struct PartRules {
     }
 };
 
-int hexValue(char c)
+int hexDigitValue(char c)
 {
     if (isDigit(c))
         return c - '0';
@@ -354,7 +354,7 @@ std::string Url::percentDecoded(std::string_view text)
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            decoded += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             decoded += text[i];

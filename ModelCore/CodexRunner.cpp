@@ -38,7 +38,7 @@ FileDescriptor openFile(const fs::path& path, int flags)
     return file;
 }
 
-const Log& log()
+const Log& codexRunnerLog()
 {
     static const Log log("co.brenlow.quorvel", "codex");
     return log;
@@ -265,7 +265,7 @@ boost::asio::awaitable<ModelReply> CodexRunner::runIn(const fs::path& folder, fs
         // unreadable events: no usage
     }
     if (status != 0) {
-        log().error("Codex 종료 코드 " + std::to_string(status));
+        codexRunnerLog().error("Codex 종료 코드 " + std::to_string(status));
         reply.output = ModelFailure(ModelFailure::Code::codexFailed);
         co_return reply;
     }

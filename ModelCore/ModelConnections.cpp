@@ -11,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& modelConnectionsLog()
 {
     static const Log log("co.brenlow.quorvel", "model");
     return log;
@@ -69,7 +69,7 @@ void storeJson(UserDefaults& defaults, std::string_view key, const Json& json)
     try {
         defaults.set(key, bytesOf(canonicalJson(json)));
     } catch (const std::exception& error) {
-        log().error(std::string("Storing ") + std::string(key) + " failed: " + error.what());
+        modelConnectionsLog().error(std::string("Storing ") + std::string(key) + " failed: " + error.what());
         try {
             defaults.removeObject(key);
         } catch (const SettingsError&) {

@@ -14,7 +14,7 @@ std::string addressText(const std::optional<Url>& baseURL)
     return baseURL ? baseURL->text() : std::string();
 }
 
-const Log& log()
+const Log& modelKeychainLog()
 {
     static const Log log("co.brenlow.quorvel", "model");
     return log;
@@ -41,7 +41,7 @@ bool ModelKeychain::saveKey(std::string_view key, const Uuid& id, const std::opt
         store_->save(query(id), key, { { std::string(addressAttribute), addressText(baseURL) } }, service_);
         return true;
     } catch (const SecretStoreError& error) {
-        log().error(std::string("Saving a model API key failed: ") + error.what());
+        modelKeychainLog().error(std::string("Saving a model API key failed: ") + error.what());
         return false;
     }
 }
@@ -52,7 +52,7 @@ bool ModelKeychain::updateAddress(const Uuid& id, const std::optional<Url>& base
         store_->updateAttributes(query(id), { { std::string(addressAttribute), addressText(baseURL) } });
         return true;
     } catch (const SecretStoreError& error) {
-        log().error(std::string("Moving a model API key to a new address failed: ") + error.what());
+        modelKeychainLog().error(std::string("Moving a model API key to a new address failed: ") + error.what());
         return false;
     }
 }
@@ -63,7 +63,7 @@ std::optional<std::string> ModelKeychain::readKey(const ModelConnection& connect
     try {
         item = store_->read(query(connection.id));
     } catch (const SecretStoreError& error) {
-        log().error(std::string("Reading a model API key failed: ") + error.what());
+        modelKeychainLog().error(std::string("Reading a model API key failed: ") + error.what());
         return std::nullopt;
     }
     if (!item)
@@ -81,7 +81,7 @@ void ModelKeychain::removeKey(const Uuid& id) const
     try {
         store_->remove(query(id));
     } catch (const SecretStoreError& error) {
-        log().error(std::string("Deleting a model API key failed: ") + error.what());
+        modelKeychainLog().error(std::string("Deleting a model API key failed: ") + error.what());
     }
 }
 

@@ -1,13 +1,11 @@
 #include "Platform/AccessibilitySwitch.hpp"
 
+#include "Platform/AtspiBusNames.hpp"
 #include "Platform/DBusQuery.hpp"
 
 namespace quorvel {
 namespace {
 
-constexpr const char* a11yBus = "org.a11y.Bus";
-constexpr const char* a11yBusPath = "/org/a11y/bus";
-constexpr const char* a11yStatus = "org.a11y.Status";
 // The first question may wait for the launcher to start.
 constexpr double timeoutSeconds = 2.0;
 
@@ -20,7 +18,7 @@ public:
 
     State state() override
     {
-        const auto enabled = session_.property(a11yBus, a11yBusPath, a11yStatus, "IsEnabled");
+        const auto enabled = session_.property(atspi::launcher, atspi::launcherPath, atspi::statusInterface, "IsEnabled");
         if (!enabled || !std::holds_alternative<bool>(*enabled))
             return State::unavailable;
         return std::get<bool>(*enabled) ? State::on : State::off;
@@ -28,7 +26,7 @@ public:
 
     bool setEnabled(bool enabled) override
     {
-        return session_.setProperty(a11yBus, a11yBusPath, a11yStatus, "IsEnabled", enabled);
+        return session_.setProperty(atspi::launcher, atspi::launcherPath, atspi::statusInterface, "IsEnabled", enabled);
     }
 
 private:

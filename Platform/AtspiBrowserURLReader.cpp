@@ -1,5 +1,6 @@
 #include "Platform/BrowserURLReader.hpp"
 
+#include "Platform/AtspiBusNames.hpp"
 #include "Platform/DBusQuery.hpp"
 
 #include <atspi/atspi.h>
@@ -16,16 +17,12 @@
 namespace quorvel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int startupTimeoutMilliseconds = 10000;
 constexpr std::size_t maximumWindows = 16;
 constexpr std::size_t maximumElements = 500;
 constexpr int deepestParentLevel = 11;
-
-constexpr const char* a11yBus = "org.a11y.Bus";
-constexpr const char* a11yBusPath = "/org/a11y/bus";
-constexpr const char* a11yStatus = "org.a11y.Status";
 
 // Owns a reference to a GObject.
 template <class T> struct Ref {
@@ -99,7 +96,7 @@ std::optional<Rect> extents(AtspiAccessible* element)
 // The page addresses of a window: a depth-first walk in document order that takes the address
 // of every shown web document and does not descend into it. None when the tree cannot be read
 // completely within the deadline and the limits.
-std::optional<std::vector<std::string>> pageURLs(AtspiAccessible* window, Clock::time_point deadline)
+std::optional<std::vector<std::string>> pageURLs(AtspiAccessible* window, SteadyClock::time_point deadline)
 {
     struct Entry {
         Ref<AtspiAccessible> element;
@@ -112,7 +109,7 @@ std::optional<std::vector<std::string>> pageURLs(AtspiAccessible* window, Clock:
     while (!stack.empty()) {
         Entry entry = std::move(stack.back());
         stack.pop_back();
-        if (examined >= maximumElements || Clock::now() >= deadline)
+        if (examined >= maximumElements || SteadyClock::now() >= deadline)
             return std::nullopt;
         ++examined;
         AtspiAccessible* element = entry.element.get();
@@ -153,7 +150,7 @@ std::optional<std::vector<std::string>> pageURLs(AtspiAccessible* window, Clock:
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.push_back(std::move(*it));
     }
-    if (Clock::now() >= deadline || found.empty())
+    if (SteadyClock::now() >= deadline || found.empty())
         return std::nullopt;
     return found;
 }
@@ -322,7 +319,7 @@ public:
     bool requestTrust() override
     {
         std::lock_guard lock(mutex_);
-        session_.setProperty(a11yBus, a11yBusPath, a11yStatus, "IsEnabled", true);
+        session_.setProperty(atspi::launcher, atspi::launcherPath, atspi::statusInterface, "IsEnabled", true);
         return isEnabled();
     }
 
@@ -344,7 +341,7 @@ public:
                 const auto frame = extents(window.get());
                 if (!frame)
                     return std::nullopt;
-                return AccessibilityWindow { *frame, pageURLs(window.get(), Clock::now() + pageTime) };
+                return AccessibilityWindow { *frame, pageURLs(window.get(), SteadyClock::now() + pageTime) };
             }
             return std::nullopt;
         });
@@ -356,7 +353,7 @@ public:
         if (!atspi.isConnected())
             return std::nullopt;
         return atspi.run(limits_.request, [&atspi, pid, limits = limits_]() -> std::optional<std::vector<AccessibilityWindow>> {
-            const Clock::time_point deadline = Clock::now() + limits.application;
+            const SteadyClock::time_point deadline = SteadyClock::now() + limits.application;
             const Ref<AtspiAccessible> app = application(atspi.desktop(), pid);
             if (!app)
                 return std::nullopt;
@@ -365,14 +362,14 @@ public:
                 return std::nullopt;
             std::vector<AccessibilityWindow> result;
             for (const auto& window : *windows) {
-                if (Clock::now() >= deadline)
+                if (SteadyClock::now() >= deadline)
                     return std::nullopt;
                 const auto frame = extents(window.get());
                 if (!frame)
                     return std::nullopt;
-                result.push_back({ *frame, pageURLs(window.get(), std::min(Clock::now() + limits.pageAddresses, deadline)) });
+                result.push_back({ *frame, pageURLs(window.get(), std::min(SteadyClock::now() + limits.pageAddresses, deadline)) });
             }
-            if (Clock::now() >= deadline)
+            if (SteadyClock::now() >= deadline)
                 return std::nullopt;
             return result;
         });
@@ -381,7 +378,7 @@ public:
 private:
     bool isEnabled()
     {
-        const auto enabled = session_.property(a11yBus, a11yBusPath, a11yStatus, "IsEnabled");
+        const auto enabled = session_.property(atspi::launcher, atspi::launcherPath, atspi::statusInterface, "IsEnabled");
         return enabled && std::holds_alternative<bool>(*enabled) && std::get<bool>(*enabled);
     }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/Rect.hpp"
+#include "Foundation/Geometry.hpp"
 
 namespace quorvel {
 

@@ -25,7 +25,7 @@ namespace {
 constexpr int caughtSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT };
 constexpr int maximumFrames = 128;
 
-const Log& log()
+const Log& crashRecorderLog()
 {
     static const Log log("reports");
     return log;
@@ -189,7 +189,7 @@ void CrashRecorder::arm(const std::filesystem::path& file, bool uncaughtExceptio
     disarm();
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        log().error("The crash record " + file.string() + " cannot be made: " + std::strerror(errno));
+        crashRecorderLog().error("The crash record " + file.string() + " cannot be made: " + std::strerror(errno));
         return;
     }
     std::ostringstream modules;

@@ -17,16 +17,11 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& dbusConnectionLog()
 {
     static const Log instance("dbus");
     return instance;
 }
-
-struct MessageDeleter {
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-using MessagePointer = std::unique_ptr<sd_bus_message, MessageDeleter>;
 
 void check(int result, const std::string& what)
 {
@@ -173,7 +168,7 @@ struct DBusConnection::Core : std::enable_shared_from_this<Core> {
     void fail(int negativeErrno)
     {
         dead = true;
-        log().error(
+        dbusConnectionLog().error(
             std::string("The D-Bus connection ended: ") + DBusError::fromErrno(negativeErrno, "processing").what());
         boost::system::error_code ignored;
         descriptor.cancel(ignored);
@@ -240,7 +235,7 @@ struct DBusMethodCall::State {
                 ? sd_bus_reply_method_return(call, nullptr)
                 : sd_bus_reply_method_errorf(call, errorName.c_str(), "%s", text.c_str());
             if (result < 0)
-                log().error(DBusError::fromErrno(result, "Answering a D-Bus call").what());
+                dbusConnectionLog().error(DBusError::fromErrno(result, "Answering a D-Bus call").what());
             sd_bus_message_unref(call);
         });
     }
@@ -347,14 +342,14 @@ void DBusConnection::emitSignal(std::string path, std::string interface, std::st
             sd_bus_message* raw = nullptr;
             check(sd_bus_message_new_signal(bus, &raw, path.c_str(), interface.c_str(), member.c_str()),
                 "Making the signal " + interface + "." + member);
-            const MessagePointer message(raw);
+            const DBusMessagePointer message(raw);
             if (arguments) {
                 DBusMessageWriter writer(raw);
                 arguments(writer);
             }
             check(sd_bus_send(bus, raw, nullptr), "Sending the signal " + interface + "." + member);
         } catch (const DBusError& error) {
-            log().error(error.what());
+            dbusConnectionLog().error(error.what());
         }
     });
 }
@@ -367,7 +362,7 @@ int onSignal(sd_bus_message* message, void* userdata, sd_bus_error*)
     try {
         static_cast<MatchEntry*>(userdata)->handler(reader);
     } catch (const std::exception& error) {
-        log().error("Dropped a D-Bus message " + std::string(reader.interface()) + "." + std::string(reader.member())
+        dbusConnectionLog().error("Dropped a D-Bus message " + std::string(reader.interface()) + "." + std::string(reader.member())
             + " from " + std::string(reader.sender()) + ": " + error.what());
     }
     return 0;
@@ -377,7 +372,7 @@ int onMatchInstalled(sd_bus_message* message, void*, sd_bus_error*)
 {
     if (sd_bus_message_is_method_error(message, nullptr)) {
         const sd_bus_error* error = sd_bus_message_get_error(message);
-        log().error(std::string("A D-Bus match rule was refused: ") + (error && error->message ? error->message : ""));
+        dbusConnectionLog().error(std::string("A D-Bus match rule was refused: ") + (error && error->message ? error->message : ""));
     }
     return 0;
 }
@@ -396,7 +391,7 @@ int onReply(sd_bus_message* message, void* userdata, sd_bus_error*)
             handler(reply);
         }
     } catch (const std::exception& error) {
-        log().error(std::string("A D-Bus reply handler failed: ") + error.what());
+        dbusConnectionLog().error(std::string("A D-Bus reply handler failed: ") + error.what());
     }
     return 0;
 }
@@ -412,7 +407,7 @@ DBusMatch DBusConnection::addMatch(std::string rule, SignalHandler handler)
         sd_bus_slot* raw = nullptr;
         const int result = sd_bus_add_match_async(bus, &raw, rule.c_str(), onSignal, onMatchInstalled, entry.get());
         if (result < 0) {
-            log().error(DBusError::fromErrno(result, "Adding the match rule " + rule).what());
+            dbusConnectionLog().error(DBusError::fromErrno(result, "Adding the match rule " + rule).what());
             return;
         }
         sd_bus_slot_set_destroy_callback(raw, deleteMatchEntry);
@@ -449,7 +444,7 @@ DBusMatch DBusConnection::exportMethods(std::string path, std::string interface,
         };
         const int result = sd_bus_add_object(bus, &raw, path.c_str(), onCall, entry.get());
         if (result < 0) {
-            log().error(DBusError::fromErrno(result, "Exporting the object " + path).what());
+            dbusConnectionLog().error(DBusError::fromErrno(result, "Exporting the object " + path).what());
             return;
         }
         sd_bus_slot_set_destroy_callback(raw, deleteObjectEntry);
@@ -487,7 +482,7 @@ void DBusConnection::callAsync(Method method, Arguments arguments, ReplyHandler 
             check(sd_bus_message_new_method_call(bus, &raw, method.destination.c_str(), method.path.c_str(),
                       method.interface.c_str(), method.member.c_str()),
                 "Calling " + method.interface + "." + method.member);
-            const MessagePointer message(raw);
+            const DBusMessagePointer message(raw);
             if (arguments) {
                 DBusMessageWriter writer(raw);
                 arguments(writer);

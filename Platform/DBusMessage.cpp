@@ -307,4 +307,6 @@ void DBusMessageWriter::appendStringMap(const std::map<std::string, std::string>
     check(sd_bus_message_close_container(message_), "Writing a D-Bus dictionary");
 }
 
+void DBusMessageUnref::operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -71,5 +72,11 @@ public:
 private:
     sd_bus_message* message_;
 };
+
+// Gives up the reference to a message that its owner holds.
+struct DBusMessageUnref {
+    void operator()(sd_bus_message* message) const;
+};
+using DBusMessagePointer = std::unique_ptr<sd_bus_message, DBusMessageUnref>;
 
 } // namespace quorvel

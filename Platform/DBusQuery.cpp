@@ -29,11 +29,6 @@ std::optional<DBusValue> readValue(sd_bus_message* reply, bool inVariant)
     }
 }
 
-struct MessageDeleter {
-    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
-};
-using Message = std::unique_ptr<sd_bus_message, MessageDeleter>;
-
 } // namespace
 
 DBusQuery::DBusQuery(Bus bus, double timeoutSeconds)
@@ -94,7 +89,7 @@ std::optional<DBusValue> DBusQuery::property(
             &reply, "ss", interface.c_str(), name.c_str())
         < 0)
         return std::nullopt;
-    Message owned(reply);
+    DBusMessagePointer owned(reply);
     return readValue(reply, true);
 }
 
@@ -121,7 +116,7 @@ std::optional<DBusValue> DBusQuery::call(const std::string& destination, const s
         : sd_bus_call_method(bus, destination.c_str(), path.c_str(), interface.c_str(), member.c_str(), nullptr, &reply, "");
     if (result < 0)
         return std::nullopt;
-    Message owned(reply);
+    DBusMessagePointer owned(reply);
     return readValue(reply, false);
 }
 

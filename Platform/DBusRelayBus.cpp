@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& dbusRelayBusLog()
 {
     static const Log instance("relay");
     return instance;
@@ -74,7 +74,7 @@ struct DBusRelayBus::Senders : std::enable_shared_from_this<Senders> {
         sender.waiting.clear();
         if (refusal) {
             sender.verdict = Verdict::refused;
-            log().notice("Ignoring relay messages from " + name + ": " + *refusal);
+            dbusRelayBusLog().notice("Ignoring relay messages from " + name + ": " + *refusal);
             return;
         }
         sender.verdict = Verdict::accepted;

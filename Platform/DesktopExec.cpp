@@ -13,7 +13,7 @@ bool needsQuotes(std::string_view argument)
 }
 
 // One argument in Exec quoting, before the string escapes.
-std::string quoted(std::string_view argument)
+std::string execQuoted(std::string_view argument)
 {
     std::string result;
     const bool quote = needsQuotes(argument);
@@ -76,7 +76,7 @@ std::string DesktopExec::value(const std::vector<std::string>& arguments)
     for (const auto& argument : arguments) {
         if (!line.empty())
             line += ' ';
-        line += quoted(argument);
+        line += execQuoted(argument);
     }
     return escapeString(line);
 }

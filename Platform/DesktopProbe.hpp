@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/Rect.hpp"
+#include "Foundation/Geometry.hpp"
 #include "Platform/ScreenRecordingAccess.hpp"
 
 namespace quorvel {

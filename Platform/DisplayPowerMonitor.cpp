@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& displayPowerMonitorLog()
 {
     static const Log instance("away");
     return instance;
@@ -52,7 +52,7 @@ bool DisplayPowerMonitor::isPolling()
 void DisplayPowerMonitor::run(std::optional<std::string> display)
 {
     const auto givingUp = [this](const std::string& why) {
-        log().notice(why + ": display sleep will not be reported");
+        displayPowerMonitorLog().notice(why + ": display sleep will not be reported");
         std::lock_guard lock(mutex_);
         polling_ = false;
         changed_.notify_all();

@@ -22,7 +22,7 @@ constexpr std::size_t transactionCapacity = 30;
 // One upload may take this long, in seconds.
 constexpr double uploadTimeout = 30;
 
-const Log& log()
+const Log& errorReportClientLog()
 {
     static const Log log("reports");
     return log;
@@ -147,7 +147,7 @@ std::optional<std::string> ErrorReportClient::capture(ErrorEvent event)
         queue_.add(ErrorReportEnvelope::make(eventID, "event", ErrorReportEnvelope::eventPayload(*kept, eventID)),
             eventID);
     } catch (const std::exception& error) {
-        log().error(std::string("Could not store an error report: ") + error.what());
+        errorReportClientLog().error(std::string("Could not store an error report: ") + error.what());
         return std::nullopt;
     }
     wake();
@@ -259,14 +259,14 @@ boost::asio::awaitable<bool> ErrorReportClient::post(std::string envelope)
         if (response.status >= 200 && response.status < 300)
             co_return true;
         if (response.status >= 400 && response.status < 500) {
-            log().error("The report service refused a report with status " + std::to_string(response.status));
+            errorReportClientLog().error("The report service refused a report with status " + std::to_string(response.status));
             co_return true;
         }
-        log().error("The report service answered with status " + std::to_string(response.status)
+        errorReportClientLog().error("The report service answered with status " + std::to_string(response.status)
             + "; reports stay queued");
     } catch (const Cancelled&) {
     } catch (const std::exception& error) {
-        log().error(std::string("Could not reach the report service; reports stay queued: ") + error.what());
+        errorReportClientLog().error(std::string("Could not reach the report service; reports stay queued: ") + error.what());
     }
     co_return false;
 }

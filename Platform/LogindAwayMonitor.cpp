@@ -12,7 +12,7 @@ constexpr const char* managerPath = "/org/freedesktop/login1";
 constexpr const char* managerInterface = "org.freedesktop.login1.Manager";
 constexpr const char* sessionInterface = "org.freedesktop.login1.Session";
 
-const Log& log()
+const Log& logindAwayMonitorLog()
 {
     static const Log instance("away");
     return instance;
@@ -80,7 +80,7 @@ boost::asio::awaitable<void> listenToLogind(std::shared_ptr<LogindAwayMonitor::S
 
     auto present = state->bus->nameHasOwner(logind);
     if (!co_await std::move(present)) {
-        log().notice("logind is not on the system bus: sleep and screen-lock events will not be reported");
+        logindAwayMonitorLog().notice("logind is not on the system bus: sleep and screen-lock events will not be reported");
         co_return;
     }
     std::string path;
@@ -88,7 +88,7 @@ boost::asio::awaitable<void> listenToLogind(std::shared_ptr<LogindAwayMonitor::S
         auto found = sessionPath(state);
         path = co_await std::move(found);
     } catch (const DBusError& error) {
-        log().notice(std::string("No logind session: screen-lock events will not be reported (") + error.what() + ")");
+        logindAwayMonitorLog().notice(std::string("No logind session: screen-lock events will not be reported (") + error.what() + ")");
         co_return;
     }
 
@@ -122,7 +122,7 @@ boost::asio::awaitable<void> listenToLogind(std::shared_ptr<LogindAwayMonitor::S
         if (const auto* locked = std::get_if<bool>(&value))
             state->locked = *locked; // the state at start is no event
     } catch (const DBusError& error) {
-        log().notice(std::string("The session's lock state cannot be read: ") + error.what());
+        logindAwayMonitorLog().notice(std::string("The session's lock state cannot be read: ") + error.what());
     }
     auto settled = state->bus->roundTrip();
     co_await std::move(settled);

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* languages = "kor+eng";
 constexpr int screenResolution = 96;
 
-const Log& log()
+const Log& tesseractTextRecognizerLog()
 {
     static const Log instance("capture");
     return instance;
@@ -66,7 +66,7 @@ public:
             engine->Clear();
             return text;
         } catch (const std::exception& error) {
-            log().error(std::string("Screen text could not be recognised: ") + error.what());
+            tesseractTextRecognizerLog().error(std::string("Screen text could not be recognised: ") + error.what());
             engine->Clear();
             return {};
         }
@@ -81,7 +81,7 @@ private:
         if (found == engines.end()) {
             auto engine = std::make_unique<tesseract::TessBaseAPI>();
             if (engine->Init(dataFolder_.empty() ? nullptr : dataFolder_.c_str(), languages, tesseract::OEM_LSTM_ONLY) != 0) {
-                log().error("Tesseract could not load its \"kor+eng\" models; screen text stays empty");
+                tesseractTextRecognizerLog().error("Tesseract could not load its \"kor+eng\" models; screen text stays empty");
                 engine.reset();
             } else {
                 engine->SetPageSegMode(tesseract::PSM_AUTO);

@@ -22,11 +22,6 @@ bool isAsciiDigit(char32_t character)
     return character >= U'0' && character <= U'9';
 }
 
-bool isAsciiLetter(char32_t character)
-{
-    return (character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z');
-}
-
 bool isBlank(const NoteCharacters& line, std::size_t from)
 {
     for (std::size_t index = from; index < line.size(); ++index) {

@@ -136,12 +136,12 @@ bool containsSequence(const NoteCharacters& characters, std::size_t from, std::s
     return false;
 }
 
+} // namespace
+
 bool isAsciiLetter(char32_t character)
 {
     return (character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z');
 }
-
-} // namespace
 
 bool isAsciiPunctuation(char32_t character)
 {

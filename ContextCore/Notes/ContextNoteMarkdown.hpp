@@ -134,6 +134,7 @@ struct ParagraphLine {
     std::optional<std::size_t> dateMarker;
 };
 
+bool isAsciiLetter(char32_t character);
 bool isAsciiPunctuation(char32_t character);
 
 // One (line index, new line) per input line, in the same order.

@@ -11,7 +11,7 @@ namespace {
 // The key under which a stored text that was not rule settings is kept.
 constexpr std::string_view unreadableDocumentKey = "unreadableStoredText";
 
-const Log& log()
+const Log& ruleSettingsLog()
 {
     static const Log log("rules");
     return log;
@@ -34,7 +34,7 @@ std::vector<RuleTrigger> triggersFromJson(const Json& json, const std::string& p
 
 RuleSettings unreadableDocument(std::string_view data, std::string_view reason)
 {
-    log().error("The stored rules cannot be read and are kept aside: " + std::string(reason));
+    ruleSettingsLog().error("The stored rules cannot be read and are kept aside: " + std::string(reason));
     RuleSettings settings;
     settings.unreadable.document = std::string(data);
     return settings;
@@ -94,7 +94,7 @@ RuleSettings RuleSettings::decode(std::optional<std::string_view> data)
         try {
             settings.overrides.emplace(id, Override::fromJson(value, "rules.overrides." + id));
         } catch (const JsonError& error) {
-            log().error("A stored rule override cannot be read and is kept aside: " + std::string(error.what()));
+            ruleSettingsLog().error("A stored rule override cannot be read and is kept aside: " + std::string(error.what()));
             settings.unreadable.overrides.emplace(id, value);
         }
     }
@@ -102,7 +102,7 @@ RuleSettings RuleSettings::decode(std::optional<std::string_view> data)
         if (const auto id = jsonString(value)) {
             settings.turnedOff.insert(*id);
         } else {
-            log().error("A stored turned-off rule id is not a string and is kept aside");
+            ruleSettingsLog().error("A stored turned-off rule id is not a string and is kept aside");
             settings.unreadable.turnedOff.push_back(value);
         }
     }
@@ -112,7 +112,7 @@ RuleSettings RuleSettings::decode(std::optional<std::string_view> data)
             settings.custom.push_back(
                 ContextRule::fromJson(custom[index], "rules.custom[" + std::to_string(index) + "]"));
         } catch (const JsonError& error) {
-            log().error("A stored custom rule cannot be read and is kept aside: " + std::string(error.what()));
+            ruleSettingsLog().error("A stored custom rule cannot be read and is kept aside: " + std::string(error.what()));
             settings.unreadable.custom.push_back(custom[index]);
         }
     }
@@ -144,7 +144,7 @@ std::optional<std::string> RuleSettings::encoded() const
         return canonicalJson(json);
     } catch (const std::exception& error) {
         // Texts that are not UTF-8 cannot be written as JSON.
-        log().error("The rules cannot be encoded: " + std::string(error.what()));
+        ruleSettingsLog().error("The rules cannot be encoded: " + std::string(error.what()));
         return std::nullopt;
     }
 }

@@ -32,12 +32,6 @@ std::optional<std::vector<Record>> sealedList(const std::optional<std::vector<Re
 }
 
 template <class Value>
-Json orNull(const std::optional<Value>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
-
-template <class Value>
 void setIfPresent(Json& json, const char* key, const std::optional<Value>& value)
 {
     if (value)
@@ -190,7 +184,7 @@ void to_json(Json& json, const Session& session)
 
 void to_json(Json& json, const Activity& activity)
 {
-    json = {{"contextId", orNull(activity.contextId)}, {"start", activity.start}, {"end", activity.end},
+    json = {{"contextId", jsonOrNull(activity.contextId)}, {"start", activity.start}, {"end", activity.end},
         {"text", activity.text}, {"recordedSeconds", activity.recordedSeconds}, {"appSites", activity.appSites}};
     setIfPresent(json, "sessionId", activity.sessionId);
 }
@@ -198,7 +192,7 @@ void to_json(Json& json, const Activity& activity)
 void to_json(Json& json, const Note& note)
 {
     json = {{"contextId", note.contextId}, {"text", note.text}, {"createdAt", note.createdAt},
-        {"agent", orNull(note.agent)}};
+        {"agent", jsonOrNull(note.agent)}};
 }
 
 void to_json(Json& json, const RecordedDay::Interval& interval)

@@ -121,12 +121,6 @@ Milliseconds millisecondsOfSeconds(std::int64_t seconds)
 
 Json items(Json list) { return {{"items", std::move(list)}}; }
 
-template <class Value>
-Json orNull(const std::optional<Value>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
-
 std::string_view deletePathPrefix(Kind kind)
 {
     switch (kind) {
@@ -257,7 +251,7 @@ std::optional<std::string> Request::body(const SyncCipher& cipher) const
             [](const Judgments& request) {
                 Json list = Json::array();
                 for (const auto& [id, judgment] : request.judgments)
-                    list.push_back({{"id", id}, {"at", judgment.at}, {"contextId", orNull(judgment.contextId)}});
+                    list.push_back({{"id", id}, {"at", judgment.at}, {"contextId", jsonOrNull(judgment.contextId)}});
                 return items(std::move(list));
             },
             [](const OpenCounts& request) {

@@ -29,7 +29,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& appProgramLog()
 {
     static const Log instance("app");
     return instance;
@@ -40,7 +40,7 @@ std::shared_ptr<DBusConnection> sessionBus()
     try {
         return DBusConnection::open(DBusConnection::Bus::session, Runtime::shared().executor());
     } catch (const DBusError& error) {
-        log().error(
+        appProgramLog().error(
             std::string("Without a session bus this start cannot tell whether the app already runs: ") + error.what());
         return nullptr;
     }
@@ -81,14 +81,14 @@ int AppProgram::run(int argc, char** argv)
                 }));
             claimed = instance != nullptr;
         } catch (const DBusError& error) {
-            log().error(std::string("The app's name on the session bus cannot be claimed: ") + error.what());
+            appProgramLog().error(std::string("The app's name on the session bus cannot be claimed: ") + error.what());
         }
         if (!claimed) {
             try {
                 wait(DBusInstanceChannel::handOver(*bus, name, AppInstance::request(arguments)));
                 return 0;
             } catch (const DBusError& error) {
-                log().error(std::string("The running app did not take the request: ") + error.what());
+                appProgramLog().error(std::string("The running app did not take the request: ") + error.what());
                 return 1;
             }
         }

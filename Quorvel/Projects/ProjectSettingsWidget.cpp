@@ -27,11 +27,6 @@ namespace quorvel {
 
 namespace {
 
-QString qText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 QPixmap symbolPixmap(std::string_view symbol, double points, ColorToken ink, qreal ratio)
 {
     QImage image = SymbolIcons::image(symbol, static_cast<int>(std::ceil(points * ratio)), QtTheme::color(ink));
@@ -96,7 +91,7 @@ void ProjectRowWidget::setProject(ProjectRecord project)
 void ProjectRowWidget::showName()
 {
     // One line: a long name ends in an ellipsis, line breaks show as spaces.
-    QString name = qText(project_.name);
+    QString name = QString::fromStdString(project_.name);
     name.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(name_->width(), 40)));
     name_->setToolTip(name);
@@ -154,7 +149,7 @@ void ProjectRowWidget::mouseMoveEvent(QMouseEvent* event)
     hooks_.onDragStart(id);
     auto* drag = new QDrag(this); // owned by this row; Qt deletes it when the session ends
     auto* data = new QMimeData; // owned by the drag
-    data->setText(qText(ProjectReorder::payload(id)));
+    data->setText(QString::fromStdString(ProjectReorder::payload(id)));
     drag->setMimeData(data);
     drag->setPixmap(grab());
     drag->setHotSpot(pressedAt_);

@@ -27,11 +27,6 @@ namespace quorvel {
 
 namespace {
 
-QString qText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 // A form row: the title on the leading side, the control on the trailing side.
 QHBoxLayout* titledRow(const std::string& title, QWidget* control)
 {
@@ -72,7 +67,7 @@ RuleEditorWidget::RuleEditorWidget(std::shared_ptr<RuleEditorModel> model, QWidg
     back_->setAutoRaise(true);
     back_->setIcon(RuleControls::symbol("arrow.left", 16, ColorToken::label));
     back_->setIconSize(QSize(16, 16));
-    back_->setAccessibleName(qText(model_->text("ruleBack")));
+    back_->setAccessibleName(QString::fromStdString(model_->text("ruleBack")));
     back_->setToolTip(back_->accessibleName());
     back_->setFocusPolicy(Qt::NoFocus);
     connect(back_, &QToolButton::clicked, this, [this] { model_->close(); });
@@ -123,14 +118,14 @@ QWidget* RuleEditorWidget::buildForm()
         nameSection->addRow(titledRow(nameTitle, value));
     } else {
         nameField_ = new QLineEdit;
-        nameField_->setAccessibleName(qText(nameTitle));
+        nameField_->setAccessibleName(QString::fromStdString(nameTitle));
         nameField_->setMinimumWidth(260);
-        nameField_->setText(qText(model.draft().name));
+        nameField_->setText(QString::fromStdString(model.draft().name));
         connect(nameField_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setName(text.toStdString()); });
         nameSection->addRow(titledRow(nameTitle, nameField_));
     }
     onSwitch_ = new QCheckBox;
-    onSwitch_->setAccessibleName(qText(model.text("ruleOn")));
+    onSwitch_->setAccessibleName(QString::fromStdString(model.text("ruleOn")));
     connect(onSwitch_, &QCheckBox::toggled, this, [this](bool isOn) { model_->setOn(isOn); });
     nameSection->addRow(titledRow(model.text("ruleOn"), onSwitch_));
     column->addWidget(nameSection);
@@ -144,10 +139,10 @@ QWidget* RuleEditorWidget::buildForm()
     // Hold and rest.
     auto* timing = new RuleFormSection(header(Section::timing), form);
     hold_ = RuleControls::popUp<RuleHold>(model.holdChoices(), model.draft().hold, [this](const RuleHold& hold) { model_->setHold(hold); });
-    hold_->setAccessibleName(qText(model.text("ruleHold")));
+    hold_->setAccessibleName(QString::fromStdString(model.text("ruleHold")));
     timing->addRow(titledRow(model.text("ruleHold"), hold_));
     rest_ = RuleControls::popUp<RuleRest>(model.restChoices(), model.draft().rest, [this](const RuleRest& rest) { model_->setRest(rest); });
-    rest_->setAccessibleName(qText(model.text("ruleRest")));
+    rest_->setAccessibleName(QString::fromStdString(model.text("ruleRest")));
     timing->addRow(titledRow(model.text("ruleRest"), rest_));
     column->addWidget(timing);
 
@@ -168,10 +163,10 @@ QWidget* RuleEditorWidget::buildForm()
     // Delete or reset.
     auto* actions = new RuleFormSection(header(Section::actions), form);
     if (model.builtIn()) {
-        action_ = new QPushButton(qText(model.text("ruleReset")));
+        action_ = new QPushButton(QString::fromStdString(model.text("ruleReset")));
         connect(action_, &QPushButton::clicked, this, [this] { model_->requestReset(); });
     } else {
-        action_ = new QPushButton(qText(model.text("ruleDelete")));
+        action_ = new QPushButton(QString::fromStdString(model.text("ruleDelete")));
         QPalette palette = action_->palette();
         palette.setColor(QPalette::ButtonText, QtTheme::color(ColorToken::destructive));
         action_->setPalette(palette);
@@ -191,7 +186,7 @@ void RuleEditorWidget::refresh()
     const auto& draft = model.draft();
     if (nameField_ && nameField_->text().toStdString() != draft.name) {
         const QSignalBlocker blocker(nameField_);
-        nameField_->setText(qText(draft.name));
+        nameField_->setText(QString::fromStdString(draft.name));
     }
     {
         const QSignalBlocker blocker(onSwitch_);
@@ -269,12 +264,12 @@ void RuleEditorWidget::followAlerts()
     alert_->setWindowModality(Qt::WindowModal);
     alert_->setIcon(QMessageBox::Warning);
     alert_->setTextFormat(Qt::PlainText);
-    alert_->setText(qText(shown.title));
+    alert_->setText(QString::fromStdString(shown.title));
     if (shown.message)
-        alert_->setInformativeText(qText(*shown.message));
+        alert_->setInformativeText(QString::fromStdString(*shown.message));
     auto* confirm = alert_->addButton(
-        qText(shown.confirm), shown.isDestructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    auto* cancel = alert_->addButton(qText(shown.cancel), QMessageBox::RejectRole);
+        QString::fromStdString(shown.confirm), shown.isDestructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    auto* cancel = alert_->addButton(QString::fromStdString(shown.cancel), QMessageBox::RejectRole);
     alert_->setDefaultButton(cancel);
     alert_->setEscapeButton(cancel);
     // Any closing but the confirm button cancels. The alert deletes itself; the model's answer

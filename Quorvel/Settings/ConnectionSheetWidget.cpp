@@ -18,11 +18,6 @@ namespace quorvel {
 
 namespace {
 
-QString qText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 QFormLayout* form(QWidget* page)
 {
     auto* layout = new QFormLayout(page); // owned by the page
@@ -41,7 +36,7 @@ QLineEdit* secureField(const std::string& placeholder, QWidget* parent)
 
 QLabel* secondaryText(const std::string& text, QWidget* parent)
 {
-    auto* label = new QLabel(qText(text), parent); // owned by the parent
+    auto* label = new QLabel(QString::fromStdString(text), parent); // owned by the parent
     label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
@@ -62,16 +57,16 @@ ConnectionSheetWidget::ConnectionSheetWidget(std::shared_ptr<ConnectionSheet> sh
     auto* kindRow = new QWidget(content());
     kind_ = new QComboBox(kindRow);
     for (const ModelKind kind : sheet_->kindChoices())
-        kind_->addItem(qText(sheet_->kindTitle(kind)), static_cast<int>(kind));
+        kind_->addItem(QString::fromStdString(sheet_->kindTitle(kind)), static_cast<int>(kind));
     kind_->setCurrentIndex(kind_->findData(static_cast<int>(sheet_->kind())));
     kind_->setEnabled(!sheet_->isEditing());
-    form(kindRow)->addRow(qText(sheet_->text("connectionKindLabel")), kind_);
+    form(kindRow)->addRow(QString::fromStdString(sheet_->text("connectionKindLabel")), kind_);
     column->addWidget(kindRow);
 
     keyPage_ = new QWidget(content());
     auto* keyForm = form(keyPage_);
     key_ = secureField(sheet_->isEditing() ? sheet_->text("connectionUseSavedKey") : "", keyPage_);
-    keyForm->addRow(qText(sheet_->text("connectionAPIKey")), key_);
+    keyForm->addRow(QString::fromStdString(sheet_->text("connectionAPIKey")), key_);
     keyError_ = SheetFields::errorLine(keyPage_);
     keyForm->addRow(QString(), keyError_);
     column->addWidget(keyPage_);
@@ -79,15 +74,15 @@ ConnectionSheetWidget::ConnectionSheetWidget(std::shared_ptr<ConnectionSheet> sh
     serverPage_ = new QWidget(content());
     auto* serverForm = form(serverPage_);
     name_ = SheetFields::nameField(ConnectionSheet::namePlaceholder, serverPage_);
-    name_->setText(qText(sheet_->name()));
-    serverForm->addRow(qText(sheet_->text("connectionName")), name_);
+    name_->setText(QString::fromStdString(sheet_->name()));
+    serverForm->addRow(QString::fromStdString(sheet_->text("connectionName")), name_);
     address_ = SheetFields::nameField(ConnectionSheet::addressPlaceholder, serverPage_);
-    address_->setText(qText(sheet_->address()));
-    serverForm->addRow(qText(sheet_->text("connectionServerAddress")), address_);
+    address_->setText(QString::fromStdString(sheet_->address()));
+    serverForm->addRow(QString::fromStdString(sheet_->text("connectionServerAddress")), address_);
     addressError_ = SheetFields::errorLine(serverPage_);
     serverForm->addRow(QString(), addressError_);
     serverKey_ = secureField(sheet_->text("connectionOptional"), serverPage_);
-    serverForm->addRow(qText(sheet_->text("connectionAPIKey")), serverKey_);
+    serverForm->addRow(QString::fromStdString(sheet_->text("connectionAPIKey")), serverKey_);
     serverKeyError_ = SheetFields::errorLine(serverPage_);
     serverForm->addRow(QString(), serverKeyError_);
     column->addWidget(serverPage_);
@@ -150,7 +145,7 @@ void ConnectionSheetWidget::showCodex()
         auto* problem = new CodexProblemWidget(*state.problem, Qt::AlignLeft, sheet_->language(),
             [this] { sheet_->copyFixCommand(); }, codexRow_);
         layout->addWidget(problem);
-        auto* again = new QPushButton(qText(sheet_->text("connectionCheckAgain")), codexRow_);
+        auto* again = new QPushButton(QString::fromStdString(sheet_->text("connectionCheckAgain")), codexRow_);
         QObject::connect(again, &QPushButton::clicked, this, [this] { sheet_->checkAgain(); });
         layout->addWidget(again);
         layout->setAlignment(again, Qt::AlignLeft);

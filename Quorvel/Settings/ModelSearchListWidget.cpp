@@ -30,11 +30,6 @@ using Style = ModelSearchList::Style;
 constexpr int checkSide = 10;
 constexpr int searchSymbolSide = 14;
 
-QString qText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 void setInk(QWidget& widget, ColorToken token)
 {
     QPalette palette = widget.palette();
@@ -95,7 +90,7 @@ QRectF ModelSearchListCanvas::retryBox(std::size_t index) const
 {
     const auto& line = list_.lines()[index];
     const QFontMetricsF metrics(QtFonts::font(TextStyle::subheadline));
-    const double width = metrics.horizontalAdvance(qText(list_.text("modelPickerRetry")));
+    const double width = metrics.horizontalAdvance(QString::fromStdString(list_.text("modelPickerRetry")));
     const double padding = ModelSearchList::listPadding(list_.style());
     const double right = viewport()->width() - padding - ModelSearchList::rowPadding;
     return { right - width, line.top + 8, width, line.height - 11 };
@@ -130,7 +125,7 @@ void ModelSearchListCanvas::paintEvent(QPaintEvent*)
             painter.setFont(noteFont);
             painter.setPen(QtTheme::color(ColorToken::secondaryLabel));
             painter.drawText(box.adjusted(0, 16, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                qText(line.title));
+                QString::fromStdString(line.title));
             break;
         case Line::Kind::header: {
             const auto& group = groups[line.group];
@@ -146,8 +141,8 @@ void ModelSearchListCanvas::paintEvent(QPaintEvent*)
                 painter.setFont(noteFont);
                 painter.setPen(QtTheme::color(ColorToken::accent));
                 painter.drawText(retry, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                    qText(list_.text("modelPickerRetry")));
-                const QString failed = qText(list_.text("modelPickerLoadFailed"));
+                    QString::fromStdString(list_.text("modelPickerRetry")));
+                const QString failed = QString::fromStdString(list_.text("modelPickerLoadFailed"));
                 const double failedWidth = QFontMetricsF(noteFont).horizontalAdvance(failed);
                 const QRectF note(retry.left() - 6 - failedWidth, text.top(), failedWidth, text.height());
                 painter.setPen(QtTheme::color(ColorToken::secondaryLabel));
@@ -158,7 +153,7 @@ void ModelSearchListCanvas::paintEvent(QPaintEvent*)
             painter.setPen(QtTheme::color(ColorToken::secondaryLabel));
             const QRectF title(text.left(), text.top(), std::max(0.0, right - text.left()), text.height());
             painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                QFontMetricsF(headerFont).elidedText(qText(line.title), Qt::ElideRight, title.width()));
+                QFontMetricsF(headerFont).elidedText(QString::fromStdString(line.title), Qt::ElideRight, title.width()));
             break;
         }
         case Line::Kind::row: {
@@ -180,7 +175,7 @@ void ModelSearchListCanvas::paintEvent(QPaintEvent*)
             painter.setPen(ink);
             const QRectF title(inner.left(), box.top(), std::max(0.0, right - inner.left()), box.height());
             painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                QFontMetricsF(rowFont).elidedText(qText(line.title), Qt::ElideMiddle, title.width()));
+                QFontMetricsF(rowFont).elidedText(QString::fromStdString(line.title), Qt::ElideMiddle, title.width()));
             break;
         }
         }
@@ -235,7 +230,7 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
     row->addWidget(symbol);
     search_ = new QLineEdit(searchRow);
     search_->setFrame(false);
-    search_->setPlaceholderText(qText(list_.text("modelPickerSearch")));
+    search_->setPlaceholderText(QString::fromStdString(list_.text("modelPickerSearch")));
     search_->setFont(QtFonts::font(TextStyle::body));
     QPalette fieldPalette = search_->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
@@ -269,11 +264,11 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
     auto* failedColumn = new QVBoxLayout(failed);
     failedColumn->setSpacing(6);
     failedColumn->addStretch();
-    failure_ = new QLabel(qText(list_.text("modelPickerLoadFailed")), failed);
+    failure_ = new QLabel(QString::fromStdString(list_.text("modelPickerLoadFailed")), failed);
     failure_->setTextFormat(Qt::PlainText);
     setInk(*failure_, ColorToken::secondaryLabel);
     failedColumn->addWidget(failure_, 0, Qt::AlignHCenter);
-    retry_ = new QPushButton(qText(list_.text("modelPickerRetry")), failed);
+    retry_ = new QPushButton(QString::fromStdString(list_.text("modelPickerRetry")), failed);
     retry_->setFocusPolicy(Qt::NoFocus);
     QObject::connect(retry_, &QPushButton::clicked, this, [this] {
         if (!list_.connectionIDs().empty())

@@ -21,17 +21,12 @@ namespace quorvel {
 
 namespace {
 
-QString qText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 QLabel* plainLabel(const std::string& text, TextStyle style, ColorToken ink, QWidget* parent)
 {
     auto* label = new QLabel(parent); // owned by the parent
     label->setTextFormat(Qt::PlainText);
     label->setFont(QtFonts::font(style));
-    label->setText(qText(text));
+    label->setText(QString::fromStdString(text));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QtTheme::color(ink));
     label->setPalette(palette);

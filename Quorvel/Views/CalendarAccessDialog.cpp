@@ -17,7 +17,7 @@ namespace quorvel {
 
 namespace {
 
-QString text(std::string_view key, AppLanguage::Resolved language)
+QString dialogText(std::string_view key, AppLanguage::Resolved language)
 {
     return QString::fromStdString(localizedString(key, language));
 }
@@ -35,11 +35,11 @@ CalendarAccessDialog::Pickers CalendarAccessDialog::Pickers::system()
 {
     return {
         [](QWidget* parent, AppLanguage::Resolved language) {
-            return chosen(QFileDialog::getOpenFileName(parent, text("calendarAccessAddFile", language),
-                QDir::homePath(), text("calendarAccessFileFilter", language)));
+            return chosen(QFileDialog::getOpenFileName(parent, dialogText("calendarAccessAddFile", language),
+                QDir::homePath(), dialogText("calendarAccessFileFilter", language)));
         },
         [](QWidget* parent, AppLanguage::Resolved language) {
-            return chosen(QFileDialog::getExistingDirectory(parent, text("calendarAccessAddFolder", language),
+            return chosen(QFileDialog::getExistingDirectory(parent, dialogText("calendarAccessAddFolder", language),
                 QDir::homePath()));
         },
     };
@@ -74,9 +74,9 @@ std::unique_ptr<QWidget> CalendarAccessDialog::makeContent()
     column->addWidget(list_);
 
     auto* buttons = new QHBoxLayout;
-    auto* addFile = new QPushButton(text("calendarAccessAddFile", language_), content.get());
-    auto* addFolder = new QPushButton(text("calendarAccessAddFolder", language_), content.get());
-    auto* remove = new QPushButton(text("calendarAccessRemove", language_), content.get());
+    auto* addFile = new QPushButton(dialogText("calendarAccessAddFile", language_), content.get());
+    auto* addFolder = new QPushButton(dialogText("calendarAccessAddFolder", language_), content.get());
+    auto* remove = new QPushButton(dialogText("calendarAccessRemove", language_), content.get());
     QObject::connect(addFile, &QPushButton::clicked, [this] { this->addFile(); });
     QObject::connect(addFolder, &QPushButton::clicked, [this] { this->addFolder(); });
     QObject::connect(remove, &QPushButton::clicked, [this] { removeSelected(); });
@@ -86,18 +86,18 @@ std::unique_ptr<QWidget> CalendarAccessDialog::makeContent()
     buttons->addWidget(remove);
     column->addLayout(buttons);
 
-    hint_ = new QLabel(text("calendarAccessNeedsCalendar", language_), content.get());
+    hint_ = new QLabel(dialogText("calendarAccessNeedsCalendar", language_), content.get());
     hint_->setTextFormat(Qt::PlainText);
     hint_->setFont(QtFonts::font(TextStyle::caption));
     hint_->setVisible(false);
     column->addWidget(hint_);
 
-    auto* addressLabel = new QLabel(text("calendarAccessAddresses", language_), content.get());
+    auto* addressLabel = new QLabel(dialogText("calendarAccessAddresses", language_), content.get());
     addressLabel->setTextFormat(Qt::PlainText);
     addressLabel->setWordWrap(true);
     column->addWidget(addressLabel);
     addresses_ = new QLineEdit(content.get());
-    addresses_->setPlaceholderText(text("calendarAccessAddressesPlaceholder", language_));
+    addresses_->setPlaceholderText(dialogText("calendarAccessAddressesPlaceholder", language_));
     QObject::connect(addresses_, &QLineEdit::textChanged,
         [this](const QString& value) { form_.setAddressText(value.toStdString()); });
     addressLabel->setBuddy(addresses_);

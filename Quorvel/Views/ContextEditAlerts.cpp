@@ -9,7 +9,7 @@ namespace quorvel {
 
 namespace {
 
-QString text(std::string_view key, AppLanguage::Resolved language)
+QString alertText(std::string_view key, AppLanguage::Resolved language)
 {
     return QString::fromStdString(localizedString(key, language));
 }
@@ -62,9 +62,9 @@ void ContextEditAlerts::deleteRequestChanged()
         return;
     const auto language = language_();
     const std::string title = localizedString({ "contextDeleteAlertTitle", { pending->name } }, language);
-    deleteAlert_ = makeAlert(window_, QString::fromStdString(title), text("contextDeleteAlertMessage", language));
-    QPushButton* confirm = deleteAlert_->addButton(text("commonDelete", language), QMessageBox::DestructiveRole);
-    QPushButton* cancel = deleteAlert_->addButton(text("commonCancel", language), QMessageBox::RejectRole);
+    deleteAlert_ = makeAlert(window_, QString::fromStdString(title), alertText("contextDeleteAlertMessage", language));
+    QPushButton* confirm = deleteAlert_->addButton(alertText("commonDelete", language), QMessageBox::DestructiveRole);
+    QPushButton* cancel = deleteAlert_->addButton(alertText("commonCancel", language), QMessageBox::RejectRole);
     deleteAlert_->setDefaultButton(cancel);
     deleteAlert_->setEscapeButton(cancel);
     QObject::connect(deleteAlert_, &QMessageBox::buttonClicked, deleteAlert_,
@@ -90,7 +90,7 @@ void ContextEditAlerts::splitRequestChanged()
         return;
     const auto language = language_();
     splitAlert_ = makeAlert(
-        window_, text("sessionSplitUnavailableTitle", language), text("sessionSplitUnavailableMessage", language));
+        window_, alertText("sessionSplitUnavailableTitle", language), alertText("sessionSplitUnavailableMessage", language));
     splitAlert_->setStandardButtons(QMessageBox::Ok);
     splitAlert_->setEscapeButton(QMessageBox::Ok);
     QObject::connect(splitAlert_, &QMessageBox::finished, splitAlert_, [this] {

@@ -16,7 +16,7 @@ namespace quorvel {
 
 namespace {
 
-int whole(double points)
+int roundedPoints(double points)
 {
     return static_cast<int>(std::lround(points));
 }
@@ -32,7 +32,7 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     , error_(new QLabel(this))
 {
     using Popover = ContextFlagPopover;
-    setFixedWidth(whole(Popover::width));
+    setFixedWidth(roundedPoints(Popover::width));
     setFont(QtFonts::font(TextStyle::body));
     setAutoFillBackground(true);
 
@@ -57,17 +57,17 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     error_->setVisible(!popover_.error().empty());
 
     auto* column = new QVBoxLayout(this); // owned by this widget, as everything below
-    column->setContentsMargins(whole(Popover::padding), whole(Popover::padding), whole(Popover::padding), whole(Popover::padding));
-    column->setSpacing(whole(Popover::partSpacing));
+    column->setContentsMargins(roundedPoints(Popover::padding), roundedPoints(Popover::padding), roundedPoints(Popover::padding), roundedPoints(Popover::padding));
+    column->setSpacing(roundedPoints(Popover::partSpacing));
     auto* field = new QVBoxLayout;
-    field->setSpacing(whole(Popover::fieldSpacing));
+    field->setSpacing(roundedPoints(Popover::fieldSpacing));
     field->addWidget(reason_);
     field->addWidget(note_);
     field->addWidget(error_);
     column->addLayout(field);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(whole(Popover::buttonSpacing));
+    row->setSpacing(roundedPoints(Popover::buttonSpacing));
     for (const auto kind : popover_.buttons()) {
         if (kind == Popover::Button::cancel)
             row->addStretch(1);

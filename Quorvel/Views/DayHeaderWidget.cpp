@@ -14,7 +14,7 @@ namespace quorvel {
 
 namespace {
 
-double rowHeight()
+double headerRowHeight()
 {
     const double title = QFontMetricsF(QtFonts::font(DayHeader::dateStyle)).height();
     return std::max(title, DayNavigationControl::height);
@@ -39,7 +39,7 @@ void DayHeaderWidget::setDate(Date date, const AppCalendar& calendar, AppLanguag
         samples_ = Samples { year, language, calendar, DayHeader::samplesWidth(date, calendar, language, QtFonts::measure()) };
     titleAreaWidth_ = std::max(samples_->width, DayHeader::titleWidth(title_, QtFonts::measure()));
     const double x = DayHeader::navigationX(titleAreaWidth_);
-    const double y = DayHeader::top + (rowHeight() - DayNavigationControl::height) / 2;
+    const double y = DayHeader::top + (headerRowHeight() - DayNavigationControl::height) / 2;
     const QSize size = navigation_->sizeHint();
     navigation_->setGeometry(static_cast<int>(std::ceil(x)), static_cast<int>(std::round(y)), size.width(), size.height());
     const double width = std::ceil(DayHeader::contentWidth(titleAreaWidth_, size.width()));
@@ -59,7 +59,7 @@ void DayHeaderWidget::setNavigation(DayNavigationControl navigation)
 
 QSize DayHeaderWidget::sizeHint() const
 {
-    return { static_cast<int>(contentWidth_), static_cast<int>(std::ceil(DayHeader::top + rowHeight() + DayHeader::bottom)) };
+    return { static_cast<int>(contentWidth_), static_cast<int>(std::ceil(DayHeader::top + headerRowHeight() + DayHeader::bottom)) };
 }
 
 void DayHeaderWidget::paintEvent(QPaintEvent*)
@@ -70,7 +70,7 @@ void DayHeaderWidget::paintEvent(QPaintEvent*)
     const QFont weekdayFont = QtFonts::font(DayHeader::weekdayStyle);
     const QFontMetricsF dateMetrics(dateFont);
     // Both texts share the first baseline, centred with the navigation.
-    const double baseline = DayHeader::top + (rowHeight() - dateMetrics.height()) / 2 + dateMetrics.ascent();
+    const double baseline = DayHeader::top + (headerRowHeight() - dateMetrics.height()) / 2 + dateMetrics.ascent();
     const QString date = QString::fromStdString(title_.date);
     painter.setFont(dateFont);
     painter.drawText(QPointF(DayHeader::leading, baseline), date);

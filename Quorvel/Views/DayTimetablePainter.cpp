@@ -23,7 +23,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double rowHeight = ContextRowPlacement::rowHeight;
 
 
 QColor canvas()
@@ -41,16 +40,11 @@ QColor nowRed()
     return QtTheme::color(SystemColors::color(SystemColor::red));
 }
 
-QString qText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 // Draws an untrusted one-line text as plain text, cut at the end to the width.
 void drawLine(QPainter& painter, const QRectF& frame, const std::string& text, int alignment = Qt::AlignLeft | Qt::AlignVCenter)
 {
     const QFontMetricsF metrics(painter.font());
-    painter.drawText(frame, alignment | Qt::TextSingleLine, metrics.elidedText(qText(text), Qt::ElideRight, std::max(frame.width(), 0.0)));
+    painter.drawText(frame, alignment | Qt::TextSingleLine, metrics.elidedText(QString::fromStdString(text), Qt::ElideRight, std::max(frame.width(), 0.0)));
 }
 
 void paintSymbol(QPainter& painter, std::string_view name, const QRectF& square, const QColor& ink)
@@ -95,7 +89,7 @@ void DayTimetablePainter::paintRows()
         painter_.fillRect(QRectF(mark.x, 0, 1, rowsHeight), separator());
     painter_.translate(DayTimetable::leadIn, 0);
     for (const auto& placed : model_.placement().rows) {
-        if (placed.y + rowHeight < offset_.y() || placed.y > offset_.y() + visible_.height())
+        if (placed.y + ContextRowPlacement::rowHeight < offset_.y() || placed.y > offset_.y() + visible_.height())
             continue;
         painter_.save();
         painter_.translate(0, placed.y);
@@ -181,8 +175,8 @@ void DayTimetablePainter::paintHourLabel(double x, const CalendarDates::HourLabe
     const QFont hourFont = QtFonts::font(TextStyle::subheadline);
     const QFontMetricsF markerMetrics(markerFont);
     const QFontMetricsF hourMetrics(hourFont);
-    const QString hour = qText(parts.hour);
-    const QString marker = parts.period ? qText(*parts.period) : QString();
+    const QString hour = QString::fromStdString(parts.hour);
+    const QString marker = parts.period ? QString::fromStdString(*parts.period) : QString();
     const double markerWidth = parts.period ? markerMetrics.horizontalAdvance(marker) + 2 : 0;
     const double width = hourMetrics.horizontalAdvance(hour) + markerWidth;
     const bool markerFirst = periodBeforeHour(model_.language());
@@ -228,7 +222,7 @@ void DayTimetablePainter::paintNowLabel(double x, const std::string& text)
 {
     QFont font = QtFonts::font(TextStyle::subheadlineSemibold);
     const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(qText(text)) + 12;
+    const double width = metrics.horizontalAdvance(QString::fromStdString(text)) + 12;
     const QRectF capsule(x - width / 2, 12 - 8.5, width, 17);
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
@@ -240,7 +234,7 @@ void DayTimetablePainter::paintNowLabel(double x, const std::string& text)
     painter_.fillPath(fill, nowRed());
     painter_.setFont(font);
     painter_.setPen(Qt::white);
-    painter_.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, qText(text));
+    painter_.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(text));
     painter_.restore();
 }
 
@@ -253,7 +247,7 @@ void DayTimetablePainter::paintNameColumn()
     for (const auto& header : model_.placement().headers)
         paintGroupHeader(header);
     for (const auto& placed : model_.placement().rows) {
-        if (placed.y + rowHeight < offset_.y() || placed.y > offset_.y() + visible_.height())
+        if (placed.y + ContextRowPlacement::rowHeight < offset_.y() || placed.y > offset_.y() + visible_.height())
             continue;
         paintNameRow(placed);
     }
@@ -270,7 +264,7 @@ void DayTimetablePainter::paintGroupHeader(const ContextRowPlacement::Header& he
     const double baseline = bottom - titleMetrics.descent();
     painter_.setPen(QtTheme::color(ColorToken::secondaryLabel));
     painter_.setFont(titleFont);
-    painter_.drawText(QPointF(14, baseline), qText(header.title));
+    painter_.drawText(QPointF(14, baseline), QString::fromStdString(header.title));
     double right = nameWidth_ - 12;
     if (header.isExpanded) {
         const QRectF chevron(right - 10, baseline - 9, 10, 10);
@@ -286,7 +280,7 @@ void DayTimetablePainter::paintGroupHeader(const ContextRowPlacement::Header& he
     if (header.sortGroup) {
         const ContextRowOrder order
             = *header.sortGroup == ContextRowGroup::closed ? model_.closedRowOrder() : model_.openRowOrder();
-        const double left = 14 + titleMetrics.horizontalAdvance(qText(header.title)) + 4;
+        const double left = 14 + titleMetrics.horizontalAdvance(QString::fromStdString(header.title)) + 4;
         painter_.setPen(QtTheme::color(ColorToken::secondaryLabel, 0.8));
         drawLine(painter_, QRectF(left, header.y, right - countWidth - 4 - left, bottom - header.y),
             contextRowOrderTitle(order, *header.sortGroup, model_.language()), Qt::AlignLeft | Qt::AlignBottom);
@@ -335,7 +329,7 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
     painter_.setFont(nameFont);
     painter_.setPen(QtTheme::color(ColorToken::label, dim));
     const QFontMetricsF nameMetrics(nameFont);
-    const QString name = nameMetrics.elidedText(qText(record ? record->name : std::string()), Qt::ElideRight, std::max(trailing - x, 0.0));
+    const QString name = nameMetrics.elidedText(QString::fromStdString(record ? record->name : std::string()), Qt::ElideRight, std::max(trailing - x, 0.0));
     painter_.drawText(QRectF(x, lineTop, trailing - x, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
     double markX = x + nameMetrics.horizontalAdvance(name) + 4;
     if (record && record->isPinned) {
@@ -358,7 +352,7 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
         painter_.setPen(QtTheme::color(ColorToken::secondaryLabel, dim));
         const QFontMetricsF metrics(body);
         const int lines = project ? 1 : 2;
-        const QString latest = QStringLiteral("\u2192 ") + qText(record->latest);
+        const QString latest = QStringLiteral("\u2192 ") + QString::fromStdString(record->latest);
         // Wrap onto at most `lines` lines, the last one cut at the end.
         QString rest = latest.simplified();
         for (int line = 0; line < lines && !rest.isEmpty() && y + metrics.height() <= button.bottom(); ++line) {

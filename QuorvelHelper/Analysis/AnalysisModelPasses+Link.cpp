@@ -19,7 +19,7 @@ constexpr double recentContextWindow = 14 * 86400.0;
 constexpr std::int64_t candidateActivityLimit = 8;
 constexpr std::size_t candidateRecentLines = 3;
 constexpr std::size_t candidateClueLimit = 20;
-constexpr std::int64_t flagLimit = 20;
+constexpr std::int64_t linkFlagLimit = 20;
 
 // The clues of the context's activities that name no other context's issue key, each once, the
 // last 20.
@@ -126,7 +126,7 @@ boost::asio::awaitable<BatchPlan> AnalysisModelPasses::linkActivities(
         correctionLines.push_back(
             QuickFlow::clockTime(time, calendar) + " → " + request.contextKeys.key(context.id).value_or(""));
     const auto productivity = co_await productivityCorrectionsText(store);
-    const auto readFlags = [](ContextStore& store) { return store.recentFlags(flagLimit, true); };
+    const auto readFlags = [](ContextStore& store) { return store.recentFlags(linkFlagLimit, true); };
     const auto flags = co_await store->call(readFlags);
     const auto readJudged = [from = plan.start, to = plan.end](ContextStore& store) {
         return store.judgedAppsAndSites(from, to, std::nullopt);

@@ -25,7 +25,7 @@ namespace {
 
     QString qtText(const std::string& text) { return QString::fromStdString(text); }
 
-    double lineHeight(TextStyle style) { return QFontMetricsF(QtFonts::font(style)).height(); }
+    double textLineHeight(TextStyle style) { return QFontMetricsF(QtFonts::font(style)).height(); }
 
 } // namespace
 
@@ -127,13 +127,13 @@ void ContextMonitorDayTotalCardWidget::paintCompact(QPainter& painter) const
     double y = 0;
     painter.setFont(QtFonts::font(TextStyle::subheadline));
     painter.setPen(secondary);
-    const double subheadline = lineHeight(TextStyle::subheadline);
+    const double subheadline = textLineHeight(TextStyle::subheadline);
     painter.drawText(QRectF(0, y, width, subheadline), oneLine | Qt::AlignLeft,
         qtText(title(ContextProductivity::productive, language_)));
     y += subheadline;
     painter.setFont(QtFonts::font(TextStyle::title3Semibold));
     painter.setPen(primary);
-    const double total = lineHeight(TextStyle::title3Semibold);
+    const double total = textLineHeight(TextStyle::title3Semibold);
     painter.drawText(QRectF(0, y, width, total), oneLine | Qt::AlignLeft, qtText(Texts::productiveTotalText(slices_, language_)));
 
     // The detail area sits on the band; the spacer above it takes what is left.

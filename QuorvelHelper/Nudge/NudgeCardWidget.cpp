@@ -31,14 +31,9 @@ constexpr double infoHeight = NudgeCard::sectionInfoHeight;
 
 using ChartPainter::qtRect;
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 double textWidth(const std::string& text, TextStyle style)
 {
-    return QFontMetricsF(QtFonts::font(style)).horizontalAdvance(qt(text));
+    return QFontMetricsF(QtFonts::font(style)).horizontalAdvance(QString::fromStdString(text));
 }
 
 // A capsule with a text, as the badges and pills are drawn; its width.
@@ -52,7 +47,7 @@ double paintCapsule(QPainter& painter, QPointF origin, double height, const std:
     painter.fillPath(capsule, QtTheme::color(fill));
     painter.setFont(QtFonts::font(style));
     painter.setPen(QtTheme::color(ink));
-    painter.drawText(rect, Qt::AlignCenter, qt(text));
+    painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
     return width;
 }
 
@@ -217,7 +212,7 @@ void NudgeCardWidget::paintHeader(QPainter& painter) const
     double x = frame.x + 10;
     const QFont titleFont = QtFonts::font(TextStyle::title3Semibold);
     const double titleRoom = card_->closeButtonFrame().x - 6 - x - 90;
-    const QString title = QFontMetricsF(titleFont).elidedText(qt(header.title), Qt::ElideRight, std::max(0.0, titleRoom));
+    const QString title = QFontMetricsF(titleFont).elidedText(QString::fromStdString(header.title), Qt::ElideRight, std::max(0.0, titleRoom));
     painter.setFont(titleFont);
     painter.setPen(QtTheme::color(ColorToken::label));
     painter.drawText(QRectF(x, top, titleRoom, height), Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -271,7 +266,7 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
     }
     const QFont nameFont = QtFonts::font(TextStyle::headlineSemibold);
     const double badgeWidth = textWidth(section->badge, TextStyle::captionSemibold) + 12;
-    const QString name = QFontMetricsF(nameFont).elidedText(qt(section->name), Qt::ElideRight, std::max(0.0, right - x - badgeWidth - 8));
+    const QString name = QFontMetricsF(nameFont).elidedText(QString::fromStdString(section->name), Qt::ElideRight, std::max(0.0, right - x - badgeWidth - 8));
     painter.setFont(nameFont);
     painter.setPen(QtTheme::color(ColorToken::label));
     painter.drawText(QRectF(x, y, right - x, infoHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -296,11 +291,11 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
         painter.setFont(QtFonts::font(TextStyle::body));
         painter.setPen(QtTheme::color(ColorToken::label));
         if (control == Control::snoozePicker) {
-            painter.drawText(rect.adjusted(12, 0, -22, 0), Qt::AlignLeft | Qt::AlignVCenter, qt(text));
+            painter.drawText(rect.adjusted(12, 0, -22, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
             paintSymbol(painter, QRectF(rect.right() - 18, rect.center().y() - 4, 8, 8), "chevron.down",
                 QtTheme::color(ColorToken::secondaryLabel));
         } else {
-            painter.drawText(rect, Qt::AlignCenter, qt(text));
+            painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
         }
     }
 }
@@ -357,7 +352,7 @@ void NudgeCardWidget::run(Control control, QPoint globalPoint)
             break;
         QMenu menu(this);
         for (const auto& [minutes, text] : card_->section()->snoozeOptions) {
-            QAction* action = menu.addAction(qt(text));
+            QAction* action = menu.addAction(QString::fromStdString(text));
             action->setCheckable(true);
             action->setChecked(minutes == card_->section()->snoozeSelection);
             action->setData(minutes);

@@ -24,11 +24,6 @@ constexpr double lineGap = 2;
 
 using ChartPainter::qtRect;
 
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 // Up to `lines` lines of the text in the width; the last one elided.
 QStringList wrapped(const QString& text, const QFont& font, double width, int lines)
 {
@@ -131,12 +126,12 @@ void NudgeRowsWidget::paintEvent(QPaintEvent*)
         }
         const double left = frame.x() + NudgeCard::rowLeadingPadding;
         const double right = frame.right() - NudgeCard::scrollerWidth - buttonWidth - 8;
-        const QString time = qt(row.time);
+        const QString time = QString::fromStdString(row.time);
         const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
         const double textRight = right - 8 - timeWidth;
 
         const QStringList subtitle
-            = row.subtitle ? wrapped(qt(*row.subtitle), bodyFont, std::max(0.0, textRight - left), 2) : QStringList();
+            = row.subtitle ? wrapped(QString::fromStdString(*row.subtitle), bodyFont, std::max(0.0, textRight - left), 2) : QStringList();
         const double contentHeight = lineHeight + (subtitle.isEmpty() ? 0 : lineGap + subtitle.size() * lineHeight);
         double y = frame.y() + (frame.height() - contentHeight) / 2;
 
@@ -148,7 +143,7 @@ void NudgeRowsWidget::paintEvent(QPaintEvent*)
         const double pinSpace = row.showsPinnedMark ? markSize + 4 : 0;
         painter.setFont(nameFont);
         painter.setPen(ink);
-        const QString name = QFontMetricsF(nameFont).elidedText(qt(row.name), Qt::ElideRight, std::max(0.0, textRight - x - pinSpace));
+        const QString name = QFontMetricsF(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight, std::max(0.0, textRight - x - pinSpace));
         painter.drawText(QRectF(x, y, textRight - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
         if (row.showsPinnedMark) {
             const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);

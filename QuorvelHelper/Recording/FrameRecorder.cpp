@@ -16,7 +16,7 @@
 namespace quorvel {
 namespace {
 
-const Log& log()
+const Log& frameRecorderLog()
 {
     static const Log instance("capture");
     return instance;
@@ -283,7 +283,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
         try {
             store->openSegment(image.width, image.height);
         } catch (const std::exception& error) {
-            log().error(std::string("프레임 저장 실패: ") + error.what());
+            frameRecorderLog().error(std::string("프레임 저장 실패: ") + error.what());
             co_return;
         }
         co_await holdOffSleep();
@@ -302,7 +302,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
         store->database().insertFrame({ time, segment->path().string(), *index, idleSeconds, captured.bundleID,
             before.isInDock, captured.hosts, before.title });
     } catch (const std::exception& error) {
-        log().error(std::string("프레임 저장 실패: ") + error.what());
+        frameRecorderLog().error(std::string("프레임 저장 실패: ") + error.what());
         co_return;
     }
     if (hooks_.submit) {
@@ -319,7 +319,7 @@ void FrameRecorder::captureFailed(const std::exception& error)
 {
     ++captureFailures_;
     retryAfter_ = environment_.clock->bootTime() + retryDelay(captureFailures_);
-    log().error("캡처 실패(" + std::to_string(captureFailures_) + "회): " + error.what());
+    frameRecorderLog().error("캡처 실패(" + std::to_string(captureFailures_) + "회): " + error.what());
 }
 
 FrameRecorder::FrontJudgment FrameRecorder::frontWindow(const CaptureBlocklist& blocklist, bool readsTitle)
@@ -394,7 +394,7 @@ FrameStore* FrameRecorder::openStore()
     try {
         store_ = std::make_unique<FrameStore>(environment_.store);
     } catch (const std::exception& error) {
-        log().error(std::string("기록 저장소를 열 수 없음: ") + error.what());
+        frameRecorderLog().error(std::string("기록 저장소를 열 수 없음: ") + error.what());
         return nullptr;
     }
     if (hooks_.segmentFinished)
@@ -421,7 +421,7 @@ boost::asio::awaitable<void> FrameRecorder::holdOffSleep()
         sleepDelay_ = co_await environment_.sleepInhibitor->delaySleep("Finishing the open screen recording");
     } catch (const std::exception& error) {
         if (!std::exchange(loggedInhibitorFailure_, true))
-            log().error(std::string("Sleep cannot be held off while a segment is open: ") + error.what());
+            frameRecorderLog().error(std::string("Sleep cannot be held off while a segment is open: ") + error.what());
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Log& log()
+const Log& frameStoreLog()
 {
     static const Log instance("capture");
     return instance;
@@ -160,7 +160,7 @@ void FrameStore::deleteSegment(const std::string& path)
     if (isOwnSegmentFile(path))
         fs::remove(path, error);
     else if (fs::exists(fs::symlink_status(path, error)))
-        log().error("A segment outside the recordings folder keeps its file; only its frames are removed: " + path);
+        frameStoreLog().error("A segment outside the recordings folder keeps its file; only its frames are removed: " + path);
     try {
         database_.deleteFrames(path);
     } catch (const std::exception&) {

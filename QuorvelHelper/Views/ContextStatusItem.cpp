@@ -25,18 +25,13 @@ namespace {
 // Pictures are drawn at twice their size in points, sharp on the hosts that show them larger.
 constexpr double pictureScale = 2;
 
-QString qtText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 // A menu title whose "&" and "_" stand for themselves. A menu that Qt draws takes "&&" for a
 // literal "&". A menu sent as dbusmenu takes "_" as its access-key marker ("__" for a literal
 // one), and Qt sends the title as it is but for its first "&", which it turns into that marker:
 // doubling only the first "&" makes it "_&", a literal "&" that is the access key.
 QString menuTitle(const StatusMenu::Entry& entry, bool onBus)
 {
-    QString title = qtText(entry.title);
+    QString title = QString::fromStdString(entry.title);
     if (!onBus) {
         title.replace('&', "&&");
     } else {
@@ -45,7 +40,7 @@ QString menuTitle(const StatusMenu::Entry& entry, bool onBus)
             title.insert(first, '&');
     }
     if (!entry.badge.empty())
-        title += '\t' + qtText(entry.badge);
+        title += '\t' + QString::fromStdString(entry.badge);
     return title;
 }
 
@@ -158,12 +153,12 @@ void ContextStatusItem::draw()
     for (const std::string& text : appearance.texts)
         figures += (figures.empty() ? "" : " \u00B7 ") + text;
     tooltip_ = figures.empty() ? label : figures + "\n" + label;
-    tray_->setToolTip(qtText(tooltip_));
+    tray_->setToolTip(QString::fromStdString(tooltip_));
 }
 
 QString ContextStatusItem::toolTip() const
 {
-    return qtText(tooltip_);
+    return QString::fromStdString(tooltip_);
 }
 
 void ContextStatusItem::rebuildMenu()
@@ -207,7 +202,7 @@ void ContextStatusItem::fill(QMenu& menu, const std::vector<StatusMenu::Entry>& 
         }
         action->setEnabled(entry.enabled);
         if (!entry.accessibilityTitle.empty())
-            action->setToolTip(qtText(entry.accessibilityTitle));
+            action->setToolTip(QString::fromStdString(entry.accessibilityTitle));
         if (entry.contextID)
             if (const auto found = environments.find(*entry.contextID); found != environments.end())
                 action->setIcon(environmentIcon(found->second));
@@ -278,18 +273,18 @@ void ContextStatusItem::quit()
     }
     const AppLanguage::Resolved language = sources_.language();
     const auto text = [&](const char* key) {
-        return qtText(localizedString(LocalizedStringResource(key, { sources_.appDisplayName }), language));
+        return QString::fromStdString(localizedString(LocalizedStringResource(key, { sources_.appDisplayName }), language));
     };
     QMessageBox alert;
     alert.setText(text("quitAlertTitle"));
     alert.setInformativeText(text("quitAlertMessage"));
-    auto* suppress = new QCheckBox(qtText(localizedString("quitAlertSuppress", language)));
+    auto* suppress = new QCheckBox(QString::fromStdString(localizedString("quitAlertSuppress", language)));
     suppress->setFocusPolicy(Qt::TabFocus);
     alert.setCheckBox(suppress);
     QPushButton* quitButton
-        = alert.addButton(qtText(localizedString("quitAlertQuitButton", language)), QMessageBox::AcceptRole);
+        = alert.addButton(QString::fromStdString(localizedString("quitAlertQuitButton", language)), QMessageBox::AcceptRole);
     QPushButton* keepButton
-        = alert.addButton(qtText(localizedString("quitAlertKeepRecording", language)), QMessageBox::RejectRole);
+        = alert.addButton(QString::fromStdString(localizedString("quitAlertKeepRecording", language)), QMessageBox::RejectRole);
     alert.setDefaultButton(quitButton);
     alert.setEscapeButton(keepButton);
     alert.activateWindow();

@@ -27,11 +27,6 @@ QFont stepFont(double size, bool semibold)
     return font;
 }
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 // Lines of a text wrapped at a width, each line's text; the last one elided when the text is cut
 // to `lineLimit` lines.
 QStringList wrapped(const QString& value, const QFont& font, double width, std::optional<int> lineLimit)
@@ -143,7 +138,7 @@ void DayTreemapWidget::paintLabel(QPainter& painter, const DayTreemap::Header& h
     std::optional<ProjectBadge> badge;
     if (label.badge)
         badge = ProjectBadge { *label.badge, false, 1, true };
-    const double nameWidth = badge ? badge->size(1e9).width() : metrics.horizontalAdvance(text(label.title));
+    const double nameWidth = badge ? badge->size(1e9).width() : metrics.horizontalAdvance(QString::fromStdString(label.title));
     const bool showsTime = DayTreemapView::labelShowsTime(label, nameWidth, QtFonts::measure());
     painter.save();
     painter.setClipRect(frame);
@@ -155,7 +150,7 @@ void DayTreemapWidget::paintLabel(QPainter& painter, const DayTreemap::Header& h
         badge->paint(painter, { x, frame.top() + (frame.height() - size.height()) / 2 }, frame.width());
         x += size.width();
     } else {
-        const QString name = metrics.elidedText(text(label.title), Qt::ElideRight, frame.width() + 0.5);
+        const QString name = metrics.elidedText(QString::fromStdString(label.title), Qt::ElideRight, frame.width() + 0.5);
         painter.drawText(QRectF(x, frame.top(), frame.width(), frame.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
         x += metrics.horizontalAdvance(name);
     }
@@ -163,7 +158,7 @@ void DayTreemapWidget::paintLabel(QPainter& painter, const DayTreemap::Header& h
         painter.setFont(font);
         painter.setPen(QtTheme::color(ColorToken::secondaryLabel));
         painter.drawText(QRectF(x + DayTreemapView::labelSpacing, frame.top(), frame.right() - x, frame.height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text(label.time));
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(label.time));
     }
     painter.restore();
 }
@@ -183,8 +178,8 @@ void DayTreemapWidget::paintTile(QPainter& painter, const DayTreemap::Tile& tile
     }
     const QFont titleFont = stepFont(metrics.titleSize, true);
     const QFont timeFont = stepFont(metrics.timeSize, false);
-    const QString title = text(tile.entry.title(view_.language));
-    const QString time = text(view_.tileTime(tile));
+    const QString title = QString::fromStdString(tile.entry.title(view_.language));
+    const QString time = QString::fromStdString(view_.tileTime(tile));
     const double inner = metrics.box.width - 2 * DayTreemapTile::horizontalPadding;
     const double lineHeight = QFontMetricsF(titleFont).height();
     const double timeHeight = QFontMetricsF(timeFont).height();
@@ -222,9 +217,9 @@ void DayTreemapWidget::paintCard(QPainter& painter, const DayTreemap::Tile& tile
     const double inner = DayTreemapView::cardWidth - 2 * DayTreemapView::cardPaddingX;
     const QFont titleFont = QtFonts::font(TextStyle::subheadlineSemibold);
     const QFont bodyFont = QtFonts::font(TextStyle::subheadline);
-    const QStringList titleLines = wrapped(text(card.title), titleFont, inner, std::nullopt);
-    const QStringList subtitleLines = wrapped(text(card.subtitle), bodyFont, inner, std::nullopt);
-    const QStringList shareLines = wrapped(text(card.share), bodyFont, inner, std::nullopt);
+    const QStringList titleLines = wrapped(QString::fromStdString(card.title), titleFont, inner, std::nullopt);
+    const QStringList subtitleLines = wrapped(QString::fromStdString(card.subtitle), bodyFont, inner, std::nullopt);
+    const QStringList shareLines = wrapped(QString::fromStdString(card.share), bodyFont, inner, std::nullopt);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double bodyHeight = QFontMetricsF(bodyFont).height();
     const double height = 2 * DayTreemapView::cardPaddingY + 2 * DayTreemapView::cardLineSpacing

@@ -19,8 +19,6 @@ namespace {
 
 using Page = LoginSheetModel::Page;
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
 QString rgb(const QColor& color) { return color.name(QColor::HexArgb); }
 
 QLabel* plainLabel(QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft)
@@ -130,7 +128,7 @@ void LoginSheetWidget::build()
             auto* orLabel = plainLabel(providers_, Qt::AlignCenter);
             orLabel->setObjectName("loginOr");
             orLabel->setWordWrap(false);
-            orLabel->setText(qText(model_->text("loginOr")));
+            orLabel->setText(QString::fromStdString(model_->text("loginOr")));
             divider->addWidget(orLabel);
         }
     }
@@ -144,10 +142,10 @@ void LoginSheetWidget::build()
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(8);
     email_ = textField(form_, false);
-    email_->setPlaceholderText(qText(model_->text("loginEmailPlaceholder")));
+    email_->setPlaceholderText(QString::fromStdString(model_->text("loginEmailPlaceholder")));
     password_ = textField(form_, true);
     confirm_ = textField(form_, true);
-    confirm_->setPlaceholderText(qText(model_->text("loginConfirmPasswordPlaceholder")));
+    confirm_->setPlaceholderText(QString::fromStdString(model_->text("loginConfirmPasswordPlaceholder")));
     formFailure_ = plainLabel(form_);
     formColumn->addWidget(email_);
     formColumn->addWidget(password_);
@@ -216,12 +214,12 @@ void LoginSheetWidget::build()
     connect(rightLink_, &QPushButton::clicked, this, [this] { model_->show(LoginFlow::Step::signUp()); });
 
     encryptionNote_ = plainLabel(this, Qt::AlignCenter);
-    encryptionNote_->setText(qText(model_->text("loginEncryptionNote")));
+    encryptionNote_->setText(QString::fromStdString(model_->text("loginEncryptionNote")));
     column->addWidget(encryptionNote_);
 
     badge_ = new QLabel(this);
     badge_->setTextFormat(Qt::PlainText);
-    badge_->setText(qText(model_->text("loginLastUsed")));
+    badge_->setText(QString::fromStdString(model_->text("loginLastUsed")));
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFontScale(badge_, 0.75, QFont::DemiBold);
 
@@ -240,8 +238,8 @@ void LoginSheetWidget::refresh()
         return "QPushButton { border: none; color: " + rgb(enabled ? accent : secondary) + "; }";
     };
 
-    setWindowTitle(qText(model_->title()));
-    title_->setText(qText(model_->title()));
+    setWindowTitle(QString::fromStdString(model_->title()));
+    title_->setText(QString::fromStdString(model_->title()));
 
     const auto rows = model_->providerRows();
     providers_->setVisible(model_->showsDivider());
@@ -254,10 +252,10 @@ void LoginSheetWidget::refresh()
         const bool isApple = row.provider == SocialProvider::apple;
         auto* button = isApple ? apple_ : google_;
         auto* failure = isApple ? appleFailure_ : googleFailure_;
-        button->setText(qText(row.title) + (row.busy ? QStringLiteral("  …") : QString()));
+        button->setText(QString::fromStdString(row.title) + (row.busy ? QStringLiteral("  …") : QString()));
         button->setEnabled(row.enabled);
         button->show();
-        failure->setText(qText(row.failure.value_or("")));
+        failure->setText(QString::fromStdString(row.failure.value_or("")));
         failure->setStyleSheet(redStyle);
         failure->setVisible(row.failure.has_value());
         if (row.showsBadge)
@@ -272,16 +270,16 @@ void LoginSheetWidget::refresh()
     email_->setVisible(page != Page::newPassword);
     password_->setVisible(page != Page::resetEmail);
     confirm_->setVisible(page == Page::signUp || page == Page::newPassword);
-    password_->setPlaceholderText(qText(model_->text(page == Page::signUp ? "loginNewAccountPasswordPlaceholder"
+    password_->setPlaceholderText(QString::fromStdString(model_->text(page == Page::signUp ? "loginNewAccountPasswordPlaceholder"
             : page == Page::newPassword                                   ? "loginNewPasswordPlaceholder"
                                                                           : "loginPasswordPlaceholder")));
     const auto& flow = model_->flow();
     for (auto [field, text] : { std::pair { email_, &flow.email() }, std::pair { password_, &flow.password() },
              std::pair { confirm_, &flow.confirm() } })
-        if (field->text() != qText(*text))
-            field->setText(qText(*text));
+        if (field->text() != QString::fromStdString(*text))
+            field->setText(QString::fromStdString(*text));
     const auto formFailure = model_->formFailure();
-    formFailure_->setText(qText(formFailure.value_or("")));
+    formFailure_->setText(QString::fromStdString(formFailure.value_or("")));
     formFailure_->setStyleSheet(redStyle);
     formFailure_->setVisible(formFailure.has_value());
 
@@ -291,16 +289,16 @@ void LoginSheetWidget::refresh()
     codeStatus_->setVisible(onCode);
     codeButtons_->setVisible(onCode);
     if (onCode) {
-        codePrompt_->setText(qText(model_->codePrompt()));
+        codePrompt_->setText(QString::fromStdString(model_->codePrompt()));
         codePrompt_->setStyleSheet(secondaryStyle);
         codeRow_->refresh();
         const auto failure = model_->codeFailure();
-        codeStatus_->setText(failure ? qText(*failure) : model_->codeBusy() ? QStringLiteral("…") : QString());
+        codeStatus_->setText(failure ? QString::fromStdString(*failure) : model_->codeBusy() ? QStringLiteral("…") : QString());
         codeStatus_->setStyleSheet(failure ? redStyle : secondaryStyle);
-        resend_->setText(qText(model_->resendTitle()));
+        resend_->setText(QString::fromStdString(model_->resendTitle()));
         resend_->setEnabled(model_->resendEnabled());
         resend_->setStyleSheet(linkStyle(model_->resendEnabled()));
-        codeBack_->setText(qText(model_->text("loginBack")));
+        codeBack_->setText(QString::fromStdString(model_->text("loginBack")));
         codeBack_->setEnabled(model_->backEnabled());
         codeBack_->setStyleSheet(linkStyle(model_->backEnabled()));
     }
@@ -324,30 +322,30 @@ void LoginSheetWidget::refresh()
             qrState_->setStyleSheet("color: " + rgb(QtTheme::color(ColorToken::productive)) + "; font-size: 56pt;");
             break;
         case LoginSheetModel::QRArea::Kind::failure:
-            qrState_->setText(qText(area.text));
+            qrState_->setText(QString::fromStdString(area.text));
             qrState_->setStyleSheet(redStyle);
             break;
         case LoginSheetModel::QRArea::Kind::code:
             break;
         }
-        qrPrompt_->setText(qText(model_->qrPrompt()));
+        qrPrompt_->setText(QString::fromStdString(model_->qrPrompt()));
         qrPrompt_->setStyleSheet(secondaryStyle);
         encryptionNote_->setStyleSheet(secondaryStyle);
     }
 
     primary_->setVisible(page != Page::code);
-    primary_->setText(qText(model_->primaryTitle()) + (model_->primaryBusy() ? QStringLiteral("  …") : QString()));
+    primary_->setText(QString::fromStdString(model_->primaryTitle()) + (model_->primaryBusy() ? QStringLiteral("  …") : QString()));
     primary_->setEnabled(model_->primaryEnabled());
     primary_->setStyleSheet("QPushButton { background: " + rgb(accent) + "; color: "
         + rgb(QtTheme::color(ColorToken::onAccent)) + "; border: none; border-radius: 6px; padding: 6px; }"
         + "QPushButton:disabled { background: " + rgb(QtTheme::color(ColorToken::accent, 0.4)) + "; }");
 
     links_->setVisible(page == Page::signIn || page == Page::signUp || page == Page::resetEmail);
-    leftLink_->setText(qText(model_->text(page == Page::signIn ? "loginForgotPassword"
+    leftLink_->setText(QString::fromStdString(model_->text(page == Page::signIn ? "loginForgotPassword"
             : page == Page::signUp                               ? "loginSignIn"
                                                                  : "loginBack")));
     rightLink_->setVisible(page == Page::signIn);
-    rightLink_->setText(qText(model_->text("loginSignUp")));
+    rightLink_->setText(QString::fromStdString(model_->text("loginSignUp")));
     for (auto* link : { leftLink_, rightLink_ }) {
         link->setEnabled(model_->linksEnabled());
         link->setStyleSheet(linkStyle(model_->linksEnabled()));

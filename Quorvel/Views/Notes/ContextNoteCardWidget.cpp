@@ -26,11 +26,6 @@ namespace {
 constexpr double cornerRadius = 10;
 constexpr double fillOpacity = 0.5;
 
-QString text(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 // A caption of the top line: plain text in the inspector's ink.
 QLabel* caption(const QString& value, TextStyle style, QWidget* parent)
 {
@@ -67,11 +62,11 @@ ContextNoteCardWidget::ContextNoteCardWidget(
         auto* mark = new QLabel(this);
         mark->setPixmap(symbol("terminal", 10));
         top->addWidget(mark, 0, Qt::AlignVCenter);
-        agent_ = caption(text(*note_.agent), TextStyle::subheadlineSemibold, this);
+        agent_ = caption(QString::fromStdString(*note_.agent), TextStyle::subheadlineSemibold, this);
         top->addWidget(agent_, 0, Qt::AlignVCenter);
         top->addWidget(caption(QStringLiteral("·"), TextStyle::subheadline, this), 0, Qt::AlignVCenter);
     }
-    stamp_ = caption(text(panel_->stamp(note_)), TextStyle::subheadline, this);
+    stamp_ = caption(QString::fromStdString(panel_->stamp(note_)), TextStyle::subheadline, this);
     top->addWidget(stamp_, 0, Qt::AlignVCenter);
     top->addStretch(1);
     more_ = new QToolButton(this);
@@ -83,7 +78,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }"
                          "QToolButton::menu-indicator { image: none; width: 0; }");
-    more_->setAccessibleName(text(localizedString("moreActions", language)));
+    more_->setAccessibleName(QString::fromStdString(localizedString("moreActions", language)));
     connect(more_, &QToolButton::pressed, this, [this] {
         const auto menu = actionsMenu();
         menu->exec(more_->mapToGlobal(QPoint(0, more_->height())));
@@ -179,8 +174,8 @@ void ContextNoteCardWidget::showEditing()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
     buttons->addStretch(1);
-    cancel_ = new QPushButton(text(localizedString("commonCancel", language)), editBlock_);
-    save_ = new QPushButton(text(localizedString("commonSave", language)), editBlock_);
+    cancel_ = new QPushButton(QString::fromStdString(localizedString("commonCancel", language)), editBlock_);
+    save_ = new QPushButton(QString::fromStdString(localizedString("commonSave", language)), editBlock_);
     save_->setEnabled(panel_->canSave());
     for (QPushButton* button : { cancel_, save_ }) {
         button->setFont(QtFonts::font(TextStyle::subheadline));
@@ -208,7 +203,7 @@ void ContextNoteCardWidget::showFailure()
 {
     const auto& failure = panel_->failure();
     const bool shown = failure && failure->noteID == note_.id;
-    failure_->setText(shown ? text(localizedString(std::string_view(failure->key), panel_->language())) : QString());
+    failure_->setText(shown ? QString::fromStdString(localizedString(std::string_view(failure->key), panel_->language())) : QString());
     failure_->setVisible(shown);
 }
 
