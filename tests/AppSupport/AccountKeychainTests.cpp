@@ -20,7 +20,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = AccountKeychain::HelperRead::Kind;
+using ReadKind = AccountKeychain::HelperRead::Kind;
 using Status = AccountKeychain::ItemRead::Status;
 using test::SecretServiceSession;
 
@@ -89,7 +89,7 @@ TEST_F(AccountKeychainTest, ItemsTheAppStoresInOneProcessAreReadByTheHelperInAno
     EXPECT_EQ(shared->object("accountSessionSharedWithHelper." + std::string(serverA)), SettingsValue(true));
     EXPECT_EQ(shared->object("syncKeySharedWithHelper." + std::string(serverA)), SettingsValue(true));
     const auto found = helper.helperRead();
-    ASSERT_EQ(found.kind, Kind::signedIn);
+    ASSERT_EQ(found.kind, ReadKind::signedIn);
     EXPECT_EQ(found.credentials->token, "token-1");
     EXPECT_EQ(found.credentials->cipher, SyncCipher(key));
 
@@ -105,45 +105,45 @@ TEST_F(AccountKeychainTest, WhatTheHelperMakesOfEachStateOfTheItems)
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        Kind expected;
+        ReadKind expected;
     };
     const std::string sessionJson = AccountSession { "token-1", "me@example.com" }.encoded();
     const Case cases[] = {
-        { "no items and no flags", [] {}, Kind::signedOut },
+        { "no items and no flags", [] {}, ReadKind::signedOut },
         { "items without flags",
             [&] {
                 secrets->save(item(app.sessionItem()), sessionJson, {}, "s");
                 secrets->save(item(app.syncKeyItem()), textOf(keyBytes(1)), {}, "k");
             },
-            Kind::signedOut },
-        { "both stored", [&] { signIn(app, keyBytes(1)); }, Kind::signedIn },
-        { "the session deleted behind its flag", [&] { secrets->remove(item(app.sessionItem())); }, Kind::signedOut },
+            ReadKind::signedOut },
+        { "both stored", [&] { signIn(app, keyBytes(1)); }, ReadKind::signedIn },
+        { "the session deleted behind its flag", [&] { secrets->remove(item(app.sessionItem())); }, ReadKind::signedOut },
         { "a session that is not JSON",
-            [&] { ASSERT_TRUE(app.write(byteView("not json"), app.sessionItem())); }, Kind::signedOut },
+            [&] { ASSERT_TRUE(app.write(byteView("not json"), app.sessionItem())); }, ReadKind::signedOut },
         { "a session beyond the size limit",
             [&] {
                 const std::string padded = R"({"token":"t","email":"e","pad":")"
                     + std::string(AccountKeychain::maximumSessionSize, 'x') + R"("})";
                 ASSERT_TRUE(app.write(byteView(padded), app.sessionItem()));
             },
-            Kind::signedOut },
+            ReadKind::signedOut },
         { "a key of 31 bytes",
             [&] {
                 ASSERT_TRUE(app.write(byteView(sessionJson), app.sessionItem()));
                 ASSERT_TRUE(app.write(keyBytes(1, 31), app.syncKeyItem()));
             },
-            Kind::waitingForKey },
+            ReadKind::waitingForKey },
         { "a key of 33 bytes", [&] { ASSERT_TRUE(app.write(keyBytes(1, 33), app.syncKeyItem())); },
-            Kind::waitingForKey },
+            ReadKind::waitingForKey },
         { "a good key whose flag is false",
             [&] {
                 ASSERT_TRUE(app.write(keyBytes(1), app.syncKeyItem()));
                 shared->set(app.syncKeyItem().flagKey(), SettingsValue(false));
             },
-            Kind::waitingForKey },
+            ReadKind::waitingForKey },
         { "a flag that is no Bool", [&] { shared->set(app.syncKeyItem().flagKey(), SettingsValue(1)); },
-            Kind::waitingForKey },
-        { "the key deleted with its flag", [&] { app.remove(app.syncKeyItem()); }, Kind::waitingForKey },
+            ReadKind::waitingForKey },
+        { "the key deleted with its flag", [&] { app.remove(app.syncKeyItem()); }, ReadKind::waitingForKey },
     };
     for (const auto& [name, arrange, expected] : cases) {
         arrange();
@@ -156,7 +156,7 @@ TEST_F(AccountKeychainTest, TwoServerAddressesNeverShareItemsOrFlags)
     const auto a = keychain(serverA);
     const auto b = keychain(serverB);
     signIn(a, keyBytes(1));
-    EXPECT_EQ(b.helperRead().kind, Kind::signedOut);
+    EXPECT_EQ(b.helperRead().kind, ReadKind::signedOut);
     EXPECT_EQ(b.readSession(), std::nullopt);
     EXPECT_EQ(b.readSyncKey(), std::nullopt);
 
@@ -168,8 +168,8 @@ TEST_F(AccountKeychainTest, TwoServerAddressesNeverShareItemsOrFlags)
     EXPECT_EQ(b.readSyncKey(), keyBytes(2));
 
     a.remove(a.sessionItem());
-    EXPECT_EQ(a.helperRead().kind, Kind::signedOut);
-    EXPECT_EQ(b.helperRead().kind, Kind::signedIn);
+    EXPECT_EQ(a.helperRead().kind, ReadKind::signedOut);
+    EXPECT_EQ(b.helperRead().kind, ReadKind::signedIn);
 }
 
 TEST_F(AccountKeychainTest, TheAppReadsReplacesAndDeletes)
@@ -210,7 +210,7 @@ TEST_F(AccountKeychainTest, ALockedCollectionIsUnreadableEvenWithAGoodKey)
 {
     const auto app = keychain();
     signIn(app, keyBytes(1));
-    ASSERT_EQ(app.helperRead().kind, Kind::signedIn);
+    ASSERT_EQ(app.helperRead().kind, ReadKind::signedIn);
 
     const int locked = test::Subprocess::run({ { "/usr/bin/dbus-send", "--session", "--print-reply",
                                                    "--dest=org.freedesktop.secrets", "/org/freedesktop/secrets",
@@ -218,7 +218,7 @@ TEST_F(AccountKeychainTest, ALockedCollectionIsUnreadableEvenWithAGoodKey)
                                                    "array:objpath:/org/freedesktop/secrets/collection/login" },
         { { "DBUS_SESSION_BUS_ADDRESS", session.busAddress() } } });
     ASSERT_EQ(locked, 0);
-    EXPECT_EQ(app.helperRead().kind, Kind::unreadable);
+    EXPECT_EQ(app.helperRead().kind, ReadKind::unreadable);
     EXPECT_EQ(app.readSession(), std::nullopt);
     EXPECT_THROW(app.readSyncKey(), AccountKeychain::Unreadable);
 }
@@ -226,7 +226,7 @@ TEST_F(AccountKeychainTest, ALockedCollectionIsUnreadableEvenWithAGoodKey)
 TEST_F(AccountKeychainWithoutKeyringTest, NoFlagsAskNothingAndWritesFailWithoutATrace)
 {
     const auto app = keychain();
-    EXPECT_EQ(app.helperRead().kind, Kind::signedOut) << "without flags the keyring is not asked";
+    EXPECT_EQ(app.helperRead().kind, ReadKind::signedOut) << "without flags the keyring is not asked";
 
     const Bytes key = keyBytes(0x41);
     EXPECT_FALSE(app.write(key, app.syncKeyItem()));
@@ -242,7 +242,7 @@ TEST_F(AccountKeychainWithoutKeyringTest, NoFlagsAskNothingAndWritesFailWithoutA
 
     // Flags left from an earlier keyring: the reads fail.
     shared->set(app.sessionItem().flagKey(), SettingsValue(true));
-    EXPECT_EQ(app.helperRead().kind, Kind::unreadable);
+    EXPECT_EQ(app.helperRead().kind, ReadKind::unreadable);
     EXPECT_EQ(app.readSession(), std::nullopt);
     EXPECT_THROW(app.readSyncKey(), AccountKeychain::Unreadable);
 }

@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 using Reason = AwayTime::Reason;
-using Kind = AwayEvent::Kind;
+using EventKind = AwayEvent::Kind;
 using testing::ElementsAre;
 using testing::Pair;
 
@@ -26,11 +26,11 @@ TEST(AwayNotifications, ReportsTheChosenReasonsWithTheirAwayFlag)
     auto observation = AwayNotifications::observe(source, { Reason::sleep, Reason::screenLock, Reason::inactive },
         context.get_executor(), [&](Reason reason, bool away) { reported.emplace_back(reason, away); });
     ASSERT_TRUE(observation);
-    EXPECT_EQ(source.listeners.at(0)->kinds, (std::set<Kind> { Kind::sleep, Kind::screenLock }));
+    EXPECT_EQ(source.listeners.at(0)->kinds, (std::set<EventKind> { EventKind::sleep, EventKind::screenLock }));
 
-    for (const AwayEvent event : { AwayEvent { Kind::sleep, true }, AwayEvent { Kind::displaySleep, true },
-             AwayEvent { Kind::sleep, false }, AwayEvent { Kind::screenLock, true },
-             AwayEvent { Kind::screenSaver, true }, AwayEvent { Kind::screenLock, false } })
+    for (const AwayEvent event : { AwayEvent { EventKind::sleep, true }, AwayEvent { EventKind::displaySleep, true },
+             AwayEvent { EventKind::sleep, false }, AwayEvent { EventKind::screenLock, true },
+             AwayEvent { EventKind::screenSaver, true }, AwayEvent { EventKind::screenLock, false } })
         source.fire(event);
     test::runReady(context);
     EXPECT_THAT(reported,
@@ -46,8 +46,8 @@ TEST(AwayNotifications, AllFourReasonsMapToTheirSources)
     auto observation = AwayNotifications::observe(source,
         { Reason::sleep, Reason::displaySleep, Reason::screenLock, Reason::screenSaver }, context.get_executor(),
         [&](Reason reason, bool away) { reported.emplace_back(reason, away); });
-    source.fire({ Kind::displaySleep, true });
-    source.fire({ Kind::screenSaver, false });
+    source.fire({ EventKind::displaySleep, true });
+    source.fire({ EventKind::screenSaver, false });
     test::runReady(context);
     EXPECT_THAT(reported, ElementsAre(Pair(Reason::displaySleep, true), Pair(Reason::screenSaver, false)));
 }

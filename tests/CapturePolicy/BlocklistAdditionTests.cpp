@@ -10,15 +10,15 @@ namespace quorvel {
 namespace {
 
 using List = std::vector<std::string>;
-using Kind = BlocklistAddition::Kind;
+using AdditionKind = BlocklistAddition::Kind;
 
 TEST(BlocklistAddition, ForApp)
 {
     EXPECT_EQ(BlocklistAddition::forApp("com.Example.App", { "com.example.app" }),
-        (BlocklistAddition { Kind::listed, "com.example.app" }));
-    EXPECT_EQ(BlocklistAddition::forApp("com.Example.App", {}), (BlocklistAddition { Kind::add, "com.Example.App" }));
+        (BlocklistAddition { AdditionKind::listed, "com.example.app" }));
+    EXPECT_EQ(BlocklistAddition::forApp("com.Example.App", {}), (BlocklistAddition { AdditionKind::add, "com.Example.App" }));
     EXPECT_EQ(BlocklistAddition::forApp("com.example.app", { "com.example.app.helper", "COM.EXAMPLE.APP" }),
-        (BlocklistAddition { Kind::listed, "COM.EXAMPLE.APP" }));
+        (BlocklistAddition { AdditionKind::listed, "COM.EXAMPLE.APP" }));
 }
 
 TEST(BlocklistAddition, ForSite)
@@ -29,26 +29,26 @@ TEST(BlocklistAddition, ForSite)
         std::optional<BlocklistAddition> expected;
     };
     const std::vector<Case> cases {
-        { "www.example.com", {}, BlocklistAddition { Kind::add, "example.com" } },
-        { "WWW.Example.COM.", {}, BlocklistAddition { Kind::add, "example.com" } },
-        { "www.www.example.com", {}, BlocklistAddition { Kind::add, "www.example.com" } },
-        { "www.example.com", { "www.example.com" }, BlocklistAddition { Kind::listed, "www.example.com" } },
-        { "example.com", { "Example.COM" }, BlocklistAddition { Kind::listed, "Example.COM" } },
-        { "example.com", { "example.com." }, BlocklistAddition { Kind::listed, "example.com." } },
-        { "mail.example.com", { "example.com" }, BlocklistAddition { Kind::covered, "example.com" } },
-        { "mail.example.com", { "Example.Com." }, BlocklistAddition { Kind::covered, "Example.Com." } },
-        { "example.com", { "mail.example.com" }, BlocklistAddition { Kind::add, "example.com" } },
+        { "www.example.com", {}, BlocklistAddition { AdditionKind::add, "example.com" } },
+        { "WWW.Example.COM.", {}, BlocklistAddition { AdditionKind::add, "example.com" } },
+        { "www.www.example.com", {}, BlocklistAddition { AdditionKind::add, "www.example.com" } },
+        { "www.example.com", { "www.example.com" }, BlocklistAddition { AdditionKind::listed, "www.example.com" } },
+        { "example.com", { "Example.COM" }, BlocklistAddition { AdditionKind::listed, "Example.COM" } },
+        { "example.com", { "example.com." }, BlocklistAddition { AdditionKind::listed, "example.com." } },
+        { "mail.example.com", { "example.com" }, BlocklistAddition { AdditionKind::covered, "example.com" } },
+        { "mail.example.com", { "Example.Com." }, BlocklistAddition { AdditionKind::covered, "Example.Com." } },
+        { "example.com", { "mail.example.com" }, BlocklistAddition { AdditionKind::add, "example.com" } },
         { "intranet", {}, std::nullopt },
         { "exa mple.com", {}, std::nullopt },
         { "www.", {}, std::nullopt },
-        { "10.0.0.1", {}, BlocklistAddition { Kind::add, "10.0.0.1" } },
+        { "10.0.0.1", {}, BlocklistAddition { AdditionKind::add, "10.0.0.1" } },
         // An earlier pass wins over a later one, whatever the order of the list.
         { "mail.example.com", { "example.com", "mail.example.com" },
-            BlocklistAddition { Kind::listed, "mail.example.com" } },
+            BlocklistAddition { AdditionKind::listed, "mail.example.com" } },
         { "mail.example.com", { "mail.example.com", "example.com" },
-            BlocklistAddition { Kind::listed, "mail.example.com" } },
+            BlocklistAddition { AdditionKind::listed, "mail.example.com" } },
         { "www.example.com", { "example.org", "www.example.com", "EXAMPLE.com" },
-            BlocklistAddition { Kind::listed, "EXAMPLE.com" } },
+            BlocklistAddition { AdditionKind::listed, "EXAMPLE.com" } },
     };
     for (const Case& testCase : cases)
         EXPECT_EQ(BlocklistAddition::forSite(testCase.host, testCase.stored), testCase.expected) << testCase.host;
@@ -56,12 +56,12 @@ TEST(BlocklistAddition, ForSite)
 
 TEST(BlocklistAddition, Applied)
 {
-    const BlocklistAddition addition { Kind::add, "example.com" };
+    const BlocklistAddition addition { AdditionKind::add, "example.com" };
     EXPECT_EQ(addition.applied({ "EXAMPLE.com" }), List { "EXAMPLE.com" });
     EXPECT_EQ(addition.applied({ "a.example" }), (List { "a.example", "example.com" }));
     EXPECT_EQ(addition.applied({}), List { "example.com" });
-    EXPECT_EQ((BlocklistAddition { Kind::listed, "x.example" }).applied({ "a.example" }), List { "a.example" });
-    EXPECT_EQ((BlocklistAddition { Kind::covered, "x.example" }).applied({ "a.example" }), List { "a.example" });
+    EXPECT_EQ((BlocklistAddition { AdditionKind::listed, "x.example" }).applied({ "a.example" }), List { "a.example" });
+    EXPECT_EQ((BlocklistAddition { AdditionKind::covered, "x.example" }).applied({ "a.example" }), List { "a.example" });
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace quorvel {
 namespace {
 
 using Urls = std::optional<std::vector<std::string>>;
-using Kind = CaptureDecision::PageHosts::Kind;
+using PageHostsKind = CaptureDecision::PageHosts::Kind;
 
 const std::string chrome = "com.google.Chrome";
 const Urls noUrls = std::vector<std::string> {};
@@ -41,19 +41,19 @@ TEST(CaptureDecision, PageHostsFirstFailingAddressDecides)
         CaptureDecision::PageHosts expected;
     };
     const std::vector<Case> cases {
-        { std::nullopt, { Kind::unreadable } },
-        { noUrls, { Kind::unreadable } },
-        { Urls { { "about:blank" } }, { Kind::unreadable } },
+        { std::nullopt, { PageHostsKind::unreadable } },
+        { noUrls, { PageHostsKind::unreadable } },
+        { Urls { { "about:blank" } }, { PageHostsKind::unreadable } },
         { Urls { { "https://b.example.org/x", "http://a.example.org/", "https://b.example.org/y" } },
-            { Kind::hosts, { "a.example.org", "b.example.org", "b.example.org" } } },
-        { Urls { { "https://mail.example.com/" } }, { Kind::blocked } },
-        { Urls { { "file:///x", "https://mail.example.com/" } }, { Kind::unreadable } },
-        { Urls { { "https://mail.example.com/", "file:///x" } }, { Kind::blocked } },
-        { Urls { { "https://ok.example.org/", "https://mail.example.com/", "file:///x" } }, { Kind::blocked } },
+            { PageHostsKind::hosts, { "a.example.org", "b.example.org", "b.example.org" } } },
+        { Urls { { "https://mail.example.com/" } }, { PageHostsKind::blocked } },
+        { Urls { { "file:///x", "https://mail.example.com/" } }, { PageHostsKind::unreadable } },
+        { Urls { { "https://mail.example.com/", "file:///x" } }, { PageHostsKind::blocked } },
+        { Urls { { "https://ok.example.org/", "https://mail.example.com/", "file:///x" } }, { PageHostsKind::blocked } },
         // Hosts sort by their composed form: a decomposed "é" sorts as the precomposed one,
         // after every ASCII host.
         { Urls { { "https://e\xCC\x81.example/", "https://z.example/", "https://a.example/" } },
-            { Kind::hosts, { "a.example", "z.example", "e\xCC\x81.example" } } },
+            { PageHostsKind::hosts, { "a.example", "z.example", "e\xCC\x81.example" } } },
     };
     for (const Case& testCase : cases) {
         const auto result = CaptureDecision::pageHosts(testCase.urls, blocked);

@@ -11,7 +11,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using namespace test::StoreRows;
-using Kind = AIMemoryInput::Correction::Kind;
+using CorrectionKind = AIMemoryInput::Correction::Kind;
 
 constexpr double dayStart = 86400 * 100;
 constexpr double dayEnd = dayStart + 86400;
@@ -140,7 +140,7 @@ TEST_F(AIMemoryTest, CorrectionsFollowMergesAndDropWhatSaysNothing)
     const auto observation = observe();
     std::vector<std::string> lines;
     for (const auto& correction : observation.corrections)
-        lines.push_back(std::string(correction.kind == Kind::project ? "project" : "productivity") + " "
+        lines.push_back(std::string(correction.kind == CorrectionKind::project ? "project" : "productivity") + " "
             + correction.contextName + " " + correction.from + ">" + correction.to);
     EXPECT_THAT(lines,
         ElementsAre("project Kept Quorvel>none", "project Kept none>Quorvel", "productivity Kept productive>unproductive"));

@@ -10,7 +10,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using namespace test::StoreRows;
-using Kind = ContextFlagEntry::Kind;
+using FlagKind = ContextFlagEntry::Kind;
 
 class FlagTest : public test::StoreFixture {
 protected:
@@ -57,7 +57,7 @@ TEST_F(FlagTest, AContextFlagKeepsItsCleanedReasonAndFirstSnapshot)
     const auto entries = store->recentFlags(20, true);
     ASSERT_EQ(entries.size(), 1u);
     const ContextFlagSnapshot& snapshot = entries.front().snapshot;
-    EXPECT_EQ(entries.front().kind, Kind::context);
+    EXPECT_EQ(entries.front().kind, FlagKind::context);
     EXPECT_EQ(snapshot.contextName, "Report");
     EXPECT_EQ(snapshot.contextAbout, "Writing");
     EXPECT_EQ(snapshot.productivity, "productive");

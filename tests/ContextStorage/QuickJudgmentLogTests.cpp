@@ -2,12 +2,12 @@
 
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Foundation/Json.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
@@ -53,13 +53,6 @@ std::vector<std::string> names(const fs::path& folder)
     return result;
 }
 
-mode_t permissions(const fs::path& path)
-{
-    struct stat status { };
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
 void touch(const fs::path& file)
 {
     std::ofstream(file) << "x\n";
@@ -96,9 +89,9 @@ TEST(QuickJudgmentLog, AppendsOneLinePerJudgmentToTheDaysPrivateFile)
     EXPECT_NE(written[0].find(R"(a\/b)"), std::string::npos);
     EXPECT_EQ(contents(log.folder() / "2026-03-06.jsonl"), record(3).logLine());
 
-    EXPECT_EQ(permissions(support / "Quorvel" / "judgment-lab"), 0700);
-    EXPECT_EQ(permissions(log.folder()), 0700);
-    EXPECT_EQ(permissions(log.folder() / "2026-03-05.jsonl"), 0600);
+    EXPECT_EQ(test::modeOf(support / "Quorvel" / "judgment-lab"), 0700);
+    EXPECT_EQ(test::modeOf(log.folder()), 0700);
+    EXPECT_EQ(test::modeOf(log.folder() / "2026-03-05.jsonl"), 0600);
 }
 
 TEST(QuickJudgmentLog, TheDaysFirstLineRemovesExpiredFiles)

@@ -1,10 +1,10 @@
 #include "ContextStorage/RuleSnapshotFiles.hpp"
 
 #include <fstream>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
@@ -31,13 +31,6 @@ RuleSnapshot snapshotOf(std::vector<ContextRule> rules, Date at = januaryMorning
 void write(const fs::path& file, std::string_view text)
 {
     std::ofstream(file, std::ios::binary) << text;
-}
-
-mode_t permissions(const fs::path& path)
-{
-    struct stat status { };
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return status.st_mode & 0777;
 }
 
 class RuleSnapshotFilesTest : public testing::Test {
@@ -68,8 +61,8 @@ TEST_F(RuleSnapshotFilesTest, FirstRecordingWritesTheSeedOneSecondEarlier)
     EXPECT_EQ(written, expected);
     EXPECT_EQ(RuleSnapshotFiles::names(folder), expected);
     EXPECT_EQ(seedCalls, 1);
-    EXPECT_EQ(permissions(folder), 0700u);
-    EXPECT_EQ(permissions(folder / expected[1]), 0600u);
+    EXPECT_EQ(test::modeOf(folder), 0700u);
+    EXPECT_EQ(test::modeOf(folder / expected[1]), 0600u);
     EXPECT_EQ(RuleSnapshotFiles::snapshot(current.id, folder), current);
     EXPECT_EQ(RuleSnapshotFiles::snapshot(seed().id, folder)->savedAt, januaryMorning.adding(-1));
 }

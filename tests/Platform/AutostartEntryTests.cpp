@@ -1,6 +1,7 @@
 #include "Platform/AutostartEntry.hpp"
 #include "Platform/DesktopExec.hpp"
 
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
@@ -23,12 +24,6 @@ std::string readFile(const fs::path& file)
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
-}
-
-void writeFile(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
 }
 
 TEST(DesktopExec, QuotesOnlyWhatNeedsItAndReadsItBack)
@@ -67,7 +62,7 @@ protected:
     AutostartEntryTest()
     {
         fs::create_directories(program.parent_path());
-        writeFile(program, "#!/bin/sh\n");
+        test::writeFile(program, "#!/bin/sh\n");
     }
 
     test::TemporaryDirectory folder;
@@ -99,7 +94,7 @@ TEST_F(AutostartEntryTest, EnabledEntryIsAValidDesktopEntryThatNamesTheHelper)
 TEST_F(AutostartEntryTest, AnEntryOfAnotherProgramIsNotOurs)
 {
     const std::string other = "[Desktop Entry]\nType=Application\nName=Other\nExec=/opt/other/quorvel-helper\n";
-    writeFile(file, other);
+    test::writeFile(file, other);
     EXPECT_EQ(entry.status(), AutostartEntry::Status::notRegistered);
     entry.disable();
     EXPECT_EQ(readFile(file), other);
@@ -109,7 +104,7 @@ TEST_F(AutostartEntryTest, AnEntryOfAnotherProgramIsNotOurs)
     for (const std::string& text : { "[Desktop Entry]\n" + exec + "Hidden=true\n",
              "[Desktop Entry]\nExec=" + DesktopExec::value({ program.string(), "--x" }) + "\n",
              "[Desktop Action x]\n" + exec }) {
-        writeFile(file, text);
+        test::writeFile(file, text);
         EXPECT_EQ(entry.status(), AutostartEntry::Status::notRegistered) << text;
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -11,12 +12,6 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& file, const std::string& contents)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << contents;
-}
 
 TEST(Bundle, StagedBundlesCarryTheAppAndHelperIdentities)
 {
@@ -37,10 +32,10 @@ TEST(Bundle, StagedBundlesCarryTheAppAndHelperIdentities)
 TEST(Bundle, AFolderIsABundleOnlyWithAnIdentifierInItsInfo)
 {
     const test::TemporaryDirectory folder;
-    writeFile(folder / "good/Info.json", R"({"CFBundleIdentifier":"x.y","Count":3})");
-    writeFile(folder / "empty/Info.json", R"({"CFBundleIdentifier":""})");
-    writeFile(folder / "broken/Info.json", "{");
-    writeFile(folder / "list/Info.json", "[]");
+    test::writeFile(folder / "good/Info.json", R"({"CFBundleIdentifier":"x.y","Count":3})");
+    test::writeFile(folder / "empty/Info.json", R"({"CFBundleIdentifier":""})");
+    test::writeFile(folder / "broken/Info.json", "{");
+    test::writeFile(folder / "list/Info.json", "[]");
 
     const auto good = Bundle::at(folder / "good");
     ASSERT_TRUE(good);

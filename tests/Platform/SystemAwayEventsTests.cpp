@@ -14,7 +14,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = AwayEvent::Kind;
+using EventKind = AwayEvent::Kind;
 using test::runUntilDone;
 using testing::ElementsAre;
 
@@ -54,10 +54,10 @@ TEST_F(SystemAwayEventsTest, EventsArriveInOrderOncePerChange)
     auto events = start();
     std::vector<AwayEvent> all;
     std::vector<AwayEvent> locks;
-    auto everything = events->subscribe({ Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver },
+    auto everything = events->subscribe({ EventKind::sleep, EventKind::displaySleep, EventKind::screenLock, EventKind::screenSaver },
         context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
     auto lockOnly = events->subscribe(
-        { Kind::screenLock }, context.get_executor(), [&](AwayEvent event) { locks.push_back(event); });
+        { EventKind::screenLock }, context.get_executor(), [&](AwayEvent event) { locks.push_back(event); });
 
     lockSession("Lock");
     lockSession("SetLockedHint", true); // the same lock, announced again
@@ -70,10 +70,10 @@ TEST_F(SystemAwayEventsTest, EventsArriveInOrderOncePerChange)
     settle();
 
     EXPECT_THAT(all,
-        ElementsAre(AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::screenSaver, true },
-            AwayEvent { Kind::screenSaver, false }, AwayEvent { Kind::sleep, true }, AwayEvent { Kind::sleep, false },
-            AwayEvent { Kind::screenLock, false }));
-    EXPECT_THAT(locks, ElementsAre(AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::screenLock, false }));
+        ElementsAre(AwayEvent { EventKind::screenLock, true }, AwayEvent { EventKind::screenSaver, true },
+            AwayEvent { EventKind::screenSaver, false }, AwayEvent { EventKind::sleep, true }, AwayEvent { EventKind::sleep, false },
+            AwayEvent { EventKind::screenLock, false }));
+    EXPECT_THAT(locks, ElementsAre(AwayEvent { EventKind::screenLock, true }, AwayEvent { EventKind::screenLock, false }));
 
     lockOnly.reset();
     lockSession("Lock");
@@ -87,7 +87,7 @@ TEST_F(SystemAwayEventsTest, SignalFromAnotherSenderThanTheServiceIsIgnored)
     auto events = start();
     std::vector<AwayEvent> all;
     auto subscription = events->subscribe(
-        { Kind::sleep, Kind::screenSaver }, context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
+        { EventKind::sleep, EventKind::screenSaver }, context.get_executor(), [&](AwayEvent event) { all.push_back(event); });
     auto impostor = DBusConnection::open(privateBus.address(), context.get_executor());
     impostor->emitSignal("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
         [](DBusMessageWriter& writer) { writer.appendBool(true); });
@@ -96,7 +96,7 @@ TEST_F(SystemAwayEventsTest, SignalFromAnotherSenderThanTheServiceIsIgnored)
     runUntilDone(context, impostor->roundTrip());
     screenSaverActive(true);
     settle();
-    EXPECT_THAT(all, ElementsAre(AwayEvent { Kind::screenSaver, true }));
+    EXPECT_THAT(all, ElementsAre(AwayEvent { EventKind::screenSaver, true }));
 }
 
 TEST(SystemAwayEvents, MissingSourcesNeverFire)
@@ -107,7 +107,7 @@ TEST(SystemAwayEvents, MissingSourcesNeverFire)
     SystemAwayEvents events({ bus, bus, std::nullopt, ":4242", 0.01 });
     runUntilDone(context, events.ready());
     int count = 0;
-    auto subscription = events.subscribe({ Kind::sleep, Kind::displaySleep, Kind::screenLock, Kind::screenSaver },
+    auto subscription = events.subscribe({ EventKind::sleep, EventKind::displaySleep, EventKind::screenLock, EventKind::screenSaver },
         context.get_executor(), [&](AwayEvent) { ++count; });
     runUntilDone(context, bus->roundTrip());
     test::runReady(context);

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::TestArchiveCompression;
 using test::TestArchiveEntry;
-using Kind = TestArchiveEntry::Kind;
+using EntryKind = TestArchiveEntry::Kind;
 
 class UpdateArchiveTest : public testing::Test {
 protected:
@@ -66,7 +66,7 @@ TEST_F(UpdateArchiveTest, UnpacksTheTopFolderWithItsFilesLinksAndModes)
 TEST_F(UpdateArchiveTest, RefusesEntriesThatMayNotBeUnpacked)
 {
     const auto file = [](std::string path) { return TestArchiveEntry::file(std::move(path), "x"); };
-    const auto special = [](std::string path, Kind kind, std::string target = {}) {
+    const auto special = [](std::string path, EntryKind kind, std::string target = {}) {
         return TestArchiveEntry { .path = std::move(path), .kind = kind, .target = std::move(target) };
     };
     struct Case {
@@ -84,9 +84,9 @@ TEST_F(UpdateArchiveTest, RefusesEntriesThatMayNotBeUnpacked)
         { "a file written through a link", { TestArchiveEntry::symlink("Quorvel/lib", "."), file("Quorvel/lib/x") } },
         { "a set-user-ID file", { TestArchiveEntry::file("Quorvel/bin/tool", "x", 04755) } },
         { "a set-group-ID file", { TestArchiveEntry::file("Quorvel/bin/tool", "x", 02755) } },
-        { "a device node", { special("Quorvel/null", Kind::device) } },
-        { "a FIFO", { special("Quorvel/pipe", Kind::fifo) } },
-        { "a hard link", { file("Quorvel/a"), special("Quorvel/b", Kind::hardlink, "Quorvel/a") } },
+        { "a device node", { special("Quorvel/null", EntryKind::device) } },
+        { "a FIFO", { special("Quorvel/pipe", EntryKind::fifo) } },
+        { "a hard link", { file("Quorvel/a"), special("Quorvel/b", EntryKind::hardlink, "Quorvel/a") } },
         { "a second top folder", { file("Quorvel/a"), file("Other/b") } },
         { "a file beside the top folder", { file("Quorvel/a"), file("README") } },
         { "the top folder as a link", { TestArchiveEntry::symlink("Quorvel", ".") } },

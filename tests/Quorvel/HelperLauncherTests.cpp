@@ -12,6 +12,7 @@
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/LogRecorder.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
@@ -32,12 +33,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* refusal = "헬퍼가 짧은 사이에 반복해 종료되어 다시 실행하지 않음";
 
-void writeFile(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
 // The identifier of this test program's installations: its own, so that the installations of
 // tests running beside it (and their helpers) are no copies of these.
 std::string identifier()
@@ -49,9 +44,9 @@ std::string identifier()
 HelperLauncher::Installation install(const fs::path& root)
 {
     const fs::path helper = root / "helper" / "Quorvel Helper";
-    writeFile(root / "Info.json",
+    test::writeFile(root / "Info.json",
         R"({"CFBundleIdentifier": ")" + identifier() + R"(", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel"})");
-    writeFile(helper / "Info.json",
+    test::writeFile(helper / "Info.json",
         R"({"CFBundleIdentifier": ")" + identifier()
             + R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
     fs::create_directories(root / "bin");

@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 
 using Change = WeekAverageModel::Change;
-using Kind = OpenContextAverage::Slot::Kind;
+using SlotKind = OpenContextAverage::Slot::Kind;
 
 class WeekAverageModelTest : public test::ModelFixture {
 protected:
@@ -25,9 +25,9 @@ protected:
         insertOpenCount(monday, 2, 0);
     }
 
-    std::vector<Kind> kinds() const
+    std::vector<SlotKind> kinds() const
     {
-        std::vector<Kind> result;
+        std::vector<SlotKind> result;
         for (const auto& slot : model->slots().value_or(WeekAverageModel::Slots {}))
             result.push_back(slot.kind());
         return result;
@@ -46,7 +46,7 @@ TEST_F(WeekAverageModelTest, OnAWednesdayTheDaysUpToTodayAreLoadedAndTheRestAreT
         week.push_back(wall(2026, 3, day));
     EXPECT_EQ(model->days(), week);
     EXPECT_EQ(kinds(),
-        (std::vector { Kind::day, Kind::day, Kind::day, Kind::day, Kind::future, Kind::future, Kind::future }));
+        (std::vector { SlotKind::day, SlotKind::day, SlotKind::day, SlotKind::day, SlotKind::future, SlotKind::future, SlotKind::future }));
     EXPECT_EQ((*model->slots())[1].dayValue()->peak, 2);
     EXPECT_EQ(reader->averageReads, 1);
 }
@@ -55,7 +55,7 @@ TEST_F(WeekAverageModelTest, AWeekToComeAsksTheStoreNothing)
 {
     model->activate(wall(2026, 3, 18, 12));
     settle();
-    EXPECT_EQ(kinds(), std::vector<Kind>(7, Kind::future));
+    EXPECT_EQ(kinds(), std::vector<SlotKind>(7, SlotKind::future));
     EXPECT_EQ(reader->averageReads, 0);
 }
 
@@ -74,7 +74,7 @@ TEST_F(WeekAverageModelTest, AnotherWeekClearsTheSlotsAtOnceTheSameWeekDoesNot)
     EXPECT_FALSE(model->slots());
     EXPECT_EQ(heard[Change::days], 2);
     settle();
-    EXPECT_EQ(kinds(), std::vector<Kind>(7, Kind::day));
+    EXPECT_EQ(kinds(), std::vector<SlotKind>(7, SlotKind::day));
 }
 
 TEST_F(WeekAverageModelTest, WhileInactiveNothingLoads)

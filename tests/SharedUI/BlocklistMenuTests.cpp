@@ -9,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = BlocklistAddition::Kind;
+using AdditionKind = BlocklistAddition::Kind;
 constexpr auto english = AppLanguage::Resolved::english;
 
 class BlocklistMenuTest : public ::testing::Test, protected test::SettingsFixture {
@@ -50,7 +50,7 @@ TEST_F(BlocklistMenuTest, ASiteRowBlocksItsDomainOnceAndAnotherReaderSeesTheList
     EXPECT_EQ(stored("blockedDomains", other), (std::vector<std::string> { "docs.example.com" }));
 
     const auto again = BlocklistMenu::make(AppSiteUsage::Item::host(3), snapshot, blocklist);
-    EXPECT_EQ(again->addition.kind, Kind::listed);
+    EXPECT_EQ(again->addition.kind, AdditionKind::listed);
     EXPECT_EQ(again->title(english), "Not Recording docs.example.com");
     EXPECT_FALSE(again->item(english, {}).isEnabled);
     EXPECT_EQ(again->block(blocklist, english), std::nullopt);
@@ -61,7 +61,7 @@ TEST_F(BlocklistMenuTest, AHostUnderABlockedDomainIsCoveredAndAnAppRowUsesItsBun
     app->set("blockedDomains", SettingsValue(SettingsValue::Array { SettingsValue("example.com") }));
     blocklist.reload();
     const auto covered = BlocklistMenu::make(AppSiteUsage::Item::host(3), snapshot, blocklist);
-    EXPECT_EQ(covered->addition.kind, Kind::covered);
+    EXPECT_EQ(covered->addition.kind, AdditionKind::covered);
     EXPECT_EQ(covered->title(english), "Not Recorded as Part of example.com");
     EXPECT_FALSE(covered->isEnabled());
 

@@ -15,6 +15,12 @@ std::string contentsOf(const std::filesystem::path& file)
     return text.str();
 }
 
+void writeFile(const std::filesystem::path& file, const std::string& contents)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << contents;
+}
+
 mode_t modeOf(const std::filesystem::path& path)
 {
     struct stat status { };

@@ -10,7 +10,7 @@ namespace quorvel {
 namespace {
 
 using Snapshot = ContextFlagSnapshot;
-using Kind = ContextFlagEntry::Kind;
+using FlagKind = ContextFlagEntry::Kind;
 
 std::string repeated(std::string_view unit, std::size_t count)
 {
@@ -65,7 +65,7 @@ TEST(ContextFlagSnapshot, ReadingIsLenientAboutMissingKeysOnly)
 
 ContextFlagEntry contextFlag(std::string reason, std::vector<Snapshot::Session> sessions, std::string about = "")
 {
-    return { Kind::context, std::move(reason), Date(0),
+    return { FlagKind::context, std::move(reason), Date(0),
         Snapshot { "Report", std::move(about), "productive", "", std::move(sessions), {} } };
 }
 
@@ -84,7 +84,7 @@ TEST(ContextFlagPrompt, ContextLines)
 
 TEST(ContextFlagPrompt, SessionLines)
 {
-    ContextFlagEntry entry { Kind::session, "split too early", Date(0),
+    ContextFlagEntry entry { FlagKind::session, "split too early", Date(0),
         Snapshot { "Report", "Q2", "productive", "", {}, {} } };
     EXPECT_EQ(ContextFlagPrompt::line(entry, true),
         R"(session "" (context "Report", about: Q2): split too early | activities: none)");
@@ -135,10 +135,10 @@ protected:
             { sessionID, contextID, reason, at, std::string("not json") });
     }
 
-    std::vector<std::pair<Kind, std::string>> kindsAndReasons(
+    std::vector<std::pair<FlagKind, std::string>> kindsAndReasons(
         std::string_view sql, std::vector<SQLiteConnection::Value> values)
     {
-        std::vector<std::pair<Kind, std::string>> result;
+        std::vector<std::pair<FlagKind, std::string>> result;
         for (const auto& entry : connection.query(sql, values, ContextFlagEntry::fromRow))
             result.emplace_back(entry.kind, entry.reason);
         return result;
@@ -157,17 +157,17 @@ TEST_F(ContextFlagQueries, NewestFirstWithContextFlagsFirstInTheSameSecond)
     flagSession(11, 2, "older session", 900);
     flagSession(12, 2, "newest session", 1100);
 
-    using Entries = std::vector<std::pair<Kind, std::string>>;
+    using Entries = std::vector<std::pair<FlagKind, std::string>>;
     EXPECT_EQ(kindsAndReasons(ContextFlagSQL::recent(true), { std::int64_t(3) }),
-        (Entries { { Kind::session, "newest session" }, { Kind::context, "context same second" },
-            { Kind::session, "session same second" } }));
+        (Entries { { FlagKind::session, "newest session" }, { FlagKind::context, "context same second" },
+            { FlagKind::session, "session same second" } }));
     EXPECT_EQ(kindsAndReasons(ContextFlagSQL::recent(false), { std::int64_t(20) }),
-        (Entries { { Kind::session, "newest session" }, { Kind::session, "session same second" },
-            { Kind::session, "older session" } }));
+        (Entries { { FlagKind::session, "newest session" }, { FlagKind::session, "session same second" },
+            { FlagKind::session, "older session" } }));
     EXPECT_EQ(kindsAndReasons(ContextFlagSQL::flaggedIn(),
                   { std::int64_t(900), std::int64_t(1100), std::int64_t(900), std::int64_t(1100) }),
-        (Entries { { Kind::session, "older session" }, { Kind::context, "context same second" },
-            { Kind::session, "session same second" } }));
+        (Entries { { FlagKind::session, "older session" }, { FlagKind::context, "context same second" },
+            { FlagKind::session, "session same second" } }));
 
     const auto entries = connection.query(ContextFlagSQL::recent(true), { std::int64_t(1) }, ContextFlagEntry::fromRow);
     ASSERT_EQ(entries.size(), 1u);

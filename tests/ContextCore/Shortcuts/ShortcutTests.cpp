@@ -7,7 +7,7 @@ namespace quorvel {
 namespace {
 
 using Modifiers = GlobalShortcut::Modifiers;
-using Kind = ShortcutJudgment::Kind;
+using JudgmentKind = ShortcutJudgment::Kind;
 
 std::map<ShortcutAction, GlobalShortcut> tableWith(std::map<ShortcutAction, std::string> stored)
 {
@@ -90,13 +90,13 @@ TEST(ShortcutRules, StoredShortcutsTakeDefaultsOfTheirScopeOnly)
 TEST(ShortcutRules, Judgments)
 {
     const auto table = tableWith({});
-    EXPECT_EQ(ShortcutRules::judge(12, { 8 }, ShortcutAction::rename, table).kind, Kind::reserved);
-    EXPECT_EQ(ShortcutRules::judge(3, { 4 }, ShortcutAction::rename, table).kind, Kind::missingModifier);
+    EXPECT_EQ(ShortcutRules::judge(12, { 8 }, ShortcutAction::rename, table).kind, JudgmentKind::reserved);
+    EXPECT_EQ(ShortcutRules::judge(3, { 4 }, ShortcutAction::rename, table).kind, JudgmentKind::missingModifier);
     EXPECT_EQ(ShortcutRules::judge(31, { 8 }, ShortcutAction::monitorPin, table),
         ShortcutJudgment::inUse(ShortcutAction::monitorReturn));
     EXPECT_EQ(ShortcutRules::judge(31, { 8 }, ShortcutAction::pin, table),
         ShortcutJudgment::inUse(ShortcutAction::returnToContext));
-    EXPECT_EQ(ShortcutRules::judge(15, { 8 }, ShortcutAction::rename, table).kind, Kind::accepted);
+    EXPECT_EQ(ShortcutRules::judge(15, { 8 }, ShortcutAction::rename, table).kind, JudgmentKind::accepted);
     EXPECT_EQ(ShortcutRules::judge(3, { 11 }, ShortcutAction::flowMode, table),
         ShortcutJudgment::inUse(ShortcutAction::contextMonitor));
     EXPECT_EQ(ShortcutRules::judge(17, { 8 }, ShortcutAction::contextMonitor, table),

@@ -6,7 +6,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = AccountSettingsModel::Sheet::Kind;
+using SheetKind = AccountSettingsModel::Sheet::Kind;
 
 class AccountSettingsModelTest : public test::AccountFixture {
 };
@@ -40,7 +40,7 @@ TEST_F(AccountSettingsModelTest, EachSheetOpenedIsANewOneAtItsStep)
     page.signIn();
     const auto first = page.sheet();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->kind, Kind::login);
+    EXPECT_EQ(first->kind, SheetKind::login);
     EXPECT_EQ(first->step, LoginFlow::Step::signIn());
     page.sheetClosed();
     EXPECT_FALSE(page.sheet());
@@ -51,7 +51,7 @@ TEST_F(AccountSettingsModelTest, EachSheetOpenedIsANewOneAtItsStep)
     EXPECT_NE(page.sheet()->presentation, first->presentation);
     page.sheetClosed();
     page.deleteAccount();
-    EXPECT_EQ(page.sheet()->kind, Kind::remove);
+    EXPECT_EQ(page.sheet()->kind, SheetKind::remove);
 }
 
 TEST_F(AccountSettingsModelTest, TheSignOutRowOnlyAsksAndCancelKeepsTheAccount)

@@ -6,6 +6,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -22,12 +23,6 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 
 // A hard link where the file system allows one, a copy elsewhere; never a symbolic link, which
 // /proc/<pid>/exe would see through.
@@ -47,10 +42,10 @@ protected:
         folder = new test::TemporaryDirectory;
         const fs::path root = fs::canonical(folder->path()) / "Quorvel";
         const fs::path helper = root / "helper" / "Quorvel Helper";
-        writeFile(root / "Info.json",
+        test::writeFile(root / "Info.json",
             R"({"CFBundleIdentifier": ")" + identifier()
                 + R"(", "CFBundleName": "Quorvel", "CFBundleExecutable": "quorvel", "CFBundleVersion": "1"})");
-        writeFile(helper / "Info.json",
+        test::writeFile(helper / "Info.json",
             R"({"CFBundleIdentifier": ")" + identifier()
                 + R"(.helper", "CFBundleName": "Quorvel Helper", "CFBundleExecutable": "quorvel-helper"})");
         install(test::builtProgram("quorvel-program"), root / "bin" / "quorvel");

@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = MainWindowCommands::Selection::Kind;
+using SelectionKind = MainWindowCommands::Selection::Kind;
 
 // Today holds the open context 1 (with activity 101) and the closed, pinned context 2.
 class MainWindowCommandsTest : public test::ModelFixture {
@@ -84,16 +84,16 @@ protected:
 
 TEST_F(MainWindowCommandsTest, TheSelectionAsTheShownDayHoldsIt)
 {
-    EXPECT_EQ(commands().selection.kind, Kind::none);
+    EXPECT_EQ(commands().selection.kind, SelectionKind::none);
     content->setSelection(ContextSelection::activity(101));
-    EXPECT_EQ(commands().selection.kind, Kind::activity);
+    EXPECT_EQ(commands().selection.kind, SelectionKind::activity);
     content->setSelection(ContextSelection::context(2));
     const auto selected = commands().selection;
-    ASSERT_EQ(selected.kind, Kind::context);
+    ASSERT_EQ(selected.kind, SelectionKind::context);
     EXPECT_EQ(selected.context->record.name, "Reading");
     EXPECT_FALSE(selected.context->isFlagged);
     content->setSelection(ContextSelection::context(77)); // not on the shown day
-    EXPECT_EQ(commands().selection.kind, Kind::none);
+    EXPECT_EQ(commands().selection.kind, SelectionKind::none);
 }
 
 TEST_F(MainWindowCommandsTest, AnyModalStepBlocksEveryCommand)

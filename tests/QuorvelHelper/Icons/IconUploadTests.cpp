@@ -20,7 +20,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-using Kind = Registration::AppSite::Kind;
+using SiteKind = Registration::AppSite::Kind;
 using Response = test::FakeAccountServer::Response;
 
 // A picture of `side` pixels: red on the left half, blue on the right.
@@ -79,7 +79,7 @@ protected:
         registrar = ContextRegistrar::make(std::move(services));
     }
 
-    void pending(Kind kind, const std::string& key) { store->addIconUploads({ { kind, key } }); }
+    void pending(SiteKind kind, const std::string& key) { store->addIconUploads({ { kind, key } }); }
     // A host with a stored favicon.
     void favicon(const std::string& host, const Bytes& icon)
     {
@@ -104,7 +104,7 @@ protected:
             targets.push_back(request.method + " " + request.target);
         return targets;
     }
-    std::string putOf(Kind kind, const std::string& key) const { return "PUT /v1/" + phone.iconPath(kind, key); }
+    std::string putOf(SiteKind kind, const std::string& key) const { return "PUT /v1/" + phone.iconPath(kind, key); }
     std::vector<std::string> stillPending() const
     {
         std::vector<std::string> keys;
@@ -113,7 +113,7 @@ protected:
         return keys;
     }
     // The picture the phone opens for the key.
-    QImage opened(Kind kind, const std::string& key) const
+    QImage opened(SiteKind kind, const std::string& key) const
     {
         const auto icon = phone.icon(kind, key);
         return icon ? QImage::fromData(reinterpret_cast<const uchar*>(icon->data()), static_cast<int>(icon->size()), "PNG")
@@ -132,13 +132,13 @@ TEST_F(IconUploadTest, AppIconsAreDrawnAt96FromTheSmallestPictureOfAtLeast128)
     };
     for (const auto& [id, left, right] : { Case { "org.example.Big", Qt::red, Qt::blue },
              Case { "org.example.Vector", Qt::red, Qt::blue }, Case { "org.unknown.App", Qt::green, Qt::green } })
-        pending(Kind::app, id);
+        pending(SiteKind::app, id);
     upload();
 
     for (const auto& [id, left, right] : { Case { "org.example.Big", Qt::red, Qt::blue },
              Case { "org.example.Vector", Qt::red, Qt::blue }, Case { "org.unknown.App", Qt::green, Qt::green } }) {
         SCOPED_TRACE(id);
-        const QImage picture = opened(Kind::app, id);
+        const QImage picture = opened(SiteKind::app, id);
         ASSERT_EQ(picture.size(), QSize(96, 96));
         EXPECT_EQ(picture.pixelColor(10, 48), left);
         EXPECT_EQ(picture.pixelColor(86, 48), right);
@@ -150,27 +150,27 @@ TEST_F(IconUploadTest, AppIconsAreDrawnAt96FromTheSmallestPictureOfAtLeast128)
 TEST_F(IconUploadTest, AnAppWithoutALargePictureOrASiteWithoutAReadableIconStaysPendingSilently)
 {
     const test::LogRecorder log;
-    pending(Kind::app, "org.example.Small");
-    pending(Kind::site, "broken.example.com");
+    pending(SiteKind::app, "org.example.Small");
+    pending(SiteKind::site, "broken.example.com");
     favicon("broken.example.com", bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
     std::set<Registration::AppSiteKey> skip;
     upload(skip);
 
     EXPECT_THAT(server.requests(), IsEmpty());
-    EXPECT_EQ(skip, (std::set<Registration::AppSiteKey> { { Kind::app, "org.example.Small" }, { Kind::site, "broken.example.com" } }));
+    EXPECT_EQ(skip, (std::set<Registration::AppSiteKey> { { SiteKind::app, "org.example.Small" }, { SiteKind::site, "broken.example.com" } }));
     EXPECT_THAT(stillPending(), ElementsAre("org.example.Small", "broken.example.com"));
     EXPECT_THAT(log.messagesContaining("아이콘"), IsEmpty());
 }
 
 TEST_F(IconUploadTest, ASmallFaviconIsScaledUpAndTheAppGoesFirst)
 {
-    pending(Kind::site, "example.com");
+    pending(SiteKind::site, "example.com");
     favicon("example.com", png(halves(16)));
-    pending(Kind::app, "org.example.Big");
+    pending(SiteKind::app, "org.example.Big");
     upload();
 
-    EXPECT_THAT(puts(), ElementsAre(putOf(Kind::app, "org.example.Big"), putOf(Kind::site, "example.com")));
-    const QImage picture = opened(Kind::site, "example.com");
+    EXPECT_THAT(puts(), ElementsAre(putOf(SiteKind::app, "org.example.Big"), putOf(SiteKind::site, "example.com")));
+    const QImage picture = opened(SiteKind::site, "example.com");
     ASSERT_EQ(picture.size(), QSize(96, 96));
     EXPECT_EQ(picture.pixelColor(10, 48), QColor(Qt::red));
     EXPECT_EQ(picture.pixelColor(86, 48), QColor(Qt::blue));
@@ -179,33 +179,33 @@ TEST_F(IconUploadTest, ASmallFaviconIsScaledUpAndTheAppGoesFirst)
 TEST_F(IconUploadTest, AFailedUploadIsLoggedAndTriedInTheNextPassOnly)
 {
     const test::LogRecorder log;
-    pending(Kind::app, "org.example.Big");
-    pending(Kind::app, "org.unknown.App");
-    server.script("PUT", "v1/" + phone.iconPath(Kind::app, "org.example.Big"), Response::json(500, "{}"));
+    pending(SiteKind::app, "org.example.Big");
+    pending(SiteKind::app, "org.unknown.App");
+    server.script("PUT", "v1/" + phone.iconPath(SiteKind::app, "org.example.Big"), Response::json(500, "{}"));
     std::set<Registration::AppSiteKey> skip;
     upload(skip);
-    EXPECT_THAT(puts(), ElementsAre(putOf(Kind::app, "org.example.Big"), putOf(Kind::app, "org.unknown.App")));
+    EXPECT_THAT(puts(), ElementsAre(putOf(SiteKind::app, "org.example.Big"), putOf(SiteKind::app, "org.unknown.App")));
     const auto lines = log.messagesContaining("아이콘 등록 실패: ");
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_THAT(stillPending(), ElementsAre("org.example.Big"));
 
     // Later batches of the same pass bring the keys again: nothing goes up twice.
-    store->addIconUploads({ { Kind::app, "org.example.Big" }, { Kind::app, "org.unknown.App" } });
+    store->addIconUploads({ { SiteKind::app, "org.example.Big" }, { SiteKind::app, "org.unknown.App" } });
     upload(skip);
     EXPECT_EQ(puts().size(), 2u);
 
     // The next pass tries it again, at the same path.
     upload();
-    EXPECT_THAT(puts(), ElementsAre(putOf(Kind::app, "org.example.Big"), putOf(Kind::app, "org.unknown.App"),
-                            putOf(Kind::app, "org.example.Big")));
+    EXPECT_THAT(puts(), ElementsAre(putOf(SiteKind::app, "org.example.Big"), putOf(SiteKind::app, "org.unknown.App"),
+                            putOf(SiteKind::app, "org.example.Big")));
     EXPECT_THAT(stillPending(), IsEmpty());
-    EXPECT_EQ(opened(Kind::app, "org.example.Big").size(), QSize(96, 96));
+    EXPECT_EQ(opened(SiteKind::app, "org.example.Big").size(), QSize(96, 96));
 }
 
 TEST_F(IconUploadTest, ARefusedSessionEndsTheStep)
 {
-    pending(Kind::app, "org.example.Big");
-    pending(Kind::app, "org.unknown.App");
+    pending(SiteKind::app, "org.example.Big");
+    pending(SiteKind::app, "org.unknown.App");
     server.revokeToken(token);
     try {
         upload();

@@ -15,7 +15,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = DayTotal::Kind;
+using TotalKind = DayTotal::Kind;
 using Form = ContextMonitorChartRow::Form;
 
 constexpr double hour = 3600;
@@ -52,8 +52,8 @@ TEST(ContextMonitorChartRowTest, TodaysWorkSplitsTheDayAndFeedsBothCharts)
 
     const auto row = ContextMonitorChartRow::make(inputs);
     EXPECT_EQ(row.slices,
-        (std::vector<DayTotal::Slice> { { Kind::productive, 1800 }, { Kind::overBudget, 1800 },
-            { Kind::unproductive, 1800 }, { Kind::other, 12 * hour - 3 * 1800 }, { Kind::remaining, 12 * hour } }));
+        (std::vector<DayTotal::Slice> { { TotalKind::productive, 1800 }, { TotalKind::overBudget, 1800 },
+            { TotalKind::unproductive, 1800 }, { TotalKind::other, 12 * hour - 3 * 1800 }, { TotalKind::remaining, 12 * hour } }));
     ASSERT_EQ(row.hourly.hours.size(), 24u);
     EXPECT_EQ(row.hourly.hours[9].productive, hour);
     EXPECT_EQ(row.hourly.hours[10].unproductive, 1800);

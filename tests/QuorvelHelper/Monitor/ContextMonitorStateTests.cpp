@@ -24,7 +24,7 @@ namespace quorvel {
 namespace {
 
 using Ids = std::set<std::int64_t>;
-using Kind = ContextMonitorState::Section::Kind;
+using SectionKind = ContextMonitorState::Section::Kind;
 using Item = ContextMonitorMenu::Item;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -76,9 +76,9 @@ protected:
     {
         return *value("SELECT status = 'open' FROM contexts WHERE id = " + std::to_string(id)) ? "open" : "closed";
     }
-    std::vector<Kind> kinds() const
+    std::vector<SectionKind> kinds() const
     {
-        std::vector<Kind> result;
+        std::vector<SectionKind> result;
         for (const auto& section : state->sections())
             result.push_back(section.kind);
         return result;
@@ -102,14 +102,14 @@ TEST_F(ContextMonitorStateTest, SectionsAppearOnlyWithRowsAndACollapsedGroupKeep
     open(1, "unproductive");
     open(2, "unproductive");
     reloadWatcher();
-    EXPECT_THAT(kinds(), ElementsAre(Kind::unproductive)); // no productive header with 0
+    EXPECT_THAT(kinds(), ElementsAre(SectionKind::unproductive)); // no productive header with 0
 
     closed(9);
     center->post(Notification { ContextStore::didChangeNotification });
     ASSERT_TRUE(test::runMainExecutorUntil([this] { return closedList->hasAny(); }));
     state->toggleGroup(ContextProductivity::unproductive);
     const auto sections = state->sections();
-    ASSERT_THAT(kinds(), ElementsAre(Kind::unproductive, Kind::closed));
+    ASSERT_THAT(kinds(), ElementsAre(SectionKind::unproductive, SectionKind::closed));
     EXPECT_TRUE(sections[0].isCollapsed);
     EXPECT_EQ(sections[0].count, 2u);
     EXPECT_THAT(sections[0].rows, IsEmpty());

@@ -44,7 +44,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = ContextMonitorState::Section::Kind;
+using SectionKind = ContextMonitorState::Section::Kind;
 
 // The window the user worked in, as the window system would tell.
 class RecordingFocus final : public FocusReturn {
@@ -439,9 +439,9 @@ TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
         settle();
         auto& model = window.content()->model();
         ASSERT_EQ(model.rowCount(), 3);
-        EXPECT_EQ(model.headerKind(model.index(0, 0)), Kind::productive);
+        EXPECT_EQ(model.headerKind(model.index(0, 0)), SectionKind::productive);
         EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
-        EXPECT_EQ(model.headerKind(model.index(2, 0)), Kind::closed);
+        EXPECT_EQ(model.headerKind(model.index(2, 0)), SectionKind::closed);
         EXPECT_EQ(model.rowCount(model.index(2, 0)), 0); // collapsed at every opening
         window.grab().save(QString("/tmp/context-monitor-%1.png").arg(name));
         window.close();

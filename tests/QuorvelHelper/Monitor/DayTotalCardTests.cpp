@@ -11,31 +11,31 @@
 namespace quorvel {
 namespace {
 
-using Kind = DayTotal::Kind;
+using TotalKind = DayTotal::Kind;
 using Slices = std::vector<DayTotal::Slice>;
 
 TEST(DayTotalBandTest, SegmentsShareTheWidthLessOnePointPerGap)
 {
-    const Slices slices { { Kind::productive, 300 }, { Kind::overBudget, 0 }, { Kind::unproductive, 100 },
-        { Kind::remaining, 600 } };
+    const Slices slices { { TotalKind::productive, 300 }, { TotalKind::overBudget, 0 }, { TotalKind::unproductive, 100 },
+        { TotalKind::remaining, 600 } };
     EXPECT_EQ(DayTotalBand::segmentWidths(slices, 102), (std::vector<double> { 30, 10, 60 }));
     EXPECT_EQ(DayTotalBand::segmentWidths(slices, 1), (std::vector<double> { 0, 0, 0 }));
-    EXPECT_EQ(DayTotalBand::segmentWidths(Slices { { Kind::other, 5 } }, 80), (std::vector<double> { 80 }));
-    EXPECT_EQ(DayTotalBand::segmentWidths(Slices { { Kind::other, 0 } }, 80), (std::vector<double> {}));
+    EXPECT_EQ(DayTotalBand::segmentWidths(Slices { { TotalKind::other, 5 } }, 80), (std::vector<double> { 80 }));
+    EXPECT_EQ(DayTotalBand::segmentWidths(Slices { { TotalKind::other, 0 } }, 80), (std::vector<double> {}));
 }
 
 TEST(DayTotalBandTest, TheHoveredKindSwitchesAtAGapsMidpoint)
 {
-    const Slices slices { { Kind::productive, 300 }, { Kind::overBudget, 0 }, { Kind::unproductive, 100 },
-        { Kind::remaining, 600 } };
+    const Slices slices { { TotalKind::productive, 300 }, { TotalKind::overBudget, 0 }, { TotalKind::unproductive, 100 },
+        { TotalKind::remaining, 600 } };
     const std::vector<double> widths { 30, 10, 60 };
-    const std::vector<std::pair<double, std::optional<Kind>>> cases {
-        { 0, Kind::productive }, { 30.4, Kind::productive }, { 30.5, Kind::unproductive },
-        { 41.4, Kind::unproductive }, { 41.5, Kind::remaining }, { 500, Kind::remaining },
+    const std::vector<std::pair<double, std::optional<TotalKind>>> cases {
+        { 0, TotalKind::productive }, { 30.4, TotalKind::productive }, { 30.5, TotalKind::unproductive },
+        { 41.4, TotalKind::unproductive }, { 41.5, TotalKind::remaining }, { 500, TotalKind::remaining },
     };
     for (const auto& [x, kind] : cases)
         EXPECT_EQ(DayTotalBand::hoveredKind(slices, x, widths), kind) << x;
-    EXPECT_EQ(DayTotalBand::hoveredKind(Slices { { Kind::productive, 0 } }, 5, {}), std::nullopt);
+    EXPECT_EQ(DayTotalBand::hoveredKind(Slices { { TotalKind::productive, 0 } }, 5, {}), std::nullopt);
 }
 
 TEST(ContextMonitorDayTotalCardTest, DurationsAndShares)
@@ -45,14 +45,14 @@ TEST(ContextMonitorDayTotalCardTest, DurationsAndShares)
     EXPECT_NE(ContextMonitorDayTotalCard::durationText(20, english), ContextMonitorDayTotalCard::durationText(0, english));
     EXPECT_EQ(ContextMonitorDayTotalCard::durationText(0, english), FlowBarTotals::durationText(0, english));
 
-    const Slices twenty { { Kind::productive, 0 }, { Kind::overBudget, 20 } };
+    const Slices twenty { { TotalKind::productive, 0 }, { TotalKind::overBudget, 20 } };
     EXPECT_EQ(ContextMonitorDayTotalCard::productiveTotalText(twenty, english), FlowBarTotals::durationText(0, english));
-    const Slices thirty { { Kind::productive, 10 }, { Kind::overBudget, 20 } };
+    const Slices thirty { { TotalKind::productive, 10 }, { TotalKind::overBudget, 20 } };
     EXPECT_EQ(ContextMonitorDayTotalCard::productiveTotalText(thirty, english), FlowBarTotals::durationText(60, english));
 
     EXPECT_EQ(ContextMonitorDayTotalCard::percentText(432, 86'400), "1%"); // 0.5 rounds away from zero
     EXPECT_EQ(ContextMonitorDayTotalCard::percentText(3'600, 0), "0%");
-    EXPECT_EQ(ContextMonitorDayTotalCard::seconds(thirty, Kind::remaining), 0);
+    EXPECT_EQ(ContextMonitorDayTotalCard::seconds(thirty, TotalKind::remaining), 0);
 }
 
 TEST(ContextMonitorDayTotalCardTest, ADayLastsFromMidnightToMidnightWhateverTheClocksDo)

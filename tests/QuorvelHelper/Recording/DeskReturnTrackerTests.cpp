@@ -13,7 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-using Kind = AwayEvent::Kind;
+using EventKind = AwayEvent::Kind;
 
 class DeskReturnTrackerTest : public test::HelperTest {
 protected:
@@ -23,7 +23,7 @@ protected:
         settle();
     }
 
-    void fire(Kind kind, bool away)
+    void fire(EventKind kind, bool away)
     {
         awayEvents->fire({ kind, away });
         settle();
@@ -44,17 +44,17 @@ TEST_F(DeskReturnTrackerTest, AnAbsenceLastsFromTheFirstReasonToTheLast)
     advance(7200); // 12:00
     desktop->locked = true;
     desktop->idleSeconds = 0;
-    fire(Kind::screenLock, true);
+    fire(EventKind::screenLock, true);
     EXPECT_EQ(RecordingSettings::flowAwaySince(), at(7200));
     advance(120);
-    fire(Kind::displaySleep, true);
+    fire(EventKind::displaySleep, true);
     advance(18 * 60);
-    fire(Kind::displaySleep, false);
+    fire(EventKind::displaySleep, false);
     advance(60); // the idle check stays silent while the screen is locked
     EXPECT_EQ(RecordingSettings::flowAwaySince(), at(7200));
     EXPECT_EQ(returns, 0);
     desktop->locked = false;
-    fire(Kind::screenLock, false);
+    fire(EventKind::screenLock, false);
     EXPECT_EQ(RecordingSettings::flowAwaySince(), std::nullopt);
     EXPECT_EQ(absencesBegun, 1);
     EXPECT_EQ(returns, 1);
@@ -73,10 +73,10 @@ TEST_F(DeskReturnTrackerTest, OnlyALongEnoughAbsenceIsADeskReturn)
         std::vector<Case> { { 9, false, true }, { 10, true, true }, { 60, false, false } }) {
         standard->set("contextNudgeWindowOnDeskReturn", SettingsValue(enabled));
         deskReturns.clear();
-        fire(Kind::sleep, true);
+        fire(EventKind::sleep, true);
         EXPECT_TRUE(RecordingSettings::flowAwaySince());
         clock->simulateSuspend(minutes * 60);
-        fire(Kind::sleep, false);
+        fire(EventKind::sleep, false);
         EXPECT_EQ(deskReturns.size(), greets ? 1u : 0u) << minutes;
     }
     EXPECT_EQ(returns, 3);
@@ -85,7 +85,7 @@ TEST_F(DeskReturnTrackerTest, OnlyALongEnoughAbsenceIsADeskReturn)
 TEST_F(DeskReturnTrackerTest, RecentInputEndsAnAbsenceNoEventEnded)
 {
     startTracker();
-    fire(Kind::screenSaver, true);
+    fire(EventKind::screenSaver, true);
     desktop->idleSeconds = 55;
     advance(60);
     EXPECT_EQ(returns, 0); // the last input came just before the absence began

@@ -10,7 +10,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Pair;
-using Kind = AwayEvent::Kind;
+using EventKind = AwayEvent::Kind;
 using I = RecordingInterruption;
 
 class RecordingInterruptionObserverTest : public test::HelperTest {
@@ -28,9 +28,9 @@ TEST_F(RecordingInterruptionObserverTest, SystemEventsAndPausesReachTheRecorderI
 {
     observer->yield(I::pause, true); // before start: kept
     observer->start();
-    for (const AwayEvent event : { AwayEvent { Kind::screenLock, true }, AwayEvent { Kind::displaySleep, true },
-             AwayEvent { Kind::screenSaver, true }, AwayEvent { Kind::sleep, true }, AwayEvent { Kind::sleep, false },
-             AwayEvent { Kind::screenLock, false } })
+    for (const AwayEvent event : { AwayEvent { EventKind::screenLock, true }, AwayEvent { EventKind::displaySleep, true },
+             AwayEvent { EventKind::screenSaver, true }, AwayEvent { EventKind::sleep, true }, AwayEvent { EventKind::sleep, false },
+             AwayEvent { EventKind::screenLock, false } })
         awayEvents->fire(event);
     settle();
     observer->yield(I::pause, false);

@@ -8,7 +8,7 @@ namespace {
 
 using namespace MenuBarImageLayout;
 using testing::ElementsAre;
-using Kind = MenuBarAppearance::Trailing::Kind;
+using TrailingKind = MenuBarAppearance::Trailing::Kind;
 
 TEST(MenuBarImageLayoutTest, TheMarkHasThreeRowsEachATrackUnderItsHead)
 {
@@ -51,7 +51,7 @@ TEST(MenuBarImageLayoutTest, TheMarkBesideASymbolSitsOnWholeDevicePixels)
 
 TEST(MenuBarImageLayoutTest, ThePictureFollowsTheMarkDotAndSymbolRules)
 {
-    const auto appearance = [](bool showsMark, Kind trailing, MenuBarAppearance::Dot dot) {
+    const auto appearance = [](bool showsMark, TrailingKind trailing, MenuBarAppearance::Dot dot) {
         MenuBarAppearance value;
         value.showsMark = showsMark;
         value.trailing = { trailing, 3 };
@@ -59,17 +59,17 @@ TEST(MenuBarImageLayoutTest, ThePictureFollowsTheMarkDotAndSymbolRules)
         return value;
     };
     using Dot = MenuBarAppearance::Dot;
-    EXPECT_EQ(statusImage(appearance(true, Kind::pause, Dot::mark)), StatusImage::markWithDot);
-    EXPECT_EQ(statusImage(appearance(true, Kind::warning, Dot::none)), StatusImage::markWithSymbol);
-    EXPECT_EQ(statusImage(appearance(true, Kind::count, Dot::count)), StatusImage::mark);
-    EXPECT_EQ(statusImage(appearance(false, Kind::count, Dot::none)), StatusImage::none);
-    EXPECT_EQ(statusImage(appearance(false, Kind::pause, Dot::none)), StatusImage::symbol);
+    EXPECT_EQ(statusImage(appearance(true, TrailingKind::pause, Dot::mark)), StatusImage::markWithDot);
+    EXPECT_EQ(statusImage(appearance(true, TrailingKind::warning, Dot::none)), StatusImage::markWithSymbol);
+    EXPECT_EQ(statusImage(appearance(true, TrailingKind::count, Dot::count)), StatusImage::mark);
+    EXPECT_EQ(statusImage(appearance(false, TrailingKind::count, Dot::none)), StatusImage::none);
+    EXPECT_EQ(statusImage(appearance(false, TrailingKind::pause, Dot::none)), StatusImage::symbol);
 }
 
 TEST(MenuBarImageLayoutTest, TheTrayPictureLinesUpThePiecesOnOneCentredRow)
 {
     MenuBarAppearance plain;
-    plain.trailing = { Kind::count, 3, false };
+    plain.trailing = { TrailingKind::count, 3, false };
     plain.dot = MenuBarAppearance::Dot::count;
     const TrayPicture withDot = trayPicture(plain, markSize, { 8, 16 }, {});
     EXPECT_EQ(withDot.size, (Size { 16 + trayGap + 8 + 7, 16 }));
@@ -80,12 +80,12 @@ TEST(MenuBarImageLayoutTest, TheTrayPictureLinesUpThePiecesOnOneCentredRow)
 
     MenuBarAppearance highlighted;
     highlighted.showsMark = false;
-    highlighted.trailing = { Kind::count, 12, true };
+    highlighted.trailing = { TrailingKind::count, 12, true };
     const TrayPicture badge = trayPicture(highlighted, {}, { 16, 16 }, { 26, 16 });
     EXPECT_THAT(badge.pieces, ElementsAre(TrayPicture::Piece { TrayPicture::Kind::badge, { 0, 0, 26, 16 } }));
 
     MenuBarAppearance paused;
-    paused.trailing = { Kind::pause };
+    paused.trailing = { TrailingKind::pause };
     EXPECT_THAT(trayPicture(paused, { 35, 16 }, {}, {}).pieces,
         ElementsAre(TrayPicture::Piece { TrayPicture::Kind::image, { 0, 0, 35, 16 } }));
 }

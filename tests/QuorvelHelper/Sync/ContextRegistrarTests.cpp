@@ -16,7 +16,7 @@
 namespace quorvel {
 namespace {
 
-using Kind = AccountKeychain::HelperRead::Kind;
+using ReadKind = AccountKeychain::HelperRead::Kind;
 using Response = test::FakeAccountServer::Response;
 
 class ContextRegistrarTest : public test::RegistrarTest {
@@ -85,7 +85,7 @@ TEST_F(ContextRegistrarTest, TheKeyringIsReadOffTheMainExecutorAndFormsTheConnec
     ASSERT_TRUE(app.write(Bytes(32, 0x5A), app.syncKeyItem()));
 
     auto read = run(helper->readKeychain());
-    ASSERT_EQ(read.kind, Kind::signedIn);
+    ASSERT_EQ(read.kind, ReadKind::signedIn);
     EXPECT_EQ(keyring->readers.size(), 2u);
     for (const auto reader : keyring->readers)
         EXPECT_NE(reader, std::this_thread::get_id());
@@ -101,7 +101,7 @@ TEST_F(ContextRegistrarTest, TheKeyringIsReadOffTheMainExecutorAndFormsTheConnec
     EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer " + token);
 
     keyring->failing = true;
-    EXPECT_EQ(run(helper->readKeychain()).kind, Kind::unreadable);
+    EXPECT_EQ(run(helper->readKeychain()).kind, ReadKind::unreadable);
 }
 
 TEST_F(ContextRegistrarTest, NoRequestOfAConnectionFollowsAnAccountChange)
