@@ -230,19 +230,20 @@ public:
 private:
     static ContextRule rule(BuiltInRule builtIn) { return ContextRule::builtIn(builtIn, AppLanguage::Resolved::english, true); }
 
-    // 120 screens of the scene, taken as fast as they come, in one segment as the recorder writes it.
+    // 120 screens of the scene, ten lines on from one to the next, in one segment as the recorder
+    // writes it.
     void record()
     {
-        const bench::XtermScene scene(20);
+        bench::XtermScene scene(10);
         X11DesktopProbe probe;
         X11ScreenCapture capture;
         std::unique_ptr<SegmentWriter> writer;
         for (int index = 0; index < framesPerBatch; ++index) {
+            scene.advance();
             const PixelImage image = capture.capture({ probe.monitorUnderPointer().value_or(DisplayMonitor {}), {}, {} });
             if (!writer)
                 writer = openSegmentWriter(segment, image.width, image.height);
             writer->append(image);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         writer->finish();
     }
