@@ -16,11 +16,11 @@
 namespace quorvel {
 namespace {
 
-#define XCB_REPLY(name, connection, ...)                                                                    \
-    [&] {                                                                                                   \
-        xcb_generic_error_t* error = nullptr;                                                               \
-        auto* value = name##_reply(connection, name(connection __VA_OPT__(, ) __VA_ARGS__), &error);                    \
-        return xcbReply(value, error);                                                                         \
+#define XCB_REPLY(name, connection, ...)                                                                               \
+    [&] {                                                                                                              \
+        xcb_generic_error_t* error = nullptr;                                                                          \
+        auto* value = name##_reply(connection, name(connection __VA_OPT__(, ) __VA_ARGS__), &error);                   \
+        return xcbReply(value, error);                                                                                 \
     }()
 
 constexpr const char* atomNames[] = {
@@ -93,8 +93,8 @@ X11Display::X11Display(const std::optional<std::string>& display)
     connection_ = xcb_connect(display ? display->c_str() : nullptr, &screenNumber);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
-        throw std::runtime_error("The X display " + display.value_or(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
-            + " cannot be opened");
+        throw std::runtime_error("The X display "
+            + display.value_or(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") + " cannot be opened");
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int index = 0; screens.rem && index < screenNumber; ++index)
@@ -108,7 +108,8 @@ X11Display::X11Display(const std::optional<std::string>& display)
 
     xcb_intern_atom_cookie_t cookies[atomCount];
     for (int index = 0; index < atomCount; ++index)
-        cookies[index] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(atomNames[index])), atomNames[index]);
+        cookies[index] = xcb_intern_atom(
+            connection_, 0, static_cast<std::uint16_t>(std::strlen(atomNames[index])), atomNames[index]);
     for (int index = 0; index < atomCount; ++index) {
         xcb_generic_error_t* error = nullptr;
         auto atom = xcbReply(xcb_intern_atom_reply(connection_, cookies[index], &error), error);
@@ -199,7 +200,8 @@ std::optional<std::int32_t> X11Display::processID(xcb_window_t window) const
     if (!ids)
         return std::nullopt;
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
+            && xcb_res_client_id_value_value_length(it.data) >= 1)
             return static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
     }
     return std::nullopt;
@@ -221,7 +223,8 @@ std::optional<DesktopWindow> X11Display::describe(xcb_window_t window, const Des
 
     DesktopWindow result;
     result.id = window;
-    result.frame = { double(position->dst_x), double(position->dst_y), double(geometry->width), double(geometry->height) };
+    result.frame
+        = { double(position->dst_x), double(position->dst_y), double(geometry->width), double(geometry->height) };
     result.outerFrame = result.frame;
     if (const auto extents = cardinals(window, atoms_[netFrameExtents], XCB_ATOM_CARDINAL); extents.size() == 4) {
         const double left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
@@ -273,11 +276,14 @@ std::vector<DisplayMonitor> X11Display::monitors() const
         auto version = XCB_REPLY(xcb_randr_query_version, connection_, 1, 5);
         if (version && (version->major_version > 1 || version->minor_version >= 5)) {
             if (auto list = XCB_REPLY(xcb_randr_get_monitors, connection_, root_, 1)) {
-                for (auto it = xcb_randr_get_monitors_monitors_iterator(list.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(list.get()); it.rem;
+                     xcb_randr_monitor_info_next(&it)) {
                     const xcb_randr_monitor_info_t& info = *it.data;
-                    DisplayMonitor monitor { info.name, {}, { double(info.x), double(info.y), double(info.width), double(info.height) } };
+                    DisplayMonitor monitor { info.name, {},
+                        { double(info.x), double(info.y), double(info.width), double(info.height) } };
                     if (auto name = XCB_REPLY(xcb_get_atom_name, connection_, info.name))
-                        monitor.name.assign(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
+                        monitor.name.assign(
+                            xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()));
                     if (info.primary)
                         result.insert(result.begin(), std::move(monitor));
                     else
@@ -307,6 +313,23 @@ std::optional<std::int64_t> X11Display::millisecondsSinceInput() const
     if (!info)
         return std::nullopt;
     return info->ms_since_user_input;
+}
+
+std::optional<xcb_keycode_t> X11Display::keycode(std::uint32_t keysym) const
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto mapping
+        = XCB_REPLY(xcb_get_keyboard_mapping, connection_, setup->min_keycode, static_cast<std::uint8_t>(count));
+    if (!mapping)
+        return std::nullopt;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perCode = mapping->keysyms_per_keycode;
+    for (int column = 0; column < perCode; ++column)
+        for (int code = 0; code < count; ++code)
+            if (keysyms[code * perCode + column] == keysym)
+                return static_cast<xcb_keycode_t>(setup->min_keycode + code);
+    return std::nullopt;
 }
 
 std::optional<bool> X11Display::isDpmsAsleep() const

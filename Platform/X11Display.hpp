@@ -62,6 +62,9 @@ public:
     // The pointer in root coordinates.
     std::optional<std::pair<int, int>> pointer() const;
     std::optional<std::int64_t> millisecondsSinceInput() const;
+    // The key code that produces the keysym in the current keyboard mapping, the first column's
+    // first; none when no key does.
+    std::optional<xcb_keycode_t> keycode(std::uint32_t keysym) const;
     // DPMS on and the monitor not at full power; none without the extension.
     std::optional<bool> isDpmsAsleep() const;
 

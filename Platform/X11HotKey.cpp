@@ -4,11 +4,15 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+// The XKB protocol header names a field `explicit`, which C++ does not allow.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -23,62 +27,61 @@ namespace quorvel {
 
 namespace {
 
-    constexpr std::uint32_t numLockKeysym = 0xff7f;
+constexpr std::uint32_t numLockKeysym = 0xff7f;
 
-    // The key codes that produce the keysym in any column of the current keyboard mapping, the
-    // first column's first.
-    std::optional<xcb_keycode_t> keycode(xcb_connection_t* connection, std::uint32_t keysym)
-    {
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        xcb_generic_error_t* error = nullptr;
-        const auto mapping = xcbReply(xcb_get_keyboard_mapping_reply(connection,
-                                          xcb_get_keyboard_mapping(connection, setup->min_keycode, count), &error),
-            error);
-        if (!mapping)
-            return std::nullopt;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        const int perCode = mapping->keysyms_per_keycode;
-        for (int column = 0; column < perCode; ++column)
-            for (int code = 0; code < count; ++code)
-                if (keysyms[code * perCode + column] == keysym)
-                    return static_cast<xcb_keycode_t>(setup->min_keycode + code);
-        return std::nullopt;
-    }
-
-    // The modifier bit Num Lock sits on; 0 when no modifier carries it.
-    std::uint16_t numLockMask(xcb_connection_t* connection)
-    {
-        const auto numLock = keycode(connection, numLockKeysym);
-        if (!numLock)
-            return 0;
-        xcb_generic_error_t* error = nullptr;
-        const auto modifiers = xcbReply(
-            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), &error), error);
-        if (!modifiers)
-            return 0;
-        const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modifiers.get());
-        const int perModifier = modifiers->keycodes_per_modifier;
-        for (int modifier = 0; modifier < 8; ++modifier)
-            for (int index = 0; index < perModifier; ++index)
-                if (codes[modifier * perModifier + index] == *numLock)
-                    return static_cast<std::uint16_t>(1u << modifier);
+// The modifier bit Num Lock sits on; 0 when no modifier carries it.
+std::uint16_t numLockMask(const X11Display& display)
+{
+    xcb_connection_t* connection = display.connection();
+    const auto numLock = display.keycode(numLockKeysym);
+    if (!numLock)
         return 0;
-    }
+    xcb_generic_error_t* error = nullptr;
+    const auto modifiers
+        = xcbReply(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), &error), error);
+    if (!modifiers)
+        return 0;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(modifiers.get());
+    const int perModifier = modifiers->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8; ++modifier)
+        for (int index = 0; index < perModifier; ++index)
+            if (codes[modifier * perModifier + index] == *numLock)
+                return static_cast<std::uint16_t>(1u << modifier);
+    return 0;
+}
 
-    std::uint16_t modifierMask(const HotKeyCombination& combination)
-    {
-        std::uint16_t mask = 0;
-        if (combination.shift)
-            mask |= XCB_MOD_MASK_SHIFT;
-        if (combination.control)
-            mask |= XCB_MOD_MASK_CONTROL;
-        if (combination.alt)
-            mask |= XCB_MOD_MASK_1;
-        if (combination.super)
-            mask |= XCB_MOD_MASK_4;
-        return mask;
-    }
+// Asks the server to send a held key's repeats as presses alone, without the release it
+// otherwise puts before each. Whether it agreed.
+bool requestDetectableAutoRepeat(xcb_connection_t* connection)
+{
+    xcb_generic_error_t* error = nullptr;
+    const auto extension
+        = xcbReply(xcb_xkb_use_extension_reply(connection,
+                       xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), &error),
+            error);
+    if (!extension || !extension->supported)
+        return false;
+    constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const auto flags = xcbReply(
+        xcb_xkb_per_client_flags_reply(connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0), &error),
+        error);
+    return flags && (flags->value & detectable) != 0;
+}
+
+std::uint16_t modifierMask(const HotKeyCombination& combination)
+{
+    std::uint16_t mask = 0;
+    if (combination.shift)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (combination.control)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (combination.alt)
+        mask |= XCB_MOD_MASK_1;
+    if (combination.super)
+        mask |= XCB_MOD_MASK_4;
+    return mask;
+}
 
 } // namespace
 
@@ -88,6 +91,7 @@ struct X11HotKey::State {
         , executor(std::move(executor))
         , pressed(std::move(pressed))
         , wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+        , detectableAutoRepeat(requestDetectableAutoRepeat(display.connection()))
     {
         if (wake.get() < 0)
             throw std::runtime_error("The hot key could not make its wake-up descriptor.");
@@ -98,7 +102,7 @@ struct X11HotKey::State {
     {
         const std::uint16_t base = modifierMask(*combination);
         std::vector<std::uint16_t> masks { base, static_cast<std::uint16_t>(base | XCB_MOD_MASK_LOCK) };
-        const std::uint16_t numLock = numLockMask(display.connection());
+        const std::uint16_t numLock = numLockMask(display);
         if (numLock != 0 && (base & numLock) == 0) {
             masks.push_back(base | numLock);
             masks.push_back(base | numLock | XCB_MOD_MASK_LOCK);
@@ -110,14 +114,14 @@ struct X11HotKey::State {
     bool grabLocked()
     {
         xcb_connection_t* connection = display.connection();
-        code = keycode(connection, combination->keysym);
+        code = display.keycode(combination->keysym);
         if (!code)
             return false;
         masks = variants();
         std::vector<xcb_void_cookie_t> cookies;
         for (const std::uint16_t mask : masks)
-            cookies.push_back(xcb_grab_key_checked(connection, 1, display.root(), mask, *code,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(
+                connection, 1, display.root(), mask, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         bool refused = false;
         for (const xcb_void_cookie_t cookie : cookies)
             if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
@@ -167,17 +171,22 @@ struct X11HotKey::State {
         case XCB_KEY_PRESS: {
             const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
             std::lock_guard lock(mutex);
-            // A held key repeats either as presses alone or as a release and a press at the same
-            // time; only the first press counts.
-            const bool repeat = isDown || press.time == lastRelease;
+            if (!code || press.detail != *code)
+                break;
+            // A held key repeats its press; only the first counts. A server that would not send
+            // repeats as presses alone puts a release at the same time before each.
+            const bool repeat = isDown || (!detectableAutoRepeat && press.time == lastRelease);
             isDown = true;
-            if (!repeat && code && press.detail == *code)
+            if (!repeat)
                 boost::asio::post(executor, pressed);
             break;
         }
         case XCB_KEY_RELEASE: {
+            // While the grab is active every key's events arrive: only the combination's key counts.
             const auto& release = reinterpret_cast<const xcb_key_release_event_t&>(event);
             std::lock_guard lock(mutex);
+            if (!code || release.detail != *code)
+                break;
             isDown = false;
             lastRelease = release.time;
             break;
@@ -202,6 +211,7 @@ struct X11HotKey::State {
     const Executor executor;
     const std::function<void()> pressed;
     FileDescriptor wake;
+    const bool detectableAutoRepeat;
     std::mutex mutex;
     std::optional<HotKeyCombination> combination;
     std::optional<xcb_keycode_t> code; // while grabbed

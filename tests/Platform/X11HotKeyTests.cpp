@@ -1,11 +1,13 @@
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
+#include "Platform/X11Display.hpp"
 #include "Platform/X11HotKey.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 
@@ -54,16 +56,23 @@ TEST_F(X11HotKeyTest, EachPressCountsOnceWhateverTheLockKeys)
     desktop.xdotool({ "key", "Caps_Lock", "key", "ctrl+alt+f", "key", "Num_Lock", "key", "ctrl+alt+f" });
     ASSERT_TRUE(waitFor(presses, 4));
     desktop.xdotool({ "key", "Caps_Lock", "key", "Num_Lock" });
+    // Two presses the server takes at the same time (as on a busy machine) are two presses, not a
+    // press and its repeat.
+    const X11Display keyboard(desktop.display());
+    const std::uint8_t control = *keyboard.keycode(0xffe3), alt = *keyboard.keycode(0xffe9), f = *keyboard.keycode('f');
+    desktop.sendKeysAtOnce({ { control, true }, { alt, true }, { f, true }, { f, false }, { f, true }, { f, false },
+        { alt, false }, { control, false } });
+    ASSERT_TRUE(waitFor(presses, 6));
 
     // Let go, the combination no longer arrives: a press of another one that does comes alone.
     hotKey->release();
     desktop.xdotool({ "key", "ctrl+alt+f" });
     ASSERT_TRUE(hotKey->grab(controlAltG));
     desktop.xdotool({ "key", "ctrl+alt+g" });
-    ASSERT_TRUE(waitFor(presses, 5));
+    ASSERT_TRUE(waitFor(presses, 7));
     context.restart();
     context.poll();
-    EXPECT_EQ(presses, 5);
+    EXPECT_EQ(presses, 7);
 }
 
 TEST_F(X11HotKeyTest, ACombinationAnotherClientHoldsIsRefused)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +58,10 @@ XvfbDesktop::XvfbDesktop(Options options)
 {
     const std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
     // Xvfb picks a free display number and writes it to standard output.
-    server_ = std::make_unique<Subprocess>(Subprocess::Options {
-        { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-br", "-nolisten", "tcp", "+extension", "RANDR" },
-        {}, false, true });
+    server_ = std::make_unique<Subprocess>(
+        Subprocess::Options { { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-br", "-nolisten", "tcp",
+                                  "+extension", "RANDR" },
+            {}, false, true });
     const auto number = server_->readLine(std::chrono::seconds(30));
     if (!number || number->empty())
         throw std::runtime_error("Xvfb did not start");
@@ -105,6 +107,16 @@ std::string XvfbDesktop::xdotool(std::vector<std::string> arguments) const
     std::string output = process.readToEnd(std::chrono::seconds(30));
     EXPECT_EQ(process.wait(std::chrono::seconds(30)), 0) << "xdotool failed: " << output;
     return output;
+}
+
+void XvfbDesktop::sendKeysAtOnce(const std::vector<KeyEvent>& events) const
+{
+    const Connection connection = connect(display_);
+    const xcb_window_t root = rootOf(connection.get());
+    for (const KeyEvent& event : events)
+        xcb_test_fake_input(connection.get(), event.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, event.keycode,
+            XCB_CURRENT_TIME, root, 0, 0, 0);
+    std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
 }
 
 std::string XvfbDesktop::shownWindow(std::vector<std::string> terms) const
@@ -160,11 +172,12 @@ void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const
     // that output goes; the others are virtual.
     for (const Monitor& monitor : monitors) {
         const std::string geometry = std::to_string(monitor.width) + "/" + std::to_string(monitor.width / 4) + "x"
-            + std::to_string(monitor.height) + "/" + std::to_string(monitor.height / 4) + "+" + std::to_string(monitor.x)
-            + "+" + std::to_string(monitor.y);
-        Subprocess xrandr({ { "/usr/bin/xrandr", "--setmonitor", (&monitor == &monitors.front() ? "*" : "") + monitor.name,
-                                geometry, &monitor == &monitors.front() ? "screen" : "none" },
-            environment(), false, true });
+            + std::to_string(monitor.height) + "/" + std::to_string(monitor.height / 4) + "+"
+            + std::to_string(monitor.x) + "+" + std::to_string(monitor.y);
+        Subprocess xrandr(
+            { { "/usr/bin/xrandr", "--setmonitor", (&monitor == &monitors.front() ? "*" : "") + monitor.name, geometry,
+                  &monitor == &monitors.front() ? "screen" : "none" },
+                environment(), false, true });
         const std::string output = xrandr.readToEnd();
         if (xrandr.wait() != 0)
             throw std::runtime_error("xrandr refused the monitor " + monitor.name + ": " + output);

@@ -14,8 +14,8 @@
 namespace quorvel::test {
 
 // An X display of the test's own: Xvfb on a free display number (never the one the test runs
-// under) with a black root window, with the openbox window manager, and programs started on it with a private HOME. Ends
-// with the object.
+// under) with a black root window, with the openbox window manager, and programs started on it with a private HOME.
+// Ends with the object.
 class XvfbDesktop {
 public:
     struct Options {
@@ -63,6 +63,13 @@ public:
     // pixel position, with further xterm options ({"-bg", "red"}); it is active when this returns.
     Window openXterm(const std::string& className, const std::string& title, int x, int y,
         const std::vector<std::string>& options = {}) const;
+    // Key presses and releases by key code, sent in one write so that the server takes them in one
+    // go (the same server time, as a held key's repeats come); returns once the server has.
+    struct KeyEvent {
+        std::uint8_t keycode = 0;
+        bool press = true;
+    };
+    void sendKeysAtOnce(const std::vector<KeyEvent>& events) const;
     // Makes the window active and waits until it is.
     void activate(std::uint32_t window) const;
 
