@@ -2,15 +2,26 @@
 
 #include "Platform/FFmpegSupport.hpp"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace quorvel {
 namespace {
 
-// Frames decoded side by side. Each thread keeps its own decoding state (some 25 MB at 1080p), so
-// a few give most of the speed for a bounded amount of memory.
-constexpr int decodingThreads = 4;
+// Frames decoded side by side: one thread per core the process may run on, at most four. Each
+// thread keeps its own decoding state (some 25 MB at 1080p), so a few give most of the speed for
+// a bounded amount of memory, and threads beyond the cores would add memory without speed.
+int decodingThreads()
+{
+    constexpr int most = 4;
+    cpu_set_t cores;
+    if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return most;
+    return std::clamp(CPU_COUNT(&cores), 1, most);
+}
 
 struct InputDeleter {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -99,7 +110,7 @@ public:
         ffmpeg::CodecContext decoder(avcodec_alloc_context3(codec));
         if (!decoder)
             fail(path, "decoder", AVERROR(ENOMEM));
-        decoder->thread_count = decodingThreads;
+        decoder->thread_count = decodingThreads();
         if (const int result = avcodec_parameters_to_context(decoder.get(), stream->codecpar); result < 0)
             fail(path, "decoder", result);
         if (const int result = avcodec_open2(decoder.get(), codec, nullptr); result < 0)

@@ -19,16 +19,19 @@ namespace quorvel {
 namespace {
 
 constexpr int keyFrameInterval = 30;
-// Constant quality that keeps a recorded hour of ordinary desktop work within about 8 MB while
-// small text stays sharp enough to read and to recognize.
+// Constant quality that keeps a recorded hour of ordinary desktop work near 3.5 MB while small
+// text stays sharp enough to read and to recognize.
 constexpr const char* constantRateFactor = "30";
 // Screen content is mostly text that stays put or scrolls. The "veryfast" preset's smaller coding
 // units and its intra search make key frames of text close to half the size "ultrafast" makes;
 // rate-distortion level 4 and no psycho-visual tuning (which spends bits on keeping texture, of
-// which text has none) make the frames between them smaller still, for about 30 ms more per
-// 1080p frame on one core. No look-ahead: every frame is written out when it is appended.
+// which text has none) make the frames between them smaller still. Lines of text look alike, so
+// the preset's small hexagon motion search settles on a neighbouring line when text scrolls and
+// codes every changed digit again; the wider uneven multi-hexagon search finds the true shift,
+// which makes those frames about twenty times smaller and, with less left to code, also faster.
+// No look-ahead: every frame is written out when it is appended.
 constexpr const char* preset = "veryfast";
-constexpr const char* screenContentParameters = ":rd=4:psy-rd=0:psy-rdoq=0";
+constexpr const char* screenContentParameters = ":rd=4:psy-rd=0:psy-rdoq=0:me=umh";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {

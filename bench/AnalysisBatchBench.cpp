@@ -7,6 +7,7 @@
 //     backlog (144 batches) is worked off in under 5 minutes. peak_above_store_MB: the peak
 //     resident memory of the batches above what the process held with the store open; goal:
 //     under 200 MB.
+//     segment_KB: the size of the recorded segment, which shows how busy the screens were.
 //   screenImagePass: the screen-image pass alone (frames read, picked, made JPEGs, the call).
 
 #include <sys/resource.h>
@@ -198,6 +199,9 @@ public:
         return { { { path.string(), Date(first), Date(last), framesPerBatch } }, false, Date(last + captureInterval) };
     }
 
+    // The size of the scene's segment: how busy its screens were.
+    double segmentKilobytes() const { return static_cast<double>(std::filesystem::file_size(segment)) / 1024; }
+
     // The model calls recorded so far, and those that failed and were tried again.
     std::pair<std::int64_t, std::int64_t> modelCalls() const
     {
@@ -230,19 +234,20 @@ public:
 private:
     static ContextRule rule(BuiltInRule builtIn) { return ContextRule::builtIn(builtIn, AppLanguage::Resolved::english, true); }
 
-    // 120 screens of the scene, taken as fast as they come, in one segment as the recorder writes it.
+    // 120 screens of the scene, ten lines on from one to the next, in one segment as the recorder
+    // writes it.
     void record()
     {
-        const bench::XtermScene scene(20);
+        bench::XtermScene scene(10);
         X11DesktopProbe probe;
         X11ScreenCapture capture;
         std::unique_ptr<SegmentWriter> writer;
         for (int index = 0; index < framesPerBatch; ++index) {
+            scene.advance();
             const PixelImage image = capture.capture({ probe.monitorUnderPointer().value_or(DisplayMonitor {}), {}, {} });
             if (!writer)
                 writer = openSegmentWriter(segment, image.width, image.height);
             writer->append(image);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         writer->finish();
     }
@@ -269,11 +274,23 @@ Analysis& analysis()
     return shared;
 }
 
+// The scene's windows sometimes fail to show; screens without them decode many times faster and
+// would give figures of nothing.
+bool recordedTheScene(benchmark::State& state, const Analysis& work)
+{
+    if (work.segmentKilobytes() >= 1024)
+        return true;
+    state.SkipWithError("the scene's windows did not show: the recorded segment holds blank screens");
+    return false;
+}
+
 void batchThroughLinkAndSplit(benchmark::State& state)
 {
     if (!bench::hasDisplay(state))
         return;
     Analysis& work = analysis();
+    if (!recordedTheScene(state, work))
+        return;
     const double withStore = statusMegabytes("VmRSS");
     resetPeakMemory();
     for (auto _ : state) {
@@ -287,6 +304,7 @@ void batchThroughLinkAndSplit(benchmark::State& state)
     const auto [calls, failed] = work.modelCalls();
     state.counters["model_calls"] = static_cast<double>(calls);
     state.counters["failed_calls"] = static_cast<double>(failed);
+    state.counters["segment_KB"] = work.segmentKilobytes();
 }
 BENCHMARK(batchThroughLinkAndSplit)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -295,6 +313,8 @@ void screenImagePass(benchmark::State& state)
     if (!bench::hasDisplay(state))
         return;
     Analysis& work = analysis();
+    if (!recordedTheScene(state, work))
+        return;
     for (auto _ : state) {
         state.PauseTiming();
         auto batch = work.nextBatch();

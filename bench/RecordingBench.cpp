@@ -1,16 +1,21 @@
 // The recorder's work per frame and what it stores. Run under an X display of 1920x1080
-// (xvfb-run -s "-screen 0 1920x1080x24"): two xterms play a scripted scene of scrolling text.
+// (xvfb-run -s "-screen 0 1920x1080x24"): two xterms play a scripted scene of scrolling text that
+// moves on by a fixed number of lines before each frame, so the figures do not depend on how
+// fast the machine draws.
 //   captureMaskEncodeIndex: one frame captured, masked, encoded and indexed, on one core, with the
-//     scene at the fast pace below (the encoder's heaviest frames); goal: median under 150 ms.
+//     scene at the busy pace below (the encoder's heaviest frames); goal: median under 150 ms.
+//     Reported as wall time and as the CPU time of the whole process (the encoder's threads too).
 //   bytesPerRecordedHour/pace: 360 frames (an hour at the default 10 s interval) in six segments
-//     of 60 frames, frames taken 250 ms apart. At pace 1, the hour of work: between two frames
-//     the editor gains a line and the shell a few, as they would in 10 s of work, so the text
-//     changes in every frame; goal: under 8.3 MB (2 GB a month of 30 eight-hour days). At pace 40
-//     (reported) the editor scrolls by about ten lines between frames, as when a log runs for the
+//     of 60 frames. At pace 1, the hour of work: between two frames the editor gains a line and
+//     the shell three, as they would in 10 s of work, so the text changes in every frame; goal:
+//     under 8.3 MB (2 GB a month of 30 eight-hour days). At pace 10 (reported) the editor
+//     scrolls by ten lines and the shell by thirty between frames, as when a log runs for the
 //     whole hour.
-//   recognizeScreenText: text recognition of one 1080p frame (reported).
+//   recognizeScreenText: text recognition of one 1080p frame of the scene (reported), and how alike
+//     the text of the same frame reads after a trip through a segment.
 
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,18 +24,19 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Platform/ScreenTextRecognizer.hpp"
+#include "Platform/SegmentFrameReader.hpp"
 #include "Platform/SegmentWriter.hpp"
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/XtermScene.hpp"
+#include "tests/support/EditDistance.hpp"
 
 namespace quorvel {
 namespace {
@@ -48,10 +54,22 @@ void pinToOneCore()
     ::sched_setaffinity(0, sizeof set, &set);
 }
 
-// Frames 250 ms apart at this pace differ as much as frames 10 s apart do at work.
+// Lines the scene gains between two frames: as in 10 s of work, and as when a log runs.
 constexpr int workPace = 1;
-// A log running all the time: the text scrolls by about ten lines between frames.
-constexpr int floodPace = 40;
+constexpr int floodPace = 10;
+
+double processCPUMilliseconds()
+{
+    timespec time {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
 
 // The scene with the recorder's probe and capture on the display.
 struct Recording {
@@ -80,8 +98,13 @@ void captureMaskEncodeIndex(benchmark::State& state)
     FrameDatabase frames(folder.path() / "quorvel.sqlite", [](const std::string&) { return std::nullopt; });
     std::unique_ptr<SegmentWriter> writer;
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
     for (auto _ : state) {
+        state.PauseTiming();
+        recording.scene.advance();
+        state.ResumeTiming();
         const auto started = Clock::now();
+        const double cpuStarted = processCPUMilliseconds();
         const auto front = probe.frontWindow();
         const PixelImage image = recording.screenshot();
         if (!writer)
@@ -91,15 +114,13 @@ void captureMaskEncodeIndex(benchmark::State& state)
             front ? front->appID : std::nullopt, front ? std::optional(front->isInDock) : std::nullopt, {},
             front ? front->title : std::nullopt });
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-        state.PauseTiming();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        state.ResumeTiming();
+        cpuMilliseconds.push_back(processCPUMilliseconds() - cpuStarted);
     }
     if (writer)
         writer->finish();
-    std::ranges::sort(milliseconds);
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["max_ms"] = milliseconds.back();
+    state.counters["median_ms"] = median(milliseconds);
+    state.counters["max_ms"] = std::ranges::max(milliseconds);
+    state.counters["median_cpu_ms"] = median(cpuMilliseconds);
 }
 BENCHMARK(captureMaskEncodeIndex)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -115,11 +136,11 @@ void bytesPerRecordedHour(benchmark::State& state)
             std::unique_ptr<SegmentWriter> writer;
             const auto path = folder.path() / ("segment" + std::to_string(segment) + ".mp4");
             for (int frame = 0; frame < 60; ++frame) {
+                recording.scene.advance();
                 const PixelImage image = recording.screenshot();
                 if (!writer)
                     writer = openSegmentWriter(path, image.width, image.height);
                 writer->append(image);
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
             }
             writer->finish();
             bytes += std::filesystem::file_size(path);
@@ -133,13 +154,32 @@ void recognizeScreenText(benchmark::State& state)
 {
     if (!hasDisplay(state))
         return;
+    // A frame that follows another in its segment, as most recorded frames do, and the same frame
+    // as the segment gives it back: the recorded text should read alike.
     Recording recording(workPace);
-    const PixelImage image = recording.screenshot({});
+    const ScratchFolder folder;
+    const auto segment = folder.path() / "segment.mp4";
+    PixelImage image = recording.screenshot({});
+    const auto writer = openSegmentWriter(segment, image.width, image.height);
+    writer->append(image);
+    recording.scene.advance();
+    image = recording.screenshot({});
+    writer->append(image);
+    writer->finish();
+    PixelImage decoded;
+    makeSegmentFrameReader()->read(segment, [&](std::int64_t second, const PixelImage& frame) {
+        decoded = frame;
+        return second < 1;
+    });
+
     const auto recognizer = makeTesseractRecognizer();
-    std::size_t characters = 0;
+    std::string text;
     for (auto _ : state)
-        characters = recognizer->recognize(image).size();
-    state.counters["text_bytes"] = static_cast<double>(characters);
+        text = recognizer->recognize(image);
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    // One minus the share of characters read otherwise from the decoded frame.
+    state.counters["decoded_text_alike"]
+        = 1.0 - static_cast<double>(test::editDistance(recognizer->recognize(decoded), text)) / static_cast<double>(text.size());
 }
 BENCHMARK(recognizeScreenText)->Iterations(1)->Unit(benchmark::kMillisecond);
 
