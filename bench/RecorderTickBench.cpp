@@ -3,8 +3,6 @@
 // Reports the CPU time of a tick as a share of the default 10 s interval (goal: under 1% of one
 // core) and the timers left armed between ticks (goal: only the next tick's).
 
-#include <time.h>
-
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -17,6 +15,7 @@
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
+#include "bench/ProcessCPUTime.hpp"
 #include "bench/ScratchFolder.hpp"
 
 namespace quorvel {
@@ -56,13 +55,6 @@ private:
     PixelImage image_ { 1920, 1080 };
 };
 
-double processCPUSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 void recorderTick(benchmark::State& state)
 {
     const bench::ScratchFolder folder;
@@ -84,11 +76,11 @@ void recorderTick(benchmark::State& state)
 
     double cpu = 0;
     for (auto _ : state) {
-        const double before = processCPUSeconds();
+        const double before = bench::processCPUSeconds();
         clock->advance(10);
         context.restart();
         context.poll();
-        cpu += processCPUSeconds() - before;
+        cpu += bench::processCPUSeconds() - before;
     }
     state.counters["cpuShareOf10s"] = cpu / static_cast<double>(state.iterations()) / 10;
     state.counters["timersBetweenTicks"] = static_cast<double>(clock->pendingTimerCount());

@@ -15,7 +15,6 @@
 //     the text of the same frame reads after a trip through a segment.
 
 #include <sched.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "Platform/SegmentWriter.hpp"
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
+#include "bench/ProcessCPUTime.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/XtermScene.hpp"
 #include "tests/support/EditDistance.hpp"
@@ -57,13 +57,6 @@ void pinToOneCore()
 // Lines the scene gains between two frames: as in 10 s of work, and as when a log runs.
 constexpr int workPace = 1;
 constexpr int floodPace = 10;
-
-double processCPUMilliseconds()
-{
-    timespec time {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
-}
 
 double median(std::vector<double> values)
 {
@@ -104,7 +97,7 @@ void captureMaskEncodeIndex(benchmark::State& state)
         recording.scene.advance();
         state.ResumeTiming();
         const auto started = Clock::now();
-        const double cpuStarted = processCPUMilliseconds();
+        const double cpuStarted = bench::processCPUSeconds();
         const auto front = probe.frontWindow();
         const PixelImage image = recording.screenshot();
         if (!writer)
@@ -114,7 +107,7 @@ void captureMaskEncodeIndex(benchmark::State& state)
             front ? front->appID : std::nullopt, front ? std::optional(front->isInDock) : std::nullopt, {},
             front ? front->title : std::nullopt });
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
-        cpuMilliseconds.push_back(processCPUMilliseconds() - cpuStarted);
+        cpuMilliseconds.push_back((bench::processCPUSeconds() - cpuStarted) * 1e3);
     }
     if (writer)
         writer->finish();

@@ -176,6 +176,10 @@ SQLiteConnection::PreparedStatement SQLiteConnection::statement(std::string_view
 
 void SQLiteConnection::keep(std::string_view sql, PreparedStatement statement)
 {
+    // A text run inside its own reader finishes twice; one kept statement serves it.
+    const auto sameText = [&](const auto& entry) { return entry.first == sql; };
+    if (std::any_of(keptStatements_.begin(), keptStatements_.end(), sameText))
+        return;
     sqlite3_reset(statement.get());
     sqlite3_clear_bindings(statement.get());
     if (keptStatements_.size() == keptStatementLimit)
