@@ -92,7 +92,7 @@ struct FakeAccountServer::State {
     std::vector<Pairing> pairings;
     std::map<std::string, std::string> records;
     std::map<std::pair<std::string, std::string>, std::deque<Response>> scripts;
-    std::map<std::pair<std::string, std::string>, std::deque<std::chrono::milliseconds>> delays;
+    std::map<std::pair<std::string, std::string>, std::deque<std::shared_future<void>>> holds;
     int nextCode = 314159;
 
     std::string issueToken(const std::string& email)
@@ -358,10 +358,10 @@ FakeAccountServer::Response FakeAccountServer::answer(const Request& request)
     const auto path = request.target.substr(0, std::min(request.target.find('?'), request.target.size()));
     std::lock_guard lock(state_->mutex);
     if (path.starts_with(basePath_ + "/")) {
-        if (auto delay = state_->delays.find({ request.method, path.substr(basePath_.size() + 1) });
-            delay != state_->delays.end() && !delay->second.empty()) {
-            response.delay = delay->second.front();
-            delay->second.pop_front();
+        if (auto hold = state_->holds.find({ request.method, path.substr(basePath_.size() + 1) });
+            hold != state_->holds.end() && !hold->second.empty()) {
+            response.heldUntil = std::move(hold->second.front());
+            hold->second.pop_front();
         }
     }
     return response;
@@ -494,10 +494,10 @@ void FakeAccountServer::script(const std::string& method, const std::string& pat
     state_->scripts[{ method, path }].push_back(std::move(response));
 }
 
-void FakeAccountServer::delayNext(const std::string& method, const std::string& path, std::chrono::milliseconds delay)
+void FakeAccountServer::holdNext(const std::string& method, const std::string& path, std::shared_future<void> release)
 {
     std::lock_guard lock(state_->mutex);
-    state_->delays[{ method, path }].push_back(delay);
+    state_->holds[{ method, path }].push_back(std::move(release));
 }
 
 void FakeAccountServer::scriptNext(Response response) { server_->enqueue(std::move(response)); }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -89,8 +89,8 @@ public:
     // request answer in order.
     void script(const std::string& method, const std::string& path, Response response);
     // The next request with this method to this path gets the server's own answer, sent only
-    // after `delay`, so that a test can act while the request is on its way.
-    void delayNext(const std::string& method, const std::string& path, std::chrono::milliseconds delay);
+    // once `release` is ready, so that a test can act while the request is on its way.
+    void holdNext(const std::string& method, const std::string& path, std::shared_future<void> release);
     // The next request of any kind gets `response`.
     void scriptNext(Response response);
 

@@ -365,6 +365,15 @@ bool LoopbackHttpServer::pause(std::chrono::milliseconds duration)
     return !changed_.wait_for(lock, duration, [&] { return stopping_; });
 }
 
+bool LoopbackHttpServer::hold(const std::shared_future<void>& release)
+{
+    while (release.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (!pause(std::chrono::milliseconds(5)))
+            return false;
+    }
+    return true;
+}
+
 void LoopbackHttpServer::acceptLoop()
 {
     for (;;) {
@@ -493,6 +502,8 @@ void LoopbackHttpServer::serve(Channel& channel)
         }
         return;
     }
+    if (response.heldUntil.valid() && !hold(response.heldUntil))
+        return;
     if (response.delay.count() > 0 && !pause(response.delay))
         return;
 

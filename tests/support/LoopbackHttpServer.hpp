@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,8 @@ public:
         std::string body;
         // Waits this long before anything of the answer is sent.
         std::chrono::milliseconds delay { 0 };
+        // When valid, nothing of the answer is sent before it is ready (or the server stops).
+        std::shared_future<void> heldUntil;
         // Sends the headers at once, then the body `trickleBytes` at a time with this pause
         // between the pieces.
         std::optional<std::chrono::milliseconds> trickleInterval;
@@ -104,6 +107,8 @@ private:
     Response responseFor(const Request& request);
     // Sleeps for `duration` unless the server stops first; false when it stopped.
     bool pause(std::chrono::milliseconds duration);
+    // Waits until `release` is ready unless the server stops first; false when it stopped.
+    bool hold(const std::shared_future<void>& release);
 
     std::unique_ptr<Tls> tls_;
     int listener_ = -1;

@@ -1,5 +1,7 @@
 // Sign-out and account deletion by the account store, against the fake account server, a real
 // keyring and a relay that the helper's side hears.
+#include <future>
+
 #include <gmock/gmock.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -97,13 +99,15 @@ TEST_F(AccountDeletionTest, AProviderWithoutSettingsFailsBeforeAnyBrowser)
 TEST_F(AccountDeletionTest, ADeletionConfirmedAfterAnotherSignInLeavesTheNewAccount)
 {
     const auto store = signedInStore();
-    server.delayNext("POST", "v1/auth/delete-user", std::chrono::milliseconds(500));
+    std::promise<void> answer;
+    server.holdNext("POST", "v1/auth/delete-user", answer.get_future().share());
     const std::size_t before = server.requests().size();
     auto deletion = boost::asio::co_spawn(context, store->deleteAccount("password1"), boost::asio::use_future);
     ASSERT_TRUE(runUntil([&] { return server.requests().size() > before; }));
     store->signOut();
     server.addAccount("lee@example.com", "password2");
     run(store->signIn("lee@example.com", "password2"));
+    answer.set_value();
     ASSERT_TRUE(runUntil([&] { return deletion.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     deletion.get();
     EXPECT_FALSE(server.hasAccount("kim@example.com"));

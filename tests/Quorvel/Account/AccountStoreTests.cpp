@@ -1,5 +1,7 @@
 // The account store's restore at launch, its session check, sign-in and local sign-out, against
 // the fake account server, a real keyring and a relay that the helper's side hears.
+#include <future>
+
 #include <gmock/gmock.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -139,7 +141,9 @@ TEST_F(AccountStoreTest, ACancelledSignInChangesNothing)
     server.addAccount("kim@example.com", "password1");
     const auto store = startedStore();
     CancellationSource cancel;
-    server.delayNext("POST", "v1/auth/sign-in/email", std::chrono::milliseconds(300));
+    // Never answered: the cancel alone ends the sign-in.
+    std::promise<void> answer;
+    server.holdNext("POST", "v1/auth/sign-in/email", answer.get_future().share());
     const std::size_t before = server.requests().size();
     auto signIn = boost::asio::co_spawn(context, store->signIn("kim@example.com", "password1", cancel.token()),
         boost::asio::use_future);

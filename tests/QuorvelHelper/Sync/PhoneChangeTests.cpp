@@ -2,6 +2,7 @@
 // applied to a store file and the settings, and deleted on the server once applied.
 
 #include <chrono>
+#include <future>
 #include <utility> // before the Boost headers (Boost 1.74)
 
 #include <boost/asio/co_spawn.hpp>
@@ -191,7 +192,8 @@ TEST_F(PhoneChangeTest, AnAccountChangeWhileChangesAreDeletedLeavesTheRestForThe
     phone.changeContext(12, "closed", std::nullopt, 1000);
     phone.changeContext(13, "closed", std::nullopt, 2000);
     // The account changes while the first deletion is on its way.
-    server.delayNext("DELETE", "v1/mobile-context-changes/12", std::chrono::seconds(1));
+    std::promise<void> answer;
+    server.holdNext("DELETE", "v1/mobile-context-changes/12", answer.get_future().share());
     auto step = [&]() -> boost::asio::awaitable<void> {
         const auto connection = connect();
         auto changeAccount = [&]() -> boost::asio::awaitable<void> {
@@ -201,6 +203,7 @@ TEST_F(PhoneChangeTest, AnAccountChangeWhileChangesAreDeletedLeavesTheRestForThe
                 co_await pause.async_wait(boost::asio::use_awaitable);
             }
             registrar->noteAccountChange();
+            answer.set_value();
         };
         boost::asio::co_spawn(main, changeAccount(), boost::asio::detached);
         co_await registrar->receiveMobileChanges(connection, *store);

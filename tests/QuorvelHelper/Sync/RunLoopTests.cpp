@@ -3,6 +3,7 @@
 // checks, against the fake account server and a store file.
 
 #include <atomic>
+#include <future>
 
 #include <gmock/gmock.h>
 
@@ -187,12 +188,14 @@ TEST_F(RunLoopTest, SyncSwitchedOffDuringAnUploadEndsTheRunAndTheNextTakesTheOff
     settle();
 
     // Switched off while the next run asks for the phone's requests.
-    server.delayNext("GET", "v1/mobile-context-changes", std::chrono::milliseconds(500));
+    std::promise<void> answer;
+    server.holdNext("GET", "v1/mobile-context-changes", answer.get_future().share());
     db->run("INSERT INTO registration_queue (kind, record_id) VALUES ('context', 1)");
     registrar->currentContextChanged(std::nullopt, std::nullopt, true);
     ASSERT_TRUE(runUntil([&] { return count("GET /v1/mobile-context-changes") == 1; }));
     shared()->set("syncOn." + Url::parse(server.baseURL())->text(), SettingsValue(false));
     registrar->settingsChanged();
+    answer.set_value();
     ASSERT_TRUE(runUntil([&] { return count("DELETE /v1/sync-data") == 2 && queue().empty(); }));
     settle();
 

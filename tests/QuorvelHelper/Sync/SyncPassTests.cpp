@@ -2,7 +2,9 @@
 // goes up in which order, how refusals and failures end or do not end the pass, and what the
 // phone can open of it afterwards.
 
+#include <algorithm>
 #include <chrono>
+#include <future>
 #include <utility> // before the Boost headers (Boost 1.74)
 
 #include <boost/asio/co_spawn.hpp>
@@ -182,16 +184,19 @@ TEST_F(SyncPassTest, AContextChangeDuringABatchIsReportedBeforeTheNextRequest)
     activity(1, std::nullopt, std::nullopt);
     activity(2, std::nullopt, std::nullopt);
     // The user moves on while the first activity is on its way.
-    server.delayNext("PUT", "v1/activities/1", std::chrono::milliseconds(500));
+    std::promise<void> answer;
+    server.holdNext("PUT", "v1/activities/1", answer.get_future().share());
     auto step = [&]() -> boost::asio::awaitable<void> {
         const auto connection = connect();
         auto move = [&]() -> boost::asio::awaitable<void> {
             boost::asio::steady_timer pause(main);
-            while (position("PUT /v1/activities/1") == static_cast<std::ptrdiff_t>(sent().size())) {
+            // One look at the requests: another request arriving between two looks must not pass for it.
+            while (std::ranges::count(sent(), std::string("PUT /v1/activities/1")) == 0) {
                 pause.expires_after(std::chrono::milliseconds(2));
                 co_await pause.async_wait(boost::asio::use_awaitable);
             }
             registrar->noteCurrentContext(42, at(0));
+            answer.set_value();
         };
         boost::asio::co_spawn(main, move(), boost::asio::detached);
         co_await registrar->syncPass(connection, *store);

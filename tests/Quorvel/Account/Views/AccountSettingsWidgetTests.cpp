@@ -2,6 +2,7 @@
 // shows signed out and signed in, the sheets and the confirmation it opens, drawn offscreen.
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include <gmock/gmock.h>
 #include <QCoreApplication>
@@ -219,7 +220,9 @@ TEST_F(AccountSettingsWidgetTest, EscapeDuringADeletionClosesTheSheetAndKeepsThe
     auto* sheet = dynamic_cast<AccountDeleteSheetWidget*>(page->shownSheet());
     ASSERT_TRUE(settleUntil([&] { return sheet->model().confirmation() == AccountDeleteModel::Confirmation::password; }));
     QTest::keyClicks(&sheet->passwordField(), "password1");
-    server.delayNext("POST", "v1/auth/delete-user", std::chrono::milliseconds(400));
+    // Not answered before the sheet is gone.
+    std::promise<void> answer;
+    server.holdNext("POST", "v1/auth/delete-user", answer.get_future().share());
     const std::size_t before = server.requests().size();
     sheet->buttons().at(1)->click();
     ASSERT_TRUE(settleUntil([&] { return server.requests().size() > before; }));
