@@ -14,7 +14,8 @@ namespace quorvel::test {
 // and, unless asked for none, gnome-keyring-daemon on it with a private home and an unlocked
 // login keyring. Making one points this process's session bus (DBUS_SESSION_BUS_ADDRESS) at the
 // private bus, so make it before anything in the process has connected to a session bus: once
-// per test process (ctest runs each test in a process of its own).
+// per test process (the suites that use one run each test in a process of its own, see
+// cmake/QuorvelTestSuites.cmake).
 class SecretServiceSession {
 public:
     enum class Keyring { running, absent };
