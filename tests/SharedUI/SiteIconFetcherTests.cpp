@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -261,11 +263,19 @@ TEST_F(SiteIconFetcherTest, ASiteOnTheInternetNeverReachesAnAddressOfThisCompute
 
 TEST_F(SiteIconFetcherTest, AtMostFourHostsAreFetchedAtOnceAndEachOnlyOnceAWeek)
 {
+    // The first pages are answered once as many requests as may run at once have come in, so a
+    // busy machine cannot end one fetch before the last of them starts.
+    std::promise<void> allRunning;
+    const std::shared_future<void> answers = allRunning.get_future().share();
+    const std::jthread release([&] {
+        server.waitForRequests(SiteIconFetcher::maximumRunning);
+        allRunning.set_value();
+    });
     std::vector<std::string> names;
     for (int site = 1; site <= 10; ++site) {
         const std::string host = "site" + std::to_string(site) + ".example.com";
         Response slow = Response::text(404, "none");
-        slow.delay = std::chrono::milliseconds(150);
+        slow.heldUntil = answers;
         serve(host, "/", slow);
         serve(host, "/favicon.ico", image(test::pngOf(test::filledImage(16, 16, Qt::red))));
         names.push_back(host);
