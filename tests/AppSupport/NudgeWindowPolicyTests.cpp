@@ -38,7 +38,7 @@ Input streak(double startSeconds, double recorded, double nowSeconds = 0)
 }
 
 // One operation of the helper and what the window shows afterwards.
-struct Step {
+struct WindowStep {
     enum class Operation { evaluate, dismiss, snooze, showManually };
     Operation operation = Operation::evaluate;
     Input input = facts();
@@ -51,30 +51,30 @@ struct Step {
     std::optional<Dismissal> dismissal; // checked when given
 };
 
-Step evaluate(Input input, bool shown)
+WindowStep evaluate(Input input, bool shown)
 {
     return { .input = std::move(input), .shown = shown };
 }
-Step dismiss(Input input)
+WindowStep dismiss(Input input)
 {
-    return { .operation = Step::Operation::dismiss, .input = std::move(input) };
+    return { .operation = WindowStep::Operation::dismiss, .input = std::move(input) };
 }
-Step snooze(double untilSeconds)
+WindowStep snooze(double untilSeconds)
 {
-    return { .operation = Step::Operation::snooze, .snoozeUntil = at(untilSeconds) };
+    return { .operation = WindowStep::Operation::snooze, .snoozeUntil = at(untilSeconds) };
 }
-Step returning(Step step, Reason reason, bool isReturning = true)
+WindowStep returning(WindowStep step, Reason reason, bool isReturning = true)
 {
     step.reason = reason;
     step.returning = isReturning;
     return step;
 }
-Step overBudget(Step step)
+WindowStep overBudget(WindowStep step)
 {
     step.overBudget = true;
     return step;
 }
-Step expecting(Step step, Dismissal dismissal)
+WindowStep expecting(WindowStep step, Dismissal dismissal)
 {
     step.dismissal = dismissal;
     return step;
@@ -82,7 +82,7 @@ Step expecting(Step step, Dismissal dismissal)
 
 struct Scenario {
     std::string name;
-    std::vector<Step> steps;
+    std::vector<WindowStep> steps;
     State start {};
 };
 
@@ -94,20 +94,20 @@ TEST_P(NudgeWindowScenario, StepsGiveTheExpectedWindow)
 {
     State state = GetParam().start;
     int number = 0;
-    for (const Step& step : GetParam().steps) {
+    for (const WindowStep& step : GetParam().steps) {
         ++number;
         switch (step.operation) {
-        case Step::Operation::evaluate:
+        case WindowStep::Operation::evaluate:
             state = Policy::evaluate(state, step.input);
             EXPECT_EQ(state.alwaysShows, step.input.alwaysShows) << "step " << number;
             break;
-        case Step::Operation::dismiss:
+        case WindowStep::Operation::dismiss:
             state = Policy::dismiss(state, step.input);
             break;
-        case Step::Operation::snooze:
+        case WindowStep::Operation::snooze:
             state = Policy::snooze(state, step.snoozeUntil);
             break;
-        case Step::Operation::showManually:
+        case WindowStep::Operation::showManually:
             state = Policy::showManually(state);
             break;
         }
@@ -115,7 +115,7 @@ TEST_P(NudgeWindowScenario, StepsGiveTheExpectedWindow)
         EXPECT_EQ(state.isReturning, step.returning) << "step " << number;
         EXPECT_EQ(state.isOverBudgetShown, step.overBudget) << "step " << number;
         EXPECT_EQ(state.returnReason, step.reason) << "step " << number;
-        EXPECT_EQ(state.isManuallyShown, step.operation == Step::Operation::showManually) << "step " << number;
+        EXPECT_EQ(state.isManuallyShown, step.operation == WindowStep::Operation::showManually) << "step " << number;
         if (step.dismissal) {
             EXPECT_EQ(state.dismissal, *step.dismissal) << "step " << number;
         }
@@ -220,8 +220,7 @@ const Scenario scenarios[] = {
             expecting(evaluate(always(unavailable(facts())), false), { .untilNewOpen = true }),
             expecting(evaluate(unavailable(facts()), false), {}),
         } },
-    { "FirstEvaluationSeesNoChangeOfTheAlwaysSetting",
-        { evaluate(always(facts()), false) },
+    { "FirstEvaluationSeesNoChangeOfTheAlwaysSetting", { evaluate(always(facts()), false) },
         State { .dismissal = { .untilNewOpen = true } } },
     { "ReturnHoldsUntilAProductiveJudgment",
         {
@@ -234,8 +233,8 @@ const Scenario scenarios[] = {
         {
             evaluate(always(facts()), true),
             dismiss(always(facts())),
-            expecting(returning(evaluate(always(back(facts(), Reason::contextClose)), true), Reason::contextClose,
-                          false),
+            expecting(
+                returning(evaluate(always(back(facts(), Reason::contextClose)), true), Reason::contextClose, false),
                 {}),
         } },
     { "ReturnInAlwaysModeKeepsItsReasonUntilAProductiveJudgment",
@@ -285,7 +284,7 @@ const Scenario scenarios[] = {
     { "ManualWindowClearsTheDismissalAndClosesLikeAnyOther",
         {
             snooze(600),
-            expecting(Step { .operation = Step::Operation::showManually, .shown = true }, {}),
+            expecting(WindowStep { .operation = WindowStep::Operation::showManually, .shown = true }, {}),
             expecting(dismiss(streak(0, 1)), { .unproductiveStart = at(0) }),
             evaluate(streak(900, fiveMinutes), true),
         } },

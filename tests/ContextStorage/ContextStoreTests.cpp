@@ -264,49 +264,47 @@ TEST_F(ContextStoreTest, QueryDateReadsTheFirstColumnOfTheFirstRow)
     EXPECT_EQ(store->queryDate("SELECT MAX(created_at) FROM contexts WHERE id > 5"), std::nullopt);
 }
 
-constexpr double tenOClock = 1'700'035'200; // a whole hour
-
 TEST_F(ContextStoreTest, LastActivityReachesTheLastFrameBeforeTheScreenMovedOn)
 {
     insertContext({ .id = 1, .lastActivityAt = 0 });
     insertContext({ .id = 2 });
-    insertActivity(1, 1, tenOClock - 600, tenOClock);
-    insertJudgment(1, tenOClock + 300, 1);
-    for (double at = tenOClock + 300; at < tenOClock + 1200; at += 7)
+    insertActivity(1, 1, wholeHour - 600, wholeHour);
+    insertJudgment(1, wholeHour + 300, 1);
+    for (double at = wholeHour + 300; at < wholeHour + 1200; at += 7)
         insertFrame(at);
 
     store->refreshLastActivity(1);
-    EXPECT_EQ(store->context(1)->lastActivityAt, Date(tenOClock + 300)); // no later judgment yet
+    EXPECT_EQ(store->context(1)->lastActivityAt, Date(wholeHour + 300)); // no later judgment yet
 
-    insertJudgment(2, tenOClock + 1200, 2);
+    insertJudgment(2, wholeHour + 1200, 2);
     store->refreshLastActivity(1);
-    EXPECT_EQ(store->context(1)->lastActivityAt, Date(tenOClock + 300 + 7 * 128)); // the last frame before 10:20
+    EXPECT_EQ(store->context(1)->lastActivityAt, Date(wholeHour + 300 + 7 * 128)); // the last frame before 10:20
 }
 
 TEST_F(ContextStoreTest, LastActivityOfAHandMadeContextCountsItsLastStatusChangeAndMayGoDown)
 {
-    insertContext({ .id = 1, .lastActivityAt = tenOClock, .statusChangedAt = tenOClock - 60, .detected = false });
-    insertContext({ .id = 2, .lastActivityAt = tenOClock, .detected = false });
-    insertContext({ .id = 3, .lastActivityAt = tenOClock, .statusChangedAt = tenOClock + 60 });
+    insertContext({ .id = 1, .lastActivityAt = wholeHour, .statusChangedAt = wholeHour - 60, .detected = false });
+    insertContext({ .id = 2, .lastActivityAt = wholeHour, .detected = false });
+    insertContext({ .id = 3, .lastActivityAt = wholeHour, .statusChangedAt = wholeHour + 60 });
     store->refreshLastActivity(1);
     store->refreshLastActivity(2);
     store->refreshLastActivity(3);
-    EXPECT_EQ(store->context(1)->lastActivityAt, Date(tenOClock - 60));
+    EXPECT_EQ(store->context(1)->lastActivityAt, Date(wholeHour - 60));
     EXPECT_EQ(store->context(2)->lastActivityAt, Date(0));
     EXPECT_EQ(store->context(3)->lastActivityAt, Date(0));
 
-    store->raiseLastActivity(2, Date(tenOClock + 0.9));
-    store->raiseLastActivity(2, Date(tenOClock - 1));
-    EXPECT_EQ(store->context(2)->lastActivityAt, Date(tenOClock));
+    store->raiseLastActivity(2, Date(wholeHour + 0.9));
+    store->raiseLastActivity(2, Date(wholeHour - 1));
+    EXPECT_EQ(store->context(2)->lastActivityAt, Date(wholeHour));
 }
 
 TEST_F(ContextStoreTest, TheMoveOnJudgmentWithoutAFrameBeforeItRaisesToItsOwnTime)
 {
     insertContext({ .id = 1 });
-    insertJudgment(1, tenOClock, 1);
-    insertJudgment(2, tenOClock + 90, std::nullopt);
+    insertJudgment(1, wholeHour, 1);
+    insertJudgment(2, wholeHour + 90, std::nullopt);
     store->refreshLastActivity(1);
-    EXPECT_EQ(store->context(1)->lastActivityAt, Date(tenOClock + 90));
+    EXPECT_EQ(store->context(1)->lastActivityAt, Date(wholeHour + 90));
 }
 
 } // namespace

@@ -173,84 +173,83 @@ namespace {
 
 class FrameReaderTest : public FrameIndexTest { };
 
-constexpr double ten = 1'700'035'200; // 10:00:00 UTC
-
 TEST_F(FrameReaderTest, UsageAndTitleFramesInRange)
 {
-    auto first = frame(ten, "/s/1");
+    auto first = frame(wholeHour, "/s/1");
     first.bundleID = "org.mozilla.firefox";
     first.hosts = { "a.com", "b.com" };
     first.windowTitle = "Page";
     frames.insertFrame(first);
-    frames.insertFrame(frame(ten + 1, "/s/1"));
-    frames.insertFrame(frame(ten + 2, "/s/1"));
+    frames.insertFrame(frame(wholeHour + 1, "/s/1"));
+    frames.insertFrame(frame(wholeHour + 2, "/s/1"));
 
-    EXPECT_THAT(store->frameTimes(Date(ten), Date(ten + 1.5)), ElementsAre(Date(ten), Date(ten + 1)));
-    const auto usage = store->usageFrames(Date(ten), Date(ten + 1));
+    EXPECT_THAT(
+        store->frameTimes(Date(wholeHour), Date(wholeHour + 1.5)), ElementsAre(Date(wholeHour), Date(wholeHour + 1)));
+    const auto usage = store->usageFrames(Date(wholeHour), Date(wholeHour + 1));
     ASSERT_EQ(usage.size(), 2u);
     EXPECT_EQ(usage[0].appID, 1);
     EXPECT_THAT(usage[0].hostIDs, UnorderedElementsAre(1, 2));
-    EXPECT_EQ(usage[1], (AppSiteUsage::Frame { Date(ten + 1), std::nullopt, {} }));
-    EXPECT_THAT(store->windowTitleFrames(Date(ten - 10), Date(ten + 1)),
-        ElementsAre(
-            WindowTitleUsage::Frame { Date(ten), "Page" }, WindowTitleUsage::Frame { Date(ten + 1), std::nullopt }));
+    EXPECT_EQ(usage[1], (AppSiteUsage::Frame { Date(wholeHour + 1), std::nullopt, {} }));
+    EXPECT_THAT(store->windowTitleFrames(Date(wholeHour - 10), Date(wholeHour + 1)),
+        ElementsAre(WindowTitleUsage::Frame { Date(wholeHour), "Page" },
+            WindowTitleUsage::Frame { Date(wholeHour + 1), std::nullopt }));
 }
 
 TEST_F(FrameReaderTest, BoundariesOfTheTimeReaders)
 {
     EXPECT_EQ(store->lastCaptureTime(), std::nullopt);
-    insertFrame(ten);
-    insertFrame(ten + 60);
-    EXPECT_FALSE(store->hasFrames(Date(ten + 60), Date(ten + 100)));
-    EXPECT_TRUE(store->hasFrames(Date(ten + 59), Date(ten + 60)));
-    EXPECT_EQ(store->lastFrameTime(Date(ten + 60)), Date(ten));
-    EXPECT_EQ(store->lastFrameTime(Date(ten)), std::nullopt);
-    EXPECT_EQ(store->firstFrameTime(Date(ten + 0.5)), Date(ten)); // bound as 10:00:00
-    EXPECT_EQ(store->firstFrameTime(Date(ten + 1)), Date(ten + 60));
-    EXPECT_EQ(store->firstFrameTime(Date(ten + 61)), std::nullopt);
-    EXPECT_EQ(store->lastCaptureTime(), Date(ten + 60));
+    insertFrame(wholeHour);
+    insertFrame(wholeHour + 60);
+    EXPECT_FALSE(store->hasFrames(Date(wholeHour + 60), Date(wholeHour + 100)));
+    EXPECT_TRUE(store->hasFrames(Date(wholeHour + 59), Date(wholeHour + 60)));
+    EXPECT_EQ(store->lastFrameTime(Date(wholeHour + 60)), Date(wholeHour));
+    EXPECT_EQ(store->lastFrameTime(Date(wholeHour)), std::nullopt);
+    EXPECT_EQ(store->firstFrameTime(Date(wholeHour + 0.5)), Date(wholeHour)); // bound as 10:00:00
+    EXPECT_EQ(store->firstFrameTime(Date(wholeHour + 1)), Date(wholeHour + 60));
+    EXPECT_EQ(store->firstFrameTime(Date(wholeHour + 61)), std::nullopt);
+    EXPECT_EQ(store->lastCaptureTime(), Date(wholeHour + 60));
 }
 
 TEST_F(FrameReaderTest, RecordedDurationCountsOnlyShortGaps)
 {
-    EXPECT_EQ(store->recordedDuration(Date(ten)), 0);
-    insertFrame(ten);
-    insertFrame(ten + 60);
-    EXPECT_EQ(store->recordedDuration(Date(ten)), 60);
-    insertFrame(ten + 300); // 240 s later: a new interval that has only one frame so far
-    insertFrame(ten + 330);
-    EXPECT_EQ(store->recordedDuration(Date(ten)), 90);
-    EXPECT_EQ(store->recordedDuration(Date(ten + 30)), 30); // frames before the date are not read
-    EXPECT_EQ(store->recordedDuration(Date(ten + 400)), 0);
+    EXPECT_EQ(store->recordedDuration(Date(wholeHour)), 0);
+    insertFrame(wholeHour);
+    insertFrame(wholeHour + 60);
+    EXPECT_EQ(store->recordedDuration(Date(wholeHour)), 60);
+    insertFrame(wholeHour + 300); // 240 s later: a new interval that has only one frame so far
+    insertFrame(wholeHour + 330);
+    EXPECT_EQ(store->recordedDuration(Date(wholeHour)), 90);
+    EXPECT_EQ(store->recordedDuration(Date(wholeHour + 30)), 30); // frames before the date are not read
+    EXPECT_EQ(store->recordedDuration(Date(wholeHour + 400)), 0);
 }
 
 TEST_F(FrameReaderTest, SegmentsOfTheAnalysis)
 {
-    insertFrame(ten, "/s/a");
-    insertFrame(ten + 1, "/s/a");
-    insertFrame(ten + 2, "/s/b");
-    insertFrame(ten + 3, "/s/b");
-    insertFrame(ten + 4, "/s/c");
-    insertFrame(ten + 2, "/s/d");
+    insertFrame(wholeHour, "/s/a");
+    insertFrame(wholeHour + 1, "/s/a");
+    insertFrame(wholeHour + 2, "/s/b");
+    insertFrame(wholeHour + 3, "/s/b");
+    insertFrame(wholeHour + 4, "/s/c");
+    insertFrame(wholeHour + 2, "/s/d");
     db->execute("INSERT INTO analysis_batch_segments (segment_path, batch_id) VALUES ('/s/d', 1)");
 
     using Segment = SegmentBatching::Segment;
-    EXPECT_THAT(store->unbatchedSegments(Date(ten), Date(ten + 4)),
-        ElementsAre(
-            Segment { "/s/a", Date(ten), Date(ten + 1), 2 }, Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }));
-    EXPECT_THAT(store->unbatchedSegments(Date(ten + 1), Date(ten + 10)),
-        ElementsAre(
-            Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }, Segment { "/s/c", Date(ten + 4), Date(ten + 4), 1 }));
-    EXPECT_EQ(store->segment("/s/b"), (Segment { "/s/b", Date(ten + 2), Date(ten + 3), 2 }));
+    EXPECT_THAT(store->unbatchedSegments(Date(wholeHour), Date(wholeHour + 4)),
+        ElementsAre(Segment { "/s/a", Date(wholeHour), Date(wholeHour + 1), 2 },
+            Segment { "/s/b", Date(wholeHour + 2), Date(wholeHour + 3), 2 }));
+    EXPECT_THAT(store->unbatchedSegments(Date(wholeHour + 1), Date(wholeHour + 10)),
+        ElementsAre(Segment { "/s/b", Date(wholeHour + 2), Date(wholeHour + 3), 2 },
+            Segment { "/s/c", Date(wholeHour + 4), Date(wholeHour + 4), 1 }));
+    EXPECT_EQ(store->segment("/s/b"), (Segment { "/s/b", Date(wholeHour + 2), Date(wholeHour + 3), 2 }));
     EXPECT_EQ(store->segment("/s/none"), std::nullopt);
     EXPECT_TRUE(store->isSegmentBatched("/s/d"));
     EXPECT_FALSE(store->isSegmentBatched("/s/a"));
 
     using Frame = ContextStore::SegmentFrame;
     EXPECT_THAT(store->segmentFrames({ "/s/d", "/s/b", "/s/a" }),
-        ElementsAre(Frame { "/s/a", 0, Date(ten) }, Frame { "/s/a", 1, Date(ten + 1) },
-            Frame { "/s/d", 0, Date(ten + 2) }, Frame { "/s/b", 0, Date(ten + 2) },
-            Frame { "/s/b", 1, Date(ten + 3) }));
+        ElementsAre(Frame { "/s/a", 0, Date(wholeHour) }, Frame { "/s/a", 1, Date(wholeHour + 1) },
+            Frame { "/s/d", 0, Date(wholeHour + 2) }, Frame { "/s/b", 0, Date(wholeHour + 2) },
+            Frame { "/s/b", 1, Date(wholeHour + 3) }));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ protected:
 
     // The store's clock.
     Date now { 1'700'000'000 };
+    // A whole hour after the clock: 2023-11-15 08:00:00 UTC.
+    static constexpr double wholeHour = 1'700'035'200;
     // How often "ContextStoreDidChange" was posted on the store's center.
     int changeNotices() const { return notices_->load(); }
 

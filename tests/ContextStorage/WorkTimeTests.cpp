@@ -11,7 +11,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Span = HourlyUsage::Span;
 
-constexpr double day = 1'700'006'400; // 2023-11-15 00:00:00 UTC
+constexpr double dayStart = 1'700'006'400; // 2023-11-15 00:00:00 UTC
 constexpr double hour = 3600;
 constexpr double minute = 60;
 
@@ -28,38 +28,39 @@ protected:
 
 TEST_F(WorkTimeTest, AnEmptyStoreHasNoWorkTime)
 {
-    EXPECT_EQ(store->workTime(Date(day), Date(day + 24 * hour)), WorkTime {});
+    EXPECT_EQ(store->workTime(Date(dayStart), Date(dayStart + 24 * hour)), WorkTime {});
 }
 
 TEST_F(WorkTimeTest, WorkTimeJoinsActivitiesAndTheProvisionalTimeOfLaterJudgments)
 {
     insertContext({ .id = 1 });
     insertContext({ .id = 2, .productivity = "unproductive" });
-    insertActivity(1, 1, day + 9 * hour, day + 10 * hour);
-    insertJudgment(1, day + 10 * hour + 5 * minute, 2);
-    insertFrames(day + 9 * hour, day + 10 * hour + 30 * minute, 10);
+    insertActivity(1, 1, dayStart + 9 * hour, dayStart + 10 * hour);
+    insertJudgment(1, dayStart + 10 * hour + 5 * minute, 2);
+    insertFrames(dayStart + 9 * hour, dayStart + 10 * hour + 30 * minute, 10);
 
-    const WorkTime work = store->workTime(Date(day), Date(day + 24 * hour));
+    const WorkTime work = store->workTime(Date(dayStart), Date(dayStart + 24 * hour));
     EXPECT_THAT(work.spans,
-        ElementsAre(Span { Date(day + 9 * hour), Date(day + 10 * hour), false },
-            Span { Date(day + 10 * hour + 5 * minute), Date(day + 10 * hour + 30 * minute), true }));
-    EXPECT_THAT(work.recorded, ElementsAre(TimeSpan { Date(day + 9 * hour), Date(day + 10 * hour + 30 * minute) }));
+        ElementsAre(Span { Date(dayStart + 9 * hour), Date(dayStart + 10 * hour), false },
+            Span { Date(dayStart + 10 * hour + 5 * minute), Date(dayStart + 10 * hour + 30 * minute), true }));
+    EXPECT_THAT(
+        work.recorded, ElementsAre(TimeSpan { Date(dayStart + 9 * hour), Date(dayStart + 10 * hour + 30 * minute) }));
 }
 
 TEST_F(WorkTimeTest, OpenContextAveragesComeOnePerDayInTheGivenOrder)
 {
-    const double third = day + 2 * 24 * hour;
+    const double third = dayStart + 2 * 24 * hour;
     insertContext({ .id = 1 });
-    insertActivity(1, 1, day + 9 * hour, day + 10 * hour);
-    insertFrames(day + 9 * hour, day + 10 * hour, 10);
-    insertOpenCount(day + 9 * hour, 2, 1);
+    insertActivity(1, 1, dayStart + 9 * hour, dayStart + 10 * hour);
+    insertFrames(dayStart + 9 * hour, dayStart + 10 * hour, 10);
+    insertOpenCount(dayStart + 9 * hour, 2, 1);
     insertActivity(2, 1, third + 9 * hour, third + 9 * hour + 30 * minute);
     insertFrames(third + 9 * hour, third + 9 * hour + 30 * minute, 10);
     insertOpenCount(third + 9 * hour, 3, 0);
 
-    const Date now(day + 10 * 24 * hour);
+    const Date now(dayStart + 10 * 24 * hour);
     EXPECT_THAT(store->openContextAverages({}, now, calendar), IsEmpty());
-    EXPECT_THAT(store->openContextAverages({ Date(third), Date(day + 24 * hour), Date(day) }, now, calendar),
+    EXPECT_THAT(store->openContextAverages({ Date(third), Date(dayStart + 24 * hour), Date(dayStart) }, now, calendar),
         ElementsAre(OpenContextAverage::Day { 3 * 30 * minute, 30 * minute, 3 }, OpenContextAverage::Day {},
             OpenContextAverage::Day { 2 * hour, hour, 2 }));
 }
@@ -70,14 +71,15 @@ TEST_F(WorkTimeTest, ActiveContextsOfAnAnalysedDayAreThoseOfItsActivities)
     insertContext({ .id = 3 });
     insertContext({ .id = 2, .mergedInto = 3 });
     insertContext({ .id = 4 });
-    insertActivity(1, 1, day + 9 * hour, day + 10 * hour);
-    insertActivity(2, 2, day + 11 * hour, day + 12 * hour);
-    insertActivity(3, std::nullopt, day + 12 * hour, day + 13 * hour);
-    insertActivity(4, 4, day + 30 * hour, day + 31 * hour); // the next day
-    insertJudgment(1, day + 12 * hour, 4);
-    insertFrames(day + 12 * hour, day + 13 * hour, 10);
+    insertActivity(1, 1, dayStart + 9 * hour, dayStart + 10 * hour);
+    insertActivity(2, 2, dayStart + 11 * hour, dayStart + 12 * hour);
+    insertActivity(3, std::nullopt, dayStart + 12 * hour, dayStart + 13 * hour);
+    insertActivity(4, 4, dayStart + 30 * hour, dayStart + 31 * hour); // the next day
+    insertJudgment(1, dayStart + 12 * hour, 4);
+    insertFrames(dayStart + 12 * hour, dayStart + 13 * hour, 10);
 
-    EXPECT_EQ(store->activeContextIDs(Date(day), Date(day + 24 * hour), calendar), (std::set<std::int64_t> { 1, 2 }));
+    EXPECT_EQ(store->activeContextIDs(Date(dayStart), Date(dayStart + 24 * hour), calendar),
+        (std::set<std::int64_t> { 1, 2 }));
 }
 
 TEST_F(WorkTimeTest, ActiveContextsIncludeRecordedTimeOfJudgmentsNotYetAnalysed)
@@ -87,19 +89,19 @@ TEST_F(WorkTimeTest, ActiveContextsIncludeRecordedTimeOfJudgmentsNotYetAnalysed)
     insertContext({ .id = 9 });
     insertContext({ .id = 8, .mergedInto = 9 });
     insertContext({ .id = 10 });
-    insertActivity(1, 1, day + 9 * hour, day + 10 * hour);
-    insertJudgment(1, day + 10 * hour + 5 * minute, 7);
-    insertJudgment(2, day + 10 * hour + 20 * minute, 8);
-    insertJudgment(3, day + 11 * hour, 10); // after the newest frame: no recorded time
-    insertFrames(day + 10 * hour + 5 * minute, day + 10 * hour + 30 * minute, 5);
+    insertActivity(1, 1, dayStart + 9 * hour, dayStart + 10 * hour);
+    insertJudgment(1, dayStart + 10 * hour + 5 * minute, 7);
+    insertJudgment(2, dayStart + 10 * hour + 20 * minute, 8);
+    insertJudgment(3, dayStart + 11 * hour, 10); // after the newest frame: no recorded time
+    insertFrames(dayStart + 10 * hour + 5 * minute, dayStart + 10 * hour + 30 * minute, 5);
 
-    EXPECT_EQ(
-        store->activeContextIDs(Date(day), Date(day + 24 * hour), calendar), (std::set<std::int64_t> { 1, 7, 9 }));
+    EXPECT_EQ(store->activeContextIDs(Date(dayStart), Date(dayStart + 24 * hour), calendar),
+        (std::set<std::int64_t> { 1, 7, 9 }));
 }
 
 TEST_F(WorkTimeTest, AFrameAtMidnightRecordsForBothDays)
 {
-    const double midnight = day + 24 * hour;
+    const double midnight = dayStart + 24 * hour;
     insertContext({ .id = 5 });
     insertContext({ .id = 6 });
     for (const double at : { -2 * minute, -minute, 0.0, minute, 2 * minute })

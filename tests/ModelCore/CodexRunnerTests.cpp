@@ -14,6 +14,7 @@
 #include "ModelCore/ModelFailure.hpp"
 #include "ModelCore/OutputLimit.hpp"
 #include "Platform/ProcessLauncher.hpp"
+#include "tests/ModelCore/SharedRuntime.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LogRecorder.hpp"
 #include "tests/support/ProcessState.hpp"
@@ -32,11 +33,7 @@ constexpr const char* catalog = R"({"models":[
   {"slug":"gpt-test","display_name":"GPT Test","visibility":"list","supported_reasoning_levels":[{"effort":"high"},{"effort":"low"}]},
   {"slug":"hidden","visibility":"hide"}]})";
 
-template <class T> T run(boost::asio::awaitable<T> coroutine)
-{
-    return test::blockOn(Runtime::shared().executor(), std::move(coroutine), std::chrono::seconds(30));
-}
-
+using test::run;
 class CodexRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override

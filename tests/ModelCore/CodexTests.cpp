@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ModelCore/NoEffort.hpp"
+
 namespace quorvel {
 namespace {
 
-constexpr std::optional<Effort> none = std::nullopt;
-
+using test::none;
 const std::vector<std::string> fixedArguments {
     "exec",
     "--json",

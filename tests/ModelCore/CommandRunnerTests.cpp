@@ -12,6 +12,7 @@
 #include "ModelCore/ExecutableLocator.hpp"
 #include "ModelCore/OutputLimit.hpp"
 #include "Platform/ProcessLauncher.hpp"
+#include "tests/ModelCore/SharedRuntime.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/ProcessState.hpp"
@@ -25,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-template <class T> T run(boost::asio::awaitable<T> coroutine)
-{
-    return test::blockOn(Runtime::shared().executor(), std::move(coroutine), std::chrono::seconds(30));
-}
-
+using test::run;
 void writeScript(const fs::path& path, const std::string& body)
 {
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";

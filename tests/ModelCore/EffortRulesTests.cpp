@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ModelCore/NoEffort.hpp"
+
 namespace quorvel {
 namespace {
 
-constexpr std::optional<Effort> none = std::nullopt;
-
+using test::none;
 TEST(EffortRules, EffortsByKind)
 {
     const EffortChoices defaultOnly { none };

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ModelCore/NoEffort.hpp"
+
 namespace quorvel {
 namespace {
 
 using namespace ProviderWire;
 
-constexpr std::optional<Effort> none = std::nullopt;
-
+using test::none;
 template <class Page> Page page(std::string_view body)
 {
     return decodeWire<Page>(byteView(body));

@@ -13,7 +13,6 @@
 namespace quorvel {
 namespace {
 
-using Change = DayContextModel::Change;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
@@ -43,9 +42,9 @@ protected:
     std::shared_ptr<DayContextModel> makeModel(bool withStore = true)
     {
         auto made = DayContextModel::make(environment(withStore));
-        made->listeners().add([this, model = made.get()](Change change) {
+        made->listeners().add([this, model = made.get()](DayContextModel::Change change) {
             changes.push_back(change);
-            if (change == Change::layout) {
+            if (change == DayContextModel::Change::layout) {
                 std::set<std::int64_t> rows;
                 for (const auto& row : model->layout().rows)
                     rows.insert(row.contextID);
@@ -64,7 +63,7 @@ protected:
     }
 
     std::shared_ptr<DayContextModel> model = makeModel();
-    std::vector<Change> changes;
+    std::vector<DayContextModel::Change> changes;
     std::vector<std::set<std::int64_t>> shownRows; // the rows at each assignment of the layout
 };
 

@@ -1,7 +1,9 @@
 #include "PixelProbe.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include <QPixmap>
 
@@ -24,6 +26,21 @@ bool near(const QColor& actual, const QColor& expected, int tolerance)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
         && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+bool holds(const QImage& image, const QRect& area, const QColor& color, int tolerance)
+{
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (near(image.pixelColor(x, y), color, tolerance))
+                return true;
+    return false;
+}
+
+void keepPicture(QWidget& widget, const char* folderVariable, const std::string& name)
+{
+    if (const char* folder = std::getenv(folderVariable))
+        grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
 }
 
 QColor over(const QColor& color, double alpha, const QColor& background)

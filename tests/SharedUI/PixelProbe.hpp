@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include "Foundation/Geometry.hpp"
@@ -16,6 +19,13 @@ QColor centre(const QImage& image, const Rect& rect);
 
 // Whether two colours are within `tolerance` on each channel (alpha ignored: grabs are opaque).
 bool near(const QColor& actual, const QColor& expected, int tolerance = 6);
+
+// Whether some pixel of the area is within `tolerance` of the colour.
+bool holds(const QImage& image, const QRect& area, const QColor& color, int tolerance = 12);
+
+// Saves the widget's picture as <name>.png in the folder that the environment variable
+// `folderVariable` names, for a look by eye; nothing when it is not set.
+void keepPicture(QWidget& widget, const char* folderVariable, const std::string& name);
 
 // A colour drawn at `alpha` over an opaque background.
 QColor over(const QColor& color, double alpha, const QColor& background);

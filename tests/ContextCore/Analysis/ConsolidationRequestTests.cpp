@@ -1,21 +1,19 @@
 #include "ContextCore/Analysis/ConsolidationRequest.hpp"
 #include "ContextCore/Rules/RuleAnswer.hpp"
 #include "Foundation/Json.hpp"
+#include "tests/ContextCore/Analysis/RequestInputs.hpp"
 
 #include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
 
+using test::context;
+using test::projectKeys;
 using Input = std::vector<std::pair<ContextRecord, std::vector<ActivityRecord>>>;
 using Output = ConsolidationRequest::Output;
 
 const Date since(10'000);
-
-ContextRecord context(std::int64_t id)
-{
-    return { .id = id, .name = "Context " + std::to_string(id) };
-}
 
 ActivityRecord activity(std::int64_t id, double start, std::optional<std::int64_t> contextID = std::nullopt)
 {
@@ -28,11 +26,6 @@ std::vector<ActivityRecord> activities(std::int64_t firstID, int count, double f
     for (int index = 0; index < count; ++index)
         list.push_back(activity(firstID + index, firstStart + index * 60));
     return list;
-}
-
-PromptKeys projectKeys(std::vector<std::int64_t> ids = { 70, 71 })
-{
-    return PromptKeys("p", ids);
 }
 
 TEST(ConsolidationRequest, SendsTheLastActivitiesOfEachTarget)

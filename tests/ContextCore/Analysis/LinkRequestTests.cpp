@@ -1,20 +1,18 @@
 #include "ContextCore/Analysis/LinkRequest.hpp"
 #include "ContextCore/Rules/RuleAnswer.hpp"
 #include "Foundation/Json.hpp"
+#include "tests/ContextCore/Analysis/RequestInputs.hpp"
 
 #include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
 
+using test::context;
+using test::projectKeys;
 using ContextRef = BatchPlan::ContextRef;
 using Contexts = std::vector<ContextRecord>;
 using Activities = std::vector<BatchPlan::Activity>;
-
-ContextRecord context(std::int64_t id, std::vector<std::string> issueKeys = {})
-{
-    return { .id = id, .name = "Context " + std::to_string(id), .issueKeys = std::move(issueKeys) };
-}
 
 Contexts contexts(std::int64_t first, std::int64_t last)
 {
@@ -32,12 +30,6 @@ BatchPlan::Activity activity(std::string text, std::vector<std::string> clues = 
 BatchPlan planOf(Activities activities)
 {
     return { .start = Date(100), .end = Date(200), .activities = std::move(activities) };
-}
-
-PromptKeys projectKeys()
-{
-    const std::vector<std::int64_t> ids { 70, 71 };
-    return PromptKeys("p", ids);
 }
 
 TEST(LinkRequest, CandidatesAndTheirKeys)

@@ -7,19 +7,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
+
 namespace quorvel {
 namespace {
 
+using test::span;
 using Source = WorkEnvironmentSource;
-using Frame = Source::Frame;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr std::int64_t appA = 1, appB = 2, appC = 3;
 
 const char* nameOf(std::int64_t app) { return app == appA ? "Xcode" : app == appB ? "Safari" : "Terminal"; }
-
-TimeSpan span(double start, double end) { return { Date(start), Date(end) }; }
 
 // The recorded frames of a test, the loads asked of them and the sources tried.
 class WorkEnvironmentSourceTest : public testing::Test {
@@ -28,15 +28,16 @@ protected:
     {
         for (const double time : times)
             frames.push_back({ nextID++, Date(time), app, nameOf(app) });
-        std::stable_sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.time < b.time; });
+        std::stable_sort(frames.begin(), frames.end(),
+            [](const Source::Frame& a, const Source::Frame& b) { return a.time < b.time; });
     }
 
     Source::FrameLoader loader()
     {
         return [this](const TimeSpan& range) {
             loads.push_back(range);
-            std::vector<Frame> result;
-            for (const Frame& frame : frames) {
+            std::vector<Source::Frame> result;
+            for (const Source::Frame& frame : frames) {
                 if (frame.time >= range.start && frame.time < range.end)
                     result.push_back(frame);
             }
@@ -46,7 +47,7 @@ protected:
 
     std::optional<std::int64_t> frameAt(double time) const
     {
-        for (const Frame& frame : frames) {
+        for (const Source::Frame& frame : frames) {
             if (frame.time == Date(time))
                 return frame.id;
         }
@@ -65,7 +66,7 @@ protected:
             });
     }
 
-    std::vector<Frame> frames;
+    std::vector<Source::Frame> frames;
     std::int64_t nextID = 100;
     std::vector<TimeSpan> loads;
     std::vector<Source> tried;
@@ -174,7 +175,7 @@ TEST_F(WorkEnvironmentSourceTest, TheNearestFrameAroundTheSpan)
     // two equally near the later one. A frame exactly 120 s before counts, exactly 120 s after not.
     const Source::ReturnActivity named { span(1000, 1100), "safari" };
     EXPECT_EQ(Source::returnFrame(named, {}, loader())->time, Date(1150));
-    const std::vector<Frame> around { frames[0], frames[1] };
+    const std::vector<Source::Frame> around { frames[0], frames[1] };
     EXPECT_EQ(Source::nearestFrame(named.span, around, "safari")->time, Date(950));
     EXPECT_EQ(Source::nearestFrame(named.span, around, "terminal"), std::nullopt);
 
@@ -194,9 +195,8 @@ TEST_F(WorkEnvironmentSourceTest, LoaderAndBuilderFailuresPassThrough)
 {
     addFrames(appA, { 1000 });
     const Source::ReturnActivity returnActivity { span(1000, 1100), "Xcode" };
-    const Source::FrameLoader failing = [](const TimeSpan&) -> std::vector<Frame> {
-        throw std::runtime_error("disk I/O error");
-    };
+    const Source::FrameLoader failing
+        = [](const TimeSpan&) -> std::vector<Source::Frame> { throw std::runtime_error("disk I/O error"); };
     const std::optional<Source::Judgment> noJudgment;
     int built = 0;
     const auto builder = [&](const Source&) -> std::optional<int> { return ++built; };

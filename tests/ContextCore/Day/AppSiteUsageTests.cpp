@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
 #include "tests/support/WallClock.hpp"
 
 namespace quorvel {
@@ -13,6 +14,7 @@ namespace {
 using AppSiteUsage::Entry;
 using AppSiteUsage::Frame;
 using AppSiteUsage::Item;
+using test::span;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -21,9 +23,10 @@ Frame hosts(double time, std::vector<std::int64_t> ids, std::optional<std::int64
 {
     return { Date(time), appID, std::move(ids) };
 }
-Entry entry(Item item, double seconds, double firstTime) { return { item, seconds, Date(firstTime) }; }
-TimeSpan span(double start, double end) { return { Date(start), Date(end) }; }
-
+Entry entry(Item item, double seconds, double firstTime)
+{
+    return { item, seconds, Date(firstTime) };
+}
 TEST(AppSiteUsageTest, WorkedExample)
 {
     const test::WallClock clock("UTC");

@@ -12,9 +12,6 @@
 namespace quorvel {
 namespace {
 
-using HourlyUsage::Hour;
-using HourlyUsage::Span;
-
 std::vector<int> slotHours(const std::vector<HourlyUsage::Slot>& slots)
 {
     std::vector<int> hours;
@@ -30,10 +27,10 @@ std::vector<int> range(int first, int last)
     return values;
 }
 
-double total(const std::vector<Hour>& hours)
+double total(const std::vector<HourlyUsage::Hour>& hours)
 {
     double sum = 0;
-    for (const Hour& hour : hours)
+    for (const HourlyUsage::Hour& hour : hours)
         sum += hour.productive + hour.unproductive;
     return sum;
 }
@@ -50,19 +47,19 @@ protected:
 TEST_F(HourlyUsageTest, SplitsRecordedWorkAtTheHours)
 {
     const std::vector<DateInterval> recorded { { at(9), at(11) } };
-    const std::vector<Span> spans { { at(9, 50), at(10, 20), false }, { at(10, 30), at(10, 40), true } };
+    const std::vector<HourlyUsage::Span> spans { { at(9, 50), at(10, 20), false }, { at(10, 30), at(10, 40), true } };
     const auto hours = HourlyUsage::hours(spans, recorded, day, calendar);
     ASSERT_EQ(hours.size(), 24u);
     for (int index = 0; index < 24; ++index)
         EXPECT_EQ(hours[index].hour, index);
-    EXPECT_EQ(hours[9], (Hour { 9, 600, 0 }));
-    EXPECT_EQ(hours[10], (Hour { 10, 1200, 600 }));
+    EXPECT_EQ(hours[9], (HourlyUsage::Hour { 9, 600, 0 }));
+    EXPECT_EQ(hours[10], (HourlyUsage::Hour { 10, 1200, 600 }));
     EXPECT_EQ(total(hours), 2400);
 }
 
 TEST_F(HourlyUsageTest, CountsOnlyRecordedTime)
 {
-    const std::vector<Span> spans { { at(9), at(12), false } };
+    const std::vector<HourlyUsage::Span> spans { { at(9), at(12), false } };
     EXPECT_EQ(total(HourlyUsage::hours(spans, {}, day, calendar)), 0);
 
     // A recorded interval that starts exactly where the work ends adds nothing.
@@ -79,7 +76,7 @@ TEST_F(HourlyUsageTest, CountsOnlyRecordedTime)
 TEST_F(HourlyUsageTest, OverlappingSpansEachCountAndEmptySpansCountNothing)
 {
     const std::vector<DateInterval> recorded { { at(0), at(23) } };
-    const std::vector<Span> spans {
+    const std::vector<HourlyUsage::Span> spans {
         { at(14), at(14, 30), false },
         { at(14, 15), at(14, 45), false },
         { at(15), at(15), false },
@@ -87,13 +84,13 @@ TEST_F(HourlyUsageTest, OverlappingSpansEachCountAndEmptySpansCountNothing)
     };
     const auto hours = HourlyUsage::hours(spans, recorded, day, calendar);
     EXPECT_EQ(hours[14].productive, 3600);
-    EXPECT_EQ(hours[15], (Hour { 15, 0, 0 }));
+    EXPECT_EQ(hours[15], (HourlyUsage::Hour { 15, 0, 0 }));
 }
 
 TEST_F(HourlyUsageTest, WorkOutsideTheDayIsLeftOut)
 {
     const std::vector<DateInterval> recorded { { clock(2026, 3, 4, 23), clock(2026, 3, 6, 1) } };
-    const std::vector<Span> spans { { clock(2026, 3, 4, 23, 30), at(0, 30), false },
+    const std::vector<HourlyUsage::Span> spans { { clock(2026, 3, 4, 23, 30), at(0, 30), false },
         { at(23, 30), clock(2026, 3, 6, 0, 30), true } };
     const auto hours = HourlyUsage::hours(spans, recorded, day, calendar);
     EXPECT_EQ(hours[0].productive, 1800);
@@ -133,7 +130,7 @@ TEST_P(HourlyUsageClockChangeTest, HoursFollowTheCalendarsClock)
     // Worked and recorded all day: each hour holds its real length, a repeated hour both
     // occurrences and a skipped one nothing.
     const std::vector<DateInterval> recorded { { start, slots.back().end } };
-    const std::vector<Span> spans { { start.adding(-3600), slots.back().end.adding(3600), false } };
+    const std::vector<HourlyUsage::Span> spans { { start.adding(-3600), slots.back().end.adding(3600), false } };
     const auto hours = HourlyUsage::hours(spans, recorded, start, clock.calendar());
     EXPECT_EQ(total(hours), change.length * 3600);
     EXPECT_EQ(hours[change.hour].productive, change.hourSeconds);

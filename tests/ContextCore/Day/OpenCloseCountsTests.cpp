@@ -22,8 +22,7 @@ using OpenCloseCounts::Segment;
 using OpenCloseCounts::Selection;
 using testing::ElementsAre;
 
-constexpr auto productive = ContextProductivity::productive;
-constexpr auto unproductive = ContextProductivity::unproductive;
+using enum ContextProductivity;
 constexpr auto opened = ContextStatus::open;
 constexpr auto closedStatus = ContextStatus::closed;
 

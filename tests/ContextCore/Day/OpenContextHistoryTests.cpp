@@ -11,7 +11,6 @@ namespace quorvel {
 namespace {
 
 using OpenContextHistory::Counts;
-using OpenContextHistory::Point;
 using OpenContextHistory::Record;
 using OpenContextHistory::WorkSegment;
 using testing::ElementsAre;
@@ -58,9 +57,11 @@ TEST_F(OpenContextHistoryTest, PointsOfTheChartDay)
     const std::vector<Record> records { { at(22, 0, 4), { 5, 0 } }, { at(9), { 2, 0 } }, { at(12), { 4, 1 } },
         { at(18), { 1, 0 } } };
     const auto points = OpenContextHistory::points(records, productiveCount, at(17), calendar);
-    EXPECT_THAT(points, ElementsAre(Point { at(9), 2 }, Point { at(12), 4 }, Point { at(17), 4 }));
+    EXPECT_THAT(points,
+        ElementsAre(OpenContextHistory::Point { at(9), 2 }, OpenContextHistory::Point { at(12), 4 },
+            OpenContextHistory::Point { at(17), 4 }));
     EXPECT_THAT(OpenContextHistory::points(records, productiveCount, at(12), calendar),
-        ElementsAre(Point { at(9), 2 }, Point { at(12), 4 }));
+        ElementsAre(OpenContextHistory::Point { at(9), 2 }, OpenContextHistory::Point { at(12), 4 }));
 
     EXPECT_EQ(OpenContextHistory::count(at(9), points), 2);
     EXPECT_EQ(OpenContextHistory::count(at(13), points), 4);

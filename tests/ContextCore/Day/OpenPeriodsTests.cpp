@@ -11,11 +11,14 @@ using Groups = std::vector<std::vector<std::size_t>>;
 
 constexpr double hour = 3600;
 
-TimeSpan span(double startHour, double endHour) { return { Date(startHour * hour), Date(endHour * hour) }; }
+TimeSpan hourSpan(double startHour, double endHour)
+{
+    return { Date(startHour * hour), Date(endHour * hour) };
+}
 
 TEST(OpenPeriodsTest, ClosesBetweenSpansStartNewPeriods)
 {
-    const std::vector<TimeSpan> two { span(9, 10), span(11, 12) };
+    const std::vector<TimeSpan> two { hourSpan(9, 10), hourSpan(11, 12) };
     const std::vector<std::pair<std::vector<double>, Groups>> cases {
         { {}, { { 0, 1 } } },
         { { 10.5 }, { { 0 }, { 1 } } },
@@ -32,14 +35,14 @@ TEST(OpenPeriodsTest, ClosesBetweenSpansStartNewPeriods)
         EXPECT_EQ(OpenPeriods::groups(two, closes), groups) << testing::PrintToString(closeHours);
     }
     EXPECT_EQ(OpenPeriods::groups({}, std::vector<Date> { Date(0) }), Groups {});
-    const std::vector<TimeSpan> one { span(9, 10) };
+    const std::vector<TimeSpan> one { hourSpan(9, 10) };
     EXPECT_EQ(OpenPeriods::groups(one, std::vector<Date> { Date(9.5 * hour) }), (Groups { { 0 } }));
 }
 
 TEST(OpenPeriodsTest, TheLatestEndSoFarDecides)
 {
     // The second span ends early; the close at 11.5 lies inside the first span's time.
-    const std::vector<TimeSpan> spans { span(9, 12), span(9.5, 10), span(12.5, 13), span(14, 15) };
+    const std::vector<TimeSpan> spans { hourSpan(9, 12), hourSpan(9.5, 10), hourSpan(12.5, 13), hourSpan(14, 15) };
     const std::vector<Date> closes { Date(11.5 * hour), Date(13.5 * hour) };
     EXPECT_EQ(OpenPeriods::groups(spans, closes), (Groups { { 0, 1, 2 }, { 3 } }));
 }

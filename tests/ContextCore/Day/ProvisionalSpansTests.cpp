@@ -5,16 +5,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
+
 namespace quorvel {
 namespace {
 
+using test::interval;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 QuickJudgmentPoint judged(double time, std::optional<std::int64_t> context) { return { Date(time), context }; }
-ProvisionalPiece piece(std::int64_t context, double start, double end) { return { context, { Date(start), Date(end) } }; }
-DateInterval interval(double start, double end) { return { Date(start), Date(end) }; }
-
+ProvisionalPiece piece(std::int64_t context, double start, double end)
+{
+    return { context, { Date(start), Date(end) } };
+}
 const DateInterval day = interval(0, 10'000);
 const std::vector<DateInterval> recordedAllDay { day };
 

@@ -7,11 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
 #include "tests/support/WallClock.hpp"
 
 namespace quorvel {
 namespace {
 
+using test::interval;
 using testing::ElementsAre;
 
 std::vector<Date> times(std::initializer_list<double> seconds)
@@ -21,8 +23,6 @@ std::vector<Date> times(std::initializer_list<double> seconds)
         result.emplace_back(second);
     return result;
 }
-
-DateInterval interval(double start, double end) { return { Date(start), Date(end) }; }
 
 struct IntervalCase {
     std::vector<double> frames;

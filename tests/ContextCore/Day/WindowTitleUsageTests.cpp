@@ -5,18 +5,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
+
 namespace quorvel {
 namespace {
 
-using WindowTitleUsage::Entry;
-using WindowTitleUsage::Frame;
+using test::span;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using WindowTitleUsage::Entry;
+using WindowTitleUsage::Frame;
 
 Frame frame(double time, std::optional<std::string> title) { return { Date(time), std::move(title) }; }
-Entry entry(std::string title, double seconds, double firstTime) { return { std::move(title), seconds, Date(firstTime) }; }
-TimeSpan span(double start, double end) { return { Date(start), Date(end) }; }
-
+Entry entry(std::string title, double seconds, double firstTime)
+{
+    return { std::move(title), seconds, Date(firstTime) };
+}
 TEST(WindowTitleUsageTest, TitlesAreTrimmedAndCaseSensitive)
 {
     EXPECT_THAT(WindowTitleUsage::entries({}, span(0, 100), 120), IsEmpty());

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/Quick/UtcCalendar.hpp"
+
 namespace quorvel {
 
 void PrintTo(const QuickFlow::Move& move, std::ostream* out)
@@ -20,7 +22,7 @@ namespace {
 using testing::ElementsAre;
 
 const Date until(1772704800); // 2026-03-05 10:00:00 UTC
-const AppCalendar utc("en_US", "UTC");
+using test::utc;
 
 Date at(double offset)
 {

@@ -4,13 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/Quick/UtcCalendar.hpp"
+
 namespace quorvel {
 namespace {
 
 using testing::ElementsAre;
 
 const Date noon(1772712000); // 2026-03-05 12:00:00 UTC
-const AppCalendar utc("en_US", "UTC");
+using test::utc;
 
 QuickJudgmentRecord minimalRecord()
 {

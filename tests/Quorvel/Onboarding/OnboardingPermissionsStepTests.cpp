@@ -26,12 +26,13 @@
 #include "Quorvel/Onboarding/OnboardingRowWidget.hpp"
 #include "SharedUI/DialogButtonWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "tests/Quorvel/Onboarding/OnboardingPictures.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {
 namespace {
 
-using Control = OnboardingPermissionsStep::Control;
+using PermissionControl = OnboardingPermissionsStep::Control;
 using CalendarControl = OnboardingPermissionsStep::CalendarControl;
 using Status = CalendarConsent::Status;
 
@@ -99,16 +100,20 @@ TEST_F(OnboardingPermissionsStepTest, TheControlsFollowTheStatus)
 {
     struct Case {
         OnboardingPermissionStatus status;
-        Control accessibility;
-        Control screenRecording;
+        PermissionControl accessibility;
+        PermissionControl screenRecording;
         CalendarControl calendar;
         bool canContinue;
     };
     const Case cases[] {
-        { { false, false, Status::notDetermined }, Control::defaultButton, Control::button, CalendarControl::request, false },
-        { { true, false, Status::granted }, Control::granted, Control::defaultButton, CalendarControl::granted, false },
-        { { false, true, Status::denied }, Control::defaultButton, Control::granted, CalendarControl::notGranted, false },
-        { { true, true, Status::notDetermined }, Control::granted, Control::granted, CalendarControl::request, true },
+        { { false, false, Status::notDetermined }, PermissionControl::defaultButton, PermissionControl::button,
+            CalendarControl::request, false },
+        { { true, false, Status::granted }, PermissionControl::granted, PermissionControl::defaultButton,
+            CalendarControl::granted, false },
+        { { false, true, Status::denied }, PermissionControl::defaultButton, PermissionControl::granted,
+            CalendarControl::notGranted, false },
+        { { true, true, Status::notDetermined }, PermissionControl::granted, PermissionControl::granted,
+            CalendarControl::request, true },
     };
     const auto step = makeStep();
     for (const auto& entry : cases) {
@@ -170,14 +175,7 @@ TEST_F(OnboardingPermissionsStepTest, ARefusedCalendarShowsNotGranted)
     EXPECT_EQ(step->notGrantedTitle(), localizedString("permissionNotGranted", language));
 }
 
-// Keeps a picture of each drawing for a look by eye: ONBOARDING_PICTURES names a folder.
-void keep(QWidget& widget, const std::string& name)
-{
-    for (int round = 0; round < 3; ++round)
-        QApplication::processEvents();
-    if (const char* folder = std::getenv("ONBOARDING_PICTURES"))
-        widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-}
+using test::keep;
 
 TEST_F(OnboardingPermissionsStepTest, ThePageDrawsTheControlsAndReturnOpensTheGuideForTheFirstMissingPermission)
 {

@@ -27,6 +27,7 @@
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
 #include "SharedUI/DialogButtonWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "tests/Quorvel/Onboarding/OnboardingPictures.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
@@ -38,14 +39,7 @@ using Method = OnboardingConnectStep::Method;
 
 const std::vector<Step> allSteps { OnboardingFlow::steps.begin(), OnboardingFlow::steps.end() };
 
-// Keeps a picture of each drawing for a look by eye: ONBOARDING_PICTURES names a folder.
-void keep(QWidget& widget, const std::string& name)
-{
-    for (int round = 0; round < 3; ++round) // nested layouts settle one level per round
-        QApplication::processEvents();
-    if (const char* folder = std::getenv("ONBOARDING_PICTURES"))
-        test::grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
-}
+using test::keep;
 
 void pressReturn(QWidget& target)
 {

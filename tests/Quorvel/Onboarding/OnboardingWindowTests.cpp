@@ -21,6 +21,7 @@
 #include "Quorvel/Onboarding/OnboardingState.hpp"
 #include "Quorvel/Onboarding/OnboardingWindow.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "tests/Quorvel/Onboarding/OnboardingPictures.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
@@ -76,15 +77,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // Keeps a picture for a look by eye: ONBOARDING_PICTURES names a folder.
-    static void keep(QWidget& widget, const std::string& name)
-    {
-        for (int round = 0; round < 3; ++round)
-            QApplication::processEvents();
-        if (const char* folder = std::getenv("ONBOARDING_PICTURES"))
-            widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-    }
-
     test::SettingsFixture settings;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     OnboardingPermissionStatus granted { true, true, CalendarConsent::Status::denied };
@@ -108,18 +100,18 @@ TEST_F(OnboardingWindowTest, WalksFromWelcomeToDoneAndHandsOverToTheMainWindow)
             open(*window);
             ASSERT_TRUE(page<OnboardingInfoStepWidget>(*window));
             EXPECT_EQ(window->steps().step(), Step::welcome);
-            keep(*window, "window-welcome-" + suffix);
+            test::keep(*window, "window-welcome-" + suffix);
             pressReturn(*window);
             ASSERT_TRUE(page<OnboardingConnectStepWidget>(*window));
             EXPECT_EQ(settings.app->string(OnboardingFlow::stepKey), "ai");
             window->steps().stepDone(UsageEvent::OnboardingStep::modelConnection, UsageEvent::OnboardingResult::skipped);
             QApplication::processEvents();
             ASSERT_TRUE(page<OnboardingPermissionsStepWidget>(*window));
-            keep(*window, "window-permissions-" + suffix);
+            test::keep(*window, "window-permissions-" + suffix);
             pressReturn(*window); // both granted: Continue is the primary button
             ASSERT_TRUE(page<OnboardingInfoStepWidget>(*window));
             EXPECT_EQ(window->steps().step(), Step::done);
-            keep(*window, "window-done-" + suffix);
+            test::keep(*window, "window-done-" + suffix);
             pressReturn(*window);
             EXPECT_EQ(mainShown, 1);
             EXPECT_FALSE(window->isVisible());

@@ -5,6 +5,7 @@
 #include "ContextCore/Text/AppStrings.hpp"
 #include "Quorvel/Rules/RuleEditorModel.hpp"
 #include "Quorvel/Rules/RuleListModel.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 #include "tests/Quorvel/Rules/RuleEditingFixture.hpp"
 
 namespace quorvel {
@@ -13,20 +14,16 @@ namespace {
 using testing::ElementsAre;
 using Kind = RuleTriggerKind;
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
+using test::text;
 
-RuleTrigger trigger(Kind kind, std::string rule = "")
+RuleTrigger appTrigger(Kind kind, std::string rule = "")
 {
     RuleTrigger result;
     result.kind = kind;
     result.parts = { RuleScreenPart::app };
     result.rule = std::move(rule);
     return result;
-}
-
-std::string text(std::string_view key)
-{
-    return localizedString(key, english);
 }
 
 class RuleEditorModelTest : public test::RuleEditingFixture {
@@ -59,7 +56,7 @@ protected:
 
 TEST_F(RuleEditorModelTest, ABlankNameKeepsTheStoredNameAndATypedNameIsStoredWithItsSpaces)
 {
-    const auto id = addCustom("Tidy", { trigger(Kind::manual) }, "{{log}}");
+    const auto id = addCustom("Tidy", { appTrigger(Kind::manual) }, "{{log}}");
     const auto editor = editorOf(id);
 
     editor->setName(" \n ");
@@ -163,10 +160,11 @@ TEST_F(RuleEditorModelTest, TurningTheQuickRuleOffWritesTheQuickJudgmentSetting)
 
 TEST_F(RuleEditorModelTest, DeletingARuleThatTwoOthersFollowCountsThemAndLeavesNeitherFollowingIt)
 {
-    const auto target = addCustom("Target", { trigger(Kind::manual) }, "{{log}}");
-    const auto first = addCustom("First", { trigger(Kind::ruleFinished, target), trigger(Kind::manual) }, "{{log}}");
-    const auto second = addCustom("Second", { trigger(Kind::ruleStarted, target) }, "{{log}}");
-    const auto lonely = addCustom("Lonely", { trigger(Kind::manual) }, "{{log}}");
+    const auto target = addCustom("Target", { appTrigger(Kind::manual) }, "{{log}}");
+    const auto first
+        = addCustom("First", { appTrigger(Kind::ruleFinished, target), appTrigger(Kind::manual) }, "{{log}}");
+    const auto second = addCustom("Second", { appTrigger(Kind::ruleStarted, target) }, "{{log}}");
+    const auto lonely = addCustom("Lonely", { appTrigger(Kind::manual) }, "{{log}}");
 
     const auto editor = editorOf(target);
     editor->requestDelete();

@@ -4,6 +4,7 @@
 #include "ContextCore/Rules/RuleSummary.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Rules/RuleListModel.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 #include "tests/Quorvel/Rules/RuleEditingFixture.hpp"
 
 namespace quorvel {
@@ -11,12 +12,8 @@ namespace {
 
 using testing::ElementsAre;
 
-constexpr auto english = AppLanguage::Resolved::english;
-
-std::string text(std::string_view key)
-{
-    return localizedString(key, english);
-}
+using test::english;
+using test::text;
 
 std::vector<std::string> ids(const std::vector<RuleListModel::Row>& rows)
 {

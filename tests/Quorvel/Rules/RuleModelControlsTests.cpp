@@ -5,6 +5,7 @@
 #include "Quorvel/Rules/RuleEffortPicker.hpp"
 #include "Quorvel/Rules/RuleModelButton.hpp"
 #include "Quorvel/Settings/ModelPickerPopover.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 
 namespace quorvel {
@@ -13,12 +14,8 @@ namespace {
 using testing::ElementsAre;
 using Control = UsageEvent::Control;
 
-constexpr auto english = AppLanguage::Resolved::english;
-
-std::string text(std::string_view key)
-{
-    return localizedString(key, english);
-}
+using test::english;
+using test::text;
 
 class RuleModelControlsTest : public test::ModelServicesFixture {
 protected:

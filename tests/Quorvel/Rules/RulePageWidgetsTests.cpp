@@ -23,22 +23,16 @@
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SystemColors.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 #include "tests/Quorvel/Rules/RuleEditingFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
 namespace quorvel {
 namespace {
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
-bool holds(const QImage& image, const QRect& area, const QColor& color, int tolerance)
-{
-    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (test::near(image.pixelColor(x, y), color, tolerance))
-                return true;
-    return false;
-}
+using test::holds;
 
 // Keeps a picture of each drawing for a look by eye: RULE_PAGE_PICTURES names a folder.
 void keep(QWidget& widget, const std::string& name)

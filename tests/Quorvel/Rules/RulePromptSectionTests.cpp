@@ -3,6 +3,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Rules/RulePromptSection.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 
 namespace quorvel {
 namespace {
@@ -11,7 +12,7 @@ using Kind = RuleTriggerKind;
 using Row = RulePromptSection::TokenRow;
 using testing::ElementsAre;
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
 ContextRule ruleWith(std::vector<Kind> kinds, std::string prompt)
 {

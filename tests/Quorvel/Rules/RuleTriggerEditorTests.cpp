@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Quorvel/Rules/RuleTriggerEditor.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 
 namespace quorvel {
 namespace {
@@ -12,7 +13,7 @@ using Comparison = RuleComparison;
 using Part = RuleScreenPart;
 using testing::ElementsAre;
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
 RuleTrigger trigger(Kind kind, std::vector<RuleFilter> filters = {}, std::string rule = "")
 {

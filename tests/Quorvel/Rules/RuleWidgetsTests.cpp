@@ -19,22 +19,15 @@
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SystemColors.hpp"
+#include "tests/Quorvel/Rules/EnglishText.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
 namespace quorvel {
 namespace {
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
-// Whether some pixel of the area is within the tolerance of the colour.
-bool holds(const QImage& image, const QRect& area, const QColor& color, int tolerance = 12)
-{
-    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (test::near(image.pixelColor(x, y), color, tolerance))
-                return true;
-    return false;
-}
+using test::holds;
 
 // The pixels of the area that differ from the background, as their bounding box.
 QRect ink(const QImage& image, const QRect& area, const QColor& background)

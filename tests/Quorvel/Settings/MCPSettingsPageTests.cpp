@@ -26,7 +26,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Control = MCPSettingsPage::Control;
+using RowControl = MCPSettingsPage::Control;
 using Tool = MCPClientTool;
 
 void write(const fs::path& file, const std::string& text)
@@ -36,12 +36,6 @@ void write(const fs::path& file, const std::string& text)
 }
 
 // Keeps a picture of each drawing for a look by eye: MCP_SETTINGS_PICTURES names a folder.
-void keep(QWidget& widget, const std::string& name)
-{
-    if (const char* folder = std::getenv("MCP_SETTINGS_PICTURES"))
-        test::grabbed(widget).save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
-}
-
 class MCPSettingsPageTest : public testing::Test {
 protected:
     // The tasks a page started end before the next test: every instance made goes away.
@@ -106,7 +100,7 @@ TEST_F(MCPSettingsPageTest, RowsFollowTheClientsThroughReadsAndChanges)
     setUpMixedClients();
     auto page = makePage();
     for (const auto& row : page->rows()) {
-        EXPECT_EQ(row.control, Control::checking) << row.title;
+        EXPECT_EQ(row.control, RowControl::checking) << row.title;
         EXPECT_EQ(row.label, "Checking…");
         EXPECT_EQ(row.button, std::nullopt);
     }
@@ -117,12 +111,12 @@ TEST_F(MCPSettingsPageTest, RowsFollowTheClientsThroughReadsAndChanges)
     const std::string desktopUnreadable = "Claude Desktop's configuration file could not be read.";
     EXPECT_EQ(row(*page, Tool::claudeCode),
         (MCPSettingsPage::Row {
-            Tool::claudeCode, "Claude Code", Control::connect, std::nullopt, "Connect", std::nullopt, {} }));
+            Tool::claudeCode, "Claude Code", RowControl::connect, std::nullopt, "Connect", std::nullopt, {} }));
     EXPECT_EQ(row(*page, Tool::codex),
-        (MCPSettingsPage::Row { Tool::codex, "Codex", Control::reconnect, std::nullopt, "Reconnect",
+        (MCPSettingsPage::Row { Tool::codex, "Codex", RowControl::reconnect, std::nullopt, "Reconnect",
             "Connected to another copy of Quorvel. Reconnect to use this one.", {} }));
     EXPECT_EQ(row(*page, Tool::claudeDesktop),
-        (MCPSettingsPage::Row { Tool::claudeDesktop, "Claude Desktop", Control::connect, std::nullopt, "Connect",
+        (MCPSettingsPage::Row { Tool::claudeDesktop, "Claude Desktop", RowControl::connect, std::nullopt, "Connect",
             std::nullopt, { desktopUnreadable } }));
 
     // A failed change shows its text beside the unreadable configuration's.
@@ -137,7 +131,7 @@ TEST_F(MCPSettingsPageTest, RowsFollowTheClientsThroughReadsAndChanges)
     ASSERT_TRUE(pumpUntil([&] { return clients->actions().empty() && clients->justConnected().size() == 2; }));
     for (const Tool tool : { Tool::claudeCode, Tool::codex }) {
         const auto connected = row(*page, tool);
-        EXPECT_EQ(connected.control, Control::connected);
+        EXPECT_EQ(connected.control, RowControl::connected);
         EXPECT_EQ(connected.label, "Connected");
         EXPECT_EQ(connected.button, "Disconnect");
         EXPECT_EQ(connected.note, MCPClientTools::restartNote(tool, AppLanguage::Resolved::english));
@@ -146,13 +140,13 @@ TEST_F(MCPSettingsPageTest, RowsFollowTheClientsThroughReadsAndChanges)
     // While a change runs its row shows it, whatever its status; the others stay as they are.
     write(standIns.home / "codex.hang", "");
     page->disconnect(Tool::codex);
-    ASSERT_TRUE(pumpUntil([&] { return row(*page, Tool::codex).control == Control::disconnecting; }));
+    ASSERT_TRUE(pumpUntil([&] { return row(*page, Tool::codex).control == RowControl::disconnecting; }));
     EXPECT_EQ(row(*page, Tool::codex).label, "Disconnecting…");
     EXPECT_EQ(row(*page, Tool::codex).button, std::nullopt);
-    EXPECT_EQ(row(*page, Tool::claudeCode).control, Control::connected);
+    EXPECT_EQ(row(*page, Tool::claudeCode).control, RowControl::connected);
     fs::remove(standIns.home / "codex.hang");
     ASSERT_TRUE(pumpUntil([&] { return clients->actions().empty(); }));
-    EXPECT_EQ(row(*page, Tool::codex).control, Control::connect);
+    EXPECT_EQ(row(*page, Tool::codex).control, RowControl::connect);
 
     // The settings window becoming key reads again, which ends the notes and failure texts.
     page->settingsWindowBecameKey();
@@ -173,11 +167,11 @@ TEST_F(MCPSettingsPageTest, AnotherInstanceIsShownButNeverDrivenAndAHiddenPageIg
     // Only this refresh ran the tool: no connect, no second read.
     EXPECT_EQ(standIns.log("codex"), std::vector<std::string> { "mcp list --json" });
     for (const Tool tool : { Tool::claudeCode, Tool::claudeDesktop }) {
-        EXPECT_EQ(row(*other, tool).control, Control::notFound);
+        EXPECT_EQ(row(*other, tool).control, RowControl::notFound);
         EXPECT_EQ(row(*other, tool).label, "Not installed");
         EXPECT_EQ(row(*other, tool).button, std::nullopt);
     }
-    EXPECT_EQ(row(*other, Tool::codex).control, Control::connect);
+    EXPECT_EQ(row(*other, Tool::codex).control, RowControl::connect);
 
     // Over the app's own instance, a page off screen does not read on a key-window change.
     auto shared = std::make_unique<MCPSettingsPage>(MCPSettingsPage::Sources {
@@ -212,7 +206,7 @@ TEST_F(MCPSettingsPageTest, ThePageAndItsExamplesDrawInEveryStateAndLanguage)
                 pumpUntil([&] { return widget.row(Tool::claudeCode) && widget.row(Tool::claudeCode)->isVisible(); }));
             const std::string suffix = std::string(language == AppLanguage::Resolved::korean ? "-ko" : "-en")
                 + (appearance == Appearance::dark ? "-dark" : "-light");
-            keep(widget, "mcp-page" + suffix);
+            test::keepPicture(widget, "MCP_SETTINGS_PICTURES", "mcp-page" + suffix);
 
             // A missing client shows no button but keeps the Connect button's width.
             const auto* missing = widget.row(Tool::claudeCode);

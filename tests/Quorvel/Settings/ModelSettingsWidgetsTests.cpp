@@ -32,8 +32,7 @@ using Style = ModelSearchList::Style;
 // Keeps a picture of each drawing for a look by eye: MODEL_SETTINGS_PICTURES names a folder.
 void keep(QWidget& widget, const std::string& name)
 {
-    if (const char* folder = std::getenv("MODEL_SETTINGS_PICTURES"))
-        test::grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+    test::keepPicture(widget, "MODEL_SETTINGS_PICTURES", name);
 }
 
 class ModelSettingsWidgetsTest : public test::ModelServicesFixture {

@@ -25,7 +25,7 @@
 namespace quorvel {
 namespace {
 
-bool waitFor(const std::function<bool()>& done)
+bool pumpUntil(const std::function<bool()>& done)
 {
     return test::waitUntil([&] {
         QCoreApplication::processEvents();
@@ -39,9 +39,9 @@ void focus(QWidget& window)
 {
     window.move(100, 100);
     window.show();
-    ASSERT_TRUE(waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     test::DesktopApplication::desktop().activate(static_cast<std::uint32_t>(window.winId()));
-    ASSERT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    ASSERT_TRUE(pumpUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
 }
 
 TEST(MCPSettingsDesktopTest, CopiesReachOtherClientsAndOnlyTheSettingsWindowsFocusReadsAgain)
@@ -62,7 +62,7 @@ TEST(MCPSettingsDesktopTest, CopiesReachOtherClientsAndOnlyTheSettingsWindowsFoc
     (new QVBoxLayout(&window))->addWidget(page); // the layout gives the window the page
     window.resize(690, 680);
     focus(window);
-    ASSERT_TRUE(waitFor([&] { return clients->statuses().size() == 3 && clients->actions().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return clients->statuses().size() == 3 && clients->actions().empty(); }));
 
     // The configuration: exactly the seven lines shown, as plain text.
     page->copyButton().click();
@@ -83,9 +83,9 @@ TEST(MCPSettingsDesktopTest, CopiesReachOtherClientsAndOnlyTheSettingsWindowsFoc
     test::runMainExecutor();
     EXPECT_EQ(refreshes, before);
     test::DesktopApplication::desktop().activate(static_cast<std::uint32_t>(window.winId()));
-    ASSERT_TRUE(waitFor([&] { return refreshes > before; }));
+    ASSERT_TRUE(pumpUntil([&] { return refreshes > before; }));
     // Its reads end: then only the page and the test hold the clients.
-    ASSERT_TRUE(waitFor([&] { return clients.use_count() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return clients.use_count() == 2; }));
     EXPECT_EQ(refreshes, before + 1);
     clients->removeObserver(observer);
 }

@@ -13,8 +13,7 @@ using test::LayoutBuilder;
 using testing::ElementsAre;
 using testing::IsEmpty;
 constexpr auto english = AppLanguage::Resolved::english;
-constexpr auto productive = ContextProductivity::productive;
-constexpr auto unproductive = ContextProductivity::unproductive;
+using enum ContextProductivity;
 
 ContextRecord open(std::int64_t id, double lastActivity)
 {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/QuorvelHelper/Nudge/NudgeTime.hpp"
+
 namespace quorvel {
 namespace {
 
-constexpr Date now = Date(1741946400);
+using test::now;
 constexpr auto english = AppLanguage::Resolved::english;
 
 ContextRecord openContext(std::int64_t id, double secondsAgo = 600)

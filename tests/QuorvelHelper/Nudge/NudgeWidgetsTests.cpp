@@ -8,6 +8,7 @@
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "tests/QuorvelHelper/Nudge/NudgeTime.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -21,10 +22,10 @@
 namespace quorvel {
 namespace {
 
-constexpr Date now = Date(1741946400);
+using test::now;
 namespace Geometry = NudgePanelGeometry;
 
-ContextRecord openContext(std::int64_t id)
+ContextRecord contextWithLatestStep(std::int64_t id)
 {
     ContextRecord record;
     record.id = id;
@@ -43,7 +44,7 @@ protected:
     {
         std::vector<ContextRecord> contexts;
         for (int id = 1; id <= rows; ++id)
-            contexts.push_back(openContext(id));
+            contexts.push_back(contextWithLatestStep(id));
         model.setContexts(std::move(contexts));
         NudgeWindow::ViewActions actions;
         actions.sizeChanged = [this](double width, double height) { reportedSizes.push_back({ width, height }); };
@@ -186,8 +187,8 @@ TEST_F(NudgeWidgetsTest, TheUnproductiveSectionMarksProductiveAndSnoozesForTheSt
 {
     std::vector<std::int64_t> productive;
     std::vector<int> snoozed;
-    model.setContexts({ openContext(1) });
-    auto current = openContext(9);
+    model.setContexts({ contextWithLatestStep(1) });
+    auto current = contextWithLatestStep(9);
     current.productivity = ContextProductivity::unproductive;
     model.setCurrent(current);
     standard->set(ContextSettings::Keys::nudgeWindowSnoozeMinutes, SettingsValue(std::int64_t { 7 }));

@@ -25,7 +25,10 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Response = test::FakeAccountServer::Response;
 
-std::int64_t milliseconds(Date date) { return static_cast<std::int64_t>(date.secondsSince1970() * 1000); }
+std::int64_t millisecondsSince1970(Date date)
+{
+    return static_cast<std::int64_t>(date.secondsSince1970() * 1000);
+}
 
 class PhoneChangeTest : public test::RegistrarTest {
 protected:
@@ -102,8 +105,8 @@ TEST_F(PhoneChangeTest, NothingPendingChangesNothingAndDeletesNothing)
 TEST_F(PhoneChangeTest, ACloseAndReopenApplyInOneTransactionThenEachIsDeletedInOrder)
 {
     context(12);
-    const std::int64_t closedAt = milliseconds(at(-600)) + 500;
-    const std::int64_t reopenedAt = milliseconds(at(-300)) + 1;
+    const std::int64_t closedAt = millisecondsSince1970(at(-600)) + 500;
+    const std::int64_t reopenedAt = millisecondsSince1970(at(-300)) + 1;
     phone.changeContext(12, "closed", std::nullopt, closedAt);
     phone.changeContext(12, "open", std::nullopt, reopenedAt);
     const auto changes = countStoreChanges();
@@ -169,7 +172,7 @@ TEST_F(PhoneChangeTest, AFlowSwitchCountsFromItsRequestAndIsReportedBeforeItIsDe
         enableRecording(recording);
         AppChannel::setFlowOverride(std::nullopt);
         const auto before = server.requests().size();
-        phone.switchFlow(true, milliseconds(requested));
+        phone.switchFlow(true, millisecondsSince1970(requested));
 
         receive();
         if (recording)
@@ -179,7 +182,8 @@ TEST_F(PhoneChangeTest, AFlowSwitchCountsFromItsRequestAndIsReportedBeforeItIsDe
         EXPECT_EQ(stateChanges(), 1u) << "announced once, when it was applied";
         const auto lines = sent();
         EXPECT_THAT(std::vector(lines.begin() + static_cast<std::ptrdiff_t>(before) + 4, lines.end()),
-            ElementsAre("PUT /v1/heartbeat", "DELETE /v1/mobile-flow-change?requestedAt=" + std::to_string(milliseconds(requested))));
+            ElementsAre("PUT /v1/heartbeat",
+                "DELETE /v1/mobile-flow-change?requestedAt=" + std::to_string(millisecondsSince1970(requested))));
         EXPECT_EQ(bodiesSentTo("/v1/heartbeat").back().at("flowOn"), recording);
         EXPECT_EQ(server.stored("mobile-flow-change"), std::nullopt);
     }

@@ -11,8 +11,7 @@ namespace {
 using Body = DayStatsView::Body;
 using Card = DayStatsView::Card;
 using Selection = OpenCloseCounts::Selection;
-constexpr auto productive = ContextProductivity::productive;
-constexpr auto unproductive = ContextProductivity::unproductive;
+using enum ContextProductivity;
 
 class DayStatsViewTest : public testing::Test {
 protected:

@@ -22,8 +22,7 @@ using Selection = OpenCloseCounts::Selection;
 using testing::ElementsAre;
 using testing::Pair;
 
-constexpr auto productive = ContextProductivity::productive;
-constexpr auto unproductive = ContextProductivity::unproductive;
+using enum ContextProductivity;
 constexpr auto opened = ContextStatus::open;
 constexpr auto closed = ContextStatus::closed;
 

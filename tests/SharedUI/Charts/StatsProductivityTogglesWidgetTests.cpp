@@ -20,8 +20,7 @@ namespace quorvel {
 namespace {
 
 using Selection = OpenCloseCounts::Selection;
-constexpr auto productive = ContextProductivity::productive;
-constexpr auto unproductive = ContextProductivity::unproductive;
+using enum ContextProductivity;
 
 class StatsProductivityTogglesWidgetTest : public testing::Test {
 protected:

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ContextCore/Records/TimeSpan.hpp"
+#include "Foundation/DateInterval.hpp"
+
+namespace quorvel::test {
+
+// Spans between two times given in seconds since 1970.
+
+inline TimeSpan span(double start, double end)
+{
+    return { Date(start), Date(end) };
+}
+
+inline DateInterval interval(double start, double end)
+{
+    return { Date(start), Date(end) };
+}
+
+} // namespace quorvel::test

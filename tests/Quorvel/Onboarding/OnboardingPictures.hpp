@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+
+#include "tests/SharedUI/PixelProbe.hpp"
+
+namespace quorvel::test {
+
+// Keeps a picture of each drawing for a look by eye: ONBOARDING_PICTURES names a folder.
+inline void keep(QWidget& widget, const std::string& name)
+{
+    for (int round = 0; round < 3; ++round) // nested layouts settle one level per round
+        QApplication::processEvents();
+    if (const char* folder = std::getenv("ONBOARDING_PICTURES"))
+        grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+}
+
+} // namespace quorvel::test
