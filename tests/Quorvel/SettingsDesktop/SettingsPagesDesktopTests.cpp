@@ -237,7 +237,8 @@ TEST_F(PrivacyPageDesktopTest, AfterAddingAppsTheLastNewAppsRowIsInView)
     page->openApplicationPicker();
     ApplicationPickerDialog* picker = page->applicationPicker();
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(waitFor([&] { return picker->isVisible(); }));
+    // Clicked only once the window manager has placed and mapped it.
+    ASSERT_TRUE(waitFor([&] { return picker->windowHandle() && picker->windowHandle()->isExposed(); }));
     for (int row = 0; row < 3; ++row)
         picker->list()->item(row)->setSelected(true);
     QPushButton* add = picker->addButton();
