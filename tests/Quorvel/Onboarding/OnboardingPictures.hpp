@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <QApplication>
-#include <QString>
 #include <QWidget>
 
 #include "tests/SharedUI/PixelProbe.hpp"
@@ -17,8 +14,7 @@ inline void keep(QWidget& widget, const std::string& name)
 {
     for (int round = 0; round < 3; ++round) // nested layouts settle one level per round
         QApplication::processEvents();
-    if (const char* folder = std::getenv("ONBOARDING_PICTURES"))
-        grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+    keepPicture(widget, "ONBOARDING_PICTURES", name);
 }
 
 } // namespace quorvel::test

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -37,8 +34,7 @@ using test::holds;
 // Keeps a picture of each drawing for a look by eye: RULE_PAGE_PICTURES names a folder.
 void keep(QWidget& widget, const std::string& name)
 {
-    if (const char* folder = std::getenv("RULE_PAGE_PICTURES"))
-        test::grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+    test::keepPicture(widget, "RULE_PAGE_PICTURES", name);
 }
 
 std::string appearanceName(Appearance appearance)
