@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view seededKey = "didSeedBlockedApps";
 
-std::string lowercased(std::string_view text)
+std::string asciiLowercased(std::string_view text)
 {
     std::string result(text);
     std::ranges::transform(result, result.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -27,9 +27,9 @@ std::string lowercased(std::string_view text)
 
 bool isSensitive(const DesktopApps::Entry& entry)
 {
-    if (sensitiveAppNames().contains(lowercased(entry.name)))
+    if (sensitiveAppNames().contains(asciiLowercased(entry.name)))
         return true;
-    const std::string id = lowercased(entry.id);
+    const std::string id = asciiLowercased(entry.id);
     return std::ranges::any_of(
         sensitiveAppIDFragments(), [&](std::string_view fragment) { return id.find(fragment) != std::string::npos; });
 }

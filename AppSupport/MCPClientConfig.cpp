@@ -9,8 +9,6 @@
 namespace quorvel {
 namespace {
 
-using Registration = MCPClientConfig::Registration;
-
 [[noreturn]] void invalidFormat()
 {
     throw MCPClientConfig::ParseError(MCPClientConfig::ParseError::Code::invalidFormat);
@@ -49,16 +47,16 @@ std::string standardizedPath(std::string_view path)
 }
 
 // An entry's program: this installation's server, or anything else.
-Registration registrationOfCommand(const Json& holder, std::string_view serverPath)
+MCPClientConfig::Registration registrationOfCommand(const Json& holder, std::string_view serverPath)
 {
     if (!holder.is_object())
-        return Registration::otherApp;
+        return MCPClientConfig::Registration::otherApp;
     const auto command = holder.find("command");
     if (command == holder.end() || !command->is_string())
-        return Registration::otherApp;
+        return MCPClientConfig::Registration::otherApp;
     return standardizedPath(command->get_ref<const std::string&>()) == standardizedPath(serverPath)
-        ? Registration::thisApp
-        : Registration::otherApp;
+        ? MCPClientConfig::Registration::thisApp
+        : MCPClientConfig::Registration::otherApp;
 }
 
 std::string written(const Json& top) { return canonicalJson(top, JsonStyle::pretty); }
@@ -73,7 +71,7 @@ MCPClientConfig::ParseError::ParseError(Code code)
 {
 }
 
-Registration MCPClientConfig::registration(
+MCPClientConfig::Registration MCPClientConfig::registration(
     std::optional<std::string_view> config, std::string_view serverName, std::string_view serverPath)
 {
     if (!config)
@@ -88,7 +86,7 @@ Registration MCPClientConfig::registration(
     return registrationOfCommand(*entry, serverPath);
 }
 
-Registration MCPClientConfig::registrationInList(
+MCPClientConfig::Registration MCPClientConfig::registrationInList(
     std::string_view list, std::string_view serverName, std::string_view serverPath)
 {
     const Json servers = parsed(list);

@@ -18,7 +18,6 @@ extern char** environ;
 
 namespace quorvel {
 namespace fs = std::filesystem;
-using Registration = MCPClientConfig::Registration;
 
 namespace {
 
@@ -187,7 +186,7 @@ boost::asio::awaitable<MCPToolStatus> MCPClients::status(MCPClientTool tool)
     co_return MCPToolStatus::notFound();
 }
 
-boost::asio::awaitable<std::optional<Registration>> MCPClients::codexRegistration(fs::path codex)
+boost::asio::awaitable<std::optional<MCPClientConfig::Registration>> MCPClients::codexRegistration(fs::path codex)
 {
     std::vector<std::string> arguments { "mcp", "list", "--json" };
     const auto listed = co_await runClient(std::move(codex), std::move(arguments));
@@ -203,14 +202,16 @@ boost::asio::awaitable<std::optional<Registration>> MCPClients::codexRegistratio
 
 boost::asio::awaitable<MCPToolStatus> MCPClients::fileStatus(MCPClientTool tool, fs::path file)
 {
-    auto read = [file, name = environment_.serverName, command = environment_.command]() -> std::optional<Registration> {
+    auto read = [file, name = environment_.serverName,
+                    command = environment_.command]() -> std::optional<MCPClientConfig::Registration> {
         try {
             return MCPClientConfigFile(file).registration(name, command.string());
         } catch (const std::exception&) {
             return std::nullopt; // unreadable, not JSON, or not of the object form
         }
     };
-    const std::optional<Registration> registration = co_await runBlocking(environment_.worker, std::move(read));
+    const std::optional<MCPClientConfig::Registration> registration
+        = co_await runBlocking(environment_.worker, std::move(read));
     if (!registration)
         co_return MCPToolStatus::unreadable(MCPClientTools::readFailureText(tool, environment_.language()));
     co_return MCPToolStatus::registered(*registration);
@@ -259,12 +260,12 @@ boost::asio::awaitable<void> MCPClients::connect(MCPClientTool tool)
     if (actions_.contains(tool))
         co_return;
     const auto current = statuses_.find(tool);
-    const bool replacing
-        = current != statuses_.end() && current->second == MCPToolStatus::registered(Registration::otherApp);
+    const bool replacing = current != statuses_.end()
+        && current->second == MCPToolStatus::registered(MCPClientConfig::Registration::otherApp);
     beginAction(tool, MCPToolAction::connecting);
     const bool registered = co_await registerServer(tool, replacing);
     if (registered) {
-        statuses_[tool] = MCPToolStatus::registered(Registration::thisApp);
+        statuses_[tool] = MCPToolStatus::registered(MCPClientConfig::Registration::thisApp);
         notify(Field::statuses);
         justConnected_.insert(tool);
         notify(Field::justConnected);
@@ -281,7 +282,7 @@ boost::asio::awaitable<void> MCPClients::disconnect(MCPClientTool tool)
     beginAction(tool, MCPToolAction::disconnecting);
     const bool removed = co_await unregisterServer(tool);
     if (removed) {
-        statuses_[tool] = MCPToolStatus::registered(Registration::absent);
+        statuses_[tool] = MCPToolStatus::registered(MCPClientConfig::Registration::absent);
         notify(Field::statuses);
     } else {
         co_await reportFailure(tool);
@@ -311,7 +312,7 @@ boost::asio::awaitable<bool> MCPClients::registerServer(MCPClientTool tool, bool
             co_return false;
         if (!replacing) {
             const auto registration = co_await codexRegistration(*codex);
-            if (!registration || *registration == Registration::otherApp)
+            if (!registration || *registration == MCPClientConfig::Registration::otherApp)
                 co_return false;
         }
         std::vector<std::string> add { "mcp", "add", name, "--", command };
@@ -321,7 +322,7 @@ boost::asio::awaitable<bool> MCPClients::registerServer(MCPClientTool tool, bool
         auto write = [file = environment_.claudeDesktopConfig, name, command, replacing] {
             try {
                 const MCPClientConfigFile config(file);
-                if (!replacing && config.registration(name, command) == Registration::otherApp)
+                if (!replacing && config.registration(name, command) == MCPClientConfig::Registration::otherApp)
                     return false;
                 config.addServer(name, command);
                 return true;

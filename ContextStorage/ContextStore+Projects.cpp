@@ -16,7 +16,7 @@ constexpr std::int64_t exampleProjects = 30;
 constexpr std::int64_t exampleContexts = 5;
 constexpr std::int64_t exampleActivities = 8; // per context
 constexpr std::size_t exampleClues = 15;
-constexpr std::int64_t correctionCount = 20;
+constexpr std::int64_t projectCorrectionCount = 20;
 
 // Throws when a project other than `ownID` already has the name, in any letter case.
 void requireUniqueName(SQLiteConnection& db, const std::string& name, std::optional<std::int64_t> ownID)
@@ -214,7 +214,7 @@ std::vector<ProjectCorrection> ContextStore::projectCorrections()
                               "LEFT JOIN projects f ON f.id = pc.from_project_id\n"
                               "LEFT JOIN projects t ON t.id = pc.to_project_id\n"
                               "ORDER BY pc.corrected_at DESC, pc.id DESC LIMIT ?",
-        { correctionCount }, [](const Row& row) {
+        { projectCorrectionCount }, [](const Row& row) {
             return ProjectCorrection { row.string(0), row.optionalString(1), row.optionalString(2) };
         });
 }

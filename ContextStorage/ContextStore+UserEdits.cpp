@@ -10,7 +10,7 @@ namespace {
 using Row = SQLiteConnection::Row;
 using Transaction = SQLiteConnection::Transaction;
 
-constexpr std::int64_t correctionCount = 20;
+constexpr std::int64_t productivityCorrectionCount = 20;
 
 // Runs the edit in one transaction; the edit answers whether it wrote, and only then is the
 // change announced after the commit.
@@ -116,7 +116,7 @@ std::vector<ProductivityCorrection> ContextStore::productivityCorrections()
         "JOIN contexts c ON c.id = COALESCE(s.merged_into, s.id)\n"
         "WHERE source.original != c.productivity\n"
         "GROUP BY c.id ORDER BY last DESC, MAX(source.last_id) DESC LIMIT ?",
-        { correctionCount }, [&](const Row& row) {
+        { productivityCorrectionCount }, [&](const Row& row) {
             return ProductivityCorrection { row.string(0), row.string(1), productivity(row, 2), productivity(row, 3) };
         });
 }

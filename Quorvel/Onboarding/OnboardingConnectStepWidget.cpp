@@ -14,6 +14,7 @@
 #include "Quorvel/Onboarding/OnboardingHeaderWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingLabel.hpp"
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
+#include "Quorvel/Onboarding/OnboardingRowLook.hpp"
 #include "Quorvel/Settings/CodexProblemWidget.hpp"
 #include "Quorvel/Settings/ConnectionSheet.hpp"
 #include "SharedUI/ActivityIndicatorWidget.hpp"
@@ -26,8 +27,6 @@ namespace quorvel {
 namespace {
 
 using Method = OnboardingConnectStep::Method;
-
-constexpr int rowsWidth = 446;
 
 std::size_t slot(Method method)
 {
@@ -92,7 +91,7 @@ OnboardingConnectStepWidget::OnboardingConnectStepWidget(std::unique_ptr<Onboard
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidgetResizable(true);
-    scroller->setFixedWidth(rowsWidth);
+    scroller->setFixedWidth(OnboardingRowLook::rowsWidth);
     scroller->viewport()->setAutoFillBackground(false);
     auto* rows = new QWidget;
     auto* rowColumn = column(rows, 4);

@@ -10,13 +10,12 @@
 #include "Quorvel/Onboarding/OnboardingHeaderWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingLabel.hpp"
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
+#include "Quorvel/Onboarding/OnboardingRowLook.hpp"
 #include "Quorvel/Onboarding/OnboardingRowWidget.hpp"
 #include "SharedUI/DialogButtonWidget.hpp"
 
 namespace quorvel {
 namespace {
-
-constexpr int rowsWidth = 446;
 
 OnboardingRowWidget::Texts rowTexts(const OnboardingPermissionsStep::Row& row)
 {
@@ -41,7 +40,7 @@ OnboardingPermissionsStepWidget::OnboardingPermissionsStepWidget(
     column->setSpacing(16);
     column->addWidget(new OnboardingHeaderWidget({ step_->title(), {} }, content), 0, Qt::AlignHCenter);
     auto* rows = new QWidget(content);
-    rows->setFixedWidth(rowsWidth);
+    rows->setFixedWidth(OnboardingRowLook::rowsWidth);
     auto* rowColumn = new QVBoxLayout(rows); // owned by the rows
     rowColumn->setContentsMargins(0, 0, 0, 0);
     rowColumn->setSpacing(0);

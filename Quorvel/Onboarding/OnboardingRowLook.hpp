@@ -7,12 +7,13 @@
 
 namespace quorvel {
 
-// The look shared by the onboarding rows: the icon tile behind a row's symbol, the tint of a
-// selected choice row and the granted badge's text.
+// The look shared by the onboarding rows: the width of a step's column of rows, the icon tile
+// behind a row's symbol, the tint of a selected choice row and the granted badge's text.
 struct OnboardingRowLook {
     OnboardingRowLook() = delete;
 
     // Points.
+    static constexpr int rowsWidth = 446;
     static constexpr double tileSide = 30;
     static constexpr double tileRadius = 7;
     static constexpr double tileSymbolSize = 15;

@@ -25,12 +25,12 @@ namespace quorvel {
 
 namespace {
 
-constexpr int tileSide = 20;
+constexpr int sidebarTileSide = 20;
 constexpr int sectionGap = 10;
 constexpr int tabRole = Qt::UserRole;
 
 constexpr int tileRole = Qt::UserRole + 1;
-constexpr int rowHeight = 28;
+constexpr int sidebarRowHeight = 28;
 constexpr int rowInset = 10; // between the sidebar's edges and a row's highlight
 constexpr int tileLeading = 8; // inside the highlight
 constexpr int titleGap = 8;
@@ -45,7 +45,7 @@ public:
     {
         if (!(index.flags() & Qt::ItemIsSelectable))
             return QStyledItemDelegate::sizeHint(option, index);
-        return { SettingsWindow::sidebarWidth, rowHeight };
+        return { SettingsWindow::sidebarWidth, sidebarRowHeight };
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -62,13 +62,13 @@ public:
             painter->drawRoundedRect(row, 6, 6);
         }
         const QImage tile = index.data(tileRole).value<QImage>();
-        const double tileTop = std::round(row.center().y() - tileSide / 2.0);
+        const double tileTop = std::round(row.center().y() - sidebarTileSide / 2.0);
         if (!tile.isNull()) {
-            const double overhang = (tile.width() / tile.devicePixelRatio() - tileSide) / 2;
+            const double overhang = (tile.width() / tile.devicePixelRatio() - sidebarTileSide) / 2;
             painter->drawImage(QPointF(row.left() + tileLeading - overhang, tileTop - overhang), tile);
         }
-        const QRectF title(row.left() + tileLeading + tileSide + titleGap, row.top(),
-            row.width() - tileLeading - tileSide - titleGap - tileLeading, row.height());
+        const QRectF title(row.left() + tileLeading + sidebarTileSide + titleGap, row.top(),
+            row.width() - tileLeading - sidebarTileSide - titleGap - tileLeading, row.height());
         painter->setFont(option.font);
         painter->setPen(QtTheme::color(isSelected ? ColorToken::onAccent : ColorToken::label));
         const QString text = QFontMetricsF(option.font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, title.width());
@@ -124,7 +124,7 @@ boost::asio::awaitable<void> SettingsWindow::prewarmTiles(bool hasAccountServer)
         for (const SettingsTab tab : section)
             symbols.emplace_back(SettingsTabs::symbol(tab));
     }
-    co_await SettingsIconRenderer::prewarm(std::move(symbols), tileSide, scale);
+    co_await SettingsIconRenderer::prewarm(std::move(symbols), sidebarTileSide, scale);
 }
 
 SettingsWindow::~SettingsWindow()
@@ -161,7 +161,7 @@ void SettingsWindow::fillSidebar()
             auto* item = new QListWidgetItem(sidebar_);
             item->setData(tabRole, static_cast<int>(tab));
             const SettingsIconTile tile(std::string(SettingsTabs::symbol(tab)),
-                QtTheme::color(SystemColors::color(SettingsTabs::tint(tab))), tileSide);
+                QtTheme::color(SystemColors::color(SettingsTabs::tint(tab))), sidebarTileSide);
             item->setData(tileRole, tile.image(scale));
         }
     }

@@ -13,12 +13,6 @@
 namespace quorvel {
 namespace {
 
-const Log& contextLog()
-{
-    static const Log log("co.brenlow.quorvel", "context");
-    return log;
-}
-
 bool hasUnlinkedActivity(const BatchPlan& plan)
 {
     return std::ranges::any_of(plan.activities, [](const BatchPlan::Activity& activity) { return !activity.context; });
@@ -282,7 +276,7 @@ boost::asio::awaitable<void> ContextAnalyzer::consolidateManualContexts(Cancella
         auto read = [](ContextStore& store) { return store.manualContextsWithNewActivities(); };
         manual = co_await store->call(std::move(read));
     } catch (const std::exception& error) {
-        contextLog().error(std::string("직접 만든 맥락 확인 실패: ") + error.what());
+        log().error(std::string("직접 만든 맥락 확인 실패: ") + error.what());
         co_return;
     }
     if (manual.empty())

@@ -40,7 +40,7 @@ boost::asio::awaitable<bool> ContextAnalyzer::runPass(ContextRule rule, std::int
     } catch (const Cancelled&) {
         runs->unavailable = true;
     } catch (const std::exception& error) {
-        Log("co.brenlow.quorvel", "context").error(rule.id + " 실행 실패: " + error.what());
+        log().error(rule.id + " 실행 실패: " + error.what());
         if (slot == 0)
             root->failed = true;
         // A launch run whose head failed counts as run, so that it is not tried again at once.

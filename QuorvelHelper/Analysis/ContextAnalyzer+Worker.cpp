@@ -8,16 +8,6 @@
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 
 namespace quorvel {
-namespace {
-
-const Log& contextLog()
-{
-    static const Log log("co.brenlow.quorvel", "context");
-    return log;
-}
-
-} // namespace
-
 boost::asio::awaitable<void> ContextAnalyzer::work(CancellationToken token)
 {
     rerunRequested_ = false;
@@ -158,7 +148,7 @@ boost::asio::awaitable<void> ContextAnalyzer::finishBatch(
             auto save = [plan = *root->plan](ContextStore& store) { store.applyBatchPlan(plan, promptVersion); };
             co_await store->call(std::move(save));
         } catch (const std::exception& error) {
-            contextLog().error(std::string("분석 결과 저장 실패: ") + error.what());
+            log().error(std::string("분석 결과 저장 실패: ") + error.what());
             root->failed = true;
         }
     }
@@ -172,7 +162,7 @@ boost::asio::awaitable<void> ContextAnalyzer::finishBatch(
                 return store.recordFailedBatch(batch.segments, start, end);
             };
             if (co_await store->call(std::move(record)) == ContextStore::failedBatchAttemptLimit) {
-                contextLog().error("분석 배치를 " + std::to_string(ContextStore::failedBatchAttemptLimit)
+                log().error("분석 배치를 " + std::to_string(ContextStore::failedBatchAttemptLimit)
                     + "번 실패해 더 시도하지 않음: " + batch.segments.front().path);
             }
         } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include "ContextCore/Rules/RuleTargeting.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
+#include "Foundation/Log.hpp"
 
 namespace quorvel {
 
@@ -19,6 +20,12 @@ ContextAnalyzer::ContextAnalyzer(Environment environment)
 std::shared_ptr<ContextAnalyzer> ContextAnalyzer::make(Environment environment)
 {
     return std::shared_ptr<ContextAnalyzer>(new ContextAnalyzer(std::move(environment)));
+}
+
+const Log& ContextAnalyzer::log()
+{
+    static const Log log("co.brenlow.quorvel", "context");
+    return log;
 }
 
 Date ContextAnalyzer::now() const

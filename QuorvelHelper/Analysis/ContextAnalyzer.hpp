@@ -26,6 +26,7 @@ namespace quorvel {
 class AnalysisPasses;
 class Clock;
 class ContextStore;
+class Log;
 class RuleRunTimes;
 
 // The helper's analysis: it gathers the recorder's finished segments into batches, turns rule
@@ -117,6 +118,9 @@ public:
 
 private:
     explicit ContextAnalyzer(Environment environment);
+
+    // Where the analysis reports what failed.
+    static const Log& log();
 
     struct Waiter {
         OneShot<void> resume;

@@ -52,8 +52,6 @@ namespace {
     using Kind = ContextMonitorState::Section::Kind;
     using Column = ContextMonitorTableModel::Column;
 
-    QString qtText(const std::string& text) { return QString::fromStdString(text); }
-
     // Drawn in the appearance in effect now, greyed out while its action is off.
     QIcon symbolIcon(std::string_view symbol)
     {
@@ -117,10 +115,10 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
             displayCallback_ = sources_.flowDisplay->onChange().add([this] { updateFlowBar(); });
         updateFlowBar();
     }
-    newAction_ = toolbar->addAction(qtText(localizedString("newContextAction", language())));
+    newAction_ = toolbar->addAction(QString::fromStdString(localizedString("newContextAction", language())));
     pinAction_ = toolbar->addAction(QString());
     toolbar->addSeparator();
-    closeAction_ = toolbar->addAction(qtText(localizedString("contextCloseAction", language())));
+    closeAction_ = toolbar->addAction(QString::fromStdString(localizedString("contextCloseAction", language())));
     connect(newAction_, &QAction::triggered, this, [this] { startNewContext(); });
     connect(pinAction_, &QAction::triggered, this, [this] { state_->pinSelectedContexts(state_->selectionPinAction()); });
     connect(closeAction_, &QAction::triggered, this, [this] { state_->closeSelectedContexts(); });
@@ -185,15 +183,15 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         for (const auto& item : items) {
             if (const auto pin = item.pinAction()) {
                 auto* action = menu.addAction(symbolIcon(*pin == PinAction::unpin ? "pin.slash" : "pin"),
-                    qtText(contextPinActionTitle(*pin == PinAction::unpin, sources_.language())));
+                    QString::fromStdString(contextPinActionTitle(*pin == PinAction::unpin, sources_.language())));
                 action->setShortcut(userKey(ShortcutAction::monitorPin));
                 connect(action, &QAction::triggered, this, [this, pin, ids] {
                     sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorMenuPin });
                     state_->applyPinAction(*pin, ids);
                 });
             } else {
-                auto* action = menu.addAction(
-                    symbolIcon("arrow.uturn.backward"), qtText(localizedString("contextReopenAction", sources_.language())));
+                auto* action = menu.addAction(symbolIcon("arrow.uturn.backward"),
+                    QString::fromStdString(localizedString("contextReopenAction", sources_.language())));
                 action->setShortcut(userKey(ShortcutAction::monitorClose));
                 connect(action, &QAction::triggered, this, [this, ids] {
                     sources_.services.track(UsageEvent::ButtonClicked { UsageEvent::Control::contextMonitorMenuReopen });
@@ -387,7 +385,7 @@ void ContextMonitorContent::updateActions()
     newAction_->setIcon(symbolIcon("plus"));
     closeAction_->setIcon(symbolIcon("checkmark"));
     pinAction_->setIcon(symbolIcon(unpin ? "pin.slash" : "pin"));
-    pinAction_->setText(qtText(contextPinActionTitle(unpin, language)));
+    pinAction_->setText(QString::fromStdString(contextPinActionTitle(unpin, language)));
     pinAction_->setEnabled(pin != PinAction::unavailable);
     closeAction_->setEnabled(!state_->selectedOpenIDs().empty());
     closeKey_->setEnabled(state_->isCloseKeyEnabled());
@@ -400,7 +398,7 @@ void ContextMonitorContent::updateActions()
     closeKey_->setShortcut(key(ShortcutAction::monitorClose));
     returnKey_->setShortcut(key(ShortcutAction::monitorReturn));
     const auto help = [this](const std::string& text, ShortcutAction action) {
-        return qtText(sources_.shortcuts ? sources_.shortcuts->textWithShortcut(text, action) : text);
+        return QString::fromStdString(sources_.shortcuts ? sources_.shortcuts->textWithShortcut(text, action) : text);
     };
     newAction_->setToolTip(help(localizedString("newContextAction", language), ShortcutAction::monitorNewContext));
     pinAction_->setToolTip(help(contextPinHelpText(unpin, language), ShortcutAction::monitorPin));

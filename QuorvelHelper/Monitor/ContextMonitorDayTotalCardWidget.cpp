@@ -23,8 +23,6 @@ namespace {
     constexpr double highlightIndent = 16;
     constexpr double belowDetail = 8;
 
-    QString qtText(const std::string& text) { return QString::fromStdString(text); }
-
     double textLineHeight(TextStyle style) { return QFontMetricsF(QtFonts::font(style)).height(); }
 
 } // namespace
@@ -129,12 +127,13 @@ void ContextMonitorDayTotalCardWidget::paintCompact(QPainter& painter) const
     painter.setPen(secondary);
     const double subheadline = textLineHeight(TextStyle::subheadline);
     painter.drawText(QRectF(0, y, width, subheadline), oneLine | Qt::AlignLeft,
-        qtText(title(ContextProductivity::productive, language_)));
+        QString::fromStdString(title(ContextProductivity::productive, language_)));
     y += subheadline;
     painter.setFont(QtFonts::font(TextStyle::title3Semibold));
     painter.setPen(primary);
     const double total = textLineHeight(TextStyle::title3Semibold);
-    painter.drawText(QRectF(0, y, width, total), oneLine | Qt::AlignLeft, qtText(Texts::productiveTotalText(slices_, language_)));
+    painter.drawText(QRectF(0, y, width, total), oneLine | Qt::AlignLeft,
+        QString::fromStdString(Texts::productiveTotalText(slices_, language_)));
 
     // The detail area sits on the band; the spacer above it takes what is left.
     painter.setFont(QtFonts::font(TextStyle::subheadline));
@@ -154,14 +153,16 @@ void ContextMonitorDayTotalCardWidget::paintCompact(QPainter& painter) const
         double top = detailTop;
         for (const auto& [kind, label] : rows) {
             DayTotalLegendWidget::paintSwatch(painter, kind, swatchFrame(top));
-            const QString duration = qtText(Texts::durationText(Texts::seconds(slices_, kind), language_));
+            const QString duration
+                = QString::fromStdString(Texts::durationText(Texts::seconds(slices_, kind), language_));
             const double durationWidth = QFontMetricsF(painter.font()).horizontalAdvance(duration);
             painter.setPen(primary);
             painter.drawText(QRectF(0, top, width, subheadline), oneLine | Qt::AlignRight, duration);
             painter.setPen(secondary);
             const QRectF labelFrame(textLeft, top, std::max(0.0, width - textLeft - durationWidth - 4), subheadline);
             painter.drawText(labelFrame, oneLine | Qt::AlignLeft,
-                QFontMetricsF(painter.font()).elidedText(qtText(label), Qt::ElideRight, labelFrame.width()));
+                QFontMetricsF(painter.font())
+                    .elidedText(QString::fromStdString(label), Qt::ElideRight, labelFrame.width()));
             top += subheadline + rowSpacing;
         }
         return;
@@ -170,14 +171,14 @@ void ContextMonitorDayTotalCardWidget::paintCompact(QPainter& painter) const
     DayTotalLegendWidget::paintSwatch(painter, highlighted->kind, swatchFrame(detailTop));
     painter.setPen(primary);
     painter.drawText(QRectF(textLeft, detailTop, width - textLeft, subheadline), oneLine | Qt::AlignLeft,
-        qtText(DayTotalSwatch::title(highlighted->kind, language_)));
+        QString::fromStdString(DayTotalSwatch::title(highlighted->kind, language_)));
     const double second = detailTop + subheadline + rowSpacing;
-    const QString duration = qtText(Texts::durationText(highlighted->seconds, language_));
+    const QString duration = QString::fromStdString(Texts::durationText(highlighted->seconds, language_));
     const double durationWidth = QFontMetricsF(painter.font()).horizontalAdvance(duration);
     painter.drawText(QRectF(highlightIndent, second, durationWidth + 1, subheadline), oneLine | Qt::AlignLeft, duration);
     painter.setPen(secondary);
     painter.drawText(QRectF(highlightIndent + durationWidth + swatchSpacing, second, width, subheadline),
-        oneLine | Qt::AlignLeft, qtText(Texts::percentText(highlighted->seconds, dayLength_)));
+        oneLine | Qt::AlignLeft, QString::fromStdString(Texts::percentText(highlighted->seconds, dayLength_)));
 }
 
 } // namespace quorvel

@@ -26,7 +26,7 @@ Rect rectOf(const QRect& rect)
     return { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
 }
 
-QRect qtRect(const Rect& rect)
+QRect alignedQtRect(const Rect& rect)
 {
     return QRectF(rect.x, rect.y, rect.width, rect.height).toAlignedRect();
 }
@@ -179,7 +179,7 @@ void NudgeWindowPanel::saveTopRight()
 
 void NudgeWindowPanel::setFrame(const Rect& window)
 {
-    setGeometry(qtRect(window));
+    setGeometry(alignedQtRect(window));
     layoutChildren();
 }
 
@@ -204,10 +204,10 @@ void NudgeWindowPanel::resizeEvent(QResizeEvent*)
 void NudgeWindowPanel::layoutChildren()
 {
     const Size window { double(width()), double(height()) };
-    card_->setGeometry(qtRect(Geometry::cardRect(window)));
+    card_->setGeometry(alignedQtRect(Geometry::cardRect(window)));
     for (auto* handle : handles_)
-        handle->setGeometry(qtRect(Geometry::handleRect(handle->handle(), window)));
-    closeButton_->setGeometry(qtRect(Geometry::closeButtonRect()));
+        handle->setGeometry(alignedQtRect(Geometry::handleRect(handle->handle(), window)));
+    closeButton_->setGeometry(alignedQtRect(Geometry::closeButtonRect()));
     closeButton_->raise();
 }
 

@@ -15,8 +15,14 @@ using UsageDaySummary::OpenCounts;
 constexpr Date dayStart(1'700'000'000);
 constexpr DateInterval day { dayStart, dayStart.adding(86400) };
 
-Date at(double seconds) { return dayStart.adding(seconds); }
-Record record(double seconds, int productive, int unproductive) { return { at(seconds), { productive, unproductive } }; }
+Date inDay(double seconds)
+{
+    return dayStart.adding(seconds);
+}
+Record record(double seconds, int productive, int unproductive)
+{
+    return { inDay(seconds), { productive, unproductive } };
+}
 
 TEST(UsageDaySummary, OpenCountsCountOnlyTheDaysPartOfEachRecord)
 {
@@ -27,9 +33,9 @@ TEST(UsageDaySummary, OpenCountsCountOnlyTheDaysPartOfEachRecord)
         record(86400, 9, 9), // at the day's end: ignored
     };
     const std::vector<DateInterval> recorded {
-        { at(0), at(1800) }, // three productive contexts are not over budget
-        { at(3630), at(3720) }, // 90 s over budget
-        { at(86400), at(90000) }, // the next day
+        { inDay(0), inDay(1800) }, // three productive contexts are not over budget
+        { inDay(3630), inDay(3720) }, // 90 s over budget
+        { inDay(86400), inDay(90000) }, // the next day
     };
     EXPECT_EQ(UsageDaySummary::openCounts(day, records, recorded, 3),
         (OpenCounts { .maxProductive = 4, .maxTotal = 5, .overBudgetMinutes = 2, .recordedMinutes = 32 }));
@@ -46,7 +52,7 @@ TEST(UsageDaySummary, OpenCountsCountOnlyTheDaysPartOfEachRecord)
 TEST(UsageDaySummary, MinutesRoundHalvesUp)
 {
     for (const auto& [seconds, minutes] : { std::pair { 90.0, 2 }, { 89.0, 1 }, { 29.0, 0 }, { 30.0, 1 } }) {
-        const std::vector<DateInterval> recorded { { at(0), at(seconds) } };
+        const std::vector<DateInterval> recorded { { inDay(0), inDay(seconds) } };
         const auto counts = UsageDaySummary::openCounts(day, std::vector { record(0, 4, 0) }, recorded, 3);
         EXPECT_EQ(counts.overBudgetMinutes, minutes) << seconds;
         EXPECT_EQ(counts.recordedMinutes, minutes) << seconds;

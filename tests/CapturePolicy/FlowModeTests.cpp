@@ -192,22 +192,17 @@ TEST_F(FlowModeTest, RenewingAndAutomaticSwitchOff)
     EXPECT_EQ(automaticOn.autoOffDate(away, 3600, false), std::nullopt);
 }
 
-Bytes bytes(std::string_view text)
-{
-    return bytesOf(text);
-}
-
 TEST(FlowOverrideJson, StoredForm)
 {
-    EXPECT_EQ(
-        FlowOverride::fromJsonData(bytes(R"({"on":{"since":0}})")), FlowOverride::on(Date(Date::referenceDateOffset)));
-    EXPECT_EQ(FlowOverride::fromJsonData(bytes(R"({"off":{"until":86400.5}})")),
+    EXPECT_EQ(FlowOverride::fromJsonData(bytesOf(R"({"on":{"since":0}})")),
+        FlowOverride::on(Date(Date::referenceDateOffset)));
+    EXPECT_EQ(FlowOverride::fromJsonData(bytesOf(R"({"off":{"until":86400.5}})")),
         FlowOverride::off(Date::fromReferenceSeconds(86400.5)));
     EXPECT_EQ(textOf(FlowOverride::on(Date::fromReferenceSeconds(0)).jsonData()), R"({"on":{"since":0}})");
     EXPECT_EQ(
         textOf(FlowOverride::off(Date::fromReferenceSeconds(86400.5)).jsonData()), R"({"off":{"until":86400.5}})");
     // Unknown keys are ignored at both levels.
-    EXPECT_EQ(FlowOverride::fromJsonData(bytes(R"({"v":1,"off":{"until":5,"by":"phone"}})")),
+    EXPECT_EQ(FlowOverride::fromJsonData(bytesOf(R"({"v":1,"off":{"until":5,"by":"phone"}})")),
         FlowOverride::off(Date::fromReferenceSeconds(5)));
 }
 
@@ -215,7 +210,7 @@ TEST(FlowOverrideJson, RefusesBadData)
 {
     for (const char* text : { R"({"on":{"since":0},"off":{"until":0}})", "{}", R"({"onn":{"since":0}})" }) {
         try {
-            FlowOverride::fromJsonData(bytes(text));
+            FlowOverride::fromJsonData(bytesOf(text));
             ADD_FAILURE() << text << " decoded";
         } catch (const DecodingError& error) {
             EXPECT_EQ(error.code(), DecodingError::Code::typeMismatch);
@@ -224,7 +219,7 @@ TEST(FlowOverrideJson, RefusesBadData)
     }
     for (const char* text : { "", "[]", "null", R"({"on":null})", R"({"on":{}})", R"({"on":{"until":1}})",
              R"({"off":{"until":"1"}})", R"({"off":{"until":null}})", R"({"on":5})", R"({"on":{"since":1e999}})" })
-        EXPECT_THROW(FlowOverride::fromJsonData(bytes(text)), JsonError) << text;
+        EXPECT_THROW(FlowOverride::fromJsonData(bytesOf(text)), JsonError) << text;
 }
 
 TEST(FlowOverrideJson, DatesRoundTripExactly)

@@ -273,11 +273,6 @@ TEST_F(WorkScheduleTest, RelativeDayAndClockText)
     EXPECT_EQ(WorkSchedule::weekdayName(monday, Resolved::korean), "월요일");
 }
 
-Bytes bytes(std::string_view text)
-{
-    return bytesOf(text);
-}
-
 std::string weekJson(const std::string& dayJson, int count)
 {
     std::string days;
@@ -303,7 +298,7 @@ TEST(WorkScheduleJson, ReadsWhatOthersWrite)
     // Any key order, unknown keys ignored, whole numbers written as doubles taken.
     const std::string day
         = R"({"start":540.0,"breaks":[{"end":780,"start":720,"note":"x"}],"isWorkday":true,"end":1080,"extra":[1]})";
-    const WorkSchedule decoded = WorkSchedule::fromJsonData(bytes(R"({"version":2,)" + weekJson(day, 7).substr(1)));
+    const WorkSchedule decoded = WorkSchedule::fromJsonData(bytesOf(R"({"version":2,)" + weekJson(day, 7).substr(1)));
     for (int weekday = sunday; weekday <= saturday; ++weekday)
         EXPECT_EQ(decoded[weekday], (WorkSchedule::Day { true, 540, 1080, { { 720, 780 } } }));
 }
@@ -312,14 +307,14 @@ TEST(WorkScheduleJson, RefusesBadData)
 {
     const std::string day = R"({"isWorkday":true,"start":540,"end":1080,"breaks":[]})";
     try {
-        WorkSchedule::fromJsonData(bytes(weekJson(day, 6)));
+        WorkSchedule::fromJsonData(bytesOf(weekJson(day, 6)));
         FAIL() << "six days decoded";
     } catch (const DecodingError& error) {
         EXPECT_EQ(error.code(), DecodingError::Code::dataCorrupted);
         EXPECT_EQ(error.codingPath(), "days");
         EXPECT_STREQ(error.what(), "요일이 일곱 개가 아니다.");
     }
-    EXPECT_THROW(WorkSchedule::fromJsonData(bytes(weekJson(day, 8))), DecodingError);
+    EXPECT_THROW(WorkSchedule::fromJsonData(bytesOf(weekJson(day, 8))), DecodingError);
     const std::vector<std::string> bad {
         "",
         "null",
@@ -338,7 +333,7 @@ TEST(WorkScheduleJson, RefusesBadData)
         R"({"days":[)",
     };
     for (const std::string& text : bad)
-        EXPECT_THROW(WorkSchedule::fromJsonData(bytes(text)), JsonError) << text;
+        EXPECT_THROW(WorkSchedule::fromJsonData(bytesOf(text)), JsonError) << text;
 }
 
 } // namespace

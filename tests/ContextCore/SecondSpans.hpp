@@ -5,6 +5,8 @@
 
 namespace quorvel::test {
 
+inline constexpr double hour = 3600; // seconds
+
 // Spans between two times given in seconds since 1970.
 
 inline TimeSpan span(double start, double end)

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 using test::LoopbackHttpServer;
 using Code = ModelFailure::Code;
 
-constexpr const char* schema = R"({"type":"object"})";
+constexpr const char* anyObjectSchema = R"({"type":"object"})";
 
 // An OpenAI-compatible server's answer carrying `content` as the message.
 LoopbackHttpServer::Response chatAnswer(const std::string& content)
@@ -77,9 +77,9 @@ protected:
 
     Task<RuleAnswer> ask(std::string rule, ModelTask task, std::vector<RuleAction> actions = {})
     {
-        return Task<RuleAnswer>::spawn(Runtime::shared().executor(),
-            [this, rule, task, actions](CancellationToken token) {
-                return gateway->answer(rule, task, "Answer.", "The input.", schema, {}, actions, token);
+        return Task<RuleAnswer>::spawn(
+            Runtime::shared().executor(), [this, rule, task, actions](CancellationToken token) {
+                return gateway->answer(rule, task, "Answer.", "The input.", anyObjectSchema, {}, actions, token);
             });
     }
 
@@ -318,14 +318,14 @@ TEST_F(ModelCallTest, CodexCallsGoThroughTheToolWithTheirImagesAndTimeLimit)
     EXPECT_EQ(target.connection.id, id);
 
     const std::vector<Bytes> images { Bytes { 1 }, Bytes { 2 } };
-    run(gateway->send(target, ModelTask::quick, std::nullopt, "p", schema, images));
+    run(gateway->send(target, ModelTask::quick, std::nullopt, "p", anyObjectSchema, images));
     std::ifstream instructions(home / "instructions.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(instructions), {}), ModelGateway::defaultCodexInstructions);
     std::ifstream quickArguments(home / "args.txt");
     const std::string quickText(std::istreambuf_iterator<char>(quickArguments), {});
     EXPECT_NE(quickText.find("2.jpg"), std::string::npos);
 
-    run(gateway->send(target, ModelTask::link, std::string("Answer."), "p", schema, images));
+    run(gateway->send(target, ModelTask::link, std::string("Answer."), "p", anyObjectSchema, images));
     std::ifstream linkArguments(home / "args.txt");
     const std::string linkText(std::istreambuf_iterator<char>(linkArguments), {});
     EXPECT_EQ(linkText.find("--image"), std::string::npos) << "only quick and log calls carry images";
@@ -334,7 +334,7 @@ TEST_F(ModelCallTest, CodexCallsGoThroughTheToolWithTheirImagesAndTimeLimit)
     fs::permissions(bin / "codex", fs::perms::owner_read | fs::perms::owner_write);
     test::LogRecorder log;
     try {
-        run(gateway->send(target, ModelTask::link, std::nullopt, "p", schema, {}));
+        run(gateway->send(target, ModelTask::link, std::nullopt, "p", anyObjectSchema, {}));
         ADD_FAILURE() << "the tool cannot be started";
     } catch (const ModelFailure& failure) {
         EXPECT_EQ(failure.code(), Code::codexFailed);
@@ -355,7 +355,8 @@ TEST_F(ModelCallTest, WithoutAUsageStoreCallsWorkAndWriteNoRows)
         .language = {} });
     connect({ "link" });
     server.enqueue(chatAnswer("{}"));
-    test::blockOn(Runtime::shared().executor(), rowless->answer("link", ModelTask::link, "", "p", schema, {}, {}));
+    test::blockOn(
+        Runtime::shared().executor(), rowless->answer("link", ModelTask::link, "", "p", anyObjectSchema, {}, {}));
     EXPECT_TRUE(succeededColumn().empty());
     EXPECT_EQ(server.requestCount(), 1u);
     run(rowless->stop());

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/TestLanguage.hpp"
+
 namespace quorvel {
 namespace {
 
@@ -10,7 +12,7 @@ using Control = UsageEvent::Control;
 using Fill = SidebarRows::Fill;
 using testing::ElementsAre;
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 constexpr double width = 200;
 
 Point middleOf(const SidebarRows& rows, std::size_t index)

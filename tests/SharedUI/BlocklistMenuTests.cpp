@@ -5,12 +5,13 @@
 #include "Foundation/MainExecutor.hpp"
 #include "SharedUI/BlocklistModel.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
+#include "tests/support/TestLanguage.hpp"
 
 namespace quorvel {
 namespace {
 
 using AdditionKind = BlocklistAddition::Kind;
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
 class BlocklistMenuTest : public ::testing::Test, protected test::SettingsFixture {
 protected:

@@ -7,11 +7,12 @@
 #include "FlowBarFixture.hpp"
 #include "SharedUI/FlowBarContent.hpp"
 #include "SharedUITestSupport.hpp"
+#include "tests/support/TestLanguage.hpp"
 
 namespace quorvel {
 namespace {
 
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
 FlowBarDisplayValues shown(bool count, bool time, bool ratio)
 {

@@ -10,12 +10,13 @@
 #include "SharedUI/FlowModeSettingsWidget.hpp"
 #include "SharedUI/ScheduleTexts.hpp"
 #include "SharedUITestSupport.hpp"
+#include "tests/support/TestLanguage.hpp"
 
 namespace quorvel {
 namespace {
 
 using Row = FlowModeSettingsPage::Row;
-constexpr auto english = AppLanguage::Resolved::english;
+using test::english;
 
 class FlowModeSettingsPageTest : public testing::Test {
 protected:

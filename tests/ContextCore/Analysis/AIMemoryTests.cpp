@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RepeatedText.hpp"
+
 namespace quorvel {
 namespace {
 
@@ -19,13 +21,7 @@ std::vector<ProjectRecord> projects(std::initializer_list<std::pair<std::int64_t
     return records;
 }
 
-std::string repeated(std::string_view unit, std::size_t count)
-{
-    std::string text;
-    for (std::size_t index = 0; index < count; ++index)
-        text += unit;
-    return text;
-}
+using test::repeated;
 
 TEST(AIMemory, ProjectNotesFollowProjectNames)
 {

@@ -7,11 +7,10 @@
 namespace quorvel {
 namespace {
 
-using ConsolidationFlow::Item;
 using ConsolidationRules::MergeMember;
 using Positions = std::vector<std::size_t>;
 
-std::string minutes(const Item& item)
+std::string minutes(const ConsolidationFlow::Item& item)
 {
     const int total = static_cast<int>(item.time.secondsSince1970()) / 60;
     char text[8];
@@ -26,12 +25,12 @@ Date at(int hour, int minute)
 
 TEST(ConsolidationFlow, OneLinePerRunOfAContext)
 {
-    const std::vector<Item> items { { at(9, 20), "c1", "Mail" }, { at(9, 0), "c1", "Safari" },
+    const std::vector<ConsolidationFlow::Item> items { { at(9, 20), "c1", "Mail" }, { at(9, 0), "c1", "Safari" },
         { at(9, 10), "c2", "Numbers" }, { at(9, 5), "c1", "Mail" } };
     EXPECT_EQ(ConsolidationFlow::lines(items, ConsolidationFlow::lineLimit, minutes),
         (std::vector<std::string> { "09:00 c1 Safari", "09:10 c2 Numbers", "09:20 c1 Mail" }));
 
-    const std::vector<Item> sameTime { { at(14, 5), "c3", "Safari" }, { at(14, 5), "c3", "Mail" },
+    const std::vector<ConsolidationFlow::Item> sameTime { { at(14, 5), "c3", "Safari" }, { at(14, 5), "c3", "Mail" },
         { at(14, 5), "c1", "Notes" } };
     EXPECT_EQ(ConsolidationFlow::lines(sameTime, 10, minutes),
         (std::vector<std::string> { "14:05 c3 Safari", "14:05 c1 Notes" }));
@@ -41,7 +40,7 @@ TEST(ConsolidationFlow, OneLinePerRunOfAContext)
 
 TEST(ConsolidationFlow, KeepsTheLastLines)
 {
-    std::vector<Item> items;
+    std::vector<ConsolidationFlow::Item> items;
     for (int index = 0; index < 450; ++index)
         items.push_back({ Date(index * 60.0), index % 2 ? "c1" : "c2", std::to_string(index) });
     const auto lines = ConsolidationFlow::lines(items, ConsolidationFlow::lineLimit, minutes);

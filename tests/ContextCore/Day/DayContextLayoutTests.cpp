@@ -11,7 +11,6 @@ namespace quorvel {
 namespace {
 
 using Layout = DayContextLayout;
-using AppSiteUsage::Entry;
 using AppSiteUsage::Item;
 using DayTreemap::GroupKey;
 using testing::ElementsAre;
@@ -161,21 +160,23 @@ TEST_F(DayContextLayoutTest, TreemapHourlyUsageAndAppSiteSeconds)
     EXPECT_EQ(day.hourlyUsage[12].productive, 1200);
     EXPECT_EQ(day.workSpans.size(), 8u);
 
-    EXPECT_THAT(day.activityUsage.at(101), ElementsAre(Entry { Item::app(10), 600, at(9) }));
-    EXPECT_THAT(day.activityUsage.at(104), ElementsAre(Entry { Item::host(70), 600, at(11) }));
+    EXPECT_THAT(day.activityUsage.at(101), ElementsAre(AppSiteUsage::Entry { Item::app(10), 600, at(9) }));
+    EXPECT_THAT(day.activityUsage.at(104), ElementsAre(AppSiteUsage::Entry { Item::host(70), 600, at(11) }));
     // Frames come each whole minute: of 09:10:20 to 09:20 the frames from 09:11 count.
     EXPECT_THAT(day.sessionUsage.at(501),
-        ElementsAre(Entry { Item::app(10), 600 + 540, at(9) }, Entry { Item::host(70), 600, at(11) }));
+        ElementsAre(AppSiteUsage::Entry { Item::app(10), 600 + 540, at(9) },
+            AppSiteUsage::Entry { Item::host(70), 600, at(11) }));
     EXPECT_THAT(day.contextUsage.at(1),
-        ElementsAre(Entry { Item::app(10), 600 + 540 + 540, at(9) }, Entry { Item::host(70), 600, at(11) }));
+        ElementsAre(AppSiteUsage::Entry { Item::app(10), 600 + 540 + 540, at(9) },
+            AppSiteUsage::Entry { Item::host(70), 600, at(11) }));
     EXPECT_EQ(day.sessionUsage.size(), 2u);
     EXPECT_FALSE(day.contextUsage.contains(3));
 }
 
 TEST_F(DayContextLayoutTest, PrecomputedActivityUsageIsTakenAsItIs)
 {
-    const std::vector<Entry> only { { Item::app(99), 42, at(9) } };
-    snapshot.activityAppSites = std::map<std::int64_t, std::vector<Entry>> { { 101, only } };
+    const std::vector<AppSiteUsage::Entry> only { { Item::app(99), 42, at(9) } };
+    snapshot.activityAppSites = std::map<std::int64_t, std::vector<AppSiteUsage::Entry>> { { 101, only } };
     const Layout day = layout();
     EXPECT_EQ(day.activityUsage, *snapshot.activityAppSites);
     EXPECT_EQ(day.sessionUsage.at(501), only);

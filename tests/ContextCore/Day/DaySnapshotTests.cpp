@@ -8,7 +8,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-using Span = HourlyUsage::Span;
 
 ContextRecord context(std::int64_t id, ContextProductivity productivity)
 {
@@ -52,8 +51,8 @@ TEST(DaySnapshot, WorkSpansKeepActivitiesThenPiecesOfKnownContexts)
     };
     const std::vector<ProvisionalPiece> pieces { { 2, { Date(150), Date(250) } }, { 9, { Date(600), Date(700) } } };
     EXPECT_THAT(snapshot.workSpans(pieces),
-        ElementsAre(Span { Date(100), Date(200), false }, Span { Date(400), Date(500), true },
-            Span { Date(150), Date(250), true }));
+        ElementsAre(HourlyUsage::Span { Date(100), Date(200), false }, HourlyUsage::Span { Date(400), Date(500), true },
+            HourlyUsage::Span { Date(150), Date(250), true }));
 }
 
 TEST(DaySnapshot, NamesOfAppsAndHosts)

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
 #include "tests/support/WallClock.hpp"
 
 namespace quorvel {
@@ -18,7 +19,7 @@ using DayTotal::Split;
 using OpenContextHistory::Record;
 using testing::ElementsAre;
 
-constexpr double hour = 3600;
+using test::hour;
 
 class DayTotalTest : public testing::Test {
 protected:

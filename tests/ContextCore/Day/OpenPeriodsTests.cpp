@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/SecondSpans.hpp"
+
 namespace quorvel {
 namespace {
 
 using Groups = std::vector<std::vector<std::size_t>>;
 
-constexpr double hour = 3600;
+using test::hour;
 
 TimeSpan hourSpan(double startHour, double endHour)
 {

@@ -16,7 +16,10 @@ using testing::IsEmpty;
 using WindowTitleUsage::Entry;
 using WindowTitleUsage::Frame;
 
-Frame frame(double time, std::optional<std::string> title) { return { Date(time), std::move(title) }; }
+Frame titledFrame(double time, std::optional<std::string> title)
+{
+    return { Date(time), std::move(title) };
+}
 Entry entry(std::string title, double seconds, double firstTime)
 {
     return { std::move(title), seconds, Date(firstTime) };
@@ -24,8 +27,9 @@ Entry entry(std::string title, double seconds, double firstTime)
 TEST(WindowTitleUsageTest, TitlesAreTrimmedAndCaseSensitive)
 {
     EXPECT_THAT(WindowTitleUsage::entries({}, span(0, 100), 120), IsEmpty());
-    const std::vector<Frame> frames { frame(0, "  Notes\n"), frame(10, "Notes"), frame(20, "notes"), frame(30, "   "),
-        frame(40, std::nullopt), frame(50, "Cafe\u0301"), frame(55, "Café"), frame(60, "End") };
+    const std::vector<Frame> frames { titledFrame(0, "  Notes\n"), titledFrame(10, "Notes"), titledFrame(20, "notes"),
+        titledFrame(30, "   "), titledFrame(40, std::nullopt), titledFrame(50, "Cafe\u0301"), titledFrame(55, "Café"),
+        titledFrame(60, "End") };
     EXPECT_THAT(WindowTitleUsage::entries(frames, span(0, 60), 120),
         ElementsAre(entry("Notes", 20, 0), entry("notes", 10, 20), entry("Cafe\u0301", 10, 50)));
     EXPECT_THAT(WindowTitleUsage::entries(frames, span(200, 300), 120), IsEmpty());
@@ -33,7 +37,8 @@ TEST(WindowTitleUsageTest, TitlesAreTrimmedAndCaseSensitive)
 
 TEST(WindowTitleUsageTest, GapsBoundsAndFramesOfOneMoment)
 {
-    const std::vector<Frame> frames { frame(0, "A"), frame(0, "B"), frame(100, "C"), frame(300, "D"), frame(310, "E") };
+    const std::vector<Frame> frames { titledFrame(0, "A"), titledFrame(0, "B"), titledFrame(100, "C"),
+        titledFrame(300, "D"), titledFrame(310, "E") };
     EXPECT_THAT(WindowTitleUsage::entries(frames, span(0, 1000), 120),
         ElementsAre(entry("B", 100, 0), entry("D", 10, 300), entry("A", 0, 0), entry("C", 0, 100), entry("E", 0, 310)));
     // A frame at the span's end does not count; one whose next frame lies past the end counts up to it.

@@ -9,19 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RepeatedText.hpp"
+
 namespace quorvel {
 namespace {
 
 namespace Markdown = ContextNoteMarkdown;
 
-std::string repeated(std::string_view piece, std::size_t count)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t index = 0; index < count; ++index)
-        text += piece;
-    return text;
-}
+using test::repeated;
 
 int deepestBlock(const std::vector<ContextNoteBlock>& blocks)
 {

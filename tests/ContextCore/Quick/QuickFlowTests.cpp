@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ContextCore/Quick/UtcCalendar.hpp"
+#include "tests/support/RepeatedText.hpp"
 
 namespace quorvel {
 
@@ -35,13 +36,7 @@ QuickFlow::Frame frame(double offset, std::optional<std::string> app, std::optio
     return { at(offset), std::move(app), std::move(host), std::move(title) };
 }
 
-std::string repeated(std::string_view piece, int count)
-{
-    std::string text;
-    for (int index = 0; index < count; ++index)
-        text += piece;
-    return text;
-}
+using test::repeated;
 
 TEST(QuickFlow, PromptText)
 {

@@ -6,19 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RepeatedText.hpp"
+
 namespace quorvel {
 namespace {
 
 using Snapshot = ContextFlagSnapshot;
 using FlagKind = ContextFlagEntry::Kind;
 
-std::string repeated(std::string_view unit, std::size_t count)
-{
-    std::string text;
-    for (std::size_t index = 0; index < count; ++index)
-        text += unit;
-    return text;
-}
+using test::repeated;
 
 TEST(ContextFlagRules, ReasonIsCleaned)
 {

@@ -3,21 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/Sync/CipherFailureOf.hpp"
+
 namespace quorvel {
 namespace {
 
 using Code = CipherFailure::Code;
 
-template <class Body>
-std::optional<Code> failureOf(Body&& body)
-{
-    try {
-        body();
-    } catch (const CipherFailure& failure) {
-        return failure.code();
-    }
-    return std::nullopt;
-}
+using test::failureOf;
 
 Bytes syncKey() { return Bytes(32, 0x5A); }
 

@@ -9,6 +9,7 @@ namespace quorvel {
 namespace {
 
 using namespace Registration;
+using ChangeKind = Registration::Kind;
 using Field = SyncCipher::Field;
 using testing::ElementsAre;
 using testing::SizeIs;
@@ -27,7 +28,7 @@ Activity activityRecord(std::optional<std::int64_t> context, std::optional<std::
 // A batch of changes in the given order, with the given rows.
 class BatchBuilder {
 public:
-    BatchBuilder& change(Kind kind, std::int64_t id)
+    BatchBuilder& change(ChangeKind kind, std::int64_t id)
     {
         batch_.seqs.push_back(static_cast<std::int64_t>(batch_.seqs.size()) + 1);
         batch_.changes.push_back({kind, id});
@@ -58,7 +59,7 @@ TEST_F(RegistrationRequestsTest, EmptyBatchGivesNoRequests) { EXPECT_TRUE(reques
 
 TEST_F(RegistrationRequestsTest, ChangedContextAloneIsSentWithoutChildren)
 {
-    builder.change(Kind::context, 5).rows().contexts.emplace(5, contextRecord("Report"));
+    builder.change(ChangeKind::context, 5).rows().contexts.emplace(5, contextRecord("Report"));
     const auto result = requests(builder.batch());
     ASSERT_THAT(result, SizeIs(1));
     EXPECT_EQ(result[0], (Request {Request::Context {5, contextRecord("Report")}}));
@@ -72,7 +73,7 @@ TEST_F(RegistrationRequestsTest, ChangedContextAloneIsSentWithoutChildren)
 
 TEST_F(RegistrationRequestsTest, OneChangedChildOfAnUnchangedContextIsSentAlone)
 {
-    builder.change(Kind::activity, 11);
+    builder.change(ChangeKind::activity, 11);
     builder.rows().contexts.emplace(5, contextRecord("Report"));
     builder.rows().activities.emplace(11, activityRecord(5, std::nullopt, "Typing"));
     EXPECT_THAT(pathsOf(requests(builder.batch())), ElementsAre("PUT activities/11"));
@@ -80,7 +81,7 @@ TEST_F(RegistrationRequestsTest, OneChangedChildOfAnUnchangedContextIsSentAlone)
 
 TEST_F(RegistrationRequestsTest, SeveralChangedChildrenTravelInsideTheirContext)
 {
-    builder.change(Kind::activity, 11).change(Kind::activity, 12);
+    builder.change(ChangeKind::activity, 11).change(ChangeKind::activity, 12);
     builder.rows().activities.emplace(11, activityRecord(5, std::nullopt, "Typing"));
     builder.rows().activities.emplace(12, activityRecord(5, std::nullopt, "Reading"));
     EXPECT_THAT(pathsOf(requests(builder.batch())), ElementsAre("PUT activities/11", "PUT activities/12"))
@@ -101,8 +102,8 @@ TEST_F(RegistrationRequestsTest, ActivitiesJoinTheirSessionsInsideTheContext)
 {
     // Session 20 changed; activity 13 belongs to session 21 (not changed but loaded); activity 14
     // to session 30 of another context; activity 15 to no session.
-    builder.change(Kind::context, 5).change(Kind::session, 20).change(Kind::activity, 13).change(Kind::activity, 14)
-        .change(Kind::activity, 15);
+    builder.change(ChangeKind::context, 5).change(ChangeKind::session, 20).change(ChangeKind::activity, 13).change(ChangeKind::activity, 14)
+        .change(ChangeKind::activity, 15);
     auto& rows = builder.rows();
     rows.contexts.emplace(5, contextRecord("Report"));
     rows.sessions.emplace(20, Session {5, "Draft", 1000, 2000});
@@ -150,13 +151,13 @@ TEST_F(RegistrationRequestsTest, FlatteningUnfoldsANestedContext)
     EXPECT_EQ(flat[2], (Request {Request::Activity {31, Activity(5, 21, 1000, 1100, "One", 100, {})}}));
     EXPECT_EQ(flat[5],
         (Request {Request::Activity {33, Activity(5, std::nullopt, 1400, 1500, "Three", 100, own.appSites)}}));
-    EXPECT_TRUE((Request {Request::Delete {Kind::context, 5}}).flattened().empty());
+    EXPECT_TRUE((Request {Request::Delete {ChangeKind::context, 5}}).flattened().empty());
 }
 
 TEST_F(RegistrationRequestsTest, UpsertsComeFirstAndDeletesRunChildrenFirst)
 {
-    builder.change(Kind::note, 40).change(Kind::project, 1).change(Kind::context, 9).change(Kind::activity, 12)
-        .change(Kind::session, 20).change(Kind::project, 2);
+    builder.change(ChangeKind::note, 40).change(ChangeKind::project, 1).change(ChangeKind::context, 9).change(ChangeKind::activity, 12)
+        .change(ChangeKind::session, 20).change(ChangeKind::project, 2);
     builder.rows().projects.emplace(2, Project {"New", "red", "star", 0, true});
     EXPECT_THAT(pathsOf(requests(builder.batch())),
         ElementsAre("PUT projects/2", "DELETE notes/40", "DELETE activities/12", "DELETE sessions/20",
@@ -165,7 +166,7 @@ TEST_F(RegistrationRequestsTest, UpsertsComeFirstAndDeletesRunChildrenFirst)
 
 TEST_F(RegistrationRequestsTest, LooseActivitiesAndNotesFollowTheContexts)
 {
-    builder.change(Kind::note, 40).change(Kind::activity, 12).change(Kind::context, 5).change(Kind::project, 1);
+    builder.change(ChangeKind::note, 40).change(ChangeKind::activity, 12).change(ChangeKind::context, 5).change(ChangeKind::project, 1);
     builder.rows().notes.emplace(40, Note {5, "Remember", 1'700'000'000'123, std::nullopt});
     builder.rows().activities.emplace(12, activityRecord(std::nullopt, std::nullopt, "secret"));
     builder.rows().contexts.emplace(5, contextRecord("Report"));
@@ -184,7 +185,7 @@ TEST_F(RegistrationRequestsTest, LooseActivitiesAndNotesFollowTheContexts)
 TEST_F(RegistrationRequestsTest, GroupedKindsAreSlicedByTheItemLimit)
 {
     for (std::int64_t id = 2500; id >= 1; --id) {
-        builder.change(Kind::judgment, id);
+        builder.change(ChangeKind::judgment, id);
         builder.rows().judgments.emplace(id, Judgment {id * 1000, id % 2 ? std::optional<std::int64_t>(7) : std::nullopt});
     }
     const auto result = requests(builder.batch());
@@ -205,8 +206,8 @@ TEST_F(RegistrationRequestsTest, GroupedKindsAreSlicedByTheItemLimit)
 
 TEST_F(RegistrationRequestsTest, EventBodiesAndPaths)
 {
-    builder.change(Kind::recordedDay, 20260314).change(Kind::statusChange, 3).change(Kind::openCount, 1'700'000'000)
-        .change(Kind::openCount, 1'600'000'000).change(Kind::recordedDay, 20260101);
+    builder.change(ChangeKind::recordedDay, 20260314).change(ChangeKind::statusChange, 3).change(ChangeKind::openCount, 1'700'000'000)
+        .change(ChangeKind::openCount, 1'600'000'000).change(ChangeKind::recordedDay, 20260101);
     auto& rows = builder.rows();
     rows.openCounts.emplace(1'700'000'000, OpenCount {2, 1});
     rows.statusChanges.emplace(3, StatusChange {5, "closed", 1'700'000'000'000});
@@ -225,15 +226,15 @@ TEST_F(RegistrationRequestsTest, EventBodiesAndPaths)
 TEST_F(RegistrationRequestsTest, DeletePathsOfEveryKind)
 {
     const std::vector<std::pair<Request::Delete, std::string>> table = {
-        {{Kind::project, 1}, "projects/1"},
-        {{Kind::context, -2}, "contexts/-2"},
-        {{Kind::session, 3}, "sessions/3"},
-        {{Kind::activity, 4}, "activities/4"},
-        {{Kind::note, -12}, "notes/-12"},
-        {{Kind::judgment, 6}, "quick-judgments/6"},
-        {{Kind::openCount, 7}, "open-context-counts/7000"},
-        {{Kind::statusChange, 8}, "context-status-changes/8"},
-        {{Kind::recordedDay, 20260314}, "recorded-days/2026-03-14"},
+        {{ChangeKind::project, 1}, "projects/1"},
+        {{ChangeKind::context, -2}, "contexts/-2"},
+        {{ChangeKind::session, 3}, "sessions/3"},
+        {{ChangeKind::activity, 4}, "activities/4"},
+        {{ChangeKind::note, -12}, "notes/-12"},
+        {{ChangeKind::judgment, 6}, "quick-judgments/6"},
+        {{ChangeKind::openCount, 7}, "open-context-counts/7000"},
+        {{ChangeKind::statusChange, 8}, "context-status-changes/8"},
+        {{ChangeKind::recordedDay, 20260314}, "recorded-days/2026-03-14"},
     };
     for (const auto& [request, path] : table)
         EXPECT_EQ(Request {request}.path(), path);

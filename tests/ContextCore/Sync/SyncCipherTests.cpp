@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/ContextCore/Sync/CipherFailureOf.hpp"
+
 namespace quorvel {
 namespace {
 
@@ -20,17 +22,7 @@ Bytes keyOf(std::uint8_t first)
     return key;
 }
 
-// The code of the CipherFailure that `body` throws; fails the test when it throws nothing.
-template <class Body>
-std::optional<Code> failureOf(Body&& body)
-{
-    try {
-        body();
-    } catch (const CipherFailure& failure) {
-        return failure.code();
-    }
-    return std::nullopt;
-}
+using test::failureOf;
 
 class SyncCipherTest : public testing::Test {
 protected:

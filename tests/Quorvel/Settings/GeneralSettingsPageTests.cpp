@@ -17,7 +17,7 @@
 namespace quorvel {
 namespace {
 
-using Keys = GeneralSettingsPage::Keys;
+using GeneralKeys = GeneralSettingsPage::Keys;
 
 class GeneralSettingsPageTest : public testing::Test {
 protected:
@@ -45,12 +45,12 @@ TEST_F(GeneralSettingsPageTest, ReturnToTodayShowsSixtyForAnyValueOutsideItsChoi
     const std::vector<std::pair<SettingsValue, int>> cases { { 45, 60 }, { -15, 60 }, { std::string("30"), 60 }, { 0, 0 },
         { 240, 240 }, { 15, 15 } };
     for (const auto& [stored, shown] : cases) {
-        settings.app->set(Keys::returnToTodayMinutes, stored);
+        settings.app->set(GeneralKeys::returnToTodayMinutes, stored);
         EXPECT_EQ(page.returnToTodayMinutes(), shown);
     }
-    settings.app->set(Keys::returnToTodayMinutes, 45);
+    settings.app->set(GeneralKeys::returnToTodayMinutes, 45);
     page.chooseReturnToToday(60);
-    EXPECT_EQ(settings.app->integer(Keys::returnToTodayMinutes), 60);
+    EXPECT_EQ(settings.app->integer(GeneralKeys::returnToTodayMinutes), 60);
 
     std::vector<std::string> titles;
     for (const auto& option : page.returnToTodayOptions())
@@ -80,25 +80,25 @@ TEST_F(GeneralSettingsPageTest, OnlyTurningAReportSwitchOffCountsIt)
     page.setSendsUsage(false);
     page.setSendsUsage(false); // no change: not a switch-off
     EXPECT_FALSE(page.sendsUsage());
-    EXPECT_EQ(settings.app->integer(Keys::usageOffCount), 2);
+    EXPECT_EQ(settings.app->integer(GeneralKeys::usageOffCount), 2);
 
     page.setSendsErrorReports(true); // already on
-    EXPECT_EQ(settings.app->object(Keys::errorReportsOffCount), std::nullopt);
+    EXPECT_EQ(settings.app->object(GeneralKeys::errorReportsOffCount), std::nullopt);
     page.setSendsErrorReports(false);
-    EXPECT_EQ(settings.app->integer(Keys::errorReportsOffCount), 1);
-    EXPECT_EQ(settings.app->integer(Keys::usageOffCount), 2);
+    EXPECT_EQ(settings.app->integer(GeneralKeys::errorReportsOffCount), 1);
+    EXPECT_EQ(settings.app->integer(GeneralKeys::usageOffCount), 2);
 }
 
 TEST_F(GeneralSettingsPageTest, TheLanguageChoiceSetsTheSystemLanguageList)
 {
     page.chooseLanguage(AppLanguage::english);
     page.chooseLanguage(AppLanguage::korean);
-    EXPECT_EQ(settings.app->stringArray(Keys::systemLanguages), (std::vector<std::string> { "ko" }));
+    EXPECT_EQ(settings.app->stringArray(GeneralKeys::systemLanguages), (std::vector<std::string> { "ko" }));
     EXPECT_EQ(settings.app->string("appLanguage"), "ko");
     EXPECT_EQ(page.shownLanguage(), AppLanguage::Resolved::korean);
 
     page.chooseLanguage(AppLanguage::system);
-    EXPECT_EQ(settings.app->object(Keys::systemLanguages), std::nullopt);
+    EXPECT_EQ(settings.app->object(GeneralKeys::systemLanguages), std::nullopt);
     EXPECT_EQ(settings.app->string("appLanguage"), "system");
 }
 
@@ -124,7 +124,7 @@ TEST_F(GeneralSettingsPageTest, TheWidgetWritesThroughTheModelAndFollowsTheLangu
     ASSERT_NE(usage, nullptr);
     EXPECT_EQ(usage->accessibleName().toStdString(), "Share usage analytics");
     usage->setChecked(false);
-    EXPECT_EQ(settings.app->integer(Keys::usageOffCount), 1);
+    EXPECT_EQ(settings.app->integer(GeneralKeys::usageOffCount), 1);
 
     // The widgets declare no meta-object of their own, so they are told apart by their type.
     std::vector<ThemeOptionWidget*> tiles;

@@ -33,7 +33,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Keys = RecordingSettingsPage::Keys;
+using RecordingKeys = RecordingSettingsPage::Keys;
 using Status = AutostartEntry::Status;
 
 // The launcher as the rows see it, recording what they asked of it.
@@ -96,32 +96,32 @@ TEST_F(RecordingSettingsPageTest, AnIntervalOutsideTheChoicesShowsTenAndStaysSto
     const std::vector<std::pair<SettingsValue, int>> cases { { 15, 10 }, { std::string("20"), 10 }, { 0, 10 }, { 60, 60 },
         { 5, 5 } };
     for (const auto& [stored, shown] : cases) {
-        settings.app->set(Keys::captureInterval, stored);
+        settings.app->set(RecordingKeys::captureInterval, stored);
         EXPECT_EQ(page.shownInterval(), shown);
     }
-    settings.app->set(Keys::captureInterval, 15);
+    settings.app->set(RecordingKeys::captureInterval, 15);
     EXPECT_EQ(page.shownInterval(), 10);
-    EXPECT_EQ(settings.app->integer(Keys::captureInterval), 15);
+    EXPECT_EQ(settings.app->integer(RecordingKeys::captureInterval), 15);
     page.chooseInterval(20);
-    EXPECT_EQ(settings.app->integer(Keys::captureInterval), 20);
+    EXPECT_EQ(settings.app->integer(RecordingKeys::captureInterval), 20);
 }
 
 TEST_F(RecordingSettingsPageTest, TheQuitSwitchWritesTheHelpersDomainOnly)
 {
     page.setConfirmsQuit(false);
-    EXPECT_TRUE(settings.shared->boolean(Keys::skipsQuitConfirmation));
-    EXPECT_EQ(settings.app->object(Keys::skipsQuitConfirmation), std::nullopt);
+    EXPECT_TRUE(settings.shared->boolean(RecordingKeys::skipsQuitConfirmation));
+    EXPECT_EQ(settings.app->object(RecordingKeys::skipsQuitConfirmation), std::nullopt);
     std::ifstream file(settings.folder->path() / "co.brenlow.quorvel.helper.json");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(R"("skipsQuitConfirmation")"), std::string::npos) << text;
     EXPECT_FALSE(page.confirmsQuit());
     page.setConfirmsQuit(true);
-    EXPECT_EQ(settings.shared->object(Keys::skipsQuitConfirmation), SettingsValue(false));
+    EXPECT_EQ(settings.shared->object(RecordingKeys::skipsQuitConfirmation), SettingsValue(false));
 }
 
 TEST_F(RecordingSettingsPageTest, OnlyATurnOnSeenWhileShownStartsTheFirstRecordingSteps)
 {
-    settings.app->set(Keys::recordingEnabled, true);
+    settings.app->set(RecordingKeys::recordingEnabled, true);
     page.pageShown(); // on when the page came up: nothing runs
     page.settingsChanged();
     EXPECT_TRUE(actions.empty());
@@ -130,7 +130,7 @@ TEST_F(RecordingSettingsPageTest, OnlyATurnOnSeenWhileShownStartsTheFirstRecordi
     page.settingsChanged();
     EXPECT_TRUE(actions.empty());
 
-    settings.app->set(Keys::recordingEnabled, true); // another writer
+    settings.app->set(RecordingKeys::recordingEnabled, true); // another writer
     page.settingsChanged();
     page.settingsChanged(); // still on: nothing more
     EXPECT_EQ(actions, (std::vector<std::string> { "seed", "requestPermissions", "autoRegister" }));
@@ -144,7 +144,7 @@ TEST_F(RecordingSettingsPageTest, TurningRecordingOnTwiceSeedsAndRegistersOnce)
     auto sources = this->sources();
     sources.seedBlockedApps = [&] { seedBlockedApps(*settings.app, [&] { return blockedAppCandidates({ applications.path() }); }); };
     sources.autoRegisterLoginItem = [&] {
-        if (!settings.app->boolean("didTryLoginItemAutoRegistration") && settings.app->boolean(Keys::recordingEnabled)) {
+        if (!settings.app->boolean("didTryLoginItemAutoRegistration") && settings.app->boolean(RecordingKeys::recordingEnabled)) {
             settings.app->set("didTryLoginItemAutoRegistration", true);
             ++registrations;
         }
@@ -293,9 +293,9 @@ TEST_F(RecordingSettingsPageTest, ThePageShowsTheFailureLineAndWritesThroughItsC
 
     widget.intervalPicker()->setCurrentIndex(4);
     widget.intervalPicker()->activated(4); // as a pick in its list does
-    EXPECT_EQ(settings.app->integer(Keys::captureInterval), 60);
+    EXPECT_EQ(settings.app->integer(RecordingKeys::captureInterval), 60);
     widget.recordSwitch()->click();
-    EXPECT_TRUE(settings.app->boolean(Keys::recordingEnabled));
+    EXPECT_TRUE(settings.app->boolean(RecordingKeys::recordingEnabled));
     ASSERT_TRUE(test::runMainExecutorUntil([&] { return !actions.empty(); }));
     EXPECT_EQ(actions, (std::vector<std::string> { "seed", "requestPermissions", "autoRegister" }));
 

@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/Quorvel/Timetable/TimetableFixture.hpp"
+#include "tests/support/TestLanguage.hpp"
 
 namespace quorvel {
 namespace {
 
 using Header = ContextRowPlacement::Header;
+using test::english;
 using test::LayoutBuilder;
 using testing::ElementsAre;
 using testing::IsEmpty;
-constexpr auto english = AppLanguage::Resolved::english;
 using enum ContextProductivity;
 
 ContextRecord open(std::int64_t id, double lastActivity)
