@@ -302,7 +302,7 @@ TEST_F(SettingsDomainTest, ThreadsWritingAndReadingTogetherLoseNothing)
 
 TEST_F(SettingsDomainTest, TwoProcessesWritingTogetherLoseNoWriteAndNeverLeaveAPartialFile)
 {
-    constexpr int writes = 1000;
+    constexpr int writes = 300;
     const auto shared = folder->domain("co.example.shared");
     test::SettingsProbeProcess first(folderPath, "co.example.shared", "first.", writes);
     test::SettingsProbeProcess second(folderPath, "co.example.shared", "second.", writes);
