@@ -270,8 +270,9 @@ TEST_F(SegmentFilesTest, ThumbnailsAndJPEGsOfADecodedFrameAreThoseOfItsPicture)
         const auto jpeg = FrameImages::frameJPEG(frame);
         const auto fromPicture = FrameImages::frameJPEG(picture);
         EXPECT_TRUE(jpeg && fromPicture);
-        if (jpeg && fromPicture)
+        if (jpeg && fromPicture) {
             EXPECT_NEAR(static_cast<double>(jpeg->size()), static_cast<double>(fromPicture->size()), fromPicture->size() * 0.1);
+        }
         return true;
     });
 }

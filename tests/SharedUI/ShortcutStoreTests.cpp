@@ -37,8 +37,9 @@ TEST(ShortcutKeysTest, KeysymsLeadToTheTableAndBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keysym);
         EXPECT_EQ(ShortcutKeys::keyCode(c.keysym), c.keyCode);
-        if (c.keyCode && ShortcutKeys::isSupported(*c.keyCode))
+        if (c.keyCode && ShortcutKeys::isSupported(*c.keyCode)) {
             EXPECT_EQ(ShortcutKeys::keysym(*c.keyCode), c.keysym);
+        }
     }
     EXPECT_EQ(ShortcutKeys::keysym(53), std::nullopt);
 }

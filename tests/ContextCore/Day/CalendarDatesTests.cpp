@@ -136,8 +136,9 @@ TEST_P(CalendarDatesTest, MonthGridsAreSixWeeksOfDayStartsFromSunday)
         EXPECT_EQ(calendar.component(Component::weekday, days.front()), 1);
         for (std::size_t index = 0; index < days.size(); ++index) {
             EXPECT_EQ(calendar.startOfDay(days[index]), days[index]) << index;
-            if (index > 0)
+            if (index > 0) {
                 EXPECT_EQ(calendar.adding(Component::day, 1, days[index - 1]), days[index]) << index;
+            }
         }
     }
 }

@@ -3,7 +3,6 @@
 // page and its pairing sheet drawn offscreen.
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,11 +60,7 @@ protected:
         }
     }
 
-    static void keep(QWidget& widget, const std::string& name)
-    {
-        if (const char* folder = std::getenv("SYNC_PAGE_PICTURES"))
-            test::grabbed(widget).save(QString("%1/%2.png").arg(folder, QString::fromStdString(name)));
-    }
+    static void keep(QWidget& widget, const std::string& name) { test::keepPicture(widget, "SYNC_PAGE_PICTURES", name); }
 
     std::vector<UsageEvent::Control> clicks;
 };

@@ -85,8 +85,9 @@ TEST_F(ContextRowDropTest, ADropMergesOnlyWhenItsTextNamesTheSource)
         drop.start(1);
         const auto merge = drop.perform(geometry(), { 0, c.y }, c.text);
         EXPECT_EQ(merge.has_value(), c.merges) << c.text.value_or("(none)") << " at " << c.y;
-        if (merge)
+        if (merge) {
             EXPECT_EQ(*merge, (std::pair<std::int64_t, std::int64_t> { 1, 2 }));
+        }
         EXPECT_EQ(drop.drag(), Drag {});
     }
 }

@@ -1,7 +1,5 @@
 // The deletion sheet drawn on the offscreen platform over scripted operations: what each
 // confirmation shows, the failure in red ink, and the buttons while a deletion runs.
-#include <cstdlib>
-#include <filesystem>
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
@@ -26,8 +24,7 @@ using Code = AccountFailure::Code;
 // Keeps a picture of each drawing for a look by eye: ACCOUNT_PICTURES names a folder.
 void keep(QWidget& widget, const std::string& name)
 {
-    if (const char* folder = std::getenv("ACCOUNT_PICTURES"))
-        test::grabbed(widget).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+    test::keepPicture(widget, "ACCOUNT_PICTURES", name);
 }
 
 bool shows(const QImage& image, const QColor& color)
@@ -124,8 +121,9 @@ TEST_F(AccountDeleteSheetWidgetTest, EachConfirmationDrawsItsContentInBothAppear
             EXPECT_EQ(confirmButton().text().toStdString(), confirmTitle);
             EXPECT_FALSE(confirmButton().isEnabled() && confirmation == Confirmation::failed);
             EXPECT_EQ(sheet->failureLine().isVisible(), confirmation == Confirmation::failed);
-            if (confirmation == Confirmation::failed)
+            if (confirmation == Confirmation::failed) {
                 EXPECT_TRUE(shows(test::grabbed(*sheet), QtTheme::color(ColorToken::redInk)));
+            }
             keep(*sheet, "delete-" + std::string(name) + "-" + look);
         }
         loadFailure.reset();

@@ -1,7 +1,5 @@
 // The account page over the store, against the fake account server and a real keyring: what it
 // shows signed out and signed in, the sheets and the confirmation it opens, drawn offscreen.
-#include <cstdlib>
-#include <filesystem>
 #include <future>
 
 #include <gmock/gmock.h>
@@ -67,11 +65,7 @@ protected:
         return settleUntil([&] { return store->client().use_count() == 1; });
     }
 
-    void keep(const std::string& name)
-    {
-        if (const char* folder = std::getenv("ACCOUNT_PICTURES"))
-            test::grabbed(*page).save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
-    }
+    void keep(const std::string& name) { test::keepPicture(*page, "ACCOUNT_PICTURES", name); }
 
     std::unique_ptr<AccountSettingsWidget> page;
 };
