@@ -65,7 +65,8 @@ void SheetSaving::submitKeyed(std::shared_ptr<void> owner, KeyedSave save, std::
 }
 
 boost::asio::awaitable<void> SheetSaving::run(
-    SheetSaving* self, std::shared_ptr<void> owner, KeyedSave save, std::string name, std::function<void()> changed)
+    SheetSaving* self, [[maybe_unused]] std::shared_ptr<void> owner, KeyedSave save, std::string name,
+    std::function<void()> changed)
 {
     auto saving = save(std::move(name));
     const std::optional<std::string> errorKey = co_await std::move(saving);

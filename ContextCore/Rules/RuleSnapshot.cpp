@@ -60,7 +60,7 @@ std::tm utcFields(Date date)
 std::string isoText(Date date)
 {
     const std::tm fields = utcFields(date);
-    char text[32];
+    char text[80]; // room for any value the fields can hold
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", fields.tm_year + 1900, fields.tm_mon + 1,
         fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     return text;
@@ -73,7 +73,7 @@ std::optional<Date> isoDate(std::string_view text)
         || text[19] != 'Z')
         return std::nullopt;
     const auto part = [&text](std::size_t offset, std::size_t length) { return text.substr(offset, length); };
-    for (const auto [offset, length] : { std::pair { 0, 4 }, { 5, 2 }, { 8, 2 }, { 11, 2 }, { 14, 2 }, { 17, 2 } }) {
+    for (const auto& [offset, length] : { std::pair { 0, 4 }, { 5, 2 }, { 8, 2 }, { 11, 2 }, { 14, 2 }, { 17, 2 } }) {
         if (!isDigits(part(offset, length)))
             return std::nullopt;
     }
@@ -144,7 +144,7 @@ RuleSnapshot RuleSnapshot::previousDefaults(AppLanguage::Resolved language, std:
 std::string RuleSnapshot::fileName() const
 {
     const std::tm fields = utcFields(savedAt);
-    char time[32];
+    char time[80]; // room for any value the fields can hold
     std::snprintf(time, sizeof time, "%04d%02d%02d-%02d%02d%02d-", fields.tm_year + 1900, fields.tm_mon + 1,
         fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
     return time + id + std::string(fileExtension);

@@ -69,7 +69,7 @@ TEST_F(DesktopEntryLaunchTest, EntriesThatNameNoRunnableProgramStartNothing)
 {
     program(folder / "bin" / "app");
     const std::string search = (folder / "bin").string();
-    for (const std::optional<std::string> exec : std::vector<std::optional<std::string>> {
+    for (const std::optional<std::string>& exec : std::vector<std::optional<std::string>> {
              std::nullopt, "missing %U", "\"app", "bin/app", (folder / "bin" / "none").string(), "%U" })
         EXPECT_FALSE(DesktopEntryLaunch::command(entry(exec), search)) << exec.value_or("(none)");
     EXPECT_TRUE(DesktopEntryLaunch::command(entry((folder / "bin" / "app").string()), ""));

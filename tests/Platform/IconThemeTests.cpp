@@ -33,10 +33,10 @@ protected:
         write(second / "Parent/index.theme", "[Icon Theme]\nName=Parent\nDirectories=48x48/apps,256x256/apps,512x512/apps\n\n"
                                              "[48x48/apps]\nSize=48\n\n[256x256/apps]\nSize=256\n\n[512x512/apps]\nSize=512\n");
         write(second / "hicolor/index.theme", "[Icon Theme]\nName=Hicolor\nDirectories=128x128/apps\n\n[128x128/apps]\nSize=128\n");
-        for (const std::string& file : { "Child/32x32/apps/small.png", "Child/64x64@2/apps/sharp.png",
+        for (const char* file : { "Child/32x32/apps/small.png", "Child/64x64@2/apps/sharp.png",
                  "Child/scalable/apps/vector.svg", "Child/32x32/apps/vector.png" })
             write(first / file, "picture");
-        for (const std::string& file : { "Parent/48x48/apps/inherited.png", "Parent/512x512/apps/inherited.png",
+        for (const char* file : { "Parent/48x48/apps/inherited.png", "Parent/512x512/apps/inherited.png",
                  "Parent/256x256/apps/inherited.png", "hicolor/128x128/apps/plain.png", "Parent/48x48/apps/small.png" })
             write(second / file, "picture");
         write(pixmaps / "loose.xpm", "picture");

@@ -106,7 +106,7 @@ protected:
         }
         EXPECT_TRUE(writer->finish());
         const double last = first + static_cast<double>(screens.size() - 1) * captureInterval;
-        return { path, Date(first), Date(last), static_cast<std::int64_t>(screens.size()) };
+        return { path, Date(first), Date(last), static_cast<int>(screens.size()) };
     }
 
     ScopedTimeZone zone { "UTC" };

@@ -149,7 +149,7 @@ TEST_F(RuleTriggersTest, ManualRunsNeedAManualTriggerAndTheDayAndWakeFireForAllR
     storeSettings(settings);
     start();
 
-    for (const std::optional<std::string> id : { std::optional<std::string>(), std::optional<std::string>("quick"),
+    for (const std::optional<std::string>& id : { std::optional<std::string>(), std::optional<std::string>("quick"),
              std::optional<std::string>("unknown"), std::optional<std::string>("M1") })
         triggers->runRule(id);
     settle();

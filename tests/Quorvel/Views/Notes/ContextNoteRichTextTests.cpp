@@ -172,7 +172,7 @@ TEST(ContextNoteRichTextTest, MarkersByKindAndDepth)
     for (int index = 0; index < texts.size(); ++index)
         EXPECT_EQ(document->findBlockByNumber(index).text(), texts[index]) << index;
     EXPECT_EQ(formatAt(document->firstBlock(), 0).foreground().color(), QtTheme::color(ColorToken::secondaryLabel));
-    for (const auto [index, checked] : { std::pair { 5, true }, std::pair { 6, false } }) {
+    for (const auto& [index, checked] : { std::pair { 5, true }, std::pair { 6, false } }) {
         const QTextBlock task = document->findBlockByNumber(index);
         EXPECT_EQ(task.text().at(0), QChar::ObjectReplacementCharacter);
         EXPECT_EQ(ContextNoteCheckAttachment::checkedState(formatAt(task, 0)), checked);
