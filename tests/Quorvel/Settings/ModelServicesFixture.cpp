@@ -55,7 +55,11 @@ ModelServicesFixture::ModelServicesFixture(std::shared_ptr<SecretStore> keyring)
 ModelServicesFixture::~ModelServicesFixture()
 {
     runUntilDone(context, services.gateway->stop(), std::chrono::seconds(30));
-    pump();
+    // Work a test started on the main loop (a page's round of checks) holds the gateway until it
+    // ends. Left queued there, it would end only as the process exits, after the shared runtime
+    // whose strands the gateway's codex runner still refers to.
+    EXPECT_TRUE(pumpUntil([this] { return services.gateway.use_count() == 1; }))
+        << "work on the main loop still holds the model gateway";
 }
 
 bool ModelServicesFixture::pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
