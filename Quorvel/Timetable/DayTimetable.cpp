@@ -289,6 +289,15 @@ std::optional<DayTimetable::NowMarker> DayTimetable::nowMarker() const
         CalendarDates::shortClockText(now, calendar) };
 }
 
+bool DayTimetable::nowBadgeCovers(const HourMark& mark, double labelWidth, double badgeWidth) const
+{
+    const auto now = nowMarker();
+    if (!now || !mark.label)
+        return false;
+    const double reach = badgeWidth / 2 + nowBadgeRing + labelWidth / 2;
+    return std::abs(now->x - mark.x) < reach;
+}
+
 std::optional<double> DayTimetable::scrollToNow()
 {
     const double width = viewport_.width();

@@ -65,6 +65,7 @@ public:
     static constexpr double activityStripHeight = ActivityRow::height;
     static constexpr double headerSeparator = 1;
     static constexpr double nameBandInset = 8; // the name column's click target starts here
+    static constexpr double nowBadgeRing = 2; // the canvas-coloured ring around the now marker's badge
     static constexpr const char* openRowOrderKey = "contextOpenRowOrder";
     static constexpr const char* closedRowOrderKey = "contextClosedRowOrder";
 
@@ -155,6 +156,10 @@ public:
     Size contentSize() const;
     std::vector<HourMark> hourMarks() const;
     std::optional<NowMarker> nowMarker() const;
+    // Whether the now marker's badge, `badgeWidth` wide with its ring around it, covers part of
+    // the mark's label, `labelWidth` wide, both centred on their x: the label is then not drawn
+    // (the badge tells the time). False without a now marker.
+    bool nowBadgeCovers(const HourMark& mark, double labelWidth, double badgeWidth) const;
     const DayEvents& events() const { return events_; }
     const std::vector<CalendarEventLane::Block>& eventBlocks() const { return eventBlocks_; }
     double allDayLaneHeight() const { return CalendarEventLane::allDayLaneHeight(events_.allDay.size()); }

@@ -144,9 +144,11 @@ void DayTimetablePainter::paintHeader()
     painter_.setClipRect(QRectF(nameWidth_, 0, visible_.width() - nameWidth_, top_));
     painter_.translate(nameWidth_ - offset_.x(), 0);
     painter_.fillRect(QRectF(0, 0, model_.timeAreaWidth(), top_), canvas());
+    const auto now = model_.nowMarker();
+    const double badgeWidth = now ? nowBadgeWidth(now->text) : 0;
     for (const auto& mark : model_.hourMarks()) {
         painter_.fillRect(QRectF(mark.x, DayTimetable::labelBandHeight, 1, top_ - 25), separator());
-        if (mark.label)
+        if (mark.label && !model_.nowBadgeCovers(mark, hourLabelWidth(*mark.label), badgeWidth))
             paintHourLabel(mark.x, *mark.label);
     }
     if (model_.showsEventLane()) {
@@ -161,12 +163,26 @@ void DayTimetablePainter::paintHeader()
     painter_.translate(DayTimetable::leadIn, model_.activityRowTop());
     ActivityRowPainter::paint(painter_, model_.activityRow());
     painter_.restore();
-    if (const auto now = model_.nowMarker()) {
+    if (now) {
         painter_.fillRect(QRectF(now->x, DayTimetable::labelBandHeight, 1, top_ - DayTimetable::labelBandHeight), nowRed());
         paintNowLabel(now->x, now->text);
     }
     painter_.fillRect(QRectF(0, top_ - 1, model_.timeAreaWidth(), 1), separator());
     painter_.restore();
+}
+
+double DayTimetablePainter::hourLabelWidth(const CalendarDates::HourLabelParts& parts)
+{
+    const QString hour = QString::fromStdString(parts.hour);
+    const double markerWidth = parts.period
+        ? QFontMetricsF(QtFonts::font(TextStyle::caption)).horizontalAdvance(QString::fromStdString(*parts.period)) + 2
+        : 0;
+    return QFontMetricsF(QtFonts::font(TextStyle::subheadline)).horizontalAdvance(hour) + markerWidth;
+}
+
+double DayTimetablePainter::nowBadgeWidth(const std::string& text)
+{
+    return QFontMetricsF(QtFonts::font(TextStyle::subheadlineSemibold)).horizontalAdvance(QString::fromStdString(text)) + 12;
 }
 
 void DayTimetablePainter::paintHourLabel(double x, const CalendarDates::HourLabelParts& parts)
@@ -178,7 +194,7 @@ void DayTimetablePainter::paintHourLabel(double x, const CalendarDates::HourLabe
     const QString hour = QString::fromStdString(parts.hour);
     const QString marker = parts.period ? QString::fromStdString(*parts.period) : QString();
     const double markerWidth = parts.period ? markerMetrics.horizontalAdvance(marker) + 2 : 0;
-    const double width = hourMetrics.horizontalAdvance(hour) + markerWidth;
+    const double width = hourLabelWidth(parts);
     const bool markerFirst = periodBeforeHour(model_.language());
     const double left = x - width / 2;
     const double baseline = 12 + hourMetrics.ascent() / 2 - hourMetrics.descent() / 2;
@@ -220,14 +236,14 @@ void DayTimetablePainter::paintEventBlock(const QRectF& frame, const CalendarEve
 
 void DayTimetablePainter::paintNowLabel(double x, const std::string& text)
 {
-    QFont font = QtFonts::font(TextStyle::subheadlineSemibold);
-    const QFontMetricsF metrics(font);
-    const double width = metrics.horizontalAdvance(QString::fromStdString(text)) + 12;
+    const QFont font = QtFonts::font(TextStyle::subheadlineSemibold);
+    const double width = nowBadgeWidth(text);
     const QRectF capsule(x - width / 2, 12 - 8.5, width, 17);
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
+    const double around = DayTimetable::nowBadgeRing;
     QPainterPath ring;
-    ring.addRoundedRect(capsule.adjusted(-2, -2, 2, 2), 10.5, 10.5);
+    ring.addRoundedRect(capsule.adjusted(-around, -around, around, around), 8.5 + around, 8.5 + around);
     painter_.fillPath(ring, canvas());
     QPainterPath fill;
     fill.addRoundedRect(capsule, 8.5, 8.5);

@@ -22,6 +22,9 @@ private:
     void paintRows();
     void paintRow(const ContextRowPlacement::PlacedRow& placed);
     void paintHeader();
+    // The widths of an hour label and of the now marker's badge, as drawn.
+    static double hourLabelWidth(const CalendarDates::HourLabelParts& parts);
+    static double nowBadgeWidth(const std::string& text);
     void paintHourLabel(double x, const CalendarDates::HourLabelParts& parts);
     void paintEventBlock(const QRectF& frame, const CalendarEvent& event, bool allDay);
     void paintNowLabel(double x, const std::string& text);

@@ -50,8 +50,12 @@ std::vector<AxisLabel> labels(const TimeScale& scale, const AppCalendar& calenda
     const int step = OpenContextHistory::hourLabelStride(scale.width, labelWidth(language, measure));
     std::vector<AxisLabel> result;
     for (const Mark& mark : marks(scale.lower, scale.upper, step, calendar)) {
-        if (mark.date >= scale.lower) // a range may start after midnight
-            result.push_back({ scale.x(mark.date), label(mark.hour, language) });
+        if (mark.date < scale.lower) // a range may start after midnight
+            continue;
+        std::string text = label(mark.hour, language);
+        // Centred on its hour, but never reaching left of the plot: the chart's edge would cut it.
+        const double x = std::max(scale.x(mark.date), scale.left + measure(text, TextStyle::caption2) / 2);
+        result.push_back({ x, std::move(text) });
     }
     return result;
 }

@@ -36,7 +36,8 @@ std::string label(int hour, AppLanguage::Resolved language);
 // The widest of the labels of hours 0, 3, …, 21.
 double labelWidth(AppLanguage::Resolved language, const TextMeasure& measure);
 
-// The labels along a plot, their spacing chosen from the plot's width.
+// The labels along a plot, their spacing chosen from the plot's width: each centred on its hour,
+// except that none reaches left of the plot (the first, midnight's, starts at the plot's edge).
 std::vector<AxisLabel> labels(const TimeScale& scale, const AppCalendar& calendar, AppLanguage::Resolved language,
     const TextMeasure& measure);
 

@@ -191,8 +191,14 @@ TEST_F(DayTimetableTest, DrawsTheNowMarkerOnlyOnToday)
     EXPECT_EQ(marks[13].x, 24 + 13 * 120);
     EXPECT_EQ(marks[13].label, (CalendarDates::HourLabelParts { "PM", "1" }));
     EXPECT_EQ(marks[24], (DayTimetable::HourMark { 2904, std::nullopt }));
+    // The 1:30 badge, 40 wide with its ring, reaches 22 points to each side of its x: a label
+    // of one o'clock, 60 to the left, is covered from 76 points wide on.
+    EXPECT_FALSE(table->nowBadgeCovers(marks[13], 74, 40));
+    EXPECT_TRUE(table->nowBadgeCovers(marks[13], 78, 40));
+    EXPECT_FALSE(table->nowBadgeCovers(marks[24], 1000, 40)); // the day's end has no label
     table->setDate(wall(2026, 3, 10, 12));
     EXPECT_EQ(table->nowMarker(), std::nullopt);
+    EXPECT_FALSE(table->nowBadgeCovers(marks[13], 1000, 40));
 }
 
 // On the days the clocks change, bars, hour lines, events and the now marker share one axis.

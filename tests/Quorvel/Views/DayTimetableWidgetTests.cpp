@@ -117,6 +117,48 @@ TEST_F(DayTimetableWidgetTest, DrawsBarsOutlinesHourLinesAndTheNowMarker)
     EXPECT_TRUE(near(image.pixelColor(static_cast<int>(viewX(1620)) + 17, 12), qColor(SystemColors::color(SystemColor::red)), 30));
 }
 
+TEST_F(DayTimetableWidgetTest, TheNowBadgeHidesTheHourLabelItWouldCover)
+{
+    // At 12:15 the badge stands 30 points right of the noon line, over the label "Noon" ("정오").
+    const auto quarterPastNoon = std::make_shared<VirtualClock>(wall(2026, 3, 11, 12, 15));
+    auto language = AppLanguage::Resolved::english;
+    const AppCalendar calendar = wall.calendar();
+    DayTimetable table({ [calendar] { return calendar; }, [&language] { return language; }, quarterPastNoon,
+        std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config"), "co.brenlow.quorvel"), nullptr });
+    table.setDate(wall(2026, 3, 11, 12, 15));
+    table.setLayout(layout);
+    DayTimetableWidget view(table);
+    view.resize(1200, 760);
+    test::grabbed(view);
+    const auto inkIn = [](const QImage& drawn, const QRect& area) {
+        const QColor canvas = QtTheme::color(ColorToken::windowBackground);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (!near(drawn.pixelColor(x, y), canvas, 40))
+                    return true;
+        return false;
+    };
+    for (const auto tongue : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+        language = tongue;
+        for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+            QtTheme::apply(appearance);
+            view.horizontalScrollBar()->setValue(1000);
+            const QImage drawn = test::grabbed(view);
+            const double scroll = view.horizontalScrollBar()->value();
+            const auto x = [&](double axisX) { return static_cast<int>(240 + 24 + axisX - scroll); };
+            // Left of the badge, where the noon label would begin: nothing drawn over the canvas.
+            EXPECT_FALSE(inkIn(drawn, QRect(x(1440) - 12, 4, 14, 16)));
+            // The badge itself, and the label of one o'clock beside it.
+            EXPECT_TRUE(near(drawn.pixelColor(x(1470), 5), qColor(SystemColors::color(SystemColor::red)), 30));
+            EXPECT_TRUE(inkIn(drawn, QRect(x(1560) - 8, 4, 16, 16)));
+            test::keepPicture(view, "TIMETABLE_PICTURES",
+                std::string("now-badge-") + (tongue == AppLanguage::Resolved::korean ? "ko-" : "en-")
+                    + (appearance == Appearance::dark ? "dark" : "light"));
+        }
+    }
+    QtTheme::apply(Appearance::light);
+}
+
 TEST_F(DayTimetableWidgetTest, DrawsTheActivityStripUnderTheHourLabelsAndTakesItsClicks)
 {
     const QColor canvas = QtTheme::color(ColorToken::windowBackground);

@@ -16,6 +16,7 @@
 #include "SharedUI/Charts/DayCumulativeContextChartWidget.hpp"
 #include "SharedUI/Charts/DayOpenCloseChartWidget.hpp"
 #include "SharedUI/Charts/DayTotalChartWidget.hpp"
+#include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Charts/DayTotalLegendWidget.hpp"
 #include "SharedUI/Charts/HourlyUsageChartWidget.hpp"
 #include "SharedUI/Charts/OpenContextChartWidget.hpp"
@@ -265,6 +266,75 @@ TEST_F(ChartWidgetTest, CumulativeBandLiesBetweenTheOpenedAndClosedLines)
     // The lines end at now.
     EXPECT_TRUE(test::near(pixel(image, time.x(at(12.75)), counts.y(1)), QtTheme::color(ColorToken::productive), 40));
     EXPECT_FALSE(test::near(pixel(image, time.x(at(14)), counts.y(1)), QtTheme::color(ColorToken::productive), 60));
+}
+
+// The columns of an area that hold ink (pixels far from the card's surface): first and last.
+std::optional<std::pair<int, int>> inkColumns(const QImage& image, const QRect& area)
+{
+    const QColor surface = QtTheme::color(ColorToken::surface);
+    std::optional<std::pair<int, int>> columns;
+    for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width() - 1); ++x) {
+        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height() - 1); ++y) {
+            if (!test::near(image.pixelColor(x, y), surface, 40)) {
+                columns = { columns ? columns->first : x, x };
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+TEST_F(ChartWidgetTest, TheTimeChartsDrawMidnightsLabelWholeInBothAppearances)
+{
+    const auto& changes = day->snapshot.statusChanges;
+    // The label's ink as it is drawn alone, on a canvas with room around it.
+    QImage alone(60, 30, QImage::Format_ARGB32);
+    alone.fill(QtTheme::color(ColorToken::surface));
+    {
+        QPainter painter(&alone);
+        ChartPainter::drawHourAxis(painter, { 0, 0, 60, 0 }, { { 30, "0" } });
+    }
+    const auto whole = inkColumns(alone, alone.rect());
+    ASSERT_TRUE(whole);
+    const int wholeWidth = whole->second - whole->first;
+
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        const auto check = [&](QWidget& widget, const Rect& plot, const std::vector<AxisLabel>& labels, const char* name) {
+            SCOPED_TRACE(name);
+            ASSERT_FALSE(labels.empty());
+            EXPECT_EQ(labels.front().text, "0");
+            const QImage image = drawn(widget);
+            const int top = static_cast<int>(plot.maxY() + ChartFrame::labelGap);
+            const auto ink = inkColumns(image, QRect(0, top, 20, 11));
+            ASSERT_TRUE(ink);
+            EXPECT_EQ(ink->second - ink->first, wholeWidth); // nothing of it cut at the chart's edge
+            EXPECT_GE(ink->first, static_cast<int>(plot.x));
+            test::keepPicture(widget, "CHART_PICTURES",
+                std::string(name) + (appearance == Appearance::dark ? "-dark" : "-light"));
+        };
+        OpenContextChartWidget open(openContexts());
+        open.resize(600, 150);
+        const auto openDrawing = open.chart().draw({ 600, 150 }, QtFonts::measure());
+        check(open, openDrawing.plot, openDrawing.hourLabels, "open-contexts");
+
+        HourlyUsageChartWidget hourly({ .hours = usage.hours, .dayStart = at(0), .dayEnd = at(24), .calendar = calendar });
+        hourly.resize(600, 150);
+        const auto hourlyDrawing = hourly.chart().draw({ 600, 150 }, QtFonts::measure());
+        check(hourly, hourlyDrawing.plot, hourlyDrawing.hourLabels, "hourly-usage");
+
+        DayOpenCloseChartWidget openClose({ .changes = changes, .selection = OpenCloseCounts::Selection::both,
+            .dayStart = at(0), .dayEnd = at(24), .calendar = calendar });
+        openClose.resize(600, 150);
+        const auto openCloseDrawing = openClose.chart().draw({ 600, 150 }, QtFonts::measure());
+        check(openClose, openCloseDrawing.plot, openCloseDrawing.hourLabels, "open-close");
+
+        DayCumulativeContextChartWidget cumulative({ .changes = changes, .selection = OpenCloseCounts::Selection::both,
+            .dayStart = at(0), .dayEnd = at(24), .now = at(13), .calendar = calendar });
+        cumulative.resize(600, 150);
+        const auto cumulativeDrawing = cumulative.chart().draw({ 600, 150 }, QtFonts::measure());
+        check(cumulative, cumulativeDrawing.plot, cumulativeDrawing.hourLabels, "cumulative");
+    }
 }
 
 TEST_F(ChartWidgetTest, DayAverageDashedBudgetRuleAndTheSelectedWeekday)

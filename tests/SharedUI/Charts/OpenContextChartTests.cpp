@@ -149,6 +149,17 @@ TEST(HourAxisTest, LabelsEveryThreeHoursOrSixWhereTheyDoNotFit)
     EXPECT_EQ(HourAxis::marks(start, clock(2026, 3, 5, 21), 3, clock.calendar).back().hour, 18);
 }
 
+TEST(HourAxisTest, MidnightsLabelStartsAtThePlotsEdgeAndTheOthersSitOnTheirHours)
+{
+    const test::ChartClock clock;
+    const auto labels = HourAxis::labels(
+        { clock(2026, 3, 5), clock(2026, 3, 6), 10, 240 }, clock.calendar, AppLanguage::Resolved::english, test::fixedWidth);
+    ASSERT_EQ(labels.size(), 8u);
+    EXPECT_DOUBLE_EQ(labels[0].position, 10 + 3.5); // "0", 7 points wide, from the plot's left edge
+    EXPECT_DOUBLE_EQ(labels[1].position, 10 + 30); // "3" on its hour
+    EXPECT_DOUBLE_EQ(labels[7].position, 10 + 210);
+}
+
 TEST(HourAxisTest, MarksSitOnTheInstantsTheClockShowsAWholeHour)
 {
     // Berlin's clocks go forward at 02:00 on 2026-03-29 and back at 03:00 on 2026-10-25.
