@@ -37,14 +37,17 @@ void FrameDatabase::insertFrame(const Frame& frame)
     });
 }
 
-void FrameDatabase::deleteFrames(const std::string& segmentPath)
+void FrameDatabase::deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex)
 {
     db_.transaction([&] {
-        db_.run("DELETE FROM frame_windows WHERE frame_id IN (SELECT id FROM frames WHERE segment_path = ?)",
-            { segmentPath });
-        db_.run("DELETE FROM frame_hosts WHERE frame_id IN (SELECT id FROM frames WHERE segment_path = ?)",
-            { segmentPath });
-        db_.run("DELETE FROM frames WHERE segment_path = ?", { segmentPath });
+        const std::vector<SQLiteConnection::Value> frame { segmentPath, fromFrameIndex };
+        db_.run("DELETE FROM frame_windows WHERE frame_id IN\n"
+                "(SELECT id FROM frames WHERE segment_path = ? AND frame_index >= ?)",
+            frame);
+        db_.run("DELETE FROM frame_hosts WHERE frame_id IN\n"
+                "(SELECT id FROM frames WHERE segment_path = ? AND frame_index >= ?)",
+            frame);
+        db_.run("DELETE FROM frames WHERE segment_path = ? AND frame_index >= ?", frame);
     });
 }
 

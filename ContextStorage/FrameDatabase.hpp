@@ -37,8 +37,9 @@ public:
     // Indexes the frame with its app, hosts and title in one transaction: any failure leaves
     // nothing of it, catalogue rows included.
     void insertFrame(const Frame& frame);
-    // Removes every frame of the segment with its hosts and title.
-    void deleteFrames(const std::string& segmentPath);
+    // Removes the frames of the segment from the frame index `fromFrameIndex` on (every frame by
+    // default), with their hosts and titles.
+    void deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex = 0);
     // The paths among `segmentPaths` whose analysis batch is done.
     std::set<std::string> segmentsInDoneBatches(const std::vector<std::string>& segmentPaths);
     // The segment of the newest frame; nothing when there are no frames.

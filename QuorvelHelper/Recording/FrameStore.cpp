@@ -11,6 +11,7 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/DataAtRest.hpp"
+#include "Platform/InterruptedSegment.hpp"
 
 namespace quorvel {
 namespace {
@@ -104,6 +105,21 @@ void FrameStore::recoverLastSegment()
     }
     if (!newest || !fs::exists(*newest))
         return;
+    if (isOwnSegmentFile(*newest)) {
+        // The segment open when the helper last ended keeps every frame written out whole, and
+        // the rows of those frames.
+        try {
+            if (const auto recovered = InterruptedSegment::recover(*newest)) {
+                if (recovered->wasCut)
+                    frameStoreLog().notice("An interrupted segment keeps its " + std::to_string(recovered->frames)
+                        + " whole frames: " + *newest);
+                database_.deleteFrames(*newest, recovered->frames);
+            }
+        } catch (const std::exception& error) {
+            frameStoreLog().error("The interrupted segment " + *newest + " could not be recovered: " + error.what());
+            return;
+        }
+    }
     bool readable = false;
     try {
         environment_.reader->readDecoded(*newest, [&](std::int64_t, const DecodedFrame&) {
@@ -156,15 +172,18 @@ bool FrameStore::isOwnSegmentFile(const fs::path& path) const
 
 void FrameStore::deleteSegment(const std::string& path)
 {
+    // The rows go first: a file whose rows could not be removed stays with them.
+    try {
+        database_.deleteFrames(path);
+    } catch (const std::exception& error) {
+        frameStoreLog().error("The frames of the segment " + path + " could not be removed; it is kept: " + error.what());
+        return;
+    }
     std::error_code error;
     if (isOwnSegmentFile(path))
         fs::remove(path, error);
     else if (fs::exists(fs::symlink_status(path, error)))
         frameStoreLog().error("A segment outside the recordings folder keeps its file; only its frames are removed: " + path);
-    try {
-        database_.deleteFrames(path);
-    } catch (const std::exception&) {
-    }
 }
 
 } // namespace quorvel

@@ -57,16 +57,19 @@ public:
     // Opens a new segment of the picture size named after now, as the open one. Throws
     // SegmentWriterError.
     SegmentWriter& openSegment(int width, int height);
-    // Closes the open segment: a complete one is reported, an empty or broken one is deleted
-    // with its frame rows. Old segments are deleted afterwards.
+    // Closes the open segment: one that holds frames is reported (a writer that failed keeps the
+    // frames appended before), an empty one is deleted. Old segments are deleted afterwards.
     void finishSegment();
-    // At start: deletes the newest indexed segment with its rows when it cannot be read.
+    // At start: the newest indexed segment, left open when the helper ended without finishing it,
+    // is cut back to its whole frames and keeps their rows (the rows of frames it lost go); it is
+    // deleted with its rows when no frame of it can be read.
     void recoverLastSegment();
     // Deletes the segments of done analysis batches and those older than maximumAge; never the
     // open one, nothing but regular ".mp4" files directly in the folder. Their rows stay.
     void deleteOldSegments();
-    // Deletes a segment file and its frame rows. A path that does not name a regular file
-    // directly in the recordings folder keeps its file; only its rows go.
+    // Deletes a segment's frame rows, then its file; when the rows cannot be deleted, the file
+    // stays too. A path that does not name a regular file directly in the recordings folder keeps
+    // its file; only its rows go.
     void deleteSegment(const std::string& path);
 
 private:

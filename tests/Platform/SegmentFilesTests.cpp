@@ -1,7 +1,9 @@
 #include "Platform/FrameImages.hpp"
+#include "Platform/InterruptedSegment.hpp"
 #include "Platform/SegmentFrameReader.hpp"
 #include "Platform/SegmentWriter.hpp"
 #include "tests/support/FileProbes.hpp"
+#include "tests/support/SmallFileSystem.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -165,7 +167,7 @@ TEST_F(SegmentFilesTest, ASegmentWithoutFramesIsNotComplete)
     EXPECT_EQ(writer->append(twoTone(320, 240, 0xFF000000, 0xFF000000)), std::nullopt);
 }
 
-TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesAFileTheReaderRejects)
+TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesEveryAppendedFrameReadable)
 {
     const auto path = folder / "killed.mp4";
     const pid_t child = ::fork();
@@ -179,9 +181,107 @@ TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesAFileTheReaderRejects)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_THROW(readSeconds(path), SegmentReadError);
+    EXPECT_EQ(probe(path, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "40");
+    EXPECT_EQ(readSeconds(path).size(), 40U);
+    const auto recovered = InterruptedSegment::recover(path);
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->frames, 40);
+    EXPECT_FALSE(recovered->wasCut);
     EXPECT_THROW(readSeconds(folder / "missing.mp4"), SegmentReadError);
+}
+
+// A writer that ends while it writes out a frame (its program killed) leaves that frame's
+// fragment in part: its header cut short, its header without data, or its data cut short.
+TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
+{
+    const auto whole = folder / "whole.mp4";
+    {
+        auto writer = openSegmentWriter(whole, 320, 240);
+        for (int index = 0; index < 5; ++index)
+            writer->append(twoTone(320, 240, colorOf(index), 0xFFFFFFFF));
+        // Dropped unfinished: what it appended is on file, as when its program is killed.
+    }
+    const auto packets = probe(whole, { "-show_packets", "-show_entries", "packet=pos,size" })["packets"];
+    ASSERT_EQ(packets.size(), 5U);
+    const auto number = [&](int packet, const char* field) { return std::stoll(packets[packet][field].get<std::string>()); };
+    const std::int64_t lastFragment = number(3, "pos") + number(3, "size"); // its header
+    const std::int64_t lastData = number(4, "pos"); // after the 8 bytes that open the data
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(whole));
+    for (const std::int64_t cutAt : { lastFragment + 4, lastFragment + 20, lastData - 8, lastData - 3, lastData + 10, length - 1 }) {
+        const auto cut = folder / ("cut" + std::to_string(cutAt) + ".mp4");
+        std::filesystem::copy_file(whole, cut);
+        std::filesystem::resize_file(cut, static_cast<std::uintmax_t>(cutAt));
+        const auto recovered = InterruptedSegment::recover(cut);
+        ASSERT_TRUE(recovered) << cutAt;
+        EXPECT_EQ(recovered->frames, 4) << cutAt;
+        EXPECT_TRUE(recovered->wasCut) << cutAt;
+        EXPECT_EQ(std::filesystem::file_size(cut), static_cast<std::uintmax_t>(lastFragment)) << cutAt;
+        EXPECT_THAT(readSeconds(cut), ElementsAre(0, 1, 2, 3)) << cutAt;
+        EXPECT_EQ(probe(cut, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "4") << cutAt;
+    }
+
+    // A finished segment and a file that is not fragmented stay as they are.
+    const auto finished = writeSegment(3);
+    const auto finishedLength = std::filesystem::file_size(finished);
+    const auto recovered = InterruptedSegment::recover(finished);
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->frames, 3);
+    EXPECT_FALSE(recovered->wasCut);
+    EXPECT_EQ(std::filesystem::file_size(finished), finishedLength);
+    const auto plain = folder / "plain.mp4";
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:size=64x64:rate=1",
+                  "-t", "3", "-c:v", "libx265", "-x265-params", "log-level=error", plain.string() } }),
+        0);
+    const auto plainLength = std::filesystem::file_size(plain);
+    std::filesystem::resize_file(plain, plainLength - 10);
+    EXPECT_EQ(InterruptedSegment::recover(plain), std::nullopt);
+    EXPECT_EQ(std::filesystem::file_size(plain), plainLength - 10);
+}
+
+// Pictures that compress badly, so that a few of them fill a small disk.
+PixelImage noise(int width, int height, std::uint32_t seed)
+{
+    PixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525 + 1013904223;
+            image.setPixel(x, y, 0xFF000000 | (seed >> 8));
+        }
+    return image;
+}
+
+// A real file system that fills up under the writer.
+TEST_F(SegmentFilesTest, AWriterOnAFullDiskKeepsEveryWholeFrameAndANewOneLeavesNoFile)
+{
+    const auto small = folder / "small";
+    std::filesystem::create_directory(small);
+    const auto kept = folder / "kept.mp4";
+    const auto appended = test::SmallFileSystem(small, 1 << 20).run([&] {
+        int frames = 0;
+        auto writer = openSegmentWriter(small / "full.mp4", 640, 480);
+        while (writer->append(noise(640, 480, static_cast<std::uint32_t>(frames))))
+            ++frames;
+        if (!writer->hasFailed() || !writer->ranOutOfRoom())
+            return 90;
+        if (!writer->finish())
+            return 91;
+        test::fillUp(small / "filler");
+        try {
+            openSegmentWriter(small / "next.mp4", 640, 480);
+            return 92;
+        } catch (const SegmentWriterError& error) {
+            if (error.code() != SegmentWriterError::Code::noRoom || std::filesystem::exists(small / "next.mp4"))
+                return 93;
+        }
+        std::filesystem::copy_file(small / "full.mp4", kept);
+        return frames;
+    });
+    if (!appended)
+        GTEST_SKIP() << "this machine lets no test mount a file system of its own";
+    ASSERT_GT(*appended, 1);
+    ASSERT_LT(*appended, 90);
+    EXPECT_EQ(readSeconds(kept).size(), static_cast<std::size_t>(*appended));
+    EXPECT_EQ(probe(kept, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], std::to_string(*appended));
 }
 
 // Files made by the ffmpeg tool: one without a video track, one at two frames per second.

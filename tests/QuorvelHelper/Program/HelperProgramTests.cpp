@@ -22,6 +22,7 @@
 #include "tests/support/XvfbDesktop.hpp"
 #include "tests/support/TestPaths.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -108,32 +109,66 @@ TEST_F(HelperProgramTest, ReturnToContextFromTheAppOpensTheContextsAppAndIgnores
     }
 }
 
-TEST_F(HelperProgramTest, QuittingWhileRecordingFinishesASegmentThatReadsBack)
+// The frame rows of each segment in a store, in the order they were recorded; none while the
+// store is busy or not made yet.
+std::vector<std::pair<std::string, std::int64_t>> indexedFrames(const fs::path& store)
 {
-    test::XvfbDesktop desktop;
-    const auto notes = desktop.openXterm("Notes", "notes", 100, 100);
-    display = desktop.display();
-    helperSettings->set("captureIntervalSeconds", std::int64_t { 5 });
-    setRecording(true);
-    first = startHelper();
-    const auto frameCount = [&] {
-        try {
-            return value("SELECT COUNT(*) FROM frames").value_or(0);
-        } catch (const std::exception&) {
-            return std::int64_t { 0 }; // the store is busy
-        }
-    };
-    ASSERT_TRUE(test::waitUntil([&] { return frameCount() >= 1; }, 90s));
+    try {
+        if (!fs::exists(store))
+            return {};
+        SQLiteConnection db(store);
+        return db.query("SELECT segment_path, COUNT(*) FROM frames GROUP BY segment_path ORDER BY MIN(id)", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.string(0), row.int64(1)); });
+    } catch (const SQLiteConnection::Failure&) {
+        return {};
+    }
+}
 
+std::int64_t totalFrames(const std::vector<std::pair<std::string, std::int64_t>>& segments)
+{
+    std::int64_t total = 0;
+    for (const auto& segment : segments)
+        total += segment.second;
+    return total;
+}
+
+// The frames ffprobe decodes in a segment file.
+std::string decodedFrames(const fs::path& segment)
+{
+    test::Subprocess probe({ { "/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                               "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", segment.string() },
+        {}, false, true });
+    return probe.readLine().value_or("(nothing)");
+}
+
+// The helper recording the xterm of a desktop of the test's own every 5 s.
+class RecordingHelperTest : public HelperProgramTest {
+protected:
+    RecordingHelperTest()
+    {
+        display = desktop.display();
+        helperSettings->set("captureIntervalSeconds", std::int64_t { 5 });
+        setRecording(true);
+    }
+
+    bool waitForFrames(std::int64_t count)
+    {
+        return test::waitUntil([&] { return totalFrames(indexedFrames(storeFile)) >= count; }, 90s);
+    }
+
+    test::XvfbDesktop desktop;
+    test::XvfbDesktop::Window notes = desktop.openXterm("Notes", "notes", 100, 100);
+};
+
+TEST_F(RecordingHelperTest, QuittingWhileRecordingFinishesASegmentThatReadsBack)
+{
+    first = startHelper();
+    ASSERT_TRUE(waitForFrames(1));
     first->signal(SIGTERM);
     EXPECT_EQ(first->wait(90s), 0);
-    const auto segments = db->query(
-        "SELECT DISTINCT segment_path FROM frames", {}, [](const SQLiteConnection::Row& row) { return row.string(0); });
+    const auto segments = indexedFrames(storeFile);
     ASSERT_EQ(segments.size(), 1u);
-    test::Subprocess probe({ { "/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                               "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", segments.front() },
-        {}, false, true });
-    EXPECT_EQ(probe.readLine(), std::to_string(frameCount()));
+    EXPECT_EQ(decodedFrames(segments.front().first), std::to_string(segments.front().second));
 }
 
 // The labels of the tray item's menu as its watcher reads them over dbusmenu; empty while no
@@ -189,6 +224,26 @@ TEST_F(HelperProgramTest, TheTrayItemListsTheOpenContextsAndFollowsStoreChangesO
 
     first->signal(SIGTERM);
     EXPECT_EQ(first->wait(60s), 0);
+}
+
+TEST_F(RecordingHelperTest, AHelperKilledMidSegmentKeepsItsFramesAndTheirRowsWhenItStartsAgain)
+{
+    first = startHelper();
+    ASSERT_TRUE(waitForFrames(2));
+    first->signal(SIGKILL);
+    first->wait();
+    const auto killed = indexedFrames(storeFile);
+    ASSERT_EQ(killed.size(), 1u);
+
+    // Recording goes on in a new segment once the interrupted one is recovered.
+    second = startHelper();
+    ASSERT_TRUE(test::waitUntil([&] { return indexedFrames(storeFile).size() >= 2; }, 90s));
+    second->signal(SIGTERM);
+    EXPECT_EQ(second->wait(90s), 0);
+    EXPECT_EQ(indexedFrames(storeFile).front(), killed.front());
+    // The frame written out as the helper was killed may be in the file without its row.
+    const auto [segment, rows] = killed.front();
+    EXPECT_THAT(decodedFrames(segment), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1)));
 }
 
 } // namespace

@@ -107,7 +107,14 @@ TEST_F(FrameStoreTest, AClockSetBackKeepsBothSegments)
     EXPECT_EQ(indexedSegments().size(), 2u);
 }
 
-TEST_F(FrameStoreTest, TheNewestBrokenSegmentGoesWithItsRowsAtStart)
+std::int64_t framesIn(const std::string& path)
+{
+    std::int64_t frames = 0;
+    makeSegmentFrameReader()->readDecoded(path, [&](std::int64_t, const DecodedFrame&) { return ++frames, true; });
+    return frames;
+}
+
+TEST_F(FrameStoreTest, TheSegmentLeftOpenKeepsItsWholeFramesWithTheirRowsAtStart)
 {
     std::string older;
     std::string newest;
@@ -116,18 +123,38 @@ TEST_F(FrameStoreTest, TheNewestBrokenSegmentGoesWithItsRowsAtStart)
         older = record(store, 1, -120);
         store.finishSegment();
         clock->advance(1);
-        newest = record(store, 2);
-        // The program dies here: the segment is never finished.
+        newest = record(store, 3);
+        // The program dies here, while the last frame is written out: the segment is never
+        // finished and that frame's fragment is cut short.
     }
+    fs::resize_file(newest, fs::file_size(newest) - 5);
     FrameStore store(environment());
     store.recoverLastSegment();
-    EXPECT_FALSE(fs::exists(newest));
-    EXPECT_TRUE(fs::exists(older));
-    EXPECT_THAT(indexedSegments(), ElementsAre(older));
+    EXPECT_EQ(framesIn(newest), 2);
+    EXPECT_THAT(indexedSegments(), ElementsAre(older, newest));
+    SQLiteConnection db(folder / "support" / "quorvel.sqlite");
+    EXPECT_THAT(db.query("SELECT frame_index FROM frames WHERE segment_path = ? ORDER BY frame_index", { newest },
+                    [](const SQLiteConnection::Row& row) { return row.int64(0); }),
+        ElementsAre(0, 1));
 
-    // A complete newest segment stays.
+    // Done again (the next start), nothing changes.
     store.recoverLastSegment();
+    EXPECT_EQ(framesIn(newest), 2);
     EXPECT_TRUE(fs::exists(older));
+}
+
+TEST_F(FrameStoreTest, ANewestSegmentThatCannotBeReadGoesWithItsRowsAtStart)
+{
+    FrameStore store(environment());
+    const auto older = record(store, 1, -120);
+    store.finishSegment();
+    for (const std::string contents : { "", "not a video" }) {
+        const auto broken = file("20250314_093016000.mp4", 0, contents);
+        store.database().insertFrame({ clock->now(), broken.string(), 0 });
+        store.recoverLastSegment();
+        EXPECT_FALSE(fs::exists(broken));
+        EXPECT_THAT(indexedSegments(), ElementsAre(older));
+    }
 }
 
 TEST_F(FrameStoreTest, CleanupDeletesAnalysedAndOldSegmentsOnly)

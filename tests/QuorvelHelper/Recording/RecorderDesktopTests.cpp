@@ -194,22 +194,5 @@ TEST_F(RecorderProgramTest, QuittingFinishesTheSegmentWithEveryIndexedFrame)
     EXPECT_EQ(probe->readLine(), std::to_string(rows.size()));
 }
 
-TEST_F(RecorderProgramTest, ASegmentBrokenByACrashGoesWithItsFramesAtTheNextStart)
-{
-    const auto notes = desktop.openXterm("Notes", "notes", 100, 100);
-    {
-        auto program = startProgram();
-        ASSERT_TRUE(waitForFrames(2));
-        program->signal(SIGKILL);
-        program->wait();
-    }
-    const auto broken = frameRows(store).at(0).segmentPath;
-    ASSERT_TRUE(fs::exists(broken));
-    FrameStore next(storeIn(data, std::make_shared<VirtualClock>()));
-    next.recoverLastSegment();
-    EXPECT_FALSE(fs::exists(broken));
-    EXPECT_TRUE(frameRows(store).empty());
-}
-
 } // namespace
 } // namespace quorvel
