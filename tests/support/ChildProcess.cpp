@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +10,14 @@ namespace quorvel::test {
 
 ChildProcess::ChildProcess(const std::function<bool()>& body)
 {
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0)
         throw std::runtime_error("cannot fork a child process");
     if (pid_ == 0) {
+        // Ends with the thread that made it, like test support's other processes.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(1);
         bool succeeded = false;
         try {
             succeeded = body();

@@ -1,18 +1,12 @@
 #include "tests/support/NodeTool.hpp"
+#include "tests/support/Subprocess.hpp"
 #include "tests/support/TestPaths.hpp"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace quorvel::test {
 namespace {
@@ -47,42 +41,15 @@ NodeToolResult runNodeTool(std::string_view script, const std::vector<std::strin
         throw std::runtime_error(
             "tests/js/node_modules is missing: run scripts/install-deps (npm ci --prefix tests/js)");
 
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
-
     std::vector<std::string> words { node.string(), (toolsFolder() / script).string() };
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, node.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    if (spawned != 0) {
-        ::close(pipe[0]);
-        throw std::runtime_error(std::string("cannot start node: ") + std::strerror(spawned));
-    }
+    Subprocess tool({ .arguments = std::move(words), .pipeOutput = true, .pipeErrorWithOutput = true });
     NodeToolResult result;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(pipe[0], buffer, sizeof buffer);
-        if (count > 0)
-            result.output.append(buffer, static_cast<std::size_t>(count));
-        else if (count == 0 || errno != EINTR)
-            break;
-    }
-    ::close(pipe[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = tool.readToEnd(std::chrono::minutes(2));
+    const auto status = tool.wait(std::chrono::minutes(2));
+    if (!status)
+        throw std::runtime_error("node did not end in time");
+    result.exitStatus = *status;
     return result;
 }
 

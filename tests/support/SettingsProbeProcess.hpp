@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <sys/types.h>
+
+#include "tests/support/Subprocess.hpp"
 
 namespace quorvel::test {
 
@@ -13,9 +15,6 @@ class SettingsProbeProcess {
 public:
     SettingsProbeProcess(
         const std::filesystem::path& folder, const std::string& domain, const std::string& prefix, int count);
-    SettingsProbeProcess(const SettingsProbeProcess&) = delete;
-    SettingsProbeProcess& operator=(const SettingsProbeProcess&) = delete;
-    ~SettingsProbeProcess();
 
     // Whether the probe has ended (without waiting).
     bool hasEnded();
@@ -23,11 +22,8 @@ public:
     bool succeeded();
 
 private:
-    void reap(int options);
-
-    pid_t pid_ = -1;
-    int status_ = -1;
-    bool ended_ = false;
+    Subprocess process_;
+    std::optional<int> status_; // once it has ended
 };
 
 } // namespace quorvel::test

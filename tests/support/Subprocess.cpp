@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,24 +48,33 @@ Subprocess::Subprocess(Options options)
 {
     int inputPipe[2] = { -1, -1 };
     int outputPipe[2] = { -1, -1 };
+    int startPipe[2] = { -1, -1 }; // the child's errno when exec fails; closed by a successful exec
     if ((options.pipeInput && ::pipe2(inputPipe, O_CLOEXEC) != 0)
-        || (options.pipeOutput && ::pipe2(outputPipe, O_CLOEXEC) != 0))
+        || (options.pipeOutput && ::pipe2(outputPipe, O_CLOEXEC) != 0) || ::pipe2(startPipe, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (options.pipeInput)
-        posix_spawn_file_actions_adddup2(&actions, inputPipe[0], STDIN_FILENO);
-    if (options.pipeOutput)
-        posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
-
+    // Everything the child needs is made before the fork: after it, in a process of many threads,
+    // the child may only make async-signal-safe calls.
     auto arguments = options.arguments;
     auto environment = environmentWith(options.environment);
     auto argv = pointers(arguments);
     auto envp = pointers(environment);
-    const int error = ::posix_spawn(&pid_, arguments.at(0).c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-
+    const char* program = arguments.at(0).c_str();
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        const bool ready = ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent
+            && (!options.pipeInput || ::dup2(inputPipe[0], STDIN_FILENO) >= 0)
+            && (!options.pipeOutput || ::dup2(outputPipe[1], STDOUT_FILENO) >= 0)
+            && (!options.pipeOutput || !options.pipeErrorWithOutput || ::dup2(outputPipe[1], STDERR_FILENO) >= 0);
+        if (ready)
+            ::execve(program, argv.data(), envp.data());
+        const int error = errno;
+        [[maybe_unused]] const auto written = ::write(startPipe[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(startPipe[1]);
     if (options.pipeInput) {
         ::close(inputPipe[0]);
         input_ = inputPipe[1];
@@ -74,6 +83,18 @@ Subprocess::Subprocess(Options options)
         ::close(outputPipe[1]);
         output_ = outputPipe[0];
     }
+    int error = pid_ < 0 ? forkError : 0;
+    if (pid_ > 0) {
+        ssize_t count = 0;
+        do
+            count = ::read(startPipe[0], &error, sizeof error);
+        while (count < 0 && errno == EINTR);
+        if (count != static_cast<ssize_t>(sizeof error))
+            error = 0; // the end of the pipe: exec went through
+        else
+            ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(startPipe[0]);
     if (error != 0) {
         pid_ = -1;
         throw std::runtime_error("cannot start " + arguments.at(0) + ": " + std::strerror(error));

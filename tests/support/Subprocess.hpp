@@ -11,8 +11,13 @@
 
 namespace quorvel::test {
 
-// A program started as a separate process (posix_spawn, no shell), optionally talking over its
+// A program started as a separate process (fork and exec, no shell), optionally talking over its
 // standard input and output by lines. The destructor kills and reaps a process still running.
+//
+// The process is tied to the thread that started it: it gets SIGKILL when that thread ends
+// (PR_SET_PDEATHSIG), so that daemons a test starts (message buses, keyrings, X servers, window
+// managers) never outlive a test program that was killed. Start it from a thread that lives at
+// least as long as the object: the test's own thread, or one of the runtime's pools.
 class Subprocess {
 public:
     struct Options {
@@ -21,6 +26,8 @@ public:
         std::map<std::string, std::optional<std::string>> environment;
         bool pipeInput = false;
         bool pipeOutput = false;
+        // With pipeOutput, standard error goes into the same pipe as standard output.
+        bool pipeErrorWithOutput = false;
     };
 
     explicit Subprocess(Options options);
