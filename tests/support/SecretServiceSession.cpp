@@ -73,6 +73,12 @@ SecretServiceSession::SecretServiceSession(Keyring keyring)
         throw std::runtime_error("gnome-keyring-daemon did not come up on the private bus");
 }
 
+SecretServiceSession& SecretServiceSession::shared()
+{
+    static SecretServiceSession session;
+    return session;
+}
+
 SecretServiceSession::~SecretServiceSession()
 {
     keyring_.reset();

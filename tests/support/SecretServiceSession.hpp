@@ -14,13 +14,17 @@ namespace quorvel::test {
 // and, unless asked for none, gnome-keyring-daemon on it with a private home and an unlocked
 // login keyring. Making one points this process's session bus (DBUS_SESSION_BUS_ADDRESS) at the
 // private bus, so make it before anything in the process has connected to a session bus: once
-// per test process (the suites that use one run each test in a process of its own, see
-// cmake/QuorvelTestSuites.cmake).
+// per test process. libsecret keeps its first connection for the rest of the process, so either
+// each test that makes one runs in a process of its own (see cmake/QuorvelTestSuites.cmake), or
+// the tests of a program share the process's one keyring (shared()), each under item names of its
+// own.
 class SecretServiceSession {
 public:
     enum class Keyring { running, absent };
 
     explicit SecretServiceSession(Keyring keyring = Keyring::running);
+    // The process's keyring, made on first use and ended with the process.
+    static SecretServiceSession& shared();
     ~SecretServiceSession();
     SecretServiceSession(const SecretServiceSession&) = delete;
     SecretServiceSession& operator=(const SecretServiceSession&) = delete;

@@ -52,7 +52,7 @@ TEST_F(AccountDeletionTest, SignOutClearsEverythingAtOnceEvenWithTheServerDown)
     EXPECT_EQ(standard->string("lastLoginMethod"), "credential");
     EXPECT_TRUE(runUntil([&] {
         const auto requests = server.requests();
-        return requests.back().target == "/v1/auth/sign-out"
+        return !requests.empty() && requests.back().target == "/v1/auth/sign-out"
             && requests.back().header("Authorization") == "Bearer " + token;
     }));
     EXPECT_THAT(heardAfterTheWait(), ElementsAre("accountChanged"));

@@ -23,6 +23,10 @@ AccountFixture::AccountFixture()
     standard = std::make_shared<UserDefaults>(SettingsFolder::open(folder / "settings", center), baseIdentifier);
     shared = std::make_shared<UserDefaults>(
         SettingsFolder::open(folder / "settings", center), std::string(baseIdentifier) + ".helper");
+    // An earlier test's server may have had the same address.
+    const auto items = keychain();
+    items.remove(items.sessionItem());
+    items.remove(items.syncKeyItem());
     http = std::make_shared<CurlHttpClient>(
         CurlHttpClient::Options { .certificateAuthorities = server.certificateAuthorities() });
     webSignIn = std::make_shared<WebSignIn>(

@@ -95,7 +95,8 @@ protected:
     std::vector<std::string> heardAfterTheWait();
 
     TemporaryDirectory folder;
-    SecretServiceSession keyring;
+    // The program's tests share one keyring; each starts without items for its server.
+    SecretServiceSession& keyring = SecretServiceSession::shared();
     FakeAccountServer server { folder.path() };
     boost::asio::io_context context;
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();

@@ -72,7 +72,10 @@ TEST_F(AccountSettingsModelTest, TheSignOutRowOnlyAsksAndCancelKeepsTheAccount)
     EXPECT_FALSE(store->account());
     EXPECT_TRUE(page.showsSignInButtons());
     // The server is told in the background.
-    EXPECT_TRUE(runUntil([&] { return server.requests().back().target == "/v1/auth/sign-out"; }));
+    EXPECT_TRUE(runUntil([&] {
+        const auto requests = server.requests();
+        return !requests.empty() && requests.back().target == "/v1/auth/sign-out";
+    }));
 }
 
 TEST_F(AccountSettingsModelTest, WithoutAServerThePageShowsSignedOutAtOnce)

@@ -80,7 +80,10 @@ TEST_F(AccountSyncTest, APhoneIsConnectedOnceItRedeemedAPairingOfTheAccountsKey)
     const auto store = startedStore();
     run(store->refreshIphoneConnection());
     EXPECT_EQ(store->isIphoneConnected(), false);
-    EXPECT_EQ(server.requests().back().target, "/v1/paired-devices?keyId=" + SyncCipher(*store->account()->dataKey).keyID());
+    const auto requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    ASSERT_TRUE(store->account() && store->account()->dataKey);
+    EXPECT_EQ(requests.back().target, "/v1/paired-devices?keyId=" + SyncCipher(*store->account()->dataKey).keyID());
 }
 
 TEST_F(AccountSyncTest, OnlyTheNewestConnectionCheckOfTheCurrentSessionSetsTheValue)
