@@ -1,5 +1,7 @@
 #include "Quorvel/Account/AccountStore.hpp"
 
+#include <boost/asio/post.hpp>
+
 #include "AccountCore/SocialProvider.hpp"
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Sync/SyncCipher.hpp"
@@ -47,6 +49,7 @@ std::shared_ptr<AccountStore> AccountStore::shared()
 
 AccountStore::AccountStore(Environment environment)
     : environment_(std::move(environment))
+    , keyring_(makeSerialExecutor(environment_.worker))
 {
     if (const auto stored = environment_.standard ? environment_.standard->string(lastLoginMethodKey) : std::nullopt)
         lastLoginMethod_ = fromRawValue<LoginMethod>(*stored);
@@ -77,7 +80,7 @@ void AccountStore::start()
 
 boost::asio::awaitable<void> AccountStore::restore()
 {
-    auto reading = runBlocking(environment_.worker, [keychain = *keychain_]() -> std::optional<Account> {
+    auto reading = runBlocking(keyring_, [keychain = *keychain_]() -> std::optional<Account> {
         auto session = keychain.readSession();
         if (!session)
             return std::nullopt;
@@ -157,25 +160,37 @@ const AccountClient& AccountStore::configuredClient() const
 boost::asio::awaitable<void> AccountStore::applyAnswer(
     boost::asio::awaitable<AccountSession> answer, LoginMethod method, CancellationToken cancel)
 {
-    const AccountSession session = co_await std::move(answer);
-    applySession(session, method, cancel);
+    AccountSession session = co_await std::move(answer);
+    co_await applySession(std::move(session), method, std::move(cancel));
 }
 
-void AccountStore::applySession(const AccountSession& session, LoginMethod method, const CancellationToken& cancel)
+boost::asio::awaitable<void> AccountStore::applySession(AccountSession session, LoginMethod method, CancellationToken cancel)
 {
+    const auto self = shared_from_this();
     cancel.throwIfCancelled();
-    if (account_)
-        return; // another sign-in finished first
+    if (account_ || isApplyingSession_)
+        co_return; // another sign-in came first
     storeSyncOn(false);
     std::optional<Bytes> dataKey;
     if (keychain_) {
-        keychain_->write(byteView(session.encoded()), keychain_->sessionItem());
+        isApplyingSession_ = true;
         // Every sign-in starts with a fresh sync key.
-        Bytes key = SyncCipher::generateKey();
-        if (keychain_->write(key, keychain_->syncKeyItem()))
-            dataKey = std::move(key);
+        auto writing = runBlocking(keyring_, [keychain = *keychain_, encoded = session.encoded()]() -> std::optional<Bytes> {
+            keychain.write(byteView(encoded), keychain.sessionItem());
+            Bytes key = SyncCipher::generateKey();
+            if (!keychain.write(key, keychain.syncKeyItem()))
+                return std::nullopt;
+            return key;
+        });
+        try {
+            dataKey = co_await std::move(writing);
+        } catch (...) {
+            isApplyingSession_ = false;
+            throw;
+        }
+        isApplyingSession_ = false;
     }
-    setAccount(Account { session, std::move(dataKey) });
+    setAccount(Account { std::move(session), std::move(dataKey) });
     rememberLoginMethod(method);
     refresh();
     post(ProcessRelay::Command::sessionLoaded);
@@ -212,13 +227,19 @@ void AccountStore::clearLocalSession()
     setAccount(std::nullopt);
     if (isIphoneConnected_)
         setIphoneConnected(std::nullopt);
-    if (keychain_) {
-        keychain_->remove(keychain_->sessionItem());
-        keychain_->remove(keychain_->syncKeyItem());
-    }
     storeSyncOn(false);
     refresh();
-    post(ProcessRelay::Command::accountChanged);
+    if (!keychain_) {
+        post(ProcessRelay::Command::accountChanged);
+        return;
+    }
+    // The helper reads the keyring when it hears of the change: it is told once the items are gone.
+    auto forget = [self = shared_from_this(), keychain = *keychain_] {
+        keychain.remove(keychain.sessionItem());
+        keychain.remove(keychain.syncKeyItem());
+        boost::asio::post(self->environment_.executor, [self] { self->post(ProcessRelay::Command::accountChanged); });
+    };
+    boost::asio::post(keyring_, std::move(forget));
 }
 
 void AccountStore::setSyncOn(bool on)
@@ -257,7 +278,7 @@ boost::asio::awaitable<Bytes> AccountStore::ensureDataKey(Account account)
         co_return *account.dataKey;
     if (!keychain_)
         throw AccountFailure(AccountFailure::Code::server);
-    auto loading = runBlocking(environment_.worker, [keychain = *keychain_] { return loadOrCreateSyncKey(keychain); });
+    auto loading = runBlocking(keyring_, [keychain = *keychain_] { return loadOrCreateSyncKey(keychain); });
     std::optional<Bytes> key = co_await std::move(loading);
     if (!key)
         throw AccountFailure(AccountFailure::Code::server);

@@ -42,9 +42,10 @@ class UserDefaults;
 // (sessionLoaded, accountChanged).
 //
 // Confined to the main executor: call every member there; the operations are coroutines that
-// suspend and resume there. Keyring reads run on the worker pool. A result that comes back from
-// the server changes the store only while the session it was asked for is still the current one
-// (isCurrentSession).
+// suspend and resume there. The keyring is read and written off the main executor (a locked
+// keyring may wait for the user to unlock it), one call at a time in the order they were made. A
+// result that comes back from the server changes the store only while the session it was asked
+// for is still the current one (isCurrentSession).
 //
 //     auto store = AccountStore::shared();
 //     store->start();                                   // once, at launch
@@ -78,7 +79,7 @@ public:
         std::shared_ptr<ProcessRelay> relay;
         std::shared_ptr<NotificationCenter> center;
         Executor executor; // the main executor
-        Executor worker; // where the keyring is read
+        Executor worker; // where the keyring is read and written
     };
 
     static std::shared_ptr<AccountStore> make(Environment environment);
@@ -129,8 +130,8 @@ public:
     void refresh();
     bool isCurrentSession(std::string_view token) const;
     void rememberLoginMethod(LoginMethod method);
-    // Local sign-out: forgets the account, deletes both keyring items, turns sync off and tells
-    // the helper. Keeps the last login method. Talks to no server.
+    // Local sign-out: forgets the account, turns sync off, deletes both keyring items and, once
+    // they are gone, tells the helper. Keeps the last login method. Talks to no server.
     void clearLocalSession();
 
     // The sync switch of this server; does nothing while signed out or when it already is so.
@@ -195,7 +196,7 @@ private:
     boost::asio::awaitable<void> restore();
     boost::asio::awaitable<void> validateSession();
     // The common end of every sign-in.
-    void applySession(const AccountSession& session, LoginMethod method, const CancellationToken& cancel);
+    boost::asio::awaitable<void> applySession(AccountSession session, LoginMethod method, CancellationToken cancel);
     // The client; throws AccountFailure(notConfigured) without a server.
     const AccountClient& configuredClient() const;
     // Applies the session the server answers with.
@@ -213,9 +214,11 @@ private:
     void post(ProcessRelay::Command command);
 
     Environment environment_;
+    Executor keyring_; // serial over the worker pool: every keyring call, in order
     std::shared_ptr<const AccountClient> client_;
     std::optional<AccountKeychain> keychain_;
     std::optional<Account> account_;
+    bool isApplyingSession_ = false; // a sign-in is storing its session
     bool isLoaded_ = false;
     bool isSyncOn_ = false;
     std::optional<bool> isIphoneConnected_;

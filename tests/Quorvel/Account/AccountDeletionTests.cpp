@@ -47,15 +47,15 @@ TEST_F(AccountDeletionTest, SignOutClearsEverythingAtOnceEvenWithTheServerDown)
     server.script("POST", "v1/auth/sign-out", test::FakeAccountServer::Response::dropped());
     store->signOut();
     EXPECT_FALSE(store->account());
+    EXPECT_EQ(standard->string("lastLoginMethod"), "credential");
+    EXPECT_THAT(heardOnceSent(), ElementsAre("accountChanged"));
     EXPECT_FALSE(keychain().readSession());
     EXPECT_FALSE(storedKey());
-    EXPECT_EQ(standard->string("lastLoginMethod"), "credential");
     EXPECT_TRUE(runUntil([&] {
         const auto requests = server.requests();
         return !requests.empty() && requests.back().target == "/v1/auth/sign-out"
             && requests.back().header("Authorization") == "Bearer " + token;
     }));
-    EXPECT_THAT(heardAfterTheWait(), ElementsAre("accountChanged"));
 }
 
 TEST_F(AccountDeletionTest, AWrongPasswordKeepsTheAccountAndTheRightOneDeletesIt)
@@ -69,10 +69,10 @@ TEST_F(AccountDeletionTest, AWrongPasswordKeepsTheAccountAndTheRightOneDeletesIt
     EXPECT_EQ(failureOf(store->deleteAccount("password1")), std::nullopt);
     EXPECT_FALSE(store->account());
     EXPECT_FALSE(server.hasAccount("kim@example.com"));
-    EXPECT_FALSE(keychain().readSession());
     EXPECT_EQ(store->lastLoginMethod(), std::nullopt);
     EXPECT_EQ(standard->object("lastLoginMethod"), std::nullopt);
-    EXPECT_THAT(heardAfterTheWait(), ElementsAre("accountChanged"));
+    EXPECT_THAT(heardOnceSent(), ElementsAre("accountChanged"));
+    EXPECT_FALSE(keychain().readSession());
 }
 
 TEST_F(AccountDeletionTest, ARefusedSessionEndsItAndIsReportedAsUnauthorized)
@@ -81,8 +81,8 @@ TEST_F(AccountDeletionTest, ARefusedSessionEndsItAndIsReportedAsUnauthorized)
     server.revokeToken(store->account()->session.token);
     EXPECT_EQ(failureOf(store->deleteAccount("password1")), Code::unauthorized);
     EXPECT_FALSE(store->account());
+    EXPECT_THAT(heardOnceSent(), ElementsAre("accountChanged"));
     EXPECT_FALSE(keychain().readSession());
-    EXPECT_THAT(heardAfterTheWait(), ElementsAre("accountChanged"));
     EXPECT_EQ(failureOf(store->deleteAccount("password1")), Code::unauthorized) << "signed out";
 }
 

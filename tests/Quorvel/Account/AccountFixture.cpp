@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
-#include "Foundation/Runtime.hpp"
+#include <algorithm>
+#include <iterator>
+
 #include "Platform/BrowserAuthorization.hpp"
 #include "Platform/BrowserCallbacks.hpp"
 #include "Platform/CurlHttpClient.hpp"
@@ -47,6 +49,8 @@ AccountFixture::AccountFixture()
 
 AccountFixture::~AccountFixture()
 {
+    // Keyring calls still running answer on the main executor, which ends with the test.
+    keyringWorker.join();
     // Posts still waiting hold the relay: let them go out.
     heardAfterTheWait();
     launcher->waitForAll();
@@ -55,7 +59,7 @@ AccountFixture::~AccountFixture()
 AccountStore::Environment AccountFixture::environment(std::optional<Url> server)
 {
     return { std::move(server), googleClientID, appleSignIn, http, secrets, standard, shared, baseIdentifier, webSignIn,
-        relay, center, context.get_executor(), Runtime::shared().workerExecutor() };
+        relay, center, context.get_executor(), keyringWorker.get_executor() };
 }
 
 std::shared_ptr<AccountStore> AccountFixture::makeStore(std::optional<Url> server)
@@ -130,6 +134,16 @@ std::vector<std::string> AccountFixture::heardAfterTheWait()
     runUntilDone(context, hearing_->flush());
     runReady(context);
     return std::exchange(heard_, {});
+}
+
+std::vector<std::string> AccountFixture::heardOnceSent(std::size_t count)
+{
+    std::vector<std::string> heard;
+    runUntil([&] {
+        std::ranges::move(heardAfterTheWait(), std::back_inserter(heard));
+        return heard.size() >= count;
+    });
+    return heard;
 }
 
 } // namespace quorvel::test

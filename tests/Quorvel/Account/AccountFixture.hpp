@@ -3,11 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <gtest/gtest.h>
 
 #include "AppSupport/AccountKeychain.hpp"
@@ -26,29 +30,51 @@
 namespace quorvel::test {
 
 // The real keyring, but one that can be told to refuse handing out the sync key while the
-// session stays readable (a keyring that fails on one item only).
+// session stays readable (a keyring that fails on one item only), and that notes the threads it
+// is called from.
 class KeyRefusingSecretStore : public SecretStore {
 public:
     void save(const ItemKey& key, std::string_view secret, const Attributes& attributes, std::string_view label) override
     {
+        noteCaller();
         keyring_.save(key, secret, attributes, label);
     }
     std::optional<Item> read(const ItemKey& key) override
     {
+        noteCaller();
         if (refusesKey && key.service.ends_with(AccountKeychain::syncKeyServiceSuffix))
             throw SecretStoreError("The keyring refused the item");
         return keyring_.read(key);
     }
     bool updateAttributes(const ItemKey& key, const Attributes& attributes) override
     {
+        noteCaller();
         return keyring_.updateAttributes(key, attributes);
     }
-    bool remove(const ItemKey& key) override { return keyring_.remove(key); }
+    bool remove(const ItemKey& key) override
+    {
+        noteCaller();
+        return keyring_.remove(key);
+    }
+
+    std::set<std::thread::id> callers() const
+    {
+        std::lock_guard lock(mutex_);
+        return callers_;
+    }
 
     std::atomic<bool> refusesKey = false;
 
 private:
+    void noteCaller()
+    {
+        std::lock_guard lock(mutex_);
+        callers_.insert(std::this_thread::get_id());
+    }
+
     SecretServiceStore keyring_;
+    mutable std::mutex mutex_;
+    std::set<std::thread::id> callers_;
 };
 
 // The app's account store against the fake account server, gnome-keyring on a private bus,
@@ -93,12 +119,17 @@ protected:
     std::vector<std::string> heardNow();
     // Lets the relay's wait pass and returns everything heard since the last call.
     std::vector<std::string> heardAfterTheWait();
+    // Lets the relay's waits pass until `count` messages have been heard since the last call (or
+    // the time is up), for what is sent once the keyring is done; returns them.
+    std::vector<std::string> heardOnceSent(std::size_t count = 1);
 
     TemporaryDirectory folder;
     // The program's tests share one keyring; each starts without items for its server.
     SecretServiceSession& keyring = SecretServiceSession::shared();
     FakeAccountServer server { folder.path() };
     boost::asio::io_context context;
+    // Where the stores call the keyring; the test ends once the calls asked for have.
+    boost::asio::thread_pool keyringWorker { 1 };
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<UserDefaults> standard;

@@ -94,11 +94,11 @@ TEST_F(AccountStoreTest, TheSessionCheckKeepsTheAccountUnlessTheServerNoLongerKn
             server.script("GET", "v1/auth/get-session", *answer);
         const auto store = startedStore();
         EXPECT_EQ(store->account().has_value(), keeps);
-        EXPECT_EQ(keychain().readSession().has_value(), keeps);
-        EXPECT_EQ(storedKey().has_value(), keeps);
         const std::vector<std::string> announced = keeps ? std::vector<std::string> { "sessionLoaded" }
                                                          : std::vector<std::string> { "sessionLoaded", "accountChanged" };
-        EXPECT_EQ(heardAfterTheWait(), announced);
+        EXPECT_EQ(heardOnceSent(announced.size()), announced);
+        EXPECT_EQ(keychain().readSession().has_value(), keeps);
+        EXPECT_EQ(storedKey().has_value(), keeps);
     }
 }
 
@@ -168,13 +168,30 @@ TEST_F(AccountStoreTest, LocalSignOutKeepsTheLastMethodAndForgetsThePhone)
     store->clearLocalSession();
     EXPECT_FALSE(store->account());
     EXPECT_EQ(store->isIphoneConnected(), std::nullopt);
-    EXPECT_FALSE(keychain().readSession());
-    EXPECT_FALSE(storedKey());
-    EXPECT_EQ(shared->object(keychain().sessionItem().flagKey()), std::nullopt);
     EXPECT_EQ(storedSyncSwitch(), SettingsValue(false));
     EXPECT_EQ(store->lastLoginMethod(), LoginMethod::google);
     EXPECT_EQ(standard->string("lastLoginMethod"), "google");
-    EXPECT_THAT(heardAfterTheWait(), ElementsAre("accountChanged"));
+    // The keyring is left off the main executor; the helper hears of it once both items are gone.
+    EXPECT_THAT(heardOnceSent(), ElementsAre("accountChanged"));
+    EXPECT_FALSE(keychain().readSession());
+    EXPECT_FALSE(storedKey());
+    EXPECT_EQ(shared->object(keychain().sessionItem().flagKey()), std::nullopt);
+}
+
+// A locked keyring waits for its unlock prompt: the window's thread never waits with it.
+TEST_F(AccountStoreTest, TheKeyringIsReadAndWrittenOffTheMainExecutor)
+{
+    storeSignedIn();
+    const auto store = startedStore();
+    store->signOut();
+    EXPECT_THAT(heardOnceSent(2), ElementsAre("sessionLoaded", "accountChanged"));
+    server.addAccount("lee@example.com", "password2");
+    run(store->signIn("lee@example.com", "password2"));
+    run(store->ensureDataKey(*store->account()));
+
+    const auto callers = secrets->callers();
+    EXPECT_FALSE(callers.empty());
+    EXPECT_FALSE(callers.contains(std::this_thread::get_id())) << "the main executor runs on the test's thread";
 }
 
 TEST_F(AccountStoreTest, TheLastLoginMethodIsReadByItsExactRawValue)
