@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <sys/stat.h>
 #include <syslog.h>
 
 #include <systemd/sd-journal.h>
@@ -49,6 +50,18 @@ const char* levelName(Log::Level level)
     return "info";
 }
 
+// Whether the journal's socket is there. sd_journal_send reports success when it is missing, so
+// without this every message would vanish on a machine without journald. Where the journal reads
+// standard error instead (JOURNAL_STREAM names it), the lines written there reach it all the same.
+bool journalIsThere()
+{
+    static const bool there = [] {
+        struct stat status {};
+        return ::stat("/run/systemd/journal/socket", &status) == 0 && S_ISSOCK(status.st_mode);
+    }();
+    return there;
+}
+
 } // namespace
 
 Log::Log(std::string category) : Log(defaultSubsystem(), std::move(category)) {}
@@ -84,10 +97,12 @@ void Log::write(Level level, std::string_view message) const
             tap(*this, level, message);
     }
     const int length = static_cast<int>(message.size());
-    const int sent = sd_journal_send("MESSAGE=%.*s", length, message.data(), "PRIORITY=%i", priority(level),
-                                     "SYSLOG_IDENTIFIER=%s", subsystem_.c_str(), "QUORVEL_SUBSYSTEM=%s",
-                                     subsystem_.c_str(), "QUORVEL_CATEGORY=%s", category_.c_str(), nullptr);
-    if (sent < 0)
+    const bool sent = journalIsThere()
+        && sd_journal_send("MESSAGE=%.*s", length, message.data(), "PRIORITY=%i", priority(level),
+               "SYSLOG_IDENTIFIER=%s", subsystem_.c_str(), "QUORVEL_SUBSYSTEM=%s", subsystem_.c_str(),
+               "QUORVEL_CATEGORY=%s", category_.c_str(), nullptr)
+            >= 0;
+    if (!sent)
         std::fprintf(stderr, "%s [%s] %s: %.*s\n", subsystem_.c_str(), category_.c_str(), levelName(level), length,
                      message.data());
 }
