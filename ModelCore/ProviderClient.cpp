@@ -40,8 +40,14 @@ bool isJsonObjectOrArray(std::string_view text)
 } // namespace
 
 ProviderClient::ProviderClient(std::shared_ptr<HttpClient> http, std::shared_ptr<Clock> clock)
+    : ProviderClient(std::move(http), std::move(clock), AnswerLimits {})
+{
+}
+
+ProviderClient::ProviderClient(std::shared_ptr<HttpClient> http, std::shared_ptr<Clock> clock, AnswerLimits limits)
     : http_(std::move(http))
     , clock_(std::move(clock))
+    , limits_(limits)
 {
 }
 
@@ -68,12 +74,16 @@ boost::asio::awaitable<Bytes> ProviderClient::fetch(
     ProviderRequest request, double timeout, CancellationToken token) const
 {
     HttpRequest http { request.method, request.url.text(), std::move(request.headers), std::move(request.body) };
+    http.limits.maximumBodySize = limits_.maximumSize;
+    http.limits.answerIdleTimeout = limits_.idleTimeout;
     HttpResponse response;
     try {
         response = co_await http_->send(std::move(http), timeout, token);
     } catch (const Cancelled&) {
         throw;
     } catch (const HttpError& error) {
+        if (error.code() == HttpError::Code::bodyTooLarge)
+            throw ModelFailure(ModelFailure::Code::malformedResponse);
         throw ModelFailure::from(error.code() == HttpError::Code::timedOut ? ModelFailure::TransportError::timedOut
                                                                            : ModelFailure::TransportError::other);
     } catch (const std::exception&) {

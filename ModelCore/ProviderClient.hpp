@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
 #include <vector>
@@ -25,7 +26,17 @@ class HttpClient;
 // Timeouts are seconds; the listing's deadline runs on the clock's boot time.
 class ProviderClient {
 public:
-    explicit ProviderClient(std::shared_ptr<HttpClient> http, std::shared_ptr<Clock> clock);
+    // What one answer (a reply or a page of a model list) may take, far beyond any valid one: a
+    // broken or hostile server can neither fill the memory nor, by stalling halfway through its
+    // answer, hold a call until its deadline. A larger body fails as malformedResponse, a
+    // silence as timedOut.
+    struct AnswerLimits {
+        std::size_t maximumSize = 8 * 1024 * 1024; // bytes
+        double idleTimeout = 30; // seconds without a byte once the answer has begun
+    };
+
+    ProviderClient(std::shared_ptr<HttpClient> http, std::shared_ptr<Clock> clock);
+    ProviderClient(std::shared_ptr<HttpClient> http, std::shared_ptr<Clock> clock, AnswerLimits limits);
 
     // One model call. Throws ModelFailure for failures before an answer body is accepted
     // (request building, transport, deadline, HTTP status), Cancelled when `token` fires. A
@@ -41,9 +52,10 @@ public:
     boost::asio::awaitable<std::vector<ModelInfo>> listModels(
         ProviderEndpoint endpoint, double timeout, CancellationToken token) const;
 
-    // The body of an accepted (2xx) answer. Throws ModelFailure: timedOut at the deadline,
-    // unreachable for any other failure of the HTTP layer (its set-up included), the status's
-    // failure otherwise; Cancelled when `token` fires.
+    // The body of an accepted (2xx) answer. Throws ModelFailure: timedOut at the deadline or
+    // when the answer stalls, malformedResponse for an answer above the size limit, unreachable
+    // for any other failure of the HTTP layer (its set-up included), the status's failure
+    // otherwise; Cancelled when `token` fires.
     boost::asio::awaitable<Bytes> fetch(ProviderRequest request, double timeout, CancellationToken token) const;
 
     // A cursor or token as it goes into a query: everything outside RFC 3986's unreserved
@@ -56,6 +68,7 @@ private:
 
     std::shared_ptr<HttpClient> http_;
     std::shared_ptr<Clock> clock_;
+    AnswerLimits limits_;
 };
 
 } // namespace quorvel

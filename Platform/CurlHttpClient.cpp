@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -68,6 +69,15 @@ struct Transfer {
     bool addressRefused = false;
     std::size_t received = 0; // body bytes so far
     std::exception_ptr receiverError; // what HttpRequest::receiveBody threw
+    // When the latest byte of the answer arrived; none before the answer has begun.
+    std::optional<std::chrono::steady_clock::time_point> lastReceived;
+
+    // Whether the answer began and then went silent for longer than HttpLimits::answerIdleTimeout.
+    bool hasStalled(std::chrono::steady_clock::time_point now) const
+    {
+        const auto& limit = request.limits.answerIdleTimeout;
+        return limit && lastReceived && now - *lastReceived > std::chrono::duration<double>(*limit);
+    }
 
     void succeed()
     {
@@ -90,6 +100,7 @@ std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* c
     const HttpLimits& limits = transfer.request.limits;
     auto& body = transfer.response.body;
     const auto length = size * count;
+    transfer.lastReceived = std::chrono::steady_clock::now();
     if (limits.maximumBodySize && transfer.received + length > *limits.maximumBodySize) {
         transfer.tooLarge = true;
         return stopTransfer;
@@ -149,6 +160,7 @@ std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void*
     auto& transfer = *static_cast<Transfer*>(context);
     auto& headers = transfer.response.headers;
     const auto length = size * count;
+    transfer.lastReceived = std::chrono::steady_clock::now();
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.remove_suffix(1);
@@ -376,12 +388,18 @@ struct CurlHttpClient::Engine {
                 start(transfer);
 
             std::vector<CURL*> cancelled;
+            std::vector<CURL*> stalled;
+            const auto now = std::chrono::steady_clock::now();
             for (const auto& [easy, transfer] : active) {
                 if (transfer->cancelled.load())
                     cancelled.push_back(easy);
+                else if (transfer->hasStalled(now))
+                    stalled.push_back(easy);
             }
             for (CURL* easy : cancelled)
                 finish(easy, std::make_exception_ptr(Cancelled()));
+            for (CURL* easy : stalled)
+                finish(easy, std::make_exception_ptr(HttpError(HttpError::Code::timedOut, "The answer stopped coming")));
 
             int running = 0;
             curl_multi_perform(multi, &running);

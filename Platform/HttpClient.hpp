@@ -29,6 +29,11 @@ struct HttpLimits {
     // (whole seconds); either ends it with HttpError(timedOut).
     std::optional<double> connectTimeout;
     std::optional<double> idleTimeout;
+    // Once the answer has begun (its first byte has arrived), it may go this long without another
+    // byte (seconds, checked about once a second); then HttpError(timedOut). Unlike idleTimeout it
+    // leaves a server all the time the deadline gives to start its answer: a model thinks before
+    // it says anything, but a server that stalls halfway through its answer is broken.
+    std::optional<double> answerIdleTimeout;
     // Asked with every address the host resolved to, before connecting to it ("192.0.2.1",
     // "2001:db8::1"); false refuses that address. With none left the exchange ends with
     // HttpError(addressRefused).

@@ -31,7 +31,7 @@ namespace quorvel::test {
 
 // A gateway over connections that live on a main thread of their own, a loopback HTTP server, a
 // keyring in memory and a codex runner that looks for the tool in `bin`. A test may set `clock`
-// (the gateway's waits and check times) and `usage` before SetUp runs.
+// (the gateway's waits and check times), `usage` and `answerLimits` before SetUp runs.
 class GatewayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
         gateway = ModelGateway::make({ .main = main,
             .connections = connections,
             .keychain = keychain,
-            .client = ProviderClient(std::make_shared<CurlHttpClient>(), Runtime::shared().clock()),
+            .client = ProviderClient(std::make_shared<CurlHttpClient>(), Runtime::shared().clock(), answerLimits),
             .codex = codex,
             .clock = clock,
             .hosts = {},
@@ -100,6 +100,7 @@ protected:
         Runtime::shared().clock());
     std::shared_ptr<Clock> clock = Runtime::shared().clock();
     std::shared_ptr<ModelUsageStore> usage;
+    ProviderClient::AnswerLimits answerLimits;
     std::shared_ptr<ModelConnections> connections;
     std::shared_ptr<ModelGateway> gateway;
 };

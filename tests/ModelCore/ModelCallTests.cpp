@@ -59,6 +59,7 @@ protected:
     {
         clock = virtualClock;
         usage = ModelUsageStore::open(folder / "quorvel.sqlite", { main, nullptr });
+        answerLimits.idleTimeout = 1;
     }
 
     // A compatible server connection with a key, known to be connected, assigned to the rules.
@@ -180,6 +181,32 @@ TEST_F(ModelCallTest, AQuickCallIsTriedOnceAndItsFailureKept)
     EXPECT_EQ(succeededColumn(), (std::vector<std::int64_t> { 0 }));
     EXPECT_EQ(failure("quick"), ModelFailure(Code::rateLimited));
     EXPECT_EQ(virtualClock->pendingTimerCount(), 0u);
+}
+
+// A server that answers far more than any answer, or stalls halfway through its answer, neither
+// fills the memory nor holds the call until its time limit (120 s for the quick task): each is a
+// failure of its own kind, recorded like any other.
+TEST_F(ModelCallTest, AnAnswerTooLargeOrStalledFailsTheCallWithItsUsageRow)
+{
+    connect({ "quick" });
+    auto huge = chatAnswer(R"({"text":")" + std::string(20 * 1024 * 1024, 'x') + R"("})");
+    server.enqueue(huge);
+    auto stalled = chatAnswer(R"({"close":[]})");
+    stalled.trickleInterval = std::chrono::seconds(60); // the headers, then silence
+    server.enqueue(stalled);
+
+    for (const auto expected : { Code::malformedResponse, Code::timedOut }) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto call = ask("quick", ModelTask::quick);
+        try {
+            std::rethrow_exception(errorOf(call));
+        } catch (const ModelFailure& thrown) {
+            EXPECT_EQ(thrown.code(), expected);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(failure("quick"), ModelFailure(expected));
+    }
+    EXPECT_EQ(succeededColumn(), (std::vector<std::int64_t> { 0, 0 }));
 }
 
 TEST_F(ModelCallTest, ARejectedKeyIsTriedAgainWhenTheConnectionWasEditedMeanwhile)

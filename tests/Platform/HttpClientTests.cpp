@@ -236,6 +236,26 @@ TEST_F(HttpClientTest, AnIdleExchangeEndsBeforeTheWholeDeadline)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
 }
 
+TEST_F(HttpClientTest, AnAnswerThatStallsOnceBegunEndsWhileASlowStartIsWaitedFor)
+{
+    HttpRequest request { .url = server.url("/late") };
+    request.limits.answerIdleTimeout = 1;
+    // Nothing for a while before the answer begins: the server may take its time.
+    auto late = LoopbackHttpServer::Response::json(200, "{}");
+    late.delay = std::chrono::milliseconds(1500);
+    server.enqueue(late);
+    EXPECT_EQ(send(request).status, 200);
+
+    // The headers, then silence.
+    auto stalled = LoopbackHttpServer::Response::json(200, "{}");
+    stalled.trickleInterval = std::chrono::seconds(60);
+    server.enqueue(stalled);
+    request.url = server.url("/stalled");
+    const auto start = Clock::now();
+    EXPECT_EQ(errorOf(request, 20), HttpError::Code::timedOut);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
+}
+
 TEST_F(HttpClientTest, EveryResolvedAddressIsVettedBeforeConnecting)
 {
     server.enqueue(LoopbackHttpServer::Response::text(200, "ok"));
