@@ -17,10 +17,11 @@ public:
 };
 
 // What one screenshot shows: one monitor, without the windows of the excluded apps (painted
-// over, with their window-manager frames) unless a window is excepted by its id.
+// over, with their window-manager frames, and with the menus, pop-ups and tooltips that belong to
+// them) unless a window is excepted by its id.
 struct ContentFilter {
     DisplayMonitor display;
-    std::set<std::string> excludedAppIDs;
+    std::set<std::string> excludedAppIDs; // matched ignoring letter case
     std::set<std::uint32_t> exceptedWindows; // DesktopWindow::id
 
     bool operator==(const ContentFilter&) const = default;

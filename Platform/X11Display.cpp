@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 namespace quorvel {
@@ -39,6 +40,7 @@ constexpr const char* atomNames[] = {
     "_NET_WM_STATE_SKIP_TASKBAR",
     "_NET_WM_STATE_HIDDEN",
     "_GTK_APPLICATION_ID",
+    "WM_CLIENT_LEADER",
 };
 
 bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension)
@@ -154,10 +156,7 @@ std::optional<std::string> X11Display::text(xcb_window_t window, xcb_atom_t prop
 
 std::optional<xcb_window_t> X11Display::activeWindow() const
 {
-    const auto windows = cardinals(root_, atoms_[netActiveWindow], XCB_ATOM_WINDOW);
-    if (windows.empty() || windows.front() == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return windows.front();
+    return windowProperty(root_, atoms_[netActiveWindow]);
 }
 
 std::vector<xcb_window_t> X11Display::stackedClients() const
@@ -166,6 +165,87 @@ std::vector<xcb_window_t> X11Display::stackedClients() const
     if (windows.empty())
         windows = cardinals(root_, atoms_[netClientList], XCB_ATOM_WINDOW);
     return windows;
+}
+
+std::vector<X11Display::TopLevel> X11Display::stackedTopLevels() const
+{
+    // How many windows a window manager may nest a client in.
+    constexpr int maximumDepth = 8;
+    auto tree = XCB_REPLY(xcb_query_tree, connection_, root_);
+    if (!tree)
+        return {};
+    const std::vector<xcb_window_t> children(
+        xcb_query_tree_children(tree.get()), xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
+
+    // The clients each child of the root holds: itself, or those in the frame around them.
+    std::map<xcb_window_t, std::vector<xcb_window_t>> clientsIn;
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> climbing; // client, a window that holds it
+    const std::vector<xcb_window_t> clients = stackedClients();
+    for (const xcb_window_t client : clients)
+        climbing.emplace_back(client, client);
+    for (int depth = 0; depth < maximumDepth && !climbing.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (const auto& step : climbing)
+            cookies.push_back(xcb_query_tree(connection_, step.second));
+        std::vector<std::pair<xcb_window_t, xcb_window_t>> next;
+        for (std::size_t index = 0; index < climbing.size(); ++index) {
+            xcb_generic_error_t* error = nullptr;
+            const auto parent = xcbReply(xcb_query_tree_reply(connection_, cookies[index], &error), error);
+            if (!parent)
+                continue; // gone meanwhile
+            if (parent->parent == root_)
+                clientsIn[climbing[index].second].push_back(climbing[index].first);
+            else
+                next.emplace_back(climbing[index].first, parent->parent);
+        }
+        climbing.swap(next);
+    }
+
+    std::vector<TopLevel> result;
+    std::set<xcb_window_t> placed;
+    for (const auto& [topLevel, held] : clientsIn)
+        placed.insert(held.begin(), held.end());
+    for (const xcb_window_t client : clients) {
+        if (!placed.contains(client))
+            result.push_back({ client, true });
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    for (const xcb_window_t child : children)
+        cookies.push_back(xcb_get_window_attributes(connection_, child));
+    for (std::size_t index = 0; index < children.size(); ++index) {
+        xcb_generic_error_t* error = nullptr;
+        const auto attributes = xcbReply(xcb_get_window_attributes_reply(connection_, cookies[index], &error), error);
+        if (const auto held = clientsIn.find(children[index]); held != clientsIn.end()) {
+            for (const xcb_window_t client : held->second)
+                result.push_back({ client, true });
+        } else if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            result.push_back({ children[index], false });
+    }
+    return result;
+}
+
+std::optional<xcb_window_t> X11Display::windowProperty(xcb_window_t window, xcb_atom_t property) const
+{
+    const auto windows = cardinals(window, property, XCB_ATOM_WINDOW);
+    if (windows.empty() || windows.front() == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return windows.front();
+}
+
+std::optional<xcb_window_t> X11Display::transientFor(xcb_window_t window) const
+{
+    return windowProperty(window, XCB_ATOM_WM_TRANSIENT_FOR);
+}
+
+std::optional<xcb_window_t> X11Display::clientLeader(xcb_window_t window) const
+{
+    return windowProperty(window, atoms_[wmClientLeader]);
+}
+
+std::uint32_t X11Display::client(xcb_window_t window) const
+{
+    return window & ~xcb_get_setup(connection_)->resource_id_mask;
 }
 
 bool X11Display::requestActivation(xcb_window_t window, bool restore) const

@@ -51,6 +51,22 @@ public:
     std::optional<std::int32_t> processID(xcb_window_t window) const;
     // _NET_CLIENT_LIST_STACKING, bottom first (else _NET_CLIENT_LIST).
     std::vector<xcb_window_t> stackedClients() const;
+    // A window at the top level: a client of the window manager, or a mapped window that shows
+    // pixels and bypasses the window manager (override-redirect: menus, pop-ups, tooltips).
+    struct TopLevel {
+        xcb_window_t id = 0;
+        bool isManaged = false;
+    };
+    // Every client of the window manager (those it holds hidden first) and every such window that
+    // bypasses it, in stacking order, bottom first; a client stands where its frame stands.
+    std::vector<TopLevel> stackedTopLevels() const;
+    // The window a pop-up or dialog is transient for (WM_TRANSIENT_FOR).
+    std::optional<xcb_window_t> transientFor(xcb_window_t window) const;
+    // The leader of the window's application (WM_CLIENT_LEADER).
+    std::optional<xcb_window_t> clientLeader(xcb_window_t window) const;
+    // The X client that made the window: the base of its resource ids, which the server names the
+    // client by (as the X resource extension reports clients).
+    std::uint32_t client(xcb_window_t window) const;
     // Asks the window manager to make the client window active (_NET_ACTIVE_WINDOW, as a pager
     // asks), mapping it first when `restore` (a minimised window comes back). Whether the
     // requests went out.
@@ -85,11 +101,13 @@ private:
         netWmStateSkipTaskbar,
         netWmStateHidden,
         gtkApplicationId,
+        wmClientLeader,
         atomCount
     };
 
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
     std::optional<std::string> text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const;
 
     xcb_connection_t* connection_ = nullptr;
     const xcb_screen_t* screen_ = nullptr;

@@ -1,6 +1,7 @@
 #include "Platform/X11ScreenCapture.hpp"
 
 #include "Platform/ImageScaling.hpp"
+#include "Platform/ScreenMask.hpp"
 #include "Platform/X11Display.hpp"
 
 #include <sys/ipc.h>
@@ -9,31 +10,11 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace quorvel {
 namespace {
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The part of a window's frame inside the monitor, in monitor pixels.
-PixelRect clipped(const Rect& frame, const PixelRect& monitor)
-{
-    const int left = std::max(monitor.x, static_cast<int>(std::floor(frame.x)));
-    const int top = std::max(monitor.y, static_cast<int>(std::floor(frame.y)));
-    const int right = std::min(monitor.x + monitor.width, static_cast<int>(std::ceil(frame.x + frame.width)));
-    const int bottom = std::min(monitor.y + monitor.height, static_cast<int>(std::ceil(frame.y + frame.height)));
-    if (right <= left || bottom <= top)
-        return {};
-    return { left - monitor.x, top - monitor.y, right - left, bottom - top };
-}
 
 // The pixel layout of the root window's images; only 32-bit little-endian pixels (depth 24 or 32)
 // are read.
@@ -87,6 +68,56 @@ void blendCursor(xcb_connection_t* connection, PixelImage& image, const PixelRec
             target[3] = 0xFF;
         }
     }
+}
+
+// Holds the X server for this connection alone, so that no window maps, moves or goes between
+// reading the windows and reading their pixels.
+class ServerGrab {
+public:
+    explicit ServerGrab(xcb_connection_t* connection)
+        : connection_(connection)
+    {
+        xcb_grab_server(connection_);
+    }
+    ~ServerGrab()
+    {
+        xcb_ungrab_server(connection_);
+        xcb_flush(connection_);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// The windows at the top level as the mask weighs them, bottom first. What ties a pop-up to a
+// managed window is read only when a pop-up shows.
+std::vector<StackedWindow> stackedWindows(const X11Display& x, const DesktopApps& apps)
+{
+    std::vector<StackedWindow> windows;
+    bool anyPopup = false;
+    for (const X11Display::TopLevel& topLevel : x.stackedTopLevels()) {
+        auto described = x.describe(topLevel.id, apps);
+        if (!described)
+            continue; // gone meanwhile
+        windows.push_back({ .id = topLevel.id,
+            .isManaged = topLevel.isManaged,
+            .isShown = described->isShown,
+            .frame = described->outerFrame,
+            .appID = std::move(described->appID),
+            .pid = described->pid,
+            .client = x.client(topLevel.id) });
+        anyPopup = anyPopup || (!topLevel.isManaged && described->isShown);
+    }
+    if (anyPopup) {
+        for (StackedWindow& window : windows) {
+            window.leader = x.clientLeader(window.id);
+            if (!window.isManaged)
+                window.transientFor = x.transientFor(window.id);
+        }
+    }
+    return windows;
 }
 
 } // namespace
@@ -157,13 +188,15 @@ PixelImage X11ScreenCapture::capture(const ContentFilter& filter)
         sharedMemory_.reset();
 
     const xcb_screen_t& screen = x->screen();
-    const PixelRect monitor = clipped(filter.display.frame, { 0, 0, screen.width_in_pixels, screen.height_in_pixels });
+    const PixelRect monitor = pixelsInside(filter.display.frame, { 0, 0, screen.width_in_pixels, screen.height_in_pixels });
     if (monitor.width <= 0 || monitor.height <= 0)
         throw ScreenCaptureError("The monitor \"" + filter.display.name + "\" lies outside the screen");
     checkPixelFormat(connection, screen.root_depth);
 
     PixelImage image(monitor.width, monitor.height);
     const std::size_t size = image.bgra.size();
+    std::optional<ServerGrab> grab(std::in_place, connection);
+    const ScreenMask mask(stackedWindows(*x, *apps_), filter, monitor);
     bool copied = false;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (shm && shm->present) {
@@ -198,34 +231,11 @@ PixelImage X11ScreenCapture::capture(const ContentFilter& filter)
             throw ScreenCaptureError("The X server sent no image of the monitor");
         std::memcpy(image.bgra.data(), xcb_get_image_data(reply.get()), size);
     }
+    grab.reset();
     for (std::size_t offset = 3; offset < size; offset += 4)
         image.bgra[offset] = 0xFF;
 
-    // Which pixels belong to an excluded window that no shown window above covers.
-    std::vector<std::uint8_t> hidden(static_cast<std::size_t>(monitor.width) * monitor.height, 0);
-    bool anyHidden = false;
-    for (const xcb_window_t id : x->stackedClients()) {
-        const auto window = x->describe(id, *apps_);
-        if (!window || !window->isShown)
-            continue;
-        const bool excluded = window->appID && filter.excludedAppIDs.contains(*window->appID)
-            && !filter.exceptedWindows.contains(window->id);
-        const PixelRect area = clipped(window->outerFrame, monitor);
-        anyHidden = anyHidden || (excluded && area.width > 0);
-        for (int row = area.y; row < area.y + area.height; ++row)
-            std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(row) * monitor.width + area.x, area.width, excluded ? 1 : 0);
-    }
-    if (anyHidden) {
-        for (std::size_t pixel = 0; pixel < hidden.size(); ++pixel) {
-            if (hidden[pixel]) {
-                std::uint8_t* target = &image.bgra[pixel * 4];
-                target[0] = fillColor & 0xFF;
-                target[1] = (fillColor >> 8) & 0xFF;
-                target[2] = (fillColor >> 16) & 0xFF;
-                target[3] = 0xFF;
-            }
-        }
-    }
+    mask.paint(image, fillColor);
     blendCursor(connection, image, monitor);
 
     const ScreenshotSize scaledSize = ScreenshotSize::forDisplay(monitor.width, monitor.height);

@@ -13,7 +13,7 @@ namespace quorvel {
 class X11DisplayLink;
 
 // Screenshots of an X11 desktop: the monitor's pixels through MIT-SHM (else GetImage), the
-// filtered windows filled over in stacking order, the cursor from XFixes blended in. Any thread
+// filtered windows filled over in stacking order (ScreenMask), the cursor from XFixes blended in. Any thread
 // may call it; captures run one at a time.
 class X11ScreenCapture final : public ScreenCapture {
 public:

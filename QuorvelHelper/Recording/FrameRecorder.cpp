@@ -374,7 +374,8 @@ ContentFilter FrameRecorder::contentFilter(const std::vector<DesktopWindow>& win
     const auto allowed = CaptureDecision::shownBrowserWindows(browserScreenWindows, browserWindows,
         front.browserWindow, blocklist);
 
-    ContentFilter filter { display, {}, {} };
+    // Every blocked app, so that the menus of one that shows no window (from a tray icon) go too.
+    ContentFilter filter { display, blocklist.appBundleIDs, {} };
     for (const auto& window : windows)
         if (window.appID && (blocklist.blocksApp(window.appID) || isBrowser(window.appID) || isOwnApp(window.appID)))
             filter.excludedAppIDs.insert(*window.appID);

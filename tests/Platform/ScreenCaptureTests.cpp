@@ -1,5 +1,6 @@
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
+#include "tests/support/WindowProbeProgram.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,63 @@ TEST_F(ScreenCaptureTest, ExcludedWindowsAndTheirFramesAreFilledUnlessAShownWind
 
     const PixelImage excepted = capture(wholeScreen({ "excludedterm" }, { hidden.id }));
     EXPECT_EQ(at(excepted, excluded.frame.x + 5, excluded.frame.y + excluded.frame.height - 5), red);
+}
+
+TEST_F(ScreenCaptureTest, TheMenusAndPopUpsOfAnExcludedAppAreFilledAndOthersOnlyWhereTheyCoverIt)
+{
+    constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, menuRed = 0xFD0000, cyan = 0x00E0E0, magenta = 0xFF00FF;
+    const auto notes = desktop.openXterm("Notes", "Notes", 700, 100, { "-bg", "blue" });
+    test::WindowProbeProgram vault(desktop, "Vault");
+    const std::uint32_t vaultWindow = vault.window({ 100, 100, 400, 300 }, green);
+    test::WindowProbeProgram sketch(desktop, "Sketch");
+    const std::uint32_t sketchWindow = sketch.window({ 100, 600, 300, 200 }, yellow);
+    test::WindowProbeProgram stranger(desktop, "Stranger"); // shows no window of its own
+    const Rect term = describe(notes.id).frame;
+    const Rect vaulted = describe(vaultWindow).frame;
+    const auto overTerm = [&](int column) {
+        return test::WindowProbeProgram::Area { static_cast<int>(term.x) + 10 + column * 60, static_cast<int>(term.y) + 20, 40, 40 };
+    };
+    const auto overVault = [&](int column) {
+        return test::WindowProbeProgram::Area { static_cast<int>(vaulted.x) + 10 + column * 60, static_cast<int>(vaulted.y) + 20, 40, 40 };
+    };
+    const std::string vaultID = std::to_string(vaultWindow);
+    struct Shown {
+        const char* what;
+        test::WindowProbeProgram::Area area;
+        std::uint32_t color;
+        bool filled;
+    };
+    const auto show = [](test::WindowProbeProgram& program, const test::WindowProbeProgram::Area& area,
+                          std::uint32_t color, const std::string& options = "") {
+        program.popup(area, color, options);
+        return area;
+    };
+    const Shown popups[] = {
+        { "the excluded app's own", show(vault, overTerm(0), menuRed), menuRed, true },
+        { "of the excluded app's process", show(vault, overTerm(1), menuRed, "connection=new"), menuRed, true },
+        { "transient for its window", show(stranger, overTerm(2), menuRed, "transient=" + vaultID), menuRed, true },
+        { "led by its window", show(stranger, overTerm(3), menuRed, "leader=" + vaultID), menuRed, true },
+        { "naming its class", show(stranger, overTerm(4), menuRed, "class=Vault"), menuRed, true },
+        { "unknown, over an allowed window", show(stranger, overTerm(5), cyan), cyan, false },
+        { "unknown, over the excluded window", show(stranger, overVault(0), cyan), cyan, true },
+        { "an allowed app's, over the excluded window", show(sketch, overVault(1), magenta), magenta, false },
+    };
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+
+    const PixelImage plain = capture(wholeScreen());
+    const PixelImage filtered = capture(wholeScreen({ "vault" }));
+    const auto fill = X11ScreenCapture::fillColor;
+    for (const Shown& popup : popups) {
+        const double x = popup.area.x + popup.area.width / 2.0, y = popup.area.y + popup.area.height / 2.0;
+        EXPECT_EQ(at(plain, x, y), 0xFF000000 | popup.color) << popup.what;
+        EXPECT_EQ(at(filtered, x, y), popup.filled ? fill : 0xFF000000 | popup.color) << popup.what;
+    }
+    EXPECT_EQ(at(filtered, vaulted.x + vaulted.width - 10, vaulted.y + vaulted.height - 10), fill);
+    const Rect sketched = describe(sketchWindow).frame;
+    EXPECT_EQ(at(filtered, sketched.x + 10, sketched.y + 10), 0xFF000000 | yellow);
+    // The xterm around the pop-ups over it.
+    EXPECT_EQ(at(filtered, term.x + 15, term.y + 70), blue);
+    EXPECT_EQ(at(filtered, term.x + 55, term.y + 40), blue);
 }
 
 TEST_F(ScreenCaptureTest, TheCursorIsDrawnIn)

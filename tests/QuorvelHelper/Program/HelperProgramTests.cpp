@@ -7,17 +7,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Foundation/Json.hpp"
+#include "Platform/FrameImages.hpp"
+#include "Platform/SegmentFrameReader.hpp"
+#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/X11ScreenCapture.hpp"
 #include "Platform/ProcessTable.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/WindowProbeProgram.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -169,6 +176,80 @@ TEST_F(RecordingHelperTest, QuittingWhileRecordingFinishesASegmentThatReadsBack)
     const auto segments = indexedFrames(storeFile);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(decodedFrames(segments.front().first), std::to_string(segments.front().second));
+}
+
+// Whether each of the picture's channels is within `tolerance` of the colour's (0xRRGGBB).
+bool near(std::uint32_t argb, std::uint32_t rgb, int tolerance = 28)
+{
+    for (const int shift : { 0, 8, 16 }) {
+        if (std::abs(static_cast<int>((argb >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopUps)
+{
+    constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, red = 0xFD0000, magenta = 0xFF00FF, white = 0xFFFFFF;
+    const auto fill = X11ScreenCapture::fillColor & 0xFFFFFF;
+    fs::create_directories(folder / "data" / "applications");
+    for (const std::string name : { "Vault", "Keys" })
+        std::ofstream(folder / "data" / "applications" / ("org.example." + name + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=app\nStartupWMClass=" << name << "\n";
+    UserDefaults(SettingsFolder::open(folder / "config" / "quorvel"), identifier)
+        .set(CaptureSettings::blockedAppBundleIDsKey, std::vector<std::string> { "org.example.Vault", "org.example.Keys" });
+
+    // A blocked app and an allowed one beside the xterm the user works in, each with a pop-up.
+    test::WindowProbeProgram vault(desktop, "Vault");
+    const std::uint32_t vaultWindow = vault.window({ 700, 100, 400, 300 }, green);
+    test::WindowProbeProgram sketch(desktop, "Sketch");
+    const std::uint32_t sketchWindow = sketch.window({ 700, 600, 300, 200 }, yellow);
+    desktop.activate(notes.id);
+    X11DesktopProbe::Options options;
+    options.display = desktop.display();
+    std::map<std::uint32_t, Rect> frames;
+    for (const DesktopWindow& window : X11DesktopProbe(options).windows())
+        frames[window.id] = window.frame;
+    const Rect term = frames.at(notes.id), vaulted = frames.at(vaultWindow), sketched = frames.at(sketchWindow);
+    const test::WindowProbeProgram::Area menu { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 40, 120, 80 };
+    vault.popup(menu, red);
+    // Another blocked app's menu from a tray icon: it shows no window.
+    test::WindowProbeProgram keys(desktop, "Keys");
+    const test::WindowProbeProgram::Area trayMenu { static_cast<int>(term.x) + 200, static_cast<int>(term.y) + 40, 120, 80 };
+    keys.popup(trayMenu, red, "class=Keys");
+    const test::WindowProbeProgram::Area tooltip { static_cast<int>(vaulted.x) + 40, static_cast<int>(vaulted.y) + 40, 120, 80 };
+    sketch.popup(tooltip, magenta);
+
+    first = startHelper();
+    ASSERT_TRUE(waitForFrames(1));
+    first->signal(SIGTERM);
+    ASSERT_EQ(first->wait(90s), 0);
+
+    const auto segments = indexedFrames(storeFile);
+    ASSERT_FALSE(segments.empty());
+    PixelImage recorded;
+    makeSegmentFrameReader()->read(segments.front().first, [&](std::int64_t, const PixelImage& image) {
+        recorded = image;
+        return false;
+    });
+    ASSERT_EQ(recorded.width, 1920);
+    if (const char* pictures = std::getenv("HELPER_FRAME_PICTURES")) {
+        if (const auto jpeg = FrameImages::frameJPEG(recorded))
+            std::ofstream(fs::path(pictures) / "blocked-app-frame.jpg", std::ios::binary)
+                .write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
+    }
+    const auto centre = [&](const test::WindowProbeProgram::Area& area) {
+        return recorded.pixel(area.x + area.width / 2, area.y + area.height / 2);
+    };
+    const auto pixel = [&](double x, double y) { return recorded.pixel(static_cast<int>(x), static_cast<int>(y)); };
+    EXPECT_TRUE(near(pixel(vaulted.x + vaulted.width - 40, vaulted.y + vaulted.height - 40), fill));
+    EXPECT_TRUE(near(pixel(vaulted.x + 20, vaulted.y - 5), fill)); // its title bar
+    EXPECT_TRUE(near(centre(menu), fill)) << std::hex << centre(menu);
+    EXPECT_TRUE(near(centre(trayMenu), fill)) << std::hex << centre(trayMenu);
+    EXPECT_TRUE(near(centre(tooltip), magenta)) << std::hex << centre(tooltip);
+    EXPECT_TRUE(near(pixel(sketched.x + 40, sketched.y + 40), yellow));
+    EXPECT_TRUE(near(pixel(term.x + 20, term.y + 150), white));
+    EXPECT_TRUE(near(pixel(term.x + 180, term.y + 80), white));
 }
 
 // The labels of the tray item's menu as its watcher reads them over dbusmenu; empty while no
