@@ -21,7 +21,7 @@ public:
 
 // Tesseract 5 (LSTM engine) with the Korean and English models ("kor+eng"), from `dataFolder`
 // or Tesseract's own default. Each calling thread gets an engine of its own, made on its first
-// call, so any thread may call it.
+// call, so any thread may call it; a recognition runs on the calling thread alone.
 std::shared_ptr<ScreenTextRecognizer> makeTesseractRecognizer(std::optional<std::filesystem::path> dataFolder = std::nullopt);
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "Foundation/Log.hpp"
 #include "Platform/ImageScaling.hpp"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -40,6 +41,10 @@ public:
             return {};
         try {
             const std::vector<std::uint8_t> gray = ImageScaling::scaledGray(image, image.width, image.height);
+            // Tesseract runs its loops on teams of OpenMP threads, which would take every core for
+            // a recognition; on this thread no parallel region becomes active, so the recognition
+            // stays on the caller's thread, as the rest of the helper's work stays on its executors.
+            omp_set_max_active_levels(0);
             engine->SetImage(gray.data(), image.width, image.height, 1, image.width);
             engine->SetSourceResolution(screenResolution);
             if (engine->Recognize(nullptr) != 0) {

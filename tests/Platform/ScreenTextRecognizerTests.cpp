@@ -5,6 +5,8 @@
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
+#include <time.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,27 @@ TEST(ScreenTextRecognizerTest, ReadsKoreanAndEnglishLines)
     EXPECT_THAT(text, testing::HasSubstr("Quarterly report"));
     EXPECT_THAT(text, testing::HasSubstr("\n"));
     EXPECT_NE(text.back(), '\n');
+}
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec time {};
+    ::clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+TEST(ScreenTextRecognizerTest, ARecognitionRunsOnTheCallingThreadAlone)
+{
+    auto recognizer = makeTesseractRecognizer();
+    const PixelImage image = rendered({ "118  captured segment frame 58 of 60 in FrameRecorder.cpp",
+                                          "119  오늘의 회의 일정 3층 회의실", "121  Quarterly report draft v2" },
+        16);
+    recognizer->recognize(image); // loads the models
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    EXPECT_THAT(recognizer->recognize(image), testing::HasSubstr("Quarterly report"));
+    const double threadTime = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    const double otherThreadsTime = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process - threadTime;
+    EXPECT_LT(otherThreadsTime, 0.1 * threadTime + 0.05) << "this thread " << threadTime << " s";
 }
 
 TEST(ScreenTextRecognizerTest, ABlankOrEmptyImageGivesNoText)
