@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextDocument>
+#include <QTextLayout>
 
 #include "Quorvel/Notes/ContextNoteEditor.hpp"
 #include "SharedUI/QtFonts.hpp"
@@ -70,12 +70,23 @@ void ContextNoteEditorWidget::setText(const std::string& text)
 
 double ContextNoteEditorWidget::naturalTextHeight(int width) const
 {
-    QTextDocument sizing;
-    sizing.setDocumentMargin(0);
-    sizing.setDefaultFont(font());
-    sizing.setPlainText(QString::fromStdString(ContextNoteEditor::sizingText(text())));
-    sizing.setTextWidth(std::max(width, 1));
-    return std::ceil(sizing.size().height());
+    // Laid out line by line as the area lays out its own text, each line with its leading, and a
+    // pixel more: the area counts its last line as shown only with a pixel to spare below it, and
+    // short of that scrolls the first line of a text that should fit out of sight.
+    const QString sizing = QString::fromStdString(ContextNoteEditor::sizingText(text()));
+    double height = 0;
+    for (const QString& paragraph : sizing.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(document()->defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(std::max(width, 1));
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return std::ceil(height) + 1;
 }
 
 int ContextNoteEditorWidget::heightForWidth(int width) const

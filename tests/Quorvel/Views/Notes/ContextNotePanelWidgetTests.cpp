@@ -175,6 +175,9 @@ TEST_F(ContextNotePanelWidgetTest, TheComposerGrowsLineByLineUpToItsLimitThenScr
         const int grown = editorHeight();
         type(editor, "x");
         EXPECT_EQ(editorHeight(), grown) << "line " << line;
+        if (grown < ContextNoteEditor::maxHeight) { // every line in sight, the first too
+            EXPECT_EQ(editor->verticalScrollBar()->maximum(), 0) << "line " << line;
+        }
         heights.push_back(grown);
     }
     EXPECT_EQ(heights.back(), ContextNoteEditor::maxHeight);
