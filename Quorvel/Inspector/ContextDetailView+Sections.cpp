@@ -116,13 +116,19 @@ void ContextDetailView::removeContextFlag(std::int64_t contextID)
 ContextFlagPopover ContextDetailView::flagEditor(const FlagPopover& popover)
 {
     const std::weak_ptr<ContextDetailView> weak = weak_from_this();
-    auto close = [weak, popover] {
+    // Committed, cancelled or removed: a kept reason has served. Closed from outside, or because
+    // its control went, the editor leaves it for the next one.
+    auto close = [weak, popover, kept = keptFlags_] {
+        kept->erase(popover.subject);
         if (const auto self = weak.lock(); self && self->flagPopover_ == popover)
             self->setFlagPopover(std::nullopt);
     };
-    auto failed = [weak, popover](std::string reason) {
+    // Kept first, also when the inspector has gone meanwhile; the window's edit notice says the
+    // store failed.
+    auto failed = [weak, popover, kept = keptFlags_](std::string reason) {
+        (*kept)[popover.subject] = std::move(reason);
         if (const auto self = weak.lock())
-            self->flagFailed(popover, std::move(reason));
+            self->flagFailed(popover);
     };
     std::optional<std::string> reason;
     ContextFlagPopover::Actions actions;
@@ -138,8 +144,9 @@ ContextFlagPopover ContextDetailView::flagEditor(const FlagPopover& popover)
             [clock = environment_.clock] { return clock->now(); }, std::move(close), environment_.trackClick,
             std::move(failed));
     }
-    const bool isFailed = failedFlag_ && failedFlag_->popover == popover;
-    ContextFlagPopover editor(isFailed ? failedFlag_->reason : reason.value_or(""), reason.has_value(), std::move(actions), language());
+    const auto kept = keptFlags_->find(popover.subject);
+    const bool isFailed = kept != keptFlags_->end();
+    ContextFlagPopover editor(isFailed ? kept->second : reason.value_or(""), reason.has_value(), std::move(actions), language());
     if (isFailed)
         editor.setError(localizedString("flagSaveFailed", language()));
     return editor;
@@ -151,13 +158,13 @@ void ContextDetailView::flagEditorDismissed(const FlagPopover& popover)
         setFlagPopover(std::nullopt);
 }
 
-void ContextDetailView::flagFailed(const FlagPopover& popover, std::string reason)
+void ContextDetailView::flagFailed(const FlagPopover& popover)
 {
-    // Another editor opened meanwhile keeps its place; a control that is gone takes none.
-    if (flagPopover_ || !fits(popover))
-        return;
-    failedFlag_ = FailedFlag { popover, std::move(reason) };
-    setFlagPopover(popover);
+    // Its editor opens again with the kept reason where it still can: another editor opened
+    // meanwhile keeps its place, and a control that is gone takes none; the reason then waits for
+    // the next editor of that flag.
+    if (!flagPopover_ && fits(popover))
+        setFlagPopover(popover);
 }
 
 // --- Sessions ---

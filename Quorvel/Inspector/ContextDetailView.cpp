@@ -22,7 +22,9 @@ std::shared_ptr<ContextDetailView> ContextDetailView::make(Environment environme
 ContextDetailView::ContextDetailView(Environment environment, Inputs inputs)
     : environment_(std::move(environment))
     , inputs_(std::move(inputs))
+    , keptFlags_(environment_.keptFlagReasons ? environment_.keptFlagReasons : std::make_shared<KeptFlagReasons>())
     , focusReleaser_(environment_.notifications, environment_.executor)
+    , keptTexts_(environment_.keptNoteTexts ? environment_.keptNoteTexts : std::make_shared<KeptNoteTexts>())
 {
     const auto now = [clock = environment_.clock] { return clock->now(); };
     notesModel_ = ContextNotesModel::make({ environment_.noteStore, environment_.notifications, environment_.executor,
@@ -38,6 +40,7 @@ ContextDetailView::~ContextDetailView()
         environment_.requests.flag->contextID.onChange().remove(flagRequestListener_);
     notesModel_->listeners().remove(notesListener_);
     notePanel_->listeners().remove(panelListener_);
+    keptTexts_->listeners().remove(keptListener_);
 }
 
 void ContextDetailView::appear()
@@ -56,14 +59,19 @@ void ContextDetailView::appear()
             if (const auto self = weak.lock())
                 self->addNote(std::move(text));
         },
-        [track = environment_.trackClick, notes = notesModel_](std::int64_t id, std::string text) {
-            track(UsageEvent::Control::inspectorNoteSave);
-            return notes->update(id, std::move(text));
+        [weak](std::int64_t id, std::string text) {
+            if (const auto self = weak.lock())
+                self->saveNote(id, std::move(text));
         },
         [track = environment_.trackClick, notes = notesModel_](std::int64_t id) {
             track(UsageEvent::Control::inspectorNoteDelete);
             return notes->deleteNote(id);
         },
+    });
+    keptListener_ = keptTexts_->listeners().add([weak](std::int64_t contextID) {
+        // The store's answer to a send or save, or the panel's own typing coming back.
+        if (const auto self = weak.lock(); self && self->selectedContextID() == contextID)
+            self->showKeptTexts(contextID);
     });
     if (environment_.requests.flag) {
         flagRequestListener_ = environment_.requests.flag->contextID.onChange().add([weak] {
@@ -209,8 +217,6 @@ void ContextDetailView::setFlagPopover(std::optional<FlagPopover> popover)
         return;
     const bool wasShown = flagPopover_.has_value();
     flagPopover_ = std::move(popover);
-    if (failedFlag_ && flagPopover_ != failedFlag_->popover)
-        failedFlag_.reset();
     listeners_.notify(Change::flagPopover);
     if (flagPopover_.has_value() != wasShown && environment_.requests.flag)
         environment_.requests.flag->isPopoverShown.set(flagPopover_.has_value());
@@ -272,18 +278,23 @@ void ContextDetailView::sessionLeft(std::int64_t sessionID)
 void ContextDetailView::selectedContextChanged()
 {
     const auto contextID = selectedContextID();
-    const auto kept = contextID && environment_.keptNoteTexts ? environment_.keptNoteTexts->texts(*contextID)
-                                                              : KeptNoteTexts::Texts {};
     // What the panel shows of the last context must not be kept for this one.
-    switchingContext_ = true;
+    showingKeptTexts_ = true;
     notesModel_->select(contextID);
     notePanel_->setNotes(notesModel_->notes());
+    showingKeptTexts_ = false;
+    // An edit shows once its note has loaded.
+    showKeptTexts(contextID);
+}
+
+void ContextDetailView::showKeptTexts(std::optional<std::int64_t> contextID)
+{
+    const auto kept = contextID ? keptTexts_->texts(*contextID) : KeptNoteTexts::Texts {};
+    showingKeptTexts_ = true;
     notePanel_->setDraft(kept.draft);
-    notePanel_->setSendFailed(false);
-    notePanel_->endEditing();
-    notePanel_->setEditText("");
-    switchingContext_ = false;
-    pendingEdit_ = kept.edit;
+    notePanel_->setSendFailed(kept.sendFailed);
+    notePanel_->setEdits(kept.edits);
+    showingKeptTexts_ = false;
 }
 
 void ContextDetailView::presentRequestedFlagPopover()
@@ -304,20 +315,10 @@ void ContextDetailView::presentRequestedFlagPopover()
 
 void ContextDetailView::notesChanged(ContextNotesModel::Change change)
 {
-    if (change == ContextNotesModel::Change::notes) {
+    if (change == ContextNotesModel::Change::notes)
         notePanel_->setNotes(notesModel_->notes());
-        const auto& editing = notePanel_->editingNote();
-        if (editing && std::ranges::find(notesModel_->notes(), *editing, &ContextNoteRecord::id) == notesModel_->notes().end())
-            notePanel_->endEditing();
-    } else if (change == ContextNotesModel::Change::loaded && pendingEdit_) {
-        auto edit = std::move(*pendingEdit_);
-        pendingEdit_.reset();
-        const auto& notes = notesModel_->notes();
-        if (std::ranges::find(notes, edit.noteID, &ContextNoteRecord::id) != notes.end())
-            notePanel_->resumeEditing(edit.noteID, std::move(edit.text));
-        else if (const auto contextID = selectedContextID(); contextID && environment_.keptNoteTexts)
-            environment_.keptNoteTexts->setEdit(*contextID, std::nullopt); // its note is gone
-    }
+    else if (change == ContextNotesModel::Change::loaded)
+        notePanel_->forgetEditsOfGoneNotes();
 }
 
 void ContextDetailView::panelChanged(ContextNotePanel::Change change)
@@ -337,12 +338,12 @@ void ContextDetailView::panelChanged(ContextNotePanel::Change change)
     case ContextNotePanel::Change::draft:
     case ContextNotePanel::Change::editing:
     case ContextNotePanel::Change::editText:
+    case ContextNotePanel::Change::failure:
+    case ContextNotePanel::Change::sendFailure:
         keepTexts();
         break;
     case ContextNotePanel::Change::notes:
     case ContextNotePanel::Change::hover:
-    case ContextNotePanel::Change::failure:
-    case ContextNotePanel::Change::sendFailure:
         break;
     }
 }
@@ -350,16 +351,9 @@ void ContextDetailView::panelChanged(ContextNotePanel::Change change)
 void ContextDetailView::keepTexts()
 {
     const auto contextID = selectedContextID();
-    if (switchingContext_ || !contextID || !environment_.keptNoteTexts)
+    if (showingKeptTexts_ || !contextID)
         return;
-    environment_.keptNoteTexts->setDraft(*contextID, notePanel_->draft());
-    const auto& editing = notePanel_->editingNote();
-    if (editing) {
-        environment_.keptNoteTexts->setEdit(*contextID, KeptNoteTexts::Edit { *editing, notePanel_->editText() });
-        pendingEdit_.reset(); // the user edits another note (or the same) already
-    } else if (!pendingEdit_) {
-        environment_.keptNoteTexts->setEdit(*contextID, std::nullopt);
-    }
+    keptTexts_->setTexts(*contextID, { notePanel_->draft(), notePanel_->sendFailed(), notePanel_->edits() });
 }
 
 void ContextDetailView::addNote(std::string text)
@@ -368,8 +362,8 @@ void ContextDetailView::addNote(std::string text)
     // The note goes to the context shown now, whatever is selected before the store answers.
     auto adding = notesModel_->add(text);
     boost::asio::co_spawn(environment_.executor,
-        [weak = weak_from_this(), notes = notesModel_, kept = environment_.keptNoteTexts,
-            target = notesModel_->contextID(), adding = std::move(adding), text = std::move(text)]() mutable {
+        [weak = weak_from_this(), notes = notesModel_, kept = keptTexts_, target = notesModel_->contextID(),
+            adding = std::move(adding), text = std::move(text)]() mutable {
             return sending(std::move(weak), std::move(notes), std::move(kept), target, std::move(adding), std::move(text));
         },
         boost::asio::detached);
@@ -380,23 +374,46 @@ boost::asio::awaitable<void> ContextDetailView::sending(std::weak_ptr<ContextDet
     boost::asio::awaitable<ContextNotesModel::AddResult> adding, std::string text)
 {
     const auto result = co_await std::move(adding);
-    const auto self = weak.lock();
-    const bool shown = self && notes->contextID() == target;
     if (result.kind == ContextNotesModel::AddResult::Kind::stored) {
-        if (shown) {
+        if (const auto self = weak.lock(); self && notes->contextID() == target) {
             ++self->noteScrollRequest_;
             self->listeners_.notify(Change::noteScroll);
             self->notePanel_->setFocus(ContextNoteField::draft);
         }
         co_return;
     }
-    // Nothing was stored: the text goes back, before whatever was typed since.
-    const auto joined = [&text](const std::string& draft) { return draft.empty() ? text : text + "\n\n" + draft; };
-    if (shown) {
-        self->notePanel_->setDraft(joined(self->notePanel_->draft()));
-        self->notePanel_->setSendFailed(true);
-    } else if (target && kept)
-        kept->setDraft(*target, joined(kept->texts(*target).draft));
+    if (!target)
+        co_return;
+    // Nothing was stored: the text goes back into its context's draft, before whatever was typed
+    // since, with the line that says so; the panel shows it when that context is shown.
+    auto texts = kept->texts(*target);
+    texts.draft = texts.draft.empty() ? text : text + "\n\n" + texts.draft;
+    texts.sendFailed = true;
+    kept->setTexts(*target, std::move(texts));
+}
+
+void ContextDetailView::saveNote(std::int64_t noteID, std::string text)
+{
+    environment_.trackClick(UsageEvent::Control::inspectorNoteSave);
+    const auto contextID = notesModel_->contextID();
+    if (!contextID)
+        return;
+    boost::asio::co_spawn(environment_.executor,
+        [notes = notesModel_, kept = keptTexts_, contextID = *contextID, noteID, text = std::move(text)]() mutable {
+            return saving(std::move(notes), std::move(kept), contextID, noteID, std::move(text));
+        },
+        boost::asio::detached);
+}
+
+boost::asio::awaitable<void> ContextDetailView::saving(std::shared_ptr<ContextNotesModel> notes,
+    std::shared_ptr<KeptNoteTexts> kept, std::int64_t contextID, std::int64_t noteID, std::string text)
+{
+    const auto result = co_await notes->update(noteID, text);
+    // The answer lands in the kept texts of the note's context, which the panel shows while that
+    // context is shown; whatever was typed, ended or opened meanwhile is weighed there.
+    auto texts = kept->texts(contextID);
+    texts.edits.answer(noteID, std::move(text), result != ContextNotesModel::WriteResult::failed);
+    kept->setTexts(contextID, std::move(texts));
 }
 
 // --- Header actions ---

@@ -43,8 +43,9 @@ namespace quorvel {
 // in-place editing) and its header's actions. The window makes one while it has a selection and
 // hands it each new selection, day layout, work environment and copy counter through
 // setInputs(), which runs the inspector's reactions in a fixed order. Unsaved note texts live
-// in the window's KeptNoteTexts, so another selection never loses them. Confined to the main
-// executor.
+// in the window's KeptNoteTexts and flag reasons the store did not keep in its KeptFlagReasons,
+// so neither another selection nor closing the inspector loses them; the store's answers land
+// there whatever is shown by then. Confined to the main executor.
 class ContextDetailView : public std::enable_shared_from_this<ContextDetailView> {
 public:
     enum class Change {
@@ -107,7 +108,8 @@ public:
         std::shared_ptr<NotificationCenter> notifications;
         // The window the text-focus releaser names when it ends editing in the inspector's.
         std::function<std::optional<std::string>()> focusWindow;
-        std::shared_ptr<KeptNoteTexts> keptNoteTexts;
+        std::shared_ptr<KeptNoteTexts> keptNoteTexts; // the inspector's own when none is given
+        std::shared_ptr<KeptFlagReasons> keptFlagReasons; // the inspector's own when none is given
         std::function<void()> onClose; // the window clears its selection
         // Hands an address to the desktop's URL opener.
         std::function<void(const std::string& address)> openURL;
@@ -284,8 +286,9 @@ public:
     void removeContextFlag(std::int64_t contextID);
 
     // --- The flag editor ---
-    // The editor that popover shows: the reason on record (or the text of a commit the store did
-    // not keep, with its error line), whether a reason is on record, and its actions.
+    // The editor that popover shows: the reason on record (or the kept reason of a commit the
+    // store did not keep, with its error line), whether a reason is on record, and its actions.
+    // Its commit, cancel and remove let the kept reason go.
     ContextFlagPopover flagEditor(const FlagPopover& popover);
     // The editor was closed from outside it (a click elsewhere): it goes only while still open.
     void flagEditorDismissed(const FlagPopover& popover);
@@ -330,14 +333,19 @@ private:
     void presentRequestedFlagPopover();
     void checkFlagPopoverFits();
     bool fits(const FlagPopover& popover) const;
-    void flagFailed(const FlagPopover& popover, std::string reason);
+    void flagFailed(const FlagPopover& popover);
     void notesChanged(ContextNotesModel::Change change);
     void panelChanged(ContextNotePanel::Change change);
     void keepTexts();
+    // Shows the texts kept for the context (none: empty ones) in the notes panel.
+    void showKeptTexts(std::optional<std::int64_t> contextID);
     void addNote(std::string text);
     static boost::asio::awaitable<void> sending(std::weak_ptr<ContextDetailView> weak,
         std::shared_ptr<ContextNotesModel> notes, std::shared_ptr<KeptNoteTexts> kept, std::optional<std::int64_t> target,
         boost::asio::awaitable<ContextNotesModel::AddResult> adding, std::string text);
+    void saveNote(std::int64_t noteID, std::string text);
+    static boost::asio::awaitable<void> saving(std::shared_ptr<ContextNotesModel> notes,
+        std::shared_ptr<KeptNoteTexts> kept, std::int64_t contextID, std::int64_t noteID, std::string text);
 
     Environment environment_;
     Inputs inputs_;
@@ -349,24 +357,19 @@ private:
     std::vector<BootTimer> copyResets_;
     std::optional<FlagPopover> flagPopover_;
     bool flagPopoverFitted_ = true;
-    // A flag the store did not keep: its editor opens again with the typed reason.
-    struct FailedFlag {
-        FlagPopover popover;
-        std::string reason;
-    };
-    std::optional<FailedFlag> failedFlag_;
+    std::shared_ptr<KeptFlagReasons> keptFlags_;
     std::optional<std::int64_t> hoveredSession_;
     int noteScrollRequest_ = 0;
     std::shared_ptr<ContextNotesModel> notesModel_;
     std::shared_ptr<ContextNotePanel> notePanel_;
     ContextNoteFocusReleaser focusReleaser_;
-    // An edit kept for the selected context, resumed once its notes have loaded.
-    std::optional<KeptNoteTexts::Edit> pendingEdit_;
-    bool switchingContext_ = false;
+    std::shared_ptr<KeptNoteTexts> keptTexts_;
+    bool showingKeptTexts_ = false; // what the panel is handed then is no typing to keep
     bool hasDisappeared_ = false;
     ChangeCallbacks::Id flagRequestListener_ = 0;
     ModelListeners<ContextNotesModel::Change>::Id notesListener_ = 0;
     ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;
+    ModelListeners<std::int64_t>::Id keptListener_ = 0;
     ModelListeners<Change> listeners_;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <variant>
 
 #include "Foundation/Date.hpp"
@@ -13,13 +15,13 @@ namespace quorvel {
 struct FlagPopover {
     struct ContextSubject {
         std::int64_t contextID = 0;
-        friend bool operator==(const ContextSubject&, const ContextSubject&) = default;
+        friend auto operator<=>(const ContextSubject&, const ContextSubject&) = default;
     };
     struct SessionSubject {
         std::int64_t id = 0;
         std::int64_t contextID = 0;
         Date start;
-        friend bool operator==(const SessionSubject&, const SessionSubject&) = default;
+        friend auto operator<=>(const SessionSubject&, const SessionSubject&) = default;
     };
     using Subject = std::variant<ContextSubject, SessionSubject>;
 
@@ -36,5 +38,9 @@ struct FlagPopover {
 
     friend bool operator==(const FlagPopover&, const FlagPopover&) = default;
 };
+
+// Reasons typed into flag editors that the store did not keep, by whose flag they are, kept by
+// the window so that the next editor of that flag starts with the reason, wherever it hangs.
+using KeptFlagReasons = std::map<FlagPopover::Subject, std::string>;
 
 } // namespace quorvel

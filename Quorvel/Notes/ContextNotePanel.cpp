@@ -1,6 +1,7 @@
 #include "Quorvel/Notes/ContextNotePanel.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -8,13 +9,6 @@
 #include "ContextCore/Notes/ContextNoteRules.hpp"
 
 namespace quorvel {
-
-namespace {
-
-constexpr const char* saveFailedKey = "noteSaveFailed";
-constexpr const char* deleteFailedKey = "noteDeleteFailed";
-
-} // namespace
 
 std::shared_ptr<ContextNotePanel> ContextNotePanel::make(Environment environment)
 {
@@ -32,8 +26,8 @@ void ContextNotePanel::setNotes(std::vector<ContextNoteRecord> notes)
         return;
     notes_ = std::move(notes);
     listeners_.notify(Change::notes);
-    if (failure_ && std::ranges::find(notes_, failure_->noteID, &ContextNoteRecord::id) == notes_.end())
-        setFailure(std::nullopt);
+    if (deleteFailure_ && std::ranges::find(notes_, *deleteFailure_, &ContextNoteRecord::id) == notes_.end())
+        setDeleteFailure(std::nullopt);
 }
 
 std::string ContextNotePanel::stamp(const ContextNoteRecord& note) const
@@ -59,16 +53,31 @@ void ContextNotePanel::pointerLeft(std::int64_t noteID)
 
 double ContextNotePanel::moreActionsOpacity(std::int64_t noteID) const
 {
-    return hoveredNote_ == noteID && editingNote_ != noteID ? 1 : 0;
+    return hoveredNote_ == noteID && editingNote() != noteID ? 1 : 0;
+}
+
+std::optional<std::int64_t> ContextNotePanel::editingNote() const
+{
+    if (!edits_.open)
+        return std::nullopt;
+    return edits_.open->noteID;
+}
+
+const std::string& ContextNotePanel::editText() const
+{
+    static const std::string none;
+    return edits_.open ? edits_.open->text : none;
 }
 
 void ContextNotePanel::setEditText(std::string text)
 {
-    if (text == editText_)
+    if (!edits_.open || text == edits_.open->text)
         return;
-    editText_ = std::move(text);
-    listeners_.notify(Change::editText);
-    setFailure(std::nullopt);
+    auto edits = edits_;
+    edits.open->text = std::move(text);
+    edits.open->refused = false; // the line goes at the next edit
+    setEdits(std::move(edits));
+    setDeleteFailure(std::nullopt);
 }
 
 void ContextNotePanel::edit(std::int64_t noteID)
@@ -77,74 +86,96 @@ void ContextNotePanel::edit(std::int64_t noteID)
     const auto note = std::ranges::find(notes_, noteID, &ContextNoteRecord::id);
     if (note == notes_.end())
         return;
-    // The stored text again, also on the note already being edited.
-    if (note->text != editText_) {
-        editText_ = note->text;
-        listeners_.notify(Change::editText);
+    auto edits = edits_;
+    // A text the store refused is kept when the editing moves on; any other unsaved text goes.
+    if (edits.open && edits.open->noteID != noteID && edits.open->refused)
+        edits.refused[edits.open->noteID] = edits.open->text;
+    if (const auto waiting = edits.refused.find(noteID); waiting != edits.refused.end()) {
+        edits.open = UnsavedNoteEdits::Open { noteID, std::move(waiting->second), true };
+        edits.refused.erase(waiting);
+    } else {
+        // The stored text again, also on the note already being edited.
+        edits.open = UnsavedNoteEdits::Open { noteID, note->text, false };
     }
-    setEditingNote(noteID);
-    setFailure(std::nullopt);
+    setEdits(std::move(edits));
+    setDeleteFailure(std::nullopt);
+    setFocus(ContextNoteField::edit);
 }
 
-void ContextNotePanel::resumeEditing(std::int64_t noteID, std::string text)
+bool ContextNotePanel::editorTakesFocus() const
 {
-    if (std::ranges::find(notes_, noteID, &ContextNoteRecord::id) == notes_.end())
-        return;
-    setEditText(std::move(text));
-    setEditingNote(noteID);
-    setFailure(std::nullopt);
+    return focus_ == ContextNoteField::edit || !edits_.open || !edits_.open->refused;
 }
 
 void ContextNotePanel::endEditing()
 {
-    setEditingNote(std::nullopt);
-    setFailure(std::nullopt);
+    auto edits = edits_;
+    edits.open.reset();
+    setEdits(std::move(edits));
+    setDeleteFailure(std::nullopt);
 }
 
-void ContextNotePanel::setEditingNote(std::optional<std::int64_t> noteID)
+void ContextNotePanel::setEdits(UnsavedNoteEdits edits)
 {
-    if (noteID == editingNote_)
+    if (edits == edits_)
         return;
-    editingNote_ = noteID;
-    listeners_.notify(Change::editing);
-    if (!editingNote_ && focus_ == ContextNoteField::edit)
-        setFocus(std::nullopt);
+    const UnsavedNoteEdits before = std::exchange(edits_, std::move(edits));
+    const auto noteOf = [](const UnsavedNoteEdits& state) {
+        return state.open ? std::optional(state.open->noteID) : std::nullopt;
+    };
+    const auto refusedOf = [](const UnsavedNoteEdits& state) {
+        return std::pair(state.open && state.open->refused, state.refused);
+    };
+    if (noteOf(before) != noteOf(edits_)) {
+        listeners_.notify(Change::editing);
+        if (!edits_.open && focus_ == ContextNoteField::edit)
+            setFocus(std::nullopt);
+    }
+    if ((before.open ? before.open->text : std::string()) != editText())
+        listeners_.notify(Change::editText);
+    if (refusedOf(before) != refusedOf(edits_))
+        listeners_.notify(Change::failure);
+}
+
+void ContextNotePanel::forgetEditsOfGoneNotes()
+{
+    auto edits = edits_;
+    edits.keepOnly(notes_);
+    setEdits(std::move(edits));
+}
+
+std::optional<std::string> ContextNotePanel::failureKey(std::int64_t noteID) const
+{
+    if (deleteFailure_ == noteID)
+        return "noteDeleteFailed";
+    if (edits_.isRefused(noteID))
+        return "noteSaveFailed";
+    return std::nullopt;
 }
 
 bool ContextNotePanel::canSave() const
 {
-    return ContextNoteRules::normalizedText(editText_).has_value();
+    return ContextNoteRules::normalizedText(editText()).has_value();
 }
 
 void ContextNotePanel::save()
 {
-    auto text = ContextNoteRules::normalizedText(editText_);
-    if (!editingNote_ || !text || !actions_.save)
+    auto text = ContextNoteRules::normalizedText(editText());
+    if (!edits_.open || !text || !actions_.save)
         return;
-    setFailure(std::nullopt);
-    boost::asio::co_spawn(environment_.executor,
-        [self = shared_from_this(), noteID = *editingNote_, text = std::move(*text)]() mutable {
-            return self->saving(noteID, std::move(text));
-        },
-        boost::asio::detached);
-}
-
-boost::asio::awaitable<void> ContextNotePanel::saving(std::int64_t noteID, std::string text)
-{
-    const WriteResult result = co_await actions_.save(noteID, std::move(text));
-    if (editingNote_ != noteID)
-        co_return; // the editing ended or moved on meanwhile
-    if (result == WriteResult::failed)
-        setFailure(Failure { noteID, saveFailedKey });
-    else
-        setEditingNote(std::nullopt);
+    const std::int64_t noteID = edits_.open->noteID;
+    auto edits = edits_;
+    edits.open->refused = false; // said again if the store refuses it again
+    setEdits(std::move(edits));
+    setDeleteFailure(std::nullopt);
+    actions_.save(noteID, std::move(*text));
 }
 
 void ContextNotePanel::remove(std::int64_t noteID)
 {
-    if (editingNote_ == noteID)
-        setEditingNote(std::nullopt);
-    setFailure(std::nullopt);
+    if (editingNote() == noteID)
+        endEditing();
+    setDeleteFailure(std::nullopt);
     if (!actions_.remove)
         return;
     boost::asio::co_spawn(environment_.executor,
@@ -155,14 +186,14 @@ boost::asio::awaitable<void> ContextNotePanel::removing(std::int64_t noteID)
 {
     const WriteResult result = co_await actions_.remove(noteID);
     if (result == WriteResult::failed)
-        setFailure(Failure { noteID, deleteFailedKey });
+        setDeleteFailure(noteID);
 }
 
-void ContextNotePanel::setFailure(std::optional<Failure> failure)
+void ContextNotePanel::setDeleteFailure(std::optional<std::int64_t> noteID)
 {
-    if (failure == failure_)
+    if (noteID == deleteFailure_)
         return;
-    failure_ = std::move(failure);
+    deleteFailure_ = noteID;
     listeners_.notify(Change::failure);
 }
 

@@ -18,16 +18,18 @@
 #include "Quorvel/ModelListeners.hpp"
 #include "Quorvel/Notes/ContextNoteField.hpp"
 #include "Quorvel/Notes/ContextNotesModel.hpp"
+#include "Quorvel/Notes/UnsavedNoteEdits.hpp"
 
 namespace quorvel {
 
 // What the inspector's notes list and composer show and take: the notes, the draft of a new
 // note, the note edited in place with its text, which note area has the keyboard focus and
 // which note the pointer is over. The owner hands in the notes and the actions; the panel never
-// touches the store. At most one note is edited at a time. A save ends the editing only when the
-// store took it (or had the text already); a failed save keeps the editor with the typed text,
-// and a failed delete keeps the note, each with a line under it that goes at the next edit.
-// Confined to the main executor.
+// touches the store. At most one note is edited at a time. The owner answers a send or a save
+// by handing the draft, the send failure and the unsaved edits back: a save ends the editing
+// only when the store holds the text on screen, and a refused one keeps its text with a line
+// under its note. A failed delete keeps the note with a line under it that goes at the next
+// edit. Confined to the main executor.
 class ContextNotePanel : public std::enable_shared_from_this<ContextNotePanel> {
 public:
     enum class Change { notes, draft, focus, editing, editText, hover, failure, sendFailure };
@@ -44,16 +46,9 @@ public:
     struct Actions {
         // A new note's trimmed, non-blank text; the owner empties the draft.
         std::function<void(std::string)> send;
-        // A note's trimmed, non-blank new text.
-        std::function<boost::asio::awaitable<WriteResult>(std::int64_t, std::string)> save;
+        // A note's trimmed, non-blank new text; the owner hands the answer back through setEdits.
+        std::function<void(std::int64_t, std::string)> save;
         std::function<boost::asio::awaitable<WriteResult>(std::int64_t)> remove;
-    };
-
-    // The line under a note whose save or delete failed: a key of the string table.
-    struct Failure {
-        std::int64_t noteID = 0;
-        std::string key; // "noteSaveFailed" or "noteDeleteFailed"
-        friend bool operator==(const Failure&, const Failure&) = default;
     };
 
     static constexpr double composerMinHeight = 38;
@@ -83,29 +78,39 @@ public:
     double moreActionsOpacity(std::int64_t noteID) const;
 
     // --- Editing in place ---
-    const std::optional<std::int64_t>& editingNote() const { return editingNote_; }
-    const std::string& editText() const { return editText_; }
+    std::optional<std::int64_t> editingNote() const;
+    const std::string& editText() const;
     void setEditText(std::string text);
-    // Records the click, then edits the note from its stored text, dropping any unsaved text.
+    // Records the click, then edits the note, with the keyboard focus, from the text of its
+    // refused save when one waits (its line stays), else from its stored text. Unsaved text of
+    // the note edited before goes, unless the store refused it: that waits beside.
     void edit(std::int64_t noteID);
-    // Edits the note again with text the user typed earlier and did not save; no click is
-    // recorded. Nothing for a note the list does not hold.
-    void resumeEditing(std::int64_t noteID, std::string text);
+    // Whether the in-place editor takes the keyboard focus as it comes on screen: not when it
+    // came back with a text the store refused, which leaves the focus where the user types now.
+    bool editorTakesFocus() const;
     // Cancel, Escape, or the owner's word. The in-place area's focus goes with it.
     void endEditing();
     bool canSave() const;
-    // Saves the edited note's trimmed text; nothing for a blank one.
+    // Hands the edited note's trimmed text to the owner; nothing for a blank one.
     void save();
     // Ends the editing of that note first, then deletes it; no confirmation.
     void remove(std::int64_t noteID);
-    const std::optional<Failure>& failure() const { return failure_; }
+    // The texts edited in place and not stored yet, which the owner keeps and hands back: another
+    // context's, or the store's answer to a save.
+    const UnsavedNoteEdits& edits() const { return edits_; }
+    void setEdits(UnsavedNoteEdits edits);
+    // The edits of notes the list no longer holds go (the owner's word once a load landed).
+    void forgetEditsOfGoneNotes();
+    // The key of the line under a note: "noteDeleteFailed" after its delete failed,
+    // "noteSaveFailed" while a refused save of it waits; none.
+    std::optional<std::string> failureKey(std::int64_t noteID) const;
 
     // --- The composer ---
     const std::string& draft() const { return draft_; }
     void setDraft(std::string draft);
     bool draftHasText() const;
     // Ctrl+Return sends only while no note is edited (then it saves that note).
-    bool sendsOnShortcut() const { return !editingNote_; }
+    bool sendsOnShortcut() const { return !edits_.open; }
     // Hands the trimmed draft on; nothing for a blank one.
     void send();
     // Whether the line under the composer says that the last new note was not added. The owner
@@ -121,18 +126,15 @@ public:
 
 private:
     explicit ContextNotePanel(Environment environment);
-    void setFailure(std::optional<Failure> failure);
-    void setEditingNote(std::optional<std::int64_t> noteID);
-    boost::asio::awaitable<void> saving(std::int64_t noteID, std::string text);
+    void setDeleteFailure(std::optional<std::int64_t> noteID);
     boost::asio::awaitable<void> removing(std::int64_t noteID);
 
     Environment environment_;
     Actions actions_;
     std::vector<ContextNoteRecord> notes_;
     std::optional<std::int64_t> hoveredNote_;
-    std::optional<std::int64_t> editingNote_;
-    std::string editText_;
-    std::optional<Failure> failure_;
+    UnsavedNoteEdits edits_;
+    std::optional<std::int64_t> deleteFailure_; // the note whose delete failed
     std::string draft_;
     bool sendFailed_ = false;
     std::optional<ContextNoteField> focus_;

@@ -8,22 +8,15 @@ KeptNoteTexts::Texts KeptNoteTexts::texts(std::int64_t contextID) const
     return kept == kept_.end() ? Texts {} : kept->second;
 }
 
-void KeptNoteTexts::setDraft(std::int64_t contextID, std::string draft)
+void KeptNoteTexts::setTexts(std::int64_t contextID, Texts texts)
 {
-    kept_[contextID].draft = std::move(draft);
-    forgetEmpty(contextID);
-}
-
-void KeptNoteTexts::setEdit(std::int64_t contextID, std::optional<Edit> edit)
-{
-    kept_[contextID].edit = std::move(edit);
-    forgetEmpty(contextID);
-}
-
-void KeptNoteTexts::forgetEmpty(std::int64_t contextID)
-{
-    if (kept_[contextID] == Texts {})
+    if (texts == this->texts(contextID))
+        return;
+    if (texts == Texts {})
         kept_.erase(contextID);
+    else
+        kept_[contextID] = std::move(texts);
+    listeners_.notify(contextID);
 }
 
 } // namespace quorvel

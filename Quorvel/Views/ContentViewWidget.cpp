@@ -326,6 +326,7 @@ void ContentViewWidget::showInspector()
     auto services = environment_.inspector();
     services.requests = environment_.inspectorRequests;
     services.keptNoteTexts = content_->keptNoteTexts();
+    services.keptFlagReasons = keptFlagReasons_;
     services.onClose = [content = std::weak_ptr<ContentView>(content_)] {
         if (const auto view = content.lock())
             view->setSelection(std::nullopt);

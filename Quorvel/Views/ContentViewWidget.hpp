@@ -45,8 +45,8 @@ public:
         std::function<void()> showSettings;
         DayTreemapView::ProjectLookup project; // the treemap's group badges
         // The inspector's services shared by every window (its window's own parts, the requests
-        // below, the kept note texts, the close and the clipboard, are filled in here). Without
-        // them the window shows no inspector.
+        // below, the kept note texts and flag reasons, the close and the clipboard, are filled in
+        // here). Without them the window shows no inspector.
         std::function<ContextDetailView::Environment()> inspector;
         ContextDetailView::Requests inspectorRequests;
         const ShortcutStore* shortcuts = nullptr; // the user's shortcuts in the inspector's menu
@@ -119,6 +119,8 @@ private:
     QTimer statsClock_; // the page's `now`, once a minute while it is shown
     std::shared_ptr<ContextDetailView> inspector_;
     ContextDetailViewWidget* inspectorView_ = nullptr;
+    // The flag reasons the store did not keep, for every inspector of the window.
+    std::shared_ptr<KeptFlagReasons> keptFlagReasons_ = std::make_shared<KeptFlagReasons>();
 };
 
 } // namespace quorvel

@@ -196,15 +196,15 @@ void ContextNoteCardWidget::showEditing()
     block->addLayout(buttons);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, editBlock_);
     editBlock_->show();
-    editor_->setFocus(Qt::OtherFocusReason); // the cursor lands in the text at once
+    if (panel_->editorTakesFocus())
+        editor_->setFocus(Qt::OtherFocusReason); // the cursor lands in the text at once
 }
 
 void ContextNoteCardWidget::showFailure()
 {
-    const auto& failure = panel_->failure();
-    const bool shown = failure && failure->noteID == note_.id;
-    failure_->setText(shown ? QString::fromStdString(localizedString(std::string_view(failure->key), panel_->language())) : QString());
-    failure_->setVisible(shown);
+    const auto key = panel_->failureKey(note_.id);
+    failure_->setText(key ? QString::fromStdString(localizedString(std::string_view(*key), panel_->language())) : QString());
+    failure_->setVisible(key.has_value());
 }
 
 void ContextNoteCardWidget::updateMoreActions()

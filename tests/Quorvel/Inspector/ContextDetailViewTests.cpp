@@ -432,7 +432,7 @@ TEST_F(ContextDetailViewTest, TypedTextComesBackWithItsContext)
     settle();
     EXPECT_EQ(view->notePanel()->draft(), "half a thought");
     EXPECT_EQ(view->notePanel()->editingNote(), std::nullopt);
-    EXPECT_EQ(kept->texts(1).edit, std::nullopt);
+    EXPECT_EQ(kept->texts(1).edits, UnsavedNoteEdits {});
 }
 
 TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedSince)
@@ -444,26 +444,30 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     db->execute("DELETE FROM contexts WHERE id IN (1, 3)"); // the notes find no context
     view->notePanel()->setDraft("first");
     view->notePanel()->send();
-    view->notePanel()->setDraft("second"); // typed before the store answered
+    view->notePanel()->setDraft("second"); // typed and sent before the store answered
+    view->notePanel()->send();
+    view->notePanel()->setDraft("third");
     EXPECT_FALSE(view->notePanel()->sendFailed());
-    runUntil([&] { return view->notePanel()->draft() != "second"; });
-    EXPECT_EQ(view->notePanel()->draft(), "first\n\nsecond");
+    runUntil([&] { return view->notePanel()->draft().starts_with("second"); });
+    EXPECT_EQ(view->notePanel()->draft(), "second\n\nfirst\n\nthird"); // each refusal goes before the draft
     EXPECT_TRUE(view->notePanel()->sendFailed()); // the line under the composer
+    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { "second\n\nfirst\n\nthird", true, {} }));
 
     // Sent, then another context shown: the text goes to the first context's kept draft.
     view->setInputs(inputs(contextOf(3)));
     settle();
-    view->notePanel()->setDraft("third");
+    view->notePanel()->setDraft("fourth");
     view->notePanel()->send();
     view->setInputs(inputs(contextOf(2)));
     runUntil([&] { return !kept->texts(3).draft.empty(); });
     settle();
     EXPECT_EQ(view->notePanel()->draft(), "");
     EXPECT_FALSE(view->notePanel()->sendFailed()); // not said in another context
-    EXPECT_EQ(kept->texts(3).draft, "third");
+    EXPECT_EQ(kept->texts(3), (KeptNoteTexts::Texts { "fourth", true, {} }));
     view->setInputs(inputs(contextOf(3)));
     settle();
-    EXPECT_EQ(view->notePanel()->draft(), "third");
+    EXPECT_EQ(view->notePanel()->draft(), "fourth");
+    EXPECT_TRUE(view->notePanel()->sendFailed()); // said once it is shown
 }
 
 } // namespace

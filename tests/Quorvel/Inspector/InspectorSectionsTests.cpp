@@ -4,7 +4,6 @@
 
 #include "Quorvel/Inspector/OpenSiteAddress.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
-#include "tests/support/Subprocess.hpp"
 
 namespace quorvel {
 namespace {
@@ -142,34 +141,6 @@ TEST_F(InspectorSectionsTest, TheFlagEditorClosesBeforeItWritesAndCancelWritesNo
     EXPECT_EQ(view->flagPopover(), std::nullopt);
     runUntil([&] { return flagReasons("context_flags").empty(); });
     EXPECT_EQ(clicks, (std::vector { Control::inspectorFlagEdit, Control::inspectorUnflag }));
-}
-
-// Another process holds the store's write lock past the busy timeout.
-TEST_F(InspectorSectionsTest, AFlagTheStoreDidNotKeepOpensItsEditorAgainWithTheTypedReason)
-{
-    const auto view = makeView(contextOf(1));
-    const auto popover = FlagPopover::context(1, Anchor::moreButton);
-    view->setFlagPopover(popover);
-    auto editor = view->flagEditor(popover);
-    editor.setDraft("typed while locked");
-
-    test::Subprocess locker({ { "/usr/bin/sqlite3", storeFile.string() }, {}, true, true });
-    locker.writeLine("BEGIN IMMEDIATE; SELECT 'locked';");
-    ASSERT_EQ(locker.readLine(), "locked");
-    editor.press(Button::commit);
-    EXPECT_EQ(view->flagPopover(), std::nullopt);
-    runUntil([&] { return view->flagPopover().has_value(); });
-    locker.writeLine("COMMIT;");
-    locker.writeLine(".quit");
-    EXPECT_EQ(locker.wait(), 0);
-
-    EXPECT_EQ(view->flagPopover(), popover);
-    const auto again = view->flagEditor(popover);
-    EXPECT_EQ(again.draft(), "typed while locked");
-    EXPECT_EQ(again.error(), "The flag could not be saved. Try again.");
-    view->setFlagPopover(std::nullopt); // the next editor starts afresh
-    view->setFlagPopover(popover);
-    EXPECT_EQ(view->flagEditor(popover).error(), "");
 }
 
 TEST_F(InspectorSectionsTest, ASessionRowShowsItsFlagButtonWhileFlaggedHoveredOrCarryingItsEditor)

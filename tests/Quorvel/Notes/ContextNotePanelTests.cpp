@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/Quorvel/Notes/NotesFixture.hpp"
-#include "tests/support/Subprocess.hpp"
 #include "tests/support/WallClock.hpp"
 
 namespace quorvel {
 namespace {
 
 using Result = ContextNotePanel::WriteResult;
-using Failure = ContextNotePanel::Failure;
 
 class ContextNotePanelTest : public test::NotesFixture {
 protected:
@@ -27,15 +25,19 @@ protected:
         return panel;
     }
 
-    // Actions that answer what the test says and note what they were asked, and when.
+    // Actions that answer what the test says, as the inspector does, and note what they were
+    // asked, and when.
     ContextNotePanel::Actions answering(Result save, Result remove)
     {
         return {
             .send = [this](std::string text) { asked.push_back("send " + text); },
-            .save = [this, save](std::int64_t id, std::string text) -> boost::asio::awaitable<Result> {
-                asked.push_back("save " + std::to_string(id) + " " + text);
-                co_return save;
-            },
+            .save =
+                [this, save](std::int64_t id, std::string text) {
+                    asked.push_back("save " + std::to_string(id) + " " + text);
+                    auto edits = panel->edits();
+                    edits.answer(id, std::move(text), save != Result::failed);
+                    panel->setEdits(std::move(edits));
+                },
             .remove = [this, remove](std::int64_t id) -> boost::asio::awaitable<Result> {
                 asked.push_back("delete " + std::to_string(id) + (editing() ? " while editing" : ""));
                 co_return remove;
@@ -92,29 +94,50 @@ TEST_F(ContextNotePanelTest, EditingMovesBetweenNotesFromTheStoredTextAndSavesTh
     settle();
     EXPECT_EQ(asked.back(), "delete 1");
     EXPECT_EQ(panel->editingNote(), std::nullopt);
-    EXPECT_EQ(panel->failure(), std::nullopt);
+    EXPECT_EQ(panel->failureKey(1), std::nullopt);
 }
 
-TEST_F(ContextNotePanelTest, AFailedSaveOrDeleteShowsALineUntilTheNextEdit)
+TEST_F(ContextNotePanelTest, ARefusedSaveKeepsItsTextWithALineAndAFailedDeleteKeepsTheNote)
 {
     panel = makePanel();
     panel->setActions(answering(Result::failed, Result::failed));
     panel->edit(1);
     panel->setEditText("kept text");
     panel->save();
-    settle();
     EXPECT_EQ(panel->editingNote(), 1);
     EXPECT_EQ(panel->editText(), "kept text");
-    EXPECT_EQ(panel->failure(), (Failure { 1, "noteSaveFailed" }));
+    EXPECT_EQ(panel->failureKey(1), "noteSaveFailed");
     panel->setEditText("kept text!");
-    EXPECT_EQ(panel->failure(), std::nullopt);
+    EXPECT_EQ(panel->failureKey(1), std::nullopt);
+    panel->save();
+
+    // Editing moves on: the refused text waits beside, its line still under its note, and comes
+    // back with Edit, where its editor leaves the focus to the note area the user is in.
+    panel->edit(2);
+    EXPECT_EQ(panel->editText(), "second");
+    EXPECT_EQ(panel->failureKey(1), "noteSaveFailed");
+    panel->setEditText("second, changed"); // typing elsewhere leaves the line
+    EXPECT_EQ(panel->failureKey(1), "noteSaveFailed");
+    panel->setFocus(ContextNoteField::draft);
+    panel->edit(1);
+    EXPECT_EQ(panel->editText(), "kept text!");
+    EXPECT_EQ(panel->failureKey(1), "noteSaveFailed");
+    EXPECT_EQ(panel->failureKey(2), std::nullopt); // an unrefused text goes as Edit moves on
+    EXPECT_TRUE(panel->edits().refused.empty());
+    EXPECT_EQ(panel->focus(), ContextNoteField::edit);
+    panel->setFocus(std::nullopt);
+    panel->setEdits({ UnsavedNoteEdits::Open { 1, "kept text!", true }, {} }); // as a refusal hands it back
+    EXPECT_FALSE(panel->editorTakesFocus());
+    panel->edit(1); // Edit on the same note: its stored text again
+    EXPECT_EQ(panel->editText(), "first");
+    EXPECT_TRUE(panel->editorTakesFocus());
 
     panel->remove(2);
     settle();
-    EXPECT_EQ(panel->failure(), (Failure { 2, "noteDeleteFailed" }));
+    EXPECT_EQ(panel->failureKey(2), "noteDeleteFailed");
     EXPECT_EQ(panel->editingNote(), 1); // another note's delete leaves the editing alone
     panel->setNotes({ { 1, 1, "first", Date(1000), std::nullopt } }); // the note went after all
-    EXPECT_EQ(panel->failure(), std::nullopt);
+    EXPECT_EQ(panel->failureKey(2), std::nullopt);
 }
 
 TEST_F(ContextNotePanelTest, ABlankDraftIsNeverSentAndTheShortcutSavesWhileANoteIsEdited)
@@ -131,56 +154,6 @@ TEST_F(ContextNotePanelTest, ABlankDraftIsNeverSentAndTheShortcutSavesWhileANote
     EXPECT_EQ(asked, (std::vector<std::string> { "send a note" }));
     panel->edit(1);
     EXPECT_FALSE(panel->sendsOnShortcut());
-}
-
-// Another process holds the store's write lock past the busy timeout.
-TEST_F(ContextNotePanelTest, WhileAnotherProcessHoldsTheStoreLockedNothingTypedIsLost)
-{
-    const std::int64_t note = insertNote(1, "kept", 1000);
-    const auto model = makeModel();
-    model->select(1);
-    settle();
-    panel = makePanel();
-    panel->setNotes(model->notes());
-    panel->setActions({
-        .send = {},
-        .save = [model](std::int64_t id, std::string text) { return model->update(id, std::move(text)); },
-        .remove = [model](std::int64_t id) { return model->deleteNote(id); },
-    });
-
-    test::Subprocess locker({ { "/usr/bin/sqlite3", storeFile.string() }, {}, true, true });
-    locker.writeLine("BEGIN IMMEDIATE; SELECT 'locked';");
-    ASSERT_EQ(locker.readLine(), "locked");
-
-    center->post(ContextStore::didChangeNotification);
-    settle();
-    EXPECT_EQ(model->generation(), 2);
-    EXPECT_EQ(texts(model->notes()), (std::vector<std::string> { "kept" }));
-    EXPECT_EQ(run(model->add("lost?")).kind, ContextNotesModel::AddResult::Kind::failed);
-
-    panel->edit(note);
-    panel->setEditText("typed while locked");
-    panel->save();
-    runUntil([&] { return panel->failure().has_value(); });
-    EXPECT_EQ(panel->failure(), (Failure { note, "noteSaveFailed" }));
-    EXPECT_EQ(panel->editingNote(), note);
-    EXPECT_EQ(panel->editText(), "typed while locked");
-
-    panel->remove(note);
-    runUntil([&] { return panel->failure() == Failure { note, "noteDeleteFailed" }; });
-    settle();
-    EXPECT_EQ(texts(model->notes()), (std::vector<std::string> { "kept" }));
-
-    locker.writeLine("COMMIT;");
-    locker.writeLine(".quit");
-    EXPECT_EQ(locker.wait(), 0);
-    panel->edit(note);
-    panel->setEditText("typed while locked");
-    panel->save();
-    runUntil([&] { return !panel->editingNote(); });
-    settle();
-    EXPECT_EQ(texts(model->notes()), (std::vector<std::string> { "typed while locked" }));
-    EXPECT_EQ(panel->failure(), std::nullopt);
 }
 
 } // namespace

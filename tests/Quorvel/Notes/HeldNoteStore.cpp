@@ -39,23 +39,30 @@ boost::asio::awaitable<std::vector<ContextNoteRecord>> HeldNoteStore::notes(std:
     co_return notes;
 }
 
+template <class Write> auto HeldNoteStore::counted(Write write) -> decltype(write())
+{
+    ++writes;
+    struct Answered {
+        int& answered;
+        ~Answered() { ++answered; }
+    } answer { answered };
+    co_return co_await write();
+}
+
 boost::asio::awaitable<std::optional<ContextNoteRecord>> HeldNoteStore::addNote(
     std::int64_t contextID, std::string text, Date createdAt)
 {
-    ++writes;
-    co_return co_await store_.addNote(contextID, std::move(text), createdAt);
+    return counted([this, contextID, text = std::move(text), createdAt] { return store_.addNote(contextID, text, createdAt); });
 }
 
 boost::asio::awaitable<bool> HeldNoteStore::updateNoteText(std::int64_t id, std::string text)
 {
-    ++writes;
-    co_return co_await store_.updateNoteText(id, std::move(text));
+    return counted([this, id, text = std::move(text)] { return store_.updateNoteText(id, text); });
 }
 
 boost::asio::awaitable<bool> HeldNoteStore::deleteNote(std::int64_t id)
 {
-    ++writes;
-    co_return co_await store_.deleteNote(id);
+    return counted([this, id] { return store_.deleteNote(id); });
 }
 
 } // namespace quorvel::test

@@ -19,6 +19,7 @@ public:
     bool holding = false;
     int reads = 0;
     int writes = 0;
+    int answered = 0; // writes that came back, stored or failed
 
     // Held reads waiting.
     std::size_t held() const { return gates_.size(); }
@@ -32,6 +33,9 @@ public:
     boost::asio::awaitable<bool> deleteNote(std::int64_t id) override;
 
 private:
+    // Counts the write and its answer.
+    template <class Write> auto counted(Write write) -> decltype(write());
+
     ContextStoreNotes store_;
     Executor executor_;
     std::deque<std::shared_ptr<boost::asio::steady_timer>> gates_;

@@ -1,7 +1,32 @@
 #include "tests/Quorvel/Notes/NotesFixture.hpp"
 
 #include <chrono>
+#include <ostream>
 #include <thread>
+
+namespace quorvel {
+
+void PrintTo(const UnsavedNoteEdits& edits, std::ostream* out)
+{
+    *out << "{ open: ";
+    if (edits.open)
+        *out << edits.open->noteID << " \"" << edits.open->text << "\"" << (edits.open->refused ? " refused" : "");
+    else
+        *out << "none";
+    *out << ", refused:";
+    for (const auto& [noteID, text] : edits.refused)
+        *out << " " << noteID << " \"" << text << "\"";
+    *out << " }";
+}
+
+void PrintTo(const KeptNoteTexts::Texts& texts, std::ostream* out)
+{
+    *out << "{ draft: \"" << texts.draft << "\"" << (texts.sendFailed ? " not added" : "") << ", edits: ";
+    PrintTo(texts.edits, out);
+    *out << " }";
+}
+
+} // namespace quorvel
 
 namespace quorvel::test {
 

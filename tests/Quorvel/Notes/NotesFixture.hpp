@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +11,18 @@
 
 #include "Foundation/MainExecutor.hpp"
 #include "Quorvel/Notes/ContextNotesModel.hpp"
+#include "Quorvel/Notes/KeptNoteTexts.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/Notes/HeldNoteStore.hpp"
 #include "tests/support/Coroutines.hpp"
+
+namespace quorvel {
+
+// Unsaved note texts as a failed check prints them.
+void PrintTo(const UnsavedNoteEdits& edits, std::ostream* out);
+void PrintTo(const KeptNoteTexts::Texts& texts, std::ostream* out);
+
+} // namespace quorvel
 
 namespace quorvel::test {
 

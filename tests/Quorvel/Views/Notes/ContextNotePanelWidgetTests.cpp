@@ -35,10 +35,14 @@ protected:
     {
         panel->setActions({
             .send = [this](std::string text) { asked.push_back("send " + text); },
-            .save = [this](std::int64_t id, std::string text) -> boost::asio::awaitable<Result> {
-                asked.push_back("save " + std::to_string(id) + " " + text);
-                co_return saveResult;
-            },
+            // Answers at once, as the inspector does once the store answered.
+            .save =
+                [this](std::int64_t id, std::string text) {
+                    asked.push_back("save " + std::to_string(id) + " " + text);
+                    auto edits = panel->edits();
+                    edits.answer(id, std::move(text), saveResult != Result::failed);
+                    panel->setEdits(std::move(edits));
+                },
             .remove = [this](std::int64_t id) -> boost::asio::awaitable<Result> {
                 asked.push_back("delete " + std::to_string(id));
                 co_return Result::done;
@@ -213,6 +217,36 @@ TEST_F(ContextNotePanelWidgetTest, ANoteNotAddedIsSaidUnderTheComposerUntilTheDr
     type(composer->editor(), "!");
     EXPECT_FALSE(panel->sendFailed());
     EXPECT_TRUE(composer->sendFailure()->isHidden());
+}
+
+TEST_F(ContextNotePanelWidgetTest, ARefusedSaveComesBackUnderItsNoteWithItsLineWhileTypingGoesOnInTheComposer)
+{
+    panel->setNotes({ { 1, 1, "first", now, std::nullopt }, { 2, 1, "second", now, std::nullopt } });
+    ContextNoteEditorWidget* draft = composer->editor();
+    draft->setFocus();
+    settle();
+    type(draft, "typing on");
+    // As the inspector hands them back: a save of the first note that the store refused after
+    // its editor had been closed, and a new note it did not add.
+    panel->setEdits({ UnsavedNoteEdits::Open { 1, "first, refused", true }, {} });
+    panel->setDraft("the note that came back\n\ntyping on");
+    panel->setSendFailed(true);
+    settle();
+
+    ASSERT_NE(card(0)->editor(), nullptr);
+    EXPECT_EQ(card(0)->editor()->text(), "first, refused");
+    EXPECT_EQ(window.focusWidget(), draft);
+    EXPECT_EQ(draft->verticalScrollBar()->value(), 0); // the text that came back is in sight
+    const QLabel* line = card(0)->failureLabel();
+    ASSERT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "The note could not be saved. Try again.");
+    EXPECT_TRUE(composer->sendFailure()->isVisible());
+    const QImage picture = test::grabbed(window);
+    for (const QLabel* label : { line, static_cast<const QLabel*>(composer->sendFailure()) }) {
+        const QRect area(label->mapTo(&window, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(test::holds(picture, area, QtTheme::color(ColorToken::redInk), 40)) << label->text().toStdString();
+    }
+    test::keepPicture(window, "NOTE_PANEL_PICTURES", "refused-save-and-note");
 }
 
 TEST_F(ContextNotePanelWidgetTest, ABlankDraftCannotBeSentAndEscapeKeepsTheDraft)
