@@ -96,6 +96,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
 
     failure_ = new QLabel(this);
     failure_->setTextFormat(Qt::PlainText);
+    failure_->setWordWrap(true); // one line where it fits; never cut
     failure_->setFont(QtFonts::font(TextStyle::subheadline));
     QPalette red = failure_->palette();
     red.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));

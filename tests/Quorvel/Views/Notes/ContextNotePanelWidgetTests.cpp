@@ -247,6 +247,13 @@ TEST_F(ContextNotePanelWidgetTest, ARefusedSaveComesBackUnderItsNoteWithItsLineW
         EXPECT_TRUE(test::holds(picture, area, QtTheme::color(ColorToken::redInk), 40)) << label->text().toStdString();
     }
     test::keepPicture(window, "NOTE_PANEL_PICTURES", "refused-save-and-note");
+
+    // Narrower than the line, it wraps and keeps every word.
+    window.resize(230, 700);
+    settle();
+    EXPECT_GT(line->height(), line->fontMetrics().lineSpacing());
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    test::keepPicture(window, "NOTE_PANEL_PICTURES", "refused-save-narrow");
 }
 
 TEST_F(ContextNotePanelWidgetTest, ABlankDraftCannotBeSentAndEscapeKeepsTheDraft)
