@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include "AppSupport/AppChannel.hpp"
@@ -22,6 +24,7 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/StoreLock.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -305,6 +308,121 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
         << "the earliest context's name did not change to the selected style";
     EXPECT_EQ(current[0], shown[0]);
     EXPECT_EQ(current[1], shown[1]);
+}
+
+// The screen as a picture, kept as <name>.png in the folder APP_DESKTOP_PICTURES names, if set,
+// for a look by eye.
+void keepScreen(const PixelImage& screen, const std::string& name)
+{
+    if (const char* folder = std::getenv("APP_DESKTOP_PICTURES")) {
+        QImage(screen.bgra.data(), screen.width, screen.height, static_cast<qsizetype>(screen.bytesPerRow()),
+            QImage::Format_ARGB32)
+            .save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
+    }
+}
+
+// Another program holds the store locked while a note is saved, and Escape closes its editor
+// before the store gives up: the text comes back into the editor with the line under the note
+// (the typing is not lost), and is saved once the lock has gone.
+TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
+{
+    const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
+    std::int64_t note = 0;
+    {
+        SQLiteConnection copy(storeCopy);
+        copy.run("INSERT INTO context_notes (context_id, text, created_at, agent) VALUES (3, 'First thought', ?, NULL)",
+            { static_cast<std::int64_t>(Date::now().secondsSince1970() - 600) * 1000 });
+        note = copy.lastInsertRowID();
+    }
+    const auto storedText = [&] {
+        SQLiteConnection copy(storeCopy);
+        const auto texts = copy.query("SELECT text FROM context_notes WHERE id = ?", { note },
+            [](const SQLiteConnection::Row& row) { return row.string(0); });
+        return texts.empty() ? std::string() : texts.front();
+    };
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const auto screen = [&] { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); };
+    const auto key = [&](const char* keys) { desktop.xdotool({ "key", "--clearmodifiers", keys }); };
+    // The latest context, on top, into the inspector at the window's right; clicked again while
+    // its note's card does not show (a row still moving as the timetable settles takes no click).
+    const auto selectLatest = [&] {
+        std::vector<Band> bars;
+        for (const auto& band : colouredBands(screen(), 530, 250, 1100, 900))
+            if (band.bottom - band.top >= 30)
+                bars.push_back(band);
+        if (bars.size() == 3) {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(bars[0].left + 10),
+                std::to_string((bars[0].top + bars[0].bottom) / 2), "click", "1" });
+        }
+    };
+    // The note's card: the rows of the inspector's column drawn in the cards' grey.
+    const auto cardRows = [](const PixelImage& image) {
+        Band card { 0, -1, 0 };
+        for (int y = 150; y < 800; ++y) {
+            const std::uint32_t pixel = image.pixel(1135, y);
+            const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            const bool grey = std::abs(r - 237) <= 3 && std::abs(g - 237) <= 3 && std::abs(b - 238) <= 3;
+            if (grey && card.bottom == y - 1)
+                card.bottom = y;
+            else if (grey && card.bottom - card.top < 40)
+                card = { y, y, 0 };
+        }
+        return card.bottom - card.top >= 40 ? std::optional(card) : std::nullopt;
+    };
+    std::optional<Band> card;
+    auto clicked = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    const bool shown = test::waitUntil(
+        [&] {
+            if ((card = cardRows(screen())))
+                return true;
+            if (std::chrono::steady_clock::now() - clicked > std::chrono::seconds(3)) {
+                selectLatest();
+                clicked = std::chrono::steady_clock::now();
+            }
+            return false;
+        },
+        std::chrono::seconds(60));
+    if (!shown) {
+        keepScreen(screen(), "note-0-no-card");
+        FAIL() << "no note card in the inspector";
+    }
+    // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
+    // the end of the note's text.
+    const int middle = (card->top + card->bottom) / 2;
+    desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
+    ASSERT_TRUE(test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
+        std::chrono::seconds(10)))
+        << "no menu";
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto editing = cardRows(screen());
+            return editing && editing->bottom > card->bottom + 15;
+        },
+        std::chrono::seconds(10)))
+        << "no editor";
+    desktop.xdotool({ "type", "--delay", "10", ", typed while busy" });
+    keepScreen(screen(), "note-1-typed");
+
+    test::StoreLock lock(storeCopy);
+    lock.hold();
+    key("ctrl+Return");
+    key("Escape"); // before the store gives up
+    keepScreen(screen(), "note-2-escaped");
+    const auto errorLine = [](const PixelImage& image) { return redPixels(image, 1110, 150, 1390, 800).count; };
+    ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
+        << "no line under the note";
+    keepScreen(screen(), "note-3-refused");
+
+    lock.release();
+    key("ctrl+Return"); // saves the note being edited
+    EXPECT_TRUE(test::waitUntil([&] { return storedText() == "First thought, typed while busy"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
+    keepScreen(screen(), "note-4-saved");
 }
 
 } // namespace
