@@ -28,6 +28,8 @@ ErrorReportClientOptions ErrorReportOptions::make(const ErrorReporting::Configur
     options.enableMetricKit = false;
     options.enableAppHangTracking = true;
     options.appHangTimeoutInterval = 2;
+    options.maskPath
+        = [home = homeDirectory](const std::string& path) { return ErrorReporting::maskHomeDirectory(path, home); };
     options.beforeSend = [dropsFatalEvents, home = std::move(homeDirectory), gate = std::move(sendGate)](
                              ErrorEvent event) { return beforeSend(std::move(event), dropsFatalEvents, home, gate); };
     return options;

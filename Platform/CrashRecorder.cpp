@@ -184,7 +184,7 @@ std::vector<std::uintptr_t> readAddresses(std::istringstream& line)
 
 } // namespace
 
-void CrashRecorder::arm(const std::filesystem::path& file, bool uncaughtExceptions)
+void CrashRecorder::arm(const std::filesystem::path& file, bool uncaughtExceptions, const PathMask& maskPath)
 {
     disarm();
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -195,7 +195,8 @@ void CrashRecorder::arm(const std::filesystem::path& file, bool uncaughtExceptio
     std::ostringstream modules;
     for (const auto& module : LoadedModule::current()) {
         modules << "module 0x" << std::hex << module.address << " 0x" << module.size << std::dec << " "
-                << (module.buildID.empty() ? "-" : module.buildID) << " " << module.path << "\n";
+                << (module.buildID.empty() ? "-" : module.buildID) << " "
+                << (maskPath ? maskPath(module.path) : module.path) << "\n";
     }
     const std::string text = modules.str();
     writeAll(descriptor, text.data(), text.size());

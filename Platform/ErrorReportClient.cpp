@@ -87,7 +87,7 @@ void ErrorReportClient::start(ErrorReportClientOptions options)
         const auto record = started.cacheDirectory / CrashRecorder::fileName;
         if (auto crash = CrashRecorder::collect(record))
             client->capture(std::move(*crash));
-        CrashRecorder::arm(record, started.enableUncaughtExceptionReporting);
+        CrashRecorder::arm(record, started.enableUncaughtExceptionReporting, started.maskPath);
     }
     if (started.enableAppHangTracking && started.appHangExecutor) {
         const std::chrono::milliseconds timeout(static_cast<long long>(started.appHangTimeoutInterval * 1000));

@@ -54,6 +54,9 @@ struct ErrorReportClientOptions {
     // uncaught C++ exceptions too when asked.
     bool enableCrashHandler = false;
     bool enableUncaughtExceptionReporting = false;
+    // Rewrites each path a crash record keeps before it is written (as beforeSend would);
+    // none keeps them as they are.
+    std::function<std::string(const std::string&)> maskPath;
     // Called with each report before it is stored or sent; none drops it.
     std::function<std::optional<ErrorEvent>(ErrorEvent)> beforeSend;
 };

@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -40,7 +42,12 @@ protected:
         test::Subprocess process(probe(action));
         ASSERT_EQ(process.readLine(), "started");
         ASSERT_EQ(process.wait(std::chrono::seconds(60)), -1) << action;
-        ASSERT_TRUE(fs::exists(reports() / "0" / CrashRecorder::fileName));
+        // The record names the program's file under the home folder without the home path.
+        std::ifstream input(reports() / "0" / CrashRecorder::fileName);
+        ASSERT_TRUE(input);
+        const std::string record { std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>() };
+        EXPECT_NE(record.find("~/"), std::string::npos) << record;
+        EXPECT_EQ(record.find(home().string() + "/"), std::string::npos) << record;
     }
     // The one report a new start of the probe sends.
     test::ReportEndpoint::Envelope deliveredReport() const

@@ -30,6 +30,10 @@ TEST(ErrorReportOptionsTest, TheClientCollectsAsLittleAsPossible)
     EXPECT_TRUE(options.enableAppHangTracking);
     EXPECT_EQ(options.appHangTimeoutInterval, 2);
     ASSERT_TRUE(options.beforeSend);
+    // A crash record keeps module paths as reports carry them.
+    ASSERT_TRUE(options.maskPath);
+    EXPECT_EQ(options.maskPath("/home/kim/Quorvel/bin/quorvel"), "~/Quorvel/bin/quorvel");
+    EXPECT_EQ(options.maskPath("/usr/lib/libc.so.6"), "/usr/lib/libc.so.6");
 }
 
 TEST(ErrorReportOptionsTest, TheHookGatesDropsAndScrubs)
