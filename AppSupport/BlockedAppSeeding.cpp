@@ -1,7 +1,6 @@
 #include "AppSupport/BlockedAppSeeding.hpp"
 
 #include <algorithm>
-#include <system_error>
 
 #include "AppSupport/RecordingStopReaders.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
@@ -46,21 +45,11 @@ const std::vector<std::string_view>& sensitiveAppIDFragments()
 
 std::vector<std::string> blockedAppCandidates(const std::vector<fs::path>& folders)
 {
+    const DesktopApps apps(folders);
     std::vector<std::string> found;
-    for (const fs::path& folder : folders) {
-        std::error_code error;
-        for (auto it = fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, error);
-             !error && it != fs::directory_iterator(); it.increment(error)) {
-            const fs::path& file = it->path();
-            if (file.extension() != ".desktop")
-                continue;
-            std::string id = file.stem().string();
-            if (std::ranges::find(found, id) != found.end())
-                continue;
-            const auto entry = DesktopApps::readEntry(file, std::move(id));
-            if (entry && isSensitive(*entry))
-                found.push_back(entry->id);
-        }
+    for (const DesktopApps::Entry* entry : apps.listed()) {
+        if (isSensitive(*entry))
+            found.push_back(entry->id);
     }
     return found;
 }

@@ -17,11 +17,12 @@ class UserDefaults;
 // Lower-case parts of app ids that mark such an app, in the order they are tried.
 const std::vector<std::string_view>& sensitiveAppIDFragments();
 
-// The app ids of the installed apps that hold passwords and keys: the desktop entries directly
-// inside each folder (earlier folders first, each in the order it lists them), taken when the
-// untranslated Name, lower-cased, is one of sensitiveAppNames() or when the lower-cased id holds
-// one of sensitiveAppIDFragments(). An id is the desktop-file id, in its own letter case, which
-// is the app id of the app's windows; each id comes once. Folders that cannot be listed and
+// The app ids of the installed apps that hold passwords and keys: the desktop entries of the
+// folders as the desktop layer reads them to tell windows' apps (DesktopApps: subfolders too, an
+// earlier folder's entry winning, Hidden ones counting as deleted), in the order of their ids,
+// taken when the untranslated Name, lower-cased, is one of sensitiveAppNames() or when the
+// lower-cased id holds one of sensitiveAppIDFragments(). An id is the desktop-file id, in its own
+// letter case, which is the app id of the app's windows. Folders that cannot be listed and
 // entries that cannot be read are skipped.
 std::vector<std::string> blockedAppCandidates(const std::vector<std::filesystem::path>& folders);
 // Over $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS/applications.

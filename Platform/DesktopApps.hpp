@@ -12,8 +12,9 @@ namespace quorvel {
 class IconTheme;
 
 // The applications installed on the desktop, from their desktop entries
-// ($XDG_DATA_HOME/applications and each $XDG_DATA_DIRS/applications, earlier folders first), and
-// the reverse-DNS app id of a window.
+// ($XDG_DATA_HOME/applications and each $XDG_DATA_DIRS/applications with their subfolders, as the
+// desktop entry rules have them: "kde/okular.desktop" is "kde-okular"; earlier folders first),
+// and the reverse-DNS app id of a window. The one reader of desktop entries.
 class DesktopApps {
 public:
     // What a window tells about its application.
@@ -39,9 +40,6 @@ public:
     static std::vector<std::filesystem::path> folders();
     // Reads the entries from the XDG folders of the environment.
     static DesktopApps fromEnvironment();
-    // The [Desktop Entry] group of the file, under the desktop-file id `id`; none for an
-    // unreadable file, an entry without a Name, or one whose Type is not Application.
-    static std::optional<Entry> readEntry(const std::filesystem::path& file, std::string id);
     // Reads the entries from the given "applications" folders, earlier first.
     explicit DesktopApps(const std::vector<std::filesystem::path>& folders);
 
@@ -67,6 +65,9 @@ public:
     std::optional<std::filesystem::path> iconFile(std::string_view appID, const IconTheme& theme, int size) const;
 
 private:
+    // The [Desktop Entry] group of the file, under the desktop-file id `id`; none for an
+    // unreadable file, an entry without a Name, or one whose Type is not Application.
+    static std::optional<Entry> readEntry(const std::filesystem::path& file, std::string id);
     const Entry* entryForClass(std::string_view wmClass) const;
 
     std::map<std::string, Entry, std::less<>> entries_;

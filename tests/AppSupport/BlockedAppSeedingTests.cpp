@@ -3,7 +3,6 @@
 
 #include "AppSupport/BlockedAppSeeding.hpp"
 
-#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -62,11 +61,12 @@ TEST_F(BlockedAppSeedingTest, TakesAppsByTheirUntranslatedNameOrAFragmentOfTheir
     write(system / "com.lastpass.Link.desktop", "[Desktop Entry]\nType=Link\nName=LastPass\nURL=https://a.b\n");
     write(system / "com.nordpass.broken.desktop", "\x01\x02 not an entry");
     write(system / "Bitwarden.png", "");
-    write(system / "nested" / "com.authy.Authy.desktop", "[Desktop Entry]\nType=Application\nName=Authy\n");
+    entry(system / "vendor", "com.authy.Authy", "Authy"); // in a subfolder: the id "vendor-com.authy.Authy"
+    entry(user, "org.example.Dashlane", "Dashlane", "Hidden=true\n"); // deleted by the user
+    entry(system, "org.example.Dashlane", "Dashlane");
 
-    Ids found = candidates();
-    std::ranges::sort(found);
-    EXPECT_EQ(found, (Ids { "com.bitwarden.desktop", "org.example.Vault", "org.keepassxc.KeePassXC" }));
+    EXPECT_EQ(candidates(),
+        (Ids { "com.bitwarden.desktop", "org.example.Vault", "org.keepassxc.KeePassXC", "vendor-com.authy.Authy" }));
 }
 
 TEST_F(BlockedAppSeedingTest, AnAppInBothFoldersComesOnceAndMissingFoldersGiveNothing)
@@ -105,12 +105,12 @@ TEST_F(BlockedAppSeedingTest, SeedingWithNothingFoundStillWritesTheListAndTheFla
 
 TEST_F(BlockedAppSeedingTest, ASeededAppsWindowsAreNotRecorded)
 {
-    entry(system, "org.keepassxc.KeePassXC", "KeePassXC", "StartupWMClass=KeePassXC\n");
+    entry(system / "vendor", "org.keepassxc.KeePassXC", "KeePassXC", "StartupWMClass=KeePassXC\n");
     seed();
 
     const DesktopApps apps({ user, system });
     const auto appID = apps.appID({ .instance = "keepassxc", .className = "KeePassXC" });
-    ASSERT_EQ(appID, "org.keepassxc.KeePassXC");
+    ASSERT_EQ(appID, "vendor-org.keepassxc.KeePassXC");
     const auto decision = CaptureDecision::front(appID, std::nullopt, CaptureSettings::blocklist(*standard));
     EXPECT_EQ(decision.skipReason(), SkipReason::blockedApp);
 }
