@@ -136,6 +136,7 @@ struct SettingsDomain::Snapshot {
     FileIdentity identity;
     std::string text;
     std::shared_ptr<const SettingsValue::Dictionary> values = std::make_shared<const SettingsValue::Dictionary>();
+    std::optional<std::string> unreadable; // why the file could not be read
 
     bool sameValues(const Snapshot& other) const { return values == other.values || *values == *other.values; }
 };
@@ -178,6 +179,7 @@ std::shared_ptr<const SettingsDomain::Snapshot> SettingsDomain::load(const Snaps
     } catch (const std::system_error& error) {
         settingsLog().error(std::string(error.what()) + "; its settings read as empty");
         snapshot->identity = identityAt(file_);
+        snapshot->unreadable = error.code().message();
         return snapshot;
     }
     if (!contents.identity.exists)
@@ -187,14 +189,17 @@ std::shared_ptr<const SettingsDomain::Snapshot> SettingsDomain::load(const Snaps
     // The same bytes again (this process's own write, or an equal one): nothing to parse.
     if (previous && previous->identity.exists && previous->text == snapshot->text) {
         snapshot->values = previous->values;
+        snapshot->unreadable = previous->unreadable;
         return snapshot;
     }
     auto parsed = parseSettingsObject(snapshot->text);
-    if (const auto* object = std::get_if<Json>(&parsed))
+    if (const auto* object = std::get_if<Json>(&parsed)) {
         snapshot->values = std::make_shared<const SettingsValue::Dictionary>(decodeValues(*object, file_));
-    else
-        settingsLog().error("settings file " + file_.string() + " cannot be read (" + std::get<std::string>(parsed)
+    } else {
+        snapshot->unreadable = std::get<std::string>(std::move(parsed));
+        settingsLog().error("settings file " + file_.string() + " cannot be read (" + *snapshot->unreadable
                             + "); its settings read as empty");
+    }
     return snapshot;
 }
 
@@ -268,7 +273,45 @@ SettingsDomain::Document SettingsDomain::readLocked() const
     return document;
 }
 
-void SettingsDomain::keepCorruptFileAside(const std::string& reason) const
+std::optional<std::string> SettingsDomain::unreadableReason() const
+{
+    return currentSnapshot()->unreadable;
+}
+
+std::optional<SettingsDomain::KeptAside> SettingsDomain::keepUnreadableFileAside()
+{
+    std::lock_guard writing(writeMutex_);
+    const FileDescriptor lockFile = lockAcrossProcesses();
+    if (const Document document = readLocked(); document.corruption) {
+        keepCorruptFileAside(*document.corruption);
+        auto fresh = load(nullptr); // no file: the values stay empty
+        std::lock_guard lock(stateMutex_);
+        snapshot_ = std::move(fresh);
+    }
+    return keptAside_;
+}
+
+FileDescriptor SettingsDomain::lockAcrossProcesses()
+{
+    if (!folderReady_) {
+        try {
+            ensurePrivateFolder(folder_);
+        } catch (const fs::filesystem_error& error) {
+            throw SettingsError(SettingsError::Code::writeFailed, error.what());
+        }
+        folderReady_ = true;
+    }
+    FileDescriptor lockFile(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (!lockFile)
+        throw SettingsError(SettingsError::Code::writeFailed, "cannot open " + lockFile_.string() + ": " + errnoText(errno));
+    while (::flock(lockFile.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            throw SettingsError(
+                SettingsError::Code::writeFailed, "cannot lock " + lockFile_.string() + ": " + errnoText(errno));
+    return lockFile;
+}
+
+void SettingsDomain::keepCorruptFileAside(const std::string& reason)
 {
     constexpr int maximumCopies = 100;
     for (int copy = 1; copy <= maximumCopies; ++copy) {
@@ -277,6 +320,7 @@ void SettingsDomain::keepCorruptFileAside(const std::string& reason) const
         if (moveWithoutReplacing(file_, aside)) {
             settingsLog().error("settings file " + file_.string() + " could not be read (" + reason + "); kept it as "
                                 + aside.string() + " and started a new one");
+            keptAside_ = KeptAside { reason, aside };
             return;
         }
         if (errno != EEXIST)
@@ -305,23 +349,7 @@ void SettingsDomain::change(std::string_view key, const SettingsValue* value)
     bool announce = false;
     {
         std::lock_guard writing(writeMutex_);
-        if (!folderReady_) {
-            try {
-                ensurePrivateFolder(folder_);
-            } catch (const fs::filesystem_error& error) {
-                throw SettingsError(SettingsError::Code::writeFailed, error.what());
-            }
-            folderReady_ = true;
-        }
-        const FileDescriptor lockFile(::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        if (!lockFile)
-            throw SettingsError(
-                SettingsError::Code::writeFailed, "cannot open " + lockFile_.string() + ": " + errnoText(errno));
-        while (::flock(lockFile.get(), LOCK_EX) != 0)
-            if (errno != EINTR)
-                throw SettingsError(
-                    SettingsError::Code::writeFailed, "cannot lock " + lockFile_.string() + ": " + errnoText(errno));
-
+        const FileDescriptor lockFile = lockAcrossProcesses();
         Document document = readLocked();
         bool write = false;
         if (document.corruption) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/SettingsValue.hpp"
 
 namespace quorvel {
@@ -62,6 +63,22 @@ public:
     // last ones this process announced. Returns whether it posted.
     bool synchronize();
 
+    // Why the file could not be read when it was last read (it does not parse, or it cannot be
+    // opened); none when it was read or is missing. Its values then read as empty.
+    std::optional<std::string> unreadableReason() const;
+
+    // An unreadable file this process has kept aside: why it could not be read, and its copy.
+    struct KeptAside {
+        std::string reason;
+        std::filesystem::path copy;
+        bool operator==(const KeptAside&) const = default;
+    };
+    // Keeps a file that does not parse aside now, as the next write would, so that the program
+    // can tell the user where it went; the values stay empty and nothing is announced. Answers
+    // with the file this process kept aside, by this call or by an earlier write; none when the
+    // file parses or is missing. Throws SettingsError when the file cannot be read or moved.
+    std::optional<KeptAside> keepUnreadableFileAside();
+
 private:
     friend class SettingsFolder;
     struct Snapshot;
@@ -73,7 +90,11 @@ private:
     std::shared_ptr<const Snapshot> load(const Snapshot* previous) const;
     void change(std::string_view key, const SettingsValue* value);
     Document readLocked() const;
-    void keepCorruptFileAside(const std::string& reason) const;
+    // The exclusive flock on the lock file that every process's writes take (the folder is made
+    // first when needed), held while the returned descriptor is open. Call with writeMutex_ held.
+    FileDescriptor lockAcrossProcesses();
+    // Moves the unreadable file aside and records it in keptAside_. Call with both locks held.
+    void keepCorruptFileAside(const std::string& reason);
     // Announces this process's own write.
     void postWrite() const;
     // Announces values that another process wrote.
@@ -87,6 +108,7 @@ private:
 
     std::mutex writeMutex_; // serialises this process's writes and synchronisations; taken first
     bool folderReady_ = false; // guarded by writeMutex_
+    std::optional<KeptAside> keptAside_; // the last file kept aside; guarded by writeMutex_
     mutable std::mutex stateMutex_;
     mutable std::shared_ptr<const Snapshot> snapshot_; // guarded by stateMutex_
     // A read found values that no notification has announced yet; guarded by stateMutex_.

@@ -76,8 +76,10 @@ public:
     // that changed. Returns whether any did.
     bool synchronize();
 
-private:
+    // The domains read: the own one, then the suites in the order they were added.
     std::vector<std::shared_ptr<SettingsDomain>> searchList() const;
+
+private:
     template <class T> std::optional<T> typed(std::string_view key) const;
 
     const std::shared_ptr<SettingsFolder> folder_;

@@ -215,6 +215,37 @@ TEST_F(SettingsDomainTest, ACorruptFileReadsAsEmptyAndIsKeptAsideByTheNextWrite)
     EXPECT_EQ(contentsOf(folderPath / "broken0.json"), "{}\n");
 }
 
+TEST_F(SettingsDomainTest, AnUnreadableFileTellsWhyAndCanBeKeptAsideAtOnce)
+{
+    EXPECT_EQ(domain->unreadableReason(), std::nullopt) << "no file";
+    EXPECT_EQ(domain->keepUnreadableFileAside(), std::nullopt);
+    domain->set("good", 1);
+    EXPECT_EQ(domain->keepUnreadableFileAside(), std::nullopt);
+
+    const std::string broken = R"({"recordingEnabled": tru)";
+    writePrivateFileAtomically(file, broken);
+    const auto reason = domain->unreadableReason();
+    ASSERT_TRUE(reason);
+    const auto kept = domain->keepUnreadableFileAside();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->reason, *reason);
+    EXPECT_EQ(kept->copy, folderPath / "co.example.app.json.corrupt");
+    EXPECT_EQ(contentsOf(kept->copy), broken);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(domain->values()->empty());
+    EXPECT_EQ(domain->unreadableReason(), std::nullopt);
+
+    // Asked again, also after a write has started a new file, it still tells of that copy; a
+    // file a write keeps aside is told the same way.
+    domain->set("fresh", 2);
+    EXPECT_EQ(domain->keepUnreadableFileAside(), kept);
+    writePrivateFileAtomically(file, std::string_view("[]"));
+    domain->set("fresh", 3);
+    const auto second = domain->keepUnreadableFileAside();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->copy, folderPath / "co.example.app.json.corrupt-2");
+}
+
 TEST_F(SettingsDomainTest, UnreadableMembersAreSkippedButKept)
 {
     writePrivateFileAtomically(file, std::string_view(R"({"bad":null,"tag":{"$date":"x"},"good":1})"));
