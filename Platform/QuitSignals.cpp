@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include <boost/asio/posix/stream_descriptor.hpp>
+
+#include "Platform/ProcessTable.hpp"
 
 namespace quorvel {
 
@@ -22,7 +25,30 @@ sigset_t quitSignals()
     return signals;
 }
 
+QuitSignals::Received receivedSignal(const signalfd_siginfo& info)
+{
+    QuitSignals::Received received { static_cast<int>(info.ssi_signo), std::nullopt, std::nullopt };
+    // Sent by a process (kill, tgkill, sigqueue): the codes of those are zero or below.
+    if (info.ssi_code <= 0 && info.ssi_pid > 0) {
+        received.sender = static_cast<pid_t>(info.ssi_pid);
+        received.senderExecutable = ProcessTable::executable(*received.sender);
+    }
+    return received;
+}
+
 } // namespace
+
+std::string QuitSignals::Received::description() const
+{
+    const char* name = ::sigabbrev_np(signal);
+    std::string text = name ? std::string("SIG") + name : "signal " + std::to_string(signal);
+    if (sender) {
+        text += " from process " + std::to_string(*sender);
+        if (senderExecutable)
+            text += " (" + senderExecutable->string() + ")";
+    }
+    return text;
+}
 
 struct QuitSignals::Reader : std::enable_shared_from_this<Reader> {
     Reader(const Executor& executor, int fd, Handler handler)
@@ -44,7 +70,7 @@ struct QuitSignals::Reader : std::enable_shared_from_this<Reader> {
                     return;
                 }
                 if (!std::exchange(self->called, true))
-                    self->handler(static_cast<int>(info.ssi_signo));
+                    self->handler(receivedSignal(info));
                 self->wait();
             });
     }

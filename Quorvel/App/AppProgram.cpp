@@ -96,7 +96,7 @@ int AppProgram::run(int argc, char** argv)
 
     ErrorReporter::shared().start();
     delegate.applyAppearance();
-    QuitSignals signals(Runtime::shared().executor(), [&application, &delegate](int) {
+    QuitSignals signals(Runtime::shared().executor(), [&application, &delegate](const QuitSignals::Received&) {
         QMetaObject::invokeMethod(
             &application, [&delegate] { delegate.beginTermination(); }, Qt::QueuedConnection);
     });

@@ -100,13 +100,23 @@ bool HelperAppDelegate::shouldKeepRunning() const
         || !AppChannel::runningApplications(AppChannel::baseIdentifier(), AppChannel::mainAppURL()).here.empty();
 }
 
+std::string HelperAppDelegate::idleReason() const
+{
+    std::string reason = "recording is off, the main app is not running and the context monitor is closed";
+    for (const auto& domain : UserDefaults::standard()->searchList())
+        if (const auto unreadable = domain->unreadableReason())
+            reason += "; the settings file " + domain->file().string() + " cannot be read (" + *unreadable
+                + "), so its settings, the recording switch among them, read as their defaults";
+    return reason;
+}
+
 void HelperAppDelegate::terminateIfIdle()
 {
     if (shouldKeepRunning())
         return;
     boost::asio::post(main_, [weak = weak_from_this()] {
         if (const auto self = weak.lock())
-            self->quit();
+            self->quit("nothing needs it any more: " + self->idleReason());
     });
 }
 
@@ -220,7 +230,7 @@ void HelperAppDelegate::makeServices()
         },
         [weak] {
             if (const auto self = weak.lock())
-                self->quit();
+                self->quit("the user quit it from its menu");
         },
         clock_, main_, runtime.workerExecutor() });
     mainAppWatcher_ = MainAppWatcher::make(
@@ -320,13 +330,14 @@ void HelperAppDelegate::start()
 {
     // Nothing is made, written or shown before this process knows it may run.
     if (!acquireInstanceLock()) {
-        quitProcess_(0);
+        quit("another helper of this installation holds its lock");
         return;
     }
     if (!shouldKeepRunning()) {
-        quitProcess_(0);
+        quit("nothing needs it: " + idleReason());
         return;
     }
+    log_.notice("The helper runs");
 
     isRecording_ = RecordingSettings::recordingEnabled();
     language_ = AppChannel::resolvedLanguage();
@@ -567,10 +578,11 @@ void HelperAppDelegate::handleReturnToContext(const std::optional<std::string>& 
     boost::asio::co_spawn(main_, std::move(run), boost::asio::detached);
 }
 
-void HelperAppDelegate::quit()
+void HelperAppDelegate::quit(const std::string& reason)
 {
     if (std::exchange(isQuitting_, true))
         return;
+    log_.notice("The helper ends: " + reason);
     permissionTimer_.cancel();
     if (!recorder_) {
         quitProcess_(0);

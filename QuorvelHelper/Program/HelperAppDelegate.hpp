@@ -66,8 +66,11 @@ public:
     // The start-up sequence. Ends the process with status 0, before anything is written or shown,
     // when another helper of this installation holds the lock or nothing needs the helper.
     void start();
-    // The quit sequence: every termination goes through it; a second request does nothing.
-    void quit();
+    // The quit sequence: every termination goes through it and logs `reason` (what made the
+    // helper end); a second request does nothing.
+    void quit(const std::string& reason);
+    // Whether the quit sequence has begun (also for the ends at start).
+    bool isQuitting() const { return isQuitting_; }
 
     // Recording is on, or this installation's main app runs.
     bool shouldKeepRunning() const;
@@ -81,6 +84,8 @@ private:
     HelperAppDelegate(Executor mainExecutor, std::function<void(int)> quitProcess);
 
     bool acquireInstanceLock();
+    // Why nothing needs the helper, for the log: settings that could not be read are named.
+    std::string idleReason() const;
     void makeServices();
     void makeStatusItem();
     void makeContextMonitor();

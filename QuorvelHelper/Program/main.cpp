@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
+#include "Foundation/UnexpectedEndLog.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 #include "Platform/QuitSignals.hpp"
@@ -25,6 +27,8 @@ int main(int argc, char** argv)
 
     applyPrivateUmask();
     Log::setDefaultSubsystem(AppChannel::baseIdentifier());
+    const Log log("helper");
+    logUnexpectedEnds(log, "The helper");
     AppChannel::addPeerSuite();
 
     ProgramApplication program(argc, argv, "quorvel-helper");
@@ -33,14 +37,16 @@ int main(int argc, char** argv)
     ErrorReporter::shared().start();
 
     const auto delegate = HelperAppDelegate::make(MainExecutor::get(), [](int status) { QApplication::exit(status); });
-    QuitSignals signals(Runtime::shared().executor(), [weak = std::weak_ptr(delegate)](int) {
-        QMetaObject::invokeMethod(qApp, [weak] {
+    QuitSignals signals(Runtime::shared().executor(), [weak = std::weak_ptr(delegate)](const QuitSignals::Received& received) {
+        QMetaObject::invokeMethod(qApp, [weak, reason = "it received " + received.description()] {
             if (const auto delegate = weak.lock())
-                delegate->quit();
+                delegate->quit(reason);
         }, Qt::QueuedConnection);
     });
     QMetaObject::invokeMethod(&application, [&delegate] { delegate->start(); }, Qt::QueuedConnection);
     const int status = program.exec();
+    if (!delegate->isQuitting())
+        log.fault("The helper's event loop ended with status " + std::to_string(status) + " before its quit sequence");
     // The quit sequence has finished every service; their process-wide instances are not torn
     // down one by one, as no order among them is defined.
     std::fflush(nullptr);

@@ -56,9 +56,12 @@ protected:
         }
         return variables;
     }
-    std::unique_ptr<Subprocess> startHelper()
+    // With `readsLog`, its standard output and error (where it logs without a journal) come
+    // through the object.
+    std::unique_ptr<Subprocess> startHelper(bool readsLog = false)
     {
-        return std::make_unique<Subprocess>(Subprocess::Options { { helperProgram.string() }, environment() });
+        return std::make_unique<Subprocess>(
+            Subprocess::Options { { helperProgram.string() }, environment(), false, readsLog, readsLog });
     }
     std::unique_ptr<Subprocess> startMainApp()
     {

@@ -71,6 +71,43 @@ TEST_F(HelperProgramTest, ASecondHelperOfTheInstallationEndsBeforeWritingItsBuil
     EXPECT_EQ(first->wait(60s), 0);
 }
 
+// Every way the helper ends says why in its log, which goes to standard error where no journal
+// runs (as here).
+TEST_F(HelperProgramTest, EveryEndOfTheHelperIsLoggedWithItsReason)
+{
+    if (fs::exists("/run/systemd/journal/socket"))
+        GTEST_SKIP() << "the journal runs on this machine and takes the log";
+    // Settings that cannot be read read as their defaults: recording off.
+    const fs::path settingsFile = folder / "config" / "quorvel" / (identifier + ".helper.json");
+    {
+        std::ofstream(settingsFile) << R"({"recordingEnabled": tru)";
+    }
+    auto idle = startHelper(true);
+    const std::string idleLog = idle->readToEnd(60s);
+    EXPECT_EQ(idle->wait(60s), 0);
+    EXPECT_NE(idleLog.find("The helper ends: nothing needs it: recording is off"), std::string::npos) << idleLog;
+    EXPECT_NE(idleLog.find("the settings file " + settingsFile.string() + " cannot be read"), std::string::npos)
+        << idleLog;
+    fs::remove(settingsFile);
+
+    setRecording(true);
+    first = startHelper(true);
+    ASSERT_TRUE(test::waitUntil([&] { return recordedBuild() == "77"; }, 60s));
+    second = startHelper(true);
+    const std::string secondLog = second->readToEnd(60s);
+    EXPECT_EQ(second->wait(60s), 0);
+    EXPECT_NE(secondLog.find("The helper ends: another helper of this installation holds its lock"), std::string::npos)
+        << secondLog;
+
+    first->signal(SIGTERM);
+    const std::string firstLog = first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+    EXPECT_NE(firstLog.find("The helper runs"), std::string::npos) << firstLog;
+    EXPECT_NE(firstLog.find("The helper ends: it received SIGTERM from process " + std::to_string(::getpid())),
+        std::string::npos)
+        << firstLog;
+}
+
 TEST_F(HelperProgramTest, ReturnToContextFromTheAppOpensTheContextsAppAndIgnoresMalformedIDs)
 {
     const fs::path probeFolder = folder / "probe";

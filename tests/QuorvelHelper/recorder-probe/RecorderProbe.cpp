@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     auto work = boost::asio::make_work_guard(loop);
     std::shared_ptr<FrameRecorder> recorder;
     std::shared_ptr<DeskReturnTracker> tracker;
-    QuitSignals signals(MainExecutor::get(), [&](int) {
+    QuitSignals signals(MainExecutor::get(), [&](const QuitSignals::Received&) {
         boost::asio::co_spawn(
             MainExecutor::get(),
             [&]() -> boost::asio::awaitable<void> {
