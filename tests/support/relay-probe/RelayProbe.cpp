@@ -27,6 +27,7 @@
 #include "Platform/UserDefaults.hpp"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -57,7 +58,7 @@ void say(const std::string& line)
     std::cout << line << std::endl;
 }
 
-std::vector<NotificationObserver> observers;
+std::vector<NotificationObserver> observers; // kept to the end of the process
 
 boost::asio::awaitable<void> settle(std::shared_ptr<ProcessRelay> relay, std::string reply)
 {
@@ -172,6 +173,9 @@ int main()
     });
     loop.run();
     input.join();
-    observers.clear();
-    return 0;
+    // Like the programs it stands for, it ends without taking its process-wide services down one by
+    // one: no order among them is defined, and a reply still waiting on the bus holds the relay,
+    // whose connection would outlive the runtime it reads from.
+    std::cout.flush();
+    ::_exit(0);
 }
