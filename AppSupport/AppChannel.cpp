@@ -55,10 +55,27 @@ std::optional<std::string> AppChannel::appName(const std::string& bundleID)
     return std::nullopt;
 }
 
+namespace {
+
+const OpenedContextStore& openedStore()
+{
+    static const OpenedContextStore opened = openContextStore(AppChannel::supportDirectory(), AppChannel::appName);
+    return opened;
+}
+
+} // namespace
+
 std::shared_ptr<ContextStore> AppChannel::store()
 {
-    static const std::shared_ptr<ContextStore> store = openContextStore(supportDirectory(), appName);
-    return store;
+    return openedStore().store;
+}
+
+std::optional<std::string> AppChannel::storeFailure()
+{
+    const auto& opened = openedStore();
+    if (opened.store)
+        return std::nullopt;
+    return opened.failure;
 }
 
 std::optional<Url> AppChannel::serverURL()

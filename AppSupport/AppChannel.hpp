@@ -45,6 +45,8 @@ public:
     // The program's one shared store on storeFile(), opened on first use. None, for the rest of
     // the process, when it cannot be opened; the failure is logged once.
     static std::shared_ptr<ContextStore> store();
+    // Why store() has none (opening it first when it was not asked for yet); none when it has one.
+    static std::optional<std::string> storeFailure();
 
     // The display name of the installed app with that app id: its desktop entry's Name (entries
     // read once per process); for this installation's app and helper without an installed entry,

@@ -47,13 +47,13 @@ std::shared_ptr<ContextStore> ContextStore::open(
     return store;
 }
 
-std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName)
+OpenedContextStore openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName)
 {
     try {
-        return ContextStore::open(supportFolder / "quorvel.sqlite", std::move(appName));
+        return { ContextStore::open(supportFolder / "quorvel.sqlite", std::move(appName)), {} };
     } catch (const std::exception& error) {
         contextLog().error(std::string("맥락 저장소를 열 수 없음: ") + error.what());
-        return nullptr;
+        return { nullptr, error.what() };
     }
 }
 

@@ -75,10 +75,16 @@ struct ContextStoreOptions {
 
 class ContextStore;
 
+// What the store opener of the app and the helper found: the store, or why there is none.
+struct OpenedContextStore {
+    std::shared_ptr<ContextStore> store;
+    std::string failure; // when there is no store: what went wrong (a file that is not a store, cut short...)
+};
+
 // The store opener of the app and the helper: the store file "quorvel.sqlite" in the app's
-// support folder. When opening fails it logs the failure (category "context") and answers
-// nothing, and the program runs without a store.
-std::shared_ptr<ContextStore> openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName);
+// support folder. When opening fails it logs the failure (category "context") and answers only
+// the failure, and the program runs without a store.
+OpenedContextStore openContextStore(const std::filesystem::path& supportFolder, AppNameLookup appName);
 
 // The store through which each program reads and changes the shared store file. Every program
 // opens its own; there is no store server. All operations run one at a time on the store's one

@@ -20,8 +20,10 @@
 #include "Platform/DBusInstanceChannel.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/QuitSignals.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "Quorvel/App/AppDelegate.hpp"
 #include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/App/UnreadableDataAlert.hpp"
 #include "Quorvel/AppInstance.hpp"
 #include "Quorvel/MainWindowSelection.hpp"
 #include "SharedUI/ProgramApplication.hpp"
@@ -94,6 +96,11 @@ int AppProgram::run(int argc, char** argv)
         }
     }
 
+    // Settings files that cannot be read are kept aside before anything writes settings; the
+    // user hears of them, and of a store that cannot be opened, once the first window is up.
+    const auto unreadable
+        = UnreadableDataNotice::find(*UserDefaults::standard(), AppChannel::storeFile(), AppChannel::storeFailure());
+
     ErrorReporter::shared().start();
     delegate.applyAppearance();
     QuitSignals signals(Runtime::shared().executor(), [&application, &delegate](const QuitSignals::Received&) {
@@ -102,6 +109,9 @@ int AppProgram::run(int argc, char** argv)
     });
     QMetaObject::invokeMethod(
         &application, [&delegate, &arguments] { delegate.startServices(arguments); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &application, [&unreadable] { showUnreadableDataAlert(unreadable, AppChannel::resolvedLanguage()); },
+        Qt::QueuedConnection);
     const int status = program.exec();
     // The main windows are picked out before any goes: each takes its menus, which are top-level
     // widgets too, with it.

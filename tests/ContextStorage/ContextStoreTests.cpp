@@ -104,10 +104,13 @@ TEST_F(ContextStoreTest, OpeningFailsWhenTheFileCannotBeOpened)
 TEST_F(ContextStoreTest, TheOpenerOfTheAppsFindsTheStoreInTheSupportFolderOrGivesNone)
 {
     const auto opened = openContextStore(folder / "Quorvel", {});
-    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened.store, nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder / "Quorvel" / "quorvel.sqlite"));
+    EXPECT_EQ(opened.failure, "");
     std::filesystem::create_directories(folder / "Broken" / "quorvel.sqlite");
-    EXPECT_EQ(openContextStore(folder / "Broken", {}), nullptr);
+    const auto broken = openContextStore(folder / "Broken", {});
+    EXPECT_EQ(broken.store, nullptr);
+    EXPECT_NE(broken.failure, "");
 }
 
 TEST_F(ContextStoreTest, OtherCodeWorksOnTheStoresConnectionOneCallAtATime)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -224,6 +225,35 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
     EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", autostart.string() } }), 0);
 
     EXPECT_TRUE(test::waitUntil([&] { return frameRows() > 0; }, 120s)) << "the helper recorded no frame";
+}
+
+// Settings that no longer parse and a store file that is no store: the app says so at its start,
+// where the settings went and that the defaults are in use, and starts over as for a new user.
+TEST_F(FirstRunDesktopTest, SettingsAndAStoreThatCannotBeReadAreToldAtTheStart)
+{
+    const fs::path settingsFolder = home / "config" / "quorvel";
+    const fs::path settings = settingsFolder / "co.brenlow.quorvel.json";
+    const std::string cutShort = R"({"onboardingState": "completed", "recordingEnabled": tr)";
+    fs::create_directories(settingsFolder);
+    std::ofstream(settings) << cutShort;
+    const fs::path store = home / "data" / "Quorvel" / "quorvel.sqlite";
+    fs::create_directories(store.parent_path());
+    std::ofstream(store) << "not a store";
+
+    auto app = startApp();
+    const std::string alert = window("Some of Quorvel's data could not be read");
+    ASSERT_FALSE(alert.empty()) << describe();
+    EXPECT_FALSE(window("Welcome to Quorvel").empty()) << "the defaults are in use: onboarding starts again";
+    const auto contents = [](const fs::path& file) {
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(contents(settingsFolder / "co.brenlow.quorvel.json.corrupt"), cutShort);
+    EXPECT_EQ(contents(store), "not a store") << "the store is left as it is";
+
+    press(alert, "Return"); // OK
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Some of Quorvel" }).empty(); }, 30s));
 }
 
 TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
