@@ -1,5 +1,7 @@
 #include "Quorvel/HelperLauncher.hpp"
 
+#include <unistd.h>
+
 #include <exception>
 
 #include "Foundation/Clock.hpp"
@@ -147,6 +149,8 @@ void HelperLauncher::launch()
     ProcessLaunch helper;
     helper.executable = environment_.installation.helperProgram();
     helper.newSession = true;
+    // Where no journal takes its log, the helper's lines go where the app's go.
+    helper.standardError = STDERR_FILENO;
     try {
         environment_.launcher->launch(helper);
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,9 @@ using namespace quorvel;
 int main(int argc, char** argv)
 {
     QuitSignals::blockBeforeThreadsStart();
+    // It logs to the standard error it was given, which may be a pipe that goes away long before
+    // the helper does: a write there then fails instead of ending the helper.
+    std::signal(SIGPIPE, SIG_IGN);
 
     applyPrivateUmask();
     Log::setDefaultSubsystem(AppChannel::baseIdentifier());

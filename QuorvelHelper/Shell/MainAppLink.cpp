@@ -1,5 +1,7 @@
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
 
+#include <unistd.h>
+
 #include <utility> // before co_spawn.hpp, which uses std::exchange without including it (Boost 1.74)
 
 #include <boost/asio/co_spawn.hpp>
@@ -63,6 +65,8 @@ void MainAppLink::openMainApp(const std::vector<std::string>& arguments)
     launch.executable = environment_.mainAppURL / "bin" / std::string(AppIdentity::appProgram);
     launch.arguments = arguments;
     launch.newSession = true;
+    // Where no journal takes its log, the app's lines go where the helper's go.
+    launch.standardError = STDERR_FILENO;
     try {
         environment_.launcher->launch(launch);
     } catch (const std::exception& error) {

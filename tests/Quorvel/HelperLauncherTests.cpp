@@ -245,6 +245,15 @@ TEST_F(HelperLauncherTest, QuitHelperEndsItWithoutTheWatchdogBringingItBack)
     EXPECT_TRUE(test::runUntilDone(context, launcher->quitHelper()));
 }
 
+// Where no journal takes the log, the helper's lines go where the app's go.
+TEST_F(HelperLauncherTest, TheHelperWritesItsLogWhereTheAppWritesItsOwn)
+{
+    launcher->start();
+    ASSERT_TRUE(test::waitUntil([&] { return ownHelpers().size() == 1; }));
+    const fs::path helperError = "/proc/" + std::to_string(ownHelpers().front()) + "/fd/2";
+    EXPECT_EQ(fs::read_symlink(helperError), fs::read_symlink("/proc/self/fd/2"));
+}
+
 TEST_F(HelperLauncherTest, LoginItemIsRegisteredAutomaticallyOnlyOnce)
 {
     int changes = 0;

@@ -91,6 +91,9 @@ TEST_F(MainAppLinkTest, ShowingAContextStartsAnAbsentAppWithTheArgumentAndTellsA
     EXPECT_THAT(posts, IsEmpty());
 
     ASSERT_TRUE(test::waitUntil([&] { return link->isMainAppRunning(); }));
+    // Where no journal takes the log, the app's lines go where the helper's go.
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(link->mainAppProcesses().at(0)) + "/fd/2"),
+        fs::read_symlink("/proc/self/fd/2"));
     link->showContextInMainApp(42);
     EXPECT_THAT(posts, ElementsAre(Pair(Command::showContext, "42")));
     link->openMainApp({});
