@@ -380,7 +380,6 @@ MainWindow::Content AppDelegate::mainWindowContent()
                 MainContextEditActions::shared(), [] { return Date::now(); } };
             inputs.isFlowOn = flow && flow->flow().isOn();
             inputs.projects = ProjectCatalog::shared()->projects();
-            inputs.sheets.project = true; // every main window with content shows the project sheet
             inputs.mergeCandidates = MergeCandidates::shared()->contexts();
             inputs.returnToContext = [](std::int64_t contextID) {
                 boost::asio::co_spawn(MainExecutor::get(), ReturnToContext::run(ReturnToContext::app(), contextID, false),

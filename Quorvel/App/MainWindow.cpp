@@ -193,11 +193,10 @@ void MainWindow::followGate()
 void MainWindow::addRowMenus(DayTimetableWidget& timetable)
 {
     timetable.setContextMenu([this](std::int64_t contextID) { return rowMenu(contextID); }, &ShortcutStore::shared());
-    // A dropped name asks for the merge sheet; drops are refused while one is up, or while the
-    // window has no merge sheet to answer the request with.
+    // A dropped name asks for the merge sheet; drops are refused while one is up.
     timetable.setMergeDrop(
         [merge = requests_->merge](std::int64_t source, std::int64_t target) { merge->open(source, target); },
-        [this] { return requests_->merge->sheet.get() || !menus_.inputs(commands()).sheets.merge; });
+        [merge = requests_->merge] { return merge->sheet.get().has_value(); });
 }
 
 std::vector<MenuItem> MainWindow::rowMenu(std::int64_t contextID) const
@@ -301,8 +300,6 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
     addContext->setIconText(QString());
     addContext->setProperty("accessibleName", QString::fromStdString(localizedString("newContextAction", language)));
-    // The new-context sheet comes with the context editors; until then nothing answers it.
-    addContext->setEnabled(false);
     QObject::connect(addContext, &QAction::triggered, this, [this] { content_->addContextFromToolbar(); });
 
     auto* monitor = toolbar->addAction(

@@ -29,16 +29,16 @@ MenuItem command(const Inputs& inputs, const char* titleKey, ShortcutAction shor
     };
 }
 
-// The window's requests that it can answer; the shared items are disabled without theirs.
+// The window's requests, which its sheets, alerts and inspector answer; without commands the
+// shared items that need one are disabled.
 ContextMenuEnvironment menuEnvironment(const Inputs& inputs)
 {
     ContextMenuEnvironment environment { inputs.actions, inputs.trackClick, inputs.now, inputs.language };
     if (const auto& commands = inputs.commands) {
-        const auto& sheets = inputs.sheets;
-        environment.mergeRequest = sheets.merge ? commands->mergeRequest : nullptr;
-        environment.newProjectRequest = sheets.project ? commands->newProjectRequest : nullptr;
-        environment.renameRequest = sheets.rename ? commands->renameRequest : nullptr;
-        environment.flagRequest = sheets.flagEditor ? commands->flagRequest : nullptr;
+        environment.mergeRequest = commands->mergeRequest;
+        environment.newProjectRequest = commands->newProjectRequest;
+        environment.renameRequest = commands->renameRequest;
+        environment.flagRequest = commands->flagRequest;
         environment.deleteRequest = commands->deleteRequest;
     }
     return environment;
@@ -59,10 +59,8 @@ std::vector<ContextRecord> candidatesFor(const Inputs& inputs, std::int64_t cont
 
 std::vector<MenuItem> fileMenu(const Inputs& inputs)
 {
-    auto item = command(inputs, "newContextAction", ShortcutAction::newContext, Control::commandContextAdd,
-        [](const MainWindowCommands& commands) { commands.addContext(); });
-    item.isEnabled = item.isEnabled && inputs.sheets.newContext;
-    return { item };
+    return { command(inputs, "newContextAction", ShortcutAction::newContext, Control::commandContextAdd,
+        [](const MainWindowCommands& commands) { commands.addContext(); }) };
 }
 
 std::vector<MenuItem> viewMenu(const Inputs& inputs)
@@ -119,13 +117,11 @@ std::vector<MenuItem> contextMenu(const Inputs& inputs)
             items.push_back({ .title = localizedString(key, language), .isEnabled = false, .action = [] {} });
     }
 
-    auto rename = command(inputs, "contextRenameMenu", ShortcutAction::rename, Control::commandContextRename,
+    items.push_back(command(inputs, "contextRenameMenu", ShortcutAction::rename, Control::commandContextRename,
         [record](const MainWindowCommands& commands) {
             if (record)
                 commands.renameRequest->target.set(ContextRenameRequest::Target { record->id, record->name });
-        });
-    rename.isEnabled = rename.isEnabled && inputs.sheets.rename;
-    items.push_back(std::move(rename));
+        }));
 
     auto flag = command(inputs, isFlagged ? "flagRemove" : "flagMenu", ShortcutAction::flag, std::nullopt,
         [record, isFlagged, environment](const MainWindowCommands&) {
@@ -136,7 +132,6 @@ std::vector<MenuItem> contextMenu(const Inputs& inputs)
         });
     if (!record && inputs.trackClick)
         flag.action = [track = inputs.trackClick] { track(Control::commandContextFlag); };
-    flag.isEnabled = flag.isEnabled && (isFlagged || inputs.sheets.flagEditor);
     items.push_back(std::move(flag));
     items.push_back(MenuItem::divider());
 

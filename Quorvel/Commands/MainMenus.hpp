@@ -19,16 +19,6 @@ namespace quorvel {
 // carries the user's shortcut for its action. Each item records its click before it acts.
 namespace MainMenus {
 
-// Which of the window's sheets can be shown; an item that would ask for one that cannot is
-// disabled, so that no request is left unanswered.
-struct Sheets {
-    bool newContext = false;
-    bool rename = false;
-    bool merge = false;
-    bool project = false;
-    bool flagEditor = false;
-};
-
 struct Inputs {
     std::optional<MainWindowCommands> commands;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
@@ -39,7 +29,6 @@ struct Inputs {
     std::vector<ProjectRecord> projects;
     std::vector<ContextRecord> mergeCandidates; // the app's list, in its order
     std::function<void(std::int64_t contextID)> returnToContext; // starts the return
-    Sheets sheets;
 };
 
 std::vector<MenuItem> fileMenu(const Inputs& inputs);

@@ -63,7 +63,6 @@ protected:
                 MainMenus::Inputs inputs { std::move(commands), AppLanguage::Resolved::english,
                     [this](UsageEvent::Control control) { clicks.push_back(control); }, actions(),
                     [this] { return now; } };
-                inputs.sheets.merge = hasMergeSheet;
                 return inputs;
             },
             [] {}, [this] { ++settingsShown; } };
@@ -137,7 +136,6 @@ protected:
     TodayTotals totals { context.get_executor(), { store, settings, clock, [this] { return wall.calendar(); } } };
     FlowBarDisplay display { settings, center };
     MainWindowSelection selection;
-    bool hasMergeSheet = false;
     std::vector<UsageEvent::Control> clicks;
     std::optional<std::string> updateVersion;
     int updateChecks = 0;
@@ -209,25 +207,20 @@ TEST_F(MainWindowContentTest, TheStatisticsSectionShowsTheLoadedDayAndABackgroun
     EXPECT_EQ(content.content().selection(), std::nullopt);
 }
 
-TEST_F(MainWindowContentTest, TheRowMenuOffersOnlyWhatTheWindowCanAnswer)
+TEST_F(MainWindowContentTest, TheRowMenuReachesEveryEditThatNeedsASheet)
 {
-    // Without a merge sheet its search item is disabled, and a dropped name is refused.
     QMenu* menu = openRowMenu();
     ASSERT_NE(menu, nullptr);
-    QAction* merge = titled(*menu, "contextMenuMerge");
-    ASSERT_NE(merge, nullptr);
-    ASSERT_NE(merge->menu(), nullptr);
-    QAction* search = titled(*merge->menu(), "contextMenuMergeSearch");
-    ASSERT_NE(search, nullptr);
-    EXPECT_FALSE(search->isEnabled());
-    menu->close();
-
-    hasMergeSheet = true;
-    menu = openRowMenu();
-    search = titled(*titled(*menu, "contextMenuMerge")->menu(), "contextMenuMergeSearch");
+    for (const char* key : { "contextRenameMenu", "flagMenu", "contextMenuMerge", "contextProjectLabel" }) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(titled(*menu, key), nullptr);
+        EXPECT_TRUE(titled(*menu, key)->isEnabled());
+    }
+    QAction* search = titled(*titled(*menu, "contextMenuMerge")->menu(), "contextMenuMergeSearch");
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(search->isEnabled());
     search->trigger();
+    menu->close();
     const auto& sheet = window->commands()->mergeRequest->sheet.get();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->sourceID, 1);

@@ -51,7 +51,6 @@ protected:
             MainContextEditActions({ [this] { return store; }, [](UsageEvent) {}, context.get_executor(),
                 [this] { return now; } }),
             [this] { return now; } };
-        made.sheets = { true, true, true, true, true };
         return made;
     }
 
@@ -200,8 +199,6 @@ TEST_F(MainWindowCommandsTest, MergeSubmenuListsAtMostEightOthers)
 
     made.mergeCandidates = { ContextRecord { .id = 1, .name = "Itself" } };
     EXPECT_EQ(titled(MainMenus::contextMenu(made), "contextMenuMerge").items.size(), 1u); // the search alone
-    made.sheets.merge = false; // no merge sheet yet: nothing would answer
-    EXPECT_FALSE(titled(MainMenus::contextMenu(made), "contextMenuMerge").items[0].isEnabled);
 }
 
 TEST_F(MainWindowCommandsTest, PendingMergeWaitsForTheSourceToGo)
