@@ -1,14 +1,55 @@
 #include "SharedUI/ProgramApplication.hpp"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLocale>
+#include <QWidget>
 
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Bundle.hpp"
+#include "Platform/UserDefaults.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
+
+// Titles a window of the window manager's (not a menu or a tool tip) that shows without a title:
+// Qt would hand the application name, the identifier, to the window manager and task bar instead.
+class ProgramApplication::WindowNamer final : public QObject {
+public:
+    explicit WindowNamer(QString name)
+        : name_(std::move(name))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !object->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(object);
+        const auto type = widget->windowType();
+        if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet) && widget->windowTitle().isEmpty())
+            widget->setWindowTitle(name_);
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
+namespace {
+
+// Qt's own texts and formats (number and date fields, the standard dialogs) in the app language.
+void applyAppLanguageLocale()
+{
+    const QLocale locale(QString::fromUtf8(localeIdentifier(AppChannel::resolvedLanguage())));
+    if (locale != QLocale())
+        QLocale::setDefault(locale);
+}
+
+} // namespace
 
 ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view fallbackName)
 {
@@ -30,6 +71,11 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
         setLocalizedStringTablesFolder(bundle->resourceFolder());
         SymbolIcons::setFolder(bundle->resource("icons"));
     }
+    windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()));
+    application_->installEventFilter(windowNamer_.get());
+    applyAppLanguageLocale();
+    languageObserver_ = NotificationCenter::shared()->addObserver(
+        UserDefaults::didChangeNotification, MainExecutor::get(), [](const Notification&) { applyAppLanguageLocale(); });
 }
 
 ProgramApplication::~ProgramApplication() = default;

@@ -6,14 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/NotificationCenter.hpp"
+
 class QApplication;
 
 namespace quorvel {
 
 // The Qt application of a windowed program of the installation. The desktop knows the program's
-// windows by the bundle identifier (the desktop file name and both parts of WM_CLASS); the main
-// executor posts to its event loop; the bundle's string tables and icons are in use. Closing the
-// window does not quit.
+// windows by the bundle identifier (the desktop file name and both parts of WM_CLASS); a window
+// that shows without a title of its own is titled with the bundle's name ("CFBundleName"), never
+// with the identifier. Qt's default locale follows the app language. The main executor posts to
+// its event loop; the bundle's string tables and icons are in use. Closing the window does not
+// quit.
 class ProgramApplication {
 public:
     // `fallbackName` stands for the program's path when the system gave none.
@@ -31,11 +35,15 @@ public:
     int exec();
 
 private:
+    class WindowNamer;
+
     std::vector<std::string> arguments_;
     std::vector<char*> argv_;
     int argc_ = 0;
     std::atomic<bool> isClosing_ = false; // outlives the application, whose executor reads it
     std::unique_ptr<QApplication> application_;
+    std::unique_ptr<WindowNamer> windowNamer_;
+    NotificationObserver languageObserver_; // settings changes, which may change the app language
 };
 
 } // namespace quorvel

@@ -58,6 +58,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
     , selectionWindow_(std::make_shared<SelectionWindow>(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromStdString(AppChannel::bundleName()));
     resize(defaultWidth, defaultHeight);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -127,7 +128,7 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
     menus_ = std::move(menus);
     const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
-    auto* app = bar->addMenu(QApplication::applicationDisplayName());
+    auto* app = bar->addMenu(QString::fromStdString(AppChannel::bundleName()));
     settingsAction_ = app->addAction(title("appMenuSettings"));
     settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));

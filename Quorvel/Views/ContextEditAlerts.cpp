@@ -91,8 +91,10 @@ void ContextEditAlerts::splitRequestChanged()
     const auto language = language_();
     splitAlert_ = makeAlert(
         window_, alertText("sessionSplitUnavailableTitle", language), alertText("sessionSplitUnavailableMessage", language));
-    splitAlert_->setStandardButtons(QMessageBox::Ok);
-    splitAlert_->setEscapeButton(QMessageBox::Ok);
+    // The app's own text: Qt's standard buttons would stay in English.
+    QPushButton* ok = splitAlert_->addButton(alertText("commonOK", language), QMessageBox::AcceptRole);
+    splitAlert_->setDefaultButton(ok);
+    splitAlert_->setEscapeButton(ok);
     QObject::connect(splitAlert_, &QMessageBox::finished, splitAlert_, [this] {
         splitAlert_ = nullptr;
         requests_.splitting->isUnavailable.set(false);

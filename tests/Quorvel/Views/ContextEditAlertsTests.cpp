@@ -33,7 +33,8 @@ protected:
     std::shared_ptr<ContextDeleteRequest> deleting = std::make_shared<ContextDeleteRequest>();
     std::shared_ptr<ContextSplitRequest> splitting = ContextSplitRequest::make([] { return nullptr; });
     ContextEditAlerts alerts { window, { deleting, splitting }, MainContextEditActions(services()),
-        [] { return AppLanguage::Resolved::english; } };
+        [this] { return language; } };
+    AppLanguage::Resolved language = AppLanguage::Resolved::english;
 };
 
 TEST_F(ContextEditAlertsTest, TheDeleteAlertNamesTheContextAndDeletesItOnlyWhenConfirmed)
@@ -61,16 +62,26 @@ TEST_F(ContextEditAlertsTest, TheDeleteAlertNamesTheContextAndDeletesItOnlyWhenC
     EXPECT_EQ(events, (std::vector<UsageEvent> { UsageEvent::contextDeleted }));
 }
 
-TEST_F(ContextEditAlertsTest, TheSplitAlertClosesWithItsOwnButtonAndClearsTheRequest)
+TEST_F(ContextEditAlertsTest, TheSplitAlertClosesWithItsOwnButtonInTheAppLanguageAndClearsTheRequest)
 {
-    splitting->isUnavailable.set(true);
-    QMessageBox* alert = alerts.splitAlert();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->text(), "This context cannot be split");
-    ASSERT_EQ(alert->buttons().size(), 1);
-    alert->buttons().front()->click();
-    EXPECT_FALSE(splitting->isUnavailable.get());
-    EXPECT_EQ(alerts.splitAlert(), nullptr);
+    const std::pair<AppLanguage::Resolved, QString> cases[] = {
+        { AppLanguage::Resolved::english, "OK" },
+        { AppLanguage::Resolved::korean, QString::fromUtf8("확인") },
+    };
+    for (const auto& [shown, ok] : cases) {
+        SCOPED_TRACE(ok.toStdString());
+        language = shown;
+        splitting->isUnavailable.set(true);
+        QMessageBox* alert = alerts.splitAlert();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_EQ(alert->buttons().size(), 1);
+        EXPECT_EQ(alert->buttons().front()->text(), ok);
+        EXPECT_EQ(alert->defaultButton(), alert->buttons().front());
+        EXPECT_EQ(alert->escapeButton(), alert->buttons().front());
+        alert->buttons().front()->click();
+        EXPECT_FALSE(splitting->isUnavailable.get());
+        EXPECT_EQ(alerts.splitAlert(), nullptr);
+    }
 }
 
 } // namespace
