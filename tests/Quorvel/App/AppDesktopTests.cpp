@@ -1,5 +1,7 @@
 // The staged bundle's `quorvel` on an X display with a window manager, a session bus and
-// folders of its own, over a store the test prepared.
+// folders of its own, over a store the test prepared: as staged, with its helper, and copied under
+// an identifier of its own with the helper stand-in, where a user's edits are driven through the
+// window's menus, toolbar, drag and row menu.
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,8 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include <QImage>
 
@@ -17,22 +21,27 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
+#include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/BundleTurn.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/StoreLock.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
-#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A zone of whole hours where it is now between noon and one o'clock, so that the day has
 // room for the fixture's hours before now at any time of the test's day.
@@ -46,10 +55,11 @@ std::string zoneAroundNoon(Date now)
     return east == 0 ? "Etc/GMT" : (east > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(east));
 }
 
-// Today holds three contexts, one after the other, in the two and a half hours before now.
-class AppDesktopTest : public test::StoreFixture {
+// Today holds three contexts, one after the other, in the two and a half hours before now, in
+// a store file that a test copies into its user's data folder.
+class ThreeContextsToday : public test::StoreFixture {
 protected:
-    AppDesktopTest()
+    ThreeContextsToday()
     {
         const Date current = Date::now();
         // Three spans before now, where the timetable shows them as it follows the current time.
@@ -66,8 +76,21 @@ protected:
             insertActivity(100 + id, id, start, end);
         }
         value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
-        fs::create_directories(home / "data" / "Quorvel");
-        fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
+    }
+
+    // Copies the store to where the app of a user with this data folder opens it.
+    void copyStore(const fs::path& dataHome) const
+    {
+        fs::create_directories(dataHome / "Quorvel");
+        fs::copy_file(storeFile, dataHome / "Quorvel" / "quorvel.sqlite");
+    }
+};
+
+class AppDesktopTest : public ThreeContextsToday {
+protected:
+    AppDesktopTest()
+    {
+        copyStore(home / "data");
         // A user past the first run: the main window comes at once.
         UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel")
             .set(OnboardingFlow::stateKey, std::string("completed"));
@@ -154,6 +177,30 @@ std::vector<Band> colouredBands(const PixelImage& image, int x0, int y0, int x1,
     return bands;
 }
 
+// The timetable's row bars in a picture of the window at the screen's top left, the most recent
+// context's on top: right of the sidebar and the name column, below the window's bars and header.
+std::vector<Band> rowBars(const PixelImage& image)
+{
+    std::vector<Band> bars;
+    for (const auto& band : colouredBands(image, 530, 250, 1400, 900))
+        if (band.bottom - band.top >= 30) // a 72-point row's bar, not the activity strip
+            bars.push_back(band);
+    return bars;
+}
+
+// The name column's pixels beside each of the rows.
+std::vector<std::vector<std::uint32_t>> rowNames(const PixelImage& image, const std::vector<Band>& rows)
+{
+    std::vector<std::vector<std::uint32_t>> pixels;
+    for (const auto& row : rows) {
+        pixels.emplace_back();
+        for (int y = row.top; y <= row.bottom; ++y)
+            for (int x = 250; x < 480; ++x)
+                pixels.back().push_back(image.pixel(x, y));
+    }
+    return pixels;
+}
+
 TEST_F(AppDesktopTest, TheBundleRunsItsHelperAndShowsTheDaysBars)
 {
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
@@ -170,13 +217,7 @@ TEST_F(AppDesktopTest, TheBundleRunsItsHelperAndShowsTheDaysBars)
     std::vector<Band> bars;
     const bool shown = test::waitUntil(
         [&] {
-            const PixelImage image = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
-            // Right of the sidebar and the name column, below the window's bars and header.
-            const auto bands = colouredBands(image, 530, 250, 1400, 900);
-            bars.clear();
-            for (const auto& band : bands)
-                if (band.bottom - band.top >= 30) // a 72-point row's bar, not the activity strip
-                    bars.push_back(band);
+            bars = rowBars(capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }));
             return bars.size() == 3;
         },
         std::chrono::seconds(30));
@@ -223,13 +264,6 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
         desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1" });
         desktop.xdotool({ "mousemove", "1900", "1070" });
     };
-    const auto rowBars = [](const PixelImage& image) {
-        std::vector<Band> bars;
-        for (const auto& band : colouredBands(image, 530, 250, 1400, 900))
-            if (band.bottom - band.top >= 30)
-                bars.push_back(band);
-        return bars;
-    };
 
     // Today is selected: a red circle in the sidebar's calendar, and the day's three rows.
     Area today;
@@ -271,21 +305,11 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
     // rows; its leftmost activity is the earliest context's, drawn in the lowest row. A click on
     // it selects that context, whose name is then drawn in the selected style; the other names
     // stay as they were. The names are taken once the rows have settled (their icons load late).
-    const auto names = [](const PixelImage& image, const std::vector<Band>& rows) {
-        std::vector<std::vector<std::uint32_t>> pixels;
-        for (const auto& row : rows) {
-            pixels.emplace_back();
-            for (int y = row.top; y <= row.bottom; ++y)
-                for (int x = 250; x < 480; ++x)
-                    pixels.back().push_back(image.pixel(x, y));
-        }
-        return pixels;
-    };
     PixelImage before = screen();
     ASSERT_TRUE(test::waitUntil(
         [&] {
             const PixelImage next = screen();
-            const bool settled = rowBars(next).size() == 3 && names(next, rowBars(next)) == names(before, rowBars(next));
+            const bool settled = rowBars(next).size() == 3 && rowNames(next, rowBars(next)) == rowNames(before, rowBars(next));
             before = next;
             return settled;
         },
@@ -297,11 +321,11 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
             strip = band;
     ASSERT_TRUE(strip) << "no activity strip above the rows";
     click(strip->left + 4, strip->top + 3);
-    const auto shown = names(before, bars);
+    const auto shown = rowNames(before, bars);
     std::vector<std::vector<std::uint32_t>> current;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            current = names(screen(), bars);
+            current = rowNames(screen(), bars);
             return current[2] != shown[2];
         },
         std::chrono::seconds(30)))
@@ -423,6 +447,264 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
         << "stored: " << storedText();
     EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
     keepScreen(screen(), "note-4-saved");
+}
+
+// An identifier of the test's own: the app ends the helpers of other installations of its
+// identifier, such as those of the tests that run the staged bundle.
+std::string editsIdentifier()
+{
+    return "co.brenlow.quorvel.editstest" + std::to_string(::getpid());
+}
+
+// The staged app copied under an identifier of its own, with the helper stand-in, for a user past
+// the first run who does not record: the main window comes at once, without a gate. Its window is
+// placed at the screen's top left at 1400 × 900.
+class MainWindowEditsDesktopTest : public ThreeContextsToday {
+protected:
+    MainWindowEditsDesktopTest()
+    {
+        const test::TestInstallation layout(installation, editsIdentifier());
+        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
+        info["CFBundleIdentifier"] = editsIdentifier();
+        test::writeFile(installation / "Info.json", info.dump());
+        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
+        test::TestInstallation::install(test::builtProgram("quorvel-helper-standin"), layout.helperProgram());
+        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        copyStore(home / "data");
+        const auto folder = [this] { return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()); };
+        UserDefaults app(folder(), editsIdentifier());
+        app.set(OnboardingFlow::stateKey, std::string("completed"));
+        app.set("recordingEnabled", SettingsValue(false));
+        // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
+        UserDefaults(folder(), editsIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
+    }
+
+    ~MainWindowEditsDesktopTest() override
+    {
+        for (const auto& helper : AppChannel::runningApplications(
+                 editsIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
+                 .here)
+            ::kill(helper.pid, SIGKILL);
+    }
+
+    // Starts the app and places its window; the window's id, empty when none came.
+    std::string startApp()
+    {
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
+            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
+                // desktop tests).
+                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        const std::string window = desktop.waitForWindow({ "--class", editsIdentifier() });
+        if (window.empty())
+            return window;
+        desktop.xdotool({ "windowsize", "--sync", window, "1400", "900" });
+        desktop.xdotool({ "windowmove", "--sync", window, "0", "0" });
+        // Where the client area begins on the screen: the pointer put at its origin says.
+        desktop.xdotool({ "mousemove", "--window", window, "0", "0" });
+        const std::string shell = desktop.xdotool({ "getmouselocation", "--shell" });
+        client = { std::stoi(shell.substr(shell.find("X=") + 2)), std::stoi(shell.substr(shell.find("Y=") + 2)) };
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        return window;
+    }
+
+    PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
+
+    void keep(const std::string& name) const { keepScreen(screen(), name); }
+
+    std::vector<Band> bars() const { return rowBars(screen()); }
+    // The row's name once two looks in a row agree (a selection or an icon is drawn late).
+    std::vector<std::vector<std::uint32_t>> settledName(const Band& row) const
+    {
+        auto shown = rowNames(screen(), { row });
+        test::waitUntil(
+            [&] {
+                auto next = rowNames(screen(), { row });
+                const bool same = next == shown;
+                shown = std::move(next);
+                return same;
+            },
+            10s);
+        return shown;
+    }
+
+    // What the app's store holds: the contexts not merged away as "id name", by id.
+    std::vector<std::string> contexts() const
+    {
+        SQLiteConnection db(home / "data" / "Quorvel" / "quorvel.sqlite");
+        return db.query("SELECT id, name FROM contexts WHERE merged_into IS NULL ORDER BY id", {},
+            [](const SQLiteConnection::Row& row) { return std::to_string(row.int64(0)) + " " + row.string(1); });
+    }
+    std::optional<std::int64_t> number(const std::string& sql) const
+    {
+        SQLiteConnection db(home / "data" / "Quorvel" / "quorvel.sqlite");
+        const auto values = db.query(sql, {}, [](const SQLiteConnection::Row& row) { return row.int64(0); });
+        return values.empty() ? std::nullopt : std::optional(values.front());
+    }
+
+    std::string activeWindow() const
+    {
+        const std::string found = desktop.xdotool({ "getactivewindow" });
+        return found.substr(0, found.find('\n'));
+    }
+
+    // Opens the menu bar's menu `index` (0: the app menu) by clicking the app menu's title and
+    // walking right with the keyboard, which makes the menu's first enabled item the current one.
+    void openMenu(int index) const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(client.first + 15), std::to_string(client.second + 10),
+            "click", "1" });
+        for (int step = 0; step < index; ++step)
+            desktop.xdotool({ "key", "Right" });
+    }
+
+    // Does `act` until a window of the app other than the main one is active (a sheet), at most
+    // a few times: a press that comes while the window is still busy may be lost.
+    bool untilSheet(const std::string& main, const std::function<void()>& act) const
+    {
+        return test::waitUntil(
+            [&] {
+                act();
+                return test::waitUntil([&] { return activeWindow() != main; }, 5s);
+            },
+            60s);
+    }
+
+    // Types into the sheet that is active and saves it with Return; waits for it to go.
+    void fillSheet(const std::string& main, const std::string& text) const
+    {
+        desktop.xdotool({ "key", "ctrl+a" });
+        desktop.xdotool({ "type", "--delay", "10", text });
+        desktop.xdotool({ "key", "Return" });
+        test::waitUntil([&] { return activeWindow() == main; }, 30s);
+    }
+
+    test::TemporaryDirectory installationFolder;
+    fs::path installation = installationFolder.path() / "Quorvel";
+    const std::string zone = zoneAroundNoon(Date::now());
+    test::TemporaryDirectory homeFolder;
+    fs::path home = homeFolder.path();
+    test::XvfbDesktop desktop;
+    test::PrivateBus bus;
+    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
+    std::unique_ptr<test::Subprocess> app;
+    std::pair<int, int> client; // the window's client area on the screen
+};
+
+TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimetable)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The window manager shows the app's name, not its identifier.
+    EXPECT_EQ(desktop.xdotool({ "getwindowname", main }), "Quorvel\n");
+    ASSERT_TRUE(test::waitUntil([&] { return bars().size() == 3; }, 30s)) << bars().size() << " bars";
+    const int firstBar = bars().front().top;
+    // The top bar's shift, in rows of about 72 points each.
+    const auto rowsAbove = [&] {
+        const auto shown = bars();
+        return shown.empty() ? -1 : std::lround((shown.front().top - firstBar) / 72.0);
+    };
+    keep("edits-0-start");
+
+    // File ▸ New Context, then the toolbar's "+": each opens the new-context sheet, and each saved
+    // context takes a row on top of today's timetable (it has no bar yet).
+    ASSERT_TRUE(untilSheet(main, [&] {
+        openMenu(1);
+        desktop.xdotool({ "key", "Return" });
+    })) << "File ▸ New Context showed no sheet";
+    keep("edits-1-new-context-sheet");
+    fillSheet(main, "Planned by hand");
+    ASSERT_TRUE(test::waitUntil([&] { return contexts().size() == 4; }, 30s));
+    EXPECT_EQ(contexts().back(), "4 Planned by hand");
+    EXPECT_TRUE(test::waitUntil([&] { return rowsAbove() == 1; }, 30s)) << rowsAbove();
+
+    // The "+" is the toolbar's first icon: the leftmost ink under the menu bar.
+    const PixelImage shown = screen();
+    std::optional<std::pair<int, int>> plus;
+    for (int x = client.first + 2; x < client.first + 60 && !plus; ++x)
+        for (int y = client.second + 28; y < client.second + 70 && !plus; ++y) {
+            const std::uint32_t pixel = shown.pixel(x, y);
+            if (((pixel >> 16) & 0xFF) < 110 && ((pixel >> 8) & 0xFF) < 110 && (pixel & 0xFF) < 110)
+                plus = std::pair { x + 7, y }; // the left end of its bar: the button around it
+        }
+    ASSERT_TRUE(plus) << "no toolbar icon";
+    ASSERT_TRUE(untilSheet(main, [&] {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(plus->first), std::to_string(plus->second), "click", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    })) << "the toolbar's + showed no sheet";
+    fillSheet(main, "Added from the toolbar");
+    ASSERT_TRUE(test::waitUntil([&] { return contexts().size() == 5; }, 30s));
+    EXPECT_EQ(contexts().back(), "5 Added from the toolbar");
+    EXPECT_TRUE(test::waitUntil([&] { return rowsAbove() == 2; }, 30s)) << rowsAbove();
+    keep("edits-2-new-contexts");
+
+    // Rename through the Context menu: a click on the earliest context's bar selects it, and its
+    // menu's fourth item (after productivity, project and merge) renames it.
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() >= 3; }, 30s));
+    const Band earliest = *std::min_element(rows.begin(), rows.end(), [](const Band& a, const Band& b) { return a.left < b.left; });
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(earliest.left + 6), std::to_string(earliest.top + 20), "click", "1" });
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    const auto before = settledName(earliest);
+    ASSERT_TRUE(untilSheet(main, [&] {
+        openMenu(3);
+        desktop.xdotool({ "key", "Down", "Down", "Down", "Return" });
+    })) << "Context ▸ Rename showed no sheet";
+    keep("edits-3-rename-sheet");
+    fillSheet(main, "Renamed from the menu");
+    ASSERT_TRUE(test::waitUntil([&] { return number("SELECT id FROM contexts WHERE name = 'Renamed from the menu'") == 1; }, 30s))
+        << "the earliest context was not renamed";
+    EXPECT_TRUE(test::waitUntil([&] { return rowNames(screen(), { earliest }) != before; }, 30s)) << "the row's name stayed";
+    keep("edits-4-renamed");
+
+    // Merge by dragging the top row's name onto the row below it: the sheet confirms the pair.
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() >= 3; }, 30s));
+    const Band source = rows[0];
+    const Band target = rows[1];
+    const auto beforeMerge = number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL");
+    ASSERT_TRUE(untilSheet(main, [&] {
+        const std::string x = std::to_string(300), y = std::to_string(source.top + 8);
+        const std::string tx = std::to_string(target.left + 20), ty = std::to_string((target.top + target.bottom) / 2);
+        desktop.xdotool({ "mousemove", "--sync", x, y, "mousedown", "1", "mousemove", std::to_string(330), y, "sleep",
+            "0.3", "mousemove", tx, std::to_string((target.top + target.bottom) / 2 - 10), "sleep", "0.3", "mousemove", tx,
+            ty, "sleep", "0.5", "mousemove", std::to_string(target.left + 22), ty, "sleep", "0.3", "mouseup", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    })) << "the drop showed no merge sheet";
+    keep("edits-5-merge-sheet");
+    desktop.xdotool({ "key", "Return" });
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL") > beforeMerge; }, 30s))
+        << "nothing was merged";
+    EXPECT_TRUE(test::waitUntil([&] { return bars().size() == rows.size() - 1; }, 30s)) << "the merged row stayed";
+    keep("edits-6-merged");
+
+    // Flag from the row menu: a right click on a row's name, its fifth item, a reason and Return.
+    // The row is selected first, as the right click selects it, so that only the flag differs.
+    ASSERT_TRUE(test::waitUntil([&] { return !(rows = bars()).empty(); }, 30s));
+    desktop.xdotool({ "mousemove", "--sync", "300", std::to_string(rows[0].top + 8), "click", "1" });
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    const auto unflagged = settledName(rows[0]);
+    // The editor is a popup at the inspector's menu button, which takes the typing once it shows;
+    // a round whose keys came too early is done again.
+    bool kept = false;
+    const auto flagged = [&] { return number("SELECT COUNT(*) FROM context_flags WHERE reason = 'wrong project'") == 1; };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", "300", std::to_string(rows[0].top + 8), "click", "3" });
+            desktop.xdotool({ "key", "Down", "Down", "Down", "Down", "Down", "Return", "sleep", "1" });
+            desktop.xdotool({ "type", "--delay", "10", "wrong project" });
+            if (!std::exchange(kept, true))
+                keep("edits-7-flag-editor");
+            desktop.xdotool({ "key", "Return" });
+            return test::waitUntil(flagged, 10s);
+        },
+        60s))
+        << "no flag was stored";
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    EXPECT_TRUE(test::waitUntil([&] { return rowNames(screen(), { rows[0] }) != unflagged; }, 30s)) << "no flag mark";
+    keep("edits-8-flagged");
 }
 
 } // namespace
