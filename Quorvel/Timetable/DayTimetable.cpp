@@ -6,6 +6,7 @@
 #include "Foundation/Clock.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
+#include "Quorvel/Timetable/DayRollover.hpp"
 
 namespace quorvel {
 
@@ -37,6 +38,10 @@ DayTimetable::DayTimetable(Environment environment)
     }
     reloadEvents();
     recompute();
+    if (environment_.notifications) {
+        rollover_ = std::make_unique<DayRollover>(environment_.clock, environment_.calendar,
+            environment_.notifications, environment_.executor, [this] { rollOverDay(); });
+    }
 }
 
 DayTimetable::~DayTimetable()

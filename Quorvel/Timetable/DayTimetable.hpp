@@ -15,6 +15,7 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/AppCalendar.hpp"
+#include "Foundation/Executor.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Quorvel/ContextSelection.hpp"
 #include "Quorvel/ModelListeners.hpp"
@@ -27,6 +28,8 @@
 namespace quorvel {
 
 class Clock;
+class DayRollover;
+class NotificationCenter;
 class UserDefaults;
 
 // A request to show a closed context's row; a new `request` number asks again for the same one.
@@ -41,8 +44,8 @@ struct ClosedContextReveal {
 // axis, under a pinned header (hour labels, the lane of timed calendar events, the activity strip,
 // the now marker) and beside a pinned name column. It places the rows, lays out the axis, follows
 // the current time until the user scrolls, reveals a closed context on request, collapses the
-// closed group when the day rolls over, loads the day's calendar events and answers which context
-// lies under a point.
+// closed group when the day rolls over (at midnight too, while the shown date stays), loads the
+// day's calendar events and answers which context lies under a point.
 //
 // Content coordinates: x from the content's left edge (the name column first, then the time area,
 // whose 0:00 line lies 24 points in), y from the top (the header first, then the rows). The axis
@@ -75,6 +78,10 @@ public:
         std::shared_ptr<Clock> clock;
         std::shared_ptr<UserDefaults> defaults; // the remembered row orders
         std::shared_ptr<CalendarEvents> calendarEvents; // none: no lane
+        // Where the day's rollover hears of clock and time-zone changes, and the executor its
+        // midnight timer runs on; none: the day rolls over only when a new date is handed in.
+        std::shared_ptr<NotificationCenter> notifications;
+        Executor executor;
     };
 
     // An hour line of the time area, and the label over it (none for the line that ends the day).
@@ -111,8 +118,6 @@ public:
     void requestFollow(); // scroll to now if following
     void userReturned(); // follow now again
     void reveal(ClosedContextReveal request);
-    // The calendar day may have changed (midnight, wake, clock or zone change).
-    void rollOverDay();
 
     // What the scroll area reports.
     TimetableViewport& viewport() { return viewport_; }
@@ -181,6 +186,8 @@ public:
     ModelListeners<Change>& listeners() { return listeners_; }
 
 private:
+    // The calendar day may have changed (midnight, wake, clock or zone change, a new date).
+    void rollOverDay();
     void recompute();
     void reloadEvents();
     void revealPendingClosedContext();
@@ -212,6 +219,7 @@ private:
     Size contentSize_;
     std::optional<ModelListeners<CalendarEvents::Change>::Id> calendarListener_;
     ModelListeners<Change> listeners_;
+    std::unique_ptr<DayRollover> rollover_; // last: it calls back into the rest
 };
 
 } // namespace quorvel

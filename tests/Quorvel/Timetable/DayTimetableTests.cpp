@@ -157,14 +157,27 @@ TEST_F(DayTimetableTest, RevealsAClosedContextOnceSelected)
     EXPECT_FALSE(table->isClosedGroupExpanded());
 }
 
-TEST_F(DayTimetableTest, CollapsesTheClosedGroupAtMidnight)
+TEST_F(DayTimetableTest, CollapsesTheClosedGroupAtMidnightWhileTheDateStays)
 {
     auto table = timetable();
+    const Date shown = table->date();
+    const auto runFor = [this](double seconds) {
+        clock->advance(seconds);
+        context.poll();
+        context.restart();
+    };
     table->toggleClosedGroup();
-    table->rollOverDay();
+    runFor(10 * 3600 + 29 * 60); // 23:59
     EXPECT_TRUE(table->isClosedGroupExpanded());
-    clock->advance(11 * 3600);
-    table->rollOverDay();
+    runFor(61); // just past midnight
+    EXPECT_FALSE(table->isClosedGroupExpanded());
+    EXPECT_EQ(table->date(), shown);
+
+    // The next midnight too; handing in the same day again changes nothing.
+    table->toggleClosedGroup();
+    table->setDate(shown);
+    EXPECT_TRUE(table->isClosedGroupExpanded());
+    runFor(24 * 3600);
     EXPECT_FALSE(table->isClosedGroupExpanded());
 }
 

@@ -56,7 +56,8 @@ std::unique_ptr<DayTimetable> TimetableFixture::timetable(std::shared_ptr<Calend
 {
     const AppCalendar calendar = wall.calendar();
     return std::make_unique<DayTimetable>(DayTimetable::Environment {
-        [calendar] { return calendar; }, [] { return AppLanguage::Resolved::english; }, clock, defaults, std::move(events) });
+        [calendar] { return calendar; }, [] { return AppLanguage::Resolved::english; }, clock, defaults, std::move(events),
+        center, context.get_executor() });
 }
 
 } // namespace quorvel::test

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+
 #include "ContextCore/Day/DayContextLayout.hpp"
+#include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -29,7 +32,7 @@ struct LayoutBuilder {
 };
 
 // A timetable over a virtual clock, English, a settings domain in a temporary folder, and no
-// calendars unless a test hands some in.
+// calendars unless a test hands some in; its midnight timer runs on `context`.
 class TimetableFixture {
 protected:
     explicit TimetableFixture(Date now, std::string zone = "America/New_York");
@@ -38,6 +41,8 @@ protected:
 
     WallClock wall;
     std::shared_ptr<VirtualClock> clock;
+    std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
+    boost::asio::io_context context;
     TemporaryDirectory folder;
     std::shared_ptr<UserDefaults> defaults;
 };
