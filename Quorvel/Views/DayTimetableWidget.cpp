@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -375,7 +376,8 @@ bool DayTimetableWidget::viewportEvent(QEvent* event)
                 if (x >= chip.x0 - 8 && x < chip.x0 + ContextTimeline::runWidth(chip.x0, chip.x1)) {
                     const std::string name = ContextTimeline::sessionName(chip.sessionID, model_.layout());
                     if (!name.empty()) {
-                        QToolTip::showText(help->globalPos(), QString::fromStdString(name).toHtmlEscaped(), this);
+                        QToolTip::showText(
+                            help->globalPos(), Qt::convertFromPlainText(QString::fromStdString(name)), this);
                         return true;
                     }
                 }

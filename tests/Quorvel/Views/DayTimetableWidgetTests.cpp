@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SystemColors.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/ContextStorage/StoreRows.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WallClock.hpp"
 
@@ -31,7 +34,8 @@ QColor qColor(Rgba color)
 }
 
 // A day of the store in New York, drawn at 13:30: "<img src=x>" (productive) works 09:00 to
-// 10:00 and has provisional time from 12:00; "Reading" (unproductive) works 11:00 to 11:30.
+// 10:00 and has provisional time from 12:00; "Reading" (unproductive) works 11:00 to 11:30, in
+// its session "R&D <b>notes</b>".
 class DayTimetableWidgetTest : public test::StoreFixture {
 protected:
     DayTimetableWidgetTest()
@@ -39,7 +43,8 @@ protected:
         insertContext({ .id = 1, .name = "<img src=x>", .lastActivityAt = at(10) });
         insertContext({ .id = 2, .productivity = "unproductive", .name = "Reading", .lastActivityAt = at(11, 30) });
         insertActivity(10, 1, at(9), at(10));
-        insertActivity(11, 2, at(11), at(11, 30));
+        test::StoreRows::insertSession(*db, 20, 2, at(11), at(11, 30), "R&D <b>notes</b>");
+        insertActivity(11, 2, at(11), at(11, 30), 20);
         for (int minute = 0; minute < 20; ++minute) {
             insertJudgment(100 + minute, at(12, minute), 1);
             insertFrame(at(12, minute));
@@ -217,6 +222,27 @@ TEST_F(DayTimetableWidgetTest, ShowsANameThatLooksLikeMarkupAsItsCharacters)
     }
     EXPECT_GT(lastInk, left + width - 6);
     EXPECT_LT(lastInk, left + width + 2);
+}
+
+TEST_F(DayTimetableWidgetTest, ASessionsTooltipShowsItsNameAsWritten)
+{
+    const auto& row = *model->placement().row(2);
+    ASSERT_FALSE(row.row.periods.empty());
+    ASSERT_FALSE(row.row.periods.front().chips.empty());
+    const auto& chip = row.row.periods.front().chips.front();
+    const QPoint point(static_cast<int>(viewX(chip.x0) + 2), static_cast<int>(model->topHeight() + row.y + 30));
+    QHelpEvent help(QEvent::ToolTip, point, widget->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(widget->viewport(), &help);
+
+    // What the tip label shows: rich text when Qt takes it for rich text, else the characters.
+    const QString text = QToolTip::text();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(text))
+        shown.setHtml(text);
+    else
+        shown.setPlainText(text);
+    EXPECT_EQ(shown.toPlainText(), "R&D <b>notes</b>");
+    QToolTip::hideText();
 }
 
 TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
