@@ -16,4 +16,13 @@ void ContextDeleteButton::press(const std::function<void(UsageEvent::Control)>& 
         request->context.set(context);
 }
 
+MenuItem ContextDeleteButton::item(AppLanguage::Resolved language, std::function<void(UsageEvent::Control)> trackClick) const
+{
+    auto label = ContextDeleteButton::label(language);
+    return { .title = std::move(label.title),
+        .symbol = std::move(label.symbol),
+        .isDestructive = true,
+        .action = [button = *this, trackClick = std::move(trackClick)] { button.press(trackClick); } };
+}
+
 } // namespace quorvel

@@ -109,18 +109,4 @@ MenuItem flag(std::int64_t contextID, bool isFlagged, const ContextMenuEnvironme
             } };
 }
 
-MenuItem deleteButton(const ContextRecord& context, const ContextMenuEnvironment& environment, UsageEvent::Control control)
-{
-    return { .title = localizedString("contextDeleteMenu", environment.language),
-        .symbol = "trash",
-        .isDestructive = true,
-        .isEnabled = environment.deleteRequest != nullptr,
-        .action =
-            [track = environment.trackClick, request = environment.deleteRequest, context, control] {
-                track(control);
-                if (request)
-                    request->context.set(context);
-            } };
-}
-
 } // namespace quorvel::ContextMenuItems

@@ -38,9 +38,6 @@ std::vector<MenuItem> projects(
 MenuItem flag(std::int64_t contextID, bool isFlagged, const ContextMenuEnvironment& environment,
     UsageEvent::Control flagControl, UsageEvent::Control unflagControl);
 
-// Asks the window to confirm the deletion of the context; records `control` first.
-MenuItem deleteButton(const ContextRecord& context, const ContextMenuEnvironment& environment, UsageEvent::Control control);
-
 } // namespace ContextMenuItems
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "Quorvel/ContextEditing/ContextRowMenu.hpp"
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/ContextEditing/ContextDeleteButton.hpp"
 #include "Quorvel/ContextEditing/ContextMenuItems.hpp"
 #include "SharedUI/ContextEditing/ContextCloseButtonLabel.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
@@ -76,7 +77,8 @@ std::vector<MenuItem> items(const Inputs& inputs, const ContextMenuEnvironment& 
     if (context.isOpen())
         menu.push_back(pinItem(context, environment));
     menu.push_back(closeItem(context, environment));
-    menu.push_back(ContextMenuItems::deleteButton(context, environment, UsageEvent::Control::contextMenuDelete));
+    menu.push_back(ContextDeleteButton { context, environment.deleteRequest, UsageEvent::Control::contextMenuDelete }.item(
+        language, environment.trackClick));
     menu.back().shortcut = ShortcutAction::delete_;
     return menu;
 }

@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/ContextEditing/ContextDeleteButton.hpp"
 #include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"
 #include "Quorvel/ContextEditing/ContextMenuItems.hpp"
 
@@ -469,7 +470,6 @@ std::vector<MenuItem> ContextDetailView::moreActionsMenu() const
         .now = [clock = environment_.clock] { return clock->now(); },
         .language = language(),
         .flagRequest = requests.flag,
-        .deleteRequest = requests.delete_,
     };
     std::vector<MenuItem> items;
     items.push_back(ContextMenuItems::flag(context->id, snapshot().contextFlags.contains(context->id), menu,
@@ -493,7 +493,8 @@ std::vector<MenuItem> ContextDetailView::moreActionsMenu() const
                         boost::asio::detached);
                 }
             } });
-    items.push_back(ContextMenuItems::deleteButton(*context, menu, UsageEvent::Control::inspectorDelete));
+    items.push_back(ContextDeleteButton { *context, requests.delete_, UsageEvent::Control::inspectorDelete }.item(
+        language(), environment_.trackClick));
     return items;
 }
 

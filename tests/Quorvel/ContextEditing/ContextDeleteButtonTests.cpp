@@ -23,6 +23,20 @@ TEST(ContextDeleteButtonTest, RecordsItsClickAlsoWithoutARequestAndAsksThroughOn
     EXPECT_EQ(clicks.back(), UsageEvent::Control::contextMenuDelete);
 
     EXPECT_EQ(ContextDeleteButton::label(AppLanguage::Resolved::english), (SymbolLabel { "Delete", "trash" }));
+
+    // As a menu's entry: destructive, on without a request too, and pressing it asks the same way.
+    clicks.clear();
+    request->context.set(std::nullopt);
+    for (const auto& asked : { std::shared_ptr<ContextDeleteRequest>(), request }) {
+        const MenuItem item
+            = ContextDeleteButton { context, asked, UsageEvent::Control::contextMenuDelete }.item(AppLanguage::Resolved::english, track);
+        EXPECT_EQ(item.title, "Delete");
+        EXPECT_EQ(item.symbol, "trash");
+        EXPECT_TRUE(item.isDestructive && item.isEnabled);
+        item.action();
+    }
+    EXPECT_EQ(clicks, (std::vector<UsageEvent::Control>(2, UsageEvent::Control::contextMenuDelete)));
+    EXPECT_EQ(request->context.get(), context);
 }
 
 } // namespace

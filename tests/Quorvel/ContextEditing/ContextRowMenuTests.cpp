@@ -132,7 +132,7 @@ TEST_F(ContextRowMenuTest, TheMergeSubmenuOffersTheCandidatesThenTheSearch)
     EXPECT_EQ(titles(menu({ .context = context(1) })[2].items), (std::vector<std::string> { "Search…" }));
 }
 
-TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsAndAreOffWithoutThem)
+TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsAndOnlyDeleteStaysOnWithoutThem)
 {
     auto items = menu({ .context = context(1) });
     items[3].action();
@@ -145,7 +145,8 @@ TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsAndAreO
     EXPECT_EQ(clicks,
         (std::vector<Control> { Control::contextMenuRename, Control::contextMenuFlag, Control::contextMenuDelete }));
 
-    // A window that cannot show a request's sheet hands in none: its items are off.
+    // A window that cannot show a request's sheet hands in none: its items are off, but for
+    // delete, which has no disabled state.
     environment = { .actions = environment.actions, .trackClick = environment.trackClick, .now = environment.now };
     items = menu({ .context = context(2), .candidates = { context(1) } });
     std::vector<bool> enabled;
@@ -154,7 +155,7 @@ TEST_F(ContextRowMenuTest, RenameFlagAndDeleteGoThroughTheWindowsRequestsAndAreO
     for (const auto& entry : items[2].items)
         enabled.push_back(entry.kind == MenuItem::Kind::divider || entry.isEnabled);
     enabled.push_back(items[1].items.back().isEnabled); // a new project
-    EXPECT_EQ(enabled, (std::vector<bool> { false, false, false, false, true, false, false }));
+    EXPECT_EQ(enabled, (std::vector<bool> { false, false, true, false, true, false, false }));
     EXPECT_TRUE(items[0].items[0].isEnabled && items[6].isEnabled && items[7].isEnabled);
 
     // Chosen all the same (a shortcut that bypasses the state), flag and delete only record their clicks.

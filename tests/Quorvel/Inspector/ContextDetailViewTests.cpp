@@ -234,7 +234,8 @@ TEST_F(ContextDetailViewTest, WithoutRequestsTheActionsRecordTheirClickAndDoNoth
     }
     view->setFlagPopover(FlagPopover::context(1, Anchor::contextLine));
     settle();
-    EXPECT_EQ(clicks, (std::vector { Control::inspectorMerge, Control::inspectorSplit }));
+    // Delete has no disabled state: it records its click all the same.
+    EXPECT_EQ(clicks, (std::vector { Control::inspectorMerge, Control::inspectorSplit, Control::inspectorDelete }));
 }
 
 // The reactions, in the order they are registered.
