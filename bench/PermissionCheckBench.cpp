@@ -55,7 +55,9 @@ void onboardingPermissionsCheck(benchmark::State& state)
     Settings settings;
     for (auto _ : state) {
         const auto status
-            = OnboardingPermissionStatus::read({ settings.app, settings.appScreen }, CalendarConsent::read(*settings.app).status);
+            = OnboardingPermissionStatus::read(settings.app,
+                [&settings] { return settings.probe.screenRecordingAccess(); },
+                CalendarConsent::read(*settings.app).status);
         benchmark::DoNotOptimize(status.screenRecording);
     }
 }

@@ -197,8 +197,7 @@ void AppDelegate::openOnboardingWindow()
         {
             [calendar, standard] {
                 calendar->refreshStatus();
-                return OnboardingPermissionStatus::read(
-                    { standard, [] { return appScreenRecordingAccess().granted; } }, calendar->status());
+                return OnboardingPermissionStatus::read(standard, appScreenRecordingAccess, calendar->status());
             },
             [](SystemPermission permission) {
                 UsageReporter::shared()->trackClick(UsageEvent::Control::onboardingOpenSystemSettings);

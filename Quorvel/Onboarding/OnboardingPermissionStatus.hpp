@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "Platform/ScreenRecordingAccess.hpp"
 #include "Quorvel/Permissions/SystemPermission.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 
@@ -9,17 +13,27 @@ namespace quorvel {
 
 // The permissions as the onboarding's permissions page shows them: accessibility only by the
 // helper's report, screen recording by the helper's report or the app's own check, and the
-// calendar consent.
+// calendar consent; with why this session's screen cannot be recorded when neither grants it (a
+// Wayland session, where it never can).
 struct OnboardingPermissionStatus {
     bool accessibility = false;
     bool screenRecording = false;
     CalendarConsent::Status calendar = CalendarConsent::Status::notDetermined;
+    std::string screenRecordingBlocked; // the app's check's reason; empty while screen recording is granted
 
-    // The permissions as they stand, with the calendar consent as read.
-    static OnboardingPermissionStatus read(const SystemPermissions::Sources& sources, CalendarConsent::Status calendar)
+    // The permissions as they stand, with the calendar consent as read; the app's own check of
+    // the screen is made only when the helper's report does not grant screen recording.
+    static OnboardingPermissionStatus read(const std::shared_ptr<UserDefaults>& standard,
+        const std::function<ScreenRecordingAccess()>& appCheck, CalendarConsent::Status calendar)
     {
-        return { SystemPermissions::isGranted(SystemPermission::accessibility, sources),
-            SystemPermissions::isGranted(SystemPermission::screenRecording, sources), calendar };
+        ScreenRecordingAccess app { true, {} };
+        const SystemPermissions::Sources sources { standard, [&] {
+                                                      app = appCheck();
+                                                      return app.granted;
+                                                  } };
+        const bool screenRecording = SystemPermissions::isGranted(SystemPermission::screenRecording, sources);
+        return { SystemPermissions::isGranted(SystemPermission::accessibility, sources), screenRecording, calendar,
+            screenRecording ? std::string() : app.reason };
     }
 
     // The first of accessibility and screen recording, in this order, that is not granted; the

@@ -56,9 +56,13 @@ std::string OnboardingPermissionsStep::title() const
 OnboardingPermissionsStep::Row OnboardingPermissionsStep::row(SystemPermission permission) const
 {
     const auto language = environment_.language();
-    return { permission == SystemPermission::accessibility ? "accessibility" : "rectangle.dashed.badge.record",
+    Row row { permission == SystemPermission::accessibility ? "accessibility" : "rectangle.dashed.badge.record",
         SystemPermissions::title(permission, language), std::nullopt, SystemPermissions::reason(permission, language),
         SystemPermissions::note(permission, language, AppChannel::bundleName()) };
+    // Where the screen cannot be recorded, the row says why in place of its note.
+    if (permission == SystemPermission::screenRecording && canTurnRecordingOff())
+        row.note = localizedString(LocalizedStringResource("permissionGuideScreenBlocked", { status_.screenRecordingBlocked }), language);
+    return row;
 }
 
 OnboardingPermissionsStep::Row OnboardingPermissionsStep::calendarRow() const
@@ -107,6 +111,11 @@ std::string OnboardingPermissionsStep::continueTitle() const
     return text("onboardingContinue");
 }
 
+std::string OnboardingPermissionsStep::turnRecordingOffTitle() const
+{
+    return text("permissionGateTurnRecordingOff");
+}
+
 void OnboardingPermissionsStep::openGuide(SystemPermission permission)
 {
     environment_.openGuide(permission);
@@ -122,6 +131,12 @@ void OnboardingPermissionsStep::continueOn()
 {
     if (canContinue())
         inputs_.onContinue(status_);
+}
+
+void OnboardingPermissionsStep::turnRecordingOff()
+{
+    if (canTurnRecordingOff() && inputs_.onRecordingOff)
+        inputs_.onRecordingOff(status_);
 }
 
 } // namespace quorvel

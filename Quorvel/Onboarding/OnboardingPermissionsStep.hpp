@@ -22,7 +22,9 @@ class Clock;
 // needs, and calendar access, which is optional. While live it reads the permissions every half
 // second; a missing one opens the permission guide, the calendar is asked in place, and a newly
 // granted accessibility brings the onboarding window back to the front (the user was in the
-// guide). Continue needs both required permissions. Main thread only.
+// guide). Continue needs both required permissions; where this session's screen can never be
+// recorded (a Wayland session) the page says why and offers to finish with recording off. Main
+// thread only.
 class OnboardingPermissionsStep {
 public:
     static constexpr double checkInterval = 0.5;
@@ -33,6 +35,8 @@ public:
         std::function<void()> onBack;
         std::function<void(const OnboardingPermissionStatus&)> onContinue;
         OnboardingPermissionStatus status; // the status shown first
+        // Finishes the onboarding with recording off, with the status shown.
+        std::function<void(const OnboardingPermissionStatus&)> onRecordingOff;
     };
 
     struct Environment {
@@ -86,12 +90,18 @@ public:
     std::string calendarRequestTitle() const;
     std::string notGrantedTitle() const;
     std::string continueTitle() const;
+    std::string turnRecordingOffTitle() const;
 
     void openGuide(SystemPermission permission);
     void requestCalendarAccess();
     bool canContinue() const { return status_.accessibility && status_.screenRecording; }
     // Hands the status on; nothing while a required permission is missing.
     void continueOn();
+    // Whether the app's check tells why the screen cannot be recorded here, for which the page
+    // offers to go on with recording off.
+    bool canTurnRecordingOff() const { return !status_.screenRecording && !status_.screenRecordingBlocked.empty(); }
+    // Finishes with recording off; nothing unless it can.
+    void turnRecordingOff();
 
     AppLanguage::Resolved language() const { return environment_.language(); }
     ChangeCallbacks& onChange() { return onChange_; }

@@ -136,6 +136,15 @@ void OnboardingPermissionsStepWidget::showStatus()
         continue_->setEnabled(false);
     }
     actionLine_->addWidget(continue_);
+    if (step_->canTurnRecordingOff() && !turnOff_) {
+        auto* button = new DialogButtonWidget(
+            DialogButton { step_->turnRecordingOffTitle(), DialogButton::Role::cancel, false, false, {} }, actions_);
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] { step_->turnRecordingOff(); });
+        actionLine_->insertWidget(0, button);
+        turnOff_ = button;
+    }
+    if (turnOff_)
+        turnOff_->setVisible(step_->canTurnRecordingOff());
 }
 
 } // namespace quorvel

@@ -16,8 +16,9 @@ class OnboardingRowWidget;
 
 // Draws the permissions page: a row for accessibility, screen recording and the calendar, each
 // with its state or the control that asks for it, and Continue. The first missing permission's
-// button is the page's primary one (Return); once both are granted Continue is. The page's checks
-// run while it is shown.
+// button is the page's primary one (Return); once both are granted Continue is. Where the screen
+// cannot be recorded, "Turn Recording Off" stands before Continue. The page's checks run while it
+// is shown.
 class OnboardingPermissionsStepWidget : public QWidget {
 public:
     explicit OnboardingPermissionsStepWidget(std::unique_ptr<OnboardingPermissionsStep> step, QWidget* parent = nullptr);
@@ -27,6 +28,8 @@ public:
     OnboardingRowWidget& row(SystemPermission permission) const;
     OnboardingRowWidget& calendarRow() const { return *calendarRow_; }
     QWidget& continueButton() const { return *continue_; }
+    // None until the page can go on with recording off.
+    QWidget* turnRecordingOffButton() const { return turnOff_; }
     OnboardingFrameWidget& frame() const { return *frame_; }
 
 protected:
@@ -45,6 +48,7 @@ private:
     QWidget* actions_ = nullptr;
     QHBoxLayout* actionLine_ = nullptr;
     QWidget* continue_ = nullptr;
+    QWidget* turnOff_ = nullptr;
     OnboardingFrameWidget* frame_ = nullptr;
 };
 

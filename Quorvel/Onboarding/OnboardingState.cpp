@@ -54,12 +54,12 @@ std::optional<std::string> OnboardingState::savedStep() const
     return environment_.standard->string(OnboardingFlow::stepKey);
 }
 
-bool OnboardingState::complete() const
+bool OnboardingState::complete(bool recordingEnabled) const
 {
     if (isComplete())
         return false;
     environment_.seedBlockedApps();
-    environment_.standard->set(recordingEnabledKey, true);
+    environment_.standard->set(recordingEnabledKey, recordingEnabled);
     environment_.standard->set(OnboardingFlow::stateKey, std::string(rawValue(OnboardingFlow::State::completed)));
     environment_.standard->removeObject(OnboardingFlow::stepKey);
     environment_.track(UsageEvent::onboardingCompleted);

@@ -44,10 +44,10 @@ public:
     bool isComplete() const;
     void saveStep(OnboardingFlow::Step step) const;
     std::optional<std::string> savedStep() const;
-    // Seeds the blocked apps, turns recording on, marks onboarding completed, forgets the step,
-    // counts the completion and registers the helper as a login item. False, doing nothing, when
-    // onboarding was complete already.
-    bool complete() const;
+    // Seeds the blocked apps, turns recording on (or off, for a session whose screen cannot be
+    // recorded), marks onboarding completed, forgets the step, counts the completion and registers
+    // the helper as a login item. False, doing nothing, when onboarding was complete already.
+    bool complete(bool recordingEnabled) const;
 
 private:
     Environment environment_;

@@ -68,19 +68,31 @@ void OnboardingSteps::stepDone(UsageEvent::OnboardingStep step, UsageEvent::Onbo
 
 void OnboardingSteps::permissionsDone(const OnboardingPermissionStatus& status)
 {
+    trackPermissions(status);
+    advance();
+}
+
+void OnboardingSteps::finish()
+{
+    if (environment_.state->complete(true))
+        environment_.showMainWindow();
+}
+
+void OnboardingSteps::finishWithRecordingOff(const OnboardingPermissionStatus& status)
+{
+    trackPermissions(status);
+    if (environment_.state->complete(false))
+        environment_.showMainWindow();
+}
+
+void OnboardingSteps::trackPermissions(const OnboardingPermissionStatus& status) const
+{
     using Step = UsageEvent::OnboardingStep;
     using Result = UsageEvent::OnboardingResult;
     const auto result = [](bool granted) { return granted ? Result::granted : Result::notGranted; };
     track(UsageEvent::OnboardingStepCompleted { Step::accessibility, result(status.accessibility) });
     track(UsageEvent::OnboardingStepCompleted { Step::screenRecording, result(status.screenRecording) });
     track(UsageEvent::OnboardingStepCompleted { Step::calendar, result(status.calendar == CalendarConsent::Status::granted) });
-    advance();
-}
-
-void OnboardingSteps::finish()
-{
-    if (environment_.state->complete())
-        environment_.showMainWindow();
 }
 
 void OnboardingSteps::track(UsageEvent event) const

@@ -51,11 +51,15 @@ public:
     void permissionsDone(const OnboardingPermissionStatus& status);
     // Completes onboarding and hands over to the main window; nothing when it was complete.
     void finish();
+    // Where the screen cannot be recorded: counts the permissions as permissionsDone does, then
+    // completes onboarding with recording off and hands over.
+    void finishWithRecordingOff(const OnboardingPermissionStatus& status);
 
     ChangeCallbacks& onChange() { return onChange_; }
 
 private:
     void track(UsageEvent event) const;
+    void trackPermissions(const OnboardingPermissionStatus& status) const;
 
     Environment environment_;
     std::vector<OnboardingFlow::Step> steps_;

@@ -117,7 +117,8 @@ QWidget* OnboardingWindow::makePage()
         return new OnboardingPermissionsStepWidget(std::make_unique<OnboardingPermissionsStep>(
             OnboardingPermissionsStep::Inputs { steps, true, [&machine] { machine.goBack(); },
                 [&machine](const OnboardingPermissionStatus& status) { machine.permissionsDone(status); },
-                environment_.permissions.current() },
+                environment_.permissions.current(),
+                [&machine](const OnboardingPermissionStatus& status) { machine.finishWithRecordingOff(status); } },
             environment_.permissions));
     case Step::done:
         break;

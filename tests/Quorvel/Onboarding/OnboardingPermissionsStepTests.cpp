@@ -55,7 +55,7 @@ protected:
     OnboardingPermissionStatus current() const
     {
         return OnboardingPermissionStatus::read(
-            { settings.app, [this] { return appScreen; } }, CalendarConsent::read(*settings.app).status);
+            settings.app, [this] { return appScreen; }, CalendarConsent::read(*settings.app).status);
     }
 
     std::unique_ptr<OnboardingPermissionsStep> makeStep(bool isLive = true)
@@ -63,7 +63,7 @@ protected:
         return std::make_unique<OnboardingPermissionsStep>(
             OnboardingPermissionsStep::Inputs { { OnboardingFlow::steps.begin(), OnboardingFlow::steps.end() }, isLive,
                 [this] { ++backs; }, [this](const OnboardingPermissionStatus& status) { continued.push_back(status); },
-                current() },
+                current(), [this](const OnboardingPermissionStatus& status) { recordingOff.push_back(status); } },
             OnboardingPermissionsStep::Environment {
                 [this] { return current(); },
                 [this](SystemPermission permission) { guides.push_back(permission); },
@@ -87,13 +87,14 @@ protected:
     test::SettingsFixture settings;
     boost::asio::io_context& context = MainExecutor::defaultContext();
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    bool appScreen = false;
+    ScreenRecordingAccess appScreen; // not granted, for no reason the app could tell
     Status answer = Status::denied; // what the user answers when asked for the calendar
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
     int backs = 0;
     int raises = 0;
     std::vector<SystemPermission> guides;
     std::vector<OnboardingPermissionStatus> continued;
+    std::vector<OnboardingPermissionStatus> recordingOff;
 };
 
 TEST_F(OnboardingPermissionsStepTest, TheControlsFollowTheStatus)
@@ -173,6 +174,52 @@ TEST_F(OnboardingPermissionsStepTest, ARefusedCalendarShowsNotGranted)
     EXPECT_EQ(step->status().calendar, Status::denied);
     EXPECT_EQ(step->calendarControl(), CalendarControl::notGranted);
     EXPECT_EQ(step->notGrantedTitle(), localizedString("permissionNotGranted", language));
+}
+
+TEST_F(OnboardingPermissionsStepTest, WhereTheScreenCannotBeRecordedThePageSaysWhyAndGoesOnWithRecordingOff)
+{
+    const std::string wayland = "The session is a Wayland session (wayland); recording needs X11";
+    struct Case {
+        bool helperScreen;
+        ScreenRecordingAccess app;
+        bool canTurnOff;
+    };
+    const Case cases[] {
+        { false, { false, wayland }, true },
+        { false, { false, "" }, false }, // no reason known: the guide is the way
+        { false, { true, "" }, false },
+        { true, { false, wayland }, false }, // the helper records: nothing to turn off
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.app.reason + (entry.helperScreen ? " (helper granted)" : ""));
+        helperReports(SystemPermissions::helperScreenRecordingKey, entry.helperScreen);
+        appScreen = entry.app;
+        recordingOff.clear();
+        const auto step = makeStep();
+        EXPECT_EQ(step->canTurnRecordingOff(), entry.canTurnOff);
+        const auto note = step->row(SystemPermission::screenRecording).note;
+        EXPECT_EQ(note && note->find(wayland) != std::string::npos, entry.canTurnOff) << note.value_or("");
+        step->turnRecordingOff();
+        EXPECT_EQ(recordingOff.size(), entry.canTurnOff ? 1U : 0U);
+        if (!recordingOff.empty()) {
+            EXPECT_EQ(recordingOff[0].screenRecordingBlocked, wayland);
+        }
+    }
+
+    // On the page, the button stands beside the disabled Continue and finishes the same way.
+    helperReports(SystemPermissions::helperScreenRecordingKey, false);
+    appScreen = { false, wayland };
+    recordingOff.clear();
+    OnboardingPermissionsStepWidget page(makeStep());
+    page.show();
+    ASSERT_NE(page.turnRecordingOffButton(), nullptr);
+    EXPECT_FALSE(page.continueButton().isEnabled());
+    test::keep(page, "permissions-wayland");
+    auto* button = dynamic_cast<QAbstractButton*>(page.turnRecordingOffButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), localizedString("permissionGateTurnRecordingOff", language));
+    button->click();
+    EXPECT_EQ(recordingOff.size(), 1U);
 }
 
 using test::keep;

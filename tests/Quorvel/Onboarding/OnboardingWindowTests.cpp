@@ -2,6 +2,7 @@
 // its pages follow the step machine, finishing hands over to the main window, and closing it
 // early ends the app. Drawn on the offscreen platform.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
 #include "Quorvel/Onboarding/OnboardingState.hpp"
 #include "Quorvel/Onboarding/OnboardingWindow.hpp"
+#include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "tests/Quorvel/Onboarding/OnboardingPictures.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 
 namespace quorvel {
 namespace {
@@ -47,7 +50,7 @@ protected:
             services,
             WebBrowser::shared(),
             {
-                [this] { return granted; },
+                [this] { return current(); },
                 [](SystemPermission) {},
                 [] {},
                 [] {},
@@ -80,6 +83,7 @@ protected:
     test::SettingsFixture settings;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     OnboardingPermissionStatus granted { true, true, CalendarConsent::Status::denied };
+    std::function<OnboardingPermissionStatus()> current = [this] { return granted; };
     int seeded = 0;
     int registered = 0;
     int mainShown = 0;
@@ -135,6 +139,40 @@ TEST_F(OnboardingWindowTest, ClosingItBeforeCompletionEndsTheAppAndKeepsThePage)
     QApplication::processEvents();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(settings.app->string(OnboardingFlow::stepKey), "permissions");
+}
+
+TEST_F(OnboardingWindowTest, InAWaylandSessionThePermissionsPageSaysWhyAndFinishesWithRecordingOff)
+{
+    const test::ScopedEnvironment wayland(std::map<std::string, std::string> { { "XDG_SESSION_TYPE", "wayland" } });
+    // The helper has reported accessibility but not screen recording; the app's own check is
+    // the real one, which no Wayland session passes.
+    current = [this] {
+        return OnboardingPermissionStatus::read(settings.app, appScreenRecordingAccess, CalendarConsent::Status::denied);
+    };
+    settings.app->set("helperAccessibilityGranted", true);
+    settings.app->set(OnboardingFlow::stateKey, std::string("started"));
+    settings.app->set(OnboardingFlow::stepKey, std::string("permissions"));
+    const auto window = makeWindow();
+    open(*window);
+    auto* permissions = page<OnboardingPermissionsStepWidget>(*window);
+    ASSERT_TRUE(permissions);
+    EXPECT_NE(permissions->step().status().screenRecordingBlocked.find("Wayland"), std::string::npos);
+    EXPECT_FALSE(permissions->continueButton().isEnabled());
+    auto* turnOff = dynamic_cast<QAbstractButton*>(permissions->turnRecordingOffButton());
+    ASSERT_TRUE(turnOff);
+    test::keep(*window, "window-permissions-wayland");
+
+    turnOff->click();
+    QApplication::processEvents();
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(settings.app->string(OnboardingFlow::stateKey), "completed");
+    EXPECT_FALSE(settings.app->string(OnboardingFlow::stepKey));
+    EXPECT_EQ(settings.app->object("recordingEnabled"), SettingsValue(false));
+    EXPECT_EQ(seeded, 1);
+    EXPECT_EQ(registered, 1);
+    pump();
+    EXPECT_EQ(ended, 0);
 }
 
 TEST_F(OnboardingWindowTest, AnAlreadyCompletedOnboardingHandsOverAtOnce)
