@@ -112,7 +112,12 @@ std::optional<AppIdentity::AppleSignInSettings> AppIdentity::appleSignInSettings
 std::optional<std::string> AppIdentity::syncKey() const
 {
     const auto server = serverURL();
-    return server ? std::optional("syncOn." + server->text()) : std::nullopt;
+    return server ? std::optional(syncKey(*server)) : std::nullopt;
+}
+
+std::string AppIdentity::syncKey(const Url& server)
+{
+    return "syncOn." + server.text();
 }
 
 std::string AppIdentity::helperBuildKey() const

@@ -84,8 +84,10 @@ struct AppIdentity {
     std::optional<std::string> googleClientSecret() const;
     // Both "QuorvelAppleServicesID" (non-empty text) and "QuorvelAppleReturnURL" (a URL), or none.
     std::optional<AppleSignInSettings> appleSignInSettings() const;
-    // The shared-suite key of the sync switch of this server: "syncOn." + the server URL's text.
+    // The shared-suite key of the sync switch of the configured server; none without one.
     std::optional<std::string> syncKey() const;
+    // The shared-suite key of a server's sync switch: "syncOn." + the server URL's text.
+    static std::string syncKey(const Url& server);
     // The standard-defaults key of the helper's recorded build: "helperBuild." + helperAppURL's path.
     std::string helperBuildKey() const;
 };

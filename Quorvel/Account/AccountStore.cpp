@@ -344,7 +344,7 @@ boost::asio::awaitable<void> AccountStore::refreshIphoneConnection()
 
 std::string AccountStore::syncSwitchKey() const
 {
-    return "syncOn." + environment_.server->text(); // as AppChannel::isSyncOn and the helper read it
+    return AppIdentity::syncKey(*environment_.server); // as AppChannel::isSyncOn and the helper read it
 }
 
 bool AccountStore::storedSyncOn() const

@@ -27,7 +27,7 @@ Registration::Sync ContextRegistrar::currentSync() const
 {
     // The app's switch of this server address (AppChannel::isSyncOn for the bundle's server).
     const bool isOn = !environment_.server
-        || AppChannel::sharedBool("syncOn." + environment_.server->text()).value_or(true);
+        || AppChannel::sharedBool(AppIdentity::syncKey(*environment_.server)).value_or(true);
     return isOn ? Registration::Sync::on : Registration::Sync::off;
 }
 
