@@ -14,19 +14,21 @@ namespace {
     throw MCPClientConfig::ParseError(MCPClientConfig::ParseError::Code::invalidFormat);
 }
 
-Json parsed(std::string_view text)
+// A client's file as its user wrote it: the keys in their order, so that a change of one entry
+// leaves the rest of the file as it was.
+OrderedJson parsed(std::string_view text)
 {
     try {
-        return parseJson(text);
+        return parseOrderedJson(text);
     } catch (const JsonError&) {
         invalidFormat();
     }
 }
 
 // The top-level object, checked to hold no "mcpServers" or an object there.
-Json objectForm(std::string_view text)
+OrderedJson objectForm(std::string_view text)
 {
-    Json top = parsed(text);
+    OrderedJson top = parsed(text);
     if (!top.is_object())
         invalidFormat();
     if (const auto servers = top.find("mcpServers"); servers != top.end() && !servers->is_object())
@@ -47,7 +49,7 @@ std::string standardizedPath(std::string_view path)
 }
 
 // An entry's program: this installation's server, or anything else.
-MCPClientConfig::Registration registrationOfCommand(const Json& holder, std::string_view serverPath)
+MCPClientConfig::Registration registrationOfCommand(const OrderedJson& holder, std::string_view serverPath)
 {
     if (!holder.is_object())
         return MCPClientConfig::Registration::otherApp;
@@ -59,7 +61,7 @@ MCPClientConfig::Registration registrationOfCommand(const Json& holder, std::str
         : MCPClientConfig::Registration::otherApp;
 }
 
-std::string written(const Json& top) { return canonicalJson(top, JsonStyle::pretty); }
+std::string written(const OrderedJson& top) { return orderedJson(top, JsonStyle::pretty); }
 
 std::string jsonStringLiteral(std::string_view text) { return canonicalJson(Json(std::string(text))); }
 
@@ -76,7 +78,7 @@ MCPClientConfig::Registration MCPClientConfig::registration(
 {
     if (!config)
         return Registration::absent;
-    const Json top = objectForm(*config);
+    const OrderedJson top = objectForm(*config);
     const auto servers = top.find("mcpServers");
     if (servers == top.end())
         return Registration::absent;
@@ -89,10 +91,10 @@ MCPClientConfig::Registration MCPClientConfig::registration(
 MCPClientConfig::Registration MCPClientConfig::registrationInList(
     std::string_view list, std::string_view serverName, std::string_view serverPath)
 {
-    const Json servers = parsed(list);
+    const OrderedJson servers = parsed(list);
     if (!servers.is_array())
         invalidFormat();
-    for (const Json& server : servers) {
+    for (const OrderedJson& server : servers) {
         if (!server.is_object())
             continue;
         const auto name = server.find("name");
@@ -107,17 +109,17 @@ MCPClientConfig::Registration MCPClientConfig::registrationInList(
 std::string MCPClientConfig::registering(
     std::optional<std::string_view> config, std::string_view serverName, std::string_view serverPath)
 {
-    Json top = config ? objectForm(*config) : Json::object();
-    Json& servers = top["mcpServers"]; // null when missing
+    OrderedJson top = config ? objectForm(*config) : OrderedJson::object();
+    OrderedJson& servers = top["mcpServers"]; // null when missing; a new key comes last
     if (servers.is_null())
-        servers = Json::object();
-    servers[std::string(serverName)] = Json { { "command", std::string(serverPath) } };
+        servers = OrderedJson::object();
+    servers[std::string(serverName)] = OrderedJson { { "command", std::string(serverPath) } };
     return written(top);
 }
 
 std::string MCPClientConfig::unregistering(std::string_view config, std::string_view serverName)
 {
-    Json top = objectForm(config);
+    OrderedJson top = objectForm(config);
     if (const auto servers = top.find("mcpServers"); servers != top.end())
         servers->erase(std::string(serverName));
     return written(top);

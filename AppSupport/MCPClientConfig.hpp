@@ -42,7 +42,8 @@ struct MCPClientConfig {
 
     // The configuration (an empty object when there is none) with the server's entry set to
     // {"command": serverPath}, replacing any entry of that name whole; every other key and server
-    // stays. Written pretty-printed with sorted keys and unescaped slashes. Throws ParseError.
+    // stays where it was (a new entry comes last). Written pretty-printed with unescaped slashes.
+    // Throws ParseError.
     static std::string registering(
         std::optional<std::string_view> config, std::string_view serverName, std::string_view serverPath);
     // The configuration without the server's entry ("mcpServers" stays, even when empty),

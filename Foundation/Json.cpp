@@ -164,17 +164,31 @@ std::string orderedJson(const OrderedJson& value, JsonStyle style)
     return out;
 }
 
+namespace {
+
 // Text nested deeper than maxJsonDepth, or holding a NUL byte anywhere, is refused before
 // anything is built from it: every reader of outside input is bounded here.
-Json parseJson(std::string_view text)
+template <typename Value> Value parsedJson(std::string_view text)
 {
     checkText(text);
     try {
-        return Json::parse(text);
-    } catch (const Json::exception& error) {
+        return Value::parse(text);
+    } catch (const typename Value::exception& error) {
         // Parse errors, and numbers beyond a double's range ("1e400"), which nlohmann reports as out_of_range.
         throw JsonError(std::string("invalid JSON: ") + error.what());
     }
+}
+
+} // namespace
+
+Json parseJson(std::string_view text)
+{
+    return parsedJson<Json>(text);
+}
+
+OrderedJson parseOrderedJson(std::string_view text)
+{
+    return parsedJson<OrderedJson>(text);
 }
 
 std::optional<std::int64_t> jsonInt64(const Json& value)

@@ -34,6 +34,9 @@ std::string orderedJson(const OrderedJson& value, JsonStyle style = JsonStyle::p
 
 // Parses a whole JSON text; throws JsonError with the parser's position on failure.
 Json parseJson(std::string_view text);
+// The same, keeping the objects' keys in the order the text has them: for files that people
+// write, which are changed in place.
+OrderedJson parseOrderedJson(std::string_view text);
 
 // Strict value readers: a wrong kind or an out-of-range number is absent, never converted.
 // An integer is any integral number within the signed 64-bit range (3.0 is 3, 3.5 is not).

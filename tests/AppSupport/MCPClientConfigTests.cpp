@@ -110,18 +110,20 @@ TEST(MCPClientConfig, RegisteringWritesThisLayout)
     EXPECT_EQ(Config::registering(std::nullopt, name, serverPath), expected);
 }
 
-TEST(MCPClientConfig, RegisteringReplacesTheEntryWholeAndKeepsEverythingElse)
+TEST(MCPClientConfig, RegisteringReplacesTheEntryWholeInPlaceAndKeepsEverythingElseInItsOrder)
 {
-    const std::string config = R"({"globalShortcut":"Alt+Space","mcpServers":{
+    const std::string config = R"({"zoom":1.5,"mcpServers":{
         "quorvel":{"command":"/old/quorvel-mcp","args":["--x"],"env":{"A":"1"}},
-        "notes":{"command":"/usr/bin/notes-mcp","args":["--stdio"]}},"zoom":1.5,"list":[1,2.0,null]})";
-    const Json written = parseJson(Config::registering(config, name, serverPath));
-    const Json expected = parseJson(R"({"globalShortcut":"Alt+Space","mcpServers":{
+        "notes":{"command":"/usr/bin/notes-mcp","args":["--stdio"]}},"globalShortcut":"Alt+Space","list":[1,2.0,null]})";
+    const std::string written = Config::registering(config, name, serverPath);
+    EXPECT_EQ(written, orderedJson(parseOrderedJson(R"({"zoom":1.5,"mcpServers":{
         "quorvel":{"command":"/opt/Quorvel/bin/quorvel-mcp"},
-        "notes":{"command":"/usr/bin/notes-mcp","args":["--stdio"]}},"zoom":1.5,"list":[1,2,null]})");
-    EXPECT_EQ(written, expected);
-    EXPECT_EQ(
-        Config::registration(Config::registering(config, name, serverPath), name, serverPath), Registration::thisApp);
+        "notes":{"command":"/usr/bin/notes-mcp","args":["--stdio"]}},"globalShortcut":"Alt+Space","list":[1,2,null]})")));
+    EXPECT_EQ(Config::registration(written, name, serverPath), Registration::thisApp);
+    // A new entry comes after the user's own.
+    EXPECT_EQ(Config::registering(R"({"mcpServers":{"zeta":{"command":"/z"}},"a":1})", name, serverPath),
+        orderedJson(parseOrderedJson(
+            R"({"mcpServers":{"zeta":{"command":"/z"},"quorvel":{"command":"/opt/Quorvel/bin/quorvel-mcp"}},"a":1})")));
 }
 
 TEST(MCPClientConfig, UnregisteringKeepsAnEmptyServerList)
@@ -130,8 +132,8 @@ TEST(MCPClientConfig, UnregisteringKeepsAnEmptyServerList)
         parseJson(R"({"mcpServers":{},"a":true})"));
     EXPECT_EQ(parseJson(Config::unregistering(R"({"mcpServers":{"notes":{"command":"/x"}}})", name)),
         parseJson(R"({"mcpServers":{"notes":{"command":"/x"}}})"));
-    // Without "mcpServers" the file is only written back with its keys sorted.
-    EXPECT_EQ(Config::unregistering(R"({"b":1,"a":[]})", name), "{\n  \"a\" : [],\n  \"b\" : 1\n}");
+    // Without "mcpServers" the file is only written back, its keys in their order.
+    EXPECT_EQ(Config::unregistering(R"({"b":1,"a":[]})", name), "{\n  \"b\" : 1,\n  \"a\" : []\n}");
 }
 
 TEST(MCPClientConfig, SnippetBytes)
