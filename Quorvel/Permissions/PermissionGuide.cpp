@@ -85,7 +85,7 @@ PermissionGuide::Content PermissionGuide::content() const
         content.lines.push_back(text("permissionGuideAccessibilityUnavailable"));
     } else {
         content.accessibilitySwitch = text("permissionGuideAccessibilitySwitch");
-        content.lines.push_back(text("permissionGuideAccessibilityRestart"));
+        content.lines.push_back(text("permissionGuideAccessibilityBrowsers"));
     }
     content.helper = text(status_.helperRunning ? "permissionGuideHelperRunning" : "permissionGuideHelperStopped");
     if (!status_.helperRunning)

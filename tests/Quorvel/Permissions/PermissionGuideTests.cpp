@@ -239,7 +239,7 @@ TEST_F(PermissionGuideTest, TheContentFollowsTheSessionTheSwitchAndTheHelper)
     guide.open(SystemPermission::accessibility, false);
     content = guide.content();
     EXPECT_EQ(content.accessibilitySwitch, localizedString("permissionGuideAccessibilitySwitch", language));
-    EXPECT_EQ(content.lines, (std::vector<std::string> { localizedString("permissionGuideAccessibilityRestart", language) }));
+    EXPECT_EQ(content.lines, (std::vector<std::string> { localizedString("permissionGuideAccessibilityBrowsers", language) }));
     guide.setAccessibilityEnabled(true);
     EXPECT_EQ(guide.status().accessibility, State::on);
 
