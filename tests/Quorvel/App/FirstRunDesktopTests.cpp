@@ -65,10 +65,12 @@ protected:
         return AppChannel::runningApplications("co.brenlow.quorvel.helper", bundle() / "helper" / "Quorvel Helper");
     }
 
-    std::unique_ptr<test::Subprocess> startApp() const
+    // `sessionType` is what the app is told of the session; its windows are on the X display all
+    // the same.
+    std::unique_ptr<test::Subprocess> startApp(const std::string& sessionType = "x11") const
     {
         return desktop.start({ (bundle() / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "XDG_SESSION_TYPE", "x11" }, { "WAYLAND_DISPLAY", std::nullopt },
+            { { "QT_QPA_PLATFORM", "xcb" }, { "XDG_SESSION_TYPE", sessionType }, { "WAYLAND_DISPLAY", std::nullopt },
                 { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
                 { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
                 { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
@@ -266,6 +268,35 @@ TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
     EXPECT_EQ(app->wait(60s), 0);
     EXPECT_EQ(step(), "ai");
     EXPECT_EQ(appSettings()->string(OnboardingFlow::stateKey), "started");
+}
+
+// In a Wayland session the screen is never granted: back at the permissions page, the user goes
+// on with recording off, and the main window follows.
+TEST_F(FirstRunDesktopTest, InAWaylandSessionThePermissionsPageGoesOnWithRecordingOff)
+{
+    appSettings()->set(OnboardingFlow::stateKey, std::string("started"));
+    appSettings()->set(OnboardingFlow::stepKey, std::string("permissions"));
+    auto app = startApp("wayland");
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    // "Turn Recording Off" stands left of the disabled Continue at the page's bottom right.
+    const std::string shell = desktop.xdotool({ "getwindowgeometry", "--shell", onboarding });
+    const int width = std::stoi(shell.substr(shell.find("WIDTH=") + 6));
+    const int height = std::stoi(shell.substr(shell.find("HEIGHT=") + 7));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "windowactivate", "--sync", onboarding });
+            desktop.xdotool({ "mousemove", "--window", onboarding, std::to_string(width - 190),
+                std::to_string(height - 26), "click", "1" });
+            return test::waitUntil([&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed"; }, 5s);
+        },
+        60s))
+        << describe();
+    EXPECT_FALSE(step().has_value());
+    EXPECT_EQ(appSettings()->object("recordingEnabled"), SettingsValue(false));
+    // The onboarding window goes, and the app's main window is what shows.
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
+    EXPECT_TRUE(test::waitUntil([&] { return !desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));
 }
 
 } // namespace
