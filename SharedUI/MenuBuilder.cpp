@@ -3,9 +3,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
-#include <QPixmap>
 
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 #include "SharedUI/SystemColors.hpp"
@@ -14,21 +12,17 @@ namespace quorvel::MenuBuilder {
 
 namespace {
 
-constexpr int iconSide = 32; // drawn large, shown at the menu's icon size
-
 QString literalTitle(const std::string& title)
 {
     return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QIcon icon(const MenuItem& item, const QMenu& menu)
+QIcon icon(const MenuItem& item)
 {
     if (item.symbol.empty())
         return {};
-    const QColor ink = item.symbolColor ? QtTheme::color(SystemColors::projectColor(*item.symbolColor))
-                                        : menu.palette().color(QPalette::WindowText);
-    const QImage image = SymbolIcons::image(item.symbol, iconSide, ink);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    return item.symbolColor ? SymbolIcons::icon(item.symbol, SystemColors::projectColor(*item.symbolColor))
+                            : SymbolIcons::icon(item.symbol, ColorToken::label);
 }
 
 } // namespace
@@ -41,7 +35,7 @@ void fill(QMenu& menu, const std::vector<MenuItem>& items, const ShortcutStore* 
             menu.addSeparator();
             continue;
         case MenuItem::Kind::submenu: {
-            QMenu* submenu = menu.addMenu(icon(item, menu), literalTitle(item.title));
+            QMenu* submenu = menu.addMenu(icon(item), literalTitle(item.title));
             submenu->setEnabled(item.isEnabled);
             fill(*submenu, item.items, shortcuts);
             continue;
@@ -50,7 +44,7 @@ void fill(QMenu& menu, const std::vector<MenuItem>& items, const ShortcutStore* 
         case MenuItem::Kind::toggle:
             break;
         }
-        QAction* action = menu.addAction(icon(item, menu), literalTitle(item.title));
+        QAction* action = menu.addAction(icon(item), literalTitle(item.title));
         action->setEnabled(item.isEnabled);
         action->setCheckable(item.kind == MenuItem::Kind::toggle);
         action->setChecked(item.isOn);

@@ -23,9 +23,7 @@ QLabel* errorLine(QWidget* parent)
     line->setTextFormat(Qt::PlainText);
     line->setWordWrap(true);
     line->setFont(QtFonts::font(TextStyle::subheadline));
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-    line->setPalette(palette);
+    QtTheme::setColor(*line, QPalette::WindowText, ColorToken::redInk);
     line->hide();
     return line;
 }
@@ -41,9 +39,7 @@ QFrame* divider(QWidget* parent)
     auto* line = new QFrame(parent); // owned by the parent
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::separator));
-    line->setPalette(palette);
+    QtTheme::setColor(*line, QPalette::WindowText, ColorToken::separator);
     return line;
 }
 

@@ -1,11 +1,20 @@
 #include "SharedUI/SymbolIcons.hpp"
 
 #include <array>
+#include <cmath>
 #include <utility>
+#include <variant>
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QString>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
+
+#include "SharedUI/QtTheme.hpp"
 
 namespace quorvel {
 
@@ -118,6 +127,68 @@ std::filesystem::path& folder()
     return path;
 }
 
+// Draws a symbol at the size asked for, in the colour its ink has when it is drawn.
+class SymbolIconEngine final : public QIconEngine {
+public:
+    using Ink = std::variant<ColorToken, Rgba>;
+
+    SymbolIconEngine(std::string symbol, Ink ink)
+        : symbol_(std::move(symbol))
+        , ink_(ink)
+    {
+    }
+
+    QIconEngine* clone() const override { return new SymbolIconEngine(symbol_, ink_); }
+    QString key() const override { return QStringLiteral("quorvel-symbol"); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        const QSize pixels = size * scale;
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const int side = std::min(pixels.width(), pixels.height());
+        const QImage symbol = SymbolIcons::image(symbol_, side, color());
+        QPainter(&image).drawImage((pixels.width() - side) / 2, (pixels.height() - side) / 2, symbol);
+        QPixmap pixmap = QPixmap::fromImage(std::move(image));
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap, &option);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    }
+
+private:
+    QColor color() const
+    {
+        if (const auto* token = std::get_if<ColorToken>(&ink_))
+            return QtTheme::color(*token);
+        return QtTheme::color(std::get<Rgba>(ink_));
+    }
+
+    std::string symbol_;
+    Ink ink_;
+};
+
+QIcon symbolIcon(std::string_view symbol, SymbolIconEngine::Ink ink)
+{
+    if (!SymbolIcons::file(symbol))
+        return {};
+    return QIcon(new SymbolIconEngine(std::string(symbol), ink)); // the icon owns its engine
+}
+
 } // namespace
 
 void SymbolIcons::setFolder(std::filesystem::path path)
@@ -157,6 +228,25 @@ void SymbolIcons::draw(QSvgRenderer& symbol, QImage& target, const QRectF& rect,
     // Keep the drawn shape, take the colour from the ink.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(target.rect(), ink);
+}
+
+QIcon SymbolIcons::icon(std::string_view symbol, ColorToken ink)
+{
+    return symbolIcon(symbol, ink);
+}
+
+QIcon SymbolIcons::icon(std::string_view symbol, Rgba ink)
+{
+    return symbolIcon(symbol, ink);
+}
+
+void SymbolIcons::show(QLabel& label, std::string_view symbol, double side, ColorToken ink)
+{
+    const QIcon shown = icon(symbol, ink);
+    QtTheme::follow(label, [&label, shown, side] {
+        const int points = static_cast<int>(std::lround(side));
+        label.setPixmap(shown.pixmap(QSize(points, points), label.devicePixelRatioF()));
+    });
 }
 
 } // namespace quorvel

@@ -22,7 +22,6 @@
 #include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/MenuBuilder.hpp"
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
@@ -290,9 +289,7 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     toolbar->setFocusPolicy(Qt::NoFocus);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto language = environment.language();
-    const auto icon = [](const char* symbol) {
-        return QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 32, QtTheme::color(ColorToken::label))));
-    };
+    const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::label); };
     const auto help = [language](const char* key, ShortcutAction action) {
         return QString::fromStdString(ShortcutStore::shared().textWithShortcut(localizedString(key, language), action));
     };

@@ -48,6 +48,7 @@ OnboardingChoiceRowWidget::OnboardingChoiceRowWidget(const Texts& texts, QWidget
     indent->addWidget(expanded);
     column->addWidget(expanded_);
     setSelected(false);
+    QtTheme::follow(*mark_, [this] { showMark(); });
 }
 
 void OnboardingChoiceRowWidget::setSelected(bool isSelected)

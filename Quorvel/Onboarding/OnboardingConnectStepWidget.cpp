@@ -186,9 +186,11 @@ QWidget* OnboardingConnectStepWidget::apiKeyControls(QWidget* parent)
     link_->setCursor(Qt::PointingHandCursor);
     link_->setFont(OnboardingLabel::callout());
     link_->setLayoutDirection(Qt::RightToLeft); // the arrow after the text
-    link_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
-                             .arg(QtTheme::color(ColorToken::accent).name()));
-    link_->setIcon(QPixmap::fromImage(SymbolIcons::image("arrow.up.right", 10, QtTheme::color(ColorToken::accent))));
+    QtTheme::follow(*link_, [link = link_] {
+        link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; text-align: left; }")
+                                .arg(QtTheme::color(ColorToken::accent).name()));
+    });
+    link_->setIcon(SymbolIcons::icon("arrow.up.right", ColorToken::accent));
     link_->setIconSize(QSize(10, 10));
     layout->addWidget(link_, 0, Qt::AlignLeft);
 
@@ -255,7 +257,7 @@ void OnboardingConnectStepWidget::showCodex()
         auto* ready = new QWidget(codexStatus_);
         auto* readyLine = line(ready, 4);
         auto* mark = new QLabel(ready);
-        mark->setPixmap(QPixmap::fromImage(SymbolIcons::image("checkmark.circle.fill", 14, QtTheme::color(ColorToken::productive))));
+        SymbolIcons::show(*mark, "checkmark.circle.fill", 14, ColorToken::productive);
         readyLine->addWidget(mark);
         readyLine->addWidget(OnboardingLabel::make(step_->text("onboardingCodexLoggedIn"), OnboardingLabel::font(13), ColorToken::label, false, ready));
         static_cast<QHBoxLayout*>(codexStatus_->layout())->addWidget(ready, 0, Qt::AlignLeft);

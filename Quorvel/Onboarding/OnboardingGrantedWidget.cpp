@@ -5,7 +5,6 @@
 
 #include "Quorvel/Onboarding/OnboardingLabel.hpp"
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -17,7 +16,7 @@ OnboardingGrantedWidget::OnboardingGrantedWidget(AppLanguage::Resolved language,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* mark = new QLabel(this);
-    mark->setPixmap(QPixmap::fromImage(SymbolIcons::image("checkmark.circle.fill", 14, QtTheme::color(ColorToken::productive))));
+    SymbolIcons::show(*mark, "checkmark.circle.fill", 14, ColorToken::productive);
     row->addWidget(mark);
     text_ = OnboardingLabel::make(OnboardingRowLook::grantedText(language), OnboardingLabel::font(13),
         ColorToken::secondaryLabel, false, this);

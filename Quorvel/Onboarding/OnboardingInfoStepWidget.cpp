@@ -1,7 +1,5 @@
 #include "Quorvel/Onboarding/OnboardingInfoStepWidget.hpp"
 
-#include <cmath>
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -11,30 +9,21 @@
 #include "Quorvel/Onboarding/OnboardingFrameWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingHeaderWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
 namespace {
 
-// The running application's icon at `side` points; the generic application symbol while the
-// program has none.
-QPixmap appIcon(int side, double scale)
+// Shows the running application's icon at `side` points; the generic application symbol while
+// the program has none.
+void showAppIcon(QLabel& picture, int side)
 {
     const QIcon icon = QApplication::windowIcon();
-    if (!icon.isNull())
-        return icon.pixmap(QSize(side, side), scale);
-    QImage generic = SymbolIcons::image("app.generic", static_cast<int>(std::ceil(side * scale)), QtTheme::color(ColorToken::secondaryLabel));
-    generic.setDevicePixelRatio(scale);
-    return QPixmap::fromImage(generic);
-}
-
-QPixmap checkmark(int side, double scale)
-{
-    QImage mark = SymbolIcons::image("checkmark", static_cast<int>(std::ceil(side * scale)), QtTheme::color(ColorToken::productive));
-    mark.setDevicePixelRatio(scale);
-    return QPixmap::fromImage(mark);
+    if (icon.isNull())
+        SymbolIcons::show(picture, "app.generic", side, ColorToken::secondaryLabel);
+    else
+        picture.setPixmap(icon.pixmap(QSize(side, side), picture.devicePixelRatioF()));
 }
 
 } // namespace
@@ -52,13 +41,12 @@ OnboardingInfoStepWidget::OnboardingInfoStepWidget(OnboardingInfoStep step, AppL
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(14);
         auto* picture = new QLabel(content);
-        const double scale = devicePixelRatioF();
         if (shown->picture == OnboardingInfoStep::Picture::appIcon) {
             picture->setFixedSize(64, 64);
-            picture->setPixmap(appIcon(64, scale));
+            showAppIcon(*picture, 64);
         } else {
             picture->setFixedSize(52, 52);
-            picture->setPixmap(checkmark(52, scale));
+            SymbolIcons::show(*picture, "checkmark", 52, ColorToken::productive);
         }
         column->addWidget(picture, 0, Qt::AlignHCenter);
         column->addWidget(new OnboardingHeaderWidget(shown->header, content), 0, Qt::AlignHCenter);

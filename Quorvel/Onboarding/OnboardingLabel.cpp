@@ -29,9 +29,7 @@ QLabel* OnboardingLabel::make(const std::string& text, const QFont& font, ColorT
 
 void OnboardingLabel::setInk(QLabel& label, ColorToken ink)
 {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ink));
-    label.setPalette(palette);
+    QtTheme::setColor(label, QPalette::WindowText, ink);
 }
 
 } // namespace quorvel

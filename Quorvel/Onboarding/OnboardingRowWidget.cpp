@@ -42,7 +42,7 @@ OnboardingRowWidget::OnboardingRowWidget(const Texts& texts, QWidget* trailing, 
     titleLine->addWidget(OnboardingLabel::make(texts.title, OnboardingLabel::font(13, QFont::DemiBold), ColorToken::label, false, this));
     if (texts.badge) {
         badge_ = OnboardingLabel::make(*texts.badge, OnboardingLabel::caption(), ColorToken::secondaryLabel, false, this);
-        badge_->setStyleSheet(capsuleStyle());
+        QtTheme::follow(*badge_, [badge = badge_] { badge->setStyleSheet(capsuleStyle()); });
         titleLine->addWidget(badge_);
     }
     titleLine->addStretch(1);

@@ -139,7 +139,10 @@ void PermissionGateView::showRows()
             auto* divider = new QFrame(card_);
             divider->setFrameShape(QFrame::HLine);
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QtTheme::color(ColorToken::separator).name(QColor::HexArgb)));
+            QtTheme::follow(*divider, [divider] {
+                divider->setStyleSheet(QStringLiteral("background: %1; border: none;")
+                                           .arg(QtTheme::color(ColorToken::separator).name(QColor::HexArgb)));
+            });
             rows_->addWidget(divider);
         }
         auto* row = new QWidget(card_);

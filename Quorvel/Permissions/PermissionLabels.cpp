@@ -15,19 +15,14 @@ QLabel* permissionLabel(const std::string& text, TextStyle style, ColorToken ink
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     label->setFont(QtFonts::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ink));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ink);
     return label;
 }
 
 QLabel* permissionSymbol(std::string_view symbol, int side, ColorToken ink, QWidget* parent)
 {
     auto* label = new QLabel(parent); // owned by the parent
-    const double scale = parent->devicePixelRatioF();
-    QImage image = SymbolIcons::image(symbol, static_cast<int>(side * scale), QtTheme::color(ink));
-    image.setDevicePixelRatio(scale);
-    label->setPixmap(QPixmap::fromImage(image));
+    SymbolIcons::show(*label, symbol, side, ink);
     label->setFixedSize(side, side);
     return label;
 }

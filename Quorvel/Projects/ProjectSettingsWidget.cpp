@@ -20,19 +20,11 @@
 #include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/GroupBoxWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
 namespace {
-
-QPixmap symbolPixmap(std::string_view symbol, double points, ColorToken ink, qreal ratio)
-{
-    QImage image = SymbolIcons::image(symbol, static_cast<int>(std::ceil(points * ratio)), QtTheme::color(ink));
-    image.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(image);
-}
 
 Rect windowFrame(const QWidget& widget)
 {
@@ -64,7 +56,7 @@ ProjectRowWidget::ProjectRowWidget(ProjectRecord project, Hooks hooks, AppLangua
     line->setContentsMargins(12, 7, 12, 7);
     line->setSpacing(10);
     auto* handle = new QLabel(this);
-    handle->setPixmap(symbolPixmap("line.3.horizontal", 12, ColorToken::tertiaryLabel, devicePixelRatioF()));
+    SymbolIcons::show(*handle, "line.3.horizontal", 12, ColorToken::tertiaryLabel);
     handle->setAccessibleName({});
     line->addWidget(handle);
     line->addWidget(circle_);

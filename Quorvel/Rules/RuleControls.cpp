@@ -1,7 +1,6 @@
 #include "Quorvel/Rules/RuleControls.hpp"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -10,14 +9,6 @@
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel::RuleControls {
-
-QIcon symbol(std::string_view name, int side, ColorToken ink)
-{
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1;
-    QImage image = SymbolIcons::image(name, static_cast<int>(side * ratio), QtTheme::color(ink));
-    image.setDevicePixelRatio(ratio);
-    return QIcon(QPixmap::fromImage(image));
-}
 
 QFont promptFont()
 {
@@ -37,9 +28,7 @@ QLabel* label(const std::string& text, const QFont& font, ColorToken ink)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ink));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ink);
     label->setText(QString::fromStdString(text));
     return label;
 }
@@ -49,7 +38,7 @@ QToolButton* textButton(const std::string& title, std::string_view symbolName)
     auto* button = new QToolButton; // owned by the layout it is added to
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setIcon(symbol(symbolName, 12, ColorToken::accent));
+    button->setIcon(SymbolIcons::icon(symbolName, ColorToken::accent));
     button->setText(QString::fromStdString(title));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
@@ -59,7 +48,7 @@ QToolButton* removeButton(const std::string& accessibleName, std::function<void(
 {
     auto* button = new QToolButton; // owned by the layout it is added to
     button->setAutoRaise(true);
-    button->setIcon(symbol("minus.circle", 14, ColorToken::secondaryLabel));
+    button->setIcon(SymbolIcons::icon("minus.circle", ColorToken::secondaryLabel));
     button->setAccessibleName(QString::fromStdString(accessibleName));
     button->setToolTip(QString::fromStdString(accessibleName));
     button->setFocusPolicy(Qt::TabFocus);

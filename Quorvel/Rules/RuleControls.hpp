@@ -8,7 +8,6 @@
 
 #include <QComboBox>
 #include <QFont>
-#include <QIcon>
 
 #include "Quorvel/Rules/RuleChoice.hpp"
 #include "SharedUI/ColorTable.hpp"
@@ -20,8 +19,6 @@ class QToolButton;
 // The small controls the rules tab builds its rows from.
 namespace quorvel::RuleControls {
 
-// A symbol of the symbol table in a colour of the table, `side` points square.
-QIcon symbol(std::string_view name, int side, ColorToken ink);
 // The fixed-pitch font at the callout size (12 points): prompts and their tokens.
 QFont promptFont();
 // A label showing the text as plain text in the style or font and colour, wrapping.

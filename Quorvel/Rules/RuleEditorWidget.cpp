@@ -22,6 +22,7 @@
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -65,7 +66,7 @@ RuleEditorWidget::RuleEditorWidget(std::shared_ptr<RuleEditorModel> model, QWidg
     headerRow->setContentsMargins(20, 14, 20, 0);
     back_ = new QToolButton(header);
     back_->setAutoRaise(true);
-    back_->setIcon(RuleControls::symbol("arrow.left", 16, ColorToken::label));
+    back_->setIcon(SymbolIcons::icon("arrow.left", ColorToken::label));
     back_->setIconSize(QSize(16, 16));
     back_->setAccessibleName(QString::fromStdString(model_->text("ruleBack")));
     back_->setToolTip(back_->accessibleName());
@@ -167,9 +168,7 @@ QWidget* RuleEditorWidget::buildForm()
         connect(action_, &QPushButton::clicked, this, [this] { model_->requestReset(); });
     } else {
         action_ = new QPushButton(QString::fromStdString(model.text("ruleDelete")));
-        QPalette palette = action_->palette();
-        palette.setColor(QPalette::ButtonText, QtTheme::color(ColorToken::destructive));
-        action_->setPalette(palette);
+        QtTheme::setColor(*action_, QPalette::ButtonText, ColorToken::destructive);
         connect(action_, &QPushButton::clicked, this, [this] { model_->requestDelete(); });
     }
     action_->setFlat(true);

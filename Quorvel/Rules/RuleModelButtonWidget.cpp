@@ -9,6 +9,7 @@
 #include "Quorvel/Settings/ModelPickerPopoverWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -101,7 +102,7 @@ void RuleModelButtonWidget::paintEvent(QPaintEvent*)
     painter.setPen(label.isAssigned ? QtTheme::color(ColorToken::label) : secondary);
     painter.drawText(
         QRect(line.left(), line.top(), shown.modelWidth, line.height()), Qt::AlignVCenter | Qt::AlignLeft, shown.model);
-    const QIcon chevron = RuleControls::symbol("chevron.up.chevron.down", chevronSide, ColorToken::secondaryLabel);
+    const QIcon chevron = SymbolIcons::icon("chevron.up.chevron.down", ColorToken::secondaryLabel);
     chevron.paint(&painter,
         QRect(line.right() - chevronSide + 1, (buttonHeight - chevronSide) / 2, chevronSide, chevronSide));
 }

@@ -9,6 +9,7 @@
 #include "Quorvel/Rules/RuleControls.hpp"
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
 #include "SharedUI/QtFonts.hpp"
+#include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -67,7 +68,7 @@ RuleRowWidget::RuleRowWidget(
     line->addWidget(switch_);
 
     auto* chevron = new QLabel(this);
-    chevron->setPixmap(RuleControls::symbol("chevron.right", 10, ColorToken::tertiaryLabel).pixmap(10, 10));
+    SymbolIcons::show(*chevron, "chevron.right", 10, ColorToken::tertiaryLabel);
     line->addWidget(chevron);
 }
 

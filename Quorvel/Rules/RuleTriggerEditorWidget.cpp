@@ -11,6 +11,7 @@
 #include "Quorvel/Rules/RuleControls.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -149,7 +150,7 @@ void RuleTriggerEditorWidget::addHeader(QVBoxLayout& block)
             button->setText(QString::fromStdString(toggle.title));
             button->setFont(QtFonts::font(TextStyle::subheadline));
             button->setFocusPolicy(Qt::TabFocus);
-            button->setStyleSheet(partToggleStyle());
+            QtTheme::follow(*button, [button] { button->setStyleSheet(partToggleStyle()); });
             connect(button, &QToolButton::toggled, this,
                 [this, part = toggle.part](bool isOn) { act([&](auto& editor) { editor.setPart(part, isOn); }); });
             header->addWidget(button);
@@ -185,7 +186,7 @@ void RuleTriggerEditorWidget::addFilterRow(QVBoxLayout& block, std::size_t index
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     auto* mark = new QLabel;
-    mark->setPixmap(RuleControls::symbol("line.3.horizontal.decrease", 12, ColorToken::secondaryLabel).pixmap(12, 12));
+    SymbolIcons::show(*mark, "line.3.horizontal.decrease", 12, ColorToken::secondaryLabel);
     mark->setFixedWidth(18);
     mark->setAlignment(Qt::AlignCenter);
     line->addWidget(mark);

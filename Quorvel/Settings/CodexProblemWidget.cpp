@@ -30,15 +30,12 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment align
     warningRow->setContentsMargins(0, 0, 0, 0);
     warningRow->setSpacing(6);
     auto* symbol = new QLabel(warning);
-    symbol->setPixmap(QPixmap::fromImage(
-        SymbolIcons::image("exclamationmark.triangle.fill", 14, QtTheme::color(ColorToken::overBudget))));
+    SymbolIcons::show(*symbol, "exclamationmark.triangle.fill", 14, ColorToken::overBudget);
     warningRow->addWidget(symbol, 0, Qt::AlignTop);
     auto* message = new QLabel(QString::fromStdString(quorvel::message(problem).resolved(language)), warning);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
-    QPalette palette = message->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::overBudgetInk));
-    message->setPalette(palette);
+    QtTheme::setColor(*message, QPalette::WindowText, ColorToken::overBudgetInk);
     warningRow->addWidget(message, 1);
     column->addWidget(warning, 0, alignment);
 
@@ -57,9 +54,7 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment align
     boxRow->addStretch();
     copy_ = new QPushButton(box_);
     copy_->setFlat(true);
-    const auto icon = [](const char* symbol) {
-        return QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 28, QtTheme::color(ColorToken::secondaryLabel))));
-    };
+    const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::secondaryLabel); };
     copy_->setIcon(icon("doc.on.doc"));
     copy_->setIconSize(QSize(14, 14));
     copy_->setFocusPolicy(Qt::NoFocus);

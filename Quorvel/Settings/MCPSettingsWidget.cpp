@@ -87,17 +87,11 @@ QWidget* warningLabel(const std::string& message, QWidget* parent, std::vector<Q
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(5);
     auto* symbol = new QLabel(warning);
-    const double scale = warning->devicePixelRatioF();
-    QImage image = SymbolIcons::image(
-        "exclamationmark.triangle.fill", static_cast<int>(11 * scale), QtTheme::color(ColorToken::destructive));
-    image.setDevicePixelRatio(scale);
-    symbol->setPixmap(QPixmap::fromImage(image));
+    SymbolIcons::show(*symbol, "exclamationmark.triangle.fill", 11, ColorToken::destructive);
     line->addWidget(symbol, 0, Qt::AlignTop);
     auto* text = plainLabel(message, TextStyle::subheadline, warning);
     text->setWordWrap(true);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-    text->setPalette(palette);
+    QtTheme::setColor(*text, QPalette::WindowText, ColorToken::redInk);
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2);
     line->addWidget(text, 1);
     labels.push_back(text);
@@ -275,8 +269,7 @@ bool MCPSettingsWidget::showsCopied() const
 
 void MCPSettingsWidget::showCopyIcon()
 {
-    copy_->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(
-        showsCopied() ? "checkmark" : "doc.on.doc", 32, QtTheme::color(ColorToken::secondaryLabel)))));
+    copy_->setIcon(SymbolIcons::icon(showsCopied() ? "checkmark" : "doc.on.doc", ColorToken::secondaryLabel));
 }
 
 void MCPSettingsWidget::showEvent(QShowEvent* event)

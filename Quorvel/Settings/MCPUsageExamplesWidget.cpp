@@ -19,8 +19,7 @@ namespace {
 
 QIcon copyIcon(bool copied)
 {
-    return QIcon(QPixmap::fromImage(
-        SymbolIcons::image(copied ? "checkmark" : "doc.on.doc", 32, QtTheme::color(ColorToken::secondaryLabel))));
+    return SymbolIcons::icon(copied ? "checkmark" : "doc.on.doc", ColorToken::secondaryLabel);
 }
 
 } // namespace

@@ -32,9 +32,7 @@ constexpr int searchSymbolSide = 14;
 
 void setInk(QWidget& widget, ColorToken token)
 {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(token));
-    widget.setPalette(palette);
+    QtTheme::setColor(widget, QPalette::WindowText, token);
 }
 
 } // namespace
@@ -225,8 +223,7 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(6);
     auto* symbol = new QLabel(searchRow);
-    symbol->setPixmap(QPixmap::fromImage(
-        SymbolIcons::image("magnifyingglass", searchSymbolSide, QtTheme::color(ColorToken::secondaryLabel))));
+    SymbolIcons::show(*symbol, "magnifyingglass", searchSymbolSide, ColorToken::secondaryLabel);
     row->addWidget(symbol);
     search_ = new QLineEdit(searchRow);
     search_->setFrame(false);
@@ -243,9 +240,7 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
         auto* divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
-        QPalette palette = divider->palette();
-        palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::separator));
-        divider->setPalette(palette);
+        QtTheme::setColor(*divider, QPalette::WindowText, ColorToken::separator);
         column->addWidget(divider);
     }
 

@@ -27,9 +27,7 @@ QLabel* plainLabel(const std::string& text, TextStyle style, ColorToken ink, QWi
     label->setTextFormat(Qt::PlainText);
     label->setFont(QtFonts::font(style));
     label->setText(QString::fromStdString(text));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ink));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ink);
     return label;
 }
 
@@ -64,7 +62,7 @@ ConnectionRowWidget::ConnectionRowWidget(const ModelSettingsPage::Row& row, cons
     auto* symbol = new QLabel(this);
     symbol->setFixedWidth(20);
     symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(QPixmap::fromImage(SymbolIcons::image(row.symbol, 16, QtTheme::color(ColorToken::secondaryLabel))));
+    SymbolIcons::show(*symbol, row.symbol, 16, ColorToken::secondaryLabel);
     line->addWidget(symbol);
 
     auto* names = new QWidget(this);

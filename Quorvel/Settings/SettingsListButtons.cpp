@@ -11,7 +11,7 @@ QToolButton* rowButton(std::string_view symbol, const std::string& title, QWidge
 {
     auto* button = new QToolButton(parent); // owned by the parent
     button->setAutoRaise(true);
-    button->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 32, QtTheme::color(ColorToken::label)))));
+    button->setIcon(SymbolIcons::icon(symbol, ColorToken::label));
     button->setIconSize(QSize(14, 14));
     button->setToolTip(QString::fromStdString(title));
     button->setAccessibleName(QString::fromStdString(title));
@@ -25,12 +25,10 @@ QToolButton* addButton(const std::string& title, QWidget* parent)
     add->setAutoRaise(true);
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setText(QString::fromStdString(title));
-    add->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image("plus", 32, QtTheme::color(ColorToken::accent)))));
+    add->setIcon(SymbolIcons::icon("plus", ColorToken::accent));
     add->setIconSize(QSize(12, 12));
     add->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = add->palette();
-    palette.setColor(QPalette::ButtonText, QtTheme::color(ColorToken::accent));
-    add->setPalette(palette);
+    QtTheme::setColor(*add, QPalette::ButtonText, ColorToken::accent);
     return add;
 }
 

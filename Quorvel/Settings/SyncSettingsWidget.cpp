@@ -73,9 +73,7 @@ SyncSettingsWidget::SyncSettingsWidget(std::unique_ptr<SyncSettingsPage> model, 
     page->addLayout(switchLine);
 
     failure_ = SettingsForm::label("", TextStyle::body);
-    QPalette red = failure_->palette();
-    red.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-    failure_->setPalette(red);
+    QtTheme::setColor(*failure_, QPalette::WindowText, ColorToken::redInk);
     page->addWidget(failure_);
 
     phoneRow_ = new QWidget;

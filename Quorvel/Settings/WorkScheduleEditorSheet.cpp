@@ -28,7 +28,7 @@ QToolButton* iconButton(const std::string& title, const char* symbol)
     auto* button = new QToolButton; // owned by the layout it is added to
     button->setAutoRaise(true);
     button->setIconSize(QSize(16, 16));
-    button->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 32, QtTheme::color(ColorToken::secondaryLabel)))));
+    button->setIcon(SymbolIcons::icon(symbol, ColorToken::secondaryLabel));
     button->setToolTip(QString::fromStdString(title));
     button->setAccessibleName(QString::fromStdString(title));
     return button;
@@ -40,9 +40,7 @@ QLabel* secondaryLabel(const std::string& text)
     label->setTextFormat(Qt::PlainText);
     label->setFont(QtFonts::font(TextStyle::body));
     label->setText(QString::fromStdString(text));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ColorToken::secondaryLabel);
     return label;
 }
 

@@ -32,7 +32,7 @@ QToolButton* stepButton(const char* symbol, const std::string& title, QWidget* p
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(14, 11);
     button->setIconSize(QSize(8, 8));
-    button->setIcon(QIcon(QPixmap::fromImage(SymbolIcons::image(symbol, 16, QtTheme::color(ColorToken::secondaryLabel)))));
+    button->setIcon(SymbolIcons::icon(symbol, ColorToken::secondaryLabel));
     button->setAccessibleName(QString::fromStdString(title));
     return button;
 }

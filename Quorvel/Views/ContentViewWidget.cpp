@@ -36,9 +36,7 @@ constexpr int flowBarBottomPadding = 24;
 void fill(QWidget& widget, ColorToken token)
 {
     widget.setAutoFillBackground(true);
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, QtTheme::color(token));
-    widget.setPalette(palette);
+    QtTheme::setColor(widget, QPalette::Window, token);
 }
 
 } // namespace

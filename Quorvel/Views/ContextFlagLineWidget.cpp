@@ -19,13 +19,6 @@ namespace quorvel {
 
 namespace {
 
-QPixmap symbolPixmap(std::string_view name, double points, ColorToken ink, qreal scale)
-{
-    QImage image = SymbolIcons::image(name, static_cast<int>(std::lround(points * scale)), QtTheme::color(ink));
-    image.setDevicePixelRatio(scale);
-    return QPixmap::fromImage(image);
-}
-
 int whole(double points)
 {
     return static_cast<int>(std::lround(points));
@@ -42,10 +35,9 @@ ContextFlagLineWidget::ContextFlagLineWidget(
     , remove_(new QToolButton(this))
 {
     using Line = ContextFlagLine;
-    const qreal scale = devicePixelRatioF();
     setFont(QtFonts::font(TextStyle::body));
 
-    symbol_->setPixmap(symbolPixmap("flag.fill", Line::symbolSize, Line::flagColor, scale));
+    SymbolIcons::show(*symbol_, "flag.fill", Line::symbolSize, Line::flagColor);
     symbol_->setContentsMargins(0, whole(Line::symbolTopPadding), 0, 0);
     symbol_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
@@ -56,9 +48,7 @@ ContextFlagLineWidget::ContextFlagLineWidget(
     QSizePolicy policy = reason_->sizePolicy(); // keeps the height for width of wrapped text
     policy.setHorizontalPolicy(QSizePolicy::Expanding);
     reason_->setSizePolicy(policy);
-    QPalette palette = reason_->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(line_.textColor()));
-    reason_->setPalette(palette);
+    QtTheme::setColor(*reason_, QPalette::WindowText, line_.textColor());
     reason_->setToolTip(QString::fromStdString(localizedString("flagEdit", language)));
     reason_->setCursor(Qt::PointingHandCursor);
     reason_->installEventFilter(this);
@@ -67,7 +57,7 @@ ContextFlagLineWidget::ContextFlagLineWidget(
     remove_->setFixedSize(whole(Line::removeSide), whole(Line::removeSide));
     remove_->setAutoRaise(true);
     remove_->setFocusPolicy(Qt::NoFocus);
-    remove_->setIcon(QIcon(symbolPixmap("xmark", Line::removeSymbolSize, ColorToken::inspectorInk, scale)));
+    remove_->setIcon(SymbolIcons::icon("xmark", ColorToken::inspectorInk));
     remove_->setIconSize(QSize(whole(Line::removeSymbolSize), whole(Line::removeSymbolSize)));
     remove_->setToolTip(QString::fromStdString(
         shortcuts ? shortcuts->textWithShortcut(removeTitle, line_.removeShortcut) : removeTitle));

@@ -44,16 +44,13 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     note_->setWordWrap(true);
     note_->setFont(QtFonts::font(TextStyle::subheadline));
     note_->setText(QString::fromStdString(popover_.note()));
-    QPalette palette = note_->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
-    note_->setPalette(palette);
+    QtTheme::setColor(*note_, QPalette::WindowText, ColorToken::secondaryLabel);
 
     error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     error_->setFont(QtFonts::font(TextStyle::subheadline));
     error_->setText(QString::fromStdString(popover_.error()));
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-    error_->setPalette(palette);
+    QtTheme::setColor(*error_, QPalette::WindowText, ColorToken::redInk);
     error_->setVisible(!popover_.error().empty());
 
     auto* column = new QVBoxLayout(this); // owned by this widget, as everything below

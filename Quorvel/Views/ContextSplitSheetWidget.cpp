@@ -31,9 +31,7 @@ QLabel* secondaryText(const std::string& text, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(QtFonts::font(TextStyle::subheadline));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ColorToken::secondaryLabel);
     label->setText(QString::fromStdString(text));
     return label;
 }

@@ -68,9 +68,7 @@ QWidget* averageValueWidget(const DayStatsView::AverageValue& value)
     label->setFont(QtFonts::font(TextStyle::subheadline));
     number->setFont(QtFonts::font(TextStyle::subheadlineSemibold));
     const auto ink = [](QLabel* text, ColorToken token) {
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, QtTheme::color(token));
-        text->setPalette(palette);
+        QtTheme::setColor(*text, QPalette::WindowText, token);
     };
     ink(label, ColorToken::secondaryLabel);
     ink(number, value.isOverBudget ? ColorToken::overBudgetInk : ColorToken::label);

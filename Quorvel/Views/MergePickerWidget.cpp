@@ -93,9 +93,7 @@ MergePickerWidget::MergePickerWidget(std::shared_ptr<MergePickerView> picker, QW
     auto* noMatchBox = new QVBoxLayout(noMatchBox_); // owned by the box
     noMatchBox->setContentsMargins(0, 24, 0, 24);
     noMatchBox->addWidget(noMatch_);
-    QPalette palette = noMatch_->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
-    noMatch_->setPalette(palette);
+    QtTheme::setColor(*noMatch_, QPalette::WindowText, ColorToken::secondaryLabel);
     noMatch_->setFont(QtFonts::font(TextStyle::body));
 
     auto* layout = new QVBoxLayout(this); // owned by this widget

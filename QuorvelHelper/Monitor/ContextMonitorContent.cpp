@@ -5,7 +5,6 @@
 #include <string>
 
 #include <QAction>
-#include <QApplication>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QIcon>
@@ -52,18 +51,10 @@ namespace {
     using Kind = ContextMonitorState::Section::Kind;
     using Column = ContextMonitorTableModel::Column;
 
-    // Drawn in the appearance in effect now, greyed out while its action is off.
+    // Drawn in the appearance in effect whenever it shows, dimmed while its action is off.
     QIcon symbolIcon(std::string_view symbol)
     {
-        const QPalette palette = QApplication::palette();
-        QIcon icon;
-        const QImage normal = SymbolIcons::image(symbol, 32, palette.color(QPalette::ButtonText));
-        const QImage disabled = SymbolIcons::image(symbol, 32, palette.color(QPalette::Disabled, QPalette::ButtonText));
-        if (!normal.isNull())
-            icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
-        if (!disabled.isNull())
-            icon.addPixmap(QPixmap::fromImage(disabled), QIcon::Disabled);
-        return icon;
+        return SymbolIcons::icon(symbol, ColorToken::label);
     }
 
     constexpr int trailingReturnPadding = 14;

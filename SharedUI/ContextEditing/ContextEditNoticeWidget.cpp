@@ -19,8 +19,10 @@ ContextEditNoticeWidget::ContextEditNoticeWidget(std::shared_ptr<ContextEditFeed
     , message_(new QLabel(this))
 {
     symbol_->setFixedSize(symbolSide, symbolSide);
+    SymbolIcons::show(*symbol_, "exclamationmark.triangle", symbolSide, ColorToken::overBudget);
     message_->setTextFormat(Qt::PlainText);
     message_->setFont(QtFonts::font(TextStyle::body));
+    QtTheme::setColor(*message_, QPalette::WindowText, ColorToken::overBudgetInk);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(8);
@@ -38,17 +40,8 @@ ContextEditNoticeWidget::~ContextEditNoticeWidget()
 void ContextEditNoticeWidget::refresh()
 {
     const auto& failure = feedback_->latest();
-    if (failure) {
+    if (failure)
         message_->setText(QString::fromStdString(ContextEditFeedback::noticeText(*failure, language_())));
-        QPalette palette = message_->palette();
-        palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::overBudgetInk));
-        message_->setPalette(palette);
-        const qreal scale = devicePixelRatioF();
-        QImage image = SymbolIcons::image(
-            "exclamationmark.triangle", static_cast<int>(symbolSide * scale), QtTheme::color(ColorToken::overBudget));
-        image.setDevicePixelRatio(scale);
-        symbol_->setPixmap(QPixmap::fromImage(image));
-    }
     setVisible(failure.has_value());
 }
 

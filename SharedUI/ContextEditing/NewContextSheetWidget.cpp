@@ -26,9 +26,7 @@ QLabel* secondaryLabel(const std::string& text, QWidget* parent)
     auto* label = new QLabel(QString::fromStdString(text), parent); // owned by the parent
     label->setTextFormat(Qt::PlainText);
     label->setFont(QtFonts::font(TextStyle::body));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::secondaryLabel));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ColorToken::secondaryLabel);
     return label;
 }
 

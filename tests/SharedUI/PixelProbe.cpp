@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include <QPixmap>
 
@@ -47,6 +48,38 @@ QColor over(const QColor& color, double alpha, const QColor& background)
 {
     const auto mix = [alpha](int top, int bottom) { return static_cast<int>(std::lround(top * alpha + bottom * (1 - alpha))); };
     return QColor(mix(color.red(), background.red()), mix(color.green(), background.green()), mix(color.blue(), background.blue()));
+}
+
+QColor background(const QImage& image, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    const auto most = std::max_element(
+        counts.begin(), counts.end(), [](const auto& left, const auto& right) { return left.second < right.second; });
+    return most == counts.end() ? QColor() : QColor(most->first);
+}
+
+double inkContrast(const QImage& image, const QRect& area)
+{
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const double behind = luminance(background(image, area));
+    double highest = 1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double ink = luminance(image.pixelColor(x, y));
+            highest = std::max(highest, (std::max(ink, behind) + 0.05) / (std::min(ink, behind) + 0.05));
+        }
+    }
+    return highest;
 }
 
 } // namespace quorvel::test

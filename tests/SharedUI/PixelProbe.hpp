@@ -30,4 +30,10 @@ void keepPicture(QWidget& widget, const char* folderVariable, const std::string&
 // A colour drawn at `alpha` over an opaque background.
 QColor over(const QColor& color, double alpha, const QColor& background);
 
+// The colour most pixels of the area have: what the area's text or symbols are drawn on.
+QColor background(const QImage& image, const QRect& area);
+// How legible what is drawn in the area is: the highest contrast ratio (1 to 21, as the web's
+// accessibility guidelines count it) of any of its pixels against the area's background.
+double inkContrast(const QImage& image, const QRect& area);
+
 } // namespace quorvel::test

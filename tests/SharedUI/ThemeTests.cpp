@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include "Foundation/MainExecutor.hpp"
@@ -10,6 +13,7 @@
 #include "SharedUI/ColorTable.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SymbolIcons.hpp"
 #include "SharedUI/Theme.hpp"
 #include "SharedUI/ThemeFollower.hpp"
 #include "SharedUITestSupport.hpp"
@@ -71,6 +75,45 @@ TEST(ThemeTests, TheMainAppsNamedColoursAreTokensOfTheOneTable)
         EXPECT_EQ(ColorTable::name(token), name);
         EXPECT_NE(ColorTable::color(token, Appearance::light), ColorTable::color(token, Appearance::dark)) << name;
     }
+}
+
+// What took a colour when it was made follows a switch: a palette role, a symbol on a label, a
+// symbol icon and a look of its own; a look goes with its owner.
+TEST(ThemeTests, WhatTookItsColoursWhenMadeTakesTheNewAppearance)
+{
+    QtTheme::apply(Appearance::light);
+    QWidget window;
+    window.resize(80, 24);
+    auto* label = new QLabel(QStringLiteral("Text"), &window);
+    QtTheme::setColor(*label, QPalette::WindowText, ColorToken::secondaryLabel);
+    QtTheme::setColor(*label, QPalette::Window, ColorToken::surface);
+    auto* mark = new QLabel(&window);
+    mark->setGeometry(40, 0, 20, 20);
+    SymbolIcons::show(*mark, "stop.fill", 20, ColorToken::label);
+    const QIcon icon = SymbolIcons::icon("stop.fill", ColorToken::label);
+    auto* styled = new QWidget(&window);
+    int restyles = 0;
+    QtTheme::follow(*styled, [&restyles] { ++restyles; });
+    EXPECT_EQ(restyles, 1); // at once
+    const auto ink = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+    EXPECT_TRUE(test::near(ink(test::grabbed(*mark)), QtTheme::color(ColorToken::label)));
+
+    QtTheme::apply(Appearance::dark);
+    const auto dark = [](ColorToken token) {
+        const Rgba rgba = ColorTable::color(token, Appearance::dark);
+        return QColor(rgba.red, rgba.green, rgba.blue);
+    };
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QtTheme::color(ColorToken::secondaryLabel));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QtTheme::color(ColorToken::surface));
+    EXPECT_TRUE(test::near(ink(test::grabbed(*mark)), dark(ColorToken::label)));
+    EXPECT_TRUE(test::near(ink(icon.pixmap(16).toImage()), dark(ColorToken::label)));
+    EXPECT_EQ(restyles, 2);
+
+    delete styled;
+    QtTheme::apply(Appearance::light);
+    EXPECT_EQ(restyles, 2);
+    EXPECT_TRUE(test::near(ink(icon.pixmap(16).toImage()), QtTheme::color(ColorToken::label)));
+    EXPECT_TRUE(SymbolIcons::icon("no.such.symbol", ColorToken::label).isNull());
 }
 
 // The settings portal stood in for by python-dbusmock on a bus of the test's own.

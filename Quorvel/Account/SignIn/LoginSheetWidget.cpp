@@ -88,7 +88,7 @@ LoginSheetWidget::LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetMo
     build();
     listener_ = model_->onChange().add([this] { refresh(); });
     model_->appear();
-    refresh();
+    QtTheme::follow(*this, [this] { refresh(); }); // its style sheets take the colours of the appearance
 }
 
 LoginSheetWidget::~LoginSheetWidget() { model_->onChange().remove(listener_); }

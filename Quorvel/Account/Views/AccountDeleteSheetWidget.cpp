@@ -93,9 +93,7 @@ void AccountDeleteSheetWidget::refresh()
     failure_->setVisible(failure.has_value());
     if (failure) {
         failure_->setText(QString::fromStdString(failure->message(language_)));
-        QPalette palette = failure_->palette();
-        palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-        failure_->setPalette(palette);
+        QtTheme::setColor(*failure_, QPalette::WindowText, ColorToken::redInk);
     }
     content()->adjustSize();
     setSheet(dialog());

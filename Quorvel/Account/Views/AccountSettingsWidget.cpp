@@ -34,6 +34,10 @@ QPushButton* destructiveRow(QWidget* parent)
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setMinimumHeight(36);
     button->setFont(QtFonts::font(TextStyle::body));
+    QtTheme::follow(*button, [button] {
+        button->setStyleSheet("QPushButton { text-align: left; border: none; padding: 0 12px; color: "
+            + QtTheme::color(ColorToken::redInk).name(QColor::HexArgb) + "; }");
+    });
     return button;
 }
 
@@ -131,6 +135,7 @@ void AccountSettingsWidget::build()
     separator_ = new QWidget(signOutLine_);
     separator_->setFixedHeight(1);
     separator_->setAutoFillBackground(true);
+    QtTheme::setColor(*separator_, QPalette::Window, ColorToken::separator);
     auto* separatorInset = new QHBoxLayout;
     separatorInset->setContentsMargins(12, 0, 0, 0);
     separatorInset->addWidget(separator_);
@@ -162,15 +167,8 @@ void AccountSettingsWidget::refresh()
     signIn_->setVisible(model_->showsSignInButtons());
     signUp_->setVisible(model_->showsSignInButtons());
 
-    const QString redRow = "QPushButton { text-align: left; border: none; padding: 0 12px; color: "
-        + QtTheme::color(ColorToken::redInk).name(QColor::HexArgb) + "; }";
     signOut_->setText(QString::fromStdString(text("accountSettingsSignOut")));
     delete_->setText(QString::fromStdString(text("accountSettingsDelete")));
-    for (auto* row : { signOut_, delete_ })
-        row->setStyleSheet(redRow);
-    QPalette separatorPalette = separator_->palette();
-    separatorPalette.setColor(QPalette::Window, QtTheme::color(ColorToken::separator));
-    separator_->setPalette(separatorPalette);
     signOutLine_->setVisible(model_->showsAccountRows());
     deleteGroup_->setVisible(model_->showsAccountRows());
 

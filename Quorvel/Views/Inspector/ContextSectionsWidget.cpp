@@ -16,7 +16,6 @@
 #include "SharedUI/MenuBuilder.hpp"
 #include "SharedUI/ProductivityPickerWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/ShortcutStore.hpp"
 #include "SharedUI/StatusPillButton.hpp"
 #include "SharedUI/SymbolIcons.hpp"
@@ -146,11 +145,7 @@ void ContextSectionsWidget::addTitle(const ContextRecord& context)
     const auto language = view_->language();
     if (ContextDetailView::showsDetectedMark(context)) {
         auto* mark = new QLabel(block);
-        const double ratio = devicePixelRatioF();
-        QPixmap symbol = QPixmap::fromImage(SymbolIcons::image(ContextMarks::symbol(ContextMarkKind::detected),
-            static_cast<int>(markSize * ratio), QtTheme::color(ColorToken::inspectorInk)));
-        symbol.setDevicePixelRatio(ratio);
-        mark->setPixmap(symbol);
+        SymbolIcons::show(*mark, ContextMarks::symbol(ContextMarkKind::detected), markSize, ColorToken::inspectorInk);
         mark->setToolTip(QString::fromStdString(ContextMarks::help(ContextMarkKind::detected, language)));
         mark->setAccessibleName(QString::fromStdString(ContextMarks::accessibilityLabel(ContextMarkKind::detected, language)));
         line->addWidget(mark, 0, Qt::AlignVCenter);

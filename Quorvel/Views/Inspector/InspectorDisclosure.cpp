@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -20,11 +19,7 @@ InspectorDisclosure::InspectorDisclosure(bool isExpanded, std::function<void()> 
     row->setSpacing(spacing);
     auto* chevron = new QLabel(this);
     chevron->setFixedWidth(chevronWidth);
-    const int pixels = static_cast<int>(chevronSize * devicePixelRatioF());
-    QPixmap symbol = QPixmap::fromImage(SymbolIcons::image(
-        isExpanded ? "chevron.down" : "chevron.right", pixels, QtTheme::color(ColorToken::inspectorInk)));
-    symbol.setDevicePixelRatio(devicePixelRatioF());
-    chevron->setPixmap(symbol);
+    SymbolIcons::show(*chevron, isExpanded ? "chevron.down" : "chevron.right", chevronSize, ColorToken::inspectorInk);
     chevron->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     chevron->setContentsMargins(0, 4, 0, 0);
     row->addWidget(chevron, 0, Qt::AlignTop);

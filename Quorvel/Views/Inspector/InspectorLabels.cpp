@@ -14,9 +14,7 @@ QLabel* inspectorLabel(const std::string& text, TextStyle style, ColorToken colo
     label->setFont(QtFonts::font(style));
     label->setWordWrap(wraps);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(color));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, color);
     if (wraps) {
         // A wrapped text is as tall as its lines at the width it gets; never cut.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);

@@ -32,15 +32,8 @@ QLabel* caption(const QString& value, TextStyle style, QWidget* parent)
     auto* label = new QLabel(value, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(QtFonts::font(style)); // the desktop's sans fonts set digits at one width already
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QtTheme::color(ColorToken::inspectorInk));
-    label->setPalette(palette);
+    QtTheme::setColor(*label, QPalette::WindowText, ColorToken::inspectorInk);
     return label;
-}
-
-QPixmap symbol(const char* name, int side)
-{
-    return QPixmap::fromImage(SymbolIcons::image(name, side, QtTheme::color(ColorToken::inspectorInk)));
 }
 
 } // namespace
@@ -60,7 +53,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     top->setSpacing(4);
     if (note_.agent) {
         auto* mark = new QLabel(this);
-        mark->setPixmap(symbol("terminal", 10));
+        SymbolIcons::show(*mark, "terminal", 10, ColorToken::inspectorInk);
         top->addWidget(mark, 0, Qt::AlignVCenter);
         agent_ = caption(QString::fromStdString(*note_.agent), TextStyle::subheadlineSemibold, this);
         top->addWidget(agent_, 0, Qt::AlignVCenter);
@@ -71,7 +64,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     top->addStretch(1);
     more_ = new QToolButton(this);
     more_->setFixedSize(18, 14);
-    more_->setIcon(QIcon(symbol("ellipsis", 11)));
+    more_->setIcon(SymbolIcons::icon("ellipsis", ColorToken::inspectorInk));
     more_->setIconSize(QSize(11, 11));
     more_->setAutoRaise(true);
     more_->setFocusPolicy(Qt::NoFocus);
@@ -98,9 +91,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     failure_->setTextFormat(Qt::PlainText);
     failure_->setWordWrap(true); // one line where it fits; never cut
     failure_->setFont(QtFonts::font(TextStyle::subheadline));
-    QPalette red = failure_->palette();
-    red.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-    failure_->setPalette(red);
+    QtTheme::setColor(*failure_, QPalette::WindowText, ColorToken::redInk);
     layout->addWidget(failure_);
 
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) { follow(change); });

@@ -111,9 +111,7 @@ void ContextNoteComposerWidget::updateSendButton()
 
 void ContextNoteComposerWidget::showSendFailure()
 {
-    QPalette red = sendFailure_->palette();
-    red.setColor(QPalette::WindowText, QtTheme::color(ColorToken::redInk));
-    sendFailure_->setPalette(red);
+    QtTheme::setColor(*sendFailure_, QPalette::WindowText, ColorToken::redInk);
     sendFailure_->setVisible(panel_->sendFailed());
 }
 

@@ -20,9 +20,7 @@ ContextNoteListWidget::ContextNoteListWidget(std::shared_ptr<ContextNotePanel> p
     title_ = new QLabel(this);
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(QtFonts::font(TextStyle::subheadline));
-    QPalette ink = title_->palette();
-    ink.setColor(QPalette::WindowText, QtTheme::color(ColorToken::inspectorInk));
-    title_->setPalette(ink);
+    QtTheme::setColor(*title_, QPalette::WindowText, ColorToken::inspectorInk);
     layout_->addWidget(title_);
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) {
         if (change == ContextNotePanel::Change::notes)

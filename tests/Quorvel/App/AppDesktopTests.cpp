@@ -27,7 +27,9 @@
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11ScreenCapture.hpp"
+#include "SharedUI/ColorTable.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
@@ -334,15 +336,20 @@ TEST_F(AppDesktopTest, TheMonthCalendarPicksTheDayAndTheActivityStripTheContext)
     EXPECT_EQ(current[1], shown[1]);
 }
 
+// A screen picture as Qt's image, for the pixel probe.
+QImage qtImage(const PixelImage& picture)
+{
+    return QImage(picture.bgra.data(), picture.width, picture.height, static_cast<qsizetype>(picture.bytesPerRow()),
+        QImage::Format_ARGB32)
+        .copy();
+}
+
 // The screen as a picture, kept as <name>.png in the folder APP_DESKTOP_PICTURES names, if set,
 // for a look by eye.
 void keepScreen(const PixelImage& screen, const std::string& name)
 {
-    if (const char* folder = std::getenv("APP_DESKTOP_PICTURES")) {
-        QImage(screen.bgra.data(), screen.width, screen.height, static_cast<qsizetype>(screen.bytesPerRow()),
-            QImage::Format_ARGB32)
-            .save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
-    }
+    if (const char* folder = std::getenv("APP_DESKTOP_PICTURES"))
+        qtImage(screen).save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
 }
 
 // Another program holds the store locked while a note is saved, and Escape closes its editor
@@ -705,6 +712,94 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
     desktop.xdotool({ "mousemove", "1900", "1070" });
     EXPECT_TRUE(test::waitUntil([&] { return rowNames(screen(), { rows[0] }) != unflagged; }, 30s)) << "no flag mark";
     keep("edits-8-flagged");
+}
+
+// The user switches to the dark theme while the window shows the inspector of a context and the
+// rename sheet: the sidebar, the inspector and the sheet are drawn anew in the dark appearance,
+// their texts legible, without a restart.
+TEST_F(AppDesktopTest, ALiveThemeSwitchRepaintsTheWindowTheInspectorAndTheSheet)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    PixelImage pixels;
+    const auto screen = [&] {
+        pixels = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        return qtImage(pixels);
+    };
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            bars = rowBars(capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }));
+            return bars.size() == 3;
+        },
+        30s));
+
+    // The top row's name selects its context; the inspector shows at the window's trailing side.
+    const QRect inspector(1130, 120, 250, 200);
+    const QImage before = screen();
+    desktop.xdotool({ "mousemove", "--sync", "300", std::to_string(bars.front().top + 12), "click", "1" });
+    ASSERT_TRUE(test::waitUntil([&] { return screen().copy(inspector) != before.copy(inspector); }, std::chrono::seconds(30)))
+        << "no inspector came";
+    // The rename button, the pencil at the end of the name's line, opens the rename sheet, a window
+    // of its own over the main window.
+    const QImage shown = screen();
+    // The name's line lies above the status button, the accent pill, 12 points apart.
+    const Rgba accent = ColorTable::color(ColorToken::accent, Appearance::light);
+    int pillTop = 60;
+    while (pillTop < 600 && !test::holds(shown, QRect(1120, pillTop, 260, 1), QColor(accent.red, accent.green, accent.blue), 8))
+        ++pillTop;
+    const QRect nameLine(1300, pillTop - 36, 80, 24);
+    const QColor card = test::background(shown, nameLine);
+    QPoint pencil;
+    for (int y = nameLine.top(); y <= nameLine.bottom(); ++y)
+        for (int x = nameLine.left(); x <= nameLine.right(); ++x)
+            if (!test::near(shown.pixelColor(x, y), card, 40) && x > pencil.x())
+                pencil = QPoint(x - 3, y);
+    ASSERT_FALSE(pencil.isNull()) << "no rename button";
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(pencil.x()), std::to_string(pencil.y()), "click", "1" });
+    QRect sheet;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            std::istringstream windows(desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }));
+            for (std::string window; std::getline(windows, window);) {
+                std::map<std::string, int> geometry;
+                std::istringstream shell(desktop.xdotool({ "getwindowgeometry", "--shell", window }));
+                for (std::string line; std::getline(shell, line);)
+                    if (const auto equals = line.find('='); equals != std::string::npos)
+                        geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+                if (geometry["WIDTH"] > 0 && geometry["WIDTH"] < 1000)
+                    sheet = QRect(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
+            }
+            return !sheet.isEmpty();
+        },
+        std::chrono::seconds(30)))
+        << "no rename sheet came";
+
+    // The user's choice changes the app's own settings, as the settings window's Appearance does.
+    UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel")
+        .set("theme", std::string("dark"));
+    const Rgba dark = ColorTable::color(ColorToken::background, Appearance::dark);
+    const QRect sidebar(5, 120, 230, 300); // the month calendar and the section rows
+    QImage picture;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            picture = screen();
+            return test::near(test::background(picture, sidebar), QColor(dark.red, dark.green, dark.blue), 8);
+        },
+        std::chrono::seconds(30)))
+        << "the sidebar stayed " << test::background(picture, sidebar).name().toStdString();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            picture = screen();
+            return test::background(picture, sheet).lightness() < 80 && test::background(picture, inspector).lightness() < 80;
+        },
+        std::chrono::seconds(30)))
+        << "the sheet or the inspector stayed light";
+    EXPECT_GT(test::inkContrast(picture, sidebar), 7);
+    EXPECT_GT(test::inkContrast(picture, inspector), 7);
+    EXPECT_GT(test::inkContrast(picture, sheet), 7);
+    keepScreen(pixels, "theme-dark");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// A main window over a store file, on the offscreen platform: the timetable's row menus and the
-// alerts that answer the window's edit requests.
+// A main window over a store file, on the offscreen platform: the timetable's row menus, the
+// alerts that answer the window's edit requests and a live switch of the theme.
 
 #include "Quorvel/App/MainWindow.hpp"
 
@@ -13,36 +13,52 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QToolBar>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 
 #include <gtest/gtest.h>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Notes/ContextNoteStore.hpp"
 #include "Quorvel/Views/ContentViewWidget.hpp"
+#include "Quorvel/Views/DayHeaderWidget.hpp"
+#include "Quorvel/Views/DayNavigationControlWidget.hpp"
 #include "Quorvel/Views/DayStatsWidget.hpp"
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
+#include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBarWidget.hpp"
 #include "SharedUI/FlowModeState.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/ThemeFollower.hpp"
 #include "SharedUI/TodayTotals.hpp"
+#include "tests/ContextStorage/StoreRows.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
 namespace {
 
-// Today holds the open context 1 with an hour of activity; recording is off.
+// Today holds the open context 1, with what it is about, its latest step and a session, and an
+// hour of activity; recording is off.
 class MainWindowContentTest : public test::ModelFixture {
 protected:
     MainWindowContentTest()
     {
-        insertContext({ .id = 1, .name = "Writing", .createdAt = at(9), .lastActivityAt = noon.adding(-60).secondsSince1970() });
-        insertActivity(101, 1, at(10), at(11));
+        insertContext({ .id = 1, .name = "Writing", .createdAt = at(9), .lastActivityAt = noon.adding(-60).secondsSince1970(),
+            .about = "Drafting the launch note" });
+        value("UPDATE contexts SET latest = 'Moving the best lines into one draft' WHERE id = 1");
+        test::StoreRows::insertSession(*db, 11, 1, at(10), at(11), "Outline");
+        insertActivity(101, 1, at(10), at(11), 11);
         tracker->start();
         flow.start();
         window = new MainWindow(selection, { [] { return false; }, [] {}, center }, content());
@@ -361,6 +377,83 @@ TEST_F(MainWindowContentTest, TheInspectorShowsWhileSomethingIsSelectedAndCopies
     EXPECT_EQ(window->content()->selection(), std::nullopt);
     EXPECT_EQ(content.inspectorView(), nullptr);
     EXPECT_EQ(clicks.back(), UsageEvent::Control::inspectorDismiss);
+}
+
+// The user's theme changes while the window shows the inspector and a sheet: the sidebar, the
+// day's title, the toolbar, the inspector's texts and the sheet are drawn in the new appearance
+// at once, each legible on its own new background.
+TEST_F(MainWindowContentTest, ALiveThemeSwitchRepaintsTheWindowTheInspectorAndASheet)
+{
+    const auto follower = ThemeFollower::make(MainExecutor::get(), { settings, center, nullptr, &QtTheme::apply });
+    boost::asio::co_spawn(context, follower->start(), boost::asio::detached);
+    window->content()->setSelection(ContextSelection::context(1));
+    window->commands()->renameRequest->target.set(ContextRenameRequest::Target { 1, "Writing" });
+    settle();
+    QApplication::processEvents();
+    DialogSheetWidget* sheet = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<DialogSheetWidget*>(shown); found && found->isVisible())
+            sheet = found;
+    }
+    ASSERT_NE(sheet, nullptr);
+    ContextDetailViewWidget* inspector = child<ContentViewWidget>().inspectorView();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_NE(inspector->sections(), nullptr);
+
+    const auto label = [inspector](const char* text) -> QWidget& {
+        for (auto* shown : inspector->findChildren<QLabel*>()) {
+            if (shown->isVisible() && shown->text() == QLatin1String(text))
+                return *shown;
+        }
+        throw std::runtime_error(std::string("the inspector shows no ") + text);
+    };
+    const auto inWindow = [this](QWidget& widget, const QRect& area) {
+        return QRect(widget.mapTo(window.data(), area.topLeft()), area.size());
+    };
+    const auto color = [](ColorToken token, Appearance appearance) {
+        const Rgba rgba = ColorTable::color(token, appearance);
+        return QColor(rgba.red, rgba.green, rgba.blue);
+    };
+    for (const Appearance appearance : { Appearance::dark, Appearance::light }) {
+        const std::string name = appearance == Appearance::dark ? "dark" : "light";
+        settings->set("theme", name);
+        settle();
+        QApplication::processEvents();
+        ASSERT_EQ(QtTheme::appearance(), appearance);
+
+        const QImage picture = test::grabbed(*window);
+        auto& sidebar = child<SidebarRowsWidget>();
+        const Rect row = sidebar.rows().rowFrame(0, sidebar.width());
+        const QRect sidebarRow = inWindow(sidebar, QRectF(row.x, row.y, row.width, row.height).toAlignedRect());
+        auto& header = child<DayHeaderWidget>();
+        const QRect title = inWindow(header,
+            QRect(static_cast<int>(DayHeader::leading), static_cast<int>(DayHeader::top), header.navigation()->x(),
+                header.height() - static_cast<int>(DayHeader::top + DayHeader::bottom)));
+        auto* toolbar = window->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        QWidget& monitor = *toolbar->widgetForAction(toolbar->actions().back());
+        QWidget& contextName = *inspector->sections()->titleName();
+        QWidget& latest = label("Moving the best lines into one draft");
+        QWidget& session = label("Outline");
+
+        EXPECT_TRUE(test::near(test::background(picture, inWindow(*sidebar.parentWidget(), sidebar.parentWidget()->rect())),
+            color(ColorToken::background, appearance)))
+            << name;
+        for (const auto& [place, area] : std::vector<std::pair<const char*, QRect>> { { "sidebar row", sidebarRow },
+                 { "day title", title }, { "toolbar button", inWindow(monitor, monitor.rect()) },
+                 { "inspector name", inWindow(contextName, contextName.rect()) }, { "latest step", inWindow(latest, latest.rect()) },
+                 { "session name", inWindow(session, session.rect()) } })
+            EXPECT_GT(test::inkContrast(picture, area), 4.5) << place << " in " << name;
+
+        const QImage sheetPicture = test::grabbed(*sheet);
+        const Rect sheetTitle = sheet->currentLayout().title;
+        const QRect titleArea = QRectF(sheetTitle.x, sheetTitle.y, sheetTitle.width, sheetTitle.height).toAlignedRect();
+        EXPECT_TRUE(test::near(test::background(sheetPicture, sheetPicture.rect()), color(ColorToken::sheetBackground, appearance)))
+            << name;
+        EXPECT_GT(test::inkContrast(sheetPicture, titleArea), 4.5) << "sheet title in " << name;
+        test::keepPicture(*window, "THEME_PICTURES", "main-window-" + name);
+        test::keepPicture(*sheet, "THEME_PICTURES", "rename-sheet-" + name);
+    }
 }
 
 } // namespace
