@@ -26,7 +26,6 @@ void confirm(QWidget* window, const BlocklistMenu::Confirmation& confirmation, A
         DialogSheet(confirmation.title, confirmation.message, DialogSheet::Width::dialog, { ok }), nullptr, window);
     *holder = sheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
 

@@ -9,6 +9,7 @@
 #include "SharedUI/DialogButtonWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/SheetWindow.hpp"
 
 namespace quorvel {
 
@@ -36,7 +37,7 @@ DialogSheetWidget::DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget>
     , sheet_(std::move(sheet))
     , title_(plainLabel(sheet_.title(), TextStyle::headlineSemibold, this))
 {
-    setModal(true);
+    SheetWindow::attach(*this);
     if (sheet_.message())
         message_ = plainLabel(*sheet_.message(), TextStyle::body, this);
     if (content) {
@@ -131,6 +132,7 @@ void DialogSheetWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QtTheme::color(ColorToken::sheetBackground));
+    SheetWindow::paintEdge(*this, painter);
 }
 
 } // namespace quorvel

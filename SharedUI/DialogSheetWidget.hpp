@@ -16,6 +16,7 @@ class DialogButtonWidget;
 // A modal sheet drawn from a DialogSheet: the title and message as plain text, the caller's
 // content below them, the buttons where the model places them. Return and Escape go to the
 // model; the sheet's height follows its content, also when the content's children change later.
+// It is a sheet of its parent's window (SheetWindow): modal to it, centred over it, unframed.
 class DialogSheetWidget : public QDialog {
 public:
     DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget> content, QWidget* parent = nullptr);

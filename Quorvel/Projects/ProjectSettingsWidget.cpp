@@ -444,7 +444,6 @@ void ProjectSettingsWidget::presentSheet()
     });
     auto* dialog = new ProjectSheetWidget(std::move(model), this);
     *closer = dialog;
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, this, [this] {
         sheet_ = nullptr;
@@ -476,7 +475,6 @@ void ProjectSettingsWidget::presentConfirmation()
                                                  DialogButton { confirmation->deleteButton,
                                                      DialogButton::Role::destructive, false, false, close(true) } }),
         nullptr, this);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, this, [this](int result) {
         confirmation_ = nullptr;

@@ -207,7 +207,6 @@ void ModelSettingsWidget::presentSheet()
             },
             page_->languageSource()),
         this);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, this, [this] {
         sheet_ = nullptr;
@@ -237,7 +236,6 @@ void ModelSettingsWidget::presentConfirmation()
                                                              self->confirmation_->accept();
                                                      } } }),
         nullptr, this);
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, this, [this](int result) {
         confirmation_ = nullptr;

@@ -25,7 +25,6 @@ std::pair<std::function<void()>, std::shared_ptr<QPointer<Sheet>>> closer()
 void present(QDialog& sheet)
 {
     sheet.setAttribute(Qt::WA_DeleteOnClose);
-    sheet.setWindowModality(Qt::WindowModal);
     sheet.open();
 }
 

@@ -456,7 +456,6 @@ void ContextMonitorContent::startNewContext()
     });
     newContextSheet_ = sheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->open();
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "Quorvel/Account/SignIn/QRCodeImage.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SheetCloseButton.hpp"
+#include "SharedUI/SheetWindow.hpp"
 
 namespace quorvel {
 
@@ -84,7 +86,7 @@ LoginSheetWidget::LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetMo
     model_ = std::make_unique<LoginSheetModel>(std::move(flow), presentation, std::move(executor),
         [this] { QMetaObject::invokeMethod(this, [this] { done(QDialog::Accepted); }, Qt::QueuedConnection); },
         [language] { return language; }, std::move(captureHold));
-    setWindowModality(Qt::WindowModal);
+    SheetWindow::attach(*this);
     build();
     listener_ = model_->onChange().add([this] { refresh(); });
     model_->appear();
@@ -92,6 +94,13 @@ LoginSheetWidget::LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetMo
 }
 
 LoginSheetWidget::~LoginSheetWidget() { model_->onChange().remove(listener_); }
+
+void LoginSheetWidget::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    SheetWindow::paintEdge(*this, painter);
+}
 
 void LoginSheetWidget::build()
 {

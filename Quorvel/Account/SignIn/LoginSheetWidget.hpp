@@ -16,7 +16,7 @@ class LoginCodeRow;
 class QRCodeImage;
 class SheetCloseButton;
 
-// The window-modal sign-in sheet: draws the LoginSheetModel's page (the forms, the Apple and
+// The sign-in sheet, a sheet of its parent's window (SheetWindow): draws the LoginSheetModel's page (the forms, the Apple and
 // Google buttons with the last-used badge, the code row, the QR page) and forwards typing,
 // clicks, Return and Escape to it. Texts that come from the user or the server are plain text.
 class LoginSheetWidget : public QDialog {
@@ -41,6 +41,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build();

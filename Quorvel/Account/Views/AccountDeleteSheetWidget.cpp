@@ -64,7 +64,6 @@ AccountDeleteSheetWidget::AccountDeleteSheetWidget(
     connect(password_, &QLineEdit::textEdited, this, [this](const QString& text) { model_->setPassword(text.toStdString()); });
 
     listener_ = model_->onChange().add([this](const AccountDeleteModel&) { refresh(); });
-    setWindowModality(Qt::WindowModal);
     refresh();
 }
 

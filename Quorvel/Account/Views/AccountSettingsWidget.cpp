@@ -218,7 +218,6 @@ void AccountSettingsWidget::presentConfirmation()
                                                  DialogButton { localizedString("accountSettingsSignOut", language_),
                                                      DialogButton::Role::destructive, false, false, answer(true) } }),
         nullptr, this); // deletes itself once closed
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this](int result) {
         confirmation_ = nullptr;

@@ -1,11 +1,13 @@
-// The settings window and a sheet's close button on an X display of their own with openbox,
-// driven by xdotool as a user would: the window manager cannot resize the window, closing it only
-// hides it, and the close button answers Escape and clicks in its circle only.
+// The settings window, a sheet and a sheet's close button on an X display of their own with
+// openbox, driven by xdotool as a user would: the window manager cannot resize the window, closing
+// it only hides it; a sheet stays over its window; the close button answers Escape and clicks in
+// its circle only.
 #include <map>
 #include <string>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
+#include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/SheetCloseButton.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
@@ -98,6 +101,58 @@ TEST_F(SettingsDesktopTest, OpensOnGeneralAtAFixedSizeAndReopensAsItWasClosed)
     EXPECT_EQ(window->shownTab(), SettingsTab::flow);
     EXPECT_EQ(window->page(SettingsTab::flow)->findChild<QLineEdit*>()->text().toStdString(), "kept");
     EXPECT_EQ(built, (std::map<SettingsTab, int> { { SettingsTab::general, 1 }, { SettingsTab::flow, 1 } }));
+}
+
+std::string xprop(const QWidget& window, const char* property)
+{
+    QProcess process;
+    process.start("xprop", { "-id", QString::number(window.winId()), property });
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+// The frame's centre in screen pixels.
+QPoint centreOf(const QRect& frame)
+{
+    return frame.topLeft() + QPoint(frame.width() / 2, frame.height() / 2);
+}
+
+TEST(SheetDesktopTest, ASheetIsAnUnframedModalChildCentredOverItsWindowThatFollowsIt)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    window.move(120, 90);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }));
+
+    int cancels = 0;
+    DialogSheetWidget sheet(DialogSheet("Merge", std::nullopt, DialogSheet::Width::form,
+                                { { "Cancel", DialogButton::Role::cancel, false, false, [&] { ++cancels; } } }),
+        nullptr, &window);
+    sheet.open();
+    ASSERT_TRUE(waitFor([&] { return sheet.isActiveWindow(); }));
+    EXPECT_EQ(sheet.width(), 320);
+    EXPECT_EQ(QApplication::activeModalWidget(), &sheet);
+    // A modal child of its window, which the window manager gives no frame: no title bar, so no
+    // buttons to minimise or maximise it apart from its window.
+    EXPECT_NE(
+        xprop(sheet, "WM_TRANSIENT_FOR").find(QString::number(window.winId(), 16).toStdString()), std::string::npos)
+        << xprop(sheet, "WM_TRANSIENT_FOR");
+    EXPECT_NE(xprop(sheet, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
+    EXPECT_NE(xprop(sheet, "_NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"), std::string::npos)
+        << xprop(sheet, "_NET_FRAME_EXTENTS");
+    const auto centred
+        = [&] { return (centreOf(sheet.frameGeometry()) - centreOf(window.frameGeometry())).manhattanLength() <= 2; };
+    EXPECT_TRUE(waitFor(centred)) << sheet.frameGeometry().x() << "," << sheet.frameGeometry().y();
+
+    // The window moves, as the user drags it: the sheet goes with it.
+    xdotool({ "windowmove", "--sync", windowID(window), "400", "250" });
+    ASSERT_TRUE(waitFor([&] { return window.frameGeometry().topLeft() == QPoint(400, 250); }));
+    EXPECT_TRUE(waitFor(centred)) << sheet.frameGeometry().x() << "," << sheet.frameGeometry().y();
+
+    xdotool({ "key", "Escape" });
+    ASSERT_TRUE(waitFor([&] { return cancels == 1; }));
 }
 
 TEST(SheetCloseButtonDesktopTest, EscapeAndTheCircleCloseTheSheetButNotTheRoomAroundIt)

@@ -14,6 +14,7 @@
 #include "Quorvel/Views/ContextEditSheets.hpp"
 #include "Quorvel/Views/SplitList.hpp"
 #include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/OneLineLabel.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
@@ -217,6 +218,77 @@ TEST_F(ContextMergeSplitSheetsTest, TheSplitSheetListsThreeDaysAndScrollsALongLi
     EXPECT_TRUE(sheet.keepOneNotice().isHidden());
     EXPECT_TRUE(sheet.buttons().at(1)->isEnabled());
     test::grabbed(sheet);
+}
+
+// The one-line texts of a sheet that something around them cuts off (a list narrower than its
+// rows, the sheet's edge): they would end without their ellipsis.
+std::vector<std::string> cutLines(QWidget& sheet)
+{
+    std::vector<std::string> cut;
+    for (const auto* label : sheet.findChildren<OneLineLabel*>()) {
+        if (!label->isVisibleTo(&sheet))
+            continue;
+        const int left = label->mapTo(&sheet, QPoint(0, 0)).x();
+        for (const QWidget* around = label->parentWidget(); around; around = around->parentWidget()) {
+            const int aroundLeft = around->mapTo(&sheet, QPoint(0, 0)).x();
+            if (left < aroundLeft || left + label->width() > aroundLeft + around->width()) {
+                cut.push_back(label->text());
+                break;
+            }
+            if (around == &sheet)
+                break;
+        }
+    }
+    return cut;
+}
+
+TEST_F(ContextMergeSplitSheetsTest, LongNamesEndInAnEllipsisInsideTheFormWidthInEitherLanguageAndAppearance)
+{
+    db->execute("UPDATE contexts SET name = 'Landing page hero copy and the pricing table for the spring launch' WHERE id = 1");
+    db->execute("UPDATE contexts SET name = '분기 보고서 초안과 이사회 발표 자료 정리 및 검토' WHERE id = 2");
+    db->execute("UPDATE projects SET name = 'Website relaunch for the spring campaign' WHERE id = 7");
+    db->execute("UPDATE contexts SET project_id = 7 WHERE id IN (1, 2)");
+    const double today = calendar().startOfDay(noon).secondsSince1970();
+    addSession(10, today + 3600, today + 7200);
+    db->run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (11, 1, ?, ?, ?)",
+        { std::string("가격표 실험: 연간 요금제와 월간 요금제의 비교 검토"), today + 8000, today + 9000 });
+    db->execute("UPDATE contexts SET merged_into = 1, name = 'Pricing table experiments with annual plans' WHERE id = 3");
+    center->post(ContextStore::didChangeNotification); // the recent list and the projects load again
+    quiet();
+    for (const auto tongue : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+        language = tongue;
+        for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+            QtTheme::apply(appearance);
+            const std::string suffix = std::string(tongue == AppLanguage::Resolved::korean ? "-ko" : "-en")
+                + (appearance == Appearance::dark ? "-dark" : "-light");
+
+            merging->open(2, std::nullopt);
+            quiet();
+            ContextMergeSheetWidget* merge = sheets->mergeSheet();
+            ASSERT_NE(merge, nullptr);
+            EXPECT_EQ(merge->width(), 320);
+            EXPECT_EQ(merge->picker()->rows().size(), 1u); // the first context, with its project
+            EXPECT_EQ(cutLines(*merge), std::vector<std::string> {});
+            test::keepPicture(*merge, "SHEET_PICTURES", "merge-picker" + suffix);
+            merging->sheet.set(std::nullopt);
+            merging->open(2, 1);
+            quiet();
+            ASSERT_NE(sheets->mergeSheet()->confirmation(), nullptr);
+            EXPECT_EQ(cutLines(*sheets->mergeSheet()), std::vector<std::string> {});
+            test::keepPicture(*sheets->mergeSheet(), "SHEET_PICTURES", "merge-confirm" + suffix);
+            merging->sheet.set(std::nullopt);
+            quiet();
+
+            openSplit();
+            ContextSplitSheetWidget& split = *sheets->splitSheet();
+            EXPECT_EQ(split.width(), 320);
+            EXPECT_EQ(cutLines(split), std::vector<std::string> {});
+            test::keepPicture(split, "SHEET_PICTURES", "split" + suffix);
+            splitting->sheet.set(std::nullopt);
+            quiet();
+        }
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 TEST_F(ContextMergeSplitSheetsTest, ASplitClosesTheSheetAndAFailedOneShowsItsError)
