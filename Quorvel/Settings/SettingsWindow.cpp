@@ -20,6 +20,7 @@
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
+#include "SharedUI/WindowPlacement.hpp"
 
 namespace quorvel {
 
@@ -134,6 +135,18 @@ SettingsWindow::~SettingsWindow()
 
 void SettingsWindow::open()
 {
+    // The first opening centres the window on its screen; later ones find it where it was left.
+    if (!hasOpened_) {
+        hasOpened_ = true;
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const Rect available { double(area.x()), double(area.y()), double(area.width()), double(area.height()) };
+            const Point corner = WindowPlacement::centred(available, { double(width), double(height) }, available);
+            move(static_cast<int>(corner.x), static_cast<int>(corner.y));
+        }
+    }
+    // Minimised through the window manager, it comes back too.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     QWidget::show();
     raise();
     activateWindow();

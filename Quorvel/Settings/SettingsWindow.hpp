@@ -47,7 +47,8 @@ public:
     ~SettingsWindow() override;
 
     SettingsSelection& selection() { return selection_; }
-    // Shows the window and brings it to the front.
+    // Shows the window, also when it was minimised, and brings it to the front; the first time
+    // centred on its screen.
     void open();
 
     // The tab whose page shows; none until a page has been shown.
@@ -72,6 +73,7 @@ private:
     std::map<SettingsTab, QWidget*> pages_; // owned by host_
     std::optional<SettingsTab> shown_;
     bool isSelectingRow_ = false;
+    bool hasOpened_ = false;
     ChangeCallbacks::Id selectionListener_;
     NotificationObserver settingsObserver_;
 };

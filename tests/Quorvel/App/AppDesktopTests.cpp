@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/StoreLock.hpp"
+#include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -800,6 +802,54 @@ TEST_F(AppDesktopTest, ALiveThemeSwitchRepaintsTheWindowTheInspectorAndTheSheet)
     EXPECT_GT(test::inkContrast(picture, inspector), 7);
     EXPECT_GT(test::inkContrast(picture, sheet), 7);
     keepScreen(pixels, "theme-dark");
+}
+
+// A window's client area on the screen, as xwininfo reports it.
+QRect windowGeometry(const test::XvfbDesktop& desktop, const std::string& id)
+{
+    test::Subprocess process({ { "/usr/bin/xwininfo", "-id", id }, desktop.environment(), false, true });
+    std::istringstream text(process.readToEnd(std::chrono::seconds(30)));
+    process.wait(std::chrono::seconds(30));
+    QRect geometry;
+    for (std::string line; std::getline(text, line);) {
+        const auto value = [&] { return std::stoi(line.substr(line.find(':') + 1)); };
+        if (line.find("Absolute upper-left X:") != std::string::npos)
+            geometry.moveLeft(value());
+        else if (line.find("Absolute upper-left Y:") != std::string::npos)
+            geometry.moveTop(value());
+        else if (line.find("Width:") != std::string::npos)
+            geometry.setWidth(value());
+        else if (line.find("Height:") != std::string::npos)
+            geometry.setHeight(value());
+    }
+    return geometry;
+}
+
+TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const auto openSettings = [&] {
+        desktop.xdotool({ "windowactivate", "--sync", main });
+        desktop.xdotool({ "key", "ctrl+comma" });
+        return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
+    };
+
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    const QRect shown = windowGeometry(desktop, settings);
+    EXPECT_EQ(shown.size(), QSize(900, 680));
+    // Centred on the 1920 × 1080 screen, within half of the title bar the window manager puts above it.
+    EXPECT_NEAR(shown.center().x(), 960, 2);
+    EXPECT_NEAR(shown.center().y(), 540, 21);
+
+    desktop.xdotool({ "windowminimize", "--sync", settings });
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^General$" }).empty(); }));
+    EXPECT_EQ(openSettings(), settings);
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.xdotool({ "getactivewindow" }) == settings + "\n"; }))
+        << "the settings window came back but is not active";
+    EXPECT_EQ(windowGeometry(desktop, settings), shown);
 }
 
 } // namespace

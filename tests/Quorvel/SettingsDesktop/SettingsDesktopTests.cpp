@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,27 @@ TEST_F(SettingsDesktopTest, OpensOnGeneralAtAFixedSizeAndReopensAsItWasClosed)
     EXPECT_EQ(window->shownTab(), SettingsTab::flow);
     EXPECT_EQ(window->page(SettingsTab::flow)->findChild<QLineEdit*>()->text().toStdString(), "kept");
     EXPECT_EQ(built, (std::map<SettingsTab, int> { { SettingsTab::general, 1 }, { SettingsTab::flow, 1 } }));
+}
+
+TEST_F(SettingsDesktopTest, OpensCentredOnTheScreenAndAnOpeningBringsItBackFromTheDock)
+{
+    window->open();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
+    const QRect screen = window->screen()->availableGeometry();
+    // The window manager puts its title bar above the window placed before it had a frame: the
+    // whole is centred within half of the bar.
+    const QPoint offset = window->frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(offset.x()), 2);
+    EXPECT_LE(std::abs(offset.y()), 12);
+
+    // Minimised through the window manager, as its menu or a key does.
+    xdotool({ "windowminimize", "--sync", windowID(*window) });
+    ASSERT_TRUE(waitFor([&] { return window->isMinimized() && !window->isActiveWindow(); }));
+    const QPoint place = window->pos();
+    window->open();
+    ASSERT_TRUE(waitFor([&] { return window->isActiveWindow() && !window->isMinimized(); }));
+    EXPECT_EQ(window->pos(), place); // where it was left
+    EXPECT_NE(xdotool({ "search", "--onlyvisible", "--name", "^General$" }).find(windowID(*window)), std::string::npos);
 }
 
 std::string xprop(const QWidget& window, const char* property)
