@@ -852,5 +852,50 @@ TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock
     EXPECT_EQ(windowGeometry(desktop, settings), shown);
 }
 
+std::string property(const test::XvfbDesktop& desktop, const std::string& window, const char* name)
+{
+    test::Subprocess process({ { "/usr/bin/xprop", "-id", window, name }, desktop.environment(), false, true });
+    std::string text = process.readToEnd(std::chrono::seconds(30));
+    process.wait(std::chrono::seconds(30));
+    return text;
+}
+
+TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetIsAnUnframedChildCentredOverTheWindowAndMovesWithIt)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(untilSheet(main, [&] {
+        openMenu(1);
+        desktop.xdotool({ "key", "Return" });
+    })) << "File ▸ New Context showed no sheet";
+    const std::string sheet = activeWindow();
+    keep("sheet-0-new-context");
+
+    // A child of the main window, modal to it, without the window manager's frame and buttons.
+    std::ostringstream mainHex;
+    mainHex << std::hex << std::stoul(main);
+    EXPECT_NE(property(desktop, sheet, "WM_TRANSIENT_FOR").find(mainHex.str()), std::string::npos);
+    EXPECT_NE(property(desktop, sheet, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
+    EXPECT_NE(property(desktop, sheet, "_NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"), std::string::npos)
+        << property(desktop, sheet, "_NET_FRAME_EXTENTS");
+    const auto centredOverMain = [&] {
+        const QRect window = windowGeometry(desktop, main);
+        const QRect shown = windowGeometry(desktop, sheet);
+        // The main window's frame: its title bar of about 20 pixels above the client area.
+        return shown.width() == 320 && std::abs(shown.center().x() - window.center().x()) <= 2
+            && std::abs(shown.center().y() - (window.center().y() - 10)) <= 3;
+    };
+    EXPECT_TRUE(test::waitUntil(centredOverMain, 10s)) << windowGeometry(desktop, sheet).x() << ","
+                                                      << windowGeometry(desktop, sheet).y();
+
+    // The user moves the main window: the sheet goes along, still over its middle.
+    desktop.xdotool({ "windowmove", "--sync", main, "300", "120" });
+    EXPECT_TRUE(test::waitUntil(centredOverMain, 10s)) << windowGeometry(desktop, sheet).x() << ","
+                                                      << windowGeometry(desktop, sheet).y();
+    keep("sheet-1-moved");
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the sheet open";
+}
+
 } // namespace
 } // namespace quorvel
