@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
@@ -10,6 +11,7 @@
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
 #include "SharedUI/MenuBuilder.hpp"
+#include "SharedUI/QtTheme.hpp"
 
 namespace quorvel {
 
@@ -38,6 +40,20 @@ void ContextDetailHeaderWidget::refresh()
 void ContextDetailHeaderWidget::showCopied()
 {
     copy_->setSymbol(view_->didCopy() ? "checkmark" : "doc.on.doc");
+}
+
+void ContextDetailHeaderWidget::setEdgeShown(bool shown)
+{
+    if (shown == isEdgeShown_)
+        return;
+    isEdgeShown_ = shown;
+    update();
+}
+
+void ContextDetailHeaderWidget::paintEvent(QPaintEvent*)
+{
+    if (isEdgeShown_)
+        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), QtTheme::color(ColorToken::separator));
 }
 
 void ContextDetailHeaderWidget::rebuild()

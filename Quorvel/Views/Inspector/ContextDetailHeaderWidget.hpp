@@ -19,7 +19,9 @@ class ShortcutStore;
 
 // The inspector's header row: the return button, the project badge, then (after a spacer) the
 // pin button, copy all, the more-actions menu and the close button, as the view's HeaderRow
-// says. Made anew whenever the row changes; the copy icon follows the check mark.
+// says. Made anew whenever the row changes; the copy icon follows the check mark. While the
+// detail area under it is scrolled from its top, a hairline along its bottom edge marks where
+// the scrolled content is cut, so that nothing seems to pass under the row.
 class ContextDetailHeaderWidget : public QWidget {
 public:
     static constexpr int minHeight = 24;
@@ -30,6 +32,8 @@ public:
     // Builds the row again when the view's header row changed.
     void refresh();
     void showCopied();
+    void setEdgeShown(bool shown);
+    bool isEdgeShown() const { return isEdgeShown_; }
 
     ContextReturnButtonWidget* returnButton() const { return returnButton_; }
     InspectorProjectBadgeWidget* projectBadge() const { return badge_; }
@@ -39,6 +43,9 @@ public:
     InspectorIconButton* closeButton() const { return close_; }
     // The more-actions menu as it opens now.
     std::unique_ptr<QMenu> moreActionsMenu() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuild();
@@ -55,6 +62,7 @@ private:
     InspectorIconButton* copy_ = nullptr;
     InspectorIconButton* more_ = nullptr;
     InspectorIconButton* close_ = nullptr;
+    bool isEdgeShown_ = false;
 };
 
 } // namespace quorvel

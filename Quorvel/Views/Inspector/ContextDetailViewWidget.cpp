@@ -63,10 +63,11 @@ ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailVi
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(
         static_cast<int>(ContextDetailView::contentLeadingPadding), 0, 0, static_cast<int>(ContextDetailView::contentBottomPadding));
-    contentLayout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false); // the card's surface shows through
     stack->addWidget(scroll_, 1);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, header_,
+        [this](int offset) { header_->setEdgeShown(offset > 0); });
 
     composerArea_ = new QWidget(this);
     auto* composerMargins = new QVBoxLayout(composerArea_);
@@ -180,6 +181,10 @@ bool ContextDetailViewWidget::showContent()
         noteEnd_->setFixedHeight(0);
         contentLayout_->addWidget(noteEnd_);
     }
+    // What is left of the height stays below the content. (An alignment to the top would lay the
+    // content out at its size hint, which counts wrapped texts at a width of their own choosing,
+    // not at the height their width needs.)
+    contentLayout_->addStretch(1);
     fitContentWidth();
     return true;
 }

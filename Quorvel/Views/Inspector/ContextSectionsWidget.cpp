@@ -34,6 +34,41 @@ template <class F> auto acting(const std::shared_ptr<ContextDetailView>& view, F
     };
 }
 
+// The project row's menu button: the project's name as it stands (an "&" is no mnemonic), cut at
+// its end with an ellipsis where the column is narrower than the name.
+class ProjectMenuButton : public QToolButton {
+public:
+    ProjectMenuButton(const std::string& name, QWidget* parent)
+        : QToolButton(parent)
+        , name_(QString::fromStdString(name))
+    {
+        setText(literal(name_));
+    }
+
+    QSize sizeHint() const override
+    {
+        // As wide as the whole name, whatever part of it shows now.
+        const QFontMetrics metrics(font());
+        const QSize shown = QToolButton::sizeHint();
+        return { shown.width() + metrics.horizontalAdvance(name_) - metrics.horizontalAdvance(shownName()), shown.height() };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QToolButton::resizeEvent(event);
+        const QFontMetrics metrics(font());
+        const int room = width() - (sizeHint().width() - metrics.horizontalAdvance(name_));
+        setText(literal(metrics.elidedText(name_, Qt::ElideRight, std::max(room, 0))));
+    }
+
+private:
+    static QString literal(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+    QString shownName() const { return QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&")); }
+
+    QString name_;
+};
+
 } // namespace
 
 ContextSectionsWidget::ContextSectionsWidget(
@@ -190,12 +225,11 @@ void ContextSectionsWidget::addProductivity(const ContextRecord& context)
 
 void ContextSectionsWidget::addProject(const ContextRecord& context)
 {
-    auto* menuButton = new QToolButton(this);
+    const auto project = view_->contextProject(context);
+    auto* menuButton = new ProjectMenuButton(project ? project->name : localizedString("projectChoiceNoneShort", view_->language()), this);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setFocusPolicy(Qt::NoFocus);
     menuButton->setAutoRaise(true);
-    const auto project = view_->contextProject(context);
-    menuButton->setText(QString::fromStdString(project ? project->name : localizedString("projectChoiceNoneShort", view_->language())));
     auto* menu = new QMenu(menuButton);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, weak = std::weak_ptr(view_), context] {
         menu->clear();

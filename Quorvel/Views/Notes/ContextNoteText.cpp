@@ -15,7 +15,9 @@ ContextNoteText::ContextNoteText(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As tall as the note's lines at the width it gets. (A fixed height would be the height of
+    // its size hint, the note laid out at its natural width: a line for each paragraph.)
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,10 @@
 #include "Quorvel/Views/Inspector/InspectorDisclosure.hpp"
 #include "Quorvel/Views/Inspector/SessionBlockWidget.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
+#include "Quorvel/Views/Notes/ContextNoteCardWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
+#include "Quorvel/Views/Notes/ContextNoteText.hpp"
+#include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
 #include "SharedUI/ColorMix.hpp"
 #include "SharedUI/OneLineLabel.hpp"
 #include "SharedUI/ProductivityPickerWidget.hpp"
@@ -236,6 +242,116 @@ TEST_F(InspectorSectionsWidgetTest, ContentTallerThanTheCardKeepsItsHeightAndScr
     const int noteEnd = widget.noteEnd()->y() + static_cast<int>(ContextDetailView::contentBottomPadding);
     EXPECT_GT(noteEnd, 2 * viewport);
     EXPECT_EQ(scrollBar->maximum(), noteEnd - viewport); // all of it, and no blank room after it
+
+    // Scrolled from its top, the detail area is cut at a hairline under the header row.
+    auto* header = widget.header();
+    const QPoint edge = header->mapTo(&widget, QPoint(header->width() / 2, header->height() - 1));
+    const QColor surface = QtTheme::color(ColorToken::surface);
+    const QColor separator = QtTheme::color(ColorToken::separator);
+    EXPECT_TRUE(test::near(test::grabbed(widget).pixelColor(edge), surface));
+    widget.detailArea()->verticalScrollBar()->setValue(40);
+    EXPECT_TRUE(header->isEdgeShown());
+    EXPECT_TRUE(test::near(test::grabbed(widget).pixelColor(edge), test::over(separator, separator.alphaF(), surface)));
+    widget.detailArea()->verticalScrollBar()->setValue(0);
+    EXPECT_FALSE(header->isEdgeShown());
+}
+
+// Long texts at the inspector's own width, the size at which they were cut: what the context is
+// about, a session's name and a note of three paragraphs with a checklist each take all their
+// lines, and the note shows at its full measured height on its card with nothing of its own to
+// scroll; the project's name on one line ends in an ellipsis. In both appearances and both
+// languages.
+TEST_F(InspectorSectionsWidgetTest, LongTextsTakeAllTheirLinesAtTheInspectorsWidth)
+{
+    struct Texts {
+        AppLanguage::Resolved language;
+        std::string about;
+        std::string session;
+        std::string note;
+    };
+    const std::vector<Texts> cases {
+        { AppLanguage::Resolved::english,
+            "Reviewing the launch page copy with the design team, trimming the hero text and checking that every "
+            "claim links to a source the legal team approved last week.",
+            "Landing page hero rewrite and the pricing table review",
+            "The hero says too much. Cut the second sentence and move the pricing claim below the fold.\n\n"
+            "Legal wants a source for every number; the analytics export from Monday has them.\n\n"
+            "- [x] Send the draft to Mina\n- [ ] Ask legal about the comparison table\n- [ ] Update the screenshots" },
+        { AppLanguage::Resolved::korean,
+            "디자인 팀과 출시 페이지 문구를 검토하면서 첫 화면의 문장을 줄이고, 모든 주장이 지난주 법무팀이 "
+            "승인한 출처에 연결되는지 확인하고 있습니다.",
+            "랜딩 페이지 첫 화면 다시 쓰기와 가격표 검토",
+            "첫 화면의 문장이 너무 깁니다. 두 번째 문장을 빼고 가격 이야기는 아래로 옮깁니다.\n\n"
+            "법무팀은 모든 숫자에 출처를 원합니다. 월요일에 내보낸 분석 자료에 다 있습니다.\n\n"
+            "- [x] 미나에게 초안 보내기\n- [ ] 비교표에 대해 법무팀에 묻기\n- [ ] 스크린숏 새로 찍기" },
+    };
+    projects.push_back(ProjectRecord { .id = 4, .name = "Launch of the new pricing page and the announcement", .color = "pink", .icon = "star.fill" });
+    day.contexts[1].projectID = 4;
+    for (const auto& texts : cases) {
+        language = texts.language;
+        day.contexts[1].about = texts.about;
+        day.sessions[11].name = texts.session;
+        insertNote(1, texts.note, 1'773'234'000'000);
+        for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+            QtTheme::apply(appearance);
+            auto& widget = show(280, 1400);
+            for (int round = 0; round < 10; ++round)
+                QApplication::processEvents();
+            const std::string name = std::string(texts.language == AppLanguage::Resolved::korean ? "korean" : "english")
+                + (appearance == Appearance::dark ? "-dark" : "-light");
+            test::keepPicture(widget, "INSPECTOR_PICTURES", "long-texts-" + name);
+            const QImage picture = test::grabbed(widget);
+            const auto inCard = [&widget](const QWidget& child, const QRect& area) {
+                return QRect(child.mapTo(&widget, area.topLeft()), area.size());
+            };
+            // The last line of a text: its bottom line's height, at the bottom of its label.
+            const auto lastLine = [&](const QLabel& label) {
+                const int line = QFontMetrics(label.font()).height();
+                return inCard(label, QRect(0, label.height() - line, label.width(), line));
+            };
+
+            auto* content = widget.detailArea()->widget();
+            for (QWidget* child : content->findChildren<QWidget*>()) {
+                if (!child->isVisible())
+                    continue;
+                const int needed = child->hasHeightForWidth() ? child->heightForWidth(child->width()) : child->sizeHint().height();
+                EXPECT_GE(child->height(), needed) << name << ": " << child->metaObject()->className() << " at y "
+                                                   << child->mapTo(content, QPoint()).y();
+            }
+            for (const std::string& text : { texts.about, texts.session }) {
+                const QLabel* label = nullptr;
+                for (auto* shown : content->findChildren<QLabel*>())
+                    if (shown->isVisible() && shown->text().toStdString() == text)
+                        label = shown;
+                ASSERT_NE(label, nullptr) << name << ": " << text;
+                EXPECT_GT(label->height(), 2 * QFontMetrics(label->font()).height()) << name << ": " << text;
+                EXPECT_GT(test::inkContrast(picture, lastLine(*label)), 3) << name << ": the last line of " << text;
+            }
+
+            const QToolButton* project = nullptr;
+            for (auto* button : content->findChildren<QToolButton*>())
+                if (button->isVisible() && button->text().startsWith(QStringLiteral("Launch of")))
+                    project = button;
+            ASSERT_NE(project, nullptr) << name;
+            EXPECT_TRUE(project->text().endsWith(QChar(0x2026))) << name << ": " << project->text().toStdString();
+            EXPECT_LE(project->mapTo(content, QPoint(project->width(), 0)).x(), widget.contentWidth() + 16) << name;
+
+            ASSERT_EQ(widget.noteList()->cards().size(), 1u);
+            const ContextNoteCardWidget& card = *widget.noteList()->cards().front();
+            ContextNoteTextView* view = card.textView()->richView();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->height(), static_cast<int>(view->measure(view->width()).height())) << name;
+            EXPECT_EQ(view->verticalScrollBar()->maximum(), 0) << name;
+            const QTextBlock last = view->document()->lastBlock();
+            const QRectF lastBlock = view->document()->documentLayout()->blockBoundingRect(last);
+            const QRect lastItem = inCard(*view->viewport(), lastBlock.toAlignedRect());
+            EXPECT_LE(lastItem.bottom(), card.mapTo(&widget, QPoint(0, card.height())).y() - 8) << name;
+            EXPECT_GT(test::inkContrast(picture, lastItem), 3) << name << ": the checklist's last item";
+            widgets.clear();
+        }
+        day.sessions[11].name = "Morning";
+        db->run("DELETE FROM context_notes");
+    }
 }
 
 } // namespace
