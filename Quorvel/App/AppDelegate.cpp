@@ -405,7 +405,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
             [updater = updater_] { return updater->availableVersion(); },
             [updater = updater_] { updater->checkForUpdates(); }, [this] { showSettings(); },
             [](std::int64_t projectID) { return ProjectCatalog::shared()->project(projectID); }, inspector, {},
-            &ShortcutStore::shared() },
+            &ShortcutStore::shared(), &ProjectCatalog::shared()->onChange() },
         [] { return AppChannel::store(); }, std::move(menus), MainContextEditActions::shared(), &PermissionGate::shared() };
 }
 

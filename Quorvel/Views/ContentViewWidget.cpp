@@ -95,6 +95,7 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     sectionStack_ = new QStackedLayout;
     timetableView_ = new DayTimetableView(timetable_, detail_);
     timetableView_->timetable().setNameColumnResizer([this](double width) { content_->resizeNameColumn(width); });
+    timetableView_->timetable().setProjectLookup(environment_.project);
     sectionStack_->addWidget(timetableView_);
     // The statistics page is made when the section is first shown.
     statsArea_ = new QWidget(detail_);
@@ -111,6 +112,15 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
             content_->setSelection(timetable_.selection());
     });
     contentListener_ = content_->listeners().add([this](ContentView::Change change) { contentChanged(change); });
+    if (environment_.projectChanges) {
+        // The projects may come after the day: the rows, the statistics and the inspector show them
+        // once they are there.
+        projectListener_ = environment_.projectChanges->add([this] {
+            timetableView_->timetable().viewport()->update();
+            showStats();
+            showInspector();
+        });
+    }
 
     // The flow bar floats over the bottom of the detail column, above the sections.
     if (FlowModeState* flow = environment_.flowBar.flow) {
@@ -138,6 +148,8 @@ ContentViewWidget::~ContentViewWidget()
     if (flowBar_) {
         environment_.flowBar.flow->onChange().remove(flowListener_);
     }
+    if (environment_.projectChanges)
+        environment_.projectChanges->remove(projectListener_);
     delete detail_; // its timetable view listens to the timetable, which goes first
     delete monthCalendarView_; // and this one to the month calendar
 }

@@ -43,13 +43,16 @@ public:
         std::function<std::optional<std::string>()> updateVersion;
         std::function<void()> checkForUpdates;
         std::function<void()> showSettings;
-        DayTreemapView::ProjectLookup project; // the treemap's group badges
+        // The projects of the timetable's rows and the treemap's group badges.
+        DayTreemapView::ProjectLookup project;
         // The inspector's services shared by every window (its window's own parts, the requests
         // below, the kept note texts and flag reasons, the close and the clipboard, are filled in
         // here). Without them the window shows no inspector.
         std::function<ContextDetailView::Environment()> inspector;
         ContextDetailView::Requests inspectorRequests;
         const ShortcutStore* shortcuts = nullptr; // the user's shortcuts in the inspector's menu
+        // Told when the projects that `project` answers from change; none: they never do.
+        ChangeCallbacks* projectChanges = nullptr;
     };
 
     // The gap between the inspector's card and the detail column's trailing and bottom edges.
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<FlowBar> flowBar_;
     FlowBarWidget* flowBarWidget_ = nullptr;
     ChangeCallbacks::Id flowListener_ = 0;
+    ChangeCallbacks::Id projectListener_ = 0;
     QWidget* statsArea_ = nullptr;
     DayStatsWidget* statsView_ = nullptr;
     QTimer statsClock_; // the page's `now`, once a minute while it is shown

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Quorvel/Timetable/ContextNameRow.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Views/ActivityRowPainter.hpp"
 #include "SharedUI/AppSiteIconWidget.hpp"
@@ -311,7 +312,15 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
     const bool selected = model_.selection() == ContextSelection::context(id);
     const auto recordEntry = layout.snapshot.contexts.find(id);
     const ContextRecord* record = recordEntry == layout.snapshot.contexts.end() ? nullptr : &recordEntry->second;
-    const QRectF button(8, placed.y + 3, nameWidth_ - 14, 66);
+    const std::optional<ProjectRecord> project
+        = record && record->projectID && projects_ ? projects_(*record->projectID) : std::nullopt;
+    std::optional<ProjectBadge> badge;
+    if (project)
+        badge = ProjectBadge { *project, true, dim, true };
+    const auto frames = ContextNameRow::make(placed.y, nameWidth_,
+        badge ? std::optional(badge->size(nameWidth_).height()) : std::nullopt);
+    const auto qtRect = [](const Rect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height); };
+    const QRectF button = qtRect(frames.button);
 
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing);
@@ -322,9 +331,9 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
         ContextFill { SystemColors::contextColor(ContextTimeline::colorIndex(id, layout)),
             ContextTimeline::isUnproductive(id, layout), 0.3, 0.12, dim });
 
-    const QRectF content = button.adjusted(6, 6, -6, 0);
+    const QRectF content = qtRect(frames.content);
     double x = content.x();
-    const double lineTop = content.y();
+    const double lineTop = frames.firstLine.y;
     const auto environment = model_.environments().find(id);
     if (environment != model_.environments().end())
         AppSiteIconWidget::paint(painter_, QRectF(x, lineTop, 16, 16), IconPicture::of(environment->second), dim,
@@ -355,19 +364,15 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
     if (flagged)
         ContextMarks::paintFlag(painter_, QPointF(markX, lineTop + 2.5), dim);
 
-    double y = lineTop + 16 + 2;
-    const std::optional<ProjectRecord> project = record && projects_ ? projects_(record->projectID) : std::nullopt;
-    if (project) {
-        const ProjectBadge badge { *project, true, dim, true };
-        badge.paint(painter_, QPointF(content.x(), y), content.width());
-        y += badge.size(content.width()).height() + 2;
-    }
+    if (badge)
+        badge->paint(painter_, QPointF(frames.projectLine->x, frames.projectLine->y), frames.projectLine->width);
     if (record && !record->latest.empty()) {
         const QFont body = QtFonts::font(TextStyle::body);
         painter_.setFont(body);
         painter_.setPen(QtTheme::color(ColorToken::secondaryLabel, dim));
         const QFontMetricsF metrics(body);
-        const int lines = project ? 1 : 2;
+        const int lines = frames.latestLines;
+        double y = frames.latestTop;
         const QString latest = QStringLiteral("\u2192 ") + QString::fromStdString(record->latest);
         // Wrap onto at most `lines` lines, the last one cut at the end.
         QString rest = latest.simplified();

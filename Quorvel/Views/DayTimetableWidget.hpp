@@ -32,7 +32,8 @@ class ShortcutStore;
 // and still carries the dragged context's id is taken.
 class DayTimetableWidget : public QAbstractScrollArea {
 public:
-    using ProjectLookup = std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)>;
+    // The project with an id; none for an id no project has.
+    using ProjectLookup = std::function<std::optional<ProjectRecord>(std::int64_t)>;
 
     static constexpr double resizeHandleWidth = 6;
 

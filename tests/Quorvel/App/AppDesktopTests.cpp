@@ -29,6 +29,7 @@
 #include "Platform/UserDefaults.hpp"
 #include "Platform/X11ScreenCapture.hpp"
 #include "SharedUI/ColorTable.hpp"
+#include "SharedUI/SystemColors.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/BundleTurn.hpp"
@@ -352,6 +353,36 @@ void keepScreen(const PixelImage& screen, const std::string& name)
 {
     if (const char* folder = std::getenv("APP_DESKTOP_PICTURES"))
         qtImage(screen).save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
+}
+
+// The latest context belongs to a project: its row shows the project's badge under its name, once
+// the app has loaded its projects.
+TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
+{
+    {
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        copy.run("INSERT INTO projects (id, name, color, icon, created_at) VALUES (7, 'Launch', 'pink', 'star.fill', 0)");
+        copy.run("UPDATE contexts SET project_id = 7 WHERE id = 3");
+    }
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const Rgba pink = SystemColors::projectColor(ProjectColor::pink);
+    std::vector<Band> bars;
+    PixelImage picture;
+    // The name column beside the top row, the latest context's.
+    const auto badge = [&] {
+        picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        bars = rowBars(picture);
+        if (bars.size() != 3)
+            return false;
+        const QRect names(250, bars.front().top, 230, bars.front().bottom - bars.front().top);
+        return test::holds(qtImage(picture), names, QColor(pink.red, pink.green, pink.blue), 6);
+    };
+    EXPECT_TRUE(test::waitUntil(badge, 30s)) << bars.size() << " rows";
+    keepScreen(picture, "row-project");
+    const QRect otherNames(250, bars.back().top, 230, bars.back().bottom - bars.back().top);
+    EXPECT_FALSE(test::holds(qtImage(picture), otherNames, QColor(pink.red, pink.green, pink.blue), 6));
 }
 
 // Another program holds the store locked while a note is saved, and Escape closes its editor

@@ -13,6 +13,8 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/SettingsFolder.hpp"
 #include "Platform/UserDefaults.hpp"
+#include "Quorvel/Timetable/ContextNameRow.hpp"
+#include "SharedUI/ProjectBadge.hpp"
 #include "SharedUI/QtFonts.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SystemColors.hpp"
@@ -202,6 +204,55 @@ TEST_F(DayTimetableWidgetTest, DrawsTheActivityStripUnderTheHourLabelsAndTakesIt
     EXPECT_EQ(model->selection(), ContextSelection::context(2));
     click({ viewX(1250), upper });
     EXPECT_EQ(model->selection(), std::nullopt);
+}
+
+// A context with a project shows the project's compact badge on a line of its own and then at most
+// one line of its latest step; a context without a project shows up to two lines of it. Once
+// each appearance.
+TEST_F(DayTimetableWidgetTest, ARowShowsItsProjectThenOneLineOfItsLatestStep)
+{
+    const std::string latest = "Comparing the three drafts of the launch note and moving the best lines of each into "
+                               "one page that the design team can read before the review";
+    const ProjectRecord launch { .id = 7, .name = "Launch", .color = "pink", .icon = "folder" };
+    layout.snapshot.contexts.at(1).projectID = launch.id;
+    for (const std::int64_t id : { 1, 2 })
+        layout.snapshot.contexts.at(id).latest = latest;
+    model->setLayout(layout);
+    widget->setProjectLookup([launch](std::int64_t id) { return id == launch.id ? std::optional(launch) : std::nullopt; });
+
+    const QColor pink = qColor(SystemColors::projectColor(ProjectColor::pink));
+    const double lineHeight = QFontMetricsF(QtFonts::font(TextStyle::body)).height();
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        const QImage picture = draw(scrollX);
+        // In the widget: the rows start under the pinned header.
+        const auto frames = [this](std::int64_t id, std::optional<double> badge) {
+            return ContextNameRow::make(model->topHeight() + model->placement().row(id)->y, model->nameColumnWidth(), badge);
+        };
+        const auto area = [](const Rect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height).toAlignedRect(); };
+        // The room of a latest line, its first few points from the leading edge.
+        const auto line = [&](const ContextNameRow& row, int index) {
+            return area({ row.content.x, row.latestTop + index * lineHeight, 40, lineHeight });
+        };
+
+        const ContextNameRow withProject
+            = frames(1, ProjectBadge { launch, true, 1, true }.size(model->nameColumnWidth()).height());
+        ASSERT_TRUE(withProject.projectLine);
+        EXPECT_TRUE(test::holds(picture, area(*withProject.projectLine), pink, 8));
+        EXPECT_EQ(withProject.latestLines, 1);
+        EXPECT_GT(test::inkContrast(picture, line(withProject, 0)), 2);
+        // Nothing under the one line, down to the button's bottom.
+        const QRect below = line(withProject, 1).intersected(area(withProject.button)).adjusted(0, 2, 0, 0);
+        EXPECT_LT(test::inkContrast(picture, below), 1.5);
+
+        const ContextNameRow without = frames(2, std::nullopt);
+        EXPECT_FALSE(without.projectLine);
+        EXPECT_EQ(without.latestLines, 2);
+        EXPECT_GT(test::inkContrast(picture, line(without, 0)), 1.8);
+        EXPECT_GT(test::inkContrast(picture, line(without, 1)), 1.8);
+        test::keepPicture(*widget, "TIMETABLE_PICTURES", appearance == Appearance::dark ? "rows-dark" : "rows-light");
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 TEST_F(DayTimetableWidgetTest, ShowsANameThatLooksLikeMarkupAsItsCharacters)
