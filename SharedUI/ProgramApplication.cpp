@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <mutex>
+
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
@@ -39,6 +41,26 @@ private:
     QString name_;
 };
 
+// Lets the main executor post to the event loop while it runs. A thread that posts holds the gate
+// for the post, so the application cannot go between its look and its post.
+struct ProgramApplication::EventLoopGate {
+    std::mutex mutex;
+    QApplication* application = nullptr;
+
+    void post(MoveOnlyFunction<void()> work)
+    {
+        std::lock_guard lock(mutex);
+        if (application)
+            QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    }
+
+    void close()
+    {
+        std::lock_guard lock(mutex);
+        application = nullptr;
+    }
+};
+
 namespace {
 
 // Qt's own texts and formats (number and date fields, the standard dialogs) in the app language.
@@ -63,10 +85,9 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
     QApplication::setDesktopFileName(QString::fromStdString(identifier));
     application_ = std::make_unique<QApplication>(argc_, argv_.data());
     QApplication::setQuitOnLastWindowClosed(false);
-    MainExecutor::bind([application = application_.get(), isClosing = &isClosing_](MoveOnlyFunction<void()> work) {
-        if (!isClosing->load())
-            QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
-    });
+    gate_ = std::make_shared<EventLoopGate>();
+    gate_->application = application_.get();
+    MainExecutor::bind([gate = gate_](MoveOnlyFunction<void()> work) { gate->post(std::move(work)); });
     if (const auto bundle = Bundle::main()) {
         setLocalizedStringTablesFolder(bundle->resourceFolder());
         SymbolIcons::setFolder(bundle->resource("icons"));
@@ -78,12 +99,12 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
         UserDefaults::didChangeNotification, MainExecutor::get(), [](const Notification&) { applyAppLanguageLocale(); });
 }
 
-ProgramApplication::~ProgramApplication() = default;
+ProgramApplication::~ProgramApplication() { gate_->close(); }
 
 int ProgramApplication::exec()
 {
     const int status = QApplication::exec();
-    isClosing_ = true;
+    gate_->close();
     return status;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,16 +30,18 @@ public:
     // Runs the event loop until the program quits and answers its status. Once the loop has
     // ended, work handed to the main executor is dropped: destroying the events still queued (a
     // store read's resumption, say) may hand it more, and posting while the application is torn
-    // down would deadlock on Qt's event list.
+    // down would deadlock on Qt's event list. Other threads (the bus, the store's workers) may
+    // still post after the application is gone; that work is dropped too.
     int exec();
 
 private:
     class WindowNamer;
+    struct EventLoopGate;
 
     std::vector<std::string> arguments_;
     std::vector<char*> argv_;
     int argc_ = 0;
-    std::atomic<bool> isClosing_ = false; // outlives the application, whose executor reads it
+    std::shared_ptr<EventLoopGate> gate_; // shared with the main executor, which outlives this object
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<WindowNamer> windowNamer_;
     NotificationObserver languageObserver_; // settings changes, which may change the app language

@@ -150,8 +150,9 @@ TEST(SystemClock, SleepsAndFiresOnBootTime)
 {
     Runtime runtime({.ioThreads = 2, .workerThreads = 1});
     const auto clock = runtime.clock();
+    const double monotonicBefore = monotonicTime();
     const double start = clock->bootTime();
-    EXPECT_GE(start, monotonicTime() - 1e-3); // boot time includes time suspended, monotonic time does not
+    EXPECT_GE(start, monotonicBefore); // boot time includes time suspended, monotonic time does not
     EXPECT_NEAR(clock->now().secondsSince1970(), Date::now().secondsSince1970(), 1);
 
     test::blockOn(runtime.makeSerialExecutor(), clock->sleep(0.03));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
@@ -449,10 +450,16 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     view->notePanel()->send();
     view->notePanel()->setDraft("third");
     EXPECT_FALSE(view->notePanel()->sendFailed());
-    runUntil([&] { return view->notePanel()->draft().starts_with("second"); });
-    EXPECT_EQ(view->notePanel()->draft(), "second\n\nfirst\n\nthird"); // each refusal goes before the draft
+    // Each refusal goes before the draft; the store's workers may answer the two in either order.
+    const auto bothBack = [&] {
+        const auto& draft = view->notePanel()->draft();
+        return draft.find("first") != std::string::npos && draft.find("second") != std::string::npos;
+    };
+    runUntil(bothBack);
+    const std::string draft = view->notePanel()->draft();
+    EXPECT_THAT(draft, testing::AnyOf("second\n\nfirst\n\nthird", "first\n\nsecond\n\nthird"));
     EXPECT_TRUE(view->notePanel()->sendFailed()); // the line under the composer
-    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { "second\n\nfirst\n\nthird", true, {} }));
+    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { draft, true, {} }));
 
     // Sent, then another context shown: the text goes to the first context's kept draft.
     view->setInputs(inputs(contextOf(3)));
