@@ -80,18 +80,15 @@ std::string ContextDetailView::contextCopyText(const ContextRecord& context) con
 
 std::string ContextDetailView::activityCopyText(const ActivityRecord& activity) const
 {
-    const auto calendar = environment_.calendar();
-    const auto language = this->language();
-    std::vector<std::string> lines { CalendarDates::clockText(activity.start, false, calendar, language) + "–"
-        + CalendarDates::clockText(activity.end, false, calendar, language) };
-    const auto& usage = entriesOf(inputs_.layout.activityUsage, activity.id);
-    if (usage.empty()) {
-        lines.push_back(activity.app);
+    const ActivityDetail detail = activityDetail(activity);
+    std::vector<std::string> lines { detail.timeSpan };
+    if (detail.rows.empty()) {
+        lines.push_back(detail.app);
     } else {
-        for (const auto& entry : usage)
-            lines.push_back(snapshot().name(entry.item));
+        for (const auto& row : detail.rows)
+            lines.push_back(row.name);
     }
-    lines.push_back(activity.text);
+    lines.push_back(detail.text);
     return joinedLines(lines);
 }
 

@@ -279,4 +279,17 @@ std::string ContextDetailView::activityTimeSpan(const ActivityRecord& activity) 
         + CalendarDates::clockText(activity.end, false, calendar, language());
 }
 
+ContextDetailView::ActivityDetail ContextDetailView::activityDetail(const ActivityRecord& activity) const
+{
+    ActivityDetail detail { activityTimeSpan(activity), {}, activity.app, activity.text };
+    if (const auto usage = inputs_.layout.activityUsage.find(activity.id); usage != inputs_.layout.activityUsage.end()) {
+        for (const auto& entry : usage->second) {
+            UsageRow row = usageRow(entry);
+            row.duration.reset();
+            detail.rows.push_back(std::move(row));
+        }
+    }
+    return detail;
+}
+
 } // namespace quorvel

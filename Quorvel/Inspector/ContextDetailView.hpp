@@ -149,11 +149,12 @@ public:
     };
 
     // One app or site of a usage list: its display name (empty for an item the day does not
-    // know), the time spent and, for a site with a plain host name, the address that opens it.
+    // know), the time spent (none on an activity's rows) and, for a site with a plain host name,
+    // the address that opens it.
     struct UsageRow {
         AppSiteUsage::Item item;
         std::string name;
-        std::string duration;
+        std::optional<std::string> duration;
         std::optional<std::string> siteAddress;
         friend bool operator==(const UsageRow&, const UsageRow&) = default;
     };
@@ -167,6 +168,15 @@ public:
         std::vector<UsageRow> rows; // the top entry, then the others while expanded
         std::optional<std::string> toggleText;
         bool isExpanded = false;
+    };
+
+    // What a selected activity shows: its time span, then its apps and sites or, when the day
+    // counts none for it, the app it names, then its text.
+    struct ActivityDetail {
+        std::string timeSpan;
+        std::vector<UsageRow> rows;
+        std::string app;
+        std::string text;
     };
 
     // One session of the selected context as its row shows it.
@@ -309,6 +319,7 @@ public:
     void openSite(const std::string& address);
     // "09:05–09:40" of an activity.
     std::string activityTimeSpan(const ActivityRecord& activity) const;
+    ActivityDetail activityDetail(const ActivityRecord& activity) const;
 
     // --- Copy texts ---
     std::string copyText() const;

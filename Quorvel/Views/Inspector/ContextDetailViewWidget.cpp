@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
+#include "Quorvel/Views/Inspector/ActivityDetailWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
@@ -114,8 +115,12 @@ void ContextDetailViewWidget::follow(ContextDetailView::Change change)
     switch (change) {
     case ContextDetailView::Change::inputs:
         header_->refresh();
-        if (!showContent() && sections_)
-            sections_->rebuild();
+        if (!showContent()) {
+            if (sections_)
+                sections_->rebuild();
+            if (activity_)
+                showActivity();
+        }
         followFlagEditor();
         break;
     case ContextDetailView::Change::didCopy:
@@ -167,6 +172,7 @@ bool ContextDetailViewWidget::showContent()
         delete item;
     }
     sections_ = nullptr;
+    activity_ = nullptr;
     noteList_ = nullptr;
     noteEnd_ = nullptr;
     contentLayout_->setSpacing(static_cast<int>(
@@ -180,6 +186,8 @@ bool ContextDetailViewWidget::showContent()
         noteEnd_->setObjectName("noteEnd");
         noteEnd_->setFixedHeight(0);
         contentLayout_->addWidget(noteEnd_);
+    } else if (content == ContextDetailView::Content::activity) {
+        showActivity();
     }
     // What is left of the height stays below the content. (An alignment to the top would lay the
     // content out at its size hint, which counts wrapped texts at a width of their own choosing,
@@ -187,6 +195,23 @@ bool ContextDetailViewWidget::showContent()
     contentLayout_->addStretch(1);
     fitContentWidth();
     return true;
+}
+
+void ContextDetailViewWidget::showActivity()
+{
+    const auto activity = view_->selectedActivity();
+    if (!activity)
+        return;
+    auto* shown = new ActivityDetailWidget(view_->activityDetail(*activity), view_, blocklist_, content_);
+    if (activity_) {
+        delete contentLayout_->replaceWidget(activity_, shown);
+        activity_->hide();
+        activity_->deleteLater(); // it may be running the click that changed the day
+    } else {
+        contentLayout_->insertWidget(0, shown);
+    }
+    activity_ = shown;
+    fitContentWidth();
 }
 
 void ContextDetailViewWidget::followFlagEditor()

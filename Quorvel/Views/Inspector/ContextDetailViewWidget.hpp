@@ -16,6 +16,7 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class ActivityDetailWidget;
 class BlocklistModel;
 class ContextDetailHeaderWidget;
 class ContextSectionsWidget;
@@ -44,6 +45,8 @@ public:
     ContextNoteListWidget* noteList() const { return noteList_; }
     // None while the detail area shows no context.
     ContextSectionsWidget* sections() const { return sections_; }
+    // None while the detail area shows no activity.
+    ActivityDetailWidget* activity() const { return activity_; }
     // The flag editor open now, hanging from its control; none while closed.
     ContextFlagPopoverWidget* flagEditor() const { return flagEditor_; }
     // The blocked apps and sites that the usage rows' menus change; none gives them no menu.
@@ -64,6 +67,8 @@ private:
     void follow(ContextDetailView::Change change);
     // False when the view shows the same kind of content as before.
     bool showContent();
+    // The selected activity's view, made anew.
+    void showActivity();
     void fitContentWidth();
     void followEscape();
     void scrollToNoteEnd();
@@ -78,6 +83,7 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
     ContextSectionsWidget* sections_ = nullptr;
+    ActivityDetailWidget* activity_ = nullptr;
     ContextNoteListWidget* noteList_ = nullptr;
     QPointer<ContextFlagPopoverWidget> flagEditor_;
     std::optional<FlagPopover> shownFlagEditor_;

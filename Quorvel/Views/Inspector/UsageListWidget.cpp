@@ -23,8 +23,8 @@ constexpr int minimumGap = 8;
 
 } // namespace
 
-UsageRowWidget::UsageRowWidget(
-    ContextDetailView::UsageRow row, std::shared_ptr<ContextDetailView> view, BlocklistModel* blocklist, QWidget* parent)
+UsageRowWidget::UsageRowWidget(ContextDetailView::UsageRow row, std::shared_ptr<ContextDetailView> view,
+    BlocklistModel* blocklist, QWidget* parent, TextStyle nameStyle)
     : QWidget(parent)
     , row_(std::move(row))
     , view_(std::move(view))
@@ -34,7 +34,7 @@ UsageRowWidget::UsageRowWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new AppSiteIconWidget(IconPicture::of(row_.item, view_->snapshot()), iconSide, this), 0, Qt::AlignVCenter);
-    name_ = new OneLineLabel(row_.name, TextStyle::body, ColorToken::label, this);
+    name_ = new OneLineLabel(row_.name, nameStyle, ColorToken::label, this);
     name_->setElideMode(Qt::ElideMiddle);
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(name_, 0, Qt::AlignVCenter);
@@ -49,8 +49,10 @@ UsageRowWidget::UsageRowWidget(
         layout->addWidget(openSite_, 0, Qt::AlignVCenter);
     }
     layout->addStretch(1);
+    if (!row_.duration)
+        return;
     layout->addSpacing(minimumGap);
-    duration_ = inspectorLabel(row_.duration, TextStyle::body, ColorToken::inspectorInk, false, this);
+    duration_ = inspectorLabel(*row_.duration, TextStyle::body, ColorToken::inspectorInk, false, this);
     duration_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(duration_, 0, Qt::AlignVCenter);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "Quorvel/Inspector/ContextDetailView.hpp"
+#include "SharedUI/TextStyle.hpp"
 
 class QLabel;
 
@@ -17,16 +18,17 @@ class InspectorDisclosure;
 class InspectorIconButton;
 
 // One app or site of a usage list: its icon, its name on one line cut in the middle, the
-// open-site button of a site with a plain host name, and the time spent, which is never cut.
-// A right click opens the blocklist menu of its item.
+// open-site button of a site with a plain host name, and the time spent, which is never cut (an
+// activity's rows show no time). A right click opens the blocklist menu of its item.
 class UsageRowWidget : public QWidget {
 public:
     UsageRowWidget(ContextDetailView::UsageRow row, std::shared_ptr<ContextDetailView> view, BlocklistModel* blocklist,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, TextStyle nameStyle = TextStyle::body);
 
     const ContextDetailView::UsageRow& row() const { return row_; }
     OneLineLabel& name() const { return *name_; }
-    QLabel& duration() const { return *duration_; }
+    // None on a row without a time.
+    QLabel* duration() const { return duration_; }
     // None for an app or a site without an address.
     InspectorIconButton* openSiteButton() const { return openSite_; }
 
@@ -38,7 +40,7 @@ private:
     std::shared_ptr<ContextDetailView> view_;
     BlocklistModel* blocklist_;
     OneLineLabel* name_;
-    QLabel* duration_;
+    QLabel* duration_ = nullptr;
     InspectorIconButton* openSite_ = nullptr;
 };
 

@@ -23,7 +23,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr double cornerRadius = 10;
+constexpr double cardCornerRadius = 10;
 constexpr double fillOpacity = 0.5;
 
 // A caption of the top line: plain text in the inspector's ink.
@@ -249,7 +249,7 @@ void ContextNoteCardWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(QRectF(rect()), cardCornerRadius, cardCornerRadius);
     painter.fillPath(shape, QtTheme::color(ColorToken::quaternaryLabel, fillOpacity));
 }
 

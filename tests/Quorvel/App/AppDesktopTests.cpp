@@ -747,6 +747,55 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
     keep("edits-8-flagged");
 }
 
+// An activity no context took, drawn on the activity strip after the latest context's, is
+// picked there: the inspector shows the activity (its time, its app and its text), not a context.
+TEST_F(AppDesktopTest, AnActivityPickedOnTheStripShowsInTheInspector)
+{
+    // The latest context works 35 minutes from 50 minutes before now; the activity follows it.
+    const double end = Date::now().adding(-15 * 60).secondsSince1970();
+    {
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, prompt_version) "
+                 "VALUES (200, 1, ?, ?, 'Files', 'Sorting the screenshots of the launch page into folders', '[]', 22)",
+            { static_cast<std::int64_t>(end + 120), static_cast<std::int64_t>(end + 720) });
+    }
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    PixelImage picture;
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+            bars = rowBars(picture);
+            return bars.size() == 3;
+        },
+        30s));
+    std::optional<Band> strip;
+    for (const auto& band : colouredBands(picture, 530, 0, 1400, bars.front().top - 5))
+        if (band.bottom - band.top >= 12 && band.bottom - band.top <= 20)
+            strip = band;
+    ASSERT_TRUE(strip) << "no activity strip above the rows";
+
+    // Two points a minute: 42 minutes after the latest context's start lies the activity's middle.
+    const QRect inspector(1130, 120, 250, 200);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(bars.front().left + 84), std::to_string(strip->top + 3), "click",
+        "1" });
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    const Rgba accent = ColorTable::color(ColorToken::accent, Appearance::light);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+            const QImage shown = qtImage(picture);
+            // Texts, and no context's status button.
+            return test::inkContrast(shown, inspector) > 7
+                && !test::holds(shown, inspector, QColor(accent.red, accent.green, accent.blue), 8);
+        },
+        30s))
+        << "no activity in the inspector";
+    keepScreen(picture, "activity-inspector");
+}
+
 // The user switches to the dark theme while the window shows the inspector of a context and the
 // rename sheet: the sidebar, the inspector and the sheet are drawn anew in the dark appearance,
 // their texts legible, without a restart.

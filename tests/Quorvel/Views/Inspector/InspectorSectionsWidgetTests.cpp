@@ -13,6 +13,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
+#include "Quorvel/Views/Inspector/ActivityDetailWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
@@ -57,9 +58,9 @@ protected:
         QtTheme::apply(Appearance::light);
     }
 
-    ContextDetailViewWidget& show(int width = 300, int height = 900)
+    ContextDetailViewWidget& show(int width = 300, int height = 900, ContextSelection selection = contextOf(1))
     {
-        const auto view = makeView(contextOf(1));
+        const auto view = makeView(selection);
         widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, nullptr));
         auto& widget = *widgets.back();
         widget.resize(width, height);
@@ -133,8 +134,9 @@ TEST_F(InspectorSectionsWidgetTest, ALongNameIsCutInTheMiddleAndItsTimeIsNever)
     const auto& row = *sections->contextUsage()->rows().front();
     EXPECT_EQ(row.row().name, "a-very-long-subdomain-name.documentation.example.com");
     EXPECT_LT(row.name().width(), row.name().sizeHint().width());
-    EXPECT_GE(row.duration().width(), row.duration().sizeHint().width());
-    EXPECT_EQ(row.duration().text(), "1 h 0 min");
+    ASSERT_NE(row.duration(), nullptr);
+    EXPECT_GE(row.duration()->width(), row.duration()->sizeHint().width());
+    EXPECT_EQ(row.duration()->text(), "1 h 0 min");
     EXPECT_NE(row.openSiteButton(), nullptr);
 }
 
@@ -352,6 +354,44 @@ TEST_F(InspectorSectionsWidgetTest, LongTextsTakeAllTheirLinesAtTheInspectorsWid
         day.sessions[11].name = "Morning";
         db->run("DELETE FROM context_notes");
     }
+}
+
+// A selected activity shows its time span, its apps and sites in the headline font without their
+// times (a right click on one still offers to block it) and its whole text; an activity the day
+// counts no usage for names its app instead.
+TEST_F(InspectorSectionsWidgetTest, AnActivityShowsItsTimeItsAppsAndSitesAndItsWholeText)
+{
+    day.activities.front().text = "Outlining the launch note: the hero, the pricing table and the three claims that "
+                                  "need a source before the review on Friday";
+    activityUsage[101] = { { AppSiteUsage::Item::app(1), 1200, Date(0) }, { AppSiteUsage::Item::host(2), 600, Date(0) } };
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        auto& widget = show(280, 600, activityOf(101));
+        const ActivityDetailWidget* activity = widget.activity();
+        ASSERT_NE(activity, nullptr);
+        EXPECT_EQ(widget.sections(), nullptr);
+        ASSERT_EQ(activity->rows().size(), 2u);
+        EXPECT_EQ(activity->rows()[0]->row().name, "Editor");
+        EXPECT_EQ(activity->rows()[0]->duration(), nullptr);
+        EXPECT_NE(activity->rows()[1]->openSiteButton(), nullptr);
+        EXPECT_EQ(activity->app(), nullptr);
+        const QLabel& text = activity->text();
+        EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+        EXPECT_GT(text.height(), 2 * QFontMetrics(text.font()).height());
+        const int line = QFontMetrics(text.font()).height();
+        const QRect lastLine(text.mapTo(&widget, QPoint(0, text.height() - line)), QSize(text.width(), line));
+        EXPECT_GT(test::inkContrast(test::grabbed(widget), lastLine), 3);
+        test::keepPicture(widget, "INSPECTOR_PICTURES", appearance == Appearance::dark ? "activity-dark" : "activity-light");
+        widgets.clear();
+    }
+    QtTheme::apply(Appearance::light);
+
+    activityUsage.erase(101);
+    auto& widget = show(280, 600, activityOf(101));
+    ASSERT_NE(widget.activity(), nullptr);
+    EXPECT_TRUE(widget.activity()->rows().empty());
+    ASSERT_NE(widget.activity()->app(), nullptr);
+    EXPECT_EQ(widget.activity()->app()->text(), "Text Editor");
 }
 
 } // namespace
