@@ -26,6 +26,12 @@ std::optional<RecordingStop> readRecordingStop()
     return RecordingStop::current(enabled, pausedUntil, flow, outside, Date::now());
 }
 
+std::optional<RecordingProblem> readRecordingProblem()
+{
+    const auto shared = AppChannel::sharedDefaults();
+    return shared ? CaptureSettings::recordingProblem(*shared) : std::nullopt;
+}
+
 const std::set<std::string>& sensitiveAppNames()
 {
     static const std::set<std::string> names { "1password", "authy", "bitwarden", "dashlane", "enpass", "keeper",

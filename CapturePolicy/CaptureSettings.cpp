@@ -58,6 +58,20 @@ void setCaptureHeldUntil(UserDefaults& shared, std::optional<Date> until)
         shared.removeObject(captureHeldUntilKey);
 }
 
+std::optional<RecordingProblem> recordingProblem(const UserDefaults& shared)
+{
+    const auto stored = shared.string(recordingProblemKey);
+    return stored ? quorvel::recordingProblem(*stored) : std::nullopt;
+}
+
+void setRecordingProblem(UserDefaults& shared, std::optional<RecordingProblem> problem)
+{
+    if (problem)
+        shared.set(recordingProblemKey, SettingsValue(std::string(rawValue(*problem))));
+    else
+        shared.removeObject(recordingProblemKey);
+}
+
 MenuBarAppearance::Options menuBarOptions(const UserDefaults& standard)
 {
     return {

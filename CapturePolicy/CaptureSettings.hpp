@@ -2,6 +2,7 @@
 
 #include "CapturePolicy/CaptureBlocklist.hpp"
 #include "CapturePolicy/MenuBarAppearance.hpp"
+#include "CapturePolicy/RecordingProblem.hpp"
 #include "Foundation/Date.hpp"
 
 #include <optional>
@@ -24,6 +25,7 @@ inline constexpr std::string_view recordsOutsideFlowKey = "recordsOutsideFlow";
 // In the shared suite.
 inline constexpr std::string_view recordingPausedUntilKey = "recordingPausedUntil";
 inline constexpr std::string_view captureHeldUntilKey = "captureHeldUntil";
+inline constexpr std::string_view recordingProblemKey = "recordingProblem";
 
 // The blocklist from the two stored lists; a missing list, or one holding anything but texts,
 // is empty.
@@ -46,6 +48,11 @@ bool isCaptureHeld(const UserDefaults& shared, Date now);
 void setCaptureHeldUntil(UserDefaults& shared, std::optional<Date> until);
 // The longest hold the recorder honours, in seconds.
 inline constexpr double longestCaptureHold = 60;
+
+// What keeps the helper from recording, as it last stored it; none when absent or unknown.
+std::optional<RecordingProblem> recordingProblem(const UserDefaults& shared);
+// Stores the problem, or removes it. Throws SettingsError when it cannot be written.
+void setRecordingProblem(UserDefaults& shared, std::optional<RecordingProblem> problem);
 
 // The seven display flags of the menu-bar item, each on when absent or not a Bool.
 MenuBarAppearance::Options menuBarOptions(const UserDefaults& standard);

@@ -33,9 +33,10 @@ MenuBarAppearance MenuBarAppearance::make(const Inputs& inputs, AppLanguage::Res
         appearance.accessibilityLabel = localizedString("menuBarPaused", language);
         return appearance;
     }
-    if (!inputs.stop && inputs.hasModelProblem) {
+    if (!inputs.stop && (inputs.recordingProblem || inputs.hasModelProblem)) {
         appearance.trailing = { Trailing::Kind::warning };
-        appearance.accessibilityLabel = localizedString("menuBarModelProblem", language);
+        appearance.accessibilityLabel
+            = localizedString(inputs.recordingProblem ? "recordingDiskFull" : "menuBarModelProblem", language);
         return appearance;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CapturePolicy/FlowState.hpp"
+#include "CapturePolicy/RecordingProblem.hpp"
 #include "CapturePolicy/RecordingStop.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 
@@ -33,7 +34,7 @@ struct MenuBarAppearance {
             count, // the number of open productive contexts
             none,
             pause, // recording is paused
-            warning, // a model problem needs attention
+            warning, // recording cannot go on, or a model problem needs attention
         };
 
         Kind kind = Kind::none;
@@ -64,6 +65,7 @@ struct MenuBarAppearance {
         bool currentIsUnproductive = false; // the current context exists and is unproductive
         FlowState::Phase phase = FlowState::Phase::off;
         std::optional<RecordingStop> stop;
+        std::optional<RecordingProblem> recordingProblem;
         bool hasModelProblem = false; // a task has no usable model or a connection fails
         std::optional<TodayFigures> today; // absent until known
         Options options;
@@ -76,8 +78,8 @@ struct MenuBarAppearance {
     std::vector<std::string> texts; // shown after the number, in order
     std::string accessibilityLabel;
 
-    // A pause wins over everything, then a model problem while recording runs, then the normal
-    // state. The mark shows whenever the number does not, so the item is never empty.
+    // A pause wins over everything, then (while recording is not stopped) what keeps it from
+    // recording, then a model problem, then the normal state. The mark shows whenever the number does not, so the item is never empty.
     static MenuBarAppearance make(const Inputs& inputs, AppLanguage::Resolved language);
 
     // The texts joined with " · ", set off from a number by one more " · " in front.

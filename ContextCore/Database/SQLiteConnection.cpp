@@ -84,6 +84,11 @@ SQLiteConnection::Failure::Failure(int code, std::string message)
 {
 }
 
+bool SQLiteConnection::Failure::isDiskFull() const
+{
+    return (code_ & 0xFF) == SQLITE_FULL;
+}
+
 SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
 {
     createPrivateFileIfMissing(file);

@@ -39,6 +39,8 @@ public:
         Failure(int code, std::string message);
 
         int code() const { return code_; }
+        // Whether the file system had no room for the write.
+        bool isDiskFull() const;
         const std::string& message() const { return message_; }
         const char* what() const noexcept override { return description_.c_str(); }
 

@@ -3,19 +3,17 @@
 #include <functional>
 #include <memory>
 
-#include <QWidget>
-
 #include "Foundation/NotificationCenter.hpp"
+#include "Quorvel/App/NoticeBanner.hpp"
 
-class QLabel;
 class QPushButton;
 
 namespace quorvel {
 
-// The plain banner at the top of every main window while the helper's watchdog has given up on a
+// The banner at the top of every main window while the helper's watchdog has given up on a
 // helper that kept dying: a line that says so, and a Restart button that starts the helper again
 // and the watchdog with it. Hidden while the watchdog runs.
-class HelperWatchdogBanner : public QWidget {
+class HelperWatchdogBanner : public NoticeBanner {
 public:
     struct Watchdog {
         std::function<bool()> isStopped; // HelperLauncher::isStopped
@@ -27,14 +25,10 @@ public:
 
     QPushButton* restartButton() const { return restart_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void refresh();
 
     Watchdog watchdog_;
-    QLabel* message_;
     QPushButton* restart_;
     NotificationObserver observer_;
 };

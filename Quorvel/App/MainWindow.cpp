@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include "AppSupport/AppChannel.hpp"
+#include "AppSupport/RecordingStopReaders.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/App/RecordingProblemBanner.hpp"
 #include "Quorvel/AppUpdater.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionGateView.hpp"
@@ -64,6 +66,8 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new HelperWatchdogBanner(std::move(watchdog), central));
+    layout->addWidget(new RecordingProblemBanner(
+        { &readRecordingProblem, NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } }, central));
     if (content) {
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);

@@ -24,10 +24,11 @@ class PermissionGate;
 class PermissionGateView;
 
 // One main window, titled with the app's name: 1200 x 760 with the window manager's decorations,
-// the toolbar, the helper watchdog's banner at the top, the notice of a failed context edit under
-// it, and the content below. It registers with the main window selection when it is first shown,
-// tells it when it becomes the active window, and takes the context that is pending for it (on
-// first show and whenever one is asked for) to show it. Deletes itself when closed.
+// the toolbar, the helper watchdog's banner and the banner of what keeps the helper from recording
+// at the top, the notice of a failed context edit under them, and the content below. It registers
+// with the main window selection when it is first shown, tells it when it becomes the active
+// window, and takes the context that is pending for it (on first show and whenever one is asked
+// for) to show it. Deletes itself when closed.
 class MainWindow : public QMainWindow {
 public:
     static constexpr int defaultWidth = 1200;

@@ -57,6 +57,11 @@ void HelperAppDelegate::makeStatusItem()
                 return StatusNotifierHost::isRegistered(bus);
             },
         .appDisplayName = AppChannel::identity().appName,
+        .recordingProblem =
+            [weak = weak_from_this()] {
+                const auto self = weak.lock();
+                return self ? self->recordingProblem_ : std::nullopt;
+            },
     };
     // The pause, the resume and the flow switch are written to the settings, which redraw the item
     // through their change notices; the other programs hear of them from the relay.

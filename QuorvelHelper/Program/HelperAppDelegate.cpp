@@ -12,6 +12,7 @@
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
 #include "AppSupport/UsageReporter.hpp"
+#include "CapturePolicy/CaptureSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Runtime.hpp"
@@ -24,6 +25,7 @@
 #include "Platform/SecretStore.hpp"
 #include "Platform/SegmentFrameReader.hpp"
 #include "Platform/SegmentWriter.hpp"
+#include "Platform/SettingsError.hpp"
 #include "Platform/SleepInhibitor.hpp"
 #include "Platform/SystemAwayEvents.hpp"
 #include "Platform/SystemTimeChanges.hpp"
@@ -159,6 +161,10 @@ void HelperAppDelegate::makeServices()
             self->watcher_->requestRefresh();
             self->relay_->post(ProcessRelay::Command::frameSaved);
         }
+    };
+    hooks.problem = [weak](std::optional<RecordingProblem> problem) {
+        if (const auto self = weak.lock())
+            self->showRecordingProblem(problem);
     };
     hooks.segmentFinished = [weak](const std::string& path) {
         const auto self = weak.lock();
@@ -382,6 +388,7 @@ void HelperAppDelegate::start()
             boost::asio::co_spawn(Runtime::shared().executor(), analyzer->setRules(triggers->sent()), boost::asio::detached);
         }));
     boost::asio::co_spawn(main_, sharedModelGateway()->refreshAll(), boost::asio::detached);
+    showRecordingProblem(std::nullopt); // one stored by a helper that did not end in order is gone
     startRecording(launchTime);
 }
 
@@ -399,6 +406,26 @@ void HelperAppDelegate::startRecording(double launchTime)
         co_await analyzer->launch(launchedAt);
     };
     boost::asio::co_spawn(main_, std::move(run), boost::asio::detached);
+}
+
+void HelperAppDelegate::showRecordingProblem(std::optional<RecordingProblem> problem)
+{
+    const bool changed = problem != recordingProblem_;
+    recordingProblem_ = problem;
+    if (changed)
+        statusItem_->update();
+    // The recorder tells a problem again at each tick while it lasts: a write the full disk
+    // refused is tried again then.
+    const auto shared = AppChannel::sharedDefaults();
+    if (!shared || CaptureSettings::recordingProblem(*shared) == problem)
+        return;
+    try {
+        CaptureSettings::setRecordingProblem(*shared, problem);
+        relay_->postSoon(ProcessRelay::Command::helperStateChanged);
+    } catch (const SettingsError& error) {
+        if (changed)
+            log_.error(std::string("The app cannot be told what keeps recording from going on: ") + error.what());
+    }
 }
 
 void HelperAppDelegate::registerRelayHandlers()
@@ -592,6 +619,7 @@ void HelperAppDelegate::quit(const std::string& reason)
     auto sequence = [self = shared_from_this()]() -> boost::asio::awaitable<void> {
         co_await sharedModelGateway()->stop();
         co_await self->recorder_->shutdown();
+        self->showRecordingProblem(std::nullopt);
         co_await UsageReporter::shared()->flushBeforeExit();
         co_await self->relay_->flush();
         co_await self->clock_->sleep(relayGrace);

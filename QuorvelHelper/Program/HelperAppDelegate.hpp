@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppSupport/HelperLock.hpp"
+#include "CapturePolicy/RecordingProblem.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Executor.hpp"
@@ -98,12 +99,15 @@ private:
     void requestPermissions();
     void handleReturnToContext(const std::optional<std::string>& payload, bool again);
     void startRecording(double launchTime);
+    // Shows what keeps the recorder from recording in the tray item and stores it for the app.
+    void showRecordingProblem(std::optional<RecordingProblem> problem);
 
     const Executor main_;
     const std::function<void(int)> quitProcess_;
     const Log log_ { "helper" };
     std::unique_ptr<HelperLock> instanceLock_;
     bool isRecording_ = false;
+    std::optional<RecordingProblem> recordingProblem_;
     AppLanguage::Resolved language_ {};
     bool isQuitting_ = false;
     BootTimer permissionTimer_;

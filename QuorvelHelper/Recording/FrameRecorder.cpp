@@ -7,6 +7,7 @@
 
 #include "CapturePolicy/Browsers.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextCore/Quick/QuickTrigger.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"
@@ -30,6 +31,15 @@ bool isBrowser(const std::optional<std::string>& appID)
 bool isOwnApp(const std::optional<std::string>& appID)
 {
     return QuickTrigger::isAppBundleID(appID);
+}
+
+// Whether a failed write of the segment or the store failed for want of room.
+bool isForWantOfRoom(const std::exception& error)
+{
+    if (const auto* segment = dynamic_cast<const SegmentWriterError*>(&error))
+        return segment->code() == SegmentWriterError::Code::noRoom;
+    const auto* store = dynamic_cast<const SQLiteConnection::Failure*>(&error);
+    return store && store->isDiskFull();
 }
 
 bool intersects(const Rect& first, const Rect& second)
@@ -127,7 +137,7 @@ boost::asio::awaitable<FrameRecorder::State> FrameRecorder::state()
     return actor_.call(
         [](std::shared_ptr<FrameRecorder> self) {
             return State { self->loop_.has_value(), self->resumeTimer_.isPending(), self->interruptions_,
-                self->captureFailures_, self->sleepDelay_.get() >= 0 };
+                self->captureFailures_, self->sleepDelay_.get() >= 0, self->outOfRoom_ };
         },
         shared_from_this());
 }
@@ -177,6 +187,11 @@ boost::asio::awaitable<void> FrameRecorder::shutdownIsolated()
         } catch (const std::exception&) {
         }
     }
+    // Not recording, nothing keeps it from recording.
+    roomFailures_ = 0;
+    roomRetryAfter_.reset();
+    if (std::exchange(outOfRoom_, false))
+        report(std::nullopt);
 }
 
 boost::asio::awaitable<void> FrameRecorder::setInterruptionIsolated(Interruption interruption, bool active)
@@ -204,7 +219,7 @@ boost::asio::awaitable<void> FrameRecorder::runLoop(CancellationToken token)
             co_return;
         if (store_ && store_->segment() && clock.now().secondsSince(store_->segmentOpenedAt()) >= segmentLength)
             co_await finishSegment();
-        if (mayCapture())
+        if (mayCapture() && co_await hasRoom())
             co_await captureFrame(token);
         else
             co_await finishSegment();
@@ -279,11 +294,16 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
         if (token.isCancelled())
             co_return;
     }
+    // A failure is handled once out of the handler, where a coroutine cannot wait.
+    std::optional<std::pair<std::string, bool>> failure; // what went wrong, and whether for want of room
     if (!store->segment()) {
         try {
             store->openSegment(image.width, image.height);
         } catch (const std::exception& error) {
-            frameRecorderLog().error(std::string("프레임 저장 실패: ") + error.what());
+            failure.emplace(error.what(), isForWantOfRoom(error));
+        }
+        if (failure) {
+            co_await saveFailed(failure->first, failure->second);
             co_return;
         }
         co_await holdOffSleep();
@@ -293,7 +313,10 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
         co_return;
     const auto index = segment->append(image);
     if (!index) {
-        if (segment->hasFailed())
+        // The frames appended before stay in the segment.
+        if (segment->ranOutOfRoom())
+            co_await stopForRoom("the segment " + segment->path().string() + " could not be written");
+        else if (segment->hasFailed())
             co_await finishSegment();
         co_return;
     }
@@ -302,9 +325,13 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
         store->database().insertFrame({ time, segment->path().string(), *index, idleSeconds, captured.bundleID,
             before.isInDock, captured.hosts, before.title });
     } catch (const std::exception& error) {
-        frameRecorderLog().error(std::string("프레임 저장 실패: ") + error.what());
+        failure.emplace(error.what(), isForWantOfRoom(error));
+    }
+    if (failure) {
+        co_await saveFailed(failure->first, failure->second);
         co_return;
     }
+    roomFailures_ = 0;
     if (hooks_.submit) {
         Request request { time, captured.bundleID, before.isInDock,
             captured.hosts.empty() ? std::nullopt : std::optional(captured.hosts.front()), before.title,
@@ -412,6 +439,65 @@ boost::asio::awaitable<void> FrameRecorder::finishSegment()
         store_->finishSegment();
     sleepDelay_.reset();
     co_return;
+}
+
+std::optional<std::filesystem::space_info> FrameRecorder::space() const
+{
+    try {
+        return environment_.store.space(environment_.store.supportDirectory);
+    } catch (const std::exception&) {
+        return std::nullopt; // no support folder yet, say: nothing tells against writing
+    }
+}
+
+boost::asio::awaitable<bool> FrameRecorder::hasRoom()
+{
+    const auto room = space();
+    const auto reserve = room ? FrameStore::reserve(room->capacity) : 0;
+    if (!outOfRoom_) {
+        if (!room || room->available >= reserve)
+            co_return true;
+        co_await stopForRoom(std::to_string(room->available >> 10) + " KiB left");
+        co_return false;
+    }
+    const bool waits = roomRetryAfter_ && environment_.clock->bootTime() < *roomRetryAfter_;
+    if (waits || (room && room->available < 2 * reserve)) {
+        report(RecordingProblem::diskFull);
+        co_return false;
+    }
+    outOfRoom_ = false;
+    roomRetryAfter_.reset();
+    frameRecorderLog().notice("Recording resumes: the disk has room again");
+    report(std::nullopt);
+    co_return true;
+}
+
+boost::asio::awaitable<void> FrameRecorder::stopForRoom(const std::string& why)
+{
+    co_await finishSegment();
+    const auto room = space();
+    if (room && room->available >= 2 * FrameStore::reserve(room->capacity))
+        roomRetryAfter_ = environment_.clock->bootTime() + retryDelay(++roomFailures_);
+    else
+        roomRetryAfter_.reset();
+    if (!std::exchange(outOfRoom_, true))
+        frameRecorderLog().error("Recording stops for want of room on the disk (" + why
+            + "); what was recorded is kept, and recording resumes once there is room");
+    report(RecordingProblem::diskFull);
+}
+
+boost::asio::awaitable<void> FrameRecorder::saveFailed(const std::string& why, bool forWantOfRoom)
+{
+    if (forWantOfRoom)
+        co_await stopForRoom(why);
+    else
+        frameRecorderLog().error("프레임 저장 실패: " + why);
+}
+
+void FrameRecorder::report(std::optional<RecordingProblem> problem) const
+{
+    if (hooks_.problem)
+        boost::asio::post(environment_.mainExecutor, [hook = hooks_.problem, problem] { hook(problem); });
 }
 
 boost::asio::awaitable<void> FrameRecorder::holdOffSleep()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "CapturePolicy/CaptureBlocklist.hpp"
 #include "CapturePolicy/CaptureDecision.hpp"
 #include "CapturePolicy/FrontDecision.hpp"
+#include "CapturePolicy/RecordingProblem.hpp"
 #include "Foundation/Actor.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Date.hpp"
@@ -38,7 +40,9 @@ class Clock;
 // quick judge and announces it. Segments rotate when the picture size changes or after 600 s,
 // and close whenever capture stops. Capture failures back off for 60, 120, 300 and then 600 s.
 // While a segment is open the recorder holds off system sleep, so that a sleep interruption can
-// finish the segment first.
+// finish the segment first. When the disk has no room left (less than FrameStore::reserve, or a
+// write failed for want of room) it finishes the segment with the frames written so far, stops
+// capturing and says so, and resumes by itself once twice the reserve is free again.
 //
 // An actor: every member runs on its own serial executor. Its base executor should allow
 // blocking calls (the runtime's worker pool): the desktop, the screenshot and the encoder block.
@@ -66,6 +70,9 @@ public:
         std::function<void()> frameSaved;
         // A complete segment was finished: the analysis; called on the base executor.
         std::function<void(const std::string& path)> segmentFinished;
+        // What keeps the recorder from recording: told when it begins and at each tick while it
+        // lasts, and none once it has passed; called on the main executor.
+        std::function<void(std::optional<RecordingProblem>)> problem;
     };
 
     struct Environment {
@@ -125,6 +132,7 @@ public:
         std::set<Interruption> interruptions;
         int captureFailures = 0;
         bool holdsOffSleep = false;
+        bool outOfRoom = false;
     };
     boost::asio::awaitable<State> state();
 
@@ -146,6 +154,11 @@ private:
         const std::vector<DesktopWindow>& windows);
     FrameStore* openStore();
     boost::asio::awaitable<void> finishSegment();
+    std::optional<std::filesystem::space_info> space() const;
+    boost::asio::awaitable<bool> hasRoom();
+    boost::asio::awaitable<void> stopForRoom(const std::string& why);
+    boost::asio::awaitable<void> saveFailed(const std::string& why, bool forWantOfRoom);
+    void report(std::optional<RecordingProblem> problem) const;
     boost::asio::awaitable<void> holdOffSleep();
 
     const Environment environment_;
@@ -158,6 +171,11 @@ private:
     int captureFailures_ = 0;
     std::optional<double> retryAfter_; // boot time
     std::unique_ptr<FrameStore> store_;
+    bool outOfRoom_ = false;
+    // Stops for room in a row while the file system showed room (a quota used up, say): each
+    // waits for the capture failures' delay before writing again.
+    int roomFailures_ = 0;
+    std::optional<double> roomRetryAfter_; // boot time
     FileDescriptor sleepDelay_;
     bool loggedInhibitorFailure_ = false;
 };

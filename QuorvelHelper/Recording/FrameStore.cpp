@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <iomanip>
@@ -47,6 +48,11 @@ FrameStore::FrameStore(Environment environment)
     , recordingsFolder_(makeRecordingsFolder(environment_.supportDirectory))
     , database_(environment_.supportDirectory / "quorvel.sqlite", environment_.appName)
 {
+}
+
+std::uintmax_t FrameStore::reserve(std::uintmax_t capacity)
+{
+    return std::min<std::uintmax_t>(16 << 20, capacity / 16);
 }
 
 std::string FrameStore::segmentName(Date date, int suffix)

@@ -36,7 +36,15 @@ public:
         // Only the product's own installation deletes old segments; builds under another
         // identifier keep every recording.
         bool deletesOldSegments = true;
+        // The room on the file system of a path; tests hand in their own.
+        std::function<std::filesystem::space_info(const std::filesystem::path&)> space
+            = [](const std::filesystem::path& path) { return std::filesystem::space(path); };
     };
+
+    // The room recording leaves free on the file system of the store and the recordings: 16 MiB,
+    // or a sixteenth of a smaller file system; enough to finish a segment and to write the store
+    // and the settings. Recording stops with less and resumes with twice as much.
+    static std::uintmax_t reserve(std::uintmax_t capacity);
 
     // Creates the recordings folder (0700) and opens the store's frame index. Throws
     // std::filesystem::filesystem_error or SQLiteConnection::Failure.

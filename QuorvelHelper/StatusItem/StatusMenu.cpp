@@ -90,9 +90,11 @@ std::vector<Entry> contextEntries(const std::vector<ContextRecord>& contexts, co
 std::vector<Entry> build(const Inputs& inputs)
 {
     std::vector<Entry> menu;
+    if (inputs.recordingProblem && !inputs.stop)
+        menu.push_back(item(localizedString("recordingDiskFull", inputs.language), Action::none));
     for (const std::string& line : inputs.problemLines)
         menu.push_back(item(line, Action::none));
-    if (!inputs.problemLines.empty() && !inputs.openContexts.empty())
+    if (!menu.empty() && !inputs.openContexts.empty())
         menu.push_back(Entry::separator());
 
     std::vector<ContextRecord> sorted = inputs.openContexts;

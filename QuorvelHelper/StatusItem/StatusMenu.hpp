@@ -7,6 +7,7 @@
 
 #include "CapturePolicy/FlowState.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
+#include "CapturePolicy/RecordingProblem.hpp"
 #include "CapturePolicy/RecordingStop.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
@@ -15,8 +16,8 @@
 
 namespace quorvel {
 
-// The entries of the tray item's menu, built afresh at each opening from top to bottom: problem
-// lines about the models, the open contexts to return to (productive ones directly, unproductive
+// The entries of the tray item's menu, built afresh at each opening from top to bottom: what keeps
+// recording from going on and the problem lines about the models, the open contexts to return to (productive ones directly, unproductive
 // ones in a submenu), the flow switch, the recording pause or resume, opening the main app, the
 // context monitor, and quitting. The menu widget shows them as they are and calls back with the
 // entry's action.
@@ -51,6 +52,7 @@ struct Entry {
 };
 
 struct Inputs {
+    std::optional<RecordingProblem> recordingProblem; // told while recording is not stopped
     std::vector<std::string> problemLines;
     std::vector<ContextRecord> openContexts; // as the watcher lists them
     std::optional<std::int64_t> currentContextID;

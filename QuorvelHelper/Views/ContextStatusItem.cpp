@@ -132,6 +132,7 @@ void ContextStatusItem::draw()
     inputs.currentIsUnproductive = currentIsUnproductive;
     inputs.phase = phase;
     inputs.stop = sources_.recordingStop();
+    inputs.recordingProblem = sources_.recordingProblem ? sources_.recordingProblem() : std::nullopt;
     inputs.hasModelProblem = !sources_.problemLines().empty();
     if (sources_.todayTotals && sources_.todayTotals->totals()) {
         const FlowBarTotals& totals = *sources_.todayTotals->totals();
@@ -165,6 +166,7 @@ void ContextStatusItem::rebuildMenu()
 {
     const OpenContextWatcher& watcher = *sources_.watcher;
     const StatusMenu::Inputs inputs {
+        .recordingProblem = sources_.recordingProblem ? sources_.recordingProblem() : std::nullopt,
         .problemLines = sources_.problemLines(),
         .openContexts = watcher.openContexts(),
         .currentContextID = watcher.currentContextID(),

@@ -30,7 +30,7 @@ class UserDefaults;
 // The helper's item in the desktop's tray (a StatusNotifierItem) and its menu. The item shows
 // while recording is on and the user keeps it ("menuBarVisible"); its picture puts together what
 // a menu-bar title would show (the mark, the count or the yellow badge, the red dot, the pause or
-// warning symbol), and its tooltip carries today's figures and the spoken description. The menu
+// warning symbol for a full disk or a model problem), and its tooltip carries today's figures and the spoken description. The menu
 // is built afresh at each opening from the open-context watcher and the settings. Confined to
 // the main thread.
 class ContextStatusItem {
@@ -57,6 +57,8 @@ public:
         // dbusmenu layouts); asked once, when the first tray item is made, as Qt does.
         std::function<bool()> trayHostOnBus;
         std::string appDisplayName;
+        // What keeps the recorder from recording; none when nothing does (or no such source).
+        std::function<std::optional<RecordingProblem>()> recordingProblem;
     };
 
     // What the menu asks the application to do. The item records the usage events of its menu.

@@ -158,5 +158,19 @@ TEST(MenuBarAppearance, ModelProblemWhileRecording)
     EXPECT_EQ(waiting.accessibilityLabel, "Open productive contexts: 4, Flow off");
 }
 
+TEST(MenuBarAppearance, AFullDiskComesAfterAPauseAndBeforeAModelProblem)
+{
+    Inputs inputs = busyMorning();
+    inputs.recordingProblem = RecordingProblem::diskFull;
+    inputs.hasModelProblem = true;
+    EXPECT_EQ(appearance(inputs),
+        (MenuBarAppearance { true, { Trailing::Kind::warning }, Dot::none, false, {}, "Recording stopped: the disk is full" }));
+    inputs.stop = RecordingStop::paused(Date(1e9));
+    EXPECT_EQ(appearance(inputs).trailing, Trailing { Trailing::Kind::pause });
+    // While recording waits for flow it would not record anyway.
+    inputs.stop = RecordingStop::flowOff(std::nullopt);
+    EXPECT_EQ(appearance(inputs).trailing.kind, Trailing::Kind::count);
+}
+
 } // namespace
 } // namespace quorvel

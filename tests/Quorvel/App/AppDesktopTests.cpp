@@ -489,6 +489,51 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     keepScreen(screen(), "note-4-saved");
 }
 
+TEST_F(AppDesktopTest, TheWindowSaysSoWhileTheHelperCannotRecordForWantOfRoom)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    // The helper's settings, which the helper writes and the app follows.
+    UserDefaults helper(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel.helper");
+    // Once the helper has told its permissions, its start is over, with whatever an earlier
+    // helper left cleared.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            helper.synchronize();
+            return helper.object("helperScreenRecordingGranted").has_value();
+        },
+        std::chrono::seconds(60)));
+
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    // Pixels of the banner's tint in the window's upper part.
+    PixelImage image;
+    const auto tinted = [&] {
+        image = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        int count = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 1400; ++x) {
+                const std::uint32_t pixel = image.pixel(x, y);
+                const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+                count += std::abs(r - 255) <= 3 && std::abs(g - 232) <= 3 && std::abs(b - 204) <= 3;
+            }
+        return count;
+    };
+    const int before = tinted();
+    // The helper tells it at each tick while the disk is full: a helper that the app started anew
+    // meanwhile, which clears what an earlier one left, is told again.
+    const auto tell = [&] {
+        helper.synchronize();
+        if (helper.string("recordingProblem") != "diskFull")
+            helper.set("recordingProblem", std::string("diskFull"));
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return tell(), tinted() > before + 1400 * 20; }, std::chrono::seconds(30)))
+        << "no banner came";
+    keepScreen(image, "disk-full-banner");
+    helper.removeObject("recordingProblem");
+    EXPECT_TRUE(test::waitUntil([&] { return tinted() <= before; }, std::chrono::seconds(30)))
+        << "the banner stayed";
+}
+
 // An identifier of the test's own: the app ends the helpers of other installations of its
 // identifier, such as those of the tests that run the staged bundle.
 std::string editsIdentifier()

@@ -24,6 +24,7 @@
 #include "Platform/ProcessTable.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/SmallFileSystem.hpp"
 #include "tests/support/WindowProbeProgram.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
@@ -362,6 +363,56 @@ TEST_F(RecordingHelperTest, AHelperKilledMidSegmentKeepsItsFramesAndTheirRowsWhe
     // The frame written out as the helper was killed may be in the file without its row.
     const auto [segment, rows] = killed.front();
     EXPECT_THAT(decodedFrames(segment), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1)));
+}
+
+TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResumesOnceThereIsRoom)
+{
+    if (!test::SmallFileSystem::isAvailable())
+        GTEST_SKIP() << "this machine lets no test mount a file system of its own";
+    test::PrivateBus bus;
+    test::Subprocess watcher({ { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
+        { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+    ASSERT_EQ(watcher.readLine(), "ready");
+    sessionBus = bus.address();
+
+    // The data folder, which holds the store and the recordings, on a disk of 24 MiB.
+    const test::SmallFileSystem disk(folder / "data", 24 << 20);
+    first = std::make_unique<test::Subprocess>(test::Subprocess::Options { disk.wrap({ helperProgram.string() }), environment() });
+    const auto seen = [&](const fs::path& path) { return test::SmallFileSystem::seenBy(first->pid(), path); };
+    // SQLite follows the links of a path, /proc/<pid>/root among them: the test reads a copy.
+    const auto recordedFrames = [&] {
+        const test::TemporaryDirectory copy;
+        for (const std::string file : { "quorvel.sqlite", "quorvel.sqlite-wal" }) {
+            std::error_code error;
+            fs::copy_file(seen(folder / "data" / "Quorvel" / file), copy / file, error);
+        }
+        return indexedFrames(copy / "quorvel.sqlite");
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return totalFrames(recordedFrames()) >= 2; }, 90s));
+
+    const auto filler = test::fillUp(seen(folder / "data" / "filler"));
+    const std::string diskFull = "recordingDiskFull"; // the test installation has no string tables
+    std::vector<std::string> labels;
+    const auto tellsOfAFullDisk = [&] {
+        helperSettings->synchronize();
+        labels = trayMenu(watcher);
+        return helperSettings->string("recordingProblem") == "diskFull" && !labels.empty() && labels.front() == diskFull;
+    };
+    ASSERT_TRUE(test::waitUntil(tellsOfAFullDisk, 90s)) << testing::PrintToString(labels);
+    const auto recorded = recordedFrames();
+    for (const auto& [segment, rows] : recorded)
+        EXPECT_THAT(decodedFrames(seen(segment)), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1))) << segment;
+
+    fs::remove(filler);
+    const auto resumed = [&] {
+        helperSettings->synchronize();
+        labels = trayMenu(watcher);
+        return !helperSettings->string("recordingProblem") && !labels.empty() && labels.front() != diskFull
+            && totalFrames(recordedFrames()) > totalFrames(recorded);
+    };
+    EXPECT_TRUE(test::waitUntil(resumed, 90s)) << testing::PrintToString(labels);
+    first->signal(SIGTERM);
+    EXPECT_EQ(first->wait(60s), 0);
 }
 
 } // namespace

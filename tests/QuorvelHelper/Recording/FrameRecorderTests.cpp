@@ -43,10 +43,14 @@ protected:
             [this](FrameRecorder::Request request) { submitted.push_back(std::move(request)); },
             [this] { ++framesSaved; },
             [this](const std::string& path) { finished.push_back(path); },
+            [this](std::optional<RecordingProblem> problem) { problems.push_back(problem); },
         };
         FrameRecorder::Environment environment { main, main, clock, desktop, capture, nullptr, inhibitor,
-            { support, [](const std::string&) { return std::nullopt; }, openSegmentWriter, makeSegmentFrameReader(),
-                clock, true } };
+            { support, [](const std::string&) { return std::nullopt; }, openWriter, makeSegmentFrameReader(), clock,
+                true, [this](const fs::path&) {
+                    const auto free = disk && disk->isFull && !quota ? 0 : available;
+                    return fs::space_info { capacity, free, free };
+                } } };
         return FrameRecorder::make(std::move(environment), std::move(hooks));
     }
 
@@ -91,7 +95,15 @@ protected:
     std::vector<FrameRecorder::Request> submitted;
     int framesSaved = 0;
     std::vector<std::string> finished;
+    std::vector<std::optional<RecordingProblem>> problems;
+    SegmentWriterFactory openWriter = openSegmentWriter;
+    std::shared_ptr<test::FillingDisk> disk; // none: segments are written as they come
+    bool quota = false; // a full disk still shows room: a quota is what ran out
+    // The file system of the store and the recordings: 2 GiB, whose reserve is 16 MiB.
+    std::uintmax_t capacity = std::uintmax_t { 2 } << 30;
+    std::uintmax_t available = std::uintmax_t { 1 } << 30;
 };
+
 
 TEST_F(FrameRecorderTest, EachTickStoresOneFrameWithItsFacts)
 {
@@ -191,9 +203,7 @@ TEST_F(FrameRecorderTest, SleepFinishesTheSegmentThenLetsTheMachineSleep)
     settle();
     EXPECT_FALSE(inhibitor->isHeld());
     ASSERT_EQ(finished.size(), 1u);
-    int frames = 0;
-    makeSegmentFrameReader()->read(finished[0], [&](std::int64_t, const PixelImage&) { return ++frames, true; });
-    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(test::framesIn(finished[0]), 1);
 
     clock->simulateSuspend(3600);
     call(recorder->setInterruption(RecordingInterruption::sleep, false));
@@ -260,6 +270,75 @@ TEST_F(FrameRecorderTest, NoPictureWhileTheAppHoldsCapture)
     shared()->set("captureHeldUntil", SettingsValue(clock->now().adding(120)));
     advance(10);
     EXPECT_EQ(capture->filters.size(), 3u) << "an end more than a minute ahead is not honoured";
+}
+
+TEST_F(FrameRecorderTest, BelowTheReserveRecordingStopsKeepingItsFramesAndResumesWithTwiceAsMuchRoom)
+{
+    startRecording();
+    advance(10);
+    available = (16 << 20) - 1;
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 2u);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(test::framesIn(finished[0]), 2);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_TRUE(state().outOfRoom);
+    EXPECT_EQ(problems.back(), RecordingProblem::diskFull);
+
+    available = 20 << 20;
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 2u);
+    available = 32 << 20;
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 3u);
+    const auto frames = rows();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NE(frames[2].segmentPath, frames[1].segmentPath);
+    EXPECT_EQ(problems.back(), std::nullopt);
+    EXPECT_FALSE(state().outOfRoom);
+}
+
+TEST_F(FrameRecorderTest, AWriteRefusedForWantOfRoomKeepsTheFramesBeforeItAndStopsRecording)
+{
+    disk = std::make_shared<test::FillingDisk>();
+    disk->framesLeft = 2;
+    openWriter = disk->writers();
+    startRecording();
+    advance(10);
+    advance(10);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(test::framesIn(finished[0]), 2);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(problems, (std::vector<std::optional<RecordingProblem>> { RecordingProblem::diskFull }));
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), 3u) << "no picture while the disk is full";
+
+    // Room again.
+    disk->makeRoom(1);
+    advance(10);
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(problems.back(), std::nullopt);
+
+    // A quota used up while the file system shows room: the recorder waits for the capture
+    // failures' delay before it writes again.
+    quota = true;
+    advance(10);
+    EXPECT_EQ(problems.back(), RecordingProblem::diskFull);
+    const auto pictures = capture->filters.size();
+    advance(50);
+    EXPECT_EQ(capture->filters.size(), pictures);
+    disk->makeRoom(1);
+    advance(10);
+    EXPECT_EQ(capture->filters.size(), pictures + 1);
+    EXPECT_EQ(rows().size(), 4u);
+
+    // Recording turned off forgets it.
+    advance(10);
+    EXPECT_TRUE(state().outOfRoom);
+    call(recorder->shutdown());
+    settle();
+    EXPECT_FALSE(state().outOfRoom);
+    EXPECT_EQ(problems.back(), std::nullopt);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "Foundation/VirtualClock.hpp"
+#include "tests/QuorvelHelper/Recording/RecorderDoubles.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -107,13 +108,6 @@ TEST_F(FrameStoreTest, AClockSetBackKeepsBothSegments)
     EXPECT_EQ(indexedSegments().size(), 2u);
 }
 
-std::int64_t framesIn(const std::string& path)
-{
-    std::int64_t frames = 0;
-    makeSegmentFrameReader()->readDecoded(path, [&](std::int64_t, const DecodedFrame&) { return ++frames, true; });
-    return frames;
-}
-
 TEST_F(FrameStoreTest, TheSegmentLeftOpenKeepsItsWholeFramesWithTheirRowsAtStart)
 {
     std::string older;
@@ -130,7 +124,7 @@ TEST_F(FrameStoreTest, TheSegmentLeftOpenKeepsItsWholeFramesWithTheirRowsAtStart
     fs::resize_file(newest, fs::file_size(newest) - 5);
     FrameStore store(environment());
     store.recoverLastSegment();
-    EXPECT_EQ(framesIn(newest), 2);
+    EXPECT_EQ(test::framesIn(newest), 2);
     EXPECT_THAT(indexedSegments(), ElementsAre(older, newest));
     SQLiteConnection db(folder / "support" / "quorvel.sqlite");
     EXPECT_THAT(db.query("SELECT frame_index FROM frames WHERE segment_path = ? ORDER BY frame_index", { newest },
@@ -139,7 +133,7 @@ TEST_F(FrameStoreTest, TheSegmentLeftOpenKeepsItsWholeFramesWithTheirRowsAtStart
 
     // Done again (the next start), nothing changes.
     store.recoverLastSegment();
-    EXPECT_EQ(framesIn(newest), 2);
+    EXPECT_EQ(test::framesIn(newest), 2);
     EXPECT_TRUE(fs::exists(older));
 }
 

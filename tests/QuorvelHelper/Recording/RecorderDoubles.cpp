@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "Platform/SegmentFrameReader.hpp"
+
 namespace quorvel::test {
 
 FakeDesktop::FakeDesktop()
@@ -71,6 +73,57 @@ bool FakeSleepInhibitor::isHeld() const
         return false;
     pollfd entry { readEnd_.get(), POLLIN, 0 };
     return ::poll(&entry, 1, 0) == 0;
+}
+
+std::int64_t framesIn(const std::string& segment)
+{
+    std::int64_t frames = 0;
+    makeSegmentFrameReader()->readDecoded(segment, [&](std::int64_t, const DecodedFrame&) { return ++frames, true; });
+    return frames;
+}
+
+namespace {
+
+class FillingSegmentWriter final : public SegmentWriter {
+public:
+    FillingSegmentWriter(std::unique_ptr<SegmentWriter> real, std::shared_ptr<FillingDisk> disk)
+        : real_(std::move(real))
+        , disk_(std::move(disk))
+    {
+    }
+
+    const std::filesystem::path& path() const override { return real_->path(); }
+    int width() const override { return real_->width(); }
+    int height() const override { return real_->height(); }
+    Date startedAt() const override { return real_->startedAt(); }
+    bool hasFailed() const override { return refused_ || real_->hasFailed(); }
+    bool ranOutOfRoom() const override { return refused_ || real_->ranOutOfRoom(); }
+
+    std::optional<std::int64_t> append(const PixelImage& image) override
+    {
+        if (refused_ || disk_->framesLeft <= 0) {
+            refused_ = disk_->isFull = true;
+            return std::nullopt;
+        }
+        --disk_->framesLeft;
+        return real_->append(image);
+    }
+
+    bool finish() override { return real_->finish(); }
+
+private:
+    std::unique_ptr<SegmentWriter> real_;
+    std::shared_ptr<FillingDisk> disk_;
+    bool refused_ = false;
+};
+
+} // namespace
+
+SegmentWriterFactory FillingDisk::writers()
+{
+    return [disk = shared_from_this()](const std::filesystem::path& path, int width, int height) -> std::unique_ptr<SegmentWriter> {
+        return std::make_unique<FillingSegmentWriter>(openSegmentWriter(path, width, height), disk);
+    };
 }
 
 } // namespace quorvel::test

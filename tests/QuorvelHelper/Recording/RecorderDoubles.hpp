@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Platform/BrowserURLReader.hpp"
 #include "Platform/DesktopProbe.hpp"
 #include "Platform/ScreenCapture.hpp"
+#include "Platform/SegmentWriter.hpp"
 #include "Platform/SleepInhibitor.hpp"
 
 namespace quorvel::test {
@@ -65,6 +67,22 @@ public:
 
 private:
     FileDescriptor readEnd_;
+};
+
+// The frames the segment reader decodes in a segment file.
+std::int64_t framesIn(const std::string& segment);
+
+// A file system that fills up after `framesLeft` more frames: the real segment writers it opens
+// refuse the append after them as on a full disk, and their files keep what came before.
+struct FillingDisk : std::enable_shared_from_this<FillingDisk> {
+    int framesLeft = 0;
+    bool isFull = false; // an append was refused
+    SegmentWriterFactory writers();
+    void makeRoom(int frames)
+    {
+        framesLeft = frames;
+        isFull = false;
+    }
 };
 
 } // namespace quorvel::test

@@ -64,22 +64,31 @@ TEST_F(StatusMenuTest, WithNothingOpenTheMenuStartsWithTheFlowSwitch)
 
 TEST_F(StatusMenuTest, ProblemsComeFirstThenProductiveContextsNewestFirstThenTheUnproductiveOnes)
 {
+    inputs.recordingProblem = RecordingProblem::diskFull;
     inputs.problemLines = { "modelAssignmentNeeded", "Local: offline" };
     inputs.openContexts = { context(1, 30), context(2, 5, ContextProductivity::unproductive), context(3, 10),
         context(4, 10), context(5, 90, ContextProductivity::unproductive) };
     inputs.currentContextID = 3;
     const auto menu = StatusMenu::build(inputs);
     EXPECT_THAT(titles(menu),
-        ElementsAre("modelAssignmentNeeded", "Local: offline", "---", "C3", "C4", "C1", "---",
+        ElementsAre("recordingDiskFull", "modelAssignmentNeeded", "Local: offline", "---", "C3", "C4", "C1", "---",
             "contextProductivityUnproductive 2", "---", "flowModeTurnOn", "recordingPauseMenu", "---", "Quorvel",
             "contextMonitorTitle", "statusMenuQuit"));
     EXPECT_EQ(menu[0].action, Action::none);
     EXPECT_TRUE(menu[0].enabled);
-    EXPECT_EQ(menu[3].contextID, 3);
-    EXPECT_EQ(menu[3].action, Action::returnToContext);
-    EXPECT_EQ(menu[3].badge, "nudgeWindowTimeNow"); // the current context
-    EXPECT_EQ(menu[4].badge, "10"); // minutes ago
-    EXPECT_THAT(titles(menu[7].submenu), ElementsAre("C2", "C5"));
+    EXPECT_EQ(menu[4].contextID, 3);
+    EXPECT_EQ(menu[4].action, Action::returnToContext);
+    EXPECT_EQ(menu[4].badge, "nudgeWindowTimeNow"); // the current context
+    EXPECT_EQ(menu[5].badge, "10"); // minutes ago
+    EXPECT_THAT(titles(menu[8].submenu), ElementsAre("C2", "C5"));
+
+    // A full disk alone, and while recording waits for flow (when it does not record anyway).
+    inputs.problemLines.clear();
+    EXPECT_THAT(titles(StatusMenu::build(inputs)), testing::IsSupersetOf({ "recordingDiskFull" }));
+    inputs.openContexts.clear();
+    EXPECT_EQ(titles(StatusMenu::build(inputs))[0], "recordingDiskFull");
+    inputs.stop = RecordingStop::flowOff(std::nullopt);
+    EXPECT_EQ(titles(StatusMenu::build(inputs))[0], "flowModeTurnOn");
 }
 
 TEST_F(StatusMenuTest, OnlyUnproductiveContextsHaveNoSeparatorBeforeTheirGroup)
