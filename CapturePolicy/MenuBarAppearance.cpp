@@ -36,7 +36,7 @@ MenuBarAppearance MenuBarAppearance::make(const Inputs& inputs, AppLanguage::Res
     if (!inputs.stop && (inputs.recordingProblem || inputs.hasModelProblem)) {
         appearance.trailing = { Trailing::Kind::warning };
         appearance.accessibilityLabel
-            = localizedString(inputs.recordingProblem ? "recordingDiskFull" : "menuBarModelProblem", language);
+            = localizedString(inputs.recordingProblem ? titleKey(*inputs.recordingProblem) : "menuBarModelProblem", language);
         return appearance;
     }
 

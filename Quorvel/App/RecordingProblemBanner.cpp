@@ -20,7 +20,7 @@ void RecordingProblemBanner::refresh()
 {
     const auto problem = sources_.problem();
     if (problem)
-        setMessage(QString::fromStdString(localizedString("recordingDiskFullNotice", sources_.language())));
+        setMessage(QString::fromStdString(localizedString(noticeKey(*problem), sources_.language())));
     setVisible(problem.has_value());
 }
 

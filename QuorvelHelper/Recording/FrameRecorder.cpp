@@ -190,7 +190,10 @@ boost::asio::awaitable<void> FrameRecorder::shutdownIsolated()
     // Not recording, nothing keeps it from recording.
     roomFailures_ = 0;
     roomRetryAfter_.reset();
-    if (std::exchange(outOfRoom_, false))
+    const bool hadProblem = outOfRoom_ || storeUnavailable_;
+    outOfRoom_ = false;
+    storeUnavailable_ = false;
+    if (hadProblem)
         report(std::nullopt);
 }
 
@@ -422,9 +425,14 @@ FrameStore* FrameRecorder::openStore()
     try {
         store_ = std::make_unique<FrameStore>(environment_.store);
     } catch (const std::exception& error) {
-        frameRecorderLog().error(std::string("기록 저장소를 열 수 없음: ") + error.what());
+        // Tried again at each frame: said once, and told while it lasts.
+        if (!std::exchange(storeUnavailable_, true))
+            frameRecorderLog().error(std::string("기록 저장소를 열 수 없음: ") + error.what());
+        report(RecordingProblem::storeUnavailable);
         return nullptr;
     }
+    if (std::exchange(storeUnavailable_, false) && !outOfRoom_)
+        report(std::nullopt);
     if (hooks_.segmentFinished)
         store_->onSegmentFinished = [executor = environment_.executor, finished = hooks_.segmentFinished](
                                         const std::string& path) {

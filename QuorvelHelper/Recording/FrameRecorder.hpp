@@ -42,7 +42,8 @@ class Clock;
 // While a segment is open the recorder holds off system sleep, so that a sleep interruption can
 // finish the segment first. When the disk has no room left (less than FrameStore::reserve, or a
 // write failed for want of room) it finishes the segment with the frames written so far, stops
-// capturing and says so, and resumes by itself once twice the reserve is free again.
+// capturing and says so, and resumes by itself once twice the reserve is free again. A store file
+// that cannot be opened keeps it from recording as well: it says so, and tries again at each frame.
 //
 // An actor: every member runs on its own serial executor. Its base executor should allow
 // blocking calls (the runtime's worker pool): the desktop, the screenshot and the encoder block.
@@ -172,6 +173,7 @@ private:
     std::optional<double> retryAfter_; // boot time
     std::unique_ptr<FrameStore> store_;
     bool outOfRoom_ = false;
+    bool storeUnavailable_ = false; // the last try to open the store failed
     // Stops for room in a row while the file system showed room (a quota used up, say): each
     // waits for the capture failures' delay before writing again.
     int roomFailures_ = 0;

@@ -91,7 +91,7 @@ std::vector<Entry> build(const Inputs& inputs)
 {
     std::vector<Entry> menu;
     if (inputs.recordingProblem && !inputs.stop)
-        menu.push_back(item(localizedString("recordingDiskFull", inputs.language), Action::none));
+        menu.push_back(item(localizedString(titleKey(*inputs.recordingProblem), inputs.language), Action::none));
     for (const std::string& line : inputs.problemLines)
         menu.push_back(item(line, Action::none));
     if (!menu.empty() && !inputs.openContexts.empty())

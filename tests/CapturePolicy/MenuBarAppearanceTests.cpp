@@ -165,6 +165,8 @@ TEST(MenuBarAppearance, AFullDiskComesAfterAPauseAndBeforeAModelProblem)
     inputs.hasModelProblem = true;
     EXPECT_EQ(appearance(inputs),
         (MenuBarAppearance { true, { Trailing::Kind::warning }, Dot::none, false, {}, "Recording stopped: the disk is full" }));
+    inputs.recordingProblem = RecordingProblem::storeUnavailable;
+    EXPECT_EQ(appearance(inputs).accessibilityLabel, "Recording stopped: the store cannot be opened");
     inputs.stop = RecordingStop::paused(Date(1e9));
     EXPECT_EQ(appearance(inputs).trailing, Trailing { Trailing::Kind::pause });
     // While recording waits for flow it would not record anyway.

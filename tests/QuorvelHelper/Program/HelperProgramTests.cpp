@@ -365,6 +365,41 @@ TEST_F(RecordingHelperTest, AHelperKilledMidSegmentKeepsItsFramesAndTheirRowsWhe
     EXPECT_THAT(decodedFrames(segment), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1)));
 }
 
+TEST_F(RecordingHelperTest, AStoreFileThatIsNoStoreIsToldInTheLogTheTrayItemAndToTheApp)
+{
+    test::PrivateBus bus;
+    test::Subprocess watcher({ { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
+        { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+    ASSERT_EQ(watcher.readLine(), "ready");
+    sessionBus = bus.address();
+    // The fixture's store goes aside (its connection follows it there); a file that is no store
+    // takes its place.
+    for (const std::string suffix : { "", "-wal", "-shm" }) {
+        std::error_code error;
+        fs::rename(storeFile.string() + suffix, folder / ("aside.sqlite" + suffix), error);
+    }
+    std::ofstream(storeFile) << "not a store";
+
+    first = startHelper(true);
+    const std::string unavailable = "recordingStoreUnavailable"; // the test installation has no string tables
+    std::vector<std::string> labels;
+    const auto tellsOfIt = [&] {
+        helperSettings->synchronize();
+        labels = trayMenu(watcher);
+        return helperSettings->string("recordingProblem") == "storeUnavailable" && !labels.empty()
+            && labels.front() == unavailable;
+    };
+    EXPECT_TRUE(test::waitUntil(tellsOfIt, 90s)) << testing::PrintToString(labels);
+    first->signal(SIGTERM);
+    const std::string log = first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+    std::size_t said = 0;
+    for (auto at = log.find("기록 저장소를 열 수 없음"); at != std::string::npos; at = log.find("기록 저장소를 열 수 없음", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
+    EXPECT_EQ(readFile(storeFile), "not a store") << "the file is left as it is";
+}
+
 TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResumesOnceThereIsRoom)
 {
     if (!test::SmallFileSystem::isAvailable())

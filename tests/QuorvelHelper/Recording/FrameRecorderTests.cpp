@@ -4,6 +4,9 @@
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 #include "tests/QuorvelHelper/Recording/RecorderDoubles.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/LogRecorder.hpp"
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -270,6 +273,25 @@ TEST_F(FrameRecorderTest, NoPictureWhileTheAppHoldsCapture)
     shared()->set("captureHeldUntil", SettingsValue(clock->now().adding(120)));
     advance(10);
     EXPECT_EQ(capture->filters.size(), 3u) << "an end more than a minute ahead is not honoured";
+}
+
+TEST_F(FrameRecorderTest, AStoreFileThatIsNoStoreKeepsFramesOutUntilItOpensAndIsSaidOnce)
+{
+    fs::create_directories(support);
+    std::ofstream(support / "quorvel.sqlite") << "not a store";
+    test::LogRecorder log;
+    startRecording();
+    advance(10);
+    advance(10);
+    EXPECT_EQ(problems.back(), RecordingProblem::storeUnavailable);
+    EXPECT_EQ(framesSaved, 0);
+    EXPECT_EQ(log.messagesContaining("기록 저장소를 열 수 없음").size(), 1u) << "tried at each frame, said once";
+
+    // A store again (made anew, say): recording goes on by itself.
+    fs::remove(support / "quorvel.sqlite");
+    advance(10);
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(problems.back(), std::nullopt);
 }
 
 TEST_F(FrameRecorderTest, BelowTheReserveRecordingStopsKeepingItsFramesAndResumesWithTwiceAsMuchRoom)

@@ -87,6 +87,9 @@ TEST_F(StatusMenuTest, ProblemsComeFirstThenProductiveContextsNewestFirstThenThe
     EXPECT_THAT(titles(StatusMenu::build(inputs)), testing::IsSupersetOf({ "recordingDiskFull" }));
     inputs.openContexts.clear();
     EXPECT_EQ(titles(StatusMenu::build(inputs))[0], "recordingDiskFull");
+    inputs.recordingProblem = RecordingProblem::storeUnavailable;
+    EXPECT_EQ(titles(StatusMenu::build(inputs))[0], "recordingStoreUnavailable");
+    inputs.recordingProblem = RecordingProblem::diskFull;
     inputs.stop = RecordingStop::flowOff(std::nullopt);
     EXPECT_EQ(titles(StatusMenu::build(inputs))[0], "flowModeTurnOn");
 }
