@@ -1,5 +1,7 @@
 #include "Quorvel/App/AppDelegate.hpp"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTimer>
@@ -244,6 +246,7 @@ void AppDelegate::startUpdates()
             // The new build starts on its own, and this app ends.
             ProcessLaunch launch { .executable = installation / "bin" / std::string(AppIdentity::appProgram) };
             launch.newSession = true;
+            launch.standardError = STDERR_FILENO; // where no journal takes its log, its lines go where ours go
             try {
                 ProcessLauncher::shared()->launch(launch);
             } catch (const std::exception&) {
