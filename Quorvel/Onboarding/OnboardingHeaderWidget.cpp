@@ -1,5 +1,7 @@
 #include "Quorvel/Onboarding/OnboardingHeaderWidget.hpp"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,9 +22,10 @@ OnboardingHeaderWidget::OnboardingHeaderWidget(const OnboardingHeader& header, Q
     body_ = OnboardingLabel::make(header.body(), OnboardingLabel::font(13), ColorToken::secondaryLabel, true, this);
     for (QLabel* label : { title_, body_ }) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        // Measured at the width it gets, so that every wrapped line shows.
+        // Measured at the width it gets, so that every wrapped line shows; an empty label has no
+        // such height (-1) and needs none.
         label->setMaximumWidth(static_cast<int>(OnboardingHeader::maxWidth));
-        label->setMinimumHeight(label->heightForWidth(static_cast<int>(OnboardingHeader::maxWidth)));
+        label->setMinimumHeight(std::max(0, label->heightForWidth(static_cast<int>(OnboardingHeader::maxWidth))));
         column->addWidget(label);
     }
     body_->setVisible(!header.lines.empty());

@@ -59,9 +59,12 @@ OnboardingPermissionsStep::Row OnboardingPermissionsStep::row(SystemPermission p
     Row row { permission == SystemPermission::accessibility ? "accessibility" : "rectangle.dashed.badge.record",
         SystemPermissions::title(permission, language), std::nullopt, SystemPermissions::reason(permission, language),
         SystemPermissions::note(permission, language, AppChannel::bundleName()) };
-    // Where the screen cannot be recorded, the row says why in place of its note.
+    // Where the screen cannot be recorded, the row says why in place of its note; once granted,
+    // the note about where recording works has nothing more to tell.
     if (permission == SystemPermission::screenRecording && canTurnRecordingOff())
         row.note = localizedString(LocalizedStringResource("permissionGuideScreenBlocked", { status_.screenRecordingBlocked }), language);
+    else if (status_.isGranted(permission))
+        row.note.reset();
     return row;
 }
 

@@ -81,6 +81,7 @@ public:
 
     OnboardingFrame frame() const;
     std::string title() const;
+    // A permission's row as the status now has it: a granted screen recording has no note.
     Row row(SystemPermission permission) const;
     Row calendarRow() const;
     Control control(SystemPermission permission) const;

@@ -121,8 +121,10 @@ QWidget* OnboardingPermissionsStepWidget::calendarControl()
 
 void OnboardingPermissionsStepWidget::showStatus()
 {
-    for (const auto permission : SystemPermissions::listed)
+    for (const auto permission : SystemPermissions::listed) {
+        rows_[slot(permission)]->setNote(step_->row(permission).note);
         rows_[slot(permission)]->setTrailing(permissionControl(permission));
+    }
     calendarRow_->setTrailing(calendarControl());
     if (continue_) {
         actionLine_->removeWidget(continue_);

@@ -49,15 +49,22 @@ OnboardingRowWidget::OnboardingRowWidget(const Texts& texts, QWidget* trailing, 
     column->addLayout(titleLine);
     detail_ = OnboardingLabel::make(texts.detail, OnboardingLabel::callout(), ColorToken::secondaryLabel, true, this);
     column->addWidget(detail_);
-    if (texts.note) {
-        column->addSpacing(2);
-        note_ = OnboardingLabel::make(*texts.note, OnboardingLabel::subheadline(), ColorToken::tertiaryLabel, true, this);
-        column->addWidget(note_);
-    }
+    note_ = OnboardingLabel::make(texts.note.value_or(std::string()), OnboardingLabel::subheadline(),
+        ColorToken::tertiaryLabel, true, this);
+    note_->setContentsMargins(0, 2, 0, 0);
+    note_->setVisible(texts.note.has_value());
+    column->addWidget(note_);
     content->addLayout(column, 1);
     row->addLayout(content, 1);
     if (trailing_)
         row->addWidget(trailing_, 0, Qt::AlignVCenter);
+}
+
+void OnboardingRowWidget::setNote(const std::optional<std::string>& note)
+{
+    if (note)
+        note_->setText(QString::fromStdString(*note));
+    note_->setVisible(note.has_value());
 }
 
 void OnboardingRowWidget::setTrailing(QWidget* trailing)

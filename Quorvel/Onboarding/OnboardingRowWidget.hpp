@@ -27,14 +27,16 @@ public:
     // Replaces the trailing control (the old one is deleted).
     void setTrailing(QWidget* trailing);
     QWidget* trailing() const { return trailing_; }
+    // Shows the note, or none.
+    void setNote(const std::optional<std::string>& note);
     QLabel& detail() const { return *detail_; }
     QLabel* badge() const { return badge_; }
-    QLabel* note() const { return note_; }
+    QLabel& note() const { return *note_; } // hidden while the row has none
 
 private:
     QLabel* detail_;
     QLabel* badge_ = nullptr;
-    QLabel* note_ = nullptr;
+    QLabel* note_;
     QWidget* trailing_;
 };
 

@@ -13,6 +13,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
@@ -243,6 +244,11 @@ TEST_F(OnboardingPermissionsStepTest, ThePageDrawsTheControlsAndReturnOpensTheGu
             QApplication::sendEvent(&page.frame(), &press);
             EXPECT_EQ(guides, (std::vector<SystemPermission> { SystemPermission::accessibility }));
 
+            // Screen recording still missing: its row tells where recording works.
+            const QLabel& note = page.row(SystemPermission::screenRecording).note();
+            EXPECT_TRUE(note.isVisibleTo(&page));
+            EXPECT_EQ(note.text().toStdString(), *SystemPermissions::note(SystemPermission::screenRecording, language, AppChannel::bundleName()));
+
             page.step().apply({ true, false, Status::denied });
             QApplication::processEvents();
             EXPECT_TRUE(dynamic_cast<OnboardingGrantedWidget*>(page.row(SystemPermission::accessibility).trailing()));
@@ -251,9 +257,13 @@ TEST_F(OnboardingPermissionsStepTest, ThePageDrawsTheControlsAndReturnOpensTheGu
             ASSERT_TRUE(refused);
             EXPECT_EQ(refused->text().toStdString(), localizedString("permissionNotGranted", language));
 
+            const int missingHeight = page.row(SystemPermission::screenRecording).sizeHint().height();
             page.step().apply({ true, true, Status::granted });
             QApplication::processEvents();
             EXPECT_TRUE(page.continueButton().isEnabled());
+            // Granted, it has nothing more to tell: the note goes and the row is a line shorter.
+            EXPECT_FALSE(note.isVisibleTo(&page));
+            EXPECT_LT(page.row(SystemPermission::screenRecording).sizeHint().height(), missingHeight);
             keep(page, "permissions-granted-" + suffix);
             QApplication::sendEvent(&page.frame(), &press);
             ASSERT_EQ(continued.size(), 1U);

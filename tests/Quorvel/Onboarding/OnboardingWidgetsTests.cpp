@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,33 @@ TEST_F(OnboardingWidgetsTest, WelcomeHasNoBackButtonAndReturnPressesOnlyThePrima
     }
 }
 
+// The warnings Qt writes while it lives.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& texts()
+    {
+        static std::vector<std::string> recorded;
+        return recorded;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            texts().push_back(message.toStdString());
+    }
+    QtMessageHandler previous_;
+};
+
 TEST_F(OnboardingWidgetsTest, AHeaderWrapsItsLinesWithin410Points)
 {
+    QtWarnings::texts().clear();
+    std::optional<QtWarnings> warnings(std::in_place);
     OnboardingHeaderWidget single({ "Title", {} });
+    warnings.reset();
+    EXPECT_EQ(QtWarnings::texts(), std::vector<std::string> {}); // no negative size for the empty body
     single.show();
     EXPECT_FALSE(single.body().isVisible());
     const std::string longLine = "a line of plain words that goes on";
