@@ -1,14 +1,18 @@
 #include "Quorvel/Permissions/PermissionGuidePanel.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
+#include "SharedUI/WindowPlacement.hpp"
 
 namespace quorvel {
 namespace {
@@ -76,9 +80,32 @@ void PermissionGuidePanel::follow()
     }
     showContent();
     if (!isVisible()) {
+        placeBesideOwner();
         show();
         raise();
     }
+}
+
+void PermissionGuidePanel::placeBesideOwner()
+{
+    // The owner is the window the guide was opened from: onboarding, the main window's gate or
+    // the settings window, the one with the focus (the widgets may learn of it a moment later).
+    const QWidget* owner = nullptr;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->windowHandle() == QGuiApplication::focusWindow())
+            owner = window;
+    }
+    if (!owner)
+        return;
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return;
+    const auto rectOf = [](const QRect& rect) {
+        return Rect { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
+    };
+    const Point corner = WindowPlacement::beside(rectOf(owner->frameGeometry()),
+        { double(width()), double(height()) }, rectOf(screen->availableGeometry()));
+    move(static_cast<int>(corner.x), static_cast<int>(corner.y));
 }
 
 void PermissionGuidePanel::showContent()

@@ -12,8 +12,8 @@ namespace quorvel {
 
 class PermissionGuide;
 
-// The guide's panel: a small window above the others that shows while the guide is open and
-// draws its content; the switch and the buttons go to the guide. Untrusted texts (the session
+// The guide's panel: a small window above the others that shows while the guide is open, beside
+// the window it was opened from, and draws its content; the switch and the buttons go to the guide. Untrusted texts (the session
 // check's reason) show as plain text.
 class PermissionGuidePanel : public QWidget {
 public:
@@ -25,6 +25,7 @@ protected:
 
 private:
     void follow();
+    void placeBesideOwner();
     void showContent();
 
     PermissionGuide& guide_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace quorvel::test {
 namespace {
@@ -134,6 +135,20 @@ std::string XvfbDesktop::waitForWindow(const std::vector<std::string>& terms, st
     std::string found;
     waitUntil([&] { return !(found = shownWindow(terms)).empty(); }, timeout);
     return found;
+}
+
+XvfbDesktop::Geometry XvfbDesktop::geometry(const std::string& window) const
+{
+    Subprocess process({ { "/usr/bin/xwininfo", "-id", window }, environment(), false, true });
+    const std::string text = process.readToEnd(std::chrono::seconds(30));
+    if (process.wait(std::chrono::seconds(30)) != 0)
+        return {};
+    // The number after the label, as in "  Absolute upper-left X:  511".
+    const auto value = [&](std::string_view label) {
+        const std::size_t at = text.find(label);
+        return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + label.size());
+    };
+    return { value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:") };
 }
 
 XvfbDesktop::Window XvfbDesktop::openXterm(

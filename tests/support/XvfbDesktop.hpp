@@ -54,6 +54,15 @@ public:
     std::string waitForWindow(
         const std::vector<std::string>& terms, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
+    // A window's client area on the screen as xwininfo tells it (the window manager's frame
+    // around it not counted); all zero when it cannot tell.
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+
+        bool operator==(const Geometry&) const = default;
+    };
+    Geometry geometry(const std::string& window) const;
+
     // An xterm whose window the window manager shows.
     struct Window {
         std::unique_ptr<Subprocess> process;

@@ -932,22 +932,8 @@ TEST_F(AppDesktopTest, ALiveThemeSwitchRepaintsTheWindowTheInspectorAndTheSheet)
 // A window's client area on the screen, as xwininfo reports it.
 QRect windowGeometry(const test::XvfbDesktop& desktop, const std::string& id)
 {
-    test::Subprocess process({ { "/usr/bin/xwininfo", "-id", id }, desktop.environment(), false, true });
-    std::istringstream text(process.readToEnd(std::chrono::seconds(30)));
-    process.wait(std::chrono::seconds(30));
-    QRect geometry;
-    for (std::string line; std::getline(text, line);) {
-        const auto value = [&] { return std::stoi(line.substr(line.find(':') + 1)); };
-        if (line.find("Absolute upper-left X:") != std::string::npos)
-            geometry.moveLeft(value());
-        else if (line.find("Absolute upper-left Y:") != std::string::npos)
-            geometry.moveTop(value());
-        else if (line.find("Width:") != std::string::npos)
-            geometry.setWidth(value());
-        else if (line.find("Height:") != std::string::npos)
-            geometry.setHeight(value());
-    }
-    return geometry;
+    const auto geometry = desktop.geometry(id);
+    return { geometry.x, geometry.y, geometry.width, geometry.height };
 }
 
 TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock)

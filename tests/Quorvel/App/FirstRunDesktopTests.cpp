@@ -198,6 +198,12 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
     ASSERT_TRUE(pressUntil(onboarding, "Return",
         [&] { return !(guide = desktop.shownWindow({ "--name", "^Accessibility$" })).empty(); }))
         << describe();
+    // The help stands beside the onboarding window, their tops level.
+    const auto owner = desktop.geometry(onboarding);
+    const auto help = desktop.geometry(guide);
+    EXPECT_TRUE(help.x >= owner.x + owner.width || help.x + help.width <= owner.x)
+        << "help at " << help.x << ", onboarding from " << owner.x << " to " << owner.x + owner.width;
+    EXPECT_NEAR(help.y, owner.y, 4);
     // Another application's window was active before the help: when the help closes, the
     // window manager gives the focus back to it, so only the app's own request raises the window.
     const auto other = desktop.openXterm("Other", "Other", 400, 300);

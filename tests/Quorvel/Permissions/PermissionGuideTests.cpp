@@ -336,5 +336,24 @@ TEST_F(PermissionGuideTest, ThePanelShowsWhileOpenAndForwardsItsControls)
     QtTheme::apply(Appearance::light);
 }
 
+TEST_F(PermissionGuideTest, ThePanelOpensBesideTheWindowItWasOpenedFrom)
+{
+    QWidget owner; // on the offscreen platform's screen of 800 × 600
+    owner.setGeometry(20, 40, 300, 200);
+    owner.show();
+    owner.activateWindow();
+    for (int round = 0; round < 100 && QGuiApplication::focusWindow() != owner.windowHandle(); ++round)
+        QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), owner.windowHandle());
+    PermissionGuide guide(environment(heldSwitch));
+    PermissionGuidePanel panel(guide);
+    guide.open(SystemPermission::screenRecording, false);
+    ASSERT_TRUE(panel.isVisible());
+    // Right of it, their frames' tops level.
+    const QRect frame = owner.frameGeometry();
+    EXPECT_EQ(panel.frameGeometry().topLeft(), QPoint(frame.x() + frame.width() + 8, frame.y()));
+    guide.close();
+}
+
 } // namespace
 } // namespace quorvel
