@@ -14,10 +14,17 @@ bool CalendarAccessForm::addPath(std::string path)
     return true;
 }
 
-void CalendarAccessForm::removePath(std::size_t index)
+void CalendarAccessForm::select(std::optional<std::size_t> index)
 {
-    if (index < paths_.size())
-        paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(index));
+    selected_ = index && *index < paths_.size() ? index : std::nullopt;
+}
+
+void CalendarAccessForm::removeSelected()
+{
+    if (!selected_)
+        return;
+    paths_.erase(paths_.begin() + static_cast<std::ptrdiff_t>(*selected_));
+    selected_.reset();
 }
 
 std::vector<std::string> CalendarAccessForm::addresses() const

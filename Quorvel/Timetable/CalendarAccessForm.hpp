@@ -11,14 +11,20 @@
 namespace quorvel {
 
 // What the user fills in when asked to let the app read calendars: the calendar files and folders
-// to read and the e-mail addresses that are the user's own. Allowing needs at least one calendar;
-// declining keeps nothing.
+// to read, the one of them chosen in the list, and the e-mail addresses that are the user's own.
+// Allowing needs at least one calendar; removing needs a chosen one; declining keeps nothing.
 class CalendarAccessForm {
 public:
     const std::vector<std::string>& paths() const { return paths_; }
     // Adds an absolute path once; false for a relative, empty or already listed one.
     bool addPath(std::string path);
-    void removePath(std::size_t index);
+
+    const std::optional<std::size_t>& selected() const { return selected_; }
+    // Chooses the path at the index of the list, or none; an index past the list chooses none.
+    void select(std::optional<std::size_t> index);
+    bool canRemove() const { return selected_.has_value(); }
+    // Removes the chosen path; after it nothing is chosen.
+    void removeSelected();
 
     const std::string& addressText() const { return addressText_; }
     void setAddressText(std::string text) { addressText_ = std::move(text); }
@@ -33,6 +39,7 @@ public:
 
 private:
     std::vector<std::string> paths_;
+    std::optional<std::size_t> selected_;
     std::string addressText_;
 };
 

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/DialogButtonWidget.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/QtFonts.hpp"
 
@@ -73,18 +73,28 @@ std::unique_ptr<QWidget> CalendarAccessDialog::makeContent()
     list_->setFixedHeight(96);
     column->addWidget(list_);
 
+    // The list's buttons drawn as the sheet's own, Remove only while a calendar is chosen.
+    const auto listButton = [&](std::string_view key) {
+        return new DialogButtonWidget({ localizedString(key, language_), DialogButton::Role::cancel, false, false, {} },
+            content.get()); // owned by the content
+    };
     auto* buttons = new QHBoxLayout;
-    auto* addFile = new QPushButton(dialogText("calendarAccessAddFile", language_), content.get());
-    auto* addFolder = new QPushButton(dialogText("calendarAccessAddFolder", language_), content.get());
-    auto* remove = new QPushButton(dialogText("calendarAccessRemove", language_), content.get());
-    QObject::connect(addFile, &QPushButton::clicked, [this] { this->addFile(); });
-    QObject::connect(addFolder, &QPushButton::clicked, [this] { this->addFolder(); });
-    QObject::connect(remove, &QPushButton::clicked, [this] { removeSelected(); });
+    auto* addFile = listButton("calendarAccessAddFile");
+    auto* addFolder = listButton("calendarAccessAddFolder");
+    remove_ = listButton("calendarAccessRemove");
+    QObject::connect(addFile, &QAbstractButton::clicked, [this] { this->addFile(); });
+    QObject::connect(addFolder, &QAbstractButton::clicked, [this] { this->addFolder(); });
+    QObject::connect(remove_, &QAbstractButton::clicked, [this] { removeSelected(); });
+    QObject::connect(list_, &QListWidget::currentRowChanged, [this](int row) {
+        form_.select(row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row)));
+        showRemove();
+    });
     buttons->addWidget(addFile);
     buttons->addWidget(addFolder);
     buttons->addStretch();
-    buttons->addWidget(remove);
+    buttons->addWidget(remove_);
     column->addLayout(buttons);
+    showRemove();
 
     hint_ = new QLabel(dialogText("calendarAccessNeedsCalendar", language_), content.get());
     hint_->setTextFormat(Qt::PlainText);
@@ -131,11 +141,18 @@ void CalendarAccessDialog::add(const std::optional<std::string>& path)
 
 void CalendarAccessDialog::removeSelected()
 {
-    const int row = list_->currentRow();
-    if (row < 0)
+    const auto row = form_.selected();
+    if (!row)
         return;
-    form_.removePath(static_cast<std::size_t>(row));
-    delete list_->takeItem(row);
+    form_.removeSelected();
+    delete list_->takeItem(static_cast<int>(*row)); // the list chooses the next row, if any
+    showRemove();
+}
+
+void CalendarAccessDialog::showRemove()
+{
+    remove_->setButton({ localizedString("calendarAccessRemove", language_), DialogButton::Role::cancel,
+        !form_.canRemove(), false, {} });
 }
 
 bool CalendarAccessDialog::isNeedingCalendar() const

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace quorvel {
 
+class DialogButtonWidget;
 class DialogSheetWidget;
 
 // The app's own question before it reads any calendar: which calendar files and folders to show
@@ -46,14 +47,16 @@ public:
     // What the content's buttons do, for the widget and for tests.
     void addFile();
     void addFolder();
-    void removeSelected();
+    void removeSelected(); // the chosen calendar; nothing while none is chosen
     bool isNeedingCalendar() const; // the hint under the list shows
+    const DialogButtonWidget& removeButton() const { return *remove_; }
 
 private:
     std::unique_ptr<QWidget> makeContent();
     void add(const std::optional<std::string>& path);
     void allow();
     void decline();
+    void showRemove();
 
     AppLanguage::Resolved language_;
     Pickers pickers_;
@@ -62,6 +65,7 @@ private:
     QListWidget* list_ = nullptr;
     QLineEdit* addresses_ = nullptr;
     QLabel* hint_ = nullptr;
+    DialogButtonWidget* remove_ = nullptr;
     std::unique_ptr<DialogSheetWidget> sheet_;
 };
 

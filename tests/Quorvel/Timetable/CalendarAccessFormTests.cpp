@@ -15,9 +15,27 @@ TEST(CalendarAccessFormTests, KeepsEachAbsoluteCalendarPathOnce)
     EXPECT_FALSE(form.addPath("/home/me/work.ics"));
     EXPECT_FALSE(form.addPath("relative.ics"));
     EXPECT_FALSE(form.addPath(""));
-    form.removePath(0);
-    form.removePath(5); // nothing there
+    EXPECT_EQ(form.paths(), (std::vector<std::string> { "/home/me/work.ics", "/home/me/Calendars" }));
+}
+
+TEST(CalendarAccessFormTests, RemovesOnlyTheChosenCalendar)
+{
+    CalendarAccessForm form;
+    form.addPath("/home/me/work.ics");
+    form.addPath("/home/me/Calendars");
+    EXPECT_FALSE(form.canRemove()); // nothing chosen yet
+    form.removeSelected();
+    EXPECT_EQ(form.paths().size(), 2u);
+
+    form.select(5); // past the list
+    EXPECT_FALSE(form.canRemove());
+    form.select(0);
+    EXPECT_TRUE(form.canRemove());
+    form.removeSelected();
     EXPECT_EQ(form.paths(), std::vector<std::string> { "/home/me/Calendars" });
+    EXPECT_FALSE(form.canRemove()); // the removed one was the chosen one
+    form.select(std::nullopt);
+    EXPECT_EQ(form.selected(), std::nullopt);
 }
 
 TEST(CalendarAccessFormTests, ReadsTheUsersAddressesFromWhatWasTyped)

@@ -5,11 +5,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "SharedUI/DialogButtonWidget.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/QtTheme.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 
 namespace quorvel {
 namespace {
@@ -91,6 +95,41 @@ TEST(CalendarAccessDialogTests, AllowingWithoutACalendarAsksForOneAndAnswersNoth
 
     EXPECT_EQ(answerBy(dialog, "Allow"), std::nullopt);
     EXPECT_TRUE(dialog.isNeedingCalendar());
+}
+
+TEST(CalendarAccessDialogTests, TheListsButtonsAreTheSheetsOwnAndRemoveWaitsForAChosenCalendar)
+{
+    for (const auto language : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+        for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+            QtTheme::apply(appearance);
+            PreparedPickers prepared { { "/home/me/work.ics", "/home/me/personal.ics" }, {} };
+            CalendarAccessDialog dialog(language, prepared.pickers());
+            // Every button is drawn as the sheet draws its own.
+            EXPECT_TRUE(dialog.widget().findChildren<QPushButton*>().empty());
+            EXPECT_EQ(dialog.widget().findChildren<DialogButtonWidget*>().size(), 5u); // three for the list, two for the sheet
+            EXPECT_FALSE(dialog.removeButton().isEnabled());
+            dialog.addFile();
+            dialog.addFile();
+            EXPECT_FALSE(dialog.removeButton().isEnabled()); // nothing chosen
+            dialog.removeSelected();
+            EXPECT_EQ(dialog.form().paths().size(), 2u);
+
+            auto* list = dialog.widget().findChild<QListWidget*>();
+            list->setCurrentRow(1);
+            EXPECT_TRUE(dialog.removeButton().isEnabled());
+            test::keepPicture(dialog.widget(), "CALENDAR_PICTURES",
+                std::string("calendar-access-") + (language == AppLanguage::Resolved::korean ? "ko-" : "en-")
+                    + (appearance == Appearance::dark ? "dark" : "light"));
+            const_cast<DialogButtonWidget&>(dialog.removeButton()).click();
+            EXPECT_EQ(dialog.form().paths(), std::vector<std::string> { "/home/me/work.ics" });
+            EXPECT_EQ(list->count(), 1);
+            list->setCurrentRow(0);
+            dialog.removeSelected();
+            EXPECT_TRUE(dialog.form().paths().empty());
+            EXPECT_FALSE(dialog.removeButton().isEnabled()); // nothing left to choose
+        }
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 TEST(CalendarAccessDialogTests, DecliningAndEscapeDenyWhileClosingAnswersNothing)
