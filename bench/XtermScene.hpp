@@ -45,8 +45,12 @@ public:
             throw std::runtime_error("The xterm scene cannot connect to the X display");
         spawn({ "/usr/bin/openbox", "--sm-disable" });
         // A window mapped while the window manager starts may stay unmanaged, out of its lists.
-        waitUntil("the window manager did not start",
-            [&] { return !property<xcb_window_t>(root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).empty(); });
+        // The root window still names the check window of an earlier scene's window manager,
+        // which went with it.
+        waitUntil("the window manager did not start", [&] {
+            const auto check = property<xcb_window_t>(root(), atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+            return !check.empty() && exists(check.front());
+        });
         // A full screen of text to begin with. The shell starts once the editor shows, so that
         // it is always the one in front where the two overlap.
         start(editor, "0",
@@ -140,6 +144,14 @@ private:
     }
 
     xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root; }
+
+    bool exists(xcb_window_t window) const
+    {
+        xcb_connection_t* connection = connection_.get();
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
+        return reply != nullptr;
+    }
 
     xcb_atom_t atom(const std::string& name) const
     {
