@@ -74,10 +74,8 @@ void ContextStore::fillActivities(DaySnapshot& snapshot, Date from, Date to)
         if (activity.contextID)
             contextIDs.insert(*activity.contextID);
     }
-    for (const std::int64_t contextID : contextIDs) {
-        if (auto record = context(contextID))
-            snapshot.contexts.insert_or_assign(contextID, std::move(*record));
-    }
+    for (auto& [contextID, record] : contexts(contextIDs))
+        snapshot.contexts.insert_or_assign(contextID, std::move(record));
 }
 
 void ContextStore::fillAnalysisState(DaySnapshot& snapshot, Date from, Date to)
@@ -101,6 +99,11 @@ void ContextStore::fillAnalysisState(DaySnapshot& snapshot, Date from, Date to)
     for (const QuickJudgmentPoint& point : points) {
         if (!point.contextID || resolvedIDs.contains(*point.contextID))
             continue;
+        // The snapshot's contexts are unmerged: each is its own survivor.
+        if (snapshot.contexts.contains(*point.contextID)) {
+            resolvedIDs.emplace(*point.contextID, *point.contextID);
+            continue;
+        }
         auto record = resolvedContext(*point.contextID);
         if (!record) {
             resolvedIDs.emplace(*point.contextID, std::nullopt);

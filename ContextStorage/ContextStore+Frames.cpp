@@ -34,29 +34,21 @@ std::vector<Date> ContextStore::frameTimes(Date from, Date to)
 std::vector<AppSiteUsage::Frame> ContextStore::usageFrames(Date from, Date to)
 {
     const auto lock = locked();
-    struct FrameHost {
-        std::int64_t frameID;
-        Date time;
-        std::optional<std::int64_t> appID;
-        std::optional<std::int64_t> hostID;
-    };
-    const auto rows = connection().query("SELECT f.id, f.captured_at, f.app_id, fh.host_id FROM frames f LEFT JOIN "
-                                         "frame_hosts fh ON fh.frame_id = f.id\n"
-                                         "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
-        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [](const Row& row) {
-            return FrameHost { row.int64(0), row.date(1), row.optionalInt64(2), row.optionalInt64(3) };
-        });
-
+    // A frame with several hosts comes on consecutive rows; each row goes straight into its frame.
     std::vector<AppSiteUsage::Frame> frames;
-    std::optional<std::int64_t> currentID;
-    for (const FrameHost& row : rows) {
-        if (row.frameID != currentID) {
-            frames.push_back({ row.time, row.appID, {} });
-            currentID = row.frameID;
-        }
-        if (row.hostID)
-            frames.back().hostIDs.push_back(*row.hostID);
-    }
+    std::int64_t currentID = 0;
+    connection().forEachRow("SELECT f.id, f.captured_at, f.app_id, fh.host_id FROM frames f LEFT JOIN "
+                            "frame_hosts fh ON fh.frame_id = f.id\n"
+                            "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
+        { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [&](const Row& row) {
+            const std::int64_t frameID = row.int64(0);
+            if (frames.empty() || frameID != currentID) {
+                frames.push_back({ row.date(1), row.optionalInt64(2), {} });
+                currentID = frameID;
+            }
+            if (const auto hostID = row.optionalInt64(3))
+                frames.back().hostIDs.push_back(*hostID);
+        });
     return frames;
 }
 

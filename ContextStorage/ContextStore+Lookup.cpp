@@ -3,6 +3,7 @@
 
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
+#include "ContextStorage/IdList.hpp"
 
 namespace quorvel {
 
@@ -82,6 +83,18 @@ std::vector<ContextRecord> ContextStore::contexts(Date activeSince)
 {
     return queryContexts(
         " AND last_activity_at >= ? ORDER BY last_activity_at DESC", { SQLiteValues::seconds(activeSince) });
+}
+
+std::map<std::int64_t, ContextRecord> ContextStore::contexts(const std::set<std::int64_t>& ids)
+{
+    if (ids.empty())
+        return {};
+    std::map<std::int64_t, ContextRecord> found;
+    for (ContextRecord& record : queryContexts(" AND id IN " + IdList::sqlList(ids), {})) {
+        const std::int64_t id = record.id;
+        found.insert_or_assign(id, std::move(record));
+    }
+    return found;
 }
 
 std::vector<ContextRecord> ContextStore::contexts(const std::set<std::string>& issueKeys)

@@ -280,6 +280,8 @@ public:
     std::vector<ContextRecord> contexts(Date activeSince);
     // Contexts holding any of the issue keys as a whole entry (ASCII letters in any case).
     std::vector<ContextRecord> contexts(const std::set<std::string>& issueKeys);
+    // The unmerged contexts among the ids, by id, in one read.
+    std::map<std::int64_t, ContextRecord> contexts(const std::set<std::int64_t>& ids);
     // Contexts whose name or description contains the text literally (no wildcards; ASCII
     // letters in any case), however long, at most `limit`, newest activity first.
     std::vector<ContextRecord> searchContexts(const std::string& text, std::int64_t limit);

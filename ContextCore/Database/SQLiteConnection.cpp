@@ -92,7 +92,10 @@ bool SQLiteConnection::Failure::isDiskFull() const
 SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
 {
     createPrivateFileIfMissing(file);
-    const int opened = sqlite3_open_v2(file.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One caller at a time (see the class): SQLite need not lock the handle around every call,
+    // which cost a sixth of reading a day's frames.
+    const int opened = sqlite3_open_v2(
+        file.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         Failure failure(opened, handle_ ? sqlite3_errmsg(handle_) : "열 수 없음");
         sqlite3_close(handle_);

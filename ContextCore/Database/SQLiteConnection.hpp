@@ -126,6 +126,12 @@ public:
         return results;
     }
 
+    // Prepares, binds, and hands every row, in SQLite's order, to `visit(const Row&)`: for
+    // readers that gather rows into something other than one value per row. An exception of
+    // `visit` ends the query and passes through unchanged.
+    void forEachRow(
+        std::string_view sql, const std::vector<Value>& values, const std::function<void(const Row&)>& visit);
+
     // Runs `body()` or `body(Transaction&)` inside a write transaction ("BEGIN IMMEDIATE") and
     // returns its result. Called from inside another transaction's body it joins the open
     // transaction, and the outer one decides. A body that throws rolls the whole transaction
@@ -170,8 +176,6 @@ private:
     };
     using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-    void forEachRow(
-        std::string_view sql, const std::vector<Value>& values, const std::function<void(const Row&)>& visit);
     // The statement of `sql`, taken from the kept ones or prepared now.
     PreparedStatement statement(std::string_view sql);
     // Keeps a statement that ran to its end for the next use of the same text.
