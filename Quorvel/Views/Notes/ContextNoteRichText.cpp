@@ -93,14 +93,15 @@ QColor codeSpanBackground()
     return QtTheme::appearance() == Appearance::dark ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 18);
 }
 
-std::unique_ptr<QTextDocument> document(const std::vector<ContextNoteBlock>& blocks)
+std::unique_ptr<QTextDocument> document(const std::vector<ContextNoteBlock>& blocks, double width)
 {
-    // Filled before it has a layout (the task boxes' handler makes one), so that the text is laid
-    // out once, when its width is known, not after each insertion.
+    // Its layout (which the task boxes' handler makes) and its width come first, so that the
+    // text is laid out once, as the insertions end: a layout made for text already there lays it
+    // out at once, unwrapped, and a new width lays it out again.
     auto made = std::make_unique<QTextDocument>();
-    made->setUndoRedoEnabled(false);
-    insertBlocks(*made, blocks);
     prepare(*made);
+    made->setTextWidth(width);
+    insertBlocks(*made, blocks);
     return made;
 }
 
@@ -172,6 +173,7 @@ void insertInline(QTextCursor& cursor, const NoteAttributedText& text, const QCo
 void insertBlocks(QTextDocument& document, const std::vector<ContextNoteBlock>& blocks)
 {
     const double size = baseSize();
+    const QTextCharFormat separator = plainFormat(systemFont(size), QtTheme::color(ColorToken::label));
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     // Qt collapses a paragraph's top margin with the bottom margin above it, so the room below a
@@ -203,7 +205,6 @@ void insertBlocks(QTextDocument& document, const std::vector<ContextNoteBlock>& 
         }
         if (index + 1 == blocks.size())
             format.setBottomMargin(carried);
-        const QTextCharFormat separator = plainFormat(systemFont(size), QtTheme::color(ColorToken::label));
         if (index == 0) {
             cursor.setBlockFormat(format);
             cursor.setBlockCharFormat(separator);

@@ -29,8 +29,8 @@ inline constexpr double nestingStep = 16;
 // The point size of body text, which every note uses.
 double baseSize();
 
-// A new document holding the blocks, prepared as below.
-std::unique_ptr<QTextDocument> document(const std::vector<ContextNoteBlock>& blocks);
+// A new document holding the blocks, prepared as below and laid out at the width.
+std::unique_ptr<QTextDocument> document(const std::vector<ContextNoteBlock>& blocks, double width);
 // Readies a document (or a copy of one) for note text: no margin, word wrapping (inside a word
 // only when the word is wider than the line), task boxes drawable.
 void prepare(QTextDocument& document);

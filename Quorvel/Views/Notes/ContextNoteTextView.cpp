@@ -73,9 +73,7 @@ QSizeF ContextNoteTextView::measure(double width) const
 {
     if (measured_ && measured_->width == width)
         return measured_->size;
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    ContextNoteRichText::prepare(*copy);
-    copy->setTextWidth(std::isfinite(width) ? width : unlimitedWidth);
+    const auto copy = ContextNoteRichText::document(blocks_, std::isfinite(width) ? width : unlimitedWidth);
     const QSizeF used(std::min(copy->idealWidth(), copy->textWidth()), copy->documentLayout()->documentSize().height());
     ++measurements_;
     const QSizeF size(std::ceil(used.width()), std::ceil(used.height()));

@@ -47,9 +47,7 @@ Block item(const std::string& text, int depth, std::optional<Block::Marker> mark
 
 std::unique_ptr<QTextDocument> built(const std::vector<Block>& blocks, double width = 400)
 {
-    auto document = ContextNoteRichText::document(blocks);
-    document->setTextWidth(width);
-    return document;
+    return ContextNoteRichText::document(blocks, width);
 }
 
 // The format of the character at `offset` in the block.
