@@ -9,6 +9,7 @@
 //     under 200 MB.
 //     segment_KB: the size of the recorded segment, which shows how busy the screens were.
 //   screenImagePass: the screen-image pass alone (frames read, picked, made JPEGs, the call).
+// The process uses the allocator as the helper does (Platform/ProcessMemory.hpp).
 
 #include <sys/resource.h>
 
@@ -38,6 +39,7 @@
 #include "ModelCore/ModelKeychain.hpp"
 #include "ModelCore/ModelUsageStore.hpp"
 #include "Platform/CurlHttpClient.hpp"
+#include "Platform/ProcessMemory.hpp"
 #include "Platform/SegmentWriter.hpp"
 #include "Platform/X11DesktopProbe.hpp"
 #include "Platform/X11ScreenCapture.hpp"
@@ -127,6 +129,8 @@ class Analysis {
 public:
     Analysis()
     {
+        // Before any thread starts, as the helper's main() does.
+        ProcessMemory::useOneArena();
         ::setenv("TZ", "UTC", 1);
         const auto file = folder.path() / "quorvel.sqlite";
         store = ContextStore::open(file, [](const std::string&) { return std::nullopt; });
@@ -291,6 +295,8 @@ void batchThroughLinkAndSplit(benchmark::State& state)
     Analysis& work = analysis();
     if (!recordedTheScene(state, work))
         return;
+    // The memory the recording of the scene freed is not counted as the store's.
+    ProcessMemory::returnFreeMemory();
     const double withStore = statusMegabytes("VmRSS");
     resetPeakMemory();
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "Platform/FrameImages.hpp"
+#include "Platform/ProcessMemory.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
 #include "QuorvelHelper/Analysis/AnalysisPassError.hpp"
 #include "QuorvelHelper/Analysis/AnalysisRun.hpp"
@@ -73,6 +74,8 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
         return decoded;
     };
     auto decoded = co_await runBlocking(readSegments);
+    // The decoders' pictures are gone; what they held goes back to the system.
+    ProcessMemory::returnFreeMemory();
 
     std::vector<ContextStore::SegmentFrame> available;
     std::vector<FrameSelection::Frame> frames;

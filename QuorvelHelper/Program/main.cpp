@@ -15,8 +15,9 @@
 #include "Foundation/Runtime.hpp"
 #include "Foundation/UnexpectedEndLog.hpp"
 #include "Platform/DataAtRest.hpp"
-#include "QuorvelHelper/Program/HelperAppDelegate.hpp"
+#include "Platform/ProcessMemory.hpp"
 #include "Platform/QuitSignals.hpp"
+#include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 #include "SharedUI/ProgramApplication.hpp"
 #include "SharedUI/SoftScrollerStyle.hpp"
 
@@ -24,6 +25,7 @@ using namespace quorvel;
 
 int main(int argc, char** argv)
 {
+    ProcessMemory::useOneArena();
     QuitSignals::blockBeforeThreadsStart();
     // It logs to the standard error it was given, which may be a pipe that goes away long before
     // the helper does: a write there then fails instead of ending the helper.
