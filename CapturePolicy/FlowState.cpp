@@ -17,11 +17,11 @@ struct StatusKeys {
 };
 
 std::string statusLine(const StatusKeys& keys, std::optional<Date> date, Date now, const AppCalendar& calendar,
-    AppLanguage::Resolved language)
+    AppLanguage::Resolved language, std::string_view timeLocale)
 {
     if (!date)
         return localizedString(keys.withoutDate, language);
-    std::string clock = WorkSchedule::clockText(*date, calendar);
+    std::string clock = WorkSchedule::clockText(*date, calendar, timeLocale);
     const auto day = WorkSchedule::relativeDay(*date, now, calendar);
     switch (day.kind) {
     case WorkSchedule::RelativeDay::Kind::today:
@@ -56,23 +56,24 @@ std::optional<Date> FlowState::autoOffDate(std::optional<Date> awaySince, int af
     return awaySince->adding(afterSeconds);
 }
 
-std::string FlowState::statusText(Date now, const AppCalendar& calendar, AppLanguage::Resolved language) const
+std::string FlowState::statusText(
+    Date now, const AppCalendar& calendar, AppLanguage::Resolved language, std::string_view timeLocale) const
 {
     switch (phase) {
     case Phase::off:
         return statusLine({ "flowStatusOff", localized::flowStatusOffUntil, localized::flowStatusOffUntilTomorrow,
                               localized::flowStatusOffUntilWeekday },
-            nextStart, now, calendar, language);
+            nextStart, now, calendar, language, timeLocale);
     case Phase::on:
         return statusLine({ "flowStatusOn", localized::flowStatusOnUntil, localized::flowStatusOnUntilTomorrow,
                               localized::flowStatusOnUntilWeekday },
-            isManual ? std::nullopt : endsAt, now, calendar, language);
+            isManual ? std::nullopt : endsAt, now, calendar, language, timeLocale);
     case Phase::onBreak:
         break;
     }
     return statusLine({ "flowStatusBreak", localized::flowStatusBreakUntil, localized::flowStatusBreakUntilTomorrow,
                           localized::flowStatusBreakUntilWeekday },
-        breakEndsAt, now, calendar, language);
+        breakEndsAt, now, calendar, language, timeLocale);
 }
 
 } // namespace quorvel

@@ -31,8 +31,10 @@ struct FlowState {
     // for any other state, when disabled, without a time away or for no positive seconds.
     std::optional<Date> autoOffDate(std::optional<Date> awaySince, int afterSeconds, bool disabled) const;
 
-    // "Flow on until 18:00", "Flow off until tomorrow 09:00", "On a break until Monday 13:00".
-    std::string statusText(Date now, const AppCalendar& calendar, AppLanguage::Resolved language) const;
+    // "Flow on until 6:00 PM", "Flow off until tomorrow 9:00 AM", "On a break until Monday 1:00 PM",
+    // with the time written as in `timeLocale` (WorkSchedule::clockText).
+    std::string statusText(
+        Date now, const AppCalendar& calendar, AppLanguage::Resolved language, std::string_view timeLocale) const;
 
     bool operator==(const FlowState&) const = default;
 };

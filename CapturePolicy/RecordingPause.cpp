@@ -52,11 +52,11 @@ bool RecordingPause::isActive(std::optional<Date> until, Date now)
 }
 
 std::string RecordingPause::statusText(
-    Date until, Date now, const AppCalendar& calendar, AppLanguage::Resolved language)
+    Date until, Date now, const AppCalendar& calendar, AppLanguage::Resolved language, std::string_view timeLocale)
 {
     if (until == indefiniteDate)
         return localizedString("recordingPauseStatusIndefinite", language);
-    std::string clock = WorkSchedule::clockText(until, calendar);
+    std::string clock = WorkSchedule::clockText(until, calendar, timeLocale);
     // Any later day reads as tomorrow: the longest timed pause lasts a day.
     if (calendar.isDateInSameDay(until, now))
         return localizedString(localized::recordingPauseStatusUntil(std::move(clock)), language);

@@ -43,9 +43,10 @@ struct RecordingPause {
 
     // A pause end is given and lies strictly after `now`.
     static bool isActive(std::optional<Date> until, Date now);
-    // "Recording paused until 10:30", "… until tomorrow 10:00", or without an end for a pause
-    // until resumed.
-    static std::string statusText(Date until, Date now, const AppCalendar& calendar, AppLanguage::Resolved language);
+    // "Recording paused until 10:30 AM", "… until tomorrow 10:00 AM", or without an end for a
+    // pause until resumed; the time written as in `timeLocale` (WorkSchedule::clockText).
+    static std::string statusText(
+        Date until, Date now, const AppCalendar& calendar, AppLanguage::Resolved language, std::string_view timeLocale);
 };
 
 } // namespace quorvel

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstdio>
+
+#include "Foundation/DateTextFormat.hpp"
 
 namespace quorvel {
 namespace {
@@ -180,12 +181,9 @@ WorkSchedule::RelativeDay WorkSchedule::relativeDay(Date date, Date now, const A
     return { RelativeDay::Kind::weekday, calendar.component(Component::weekday, date) };
 }
 
-std::string WorkSchedule::clockText(Date date, const AppCalendar& calendar)
+std::string WorkSchedule::clockText(Date date, const AppCalendar& calendar, std::string_view timeLocale)
 {
-    const DateComponents wallTime = calendar.components(date);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", wallTime.hour, wallTime.minute);
-    return text;
+    return DateTextFormat::shortTime(calendar, timeLocale).text(date);
 }
 
 } // namespace quorvel

@@ -112,8 +112,10 @@ struct WorkSchedule {
     // themselves are allowed).
     static std::optional<int> step(int minute, bool up, int lower, int upper);
     static RelativeDay relativeDay(Date date, Date now, const AppCalendar& calendar);
-    // The date's hour and minute, "%02d:%02d".
-    static std::string clockText(Date date, const AppCalendar& calendar);
+    // The date's time of day as the locale writes a short time ("6:00 PM" in en_US, "오후 6:00"
+    // in ko_KR, "18:00" in en_GB): the programs pass the app language's regional locale
+    // (regionalLocaleIdentifier), as the schedule's own pages write times.
+    static std::string clockText(Date date, const AppCalendar& calendar, std::string_view timeLocale);
 
     // Keys of the string table for the weekday names and letters, index = weekday − 1.
     static const std::array<std::string_view, 7> weekdayNameKeys;

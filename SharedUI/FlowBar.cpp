@@ -1,5 +1,6 @@
 #include "SharedUI/FlowBar.hpp"
 
+#include "ContextStorage/AppLanguageObservation.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Clock.hpp"
@@ -55,7 +56,9 @@ void FlowBar::update()
     FlowBarContent content;
     const FlowState flow = sources_.flow ? sources_.flow->flow() : FlowState {};
     content.isOn = flow.isOn();
-    content.statusTitle = flow.statusText(sources_.clock->now(), sources_.calendar(), sources_.language());
+    const AppLanguage::Resolved language = sources_.language();
+    content.statusTitle
+        = flow.statusText(sources_.clock->now(), sources_.calendar(), language, regionalLocaleIdentifier(language));
     content.count = openProductiveCount_;
     content.budget = ContextSettings::productiveBudget(*sources_.standard);
     content.totals = sources_.totals ? sources_.totals->totals() : std::nullopt;

@@ -4,7 +4,6 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/AppCalendar.hpp"
-#include "Foundation/DateTextFormat.hpp"
 
 namespace quorvel::ScheduleTexts {
 
@@ -12,7 +11,7 @@ std::string scheduleTimeText(int minuteOfDay, Date today, const AppCalendar& cal
 {
     const Date day = calendar.startOfDay(today);
     const Date time = calendar.dateBySettingTime(minuteOfDay / 60, minuteOfDay % 60, 0, day).value_or(day.adding(minuteOfDay * 60.0));
-    return DateTextFormat::shortTime(calendar, localeIdentifier).text(time);
+    return WorkSchedule::clockText(time, calendar, localeIdentifier);
 }
 
 std::string minutesDurationText(int minutes, AppLanguage::Resolved language)

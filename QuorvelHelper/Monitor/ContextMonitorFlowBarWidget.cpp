@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "ContextStorage/AppLanguageObservation.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorFlowBarLayout.hpp"
 #include "SharedUI/FlowBarDisplay.hpp"
@@ -52,7 +53,7 @@ void ContextMonitorFlowBarWidget::rebuild()
     const auto language = sources_.language();
     const FlowState& flow = sources_.flow->flow();
     content_ = { .isOn = flow.isOn(),
-        .statusTitle = flow.statusText(sources_.now(), sources_.calendar(), language),
+        .statusTitle = flow.statusText(sources_.now(), sources_.calendar(), language, regionalLocaleIdentifier(language)),
         .count = sources_.watcher->productivityCounts().productive,
         .budget = ContextSettings::productiveBudget(*sources_.standard),
         .totals = sources_.totals ? sources_.totals->totals() : std::nullopt,

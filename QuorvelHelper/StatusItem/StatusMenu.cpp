@@ -29,7 +29,7 @@ Entry item(std::string title, Action action, bool enabled = true)
 void addFlowEntries(std::vector<Entry>& menu, const Inputs& inputs)
 {
     if (inputs.flow.hasUntilDate())
-        menu.push_back(item(inputs.flow.statusText(inputs.now, inputs.calendar, inputs.language), Action::none, false));
+        menu.push_back(item(inputs.flow.statusText(inputs.now, inputs.calendar, inputs.language, inputs.timeLocale), Action::none, false));
     if (inputs.flow.isOn())
         menu.push_back(item(localizedString("flowModeTurnOff", inputs.language), Action::turnFlowOff));
     else
@@ -54,7 +54,8 @@ void addPauseEntries(std::vector<Entry>& menu, const Inputs& inputs)
     }
     if (inputs.stop->kind != RecordingStop::Kind::paused || !inputs.stop->resumeDate)
         return; // recording waits for flow: nothing to resume
-    menu.push_back(item(RecordingPause::statusText(*inputs.stop->resumeDate, inputs.now, inputs.calendar, inputs.language),
+    menu.push_back(item(RecordingPause::statusText(
+                               *inputs.stop->resumeDate, inputs.now, inputs.calendar, inputs.language, inputs.timeLocale),
         Action::none, false));
     menu.push_back(item(localizedString("recordingResume", inputs.language), Action::resumeRecording));
 }

@@ -63,6 +63,7 @@ struct Inputs {
     Date now;
     AppCalendar calendar;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
+    std::string timeLocale = "en_US"; // how the status lines write times (regionalLocaleIdentifier)
 };
 
 // Marks written into a context's title where the menu bar draws symbols.

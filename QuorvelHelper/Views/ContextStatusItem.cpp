@@ -8,6 +8,7 @@
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "ContextStorage/AppLanguageObservation.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/UserDefaults.hpp"
@@ -165,6 +166,7 @@ QString ContextStatusItem::toolTip() const
 void ContextStatusItem::rebuildMenu()
 {
     const OpenContextWatcher& watcher = *sources_.watcher;
+    const AppLanguage::Resolved language = sources_.language();
     const StatusMenu::Inputs inputs {
         .recordingProblem = sources_.recordingProblem ? sources_.recordingProblem() : std::nullopt,
         .problemLines = sources_.problemLines(),
@@ -176,7 +178,8 @@ void ContextStatusItem::rebuildMenu()
         .appDisplayName = sources_.appDisplayName,
         .now = sources_.clock->now(),
         .calendar = sources_.calendar(),
-        .language = sources_.language(),
+        .language = language,
+        .timeLocale = regionalLocaleIdentifier(language),
     };
     entries_ = StatusMenu::build(inputs);
 

@@ -45,8 +45,10 @@ TEST_F(FlowModeTest, MondayMorningIsAutomaticFlow)
     EXPECT_EQ(flow, (FlowState { Phase::on, false, at(3, 18) }));
     EXPECT_TRUE(flow.isOn());
     EXPECT_EQ(flow.untilDate(), at(3, 18));
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english), "Flow on until 18:00");
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::korean), "18:00까지 몰입");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english, "en_GB"), "Flow on until 18:00");
+    // The time as the app writes times in the user's region: twelve hours in the United States.
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english, "en_US"), "Flow on until 6:00\u202FPM");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::korean, "ko_KR"), "오후 6:00까지 몰입");
     EXPECT_EQ(FlowOverride::toggling(flow, now), FlowOverride::off(at(3, 18)));
 }
 
@@ -57,7 +59,7 @@ TEST_F(FlowModeTest, LunchBreak)
     EXPECT_EQ(flow, (FlowState { Phase::onBreak, false, at(3, 18), at(3, 13) }));
     EXPECT_TRUE(flow.isOn());
     EXPECT_EQ(flow.untilDate(), at(3, 13));
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english), "On a break until 13:00");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english, "en_GB"), "On a break until 13:00");
     EXPECT_EQ(FlowOverride::toggling(flow, now), FlowOverride::off(at(3, 18)));
 }
 
@@ -66,7 +68,7 @@ TEST_F(FlowModeTest, ManualOffDuringWorkingTime)
     const Date now = at(3, 10);
     const FlowState flow = state(officeHours(), FlowOverride::off(at(3, 18)), now);
     EXPECT_EQ(flow, (FlowState { Phase::off, true, std::nullopt, std::nullopt, at(4, 9) }));
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english), "Flow off until tomorrow 09:00");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english, "en_GB"), "Flow off until tomorrow 09:00");
     EXPECT_EQ(FlowOverride::toggling(flow, now), std::nullopt);
     // At its end, and outside working time, the off override no longer applies.
     EXPECT_EQ(state(officeHours(), FlowOverride::off(at(3, 10)), now), (FlowState { Phase::on, false, at(3, 18) }));
@@ -79,8 +81,8 @@ TEST_F(FlowModeTest, EndOfTheWorkingDay)
     const Date now = at(3, 18);
     const FlowState flow = state(officeHours(), std::nullopt, now);
     EXPECT_EQ(flow, (FlowState { Phase::off, false, std::nullopt, std::nullopt, at(4, 9) }));
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english), "Flow off until tomorrow 09:00");
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::korean), "내일 09:00까지 몰입 꺼짐");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english, "en_GB"), "Flow off until tomorrow 09:00");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::korean, "ko_KR"), "내일 오전 9:00까지 몰입 꺼짐");
     EXPECT_EQ(FlowOverride::toggling(flow, now), FlowOverride::on(now));
 }
 
@@ -90,7 +92,7 @@ TEST_F(FlowModeTest, FridayEveningOverrideLastsUntilMonday)
     const FlowState friday = state(officeHours(), overrideOn, at(7, 20));
     EXPECT_EQ(friday, (FlowState { Phase::on, true }));
     EXPECT_EQ(friday.untilDate(), std::nullopt);
-    EXPECT_EQ(friday.statusText(at(7, 20), calendar, Resolved::english), "Flow on");
+    EXPECT_EQ(friday.statusText(at(7, 20), calendar, Resolved::english, "en_GB"), "Flow on");
     EXPECT_EQ(FlowOverride::toggling(friday, at(7, 20)), std::nullopt);
     EXPECT_EQ(state(officeHours(), overrideOn, at(9, 23)), (FlowState { Phase::on, true }));
     // The schedule takes over at the next start: automatic on Monday, off after work.
@@ -112,8 +114,8 @@ TEST_F(FlowModeTest, SaturdayWaitsForMonday)
     const Date now = at(8, 10);
     const FlowState flow = state(officeHours(), std::nullopt, now);
     EXPECT_EQ(flow, (FlowState { Phase::off, false, std::nullopt, std::nullopt, at(10, 9) }));
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english), "Flow off until Monday 09:00");
-    EXPECT_EQ(flow.statusText(now, calendar, Resolved::korean), "월요일 09:00까지 몰입 꺼짐");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::english, "en_GB"), "Flow off until Monday 09:00");
+    EXPECT_EQ(flow.statusText(now, calendar, Resolved::korean, "ko_KR"), "월요일 오전 9:00까지 몰입 꺼짐");
 }
 
 TEST_F(FlowModeTest, WithoutSchedule)
@@ -122,7 +124,7 @@ TEST_F(FlowModeTest, WithoutSchedule)
     EXPECT_EQ(state(std::nullopt, FlowOverride::on(Date(0)), now), (FlowState { Phase::on, true }));
     EXPECT_EQ(state(std::nullopt, FlowOverride::off(at(20, 0)), now), FlowState {});
     EXPECT_EQ(state(std::nullopt, std::nullopt, now), FlowState {});
-    EXPECT_EQ(FlowState {}.statusText(now, calendar, Resolved::english), "Flow off");
+    EXPECT_EQ(FlowState {}.statusText(now, calendar, Resolved::english, "en_GB"), "Flow off");
     EXPECT_EQ(FlowState {}.untilDate(), std::nullopt);
 }
 
@@ -147,7 +149,7 @@ TEST_F(FlowModeTest, WorkingTimeThatNeverEndsCountsAsOutside)
 TEST_F(FlowModeTest, StatusTexts)
 {
     const Date now = at(3, 10);
-    const auto text = [&](const FlowState& flow) { return flow.statusText(now, calendar, Resolved::english); };
+    const auto text = [&](const FlowState& flow) { return flow.statusText(now, calendar, Resolved::english, "en_GB"); };
     EXPECT_EQ(text({ Phase::off, false, std::nullopt, std::nullopt, at(3, 13) }), "Flow off until 13:00");
     EXPECT_EQ(text({ Phase::on, false, at(4, 2) }), "Flow on until tomorrow 02:00");
     EXPECT_EQ(text({ Phase::on, false, at(6, 18) }), "Flow on until Thursday 18:00");

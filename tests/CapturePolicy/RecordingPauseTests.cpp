@@ -23,9 +23,9 @@ protected:
     {
         return *calendar.date({ 2024, month, day, hour, minute, 0 });
     }
-    std::string status(Date until, Date now, Resolved language = Resolved::english) const
+    std::string status(Date until, Date now, Resolved language = Resolved::english, std::string_view timeLocale = "en_GB") const
     {
-        return RecordingPause::statusText(until, now, calendar, language);
+        return RecordingPause::statusText(until, now, calendar, language, timeLocale);
     }
 };
 
@@ -40,7 +40,8 @@ TEST_F(RecordingPauseTest, OptionGroups)
     EXPECT_EQ(RecordingPause::optionGroups(), expected);
     EXPECT_EQ(Option::minutes(30).title(Resolved::english), "For 30 min");
     EXPECT_EQ(Option::hours(2).title(Resolved::korean), "2시간 동안");
-    EXPECT_EQ(Option::days(1).title(Resolved::english), "For 1 d");
+    EXPECT_EQ(Option::days(1).title(Resolved::english), "For 1 day");
+    EXPECT_EQ(Option::days(1).title(Resolved::korean), "1일 동안");
     EXPECT_EQ(Option::indefinite().title(Resolved::english), "Until I resume");
     EXPECT_NE(Option::minutes(5), Option::hours(5));
 }
@@ -55,7 +56,8 @@ TEST_F(RecordingPauseTest, EndDatesAndStatusLines)
     const Date lateEvening = at(6, 3, 23, 50);
     EXPECT_EQ(status(Option::minutes(30).endDate(lateEvening), lateEvening), "Recording paused until tomorrow 00:20");
     EXPECT_EQ(status(Option::days(1).endDate(morning), morning), "Recording paused until tomorrow 10:00");
-    EXPECT_EQ(status(Option::days(1).endDate(morning), morning, Resolved::korean), "내일 10:00까지 녹화 일시정지");
+    EXPECT_EQ(status(Option::days(1).endDate(morning), morning, Resolved::korean, "ko_KR"), "내일 오전 10:00까지 녹화 일시정지");
+    EXPECT_EQ(status(Option::hours(6).endDate(morning), morning, Resolved::english, "en_US"), "Recording paused until 4:00\u202FPM");
 
     // A day is 86400 seconds: across a clock change the end's clock time moves by an hour.
     EXPECT_EQ(status(Option::days(1).endDate(at(3, 30, 10)), at(3, 30, 10)), "Recording paused until tomorrow 11:00");

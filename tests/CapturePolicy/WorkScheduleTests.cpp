@@ -267,8 +267,10 @@ TEST_F(WorkScheduleTest, RelativeDayAndClockText)
     EXPECT_EQ(WorkSchedule::relativeDay(at(2024, 6, 5, 9, 0), now, calendar),
         (WorkSchedule::RelativeDay { Kind::weekday, wednesday }));
     EXPECT_EQ(WorkSchedule::relativeDay(at(2024, 6, 2, 9, 0), now, calendar).kind, Kind::weekday);
-    EXPECT_EQ(WorkSchedule::clockText(at(2024, 6, 4, 0, 20, 59), calendar), "00:20");
-    EXPECT_EQ(WorkSchedule::clockText(at(2024, 6, 4, 18, 5), calendar), "18:05");
+    EXPECT_EQ(WorkSchedule::clockText(at(2024, 6, 4, 0, 20, 59), calendar, "en_GB"), "00:20");
+    EXPECT_EQ(WorkSchedule::clockText(at(2024, 6, 4, 18, 5), calendar, "en_GB"), "18:05");
+    EXPECT_EQ(WorkSchedule::clockText(at(2024, 6, 4, 18, 5), calendar, "en_US"), "6:05\u202FPM");
+    EXPECT_EQ(WorkSchedule::clockText(at(2024, 6, 4, 0, 20), calendar, "ko_KR"), "오전 12:20");
     EXPECT_EQ(WorkSchedule::weekdayName(monday, Resolved::english), "Monday");
     EXPECT_EQ(WorkSchedule::weekdayName(monday, Resolved::korean), "월요일");
 }

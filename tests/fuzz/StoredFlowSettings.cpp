@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             { std::optional<FlowOverride>(), std::optional(FlowOverride::on(now.adding(-7200))),
                 std::optional(FlowOverride::off(now.adding(3600))) }) {
             const FlowState state = FlowMode::state(schedule, flowOverride, now, calendar);
-            state.statusText(now, calendar, AppLanguage::Resolved::english);
+            state.statusText(now, calendar, AppLanguage::Resolved::english, "en_US");
             RecordingStop::current(true, std::nullopt, state, false, now);
         }
     }
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(again == *flowOverride);
         for (const auto& schedule : { std::optional(WorkSchedule::standard()), std::optional<WorkSchedule>() }) {
             const FlowState state = FlowMode::state(schedule, flowOverride, now, calendar);
-            state.statusText(now, calendar, AppLanguage::Resolved::korean);
+            state.statusText(now, calendar, AppLanguage::Resolved::korean, "ko_KR");
             FlowOverride::toggling(state, now);
             state.autoOffDate(flowOverride->date(), 3600, false);
         }

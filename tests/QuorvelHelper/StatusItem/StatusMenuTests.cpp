@@ -120,7 +120,7 @@ TEST_F(StatusMenuTest, APauseOffersResumeAndRecordingWaitingForFlowOffersNeither
     inputs.flow.endsAt = now.adding(3600);
     auto menu = StatusMenu::build(inputs);
     EXPECT_THAT(titles(menu),
-        ElementsAre(inputs.flow.statusText(now, inputs.calendar, inputs.language), "flowModeTurnOff",
+        ElementsAre(inputs.flow.statusText(now, inputs.calendar, inputs.language, inputs.timeLocale), "flowModeTurnOff",
             "recordingPauseStatusIndefinite", "recordingResume", "---", "Quorvel", "contextMonitorTitle",
             "statusMenuQuit"));
     EXPECT_FALSE(menu[0].enabled);

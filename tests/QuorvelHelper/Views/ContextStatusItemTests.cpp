@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "SharedUI/SymbolIcons.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -337,6 +339,20 @@ TEST_F(ContextStatusItemTest, TheMenuListsItsEntriesInOrderWithTheirEnabledState
     EXPECT_TRUE(enabled(children[0]));
     EXPECT_FALSE(enabled(children[11])); // the monitor waits for the onboarding
     EXPECT_EQ(labels(children[8]).size(), 12u); // the pause lengths in four groups
+}
+
+TEST_F(ContextStatusItemTest, TheStatusLinesWriteTimesAsTheAppDoesAndThePauseLengthsTheirUnits)
+{
+    // A user in the United States: times on twelve hours, as the flow settings page writes them.
+    const test::ScopedEnvironment region(std::map<std::string, std::string> { { "LC_ALL", "en_US.UTF-8" } });
+    flow.endsAt = now.adding(6 * 3600.0); // 18:00 UTC, in the item's calendar
+    const auto item = makeItem();
+    const Json tray = readShowing("");
+    const Json& menu = tray.at("menu");
+    const auto entries = labels(menu);
+    ASSERT_GE(entries.size(), 3u) << menu.dump();
+    EXPECT_EQ(entries[0], "Flow on until 6:00\u202FPM");
+    EXPECT_THAT(labels(menu.at("children")[2]), testing::Contains("For 1 day"));
 }
 
 TEST_F(ContextStatusItemTest, MenuClicksReachTheApplicationAndAreCounted)
