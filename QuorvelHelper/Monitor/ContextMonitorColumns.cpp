@@ -1,5 +1,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "Platform/UserDefaults.hpp"
@@ -12,6 +14,11 @@ ContextMonitorColumnFitter::Limits ContextMonitorColumns::limits(int column)
     if (column == 6)
         return { 74, 74 };
     return { minimums.at(static_cast<std::size_t>(column)), 1e6 };
+}
+
+double ContextMonitorColumns::shownFillingWidth(double ownWidth, double othersWidth, double tableWidth)
+{
+    return std::max(ownWidth, tableWidth - othersWidth);
 }
 
 std::map<std::string, double> ContextMonitorColumns::savedWidths(const UserDefaults& defaults)

@@ -23,6 +23,13 @@ inline constexpr std::array<int, 7> startWidths { 200, 160, 92, 90, 86, 110, 74 
 // The return column keeps its width.
 ContextMonitorColumnFitter::Limits limits(int column);
 
+// The column that takes the room the other columns leave, so that the table ends at its right
+// edge: "doing", whose texts are the longest.
+inline constexpr int fillingColumn = 1;
+// The filling column's width as shown: its own (the user's, the one kept) or the room the other
+// columns leave in the table's width, whichever is more.
+double shownFillingWidth(double ownWidth, double othersWidth, double tableWidth);
+
 // The saved widths; none when nothing readable is saved.
 std::map<std::string, double> savedWidths(const UserDefaults& defaults);
 // Throws SettingsError when the settings cannot be written.

@@ -140,8 +140,17 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         const double wanted = width == saved.end() ? ContextMonitorColumns::startWidths[column] : width->second;
         header->resizeSection(column, static_cast<int>(std::clamp(wanted, limits.minimum, limits.maximum)));
     }
+    fillingWidth_ = header->sectionSize(ContextMonitorColumns::fillingColumn);
     header->setSectionResizeMode(Column::returnColumn, QHeaderView::Fixed);
-    connect(header, &QHeaderView::sectionResized, this, [this] { saveColumnWidths(); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (isFilling_)
+            return;
+        if (column == ContextMonitorColumns::fillingColumn)
+            fillingWidth_ = size;
+        saveColumnWidths();
+        fillTable();
+    });
+    table_->viewport()->installEventFilter(this); // its width changes: the filling column follows
     new ContextMonitorCornerLineWidget(*table_);
     new ContextMonitorColumnFitter(
         *table_, [this](int column) { return contentWidths(column); }, &ContextMonitorColumns::limits);
@@ -297,11 +306,38 @@ ContextMonitorChartRow ContextMonitorContent::chartRowNow() const
         .shows = ContextMonitorChartRow::Flags::read(*sources_.standard) });
 }
 
+bool ContextMonitorContent::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        fillTable();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContextMonitorContent::fillTable()
+{
+    QHeaderView* header = table_->header();
+    int others = 0;
+    for (int column = 0; column < Column::count; ++column) {
+        if (column != ContextMonitorColumns::fillingColumn)
+            others += header->sectionSize(column);
+    }
+    const int shown = static_cast<int>(
+        ContextMonitorColumns::shownFillingWidth(fillingWidth_, others, table_->viewport()->width()));
+    if (shown == header->sectionSize(ContextMonitorColumns::fillingColumn))
+        return;
+    isFilling_ = true;
+    header->resizeSection(ContextMonitorColumns::fillingColumn, shown);
+    isFilling_ = false;
+}
+
 void ContextMonitorContent::saveColumnWidths()
 {
     std::map<std::string, double> widths;
-    for (int column = 0; column < Column::count; ++column)
-        widths.emplace(ContextMonitorColumns::names[column], table_->header()->sectionSize(column));
+    for (int column = 0; column < Column::count; ++column) {
+        const bool filling = column == ContextMonitorColumns::fillingColumn;
+        const int width = filling ? fillingWidth_ : table_->header()->sectionSize(column);
+        widths.emplace(ContextMonitorColumns::names[column], width);
+    }
     try {
         ContextMonitorColumns::saveWidths(*sources_.standard, widths);
     } catch (const std::exception&) {

@@ -40,13 +40,19 @@ public:
     // None without a flow state to show.
     ContextMonitorFlowBarWidget* flowBar() const { return flowBar_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void reload();
     void reloadCharts();
     // Shows the flow bar while recording is on and keeps today's totals counting while it shows them.
     void updateFlowBar();
     ContextMonitorChartRow chartRowNow() const;
+    // The widths as the user left them: the filling column's own, not the room it fills.
     void saveColumnWidths();
+    // Widens the filling column over the room the other columns leave, or back to its own width.
+    void fillTable();
     // What each shown row's cell of the column needs, for the column fitter.
     std::vector<double> contentWidths(int column) const;
     void selectionChangedInView();
@@ -80,6 +86,8 @@ private:
     QPointer<NewContextSheetWidget> newContextSheet_;
     QTimer minute_;
     bool isSyncingSelection_ = false;
+    int fillingWidth_ = 0; // the filling column's own width
+    bool isFilling_ = false;
 };
 
 } // namespace quorvel

@@ -39,6 +39,7 @@
 #include "SharedUI/ShortcutStore.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {
@@ -175,6 +176,43 @@ TEST_F(ContextMonitorWindowTest, ColumnWidthsAreKeptAndUnreadableOnesIgnored)
     window.showMonitor(UsageEvent::MonitorSource::menuBar);
     EXPECT_EQ(window.content()->table().header()->sectionSize(ContextMonitorTableModel::doing), 240);
     window.close();
+}
+
+TEST_F(ContextMonitorWindowTest, TheDoingColumnFillsTheRoomTheOthersLeaveAndKeepsItsOwnWidth)
+{
+    const std::string narrow
+        = R"({"name":120,"doing":160,"project":60,"productivity":50,"spentTime":72,"lastActivity":72,"return":74})";
+    for (const auto& [appearance, chosen] : { std::pair { Appearance::light, AppLanguage::Resolved::english },
+             std::pair { Appearance::dark, AppLanguage::Resolved::korean } }) {
+        QtTheme::apply(appearance);
+        language = chosen;
+        settings->set(ContextMonitorColumns::settingsKey, Bytes(narrow.begin(), narrow.end()));
+        window.showMonitor(UsageEvent::MonitorSource::menuBar);
+        settle();
+        QTreeView& table = window.content()->table();
+        QHeaderView* header = table.header();
+        const int doing = ContextMonitorTableModel::doing;
+        const int last = ContextMonitorTableModel::returnColumn;
+        // The columns end at the table's right edge: no empty band after them.
+        EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), table.viewport()->width());
+        EXPECT_GT(header->sectionSize(doing), 160);
+        test::keepPicture(window, "MONITOR_PICTURES",
+            std::string("monitor-columns-") + (appearance == Appearance::dark ? "dark" : "light"));
+
+        // A wider column leaves less room; the one the user gave the doing column is what is kept.
+        header->resizeSection(ContextMonitorTableModel::name, 220);
+        EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), table.viewport()->width());
+        EXPECT_EQ(ContextMonitorColumns::savedWidths(*settings).at("doing"), 160);
+        EXPECT_EQ(ContextMonitorColumns::savedWidths(*settings).at("name"), 220);
+        window.close();
+    }
+    QtTheme::apply(Appearance::light);
+}
+
+TEST(ContextMonitorColumnsTest, TheFillingColumnTakesTheRoomLeftOrKeepsItsOwnWidth)
+{
+    EXPECT_EQ(ContextMonitorColumns::shownFillingWidth(160, 500, 900), 400);
+    EXPECT_EQ(ContextMonitorColumns::shownFillingWidth(160, 800, 900), 160); // no room left: its own
 }
 
 TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointerMoved)
