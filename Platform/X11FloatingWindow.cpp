@@ -1,5 +1,6 @@
 #include "Platform/X11FloatingWindow.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -53,6 +54,63 @@ bool X11FloatingWindow::isCompositing() const
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return owned;
+}
+
+std::vector<Rect> X11FloatingWindow::titleBars() const
+{
+    xcb_connection_t* connection = connection_->connection;
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int index = 0; index < connection_->screenNumber && roots.rem; ++index)
+        xcb_screen_next(&roots);
+    if (!roots.rem)
+        return {};
+    const xcb_window_t root = roots.data->root;
+    const auto cardinals = [&](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, 1024);
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, &error);
+        std::free(error);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    };
+    const xcb_atom_t frameExtents = connection_->atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t state = connection_->atom("_NET_WM_STATE");
+    const xcb_atom_t hidden = connection_->atom("_NET_WM_STATE_HIDDEN");
+    std::vector<Rect> bars;
+    for (const std::uint32_t window :
+        cardinals(root, connection_->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
+        const auto extents = cardinals(window, frameExtents, XCB_ATOM_CARDINAL);
+        if (extents.size() != 4 || extents[2] == 0)
+            continue; // no frame above the window
+        const auto states = cardinals(window, state, XCB_ATOM_ATOM);
+        if (std::find(states.begin(), states.end(), hidden) != states.end())
+            continue;
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_window_attributes_reply_t* attributes
+            = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), &error);
+        std::free(error);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        error = nullptr;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error);
+        std::free(error);
+        error = nullptr;
+        xcb_translate_coordinates_reply_t* position = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), &error);
+        std::free(error);
+        if (shown && geometry && position) {
+            const double left = extents[0], right = extents[1], top = extents[2];
+            bars.push_back({ position->dst_x - left, position->dst_y - top, geometry->width + left + right, top });
+        }
+        std::free(geometry);
+        std::free(position);
+    }
+    return bars;
 }
 
 void X11FloatingWindow::markFloating(std::uint32_t window) const

@@ -36,6 +36,27 @@ bool movesBottom(Handle handle)
     return handle == Handle::bottom || handle == Handle::bottomLeft || handle == Handle::bottomRight;
 }
 
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// The window moved down below each title bar it covers, as long as it stays in the area; moving
+// below one bar can bring it onto another, further down.
+Rect belowTitleBars(Rect window, std::span<const Rect> bars, const Rect& area)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Rect& bar : bars) {
+            if (overlaps(window, bar) && bar.maxY() + window.height <= area.maxY() + margin) {
+                window.y = bar.maxY();
+                moved = true;
+            }
+        }
+    }
+    return window;
+}
+
 } // namespace
 
 std::optional<std::size_t> screenContaining(Point point, std::span<const Screen> screens)
@@ -52,7 +73,8 @@ Point defaultTopRight(std::span<const Screen> screens)
     return { area.maxX() - cornerInset, area.minY() + cornerInset };
 }
 
-std::optional<Placement> place(Size card, std::optional<Point> topRight, std::span<const Screen> screens)
+std::optional<Placement> place(
+    Size card, std::optional<Point> topRight, std::span<const Screen> screens, std::span<const Rect> titleBars)
 {
     if (!(card.width > 0) || !(card.height > 0) || screens.empty())
         return std::nullopt;
@@ -60,7 +82,9 @@ std::optional<Placement> place(Size card, std::optional<Point> topRight, std::sp
     const Rect area = screens[screenContaining(anchor, screens).value_or(0)].available;
     const double height = std::min(card.height, area.height);
     const double x = std::min(area.maxX() - card.width, std::max(anchor.x - card.width, area.minX()));
-    const double y = std::max(area.minY(), std::min(anchor.y, area.maxY() - height));
+    double y = std::max(area.minY(), std::min(anchor.y, area.maxY() - height));
+    if (!topRight)
+        y = belowTitleBars(grown({ x, y, card.width, height }, margin), titleBars, area).y + margin;
     return Placement { grown({ x, y, card.width, height }, margin), { x + card.width, y } };
 }
 

@@ -45,7 +45,9 @@ std::unique_ptr<NudgeWindow::Panel> NudgeWindowPanel::make(NudgeWindowModel& mod
         }
     }
     card.isTranslucent = x11 && x11->isCompositing();
-    const NudgeWindowPanel::Sources panel { card.standard, {}, x11, card.isTranslucent, card.language };
+    NudgeWindowPanel::Sources panel { card.standard, {}, x11, card.isTranslucent, card.language };
+    if (x11)
+        panel.titleBars = [x11] { return x11->titleBars(); };
     auto onClose = actions.close;
     auto* widget = new NudgeCardWidget(model, std::move(actions), std::move(edits), std::move(card));
     return std::make_unique<NudgeWindowPanel>(model, widget, std::move(onClose), panel);
@@ -150,7 +152,9 @@ void NudgeWindowPanel::orderOut()
 
 void NudgeWindowPanel::place(double width, double height)
 {
-    const auto placement = Geometry::place({ width, height }, topRight_, screens());
+    // Where the card takes the default corner, it keeps clear of the buttons in title bars there.
+    const std::vector<Rect> titleBars = !topRight_ && sources_.titleBars ? sources_.titleBars() : std::vector<Rect> {};
+    const auto placement = Geometry::place({ width, height }, topRight_, screens(), titleBars);
     if (!placement)
         return;
     setFrame(placement->window);

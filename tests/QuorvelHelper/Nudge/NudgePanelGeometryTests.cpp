@@ -46,6 +46,35 @@ TEST(NudgePanelGeometry, PlacesTheCardAtItsCornerWithinTheAvailableArea)
     EXPECT_FALSE(Geometry::place({ 344, 200 }, std::nullopt, {}));
 }
 
+TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsItWouldCover)
+{
+    // The default card of 344 × 200 at (1564, 44), its window 6 points around it.
+    const Rect maximised { 0, 32, 1920, 20 }; // a window filling the screen below the panel
+    const Rect lower { 1500, 200, 420, 20 }; // another, whose bar the moved card would then cover
+    const Rect aside { 0, 300, 800, 20 }; // far from the corner
+    const struct {
+        const char* name;
+        std::vector<Rect> bars;
+        std::optional<Point> topRight;
+        Size card;
+        double cardY;
+    } cases[] = {
+        { "no title bars", {}, std::nullopt, { 344, 200 }, 44 },
+        { "one far from the corner", { aside }, std::nullopt, { 344, 200 }, 44 },
+        { "below a maximised window's bar", { maximised }, std::nullopt, { 344, 200 }, 58 },
+        { "below the next bar it then covers", { maximised, lower }, std::nullopt, { 344, 200 }, 226 },
+        { "a stored corner stays where the user put it", { maximised }, Point { 1908, 44 }, { 344, 200 }, 44 },
+        { "no room below the bar: it stays", { Rect { 0, 900, 1920, 20 } }, std::nullopt, { 344, 1000 }, 44 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placement = Geometry::place(c.card, c.topRight, screens, c.bars);
+        ASSERT_TRUE(placement);
+        EXPECT_EQ(placement->window.y + 6, c.cardY);
+        EXPECT_EQ(placement->topRight, (Point { 1908, c.cardY }));
+    }
+}
+
 TEST(NudgePanelGeometry, AStoredCornerOnAScreenThatIsGoneFindsNoScreen)
 {
     EXPECT_EQ(Geometry::screenContaining({ 3000, 500 }, screens), 1u);

@@ -171,6 +171,20 @@ TEST_F(NudgeDesktopTest, FloatsAboveTheFocusedXtermAndLeavesItFocused)
     EXPECT_EQ(activeWindow(), xterm.id);
 }
 
+TEST_F(NudgeDesktopTest, AtTheDefaultCornerThePanelKeepsBelowTheTitleBarThere)
+{
+    // A window at the screen's top right, where the panel's default corner is: its title bar
+    // holds its buttons.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto xterm = desktop().openXterm("NudgeTerm", "work", screen.right() - 600, screen.top());
+    const auto client = desktop().geometry(std::to_string(xterm.id));
+    ASSERT_GT(client.y, screen.top()); // the title bar above the client area
+    showNudge();
+    EXPECT_GE(panel->geometry().top(), client.y) << "the panel covers the title bar above " << client.y;
+    EXPECT_EQ(panel->geometry().right() - 6 + 1, screen.right() + 1 - 12); // still at the right
+    EXPECT_EQ(activeWindow(), xterm.id);
+}
+
 TEST_F(NudgeDesktopTest, StaysFloatingWhenShownAgainAfterHiding)
 {
     showNudge();
