@@ -59,7 +59,9 @@ protected:
         QToolButton::resizeEvent(event);
         const QFontMetrics metrics(font());
         const int room = width() - (sizeHint().width() - metrics.horizontalAdvance(name_));
-        setText(literal(metrics.elidedText(name_, Qt::ElideRight, std::max(room, 0))));
+        // The whole name where its rounded advance fits: elidedText measures in fractions and would
+        // cut a name that the size hint made room for.
+        setText(literal(room >= metrics.horizontalAdvance(name_) ? name_ : metrics.elidedText(name_, Qt::ElideRight, std::max(room, 0))));
     }
 
 private:

@@ -83,6 +83,12 @@ TEST_F(InspectorSectionsWidgetTest, NamesAreShownAsTheCharactersTheyHold)
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
     EXPECT_EQ(name->text(), "<i>x</i>");
     EXPECT_EQ(sections->sections().front(), Section::title);
+
+    // A project name with room for it is not cut: a context without one says "None" whole.
+    const auto buttons = sections->findChildren<QToolButton*>();
+    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](const QToolButton* button) {
+        return button->isVisible() && button->text() == QStringLiteral("None");
+    }));
 }
 
 TEST_F(InspectorSectionsWidgetTest, ThePressedProminentPillIsDarkerThanTheAccent)
