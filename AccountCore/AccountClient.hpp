@@ -23,7 +23,7 @@
 #include "Foundation/Bytes.hpp"
 #include "Foundation/CancellationToken.hpp"
 #include "Foundation/Url.hpp"
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "ContextCore/Sync/Registration+Path.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Hashing.hpp"
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include "ContextCore/Sync/SyncCipher.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Url.hpp"
-#include "Platform/SecretStore.hpp"
+#include "Platform/Secrets/SecretStore.hpp"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include "CapturePolicy/FlowMode.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 namespace {

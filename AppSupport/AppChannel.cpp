@@ -3,11 +3,11 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Bundle.hpp"
-#include "Platform/DesktopApps.hpp"
-#include "Platform/ProcessTable.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/SystemLanguages.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Processes/ProcessTable.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Desktop/SystemLanguages.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/UserFolders.hpp"
 
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "AppSupport/AwayNotifications.hpp"
 
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/SystemAwayEvents.hpp"
+#include "Platform/Session/SystemAwayEvents.hpp"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 
 #include "ContextCore/Day/AwayTime.hpp"
 #include "Foundation/Executor.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel {
 

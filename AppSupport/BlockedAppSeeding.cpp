@@ -6,9 +6,9 @@
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/Text.hpp"
-#include "Platform/DesktopApps.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include "AppSupport/ReportGenerationState.hpp"
 #include "ContextCore/Reporting/ErrorReporting.hpp"
 #include "Foundation/Text.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 
 namespace quorvel {
 

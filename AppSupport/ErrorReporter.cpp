@@ -11,10 +11,10 @@
 #include "ErrorReportCore/ServerRequestTracer.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/ErrorReportClient.hpp"
-#include "Platform/ErrorReportDsn.hpp"
-#include "Platform/HttpClient.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/ErrorReports/ErrorReportClient.hpp"
+#include "Platform/ErrorReports/ErrorReportDsn.hpp"
+#include "Platform/Http/HttpClient.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/UserFolders.hpp"
 
 namespace quorvel {

@@ -11,7 +11,7 @@
 #include "Foundation/Runtime.hpp"
 #include "Foundation/Task.hpp"
 #include "ModelCore/ExecutableLocator.hpp"
-#include "Platform/DesktopApps.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 #include "Platform/UserFolders.hpp"
 
 extern char** environ;

@@ -8,9 +8,9 @@
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ModelKeychain.hpp"
-#include "Platform/HttpClient.hpp"
-#include "Platform/SecretStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Http/HttpClient.hpp"
+#include "Platform/Secrets/SecretStore.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

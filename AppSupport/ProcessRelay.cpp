@@ -6,9 +6,9 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/Task.hpp"
-#include "Platform/DBusConnection.hpp"
-#include "Platform/DBusRelayBus.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/DBus/DBusConnection.hpp"
+#include "Platform/DBus/DBusRelayBus.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <unistd.h>
 

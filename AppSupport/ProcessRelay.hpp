@@ -19,7 +19,7 @@
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/RelayBus.hpp"
+#include "Platform/DBus/RelayBus.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

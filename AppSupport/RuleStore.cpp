@@ -13,7 +13,7 @@
 #include "Foundation/Runtime.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ModelConnections.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

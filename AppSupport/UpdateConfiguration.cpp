@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Foundation/Log.hpp"
-#include "Platform/HttpsFetch.hpp"
+#include "Platform/Http/HttpsFetch.hpp"
 
 namespace quorvel {
 namespace {

@@ -1,9 +1,9 @@
 #include "AppSupport/UpdateFeed.hpp"
 
 #include "Foundation/Json.hpp"
-#include "Platform/HttpsFetch.hpp"
-#include "Platform/UpdateDownloader.hpp"
-#include "Platform/UpdateError.hpp"
+#include "Platform/Http/HttpsFetch.hpp"
+#include "Platform/Updates/UpdateDownloader.hpp"
+#include "Platform/Updates/UpdateError.hpp"
 
 namespace quorvel {
 namespace {

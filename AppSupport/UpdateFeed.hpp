@@ -9,7 +9,7 @@
 
 #include "AppSupport/BundleVersion.hpp"
 #include "Foundation/Url.hpp"
-#include "Platform/ArchiveSignature.hpp"
+#include "Platform/Updates/ArchiveSignature.hpp"
 
 namespace quorvel {
 

@@ -1,11 +1,11 @@
 #include "AppSupport/UpdateService.hpp"
 
 #include "Platform/Bundle.hpp"
-#include "Platform/HttpsFetch.hpp"
-#include "Platform/InstallationSwap.hpp"
-#include "Platform/UpdateArchive.hpp"
-#include "Platform/UpdateDownloader.hpp"
-#include "Platform/UpdateError.hpp"
+#include "Platform/Http/HttpsFetch.hpp"
+#include "Platform/Updates/InstallationSwap.hpp"
+#include "Platform/Updates/UpdateArchive.hpp"
+#include "Platform/Updates/UpdateDownloader.hpp"
+#include "Platform/Updates/UpdateError.hpp"
 
 namespace quorvel {
 namespace {

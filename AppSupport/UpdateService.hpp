@@ -11,9 +11,9 @@
 #include "AppSupport/UpdateConfiguration.hpp"
 #include "AppSupport/UpdateFeed.hpp"
 #include "Foundation/CancellationToken.hpp"
-#include "Platform/HttpClient.hpp"
-#include "Platform/UpdateDownloader.hpp"
-#include "Platform/UpdateWorkspace.hpp"
+#include "Platform/Http/HttpClient.hpp"
+#include "Platform/Updates/UpdateDownloader.hpp"
+#include "Platform/Updates/UpdateWorkspace.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 
 namespace quorvel {
 namespace {

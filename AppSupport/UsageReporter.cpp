@@ -8,9 +8,9 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 #include "Platform/OSRelease.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include "CapturePolicy/CaptureSettings.hpp"
 
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel::CaptureSettings {
 namespace {

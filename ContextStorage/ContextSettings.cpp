@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ContextCore/Shortcuts/ShortcutRules.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel::ContextSettings {
 

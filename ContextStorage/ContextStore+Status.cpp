@@ -1,7 +1,7 @@
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

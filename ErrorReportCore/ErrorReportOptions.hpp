@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ContextCore/Reporting/ErrorReporting.hpp"
-#include "Platform/ErrorReportClientOptions.hpp"
+#include "Platform/ErrorReports/ErrorReportClientOptions.hpp"
 
 namespace quorvel {
 

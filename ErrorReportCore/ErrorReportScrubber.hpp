@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "Platform/ErrorEvent.hpp"
+#include "Platform/ErrorReports/ErrorEvent.hpp"
 
 namespace quorvel {
 

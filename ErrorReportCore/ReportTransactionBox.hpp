@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Platform/ReportTransaction.hpp"
+#include "Platform/ErrorReports/ReportTransaction.hpp"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "ErrorReportCore/ServerRequestTracer.hpp"
 
 #include "ErrorReportCore/SpanStatus.hpp"
-#include "Platform/ErrorReportClient.hpp"
+#include "Platform/ErrorReports/ErrorReportClient.hpp"
 
 namespace quorvel {
 

@@ -19,7 +19,7 @@
 #include "ModelCore/OutputLimit.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/FileDescriptor.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 
 namespace quorvel {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ModelCore/EffortRules.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

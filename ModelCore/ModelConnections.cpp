@@ -5,8 +5,8 @@
 #include "Foundation/Log.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "ModelCore/ModelKeychain.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 namespace {

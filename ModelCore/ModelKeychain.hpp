@@ -7,7 +7,7 @@
 
 #include "Foundation/Url.hpp"
 #include "Foundation/Uuid.hpp"
-#include "Platform/SecretStore.hpp"
+#include "Platform/Secrets/SecretStore.hpp"
 
 namespace quorvel {
 

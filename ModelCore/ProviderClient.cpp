@@ -7,7 +7,7 @@
 #include "Foundation/Text.hpp"
 #include "ModelCore/ModelListPages.hpp"
 #include "ModelCore/ReplyParsing.hpp"
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,7 @@
 #include "AccountCore/AppleAuthorization.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Hashing.hpp"
-#include "Platform/BrowserCallbacks.hpp"
+#include "Platform/SignIn/BrowserCallbacks.hpp"
 #include "Quorvel/LaunchArguments.hpp"
 
 namespace quorvel {

@@ -4,9 +4,9 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 
-#include "Platform/UpdateError.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "Platform/UpdateWorkspace.hpp"
+#include "Platform/Updates/UpdateError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/Updates/UpdateWorkspace.hpp"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include "AppSupport/AwayNotifications.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

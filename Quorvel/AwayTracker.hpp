@@ -5,7 +5,7 @@
 
 #include "ContextCore/Day/AwayReturn.hpp"
 #include "Foundation/Executor.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include <boost/asio/detached.hpp>
 
 #include "Foundation/Clock.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/AwayTracker.hpp"
 
 namespace quorvel {

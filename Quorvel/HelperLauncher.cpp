@@ -9,11 +9,11 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Platform/Bundle.hpp"
-#include "Platform/ProcessHandle.hpp"
-#include "Platform/ProcessLauncher.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/Processes/ProcessHandle.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
 
 namespace quorvel {
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/AutostartEntry.hpp"
+#include "Platform/Desktop/AutostartEntry.hpp"
 
 namespace quorvel {
 

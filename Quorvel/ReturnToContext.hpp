@@ -9,7 +9,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "AppSupport/ProcessRelay.hpp"
-#include "Platform/DesktopApps.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 #include "Quorvel/DayReader.hpp"
 
 namespace quorvel {

@@ -2,8 +2,8 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "ModelCore/ModelUsageStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

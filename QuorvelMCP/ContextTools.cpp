@@ -8,7 +8,7 @@
 #include "Foundation/RawValue.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelMCP/ContextStoreOpener.hpp"
 #include "QuorvelMCP/MCPClientName.hpp"
 #include "QuorvelMCP/ResultText.hpp"

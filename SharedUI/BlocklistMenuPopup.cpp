@@ -5,7 +5,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/SettingsError.hpp"
+#include "Platform/Settings/SettingsError.hpp"
 #include "SharedUI/BlocklistMenu.hpp"
 #include "SharedUI/BlocklistModel.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"

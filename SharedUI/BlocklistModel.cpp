@@ -2,8 +2,8 @@
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/SettingsValue.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsValue.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

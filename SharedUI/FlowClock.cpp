@@ -4,9 +4,9 @@
 
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/AwayEventSource.hpp"
-#include "Platform/SystemTimeChanges.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/FlowModeState.hpp"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ScheduleTexts.hpp"
 
 namespace quorvel {

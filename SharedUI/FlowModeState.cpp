@@ -2,7 +2,7 @@
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/FlowClock.hpp"
 
 namespace quorvel {

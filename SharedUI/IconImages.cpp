@@ -4,8 +4,8 @@
 
 #include <QPainter>
 
-#include "Platform/DesktopApps.hpp"
-#include "Platform/IconTheme.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Desktop/IconTheme.hpp"
 #include "SharedUI/IconDecoder.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "SharedUI/SymbolIcons.hpp"

@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "Foundation/Bytes.hpp"
-#include "Platform/IconTheme.hpp"
+#include "Platform/Desktop/IconTheme.hpp"
 
 namespace quorvel {
 

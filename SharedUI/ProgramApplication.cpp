@@ -11,7 +11,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Bundle.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/SymbolIcons.hpp"
 
 namespace quorvel {

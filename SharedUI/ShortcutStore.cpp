@@ -2,7 +2,7 @@
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ShortcutKeys.hpp"
 
 namespace quorvel {

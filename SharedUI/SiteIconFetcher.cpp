@@ -16,9 +16,9 @@
 #include "Foundation/Runtime.hpp"
 #include "Foundation/Url.hpp"
 #include "Foundation/Utf8.hpp"
-#include "Platform/HttpClient.hpp"
-#include "Platform/NetworkAddress.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Http/HttpClient.hpp"
+#include "Platform/Http/NetworkAddress.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/SiteIconImage.hpp"
 
 namespace quorvel {

@@ -19,8 +19,8 @@
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/DefaultRoute.hpp"
-#include "Platform/NetworkAddress.hpp"
+#include "Platform/Http/DefaultRoute.hpp"
+#include "Platform/Http/NetworkAddress.hpp"
 
 namespace quorvel {
 

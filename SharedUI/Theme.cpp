@@ -1,7 +1,7 @@
 #include "SharedUI/Theme.hpp"
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/RawValue.hpp"
-#include "Platform/SystemColorScheme.hpp"
+#include "Platform/Desktop/SystemColorScheme.hpp"
 
 namespace quorvel {
 

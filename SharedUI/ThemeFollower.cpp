@@ -2,8 +2,8 @@
 
 #include <boost/asio/post.hpp>
 
-#include "Platform/ColorSchemePortal.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Desktop/ColorSchemePortal.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -9,8 +9,8 @@
 
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/DBusConnection.hpp"
-#include "Platform/SystemColorScheme.hpp"
+#include "Platform/DBus/DBusConnection.hpp"
+#include "Platform/Desktop/SystemColorScheme.hpp"
 #include "SharedUI/Theme.hpp"
 
 namespace quorvel {

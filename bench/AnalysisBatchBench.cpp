@@ -9,7 +9,7 @@
 //     under 200 MB.
 //     segment_KB: the size of the recorded segment, which shows how busy the screens were.
 //   screenImagePass: the screen-image pass alone (frames read, picked, made JPEGs, the call).
-// The process uses the allocator as the helper does (Platform/ProcessMemory.hpp).
+// The process uses the allocator as the helper does (Platform/Processes/ProcessMemory.hpp).
 
 #include <sys/resource.h>
 
@@ -38,11 +38,11 @@
 #include "ModelCore/ModelGateway.hpp"
 #include "ModelCore/ModelKeychain.hpp"
 #include "ModelCore/ModelUsageStore.hpp"
-#include "Platform/CurlHttpClient.hpp"
-#include "Platform/ProcessMemory.hpp"
-#include "Platform/SegmentWriter.hpp"
-#include "Platform/X11DesktopProbe.hpp"
-#include "Platform/X11ScreenCapture.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
+#include "Platform/Processes/ProcessMemory.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
 #include "QuorvelHelper/Analysis/AnalysisRun.hpp"
 #include "bench/ScratchFolder.hpp"

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Platform/DesktopApps.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 #include "bench/ScratchFolder.hpp"
 
 namespace quorvel {

@@ -15,8 +15,8 @@
 
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/ContextEditing/ContextMergeRequest.hpp"
 #include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
 #include "Quorvel/ContextEditing/MergePickerView.hpp"

@@ -15,8 +15,8 @@
 
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "bench/ScratchFolder.hpp"
 
 namespace quorvel::bench {

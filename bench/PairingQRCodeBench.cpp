@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "Platform/QRCodeEncoder.hpp"
+#include "Platform/Media/QRCodeEncoder.hpp"
 #include "Quorvel/Account/SignIn/QRCodeImage.hpp"
 
 namespace {

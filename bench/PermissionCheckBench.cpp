@@ -9,9 +9,9 @@
 
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/SystemClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
 #include "Quorvel/Onboarding/OnboardingPermissionStatus.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "bench/ScratchFolder.hpp"

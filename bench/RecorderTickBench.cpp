@@ -12,8 +12,8 @@
 
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
 #include "bench/ProcessCPUTime.hpp"
 #include "bench/ScratchFolder.hpp"

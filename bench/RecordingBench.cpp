@@ -28,11 +28,11 @@
 #include <benchmark/benchmark.h>
 
 #include "ContextStorage/FrameDatabase.hpp"
-#include "Platform/ScreenTextRecognizer.hpp"
-#include "Platform/SegmentFrameReader.hpp"
-#include "Platform/SegmentWriter.hpp"
-#include "Platform/X11DesktopProbe.hpp"
-#include "Platform/X11ScreenCapture.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
+#include "Platform/Media/SegmentFrameReader.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
 #include "bench/ProcessCPUTime.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/XtermScene.hpp"

@@ -16,8 +16,8 @@
 #include "AppSupport/RuleStore.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "bench/ScratchFolder.hpp"
 
 namespace quorvel {

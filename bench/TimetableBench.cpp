@@ -13,8 +13,8 @@
 #include <QPainter>
 
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "bench/HeavyStore.hpp"

@@ -13,7 +13,7 @@
 #include <openssl/evp.h>
 
 #include "Foundation/Hashing.hpp"
-#include "Platform/ArchiveSignature.hpp"
+#include "Platform/Updates/ArchiveSignature.hpp"
 #include "bench/ScratchFolder.hpp"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 
 #include "AccountCore/SocialProvider.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

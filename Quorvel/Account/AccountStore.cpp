@@ -10,11 +10,11 @@
 #include "Foundation/RawValue.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/BrowserAuthorization.hpp"
-#include "Platform/HttpClient.hpp"
-#include "Platform/SecretStore.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/SignIn/BrowserAuthorization.hpp"
+#include "Platform/Http/HttpClient.hpp"
+#include "Platform/Secrets/SecretStore.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

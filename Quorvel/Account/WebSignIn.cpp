@@ -7,9 +7,9 @@
 #include "AccountCore/AppleAuthorization.hpp"
 #include "AccountCore/GoogleAuthorization.hpp"
 #include "AccountCore/WebAuthorization.hpp"
-#include "Platform/BrowserAuthorization.hpp"
-#include "Platform/HttpClient.hpp"
-#include "Platform/LoopbackRedirectListener.hpp"
+#include "Platform/SignIn/BrowserAuthorization.hpp"
+#include "Platform/Http/HttpClient.hpp"
+#include "Platform/Http/LoopbackRedirectListener.hpp"
 
 namespace quorvel {
 

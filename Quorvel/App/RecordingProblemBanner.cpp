@@ -1,7 +1,7 @@
 #include "Quorvel/App/RecordingProblemBanner.hpp"
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "Foundation/Task.hpp"
 #include "ModelCore/ConnectionInput.hpp"
 #include "ModelCore/ModelConnections.hpp"
-#include "Platform/WebBrowser.hpp"
+#include "Platform/Desktop/WebBrowser.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Platform/ScreenRecordingAccess.hpp"
+#include "Platform/X11/ScreenRecordingAccess.hpp"
 #include "Quorvel/Permissions/SystemPermission.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 

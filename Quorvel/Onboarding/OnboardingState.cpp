@@ -1,7 +1,7 @@
 #include "Quorvel/Onboarding/OnboardingState.hpp"
 
 #include "Foundation/RawValue.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Permissions/SystemPermission.hpp"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 
-#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ScreenRecordingAccess.hpp"
+#include "Platform/X11/ScreenRecordingAccess.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Windows/PermissionGatePolicy.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 namespace {

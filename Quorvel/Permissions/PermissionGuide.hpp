@@ -8,9 +8,9 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Executor.hpp"
-#include "Platform/AccessibilitySwitch.hpp"
-#include "Platform/AutostartEntry.hpp"
-#include "Platform/ScreenRecordingAccess.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/AutostartEntry.hpp"
+#include "Platform/X11/ScreenRecordingAccess.hpp"
 #include "Quorvel/Permissions/SystemPermission.hpp"
 #include "Quorvel/RefreshTicker.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"

@@ -1,7 +1,7 @@
 #include "AppSupport/UsageReporter.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionGuide.hpp"

@@ -4,7 +4,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 #include "Quorvel/Permissions/PermissionGuide.hpp"

@@ -1,7 +1,7 @@
 #include "Quorvel/Permissions/SystemPermission.hpp"
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel::SystemPermissions {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "Platform/DesktopApps.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 
 namespace quorvel {
 

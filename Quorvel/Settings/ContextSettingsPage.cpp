@@ -6,7 +6,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ScheduleTexts.hpp"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/StoredChoice.hpp"
 #include "SharedUI/ScheduleTexts.hpp"
 

@@ -7,7 +7,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "Foundation/Executor.hpp"
-#include "Platform/AutostartEntry.hpp"
+#include "Platform/Desktop/AutostartEntry.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 
 #include "CapturePolicy/DomainRules.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/SettingsError.hpp"
+#include "Platform/Settings/SettingsError.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/BlocklistModel.hpp"
 

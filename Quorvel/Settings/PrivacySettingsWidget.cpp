@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/ApplicationPickerDialog.hpp"
 #include "Quorvel/Settings/PrivacySettingsPage.hpp"
 #include "Quorvel/Settings/SettingsForm.hpp"

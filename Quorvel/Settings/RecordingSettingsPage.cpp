@@ -1,7 +1,7 @@
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/StoredChoice.hpp"
 
 namespace quorvel {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

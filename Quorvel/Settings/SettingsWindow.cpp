@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/SettingsIconRenderer.hpp"
 #include "Quorvel/Settings/SettingsIconTile.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 
 #include "Foundation/Log.hpp"
-#include "Platform/X11KeyboardLevels.hpp"
+#include "Platform/X11/X11KeyboardLevels.hpp"
 #include "SharedUI/ShortcutKeys.hpp"
 
 namespace quorvel {

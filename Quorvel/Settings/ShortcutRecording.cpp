@@ -7,7 +7,7 @@
 #include "ContextCore/Shortcuts/ShortcutRules.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ShortcutKeys.hpp"
 #include "SharedUI/ShortcutStore.hpp"
 

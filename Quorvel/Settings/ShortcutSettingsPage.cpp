@@ -6,7 +6,7 @@
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/RawValue.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ShortcutKeys.hpp"
 #include "SharedUI/ShortcutStore.hpp"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

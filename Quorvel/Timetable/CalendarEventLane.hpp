@@ -7,7 +7,7 @@
 #include "ContextCore/Day/EventColumns.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Geometry.hpp"
-#include "Platform/CalendarEvent.hpp"
+#include "Platform/Calendar/CalendarEvent.hpp"
 
 // The lane of timed calendar events above the timetable's rows and the list of all-day events
 // above the whole timetable. Events sit on the day's elapsed-time axis (2 points a minute from

@@ -4,8 +4,8 @@
 
 #include <boost/asio/post.hpp>
 
-#include "Platform/CalendarSource.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Calendar/CalendarSource.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Executor.hpp"
-#include "Platform/CalendarEvent.hpp"
+#include "Platform/Calendar/CalendarEvent.hpp"
 #include "Quorvel/ModelListeners.hpp"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayRollover.hpp"
 

@@ -20,7 +20,7 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Bytes.hpp"
 #include "ModelCore/ModelTask.hpp"
-#include "Platform/SegmentFrameReader.hpp"
+#include "Platform/Media/SegmentFrameReader.hpp"
 #include "QuorvelHelper/Analysis/AnalysisPasses.hpp"
 
 namespace quorvel {

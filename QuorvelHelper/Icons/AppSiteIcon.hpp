@@ -7,8 +7,8 @@
 
 #include <QImage>
 
-#include "Platform/DesktopApps.hpp"
-#include "Platform/IconTheme.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Desktop/IconTheme.hpp"
 #include "QuorvelHelper/Sync/AppSiteIconRenderer.hpp"
 
 namespace quorvel {

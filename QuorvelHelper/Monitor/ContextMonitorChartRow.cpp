@@ -2,7 +2,7 @@
 
 #include "ContextCore/Day/HourlyUsage.hpp"
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -31,7 +31,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"

@@ -1,7 +1,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorHotKey.hpp"
 
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/ShortcutKeys.hpp"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ContextCore/Shortcuts/GlobalShortcut.hpp"
-#include "Platform/GlobalHotKey.hpp"
+#include "Platform/X11/GlobalHotKey.hpp"
 
 namespace quorvel {
 

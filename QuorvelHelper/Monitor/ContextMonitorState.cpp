@@ -6,7 +6,7 @@
 #include "AppSupport/CoalescedWork.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
 #include "SharedUI/ContextSpentTimes.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/FocusReturn.hpp"
-#include "Platform/NumberPair.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/X11/FocusReturn.hpp"
+#include "Platform/Settings/NumberPair.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
 

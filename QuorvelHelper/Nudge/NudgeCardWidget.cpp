@@ -13,7 +13,7 @@
 #include <QWindow>
 
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
 #include "SharedUI/AppSiteIconWidget.hpp"
 #include "SharedUI/IconPicture.hpp"

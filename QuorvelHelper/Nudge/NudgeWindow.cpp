@@ -5,7 +5,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 

@@ -7,9 +7,9 @@
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/NumberPair.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "Platform/X11FloatingWindow.hpp"
+#include "Platform/Settings/NumberPair.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11FloatingWindow.hpp"
 #include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"

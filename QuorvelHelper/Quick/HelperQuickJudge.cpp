@@ -9,7 +9,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/RawValue.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/ScreenTextRecognizer.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
 #include "QuorvelHelper/Analysis/ContextAnalyzer.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "QuorvelHelper/Analysis/ProjectInputs.hpp"

@@ -9,7 +9,7 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/RawValue.hpp"
-#include "Platform/FrameImages.hpp"
+#include "Platform/Media/FrameImages.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
 #include "QuorvelHelper/Quick/QuickJudgeError.hpp"
 

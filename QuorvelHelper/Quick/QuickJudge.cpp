@@ -9,8 +9,8 @@
 #include "ContextCore/Rules/RuleSnapshot.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/FrameImages.hpp"
-#include "Platform/ScreenTextRecognizer.hpp"
+#include "Platform/Media/FrameImages.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
 
 namespace quorvel {
 

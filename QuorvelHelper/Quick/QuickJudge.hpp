@@ -26,7 +26,7 @@
 #include "Foundation/Date.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/OneShot.hpp"
-#include "Platform/PixelImage.hpp"
+#include "Platform/Media/PixelImage.hpp"
 #include "QuorvelHelper/Analysis/ProjectInputs.hpp"
 
 namespace quorvel {

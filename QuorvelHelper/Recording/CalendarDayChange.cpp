@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Foundation/Clock.hpp"
-#include "Platform/SystemTimeChanges.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 
 namespace quorvel {
 

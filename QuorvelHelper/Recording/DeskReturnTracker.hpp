@@ -8,8 +8,8 @@
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
-#include "Platform/AwayEventSource.hpp"
-#include "Platform/DesktopProbe.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
+#include "Platform/X11/DesktopProbe.hpp"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include "ContextCore/Quick/QuickTrigger.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/DataAtRest.hpp"
-#include "Platform/InterruptedSegment.hpp"
+#include "Platform/Media/InterruptedSegment.hpp"
 
 namespace quorvel {
 namespace {

@@ -9,8 +9,8 @@
 #include "ContextStorage/AppSiteCatalog.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Foundation/Date.hpp"
-#include "Platform/SegmentFrameReader.hpp"
-#include "Platform/SegmentWriter.hpp"
+#include "Platform/Media/SegmentFrameReader.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/CalendarDayChange.hpp"
 #include "QuorvelHelper/Recording/WakeObservation.hpp"
 

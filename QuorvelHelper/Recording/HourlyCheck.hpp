@@ -11,7 +11,7 @@
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel {
 

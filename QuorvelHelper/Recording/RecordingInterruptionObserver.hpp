@@ -9,7 +9,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "Foundation/Executor.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 #include "QuorvelHelper/Recording/RecordingInterruption.hpp"
 
 namespace quorvel {

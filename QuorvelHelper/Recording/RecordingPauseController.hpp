@@ -8,7 +8,7 @@
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel {
 

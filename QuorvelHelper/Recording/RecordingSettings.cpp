@@ -3,8 +3,8 @@
 #include "AppSupport/AppChannel.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/Log.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel::RecordingSettings {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Foundation/Executor.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel {
 

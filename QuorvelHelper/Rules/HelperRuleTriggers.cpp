@@ -4,7 +4,7 @@
 #include "AppSupport/RuleStore.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/SystemAwayEvents.hpp"
+#include "Platform/Session/SystemAwayEvents.hpp"
 #include "QuorvelHelper/Analysis/ContextAnalyzer.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
 

@@ -5,7 +5,7 @@
 #include "AppSupport/RuleStore.hpp"
 #include "ContextCore/Rules/RuleChain.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/CalendarDayChange.hpp"
 #include "QuorvelHelper/Recording/WakeObservation.hpp"
 

@@ -16,7 +16,7 @@
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Task.hpp"
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel {
 

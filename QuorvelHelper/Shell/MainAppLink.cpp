@@ -10,8 +10,8 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/ProcessLauncher.hpp"
-#include "Platform/WindowActivator.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
+#include "Platform/X11/WindowActivator.hpp"
 
 namespace quorvel {
 

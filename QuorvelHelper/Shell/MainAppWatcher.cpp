@@ -6,7 +6,7 @@
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/ProcessHandle.hpp"
+#include "Platform/Processes/ProcessHandle.hpp"
 
 namespace quorvel {
 

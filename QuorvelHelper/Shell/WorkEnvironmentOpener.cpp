@@ -3,10 +3,10 @@
 #include <boost/asio/post.hpp>
 
 #include "CapturePolicy/Browsers.hpp"
-#include "Platform/DesktopApps.hpp"
-#include "Platform/DesktopEntryLaunch.hpp"
-#include "Platform/ProcessLauncher.hpp"
-#include "Platform/WindowActivator.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Desktop/DesktopEntryLaunch.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
+#include "Platform/X11/WindowActivator.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "ContextCore/Day/RecordedDays.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 

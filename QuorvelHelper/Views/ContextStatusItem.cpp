@@ -11,7 +11,7 @@
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Views/MenuBarImages.hpp"
 #include "SharedUI/IconImages.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"

@@ -1,6 +1,6 @@
 #include "SharedUI/Charts/StatsProductivityChoice.hpp"
 
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 #include "AccountCore/AccountClient.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FakeAccountServer.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

@@ -6,7 +6,7 @@
 #include "AccountCore/AccountClient.hpp"
 #include "ContextCore/Sync/SyncCipher.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FakeAccountServer.hpp"
 #include "tests/support/FakePhone.hpp"

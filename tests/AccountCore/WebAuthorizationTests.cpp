@@ -7,7 +7,7 @@
 #include "AccountCore/GoogleAuthorization.hpp"
 #include "AccountCore/WebAuthorization.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/WaitUntil.hpp"

@@ -7,9 +7,9 @@
 
 #include "AppSupport/AccountKeychain.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SecretServiceStore.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Secrets/SecretServiceStore.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/ScopedEnvironment.hpp"

@@ -1,8 +1,8 @@
 #include "AppSupport/AppChannel.hpp"
 
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/Subprocess.hpp"

@@ -10,9 +10,9 @@
 #include "CapturePolicy/CaptureDecision.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/DesktopApps.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {

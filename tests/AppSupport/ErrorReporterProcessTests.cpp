@@ -10,9 +10,9 @@
 
 #include "AppSupport/ErrorReporter.hpp"
 #include "ContextCore/Reporting/ErrorReporting.hpp"
-#include "Platform/CrashRecorder.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/ErrorReports/CrashRecorder.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/ReportEndpoint.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

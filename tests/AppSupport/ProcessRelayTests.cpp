@@ -1,8 +1,8 @@
 #include "AppSupport/ProcessRelay.hpp"
 
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/SettingsProbeProcess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

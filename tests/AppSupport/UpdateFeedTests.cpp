@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/Json.hpp"
-#include "Platform/UpdateError.hpp"
+#include "Platform/Updates/UpdateError.hpp"
 
 namespace quorvel {
 namespace {

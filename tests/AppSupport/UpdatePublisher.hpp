@@ -12,7 +12,7 @@
 #include "AppSupport/UpdateService.hpp"
 #include "Foundation/Json.hpp"
 #include "Platform/Bundle.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/TestArchive.hpp"

@@ -9,8 +9,8 @@
 
 #include "Foundation/Runtime.hpp"
 #include "Platform/Bundle.hpp"
-#include "Platform/CurlHttpClient.hpp"
-#include "Platform/UpdateError.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
+#include "Platform/Updates/UpdateError.hpp"
 #include "tests/AppSupport/UpdatePublisher.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"

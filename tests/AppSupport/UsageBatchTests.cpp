@@ -7,7 +7,7 @@
 
 #include "Foundation/Json.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"

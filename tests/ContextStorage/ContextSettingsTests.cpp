@@ -2,8 +2,8 @@
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {

@@ -11,8 +11,8 @@
 
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel::test {

@@ -2,7 +2,7 @@
 
 #include "ErrorReportCore/ErrorReportOptions.hpp"
 #include "ErrorReportCore/SpanStatus.hpp"
-#include "Platform/HttpClient.hpp"
+#include "Platform/Http/HttpClient.hpp"
 #include "tests/ErrorReportCore/SampleEvents.hpp"
 
 namespace quorvel {

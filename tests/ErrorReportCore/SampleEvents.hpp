@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Platform/ErrorEvent.hpp"
+#include "Platform/ErrorReports/ErrorEvent.hpp"
 
 namespace quorvel::test {
 

@@ -13,7 +13,7 @@
 #include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ModelFailure.hpp"
 #include "ModelCore/OutputLimit.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 #include "tests/ModelCore/SharedRuntime.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LogRecorder.hpp"

@@ -11,7 +11,7 @@
 #include "ModelCore/CommandRunner.hpp"
 #include "ModelCore/ExecutableLocator.hpp"
 #include "ModelCore/OutputLimit.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 #include "tests/ModelCore/SharedRuntime.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FileProbes.hpp"

@@ -3,8 +3,8 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "ModelCore/ModelConnections.hpp"
 #include "ModelCore/ModelKeychain.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/MemorySecretStore.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

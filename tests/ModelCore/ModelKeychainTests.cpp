@@ -2,7 +2,7 @@
 
 #include "ModelCore/ModelConnection.hpp"
 #include "ModelCore/ModelKeychain.hpp"
-#include "Platform/SecretServiceStore.hpp"
+#include "Platform/Secrets/SecretServiceStore.hpp"
 #include "tests/support/SecretServiceSession.hpp"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/ProviderClient.hpp"
 #include "ModelCore/ReplyParsing.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/BrowserCallbacks.hpp"
+#include "Platform/SignIn/BrowserCallbacks.hpp"
 
 namespace quorvel {
 namespace {

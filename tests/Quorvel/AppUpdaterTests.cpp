@@ -9,8 +9,8 @@
 
 #include "Foundation/VirtualClock.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/AppSupport/UpdatePublisher.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/Coroutines.hpp"

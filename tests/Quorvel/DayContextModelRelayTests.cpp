@@ -12,8 +12,8 @@
 
 #include "AppSupport/ProcessRelay.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/DBusConnection.hpp"
-#include "Platform/DBusRelayBus.hpp"
+#include "Platform/DBus/DBusConnection.hpp"
+#include "Platform/DBus/DBusRelayBus.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/Subprocess.hpp"

@@ -4,8 +4,8 @@
 
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/UnreadableDataNotice.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

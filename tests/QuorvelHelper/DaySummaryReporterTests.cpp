@@ -12,7 +12,7 @@
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Json.hpp"
 #include "ModelCore/ModelUsageStore.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/QuorvelHelper/HelperTestEnvironment.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"

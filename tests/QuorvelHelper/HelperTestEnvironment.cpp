@@ -1,6 +1,6 @@
 #include "tests/QuorvelHelper/HelperTestEnvironment.hpp"
 
-#include "Platform/SettingsFolder.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
 
 namespace quorvel::test {
 

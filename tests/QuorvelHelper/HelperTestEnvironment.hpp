@@ -8,7 +8,7 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

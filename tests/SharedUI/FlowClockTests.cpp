@@ -6,9 +6,9 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/AwayEventSource.hpp"
-#include "Platform/SystemTimeChanges.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUITestSupport.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/FlowClock.hpp"
 #include "SharedUI/FlowModeState.hpp"
 #include "SharedUITestSupport.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/TextStyle.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

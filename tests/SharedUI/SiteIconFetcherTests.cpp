@@ -15,7 +15,7 @@
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Runtime.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "SharedUI/IconDecoder.hpp"
 #include "SharedUI/SiteIconFetcher.hpp"
 #include "IconSamples.hpp"

@@ -9,7 +9,7 @@
 
 #include "Foundation/MainExecutor.hpp"
 #include "PixelProbe.hpp"
-#include "Platform/ColorSchemePortal.hpp"
+#include "Platform/Desktop/ColorSchemePortal.hpp"
 #include "SharedUI/ColorTable.hpp"
 #include "SharedUI/DialogSheetWidget.hpp"
 #include "SharedUI/QtTheme.hpp"

@@ -7,7 +7,7 @@
 
 #include "AccountCore/AccountClient.hpp"
 #include "ContextCore/Sync/PairingSecret.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "tests/support/Coroutines.hpp"
 
 namespace quorvel::test {

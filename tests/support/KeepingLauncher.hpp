@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Foundation/Runtime.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
 
 namespace quorvel::test {

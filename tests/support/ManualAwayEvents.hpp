@@ -7,7 +7,7 @@
 
 #include <boost/asio/post.hpp>
 
-#include "Platform/AwayEventSource.hpp"
+#include "Platform/Session/AwayEventSource.hpp"
 
 namespace quorvel::test {
 

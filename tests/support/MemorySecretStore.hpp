@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "Platform/SecretStore.hpp"
+#include "Platform/Secrets/SecretStore.hpp"
 
 namespace quorvel::test {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <system_error>
 
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 
 namespace quorvel::test {
 

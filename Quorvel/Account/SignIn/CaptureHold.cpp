@@ -1,8 +1,8 @@
 #include "Quorvel/Account/SignIn/CaptureHold.hpp"
 
 #include "CapturePolicy/CaptureSettings.hpp"
-#include "Platform/SettingsError.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "Platform/QRCodeEncoder.hpp"
+#include "Platform/Media/QRCodeEncoder.hpp"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Account/AccountDeleteModel.hpp"
 #include "Quorvel/Account/SignIn/LoginSheetWidget.hpp"
 #include "Quorvel/Account/Views/AccountDeleteSheetWidget.hpp"

@@ -7,10 +7,10 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "Platform/BrowserAuthorization.hpp"
-#include "Platform/BrowserCallbacks.hpp"
-#include "Platform/CurlHttpClient.hpp"
-#include "Platform/WebBrowser.hpp"
+#include "Platform/SignIn/BrowserAuthorization.hpp"
+#include "Platform/SignIn/BrowserCallbacks.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
+#include "Platform/Desktop/WebBrowser.hpp"
 #include "tests/Quorvel/Account/AccountFixture.hpp"
 #include "tests/support/FakeIdentityProvider.hpp"
 #include "tests/support/StandInBrowser.hpp"

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Platform/BrowserAuthorization.hpp"
-#include "Platform/BrowserCallbacks.hpp"
-#include "Platform/CurlHttpClient.hpp"
-#include "Platform/DBusConnection.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/WebBrowser.hpp"
+#include "Platform/SignIn/BrowserAuthorization.hpp"
+#include "Platform/SignIn/BrowserCallbacks.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
+#include "Platform/DBus/DBusConnection.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Desktop/WebBrowser.hpp"
 
 namespace quorvel::test {
 

@@ -21,7 +21,7 @@
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/QtTheme.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"

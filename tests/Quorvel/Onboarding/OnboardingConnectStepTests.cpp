@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "ModelCore/ModelConnections.hpp"
-#include "Platform/SecretServiceStore.hpp"
-#include "Platform/WebBrowser.hpp"
+#include "Platform/Secrets/SecretServiceStore.hpp"
+#include "Platform/Desktop/WebBrowser.hpp"
 #include "Quorvel/Onboarding/OnboardingConnectStep.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 #include "tests/support/ScopedEnvironment.hpp"

@@ -9,8 +9,8 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "ModelCore/ModelConnections.hpp"
 #include "ModelCore/ModelKeychain.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Onboarding/OnboardingModelStep.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Permissions/SystemPermission.hpp"
 #include "Quorvel/Onboarding/OnboardingState.hpp"
 #include "Quorvel/Onboarding/OnboardingSteps.hpp"

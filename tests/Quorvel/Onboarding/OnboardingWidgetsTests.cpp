@@ -13,7 +13,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ModelCore/ModelConnections.hpp"
-#include "Platform/WebBrowser.hpp"
+#include "Platform/Desktop/WebBrowser.hpp"
 #include "Quorvel/Onboarding/OnboardingChoiceRowWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingConnectStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingFrameWidget.hpp"

@@ -12,8 +12,8 @@
 #include <QKeyEvent>
 
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/UserDefaults.hpp"
-#include "Platform/WebBrowser.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/Desktop/WebBrowser.hpp"
 #include "Quorvel/Onboarding/OnboardingConnectStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingFrameWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingInfoStepWidget.hpp"

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/DBusConnection.hpp"
-#include "Platform/SettingsFolder.hpp"
+#include "Platform/DBus/DBusConnection.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
 #include "tests/support/Coroutines.hpp"
 
 namespace quorvel::test {

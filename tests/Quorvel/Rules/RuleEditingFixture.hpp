@@ -7,8 +7,8 @@
 #include "AppSupport/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/DBusRelayBus.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/DBus/DBusRelayBus.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Rules/RuleEditorModel.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 

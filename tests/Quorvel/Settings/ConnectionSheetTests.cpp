@@ -7,7 +7,7 @@
 #include "Quorvel/Settings/ConnectionSheet.hpp"
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
-#include "Platform/SecretServiceStore.hpp"
+#include "Platform/Secrets/SecretServiceStore.hpp"
 #include "tests/support/MemorySecretStore.hpp"
 #include "tests/support/SecretServiceSession.hpp"
 

@@ -9,8 +9,8 @@
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/CodexRunner.hpp"
 #include "ModelCore/ModelKeychain.hpp"
-#include "Platform/CurlHttpClient.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/MemorySecretStore.hpp"
 

@@ -13,8 +13,8 @@
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/DesktopApps.hpp"
-#include "Platform/X11DesktopProbe.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
 #include "Quorvel/Settings/ApplicationChoices.hpp"
 #include "Quorvel/Settings/ApplicationPickerDialog.hpp"
 #include "Quorvel/Settings/PrivacySettingsPage.hpp"

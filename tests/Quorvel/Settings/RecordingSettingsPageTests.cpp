@@ -18,7 +18,7 @@
 #include "AppSupport/BlockedAppSeeding.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 #include "Quorvel/HelperLauncher.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"

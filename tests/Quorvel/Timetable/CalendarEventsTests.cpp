@@ -7,10 +7,10 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
-#include "Platform/CalendarSource.hpp"
-#include "Platform/IcsCalendarSource.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Calendar/CalendarSource.hpp"
+#include "Platform/Calendar/IcsCalendarSource.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WallClock.hpp"
 #include "tests/support/TestPaths.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SystemTimeChanges.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "tests/support/WallClock.hpp"
 
 namespace quorvel {

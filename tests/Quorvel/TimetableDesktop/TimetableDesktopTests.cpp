@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"

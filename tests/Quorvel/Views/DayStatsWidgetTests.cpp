@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Views/DayHeaderWidget.hpp"
 #include "Quorvel/Views/DayNavigationControlWidget.hpp"
 #include "Quorvel/Views/StatsCardBody.hpp"

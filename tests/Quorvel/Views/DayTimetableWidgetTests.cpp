@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/ContextNameRow.hpp"
 #include "SharedUI/ProjectBadge.hpp"
 #include "SharedUI/QtFonts.hpp"

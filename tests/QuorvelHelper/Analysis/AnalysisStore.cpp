@@ -1,7 +1,7 @@
 #include "tests/QuorvelHelper/Analysis/AnalysisStore.hpp"
 
 #include "ContextCore/Database/SQLiteValues.hpp"
-#include "Platform/SettingsFolder.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
 
 namespace quorvel::test {
 

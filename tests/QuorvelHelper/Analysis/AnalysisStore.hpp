@@ -9,7 +9,7 @@
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel::test {

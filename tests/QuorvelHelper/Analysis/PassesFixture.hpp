@@ -11,7 +11,7 @@
 
 #include "ContextCore/Rules/ContextRule.hpp"
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/SegmentWriter.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
 #include "tests/QuorvelHelper/Analysis/AnalysisStore.hpp"
 #include "tests/support/Coroutines.hpp"

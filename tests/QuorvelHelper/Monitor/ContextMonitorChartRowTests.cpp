@@ -8,7 +8,7 @@
 #include "SharedUI/QtTheme.hpp"
 
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRow.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "ContextStorage/ContextSettings.hpp"
-#include "Platform/GlobalHotKey.hpp"
+#include "Platform/X11/GlobalHotKey.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorHotKey.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "Platform/X11HotKey.hpp"
+#include "Platform/X11/X11HotKey.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"

@@ -7,7 +7,7 @@
 
 #include "AccountCore/AccountSession.hpp"
 #include "AppSupport/AccountKeychain.hpp"
-#include "Platform/SecretServiceStore.hpp"
+#include "Platform/Secrets/SecretServiceStore.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/FakeAccountServer.hpp"
 #include "tests/support/FakePhone.hpp"

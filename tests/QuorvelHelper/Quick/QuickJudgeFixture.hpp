@@ -9,7 +9,7 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/QuickJudgmentLog.hpp"
 #include "Foundation/OneShot.hpp"
-#include "Platform/ScreenTextRecognizer.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
 #include "tests/QuorvelHelper/HelperTestEnvironment.hpp"
 

@@ -1,6 +1,6 @@
 #include "QuorvelHelper/Recording/CalendarDayChange.hpp"
 
-#include "Platform/SystemTimeChanges.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 #include "tests/QuorvelHelper/Recording/SettableWallClock.hpp"
 

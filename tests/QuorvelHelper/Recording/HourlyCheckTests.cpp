@@ -1,7 +1,7 @@
 #include "QuorvelHelper/Recording/HourlyCheck.hpp"
 
 #include "Foundation/Clock.hpp"
-#include "Platform/SystemTimeChanges.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 #include "tests/QuorvelHelper/Recording/SettableWallClock.hpp"
 

@@ -4,8 +4,8 @@
 
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextStorage/ContextStore.hpp"
-#include "Platform/X11DesktopProbe.hpp"
-#include "Platform/X11ScreenCapture.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/Subprocess.hpp"

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "Platform/SegmentFrameReader.hpp"
+#include "Platform/Media/SegmentFrameReader.hpp"
 
 namespace quorvel::test {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Platform/BrowserURLReader.hpp"
-#include "Platform/DesktopProbe.hpp"
-#include "Platform/ScreenCapture.hpp"
-#include "Platform/SegmentWriter.hpp"
-#include "Platform/SleepInhibitor.hpp"
+#include "Platform/Accessibility/BrowserURLReader.hpp"
+#include "Platform/X11/DesktopProbe.hpp"
+#include "Platform/X11/ScreenCapture.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
+#include "Platform/Session/SleepInhibitor.hpp"
 
 namespace quorvel::test {
 

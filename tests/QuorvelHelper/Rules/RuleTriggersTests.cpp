@@ -3,7 +3,7 @@
 #include "AppSupport/RuleStore.hpp"
 #include "ContextCore/Rules/RuleSnapshot.hpp"
 #include "ContextStorage/RuleSnapshotFiles.hpp"
-#include "Platform/SystemTimeChanges.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "QuorvelHelper/Rules/RuleTriggers.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 

@@ -16,7 +16,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/ProcessLauncher.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"

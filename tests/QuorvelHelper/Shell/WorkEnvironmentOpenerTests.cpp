@@ -10,9 +10,9 @@
 #include <boost/asio/io_context.hpp>
 
 #include "Foundation/Runtime.hpp"
-#include "Platform/DesktopApps.hpp"
-#include "Platform/ProcessLauncher.hpp"
-#include "Platform/X11WindowActivator.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Processes/ProcessLauncher.hpp"
+#include "Platform/X11/X11WindowActivator.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"

@@ -6,7 +6,7 @@
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Json.hpp"
-#include "Platform/CurlHttpClient.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
 #include "QuorvelHelper/Recording/RecordingPauseController.hpp"
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"

@@ -22,7 +22,7 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Platform/StatusNotifierHost.hpp"
+#include "Platform/Desktop/StatusNotifierHost.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/OpenContextWatcher.hpp"
 #include "SharedUI/QtTheme.hpp"

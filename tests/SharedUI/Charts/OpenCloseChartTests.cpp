@@ -3,8 +3,8 @@
 
 #include "ChartTestSupport.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/Charts/DayCumulativeContextChart.hpp"
 #include "SharedUI/Charts/DayOpenCloseChart.hpp"
 #include "SharedUI/Charts/StatsProductivityChoice.hpp"

@@ -8,8 +8,8 @@
 #include <QMouseEvent>
 
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/Charts/StatsProductivityToggleButton.hpp"
 #include "SharedUI/Charts/StatsProductivityTogglesWidget.hpp"
 #include "SharedUI/QtTheme.hpp"

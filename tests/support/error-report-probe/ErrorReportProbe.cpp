@@ -28,9 +28,9 @@
 #include "AppSupport/ReportGenerationState.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/CurlHttpClient.hpp"
-#include "Platform/SettingsFolder.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Http/CurlHttpClient.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/UserFolders.hpp"
 
 using namespace quorvel;

@@ -24,7 +24,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"
-#include "Platform/UserDefaults.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 
 #include <time.h>
 #include <unistd.h>

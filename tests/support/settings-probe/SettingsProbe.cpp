@@ -4,8 +4,8 @@
 //     quorvel-settings-probe <folder> <domain> <prefix> <count>
 
 #include "Foundation/NotificationCenter.hpp"
-#include "Platform/SettingsDomain.hpp"
-#include "Platform/SettingsFolder.hpp"
+#include "Platform/Settings/SettingsDomain.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
 
 #include <cstdio>
 #include <exception>

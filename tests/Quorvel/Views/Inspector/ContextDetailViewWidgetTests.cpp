@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/DesktopApps.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 #include "Quorvel/ReturnToContext.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"

@@ -1,0 +1,329 @@
+#include "Platform/Media/SegmentWriter.hpp"
+
+#include "Platform/Media/FFmpegSupport.hpp"
+#include "Platform/FileDescriptor.hpp"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+constexpr int keyFrameInterval = 30;
+// Constant quality that keeps a recorded hour of ordinary desktop work near 3.5 MB while small
+// text stays sharp enough to read and to recognize.
+constexpr const char* constantRateFactor = "30";
+// Screen content is mostly text that stays put or scrolls. The "veryfast" preset's smaller coding
+// units and its intra search make key frames of text close to half the size "ultrafast" makes;
+// rate-distortion level 4 and no psycho-visual tuning (which spends bits on keeping texture, of
+// which text has none) make the frames between them smaller still. Lines of text look alike, so
+// the preset's small hexagon motion search settles on a neighbouring line when text scrolls and
+// codes every changed digit again; the wider uneven multi-hexagon search finds the true shift,
+// which makes those frames about twenty times smaller and, with less left to code, also faster.
+// No look-ahead: every frame comes out of the encoder when it is appended.
+constexpr const char* preset = "veryfast";
+constexpr const char* screenContentParameters = ":rd=4:psy-rd=0:psy-rdoq=0:me=umh";
+constexpr std::size_t ioBufferSize = 64 * 1024;
+
+struct FormatContextDeleter {
+    void operator()(AVFormatContext* context) const { avformat_free_context(context); }
+};
+struct IOContextDeleter {
+    void operator()(AVIOContext* io) const
+    {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+// The segment's file as the container's I/O callbacks see it: its descriptor and the first write
+// error, which tells a full file system from other failures.
+struct SegmentFile {
+    FileDescriptor descriptor;
+    int writeError = 0;
+};
+
+int writeToFile(void* opaque, std::uint8_t* data, int size)
+{
+    auto& file = *static_cast<SegmentFile*>(opaque);
+    int written = 0;
+    while (written < size) {
+        const ssize_t result = ::write(file.descriptor.get(), data + written, static_cast<std::size_t>(size - written));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            if (file.writeError == 0)
+                file.writeError = errno;
+            return AVERROR(errno);
+        }
+        written += static_cast<int>(result);
+    }
+    return written;
+}
+
+std::int64_t seekInFile(void* opaque, std::int64_t offset, int whence)
+{
+    const int fd = static_cast<SegmentFile*>(opaque)->descriptor.get();
+    if (whence == AVSEEK_SIZE) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? status.st_size : AVERROR(errno);
+    }
+    const off_t position = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : position;
+}
+
+bool isOutOfRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+// The average bit rate of the second choice: 2 Mbit/s for 1920x1080, scaled by the pixel count,
+// never below 500 kbit/s.
+std::int64_t fallbackBitRate(int width, int height)
+{
+    return std::max<std::int64_t>(500000, std::int64_t(width) * height * 2000000 / 2073600);
+}
+
+class FFmpegSegmentWriter final : public SegmentWriter {
+public:
+    FFmpegSegmentWriter(const std::filesystem::path& path, int width, int height)
+        : path_(path)
+        , width_(width)
+        , height_(height)
+        , startedAt_(Date::now())
+    {
+        if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0)
+            throw SegmentWriterError(SegmentWriterError::Code::cannotStart,
+                "A segment needs an even, positive picture size, not " + std::to_string(width) + "x" + std::to_string(height));
+        file_.descriptor.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!file_.descriptor) {
+            const int error = errno;
+            const auto code = error == EEXIST ? SegmentWriterError::Code::fileExists
+                : isOutOfRoom(error)          ? SegmentWriterError::Code::noRoom
+                                              : SegmentWriterError::Code::cannotCreate;
+            throw SegmentWriterError(code, "The segment file " + path.string() + " could not be created: " + std::strerror(error));
+        }
+        try {
+            if (!start(false) && !start(true)) {
+                if (isOutOfRoom(file_.writeError))
+                    throw SegmentWriterError(SegmentWriterError::Code::noRoom,
+                        "The segment file " + path.string() + " could not be started: " + std::strerror(file_.writeError));
+                throw SegmentWriterError(SegmentWriterError::Code::cannotStart,
+                    "No H.265 encoder could be started for " + std::to_string(width) + "x" + std::to_string(height));
+            }
+        } catch (...) {
+            format_.reset();
+            io_.reset();
+            file_.descriptor.reset();
+            std::filesystem::remove(path_);
+            throw;
+        }
+    }
+
+    const std::filesystem::path& path() const override { return path_; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    Date startedAt() const override { return startedAt_; }
+    bool hasFailed() const override { return failed_; }
+    bool ranOutOfRoom() const override { return failed_ && isOutOfRoom(file_.writeError); }
+
+    std::optional<std::int64_t> append(const PixelImage& image) override
+    {
+        if (failed_ || finished_ || image.isEmpty())
+            return std::nullopt;
+        if (av_frame_make_writable(frame_.get()) < 0)
+            return fail();
+        const std::uint8_t* source[] = { image.bgra.data() };
+        const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
+        if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, frame_->data,
+                frame_->linesize, width_, height_, AV_PIX_FMT_YUV420P))
+            return fail();
+        frame_->pts = frameCount_;
+        if (avcodec_send_frame(encoder_.get(), frame_.get()) < 0 || !writePackets() || !writeOut())
+            return fail();
+        return frameCount_++;
+    }
+
+    bool finish() override
+    {
+        if (finished_)
+            return false;
+        finished_ = true;
+        if (!failed_) {
+            // The fragments' index at the end lets readers seek; a file without it (there was no
+            // room left) reads all the same.
+            if (avcodec_send_frame(encoder_.get(), nullptr) < 0 || !writePackets() || !writeOut()
+                || av_write_trailer(format_.get()) < 0 || !flush() || ::fsync(file_.descriptor.get()) != 0)
+                fail();
+        }
+        format_.reset();
+        io_.reset();
+        file_.descriptor.reset();
+        return frameCount_ > 0;
+    }
+
+private:
+    // Sets up the container and the encoder with one rate-control choice, and writes the file's
+    // start; false when the encoder refuses it or the start cannot be written.
+    bool start(bool withBitRate)
+    {
+        const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
+        if (!codec)
+            return false;
+        encoder_.reset(avcodec_alloc_context3(codec));
+        encoder_->width = width_;
+        encoder_->height = height_;
+        encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
+        encoder_->time_base = { 1, 1 };
+        encoder_->framerate = { 1, 1 };
+        encoder_->gop_size = keyFrameInterval;
+        encoder_->max_b_frames = 0;
+        encoder_->thread_count = 1;
+        std::string params = "keyint=" + std::to_string(keyFrameInterval)
+            + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error" + screenContentParameters;
+        if (withBitRate) {
+            encoder_->bit_rate = fallbackBitRate(width_, height_);
+        } else {
+            params += std::string(":crf=") + constantRateFactor;
+        }
+        av_opt_set(encoder_->priv_data, "preset", preset, 0);
+        av_opt_set(encoder_->priv_data, "tune", "zerolatency", 0);
+        av_opt_set(encoder_->priv_data, "x265-params", params.c_str(), 0);
+
+        AVFormatContext* format = nullptr;
+        if (avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr) < 0)
+            return false;
+        format_.reset(format);
+        // The file starts with an index of no samples; each fragment (a header of its own and the
+        // frame's data) follows when writeOut() asks for it.
+        if (av_opt_set(format_->priv_data, "movflags", "+empty_moov+default_base_moof+frag_custom", 0) < 0)
+            return false;
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
+            encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(encoder_.get(), codec, nullptr) < 0)
+            return false;
+
+        AVStream* stream = avformat_new_stream(format_.get(), nullptr);
+        if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder_.get()) < 0)
+            return false;
+        stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+        stream->time_base = encoder_->time_base;
+        stream_ = stream;
+
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(ioBufferSize));
+        if (!buffer)
+            return false;
+        io_.reset(avio_alloc_context(buffer, ioBufferSize, 1, &file_, nullptr, writeToFile, seekInFile));
+        if (!io_) {
+            av_free(buffer);
+            return false;
+        }
+        format_->pb = io_.get();
+        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        const int fd = file_.descriptor.get();
+        if (::lseek(fd, 0, SEEK_SET) < 0 || ::ftruncate(fd, 0) < 0 || avformat_write_header(format_.get(), nullptr) < 0)
+            return false;
+        if (!flush())
+            return false;
+
+        frame_.reset(av_frame_alloc());
+        packet_.reset(av_packet_alloc());
+        if (!frame_ || !packet_)
+            return false;
+        frame_->format = AV_PIX_FMT_YUV420P;
+        frame_->width = width_;
+        frame_->height = height_;
+        return av_frame_get_buffer(frame_.get(), 0) >= 0;
+    }
+
+    // Hands the encoder's packets to the container, which keeps them for the next fragment.
+    bool writePackets()
+    {
+        for (;;) {
+            const int received = avcodec_receive_packet(encoder_.get(), packet_.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return true;
+            if (received < 0)
+                return false;
+            packet_->duration = 1;
+            av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
+            packet_->stream_index = stream_->index;
+            if (av_write_frame(format_.get(), packet_.get()) < 0)
+                return false;
+            unwrittenPackets_ = true;
+        }
+    }
+
+    // Writes the kept packets out to the file as one fragment. The encoder holds no frame back
+    // (no look-ahead, no B-frames, one frame thread), so every appended frame is then on file.
+    bool writeOut()
+    {
+        // The container cannot make a fragment of nothing.
+        if (!std::exchange(unwrittenPackets_, false))
+            return true;
+        return av_write_frame(format_.get(), nullptr) >= 0 && flush();
+    }
+
+    // Hands what the container wrote to the file.
+    bool flush()
+    {
+        avio_flush(io_.get());
+        if (io_->error < 0)
+            return false;
+        wholeLength_ = avio_tell(io_.get());
+        return true;
+    }
+
+    std::nullopt_t fail()
+    {
+        failed_ = true;
+        cutBack();
+        return std::nullopt;
+    }
+
+    // Cuts off what a failed write left of a fragment: the file ends with its last whole frame.
+    // Making a file shorter needs no room.
+    void cutBack()
+    {
+        if (file_.descriptor && ::ftruncate(file_.descriptor.get(), wholeLength_) != 0 && file_.writeError == 0)
+            file_.writeError = errno;
+    }
+
+    const std::filesystem::path path_;
+    const int width_;
+    const int height_;
+    const Date startedAt_;
+    std::int64_t frameCount_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::int64_t wholeLength_ = 0; // the file's length up to the end of its last whole fragment
+    bool unwrittenPackets_ = false; // the container holds packets for the next fragment
+
+    SegmentFile file_; // handed to the I/O callbacks
+    std::unique_ptr<AVIOContext, IOContextDeleter> io_;
+    std::unique_ptr<AVFormatContext, FormatContextDeleter> format_;
+    ffmpeg::CodecContext encoder_;
+    AVStream* stream_ = nullptr; // owned by format_
+    ffmpeg::Frame frame_;
+    ffmpeg::Packet packet_;
+    ffmpeg::Scaler scaler_;
+};
+
+} // namespace
+
+std::unique_ptr<SegmentWriter> openSegmentWriter(const std::filesystem::path& path, int width, int height)
+{
+    return std::make_unique<FFmpegSegmentWriter>(path, width, height);
+}
+
+} // namespace quorvel

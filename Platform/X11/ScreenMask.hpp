@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Foundation/Geometry.hpp"
+#include "Platform/Media/PixelImage.hpp"
+#include "Platform/X11/ScreenCapture.hpp"
+
+namespace quorvel {
+
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The pixels of `frame` (rounded outwards) inside `area`, relative to the area's origin; empty
+// when there are none.
+PixelRect pixelsInside(const Rect& frame, const PixelRect& area);
+
+// A window at the top level of the desktop as the screenshot's mask weighs it: a window the
+// window manager manages, or one that bypasses it (override-redirect: menus, pop-ups, tooltips,
+// drop-down and completion lists), which is tied to an app only through what it tells.
+struct StackedWindow {
+    std::uint32_t id = 0;
+    bool isManaged = false;
+    bool isShown = false; // mapped where it can be seen
+    Rect frame; // with the window manager's frame around it, in root pixels
+    std::optional<std::string> appID; // what the window itself tells (see DesktopApps)
+    std::int32_t pid = 0; // the process that shows it; 0 when unknown
+    std::uint32_t client = 0; // the X client that made it (the base of its resource ids)
+    std::optional<std::uint32_t> transientFor; // WM_TRANSIENT_FOR
+    std::optional<std::uint32_t> leader; // WM_CLIENT_LEADER
+};
+
+// What of a screenshot is painted over: every shown window of an excluded app that is not
+// excepted, with its frame, where no window stacked above it covers it.
+//
+// A managed window belongs to its own app. A window that bypasses the window manager belongs
+// to the app it names and to the apps of the managed windows it is tied to: the one it is
+// transient for, those of its client leader, of its X client or of its process; it is painted
+// over when any of them is excluded. One tied to no managed window (an unknown tooltip, the
+// window manager's own menu) is painted over wherever it overlaps a painted window, so that a
+// menu of an excluded app whose owner cannot be found never shows.
+class ScreenMask {
+public:
+    // `windows` bottom first, the managed windows that are not shown among them (they tie pop-ups
+    // to their apps); `monitor` is the screenshot's part of the root window.
+    ScreenMask(const std::vector<StackedWindow>& windows, const ContentFilter& filter, const PixelRect& monitor);
+
+    // The rectangles to fill, in the screenshot's pixels, in stacking order; they may overlap.
+    // Empty when nothing on the monitor is painted over.
+    const std::vector<PixelRect>& areas() const { return areas_; }
+    // Fills the areas with one opaque colour (0xAARRGGBB).
+    void paint(PixelImage& image, std::uint32_t color) const;
+
+private:
+    std::vector<PixelRect> areas_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,137 @@
+#pragma once
+
+// The X11 side of the desktop probe and the screenshot, over xcb. Include only from .cpp files:
+// it pulls in the xcb headers.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/X11/DesktopProbe.hpp"
+
+namespace quorvel {
+
+// An xcb reply, freed with it; the error (if any) is dropped.
+template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T> XcbReply<T> xcbReply(T* value, xcb_generic_error_t* error)
+{
+    std::free(error);
+    return XcbReply<T>(value, &std::free);
+}
+
+// DPMS on and the monitor not at full power; none when the server did not answer.
+std::optional<bool> dpmsAsleep(xcb_connection_t* connection);
+
+// One connection to an X display with the atoms the desktop questions use. Every question
+// answers none or empty when the server does not answer. The connection is thread-safe (xcb);
+// the cached atoms are set once at connection.
+class X11Display {
+public:
+    // Connects to `display` (none: $DISPLAY). Throws std::runtime_error when it cannot.
+    explicit X11Display(const std::optional<std::string>& display);
+    ~X11Display();
+    X11Display(const X11Display&) = delete;
+    X11Display& operator=(const X11Display&) = delete;
+
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    const xcb_screen_t& screen() const { return *screen_; }
+    // Whether the connection broke (the server went away).
+    bool hasFailed() const;
+
+    std::optional<xcb_window_t> activeWindow() const;
+    // The process that shows the window (_NET_WM_PID, else the X resource extension's answer).
+    std::optional<std::int32_t> processID(xcb_window_t window) const;
+    // _NET_CLIENT_LIST_STACKING, bottom first (else _NET_CLIENT_LIST).
+    std::vector<xcb_window_t> stackedClients() const;
+    // A window at the top level: a client of the window manager, or a mapped window that shows
+    // pixels and bypasses the window manager (override-redirect: menus, pop-ups, tooltips).
+    struct TopLevel {
+        xcb_window_t id = 0;
+        bool isManaged = false;
+    };
+    // Every client of the window manager (those it holds hidden first) and every such window that
+    // bypasses it, in stacking order, bottom first; a client stands where its frame stands.
+    std::vector<TopLevel> stackedTopLevels() const;
+    // The window a pop-up or dialog is transient for (WM_TRANSIENT_FOR).
+    std::optional<xcb_window_t> transientFor(xcb_window_t window) const;
+    // The leader of the window's application (WM_CLIENT_LEADER).
+    std::optional<xcb_window_t> clientLeader(xcb_window_t window) const;
+    // The X client that made the window: the base of its resource ids, which the server names the
+    // client by (as the X resource extension reports clients).
+    std::uint32_t client(xcb_window_t window) const;
+    // Asks the window manager to make the client window active (_NET_ACTIVE_WINDOW, as a pager
+    // asks), mapping it first when `restore` (a minimised window comes back). Whether the
+    // requests went out.
+    bool requestActivation(xcb_window_t window, bool restore) const;
+    // What the window manager and the window tell about a client window.
+    std::optional<DesktopWindow> describe(xcb_window_t window, const DesktopApps& apps) const;
+
+    std::vector<DisplayMonitor> monitors() const;
+    // The pointer in root coordinates.
+    std::optional<std::pair<int, int>> pointer() const;
+    std::optional<std::int64_t> millisecondsSinceInput() const;
+    // The key code that produces the keysym in the current keyboard mapping, the first column's
+    // first; none when no key does.
+    std::optional<xcb_keycode_t> keycode(std::uint32_t keysym) const;
+    // DPMS on and the monitor not at full power; none without the extension.
+    std::optional<bool> isDpmsAsleep() const;
+
+private:
+    enum Atom : int {
+        netActiveWindow,
+        netClientListStacking,
+        netClientList,
+        netWmPid,
+        netWmName,
+        utf8String,
+        netFrameExtents,
+        netWmWindowType,
+        netWmWindowTypeNormal,
+        netWmWindowTypeDialog,
+        netWmState,
+        netWmStateAbove,
+        netWmStateSkipTaskbar,
+        netWmStateHidden,
+        gtkApplicationId,
+        wmClientLeader,
+        atomCount
+    };
+
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
+    std::optional<std::string> text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const;
+
+    xcb_connection_t* connection_ = nullptr;
+    const xcb_screen_t* screen_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t atoms_[atomCount] = {};
+};
+
+// A display that is connected on first use and again after the server went away. Not
+// thread-safe: its owner serializes the calls.
+class X11DisplayLink {
+public:
+    explicit X11DisplayLink(std::optional<std::string> display)
+        : name_(std::move(display))
+    {
+    }
+
+    // The connected display; none when it cannot be opened (see error()).
+    X11Display* get();
+    const std::string& error() const { return error_; }
+
+private:
+    std::optional<std::string> name_;
+    std::unique_ptr<X11Display> display_;
+    std::string error_;
+};
+
+} // namespace quorvel

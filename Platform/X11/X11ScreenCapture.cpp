@@ -1,0 +1,245 @@
+#include "Platform/X11/X11ScreenCapture.hpp"
+
+#include "Platform/Media/ImageScaling.hpp"
+#include "Platform/X11/ScreenMask.hpp"
+#include "Platform/X11/X11Display.hpp"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace quorvel {
+namespace {
+
+// The pixel layout of the root window's images; only 32-bit little-endian pixels (depth 24 or 32)
+// are read.
+void checkPixelFormat(xcb_connection_t* connection, std::uint8_t depth)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        throw ScreenCaptureError("The X server sends images in most-significant-byte order, which is not supported");
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth) {
+            if (it.data->bits_per_pixel != 32)
+                throw ScreenCaptureError("The X display's depth " + std::to_string(depth) + " is not 32 bits per pixel");
+            return;
+        }
+    }
+    throw ScreenCaptureError("The X display has no pixmap format for depth " + std::to_string(depth));
+}
+
+// Draws the XFixes cursor image (premultiplied ARGB) over the picture of the monitor.
+void blendCursor(xcb_connection_t* connection, PixelImage& image, const PixelRect& monitor)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (!extension || !extension->present)
+        return;
+    xcb_generic_error_t* error = nullptr;
+    xcbReply(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), &error), error);
+    error = nullptr;
+    auto cursor = xcbReply(xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection), &error), error);
+    if (!cursor)
+        return;
+    const std::uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(cursor.get());
+    const int originX = cursor->x - cursor->xhot - monitor.x;
+    const int originY = cursor->y - cursor->yhot - monitor.y;
+    for (int row = 0; row < cursor->height; ++row) {
+        const int y = originY + row;
+        if (y < 0 || y >= image.height)
+            continue;
+        for (int column = 0; column < cursor->width; ++column) {
+            const int x = originX + column;
+            if (x < 0 || x >= image.width)
+                continue;
+            const std::uint32_t source = pixels[row * cursor->width + column];
+            const std::uint32_t alpha = source >> 24;
+            if (alpha == 0)
+                continue;
+            std::uint8_t* target = &image.bgra[static_cast<std::size_t>(y) * image.bytesPerRow() + static_cast<std::size_t>(x) * 4];
+            for (int channel = 0; channel < 3; ++channel) {
+                const std::uint32_t value = (source >> (8 * channel)) & 0xFF;
+                target[channel] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, value + target[channel] * (255 - alpha) / 255));
+            }
+            target[3] = 0xFF;
+        }
+    }
+}
+
+// Holds the X server for this connection alone, so that no window maps, moves or goes between
+// reading the windows and reading their pixels.
+class ServerGrab {
+public:
+    explicit ServerGrab(xcb_connection_t* connection)
+        : connection_(connection)
+    {
+        xcb_grab_server(connection_);
+    }
+    ~ServerGrab()
+    {
+        xcb_ungrab_server(connection_);
+        xcb_flush(connection_);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// The windows at the top level as the mask weighs them, bottom first. What ties a pop-up to a
+// managed window is read only when a pop-up shows.
+std::vector<StackedWindow> stackedWindows(const X11Display& x, const DesktopApps& apps)
+{
+    std::vector<StackedWindow> windows;
+    bool anyPopup = false;
+    for (const X11Display::TopLevel& topLevel : x.stackedTopLevels()) {
+        auto described = x.describe(topLevel.id, apps);
+        if (!described)
+            continue; // gone meanwhile
+        windows.push_back({ .id = topLevel.id,
+            .isManaged = topLevel.isManaged,
+            .isShown = described->isShown,
+            .frame = described->outerFrame,
+            .appID = std::move(described->appID),
+            .pid = described->pid,
+            .client = x.client(topLevel.id) });
+        anyPopup = anyPopup || (!topLevel.isManaged && described->isShown);
+    }
+    if (anyPopup) {
+        for (StackedWindow& window : windows) {
+            window.leader = x.clientLeader(window.id);
+            if (!window.isManaged)
+                window.transientFor = x.transientFor(window.id);
+        }
+    }
+    return windows;
+}
+
+} // namespace
+
+// A shared-memory segment attached to the X server, reused while the monitor's size stays.
+struct X11ScreenCapture::SharedMemory {
+    xcb_connection_t* connection = nullptr;
+    xcb_shm_seg_t segment = 0;
+    int id = -1;
+    void* address = nullptr;
+    std::size_t size = 0;
+
+    SharedMemory(xcb_connection_t* connection, std::size_t size)
+        : connection(connection)
+        , size(size)
+    {
+        id = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return;
+        address = ::shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            address = nullptr;
+            ::shmctl(id, IPC_RMID, nullptr);
+            return;
+        }
+        segment = xcb_generate_id(connection);
+        xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
+        // Marked for removal once the server has attached it: it goes when both sides have detached.
+        ::shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            ::shmdt(address);
+            address = nullptr;
+        }
+    }
+    ~SharedMemory()
+    {
+        if (!address)
+            return;
+        xcb_shm_detach(connection, segment);
+        xcb_flush(connection);
+        ::shmdt(address);
+    }
+    SharedMemory(const SharedMemory&) = delete;
+    SharedMemory& operator=(const SharedMemory&) = delete;
+
+    bool isAttached() const { return address != nullptr; }
+};
+
+X11ScreenCapture::X11ScreenCapture(std::optional<std::string> display, std::shared_ptr<const DesktopApps> apps)
+    : apps_(apps ? std::move(apps) : std::make_shared<const DesktopApps>(DesktopApps::fromEnvironment()))
+    , display_(std::make_unique<X11DisplayLink>(std::move(display)))
+{
+}
+
+X11ScreenCapture::~X11ScreenCapture() = default;
+
+PixelImage X11ScreenCapture::capture(const ContentFilter& filter)
+{
+    std::lock_guard lock(mutex_);
+    X11Display* x = display_->get();
+    if (!x) {
+        sharedMemory_.reset();
+        throw ScreenCaptureError(display_->error());
+    }
+    xcb_connection_t* connection = x->connection();
+    if (sharedMemory_ && sharedMemory_->connection != connection)
+        sharedMemory_.reset();
+
+    const xcb_screen_t& screen = x->screen();
+    const PixelRect monitor = pixelsInside(filter.display.frame, { 0, 0, screen.width_in_pixels, screen.height_in_pixels });
+    if (monitor.width <= 0 || monitor.height <= 0)
+        throw ScreenCaptureError("The monitor \"" + filter.display.name + "\" lies outside the screen");
+    checkPixelFormat(connection, screen.root_depth);
+
+    PixelImage image(monitor.width, monitor.height);
+    const std::size_t size = image.bgra.size();
+    std::optional<ServerGrab> grab(std::in_place, connection);
+    const ScreenMask mask(stackedWindows(*x, *apps_), filter, monitor);
+    bool copied = false;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (shm && shm->present) {
+        if (!sharedMemory_ || sharedMemory_->size != size)
+            sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
+        if (sharedMemory_->isAttached()) {
+            xcb_generic_error_t* error = nullptr;
+            auto reply = xcbReply(xcb_shm_get_image_reply(connection,
+                                 xcb_shm_get_image(connection, x->root(), static_cast<std::int16_t>(monitor.x),
+                                     static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
+                                     static_cast<std::uint16_t>(monitor.height), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                     sharedMemory_->segment, 0),
+                                 &error),
+                error);
+            if (reply) {
+                std::memcpy(image.bgra.data(), sharedMemory_->address, size);
+                copied = true;
+            } else {
+                sharedMemory_.reset();
+            }
+        }
+    }
+    if (!copied) {
+        xcb_generic_error_t* error = nullptr;
+        auto reply = xcbReply(xcb_get_image_reply(connection,
+                             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), static_cast<std::int16_t>(monitor.x),
+                                 static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
+                                 static_cast<std::uint16_t>(monitor.height), ~0U),
+                             &error),
+            error);
+        if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < size)
+            throw ScreenCaptureError("The X server sent no image of the monitor");
+        std::memcpy(image.bgra.data(), xcb_get_image_data(reply.get()), size);
+    }
+    grab.reset();
+    for (std::size_t offset = 3; offset < size; offset += 4)
+        image.bgra[offset] = 0xFF;
+
+    mask.paint(image, fillColor);
+    blendCursor(connection, image, monitor);
+
+    const ScreenshotSize scaledSize = ScreenshotSize::forDisplay(monitor.width, monitor.height);
+    return ImageScaling::scaled(image, scaledSize.width, scaledSize.height);
+}
+
+} // namespace quorvel

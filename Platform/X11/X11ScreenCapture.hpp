@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/X11/ScreenCapture.hpp"
+
+namespace quorvel {
+
+class X11DisplayLink;
+
+// Screenshots of an X11 desktop: the monitor's pixels through MIT-SHM (else GetImage), the
+// filtered windows filled over in stacking order (ScreenMask), the cursor from XFixes blended in. Any thread
+// may call it; captures run one at a time.
+class X11ScreenCapture final : public ScreenCapture {
+public:
+    // `display` as for xcb_connect (none: $DISPLAY); `apps` tells the windows' app ids (none:
+    // DesktopApps::fromEnvironment()).
+    explicit X11ScreenCapture(
+        std::optional<std::string> display = std::nullopt, std::shared_ptr<const DesktopApps> apps = nullptr);
+    ~X11ScreenCapture() override;
+
+    PixelImage capture(const ContentFilter& filter) override;
+
+    // The colour that excluded windows are filled with (0xAARRGGBB).
+    static constexpr std::uint32_t fillColor = 0xFF7F7F7F;
+
+    struct SharedMemory;
+
+private:
+    const std::shared_ptr<const DesktopApps> apps_;
+    std::mutex mutex_;
+    std::unique_ptr<X11DisplayLink> display_; // guarded by mutex_
+    std::unique_ptr<SharedMemory> sharedMemory_; // guarded by mutex_
+};
+
+} // namespace quorvel

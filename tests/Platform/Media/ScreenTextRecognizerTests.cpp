@@ -1,0 +1,110 @@
+#include "Platform/Media/ScreenTextRecognizer.hpp"
+#include "Platform/Media/SegmentFrameReader.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
+#include "tests/support/EditDistance.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <time.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+constexpr const char* font = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// Black lines of text on white, drawn by ffmpeg's drawtext into a PNG and read back.
+PixelImage rendered(const std::vector<std::string>& lines, int fontSize = 36)
+{
+    test::TemporaryDirectory folder;
+    const int lineHeight = 2 * fontSize + 8;
+    std::string filter = "null";
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        filter += ",drawtext=fontfile=" + std::string(font) + ":fontsize=" + std::to_string(fontSize)
+            + ":fontcolor=black:x=40:y=" + std::to_string(40 + lineHeight * static_cast<int>(index)) + ":text=" + lines[index];
+    const auto file = folder / "text.png";
+    EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                  "color=white:size=1280x" + std::to_string(80 + lineHeight * static_cast<int>(lines.size())), "-vf",
+                  filter, "-frames:v", "1", file.string() } }),
+        0);
+    PixelImage image;
+    makeSegmentFrameReader()->read(file, [&](std::int64_t, const PixelImage& frame) {
+        image = frame;
+        return false;
+    });
+    return image;
+}
+
+TEST(ScreenTextRecognizerTest, ReadsKoreanAndEnglishLines)
+{
+    auto recognizer = makeTesseractRecognizer();
+    const std::string text = recognizer->recognize(rendered({ "오늘의 회의 일정", "Quarterly report draft" }));
+    EXPECT_THAT(text, testing::HasSubstr("회의"));
+    EXPECT_THAT(text, testing::HasSubstr("Quarterly report"));
+    EXPECT_THAT(text, testing::HasSubstr("\n"));
+    EXPECT_NE(text.back(), '\n');
+}
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec time {};
+    ::clock_gettime(clock, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+TEST(ScreenTextRecognizerTest, ARecognitionRunsOnTheCallingThreadAlone)
+{
+    auto recognizer = makeTesseractRecognizer();
+    const PixelImage image = rendered({ "118  captured segment frame 58 of 60 in FrameRecorder.cpp",
+                                          "119  오늘의 회의 일정 3층 회의실", "121  Quarterly report draft v2" },
+        16);
+    recognizer->recognize(image); // loads the models
+    const double thread = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), process = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    EXPECT_THAT(recognizer->recognize(image), testing::HasSubstr("Quarterly report"));
+    const double threadTime = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - thread;
+    const double otherThreadsTime = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process - threadTime;
+    EXPECT_LT(otherThreadsTime, 0.1 * threadTime + 0.05) << "this thread " << threadTime << " s";
+}
+
+TEST(ScreenTextRecognizerTest, ABlankOrEmptyImageGivesNoText)
+{
+    auto recognizer = makeTesseractRecognizer();
+    EXPECT_EQ(recognizer->recognize(rendered({})), "");
+    EXPECT_EQ(recognizer->recognize(PixelImage()), "");
+    EXPECT_EQ(makeTesseractRecognizer("/nonexistent")->recognize(rendered({ "Hello" })), "");
+}
+
+TEST(ScreenTextRecognizerTest, ScreenSizedTextReadsAlikeAfterASegmentRoundTrip)
+{
+    // A key frame, then a frame in which the text has scrolled by a line, as most recorded
+    // frames follow another.
+    const std::vector<std::string> lines { "118  captured segment frame 58 of 60 in FrameRecorder.cpp",
+        "119  오늘의 회의 일정 3층 회의실", "120  interval 10 s since the last frame", "121  Quarterly report draft v2",
+        "122  ls -l /usr/bin/xterm 2026" };
+    const std::vector<PixelImage> originals { rendered({ lines.begin(), lines.end() - 1 }, 16),
+        rendered({ lines.begin() + 1, lines.end() }, 16) };
+    const test::TemporaryDirectory folder;
+    const auto segment = folder / "segment.mp4";
+    const auto writer = openSegmentWriter(segment, originals[0].width, originals[0].height);
+    for (const PixelImage& original : originals)
+        writer->append(original);
+    ASSERT_TRUE(writer->finish());
+
+    auto recognizer = makeTesseractRecognizer();
+    std::size_t frames = 0;
+    makeSegmentFrameReader()->read(segment, [&](std::int64_t second, const PixelImage& decoded) {
+        const std::string text = recognizer->recognize(originals.at(static_cast<std::size_t>(second)));
+        EXPECT_THAT(text, testing::HasSubstr("Quarterly report")) << second;
+        // The colour conversion alone can tip a glyph that reads two ways ("s" or "5").
+        const std::string decodedText = recognizer->recognize(decoded);
+        EXPECT_LE(test::editDistance(decodedText, text), text.size() / 50) << decodedText << "\n\nread as\n\n" << text;
+        ++frames;
+        return true;
+    });
+    EXPECT_EQ(frames, originals.size());
+}
+
+} // namespace
+} // namespace quorvel

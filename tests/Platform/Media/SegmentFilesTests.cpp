@@ -1,0 +1,381 @@
+#include "Platform/Media/FrameImages.hpp"
+#include "Platform/Media/InterruptedSegment.hpp"
+#include "Platform/Media/SegmentFrameReader.hpp"
+#include "Platform/Media/SegmentWriter.hpp"
+#include "tests/support/FileProbes.hpp"
+#include "tests/support/SmallFileSystem.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace quorvel {
+namespace {
+
+using testing::ElementsAre;
+
+// A picture whose left half and right half have their own colours, so that scaling and colour
+// order both show.
+PixelImage twoTone(int width, int height, std::uint32_t left, std::uint32_t right)
+{
+    PixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? left : right);
+    return image;
+}
+
+int channel(std::uint32_t argb, int shift)
+{
+    return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+// The colours of a decoded pixel are within the encoder's loss of the expected ones.
+void expectColor(std::uint32_t actual, std::uint32_t expected)
+{
+    for (int shift : { 0, 8, 16 })
+        EXPECT_NEAR(channel(actual, shift), channel(expected, shift), 24) << std::hex << actual << " vs " << expected;
+}
+
+nlohmann::json probe(const std::filesystem::path& file, const std::vector<std::string>& what)
+{
+    std::vector<std::string> arguments { "/usr/bin/ffprobe", "-v", "error", "-of", "json" };
+    arguments.insert(arguments.end(), what.begin(), what.end());
+    arguments.push_back(file.string());
+    test::Subprocess process({ arguments, {}, false, true });
+    const std::string output = process.readToEnd();
+    EXPECT_EQ(process.wait(), 0) << output;
+    return nlohmann::json::parse(output);
+}
+
+class SegmentFilesTest : public testing::Test {
+protected:
+    // Writes `count` frames, frame k a colour of its own, and finishes the segment.
+    std::filesystem::path writeSegment(int count, int width = 320, int height = 240)
+    {
+        const auto path = folder / "segment.mp4";
+        auto writer = openSegmentWriter(path, width, height);
+        for (int index = 0; index < count; ++index)
+            EXPECT_EQ(writer->append(twoTone(width, height, colorOf(index), 0xFFFFFFFF)), index);
+        EXPECT_TRUE(writer->finish());
+        return path;
+    }
+
+    static std::uint32_t colorOf(int index)
+    {
+        constexpr std::uint32_t colors[] = { 0xFFD02020, 0xFF20D020, 0xFF2020D0, 0xFFD0D020 };
+        return colors[index % 4];
+    }
+
+    std::vector<std::int64_t> readSeconds(const std::filesystem::path& path, int stopAfter = -1)
+    {
+        std::vector<std::int64_t> seconds;
+        reader->read(path, [&](std::int64_t second, const PixelImage&) {
+            seconds.push_back(second);
+            return static_cast<int>(seconds.size()) != stopAfter;
+        });
+        return seconds;
+    }
+
+    test::TemporaryDirectory folder;
+    std::unique_ptr<SegmentFrameReader> reader = makeSegmentFrameReader();
+};
+
+TEST_F(SegmentFilesTest, WritesH265InMP4WithOneFramePerSecondAndKeyFramesAtMost30Apart)
+{
+    const auto path = writeSegment(65);
+    EXPECT_EQ(test::modeOf(path), 0600);
+
+    const auto format = probe(path, { "-show_format", "-show_streams" });
+    EXPECT_THAT(format["format"]["format_name"].get<std::string>(), testing::HasSubstr("mp4"));
+    ASSERT_EQ(format["streams"].size(), 1U);
+    EXPECT_EQ(format["streams"][0]["codec_name"], "hevc");
+    EXPECT_EQ(format["streams"][0]["width"], 320);
+    EXPECT_EQ(format["streams"][0]["height"], 240);
+
+    const auto frames = probe(path, { "-show_frames", "-select_streams", "v:0" })["frames"];
+    ASSERT_EQ(frames.size(), 65U);
+    int sinceKeyFrame = 0;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const auto& frame = frames[index];
+        EXPECT_DOUBLE_EQ(std::stod(frame["pts_time"].get<std::string>()), static_cast<double>(index));
+        EXPECT_NE(frame["pict_type"], "B") << index;
+        sinceKeyFrame = frame["key_frame"] == 1 ? 0 : sinceKeyFrame + 1;
+        EXPECT_LT(sinceKeyFrame, 30) << index;
+    }
+}
+
+TEST_F(SegmentFilesTest, ReadsTheFramesBackInOrderWithTheirPictures)
+{
+    const auto path = writeSegment(6);
+    int expected = 0;
+    reader->read(path, [&](std::int64_t second, const PixelImage& image) {
+        EXPECT_EQ(second, expected);
+        EXPECT_EQ(image.width, 320);
+        EXPECT_EQ(image.height, 240);
+        expectColor(image.pixel(40, 120), colorOf(expected));
+        expectColor(image.pixel(280, 120), 0xFFFFFFFF);
+        ++expected;
+        return true;
+    });
+    EXPECT_EQ(expected, 6);
+    EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
+}
+
+TEST_F(SegmentFilesTest, AnImageOfAnotherSizeIsScaledIntoTheSegment)
+{
+    const auto path = folder / "scaled.mp4";
+    auto writer = openSegmentWriter(path, 320, 240);
+    EXPECT_EQ(writer->append(twoTone(640, 480, 0xFF2020D0, 0xFFD02020)), 0);
+    ASSERT_TRUE(writer->finish());
+    reader->read(path, [&](std::int64_t, const PixelImage& image) {
+        EXPECT_EQ(image.width, 320);
+        expectColor(image.pixel(40, 120), 0xFF2020D0);
+        expectColor(image.pixel(280, 120), 0xFFD02020);
+        return true;
+    });
+}
+
+TEST_F(SegmentFilesTest, AnExistingFileIsNeverOverwritten)
+{
+    const auto path = folder / "taken.mp4";
+    std::ofstream(path) << "someone else's";
+    try {
+        openSegmentWriter(path, 320, 240);
+        FAIL() << "the writer opened an existing file";
+    } catch (const SegmentWriterError& error) {
+        EXPECT_EQ(error.code(), SegmentWriterError::Code::fileExists);
+    }
+    EXPECT_EQ(test::contentsOf(path), "someone else's");
+    EXPECT_THROW(openSegmentWriter(folder / "missing" / "a.mp4", 320, 240), SegmentWriterError);
+}
+
+TEST_F(SegmentFilesTest, ASegmentWithoutFramesIsNotComplete)
+{
+    auto writer = openSegmentWriter(folder / "empty.mp4", 320, 240);
+    EXPECT_FALSE(writer->finish());
+    EXPECT_FALSE(writer->finish());
+    EXPECT_EQ(writer->append(twoTone(320, 240, 0xFF000000, 0xFF000000)), std::nullopt);
+}
+
+TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesEveryAppendedFrameReadable)
+{
+    const auto path = folder / "killed.mp4";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto writer = openSegmentWriter(path, 320, 240);
+        for (int index = 0; index < 40; ++index)
+            writer->append(twoTone(320, 240, colorOf(index), 0xFF000000));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(probe(path, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "40");
+    EXPECT_EQ(readSeconds(path).size(), 40U);
+    const auto recovered = InterruptedSegment::recover(path);
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->frames, 40);
+    EXPECT_FALSE(recovered->wasCut);
+    EXPECT_THROW(readSeconds(folder / "missing.mp4"), SegmentReadError);
+}
+
+// A writer that ends while it writes out a frame (its program killed) leaves that frame's
+// fragment in part: its header cut short, its header without data, or its data cut short.
+TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
+{
+    const auto whole = folder / "whole.mp4";
+    {
+        auto writer = openSegmentWriter(whole, 320, 240);
+        for (int index = 0; index < 5; ++index)
+            writer->append(twoTone(320, 240, colorOf(index), 0xFFFFFFFF));
+        // Dropped unfinished: what it appended is on file, as when its program is killed.
+    }
+    const auto packets = probe(whole, { "-show_packets", "-show_entries", "packet=pos,size" })["packets"];
+    ASSERT_EQ(packets.size(), 5U);
+    const auto number = [&](int packet, const char* field) { return std::stoll(packets[packet][field].get<std::string>()); };
+    const std::int64_t lastFragment = number(3, "pos") + number(3, "size"); // its header
+    const std::int64_t lastData = number(4, "pos"); // after the 8 bytes that open the data
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(whole));
+    for (const std::int64_t cutAt : { lastFragment + 4, lastFragment + 20, lastData - 8, lastData - 3, lastData + 10, length - 1 }) {
+        const auto cut = folder / ("cut" + std::to_string(cutAt) + ".mp4");
+        std::filesystem::copy_file(whole, cut);
+        std::filesystem::resize_file(cut, static_cast<std::uintmax_t>(cutAt));
+        const auto recovered = InterruptedSegment::recover(cut);
+        ASSERT_TRUE(recovered) << cutAt;
+        EXPECT_EQ(recovered->frames, 4) << cutAt;
+        EXPECT_TRUE(recovered->wasCut) << cutAt;
+        EXPECT_EQ(std::filesystem::file_size(cut), static_cast<std::uintmax_t>(lastFragment)) << cutAt;
+        EXPECT_THAT(readSeconds(cut), ElementsAre(0, 1, 2, 3)) << cutAt;
+        EXPECT_EQ(probe(cut, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "4") << cutAt;
+    }
+
+    // A finished segment and a file that is not fragmented stay as they are.
+    const auto finished = writeSegment(3);
+    const auto finishedLength = std::filesystem::file_size(finished);
+    const auto recovered = InterruptedSegment::recover(finished);
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->frames, 3);
+    EXPECT_FALSE(recovered->wasCut);
+    EXPECT_EQ(std::filesystem::file_size(finished), finishedLength);
+    const auto plain = folder / "plain.mp4";
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:size=64x64:rate=1",
+                  "-t", "3", "-c:v", "libx265", "-x265-params", "log-level=error", plain.string() } }),
+        0);
+    const auto plainLength = std::filesystem::file_size(plain);
+    std::filesystem::resize_file(plain, plainLength - 10);
+    EXPECT_EQ(InterruptedSegment::recover(plain), std::nullopt);
+    EXPECT_EQ(std::filesystem::file_size(plain), plainLength - 10);
+}
+
+// Pictures that compress badly, so that a few of them fill a small disk.
+PixelImage noise(int width, int height, std::uint32_t seed)
+{
+    PixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525 + 1013904223;
+            image.setPixel(x, y, 0xFF000000 | (seed >> 8));
+        }
+    return image;
+}
+
+// A real file system that fills up under the writer.
+TEST_F(SegmentFilesTest, AWriterOnAFullDiskKeepsEveryWholeFrameAndANewOneLeavesNoFile)
+{
+    const auto small = folder / "small";
+    std::filesystem::create_directory(small);
+    const auto kept = folder / "kept.mp4";
+    const auto appended = test::SmallFileSystem(small, 1 << 20).run([&] {
+        int frames = 0;
+        auto writer = openSegmentWriter(small / "full.mp4", 640, 480);
+        while (writer->append(noise(640, 480, static_cast<std::uint32_t>(frames))))
+            ++frames;
+        if (!writer->hasFailed() || !writer->ranOutOfRoom())
+            return 90;
+        if (!writer->finish())
+            return 91;
+        test::fillUp(small / "filler");
+        try {
+            openSegmentWriter(small / "next.mp4", 640, 480);
+            return 92;
+        } catch (const SegmentWriterError& error) {
+            if (error.code() != SegmentWriterError::Code::noRoom || std::filesystem::exists(small / "next.mp4"))
+                return 93;
+        }
+        std::filesystem::copy_file(small / "full.mp4", kept);
+        return frames;
+    });
+    if (!appended)
+        GTEST_SKIP() << "this machine lets no test mount a file system of its own";
+    ASSERT_GT(*appended, 1);
+    ASSERT_LT(*appended, 90);
+    EXPECT_EQ(readSeconds(kept).size(), static_cast<std::size_t>(*appended));
+    EXPECT_EQ(probe(kept, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], std::to_string(*appended));
+}
+
+// Files made by the ffmpeg tool: one without a video track, one at two frames per second.
+TEST_F(SegmentFilesTest, SecondsAreRoundedHalfAwayFromZeroAndAFileWithoutVideoGivesNothing)
+{
+    const auto halves = folder / "halves.mp4";
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                  "color=red:size=64x64:rate=2", "-t", "3", "-c:v", "libx265", "-x265-params", "log-level=error:bframes=0",
+                  halves.string() } }),
+        0);
+    EXPECT_THAT(readSeconds(halves), ElementsAre(0, 1, 1, 2, 2, 3));
+
+    const auto sound = folder / "sound.mp4";
+    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "1",
+                  "-c:a", "aac", sound.string() } }),
+        0);
+    EXPECT_THAT(readSeconds(sound), testing::IsEmpty());
+}
+
+TEST(FrameImagesTest, ThumbnailsAre64PixelsWideWithRowsByAspect)
+{
+    EXPECT_EQ(FrameImages::grayThumbnail(PixelImage(1920, 1080)).size(), 64U * 36);
+    EXPECT_EQ(FrameImages::grayThumbnail(PixelImage(1080, 1920)).size(), 64U * 114);
+    EXPECT_EQ(FrameImages::grayThumbnail(PixelImage(4000, 10)).size(), 64U * 1);
+    EXPECT_TRUE(FrameImages::grayThumbnail(PixelImage()).empty());
+
+    const auto gray = FrameImages::grayThumbnail(twoTone(640, 360, 0xFF000000, 0xFFFFFFFF));
+    EXPECT_LT(gray[64 * 18 + 4], 40);
+    EXPECT_GT(gray[64 * 18 + 60], 215);
+}
+
+TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)
+{
+    struct Case {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const Case& c : { Case { 800, 600, 800, 600 }, Case { 1920, 1080, 1280, 720 }, Case { 1728, 1080, 1152, 720 } }) {
+        const auto jpeg = FrameImages::frameJPEG(twoTone(c.width, c.height, 0xFF3060A0, 0xFFFFFFFF));
+        ASSERT_TRUE(jpeg);
+        ASSERT_GT(jpeg->size(), 4U);
+        EXPECT_EQ((*jpeg)[0], 0xFF);
+        EXPECT_EQ((*jpeg)[1], 0xD8);
+        // The frame header (SOF0) holds the height and then the width.
+        const auto& bytes = *jpeg;
+        for (std::size_t at = 2; at + 8 < bytes.size(); ++at) {
+            if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+                EXPECT_EQ(bytes[at + 5] << 8 | bytes[at + 6], c.expectedHeight);
+                EXPECT_EQ(bytes[at + 7] << 8 | bytes[at + 8], c.expectedWidth);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(SegmentFilesTest, CollectJPEGStopsOnceEveryWantedSecondIsThere)
+{
+    const auto path = writeSegment(6, 1280, 960);
+    const std::set<std::int64_t> wanted { 1, 3 };
+    std::map<std::int64_t, std::vector<std::uint8_t>> jpegs;
+    std::vector<std::int64_t> seen;
+    reader->readDecoded(path, [&](std::int64_t second, const DecodedFrame& frame) {
+        seen.push_back(second);
+        return FrameImages::collectJPEG(second, frame, wanted, jpegs);
+    });
+    EXPECT_THAT(seen, ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(jpegs, testing::SizeIs(2));
+    EXPECT_TRUE(jpegs.contains(1) && jpegs.contains(3));
+}
+
+// A decoded frame is scaled straight from the decoder's picture; its thumbnail and JPEG are those
+// of the frame's full picture, within rounding.
+TEST_F(SegmentFilesTest, ThumbnailsAndJPEGsOfADecodedFrameAreThoseOfItsPicture)
+{
+    const auto path = writeSegment(3, 1280, 960);
+    reader->readDecoded(path, [&](std::int64_t second, const DecodedFrame& frame) -> bool {
+        const PixelImage picture = frame.image();
+        std::map<std::int64_t, std::vector<std::uint8_t>> thumbnails;
+        EXPECT_TRUE(FrameImages::collectThumbnail(second, frame, thumbnails));
+        const auto& thumbnail = thumbnails.at(second);
+        const auto expected = FrameImages::grayThumbnail(picture);
+        EXPECT_EQ(thumbnail.size(), 64U * 48);
+        EXPECT_EQ(thumbnail.size(), expected.size());
+        for (std::size_t index = 0; index < std::min(thumbnail.size(), expected.size()); ++index)
+            EXPECT_NEAR(thumbnail[index], expected[index], 2) << second << " at " << index;
+
+        const auto jpeg = FrameImages::frameJPEG(frame);
+        const auto fromPicture = FrameImages::frameJPEG(picture);
+        EXPECT_TRUE(jpeg && fromPicture);
+        if (jpeg && fromPicture) {
+            EXPECT_NEAR(static_cast<double>(jpeg->size()), static_cast<double>(fromPicture->size()), fromPicture->size() * 0.1);
+        }
+        return true;
+    });
+}
+
+} // namespace
+} // namespace quorvel

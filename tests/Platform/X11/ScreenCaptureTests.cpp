@@ -1,0 +1,168 @@
+#include "Platform/X11/X11DesktopProbe.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
+#include "tests/support/WindowProbeProgram.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+constexpr std::uint32_t black = 0xFF000000;
+constexpr std::uint32_t red = 0xFFFF0000;
+constexpr std::uint32_t blue = 0xFF0000FF;
+
+class ScreenCaptureTest : public testing::Test {
+protected:
+    PixelImage capture(const ContentFilter& filter) { return capturer.capture(filter); }
+
+    ContentFilter wholeScreen(std::set<std::string> excluded = {}, std::set<std::uint32_t> excepted = {})
+    {
+        return { { 0, "", { 0, 0, 1920, 1080 } }, std::move(excluded), std::move(excepted) };
+    }
+
+    DesktopWindow describe(std::uint32_t id)
+    {
+        for (const DesktopWindow& window : probe.windows())
+            if (window.id == id)
+                return window;
+        ADD_FAILURE() << "no window " << id;
+        return {};
+    }
+
+    static std::uint32_t at(const PixelImage& image, double x, double y)
+    {
+        return image.pixel(static_cast<int>(x), static_cast<int>(y));
+    }
+
+    test::XvfbDesktop desktop;
+    std::shared_ptr<DesktopApps> apps = std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {});
+    X11ScreenCapture capturer { desktop.display(), apps };
+    X11DesktopProbe probe { { desktop.display(), "unix:path=/nonexistent", "unix:path=/nonexistent", std::nullopt, apps } };
+};
+
+TEST_F(ScreenCaptureTest, ExcludedWindowsAndTheirFramesAreFilledUnlessAShownWindowCoversThem)
+{
+    const auto hidden = desktop.openXterm("ExcludedTerm", "Excluded", 100, 100, { "-bg", "red" });
+    const auto shown = desktop.openXterm("ShownTerm", "Shown", 300, 200, { "-bg", "blue" });
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    const DesktopWindow excluded = describe(hidden.id);
+    const DesktopWindow above = describe(shown.id);
+    ASSERT_LT(above.outerFrame.x, excluded.frame.x + excluded.frame.width); // they overlap
+
+    const PixelImage plain = capture(wholeScreen());
+    ASSERT_EQ(plain.width, 1920);
+    ASSERT_EQ(plain.height, 1080);
+    EXPECT_EQ(at(plain, excluded.frame.x + 5, excluded.frame.y + excluded.frame.height - 5), red);
+    EXPECT_EQ(at(plain, 1000, 900), black);
+
+    const PixelImage filtered = capture(wholeScreen({ "excludedterm" }));
+    const auto fill = X11ScreenCapture::fillColor;
+    // The client area, and the window manager's title bar above it.
+    EXPECT_EQ(at(filtered, excluded.frame.x + 5, excluded.frame.y + excluded.frame.height - 5), fill);
+    EXPECT_EQ(at(filtered, excluded.frame.x + 5, excluded.outerFrame.y + 2), fill);
+    EXPECT_EQ(at(filtered, excluded.outerFrame.x + excluded.outerFrame.width - 1, excluded.outerFrame.y + 2), fill);
+    // The shown window above it stays whole; the rest of the screen is untouched.
+    EXPECT_EQ(at(filtered, above.frame.x + 5, above.frame.y + above.frame.height - 5), blue);
+    EXPECT_EQ(at(filtered, above.frame.x + 5, excluded.frame.y + excluded.frame.height - 5), blue);
+    EXPECT_EQ(at(filtered, 1000, 900), black);
+
+    const PixelImage excepted = capture(wholeScreen({ "excludedterm" }, { hidden.id }));
+    EXPECT_EQ(at(excepted, excluded.frame.x + 5, excluded.frame.y + excluded.frame.height - 5), red);
+}
+
+TEST_F(ScreenCaptureTest, TheMenusAndPopUpsOfAnExcludedAppAreFilledAndOthersOnlyWhereTheyCoverIt)
+{
+    constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, menuRed = 0xFD0000, cyan = 0x00E0E0, magenta = 0xFF00FF;
+    const auto notes = desktop.openXterm("Notes", "Notes", 700, 100, { "-bg", "blue" });
+    test::WindowProbeProgram vault(desktop, "Vault");
+    const std::uint32_t vaultWindow = vault.window({ 100, 100, 400, 300 }, green);
+    test::WindowProbeProgram sketch(desktop, "Sketch");
+    const std::uint32_t sketchWindow = sketch.window({ 100, 600, 300, 200 }, yellow);
+    test::WindowProbeProgram stranger(desktop, "Stranger"); // shows no window of its own
+    const Rect term = describe(notes.id).frame;
+    const Rect vaulted = describe(vaultWindow).frame;
+    const auto overTerm = [&](int column) {
+        return test::WindowProbeProgram::Area { static_cast<int>(term.x) + 10 + column * 60, static_cast<int>(term.y) + 20, 40, 40 };
+    };
+    const auto overVault = [&](int column) {
+        return test::WindowProbeProgram::Area { static_cast<int>(vaulted.x) + 10 + column * 60, static_cast<int>(vaulted.y) + 20, 40, 40 };
+    };
+    const std::string vaultID = std::to_string(vaultWindow);
+    struct Shown {
+        const char* what;
+        test::WindowProbeProgram::Area area;
+        std::uint32_t color;
+        bool filled;
+    };
+    const auto show = [](test::WindowProbeProgram& program, const test::WindowProbeProgram::Area& area,
+                          std::uint32_t color, const std::string& options = "") {
+        program.popup(area, color, options);
+        return area;
+    };
+    const Shown popups[] = {
+        { "the excluded app's own", show(vault, overTerm(0), menuRed), menuRed, true },
+        { "of the excluded app's process", show(vault, overTerm(1), menuRed, "connection=new"), menuRed, true },
+        { "transient for its window", show(stranger, overTerm(2), menuRed, "transient=" + vaultID), menuRed, true },
+        { "led by its window", show(stranger, overTerm(3), menuRed, "leader=" + vaultID), menuRed, true },
+        { "naming its class", show(stranger, overTerm(4), menuRed, "class=Vault"), menuRed, true },
+        { "unknown, over an allowed window", show(stranger, overTerm(5), cyan), cyan, false },
+        { "unknown, over the excluded window", show(stranger, overVault(0), cyan), cyan, true },
+        { "an allowed app's, over the excluded window", show(sketch, overVault(1), magenta), magenta, false },
+    };
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+
+    const PixelImage plain = capture(wholeScreen());
+    const PixelImage filtered = capture(wholeScreen({ "vault" }));
+    const auto fill = X11ScreenCapture::fillColor;
+    for (const Shown& popup : popups) {
+        const double x = popup.area.x + popup.area.width / 2.0, y = popup.area.y + popup.area.height / 2.0;
+        EXPECT_EQ(at(plain, x, y), 0xFF000000 | popup.color) << popup.what;
+        EXPECT_EQ(at(filtered, x, y), popup.filled ? fill : 0xFF000000 | popup.color) << popup.what;
+    }
+    EXPECT_EQ(at(filtered, vaulted.x + vaulted.width - 10, vaulted.y + vaulted.height - 10), fill);
+    const Rect sketched = describe(sketchWindow).frame;
+    EXPECT_EQ(at(filtered, sketched.x + 10, sketched.y + 10), 0xFF000000 | yellow);
+    // The xterm around the pop-ups over it.
+    EXPECT_EQ(at(filtered, term.x + 15, term.y + 70), blue);
+    EXPECT_EQ(at(filtered, term.x + 55, term.y + 40), blue);
+}
+
+TEST_F(ScreenCaptureTest, TheCursorIsDrawnIn)
+{
+    const auto differs = [](const PixelImage& first, const PixelImage& second, int x, int y) {
+        int count = 0;
+        for (int dy = -4; dy < 20; ++dy)
+            for (int dx = -4; dx < 20; ++dx)
+                count += first.pixel(x + dx, y + dy) != second.pixel(x + dx, y + dy);
+        return count;
+    };
+    desktop.xdotool({ "mousemove", "1200", "700" });
+    const PixelImage with = capture(wholeScreen());
+    desktop.xdotool({ "mousemove", "200", "900" });
+    const PixelImage without = capture(wholeScreen());
+    EXPECT_GT(differs(with, without, 1200, 700), 10);
+    EXPECT_GT(differs(with, without, 200, 900), 10);
+}
+
+TEST_F(ScreenCaptureTest, AMonitorIsScaledTo1080PixelsHigh)
+{
+    desktop.setMonitors({ { "SMALL", 0, 0, 1440, 900 }, { "WIDE", 0, 900, 1920, 180 } });
+    const auto monitors = probe.monitors();
+    ASSERT_EQ(monitors.size(), 2U);
+    const PixelImage small = capture({ monitors[0], {}, {} });
+    EXPECT_EQ(small.width, 1728);
+    EXPECT_EQ(small.height, 1080);
+    const PixelImage wide = capture({ monitors[1], {}, {} });
+    EXPECT_EQ(wide.width, 11520);
+    EXPECT_EQ(wide.height, 1080);
+
+    EXPECT_THROW(capture({ { 0, "OFF", { 4000, 0, 100, 100 } }, {}, {} }), ScreenCaptureError);
+    X11ScreenCapture nowhere(":9999", apps);
+    EXPECT_THROW(nowhere.capture(wholeScreen()), ScreenCaptureError);
+}
+
+} // namespace
+} // namespace quorvel
