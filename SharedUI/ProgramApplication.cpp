@@ -12,7 +12,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

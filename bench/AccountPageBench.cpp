@@ -11,7 +11,7 @@
 #include "OffscreenApplication.hpp"
 #include "Quorvel/Account/AccountStore.hpp"
 #include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace quorvel {

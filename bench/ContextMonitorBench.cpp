@@ -23,8 +23,8 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
-#include "SharedUI/ContextSpentTimes.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/Contexts/ContextSpentTimes.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/YearOfWork.hpp"
 

@@ -16,7 +16,7 @@
 #include "Quorvel/Onboarding/OnboardingConnectStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingInfoStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingModelStepWidget.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "bench/OffscreenApplication.hpp"
 #include "tests/support/TestPaths.hpp"
 

@@ -16,7 +16,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/YearOfWork.hpp"
 

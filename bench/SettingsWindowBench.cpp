@@ -15,7 +15,7 @@
 #include "Quorvel/Settings/SettingsIconRenderer.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace quorvel {

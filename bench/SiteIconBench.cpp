@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 
-#include "SharedUI/SiteIconImage.hpp"
-#include "tests/SharedUI/IconSamples.hpp"
+#include "SharedUI/Icons/SiteIconImage.hpp"
+#include "tests/SharedUI/Icons/IconSamples.hpp"
 
 namespace quorvel {
 namespace {

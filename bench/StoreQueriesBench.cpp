@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Foundation/AppCalendar.hpp"
-#include "SharedUI/TodayTotals.hpp"
+#include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "bench/HeavyStore.hpp"
 
 namespace quorvel {

@@ -51,11 +51,11 @@
 #include "Quorvel/Settings/SyncSettingsWidget.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
-#include "SharedUI/BlocklistModel.hpp"
+#include "SharedUI/Menus/BlocklistModel.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
-#include "SharedUI/FlowModeSettingsPage.hpp"
-#include "SharedUI/FlowModeSettingsWidget.hpp"
-#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/FlowBar/FlowModeSettingsPage.hpp"
+#include "SharedUI/FlowBar/FlowModeSettingsWidget.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 
 namespace quorvel {
 

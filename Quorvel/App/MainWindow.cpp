@@ -23,9 +23,9 @@
 #include "Quorvel/Views/DayTimetableView.hpp"
 #include "Quorvel/Views/DayTimetableWidget.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
-#include "SharedUI/MenuBuilder.hpp"
-#include "SharedUI/ShortcutStore.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "Quorvel/Commands/MainWindowCommands.hpp"
 #include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"
-#include "SharedUI/MenuItem.hpp"
+#include "SharedUI/Menus/MenuItem.hpp"
 
 namespace quorvel {
 

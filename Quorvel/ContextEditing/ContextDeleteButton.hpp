@@ -7,8 +7,8 @@
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"
-#include "SharedUI/MenuItem.hpp"
-#include "SharedUI/SymbolLabel.hpp"
+#include "SharedUI/Menus/MenuItem.hpp"
+#include "SharedUI/Icons/SymbolLabel.hpp"
 
 namespace quorvel {
 

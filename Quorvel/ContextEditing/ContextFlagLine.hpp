@@ -6,7 +6,7 @@
 
 #include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 namespace quorvel {
 

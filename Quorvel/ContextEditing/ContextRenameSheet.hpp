@@ -10,8 +10,8 @@
 #include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/ContextEditing/MainContextEditActions.hpp"
-#include "SharedUI/DialogSheet.hpp"
-#include "SharedUI/SheetSaving.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
+#include "SharedUI/Sheets/SheetSaving.hpp"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"
-#include "SharedUI/MenuItem.hpp"
+#include "SharedUI/Menus/MenuItem.hpp"
 
 namespace quorvel {
 

@@ -14,7 +14,7 @@
 #include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
 #include "Quorvel/ContextEditing/SessionSplitForm.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
-#include "SharedUI/DialogSheet.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
 
 namespace quorvel {
 

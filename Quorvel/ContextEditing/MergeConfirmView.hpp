@@ -16,7 +16,7 @@
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/ContextEditing/MainContextEditActions.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
-#include "SharedUI/DialogSheet.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
 
 namespace quorvel {
 

@@ -18,7 +18,7 @@
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
-#include "SharedUI/DialogSheet.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
 
 namespace quorvel {
 

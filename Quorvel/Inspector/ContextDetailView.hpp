@@ -33,7 +33,7 @@
 #include "Quorvel/Notes/KeptNoteTexts.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/ContextEditing/MainContextEditActions.hpp"
-#include "SharedUI/MenuItem.hpp"
+#include "SharedUI/Menus/MenuItem.hpp"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include "Quorvel/Onboarding/OnboardingIconTileWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingLabel.hpp"
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

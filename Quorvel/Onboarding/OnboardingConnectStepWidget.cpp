@@ -17,10 +17,10 @@
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
 #include "Quorvel/Settings/CodexProblemWidget.hpp"
 #include "Quorvel/Settings/ConnectionSheet.hpp"
-#include "SharedUI/ActivityIndicatorWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetFields.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

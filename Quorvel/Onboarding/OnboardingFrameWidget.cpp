@@ -7,7 +7,7 @@
 
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
 #include "Quorvel/Onboarding/StepDotsWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include "Quorvel/Onboarding/OnboardingLabel.hpp"
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <QPainterPath>
 
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

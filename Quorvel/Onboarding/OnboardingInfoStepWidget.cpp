@@ -9,7 +9,7 @@
 #include "Quorvel/Onboarding/OnboardingFrameWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingHeaderWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

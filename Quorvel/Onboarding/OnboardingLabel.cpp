@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

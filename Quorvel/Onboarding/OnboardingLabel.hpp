@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 class QLabel;
 class QWidget;

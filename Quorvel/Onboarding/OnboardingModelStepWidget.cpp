@@ -8,8 +8,8 @@
 #include "Quorvel/Onboarding/OnboardingHeaderWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/SheetFields.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 
 namespace quorvel {
 

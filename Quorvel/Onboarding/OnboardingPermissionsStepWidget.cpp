@@ -12,7 +12,7 @@
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
 #include "Quorvel/Onboarding/OnboardingRowWidget.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 
 namespace quorvel {
 

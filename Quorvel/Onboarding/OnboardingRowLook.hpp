@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "SharedUI/Theme.hpp"
+#include "SharedUI/Theme/Theme.hpp"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 
 #include "Quorvel/Onboarding/OnboardingIconTileWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingLabel.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -13,7 +13,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 namespace {

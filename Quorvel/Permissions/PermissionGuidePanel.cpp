@@ -12,7 +12,7 @@
 
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
-#include "SharedUI/WindowPlacement.hpp"
+#include "SharedUI/Sheets/WindowPlacement.hpp"
 
 namespace quorvel {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "SharedUI/ColorTable.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 class QLabel;
 class QWidget;

@@ -1,6 +1,6 @@
 #include "Quorvel/Projects/ProjectIconCircle.hpp"
 
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include "ContextCore/Records/ProjectColor.hpp"
 #include "ContextCore/Records/ProjectIcons.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 namespace quorvel {
 

@@ -17,10 +17,10 @@
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "Quorvel/Projects/ProjectSheetWidget.hpp"
 #include "Quorvel/Settings/SettingsListButtons.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
 #include "Quorvel/Projects/ProjectSheetWidget.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QAbstractAnimation;
 class QLabel;

@@ -15,8 +15,8 @@
 #include "Quorvel/Projects/ProjectIconCircle.hpp"
 #include "Quorvel/Projects/ProjectStylePicker.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
-#include "SharedUI/DialogSheet.hpp"
-#include "SharedUI/SheetSaving.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
+#include "SharedUI/Sheets/SheetSaving.hpp"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "Quorvel/Projects/ProjectStylePickerWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/SheetFields.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 
 namespace quorvel {
 

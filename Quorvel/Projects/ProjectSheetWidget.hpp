@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Quorvel/Projects/ProjectSheet.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QCheckBox;
 class QLabel;

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetFields.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include <QFont>
 
 #include "Quorvel/Rules/RuleChoice.hpp"
-#include "SharedUI/ColorTable.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 class QLabel;
 class QToolButton;

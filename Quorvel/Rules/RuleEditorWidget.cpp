@@ -20,9 +20,9 @@
 #include "Quorvel/Rules/RulePromptSectionWidget.hpp"
 #include "Quorvel/Rules/RuleTriggerEditorWidget.hpp"
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Rules/RuleControls.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -7,9 +7,9 @@
 #include "Quorvel/Rules/RuleControls.hpp"
 #include "Quorvel/Rules/RuleModelButton.hpp"
 #include "Quorvel/Settings/ModelPickerPopoverWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

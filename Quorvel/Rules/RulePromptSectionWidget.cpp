@@ -9,7 +9,7 @@
 #include "Quorvel/Rules/PromptEditorController.hpp"
 #include "Quorvel/Rules/RuleControls.hpp"
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

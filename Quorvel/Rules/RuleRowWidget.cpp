@@ -8,8 +8,8 @@
 
 #include "Quorvel/Rules/RuleControls.hpp"
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/IconImages.hpp"
+#include "SharedUI/Icons/IconImages.hpp"
 
 namespace quorvel {
 

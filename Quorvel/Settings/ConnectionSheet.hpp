@@ -12,7 +12,7 @@
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ModelKind.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
-#include "SharedUI/DialogSheet.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
 
 namespace quorvel {
 

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/CodexProblemWidget.hpp"
-#include "SharedUI/ActivityIndicatorWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetFields.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 
 namespace quorvel {
 

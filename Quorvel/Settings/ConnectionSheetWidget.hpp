@@ -5,7 +5,7 @@
 
 #include "AppSupport/CodexCheck.hpp"
 #include "Quorvel/Settings/ConnectionSheet.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QComboBox;
 class QFormLayout;

@@ -7,7 +7,7 @@
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/ScheduleTexts.hpp"
+#include "SharedUI/FlowBar/ScheduleTexts.hpp"
 
 namespace quorvel {
 

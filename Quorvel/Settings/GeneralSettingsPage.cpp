@@ -4,7 +4,7 @@
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/StoredChoice.hpp"
-#include "SharedUI/ScheduleTexts.hpp"
+#include "SharedUI/FlowBar/ScheduleTexts.hpp"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 
 #include "AppSupport/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "SharedUI/Theme.hpp"
+#include "SharedUI/Theme/Theme.hpp"
 
 namespace quorvel {
 

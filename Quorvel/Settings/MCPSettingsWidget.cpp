@@ -15,11 +15,11 @@
 #include "Quorvel/Settings/CopyMark.hpp"
 #include "Quorvel/Settings/MCPUsageExamplesWidget.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"
-#include "SharedUI/ActivityIndicatorWidget.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

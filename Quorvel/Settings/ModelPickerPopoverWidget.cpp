@@ -6,7 +6,7 @@
 
 #include "Quorvel/Settings/ModelPickerPopover.hpp"
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/ModelSearchList.hpp"
-#include "SharedUI/ActivityIndicatorWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

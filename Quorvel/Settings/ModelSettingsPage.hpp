@@ -13,7 +13,7 @@
 #include "ModelCore/ModelConnection.hpp"
 #include "Quorvel/Settings/ConnectionSheet.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 namespace quorvel {
 

@@ -10,12 +10,12 @@
 
 #include "Quorvel/Settings/ConnectionSheetWidget.hpp"
 #include "Quorvel/Settings/SettingsListButtons.hpp"
-#include "SharedUI/ActivityIndicatorWidget.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "Quorvel/Settings/ModelSettingsPage.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QScrollArea;
 class QVBoxLayout;

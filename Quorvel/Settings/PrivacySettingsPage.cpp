@@ -6,7 +6,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/Settings/SettingsError.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
-#include "SharedUI/BlocklistModel.hpp"
+#include "SharedUI/Menus/BlocklistModel.hpp"
 
 namespace quorvel {
 

@@ -20,10 +20,10 @@
 #include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
-#include "SharedUI/BlocklistModel.hpp"
-#include "SharedUI/FlowModeState.hpp"
-#include "SharedUI/IconImages.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Menus/BlocklistModel.hpp"
+#include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/Icons/IconImages.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

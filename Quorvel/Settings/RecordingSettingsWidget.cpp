@@ -14,7 +14,7 @@
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/SettingsNote.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel::SettingsForm {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 class QCheckBox;
 class QLabel;

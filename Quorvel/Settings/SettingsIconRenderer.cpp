@@ -10,7 +10,7 @@
 #include <QSvgRenderer>
 
 #include "Foundation/RunBlocking.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

@@ -18,9 +18,9 @@
 #include "Quorvel/Settings/SettingsIconRenderer.hpp"
 #include "Quorvel/Settings/SettingsIconTile.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/WindowPlacement.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/WindowPlacement.hpp"
 
 namespace quorvel {
 

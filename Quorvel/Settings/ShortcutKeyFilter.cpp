@@ -6,7 +6,7 @@
 
 #include "Foundation/Log.hpp"
 #include "Platform/X11/X11KeyboardLevels.hpp"
-#include "SharedUI/ShortcutKeys.hpp"
+#include "SharedUI/Shortcuts/ShortcutKeys.hpp"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/ShortcutKeys.hpp"
-#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/Shortcuts/ShortcutKeys.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 
 namespace quorvel {
 

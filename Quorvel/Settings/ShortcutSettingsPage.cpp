@@ -7,8 +7,8 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/RawValue.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/ShortcutKeys.hpp"
-#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/Shortcuts/ShortcutKeys.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 
 namespace quorvel {
 

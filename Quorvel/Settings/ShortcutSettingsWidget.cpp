@@ -13,7 +13,7 @@
 
 #include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/ShortcutSettingsPage.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
 
 namespace quorvel {
 

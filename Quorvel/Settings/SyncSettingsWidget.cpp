@@ -12,8 +12,8 @@
 #include "Quorvel/Settings/SettingsNote.hpp"
 #include "Quorvel/Settings/SettingsTab.hpp"
 #include "Quorvel/Settings/SyncSettingsPage.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 
 #include "Quorvel/Settings/WindowSketch.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include <QAbstractButton>
 
-#include "SharedUI/Theme.hpp"
+#include "SharedUI/Theme/Theme.hpp"
 
 namespace quorvel {
 

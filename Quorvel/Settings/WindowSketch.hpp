@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Quorvel/Settings/WorkScheduleEditor.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QCheckBox;
 class QHBoxLayout;

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "SharedUI/ContextFillPainter.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Contexts/ContextFillPainter.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel::ActivityRowPainter {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Quorvel/Timetable/ActivityRow.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 class QPainter;
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

@@ -17,14 +17,14 @@
 #include "Foundation/Log.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
 #include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
-#include "SharedUI/BlocklistModel.hpp"
+#include "SharedUI/Menus/BlocklistModel.hpp"
 #include "Quorvel/Views/MonthCalendarWidget.hpp"
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
-#include "SharedUI/FlowBarWidget.hpp"
-#include "SharedUI/FlowModeState.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/TextFocusReleaser.hpp"
+#include "SharedUI/FlowBar/FlowBarWidget.hpp"
+#include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/TextFocusReleaser.hpp"
 
 namespace quorvel {
 namespace {

@@ -14,7 +14,7 @@
 #include "Quorvel/SidebarRows.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Charts/DayStatsView.hpp"
-#include "SharedUI/FlowBar.hpp"
+#include "SharedUI/FlowBar/FlowBar.hpp"
 
 namespace quorvel {
 

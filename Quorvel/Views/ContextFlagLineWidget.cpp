@@ -10,10 +10,10 @@
 #include <QToolButton>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/ShortcutStore.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 #include "Quorvel/Views/MergePickerWidget.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/SheetFields.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Quorvel/ContextEditing/ContextRenameSheet.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QLabel;
 class QLineEdit;

@@ -15,11 +15,11 @@
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/SplitList.hpp"
-#include "SharedUI/OneLineLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetFields.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Widgets/OneLineLabel.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

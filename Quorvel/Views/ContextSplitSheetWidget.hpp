@@ -7,7 +7,7 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "Quorvel/ContextEditing/ContextSplitSheet.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QCheckBox;
 class QLabel;

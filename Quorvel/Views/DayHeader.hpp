@@ -7,7 +7,7 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Geometry.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

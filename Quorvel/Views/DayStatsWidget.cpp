@@ -19,8 +19,8 @@
 #include "SharedUI/Charts/StatsCardWidget.hpp"
 #include "SharedUI/Charts/StatsLegendWidget.hpp"
 #include "SharedUI/Charts/StatsProductivityTogglesWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

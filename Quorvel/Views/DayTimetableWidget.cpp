@@ -19,7 +19,7 @@
 
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Views/DayTimetablePainter.hpp"
-#include "SharedUI/MenuBuilder.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
 
 namespace quorvel {
 

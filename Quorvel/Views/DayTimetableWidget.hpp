@@ -12,7 +12,7 @@
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "Quorvel/Timetable/ContextRowDrop.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
-#include "SharedUI/MenuItem.hpp"
+#include "SharedUI/Menus/MenuItem.hpp"
 
 
 class QPainter;

@@ -11,11 +11,11 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/MergeTitleLine.hpp"
 #include "Quorvel/Views/ListBox.hpp"
-#include "SharedUI/OneLineLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetFields.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Widgets/OneLineLabel.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -10,9 +10,9 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/MergeTitleLine.hpp"
 #include "Quorvel/Views/SplitList.hpp"
-#include "SharedUI/OneLineLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Widgets/OneLineLabel.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "Quorvel/Views/MergeTitleLine.hpp"
 
-#include "SharedUI/OneLineLabel.hpp"
-#include "SharedUI/ProjectBadgeWidget.hpp"
-#include "SharedUI/ProjectTitleRow.hpp"
+#include "SharedUI/Widgets/OneLineLabel.hpp"
+#include "SharedUI/Contexts/ProjectBadgeWidget.hpp"
+#include "SharedUI/Contexts/ProjectTitleRow.hpp"
 
 namespace quorvel {
 

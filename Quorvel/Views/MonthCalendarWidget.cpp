@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 namespace {

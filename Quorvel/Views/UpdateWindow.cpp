@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

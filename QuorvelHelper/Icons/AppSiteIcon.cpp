@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-#include "SharedUI/IconDecoder.hpp"
-#include "SharedUI/IconImages.hpp"
+#include "SharedUI/Icons/IconDecoder.hpp"
+#include "SharedUI/Icons/IconImages.hpp"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
-#include "SharedUI/ContextMarks.hpp"
-#include "SharedUI/ProjectBadge.hpp"
+#include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Contexts/ProjectBadge.hpp"
 
 namespace quorvel {
 

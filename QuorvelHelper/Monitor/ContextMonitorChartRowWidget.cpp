@@ -7,7 +7,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCardWidget.hpp"
 #include "SharedUI/Charts/HourlyUsageChartWidget.hpp"
 #include "SharedUI/Charts/OpenContextChartWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

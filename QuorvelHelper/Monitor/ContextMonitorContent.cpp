@@ -25,8 +25,8 @@
 #include "QuorvelHelper/Monitor/ContextMonitorCellDelegate.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorCornerLineWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorFlowBarWidget.hpp"
-#include "SharedUI/FlowModeState.hpp"
-#include "SharedUI/TodayTotals.hpp"
+#include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
@@ -39,10 +39,10 @@
 #include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
-#include "SharedUI/ContextSpentTimes.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
-#include "SharedUI/ShortcutStore.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Contexts/ContextSpentTimes.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include <QTreeView>
 
 #include "ContextCore/Windows/ContextMonitorLayout.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

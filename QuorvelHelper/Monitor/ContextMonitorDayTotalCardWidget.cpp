@@ -9,8 +9,8 @@
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCard.hpp"
 #include "QuorvelHelper/Monitor/DayTotalBandWidget.hpp"
 #include "SharedUI/Charts/DayTotalLegendWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedUI/FlowBarContent.hpp"
+#include "SharedUI/FlowBar/FlowBarContent.hpp"
 
 namespace quorvel {
 

@@ -10,12 +10,12 @@
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorFlowBarLayout.hpp"
-#include "SharedUI/FlowBarDisplay.hpp"
-#include "SharedUI/FlowBarWidget.hpp"
-#include "SharedUI/FlowModeState.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/TodayTotals.hpp"
+#include "SharedUI/FlowBar/FlowBarDisplay.hpp"
+#include "SharedUI/FlowBar/FlowBarWidget.hpp"
+#include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/FlowBar/TodayTotals.hpp"
 
 namespace quorvel {
 

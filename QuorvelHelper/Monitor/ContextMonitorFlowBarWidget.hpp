@@ -10,8 +10,8 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
-#include "SharedUI/FlowBarContent.hpp"
-#include "SharedUI/FlowBarTransition.hpp"
+#include "SharedUI/FlowBar/FlowBarContent.hpp"
+#include "SharedUI/FlowBar/FlowBarTransition.hpp"
 
 namespace quorvel {
 

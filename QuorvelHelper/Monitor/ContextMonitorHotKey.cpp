@@ -2,7 +2,7 @@
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/ShortcutKeys.hpp"
+#include "SharedUI/Shortcuts/ShortcutKeys.hpp"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
-#include "SharedUI/ContextSpentTimes.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/Contexts/ContextSpentTimes.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
 
 namespace quorvel {
 

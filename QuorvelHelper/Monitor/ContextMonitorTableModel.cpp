@@ -12,8 +12,8 @@
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCard.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

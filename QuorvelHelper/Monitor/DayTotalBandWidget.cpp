@@ -6,7 +6,7 @@
 
 #include "QuorvelHelper/Monitor/DayTotalBand.hpp"
 #include "SharedUI/Charts/DayTotalLegend.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 
 #include "Foundation/Executor.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindow.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
 
 namespace quorvel {
 

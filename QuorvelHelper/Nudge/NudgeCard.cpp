@@ -6,7 +6,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
-#include "SharedUI/ScheduleTexts.hpp"
+#include "SharedUI/FlowBar/ScheduleTexts.hpp"
 
 namespace quorvel {
 

@@ -11,9 +11,9 @@
 #include "Foundation/Date.hpp"
 #include "Foundation/Geometry.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowModel.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

@@ -15,13 +15,13 @@
 #include "ContextStorage/ContextSettings.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
-#include "SharedUI/AppSiteIconWidget.hpp"
-#include "SharedUI/IconPicture.hpp"
-#include "SharedUI/ContextMarks.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Icons/AppSiteIconWidget.hpp"
+#include "SharedUI/Icons/IconPicture.hpp"
+#include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

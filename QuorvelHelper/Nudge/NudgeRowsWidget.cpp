@@ -9,10 +9,10 @@
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
-#include "SharedUI/ContextMarks.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

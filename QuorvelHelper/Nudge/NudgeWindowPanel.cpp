@@ -13,7 +13,7 @@
 #include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

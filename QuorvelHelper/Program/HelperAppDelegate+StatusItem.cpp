@@ -18,10 +18,10 @@
 #include "QuorvelHelper/Shell/WorkEnvironmentOpener.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
-#include "SharedUI/FlowClock.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
-#include "SharedUI/SiteIconFetcher.hpp"
-#include "SharedUI/TodayTotals.hpp"
+#include "SharedUI/FlowBar/FlowClock.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/Icons/SiteIconFetcher.hpp"
+#include "SharedUI/FlowBar/TodayTotals.hpp"
 
 namespace quorvel {
 

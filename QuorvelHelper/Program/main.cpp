@@ -19,7 +19,7 @@
 #include "Platform/Session/QuitSignals.hpp"
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 #include "SharedUI/ProgramApplication.hpp"
-#include "SharedUI/SoftScrollerStyle.hpp"
+#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
 
 using namespace quorvel;
 

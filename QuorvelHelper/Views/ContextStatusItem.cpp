@@ -13,11 +13,11 @@
 #include "Foundation/Clock.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Views/MenuBarImages.hpp"
-#include "SharedUI/IconImages.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/TodayTotals.hpp"
+#include "SharedUI/Icons/IconImages.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/FlowBar/TodayTotals.hpp"
 
 namespace quorvel {
 

@@ -6,9 +6,9 @@
 #include <QPainterPath>
 
 #include "QuorvelHelper/StatusItem/MenuBarImageLayout.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel::MenuBarImages {
 

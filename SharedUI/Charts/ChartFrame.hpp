@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Foundation/Geometry.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

@@ -2,8 +2,8 @@
 
 #include <QPainterPath>
 
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel::ChartPainter {
 

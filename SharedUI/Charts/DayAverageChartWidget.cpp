@@ -4,8 +4,8 @@
 #include <QPainterPath>
 
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "Foundation/Geometry.hpp"
 #include "SharedUI/Charts/ChartFrame.hpp"
 #include "SharedUI/Charts/OpenCloseText.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 namespace quorvel {
 

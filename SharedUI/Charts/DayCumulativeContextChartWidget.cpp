@@ -4,7 +4,7 @@
 #include <QPolygonF>
 
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Charts/DayTotalLegendWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include "ContextCore/Day/DayTotal.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Geometry.hpp"
-#include "SharedUI/ColorTable.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

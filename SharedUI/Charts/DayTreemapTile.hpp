@@ -6,7 +6,7 @@
 
 #include "ContextCore/Day/DayTreemap.hpp"
 #include "Foundation/Geometry.hpp"
-#include "SharedUI/ColorTable.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 
 namespace quorvel {
 

@@ -12,8 +12,8 @@
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "Foundation/Geometry.hpp"
 #include "SharedUI/Charts/StatsLegend.hpp"
-#include "SharedUI/IconPicture.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Icons/IconPicture.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

@@ -7,12 +7,12 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
-#include "SharedUI/AppSiteIconWidget.hpp"
+#include "SharedUI/Icons/AppSiteIconWidget.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Charts/DayTreemapTile.hpp"
-#include "SharedUI/ProjectBadge.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Contexts/ProjectBadge.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

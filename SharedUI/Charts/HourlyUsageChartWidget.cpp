@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

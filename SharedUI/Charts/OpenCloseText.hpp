@@ -9,8 +9,8 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Geometry.hpp"
 #include "SharedUI/Charts/StatsLegend.hpp"
-#include "SharedUI/ColorTable.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "ContextCore/Day/OpenCloseCounts.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Geometry.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
 

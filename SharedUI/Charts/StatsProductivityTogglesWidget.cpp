@@ -5,7 +5,7 @@
 #include <QEvent>
 
 #include "SharedUI/Charts/StatsProductivityToggleButton.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

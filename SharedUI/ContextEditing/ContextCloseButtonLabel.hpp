@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "SharedUI/SymbolLabel.hpp"
+#include "SharedUI/Icons/SymbolLabel.hpp"
 
 namespace quorvel {
 

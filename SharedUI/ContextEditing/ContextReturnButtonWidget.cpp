@@ -7,10 +7,10 @@
 #include <QPainterPath>
 
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
-#include "SharedUI/IconImages.hpp"
+#include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

@@ -16,9 +16,9 @@
 #include "Foundation/Executor.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
-#include "SharedUI/DialogSheet.hpp"
-#include "SharedUI/MenuItem.hpp"
-#include "SharedUI/SheetSaving.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
+#include "SharedUI/Menus/MenuItem.hpp"
+#include "SharedUI/Sheets/SheetSaving.hpp"
 
 namespace quorvel {
 

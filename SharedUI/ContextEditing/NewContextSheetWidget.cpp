@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/MenuBuilder.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetFields.hpp"
-#include "SharedUI/SymbolIcons.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 

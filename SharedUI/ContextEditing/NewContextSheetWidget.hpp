@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "SharedUI/ContextEditing/NewContextSheet.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QButtonGroup;
 class QLabel;

@@ -7,8 +7,8 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace quorvel::test {

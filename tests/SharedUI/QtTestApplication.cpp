@@ -8,9 +8,9 @@
 #include <QApplication>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SoftScrollerStyle.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace {

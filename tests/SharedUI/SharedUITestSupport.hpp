@@ -7,7 +7,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel::test {

@@ -11,9 +11,9 @@
 
 #include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
 #include "Quorvel/Account/SignIn/QRCodeImage.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SheetCloseButton.hpp"
-#include "SharedUI/SheetWindow.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Sheets/SheetCloseButton.hpp"
+#include "SharedUI/Sheets/SheetWindow.hpp"
 
 namespace quorvel {
 

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/ActivityIndicatorWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/Account/AccountDeleteModel.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QLabel;
 class QLineEdit;

@@ -12,12 +12,12 @@
 #include "Quorvel/Account/Views/AccountDeleteSheetWidget.hpp"
 #include "Quorvel/Settings/SettingsIconTile.hpp"
 #include "Quorvel/Settings/SettingsTab.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
-#include "SharedUI/GroupBoxWidget.hpp"
-#include "SharedUI/OneLineLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Widgets/OneLineLabel.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/Account/AccountSettingsModel.hpp"
 #include "Quorvel/Account/SignIn/LoginSheet.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QAbstractButton;
 class QLabel;

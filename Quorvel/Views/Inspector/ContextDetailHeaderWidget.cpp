@@ -10,8 +10,8 @@
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
-#include "SharedUI/MenuBuilder.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

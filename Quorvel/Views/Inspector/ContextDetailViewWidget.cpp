@@ -19,7 +19,7 @@
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -12,13 +12,13 @@
 #include "Quorvel/Views/Inspector/InspectorLabels.hpp"
 #include "Quorvel/Views/Inspector/SessionBlockWidget.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
-#include "SharedUI/ContextMarks.hpp"
-#include "SharedUI/MenuBuilder.hpp"
-#include "SharedUI/ProductivityPickerWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/ShortcutStore.hpp"
-#include "SharedUI/StatusPillButton.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Contexts/ProductivityPickerWidget.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Widgets/StatusPillButton.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

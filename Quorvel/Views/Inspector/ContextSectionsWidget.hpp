@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "Quorvel/Inspector/ContextDetailView.hpp"
-#include "SharedUI/ProductivityPicker.hpp"
+#include "SharedUI/Contexts/ProductivityPicker.hpp"
 
 class QVBoxLayout;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "SharedUI/ColorTable.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 class QLabel;
 class QWidget;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "SharedUI/ProjectBadge.hpp"
+#include "SharedUI/Contexts/ProjectBadge.hpp"
 
 namespace quorvel {
 

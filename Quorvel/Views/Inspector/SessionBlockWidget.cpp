@@ -13,8 +13,8 @@
 #include "Quorvel/Views/Inspector/InspectorDisclosure.hpp"
 #include "Quorvel/Views/Inspector/InspectorLabels.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

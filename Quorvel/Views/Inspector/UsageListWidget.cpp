@@ -9,10 +9,10 @@
 #include "Quorvel/Views/Inspector/InspectorDisclosure.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/Inspector/InspectorLabels.hpp"
-#include "SharedUI/AppSiteIconWidget.hpp"
-#include "SharedUI/BlocklistMenuPopup.hpp"
-#include "SharedUI/IconPicture.hpp"
-#include "SharedUI/OneLineLabel.hpp"
+#include "SharedUI/Icons/AppSiteIconWidget.hpp"
+#include "SharedUI/Menus/BlocklistMenuPopup.hpp"
+#include "SharedUI/Icons/IconPicture.hpp"
+#include "SharedUI/Widgets/OneLineLabel.hpp"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "Quorvel/Inspector/ContextDetailView.hpp"
-#include "SharedUI/TextStyle.hpp"
+#include "SharedUI/Theme/TextStyle.hpp"
 
 class QLabel;
 

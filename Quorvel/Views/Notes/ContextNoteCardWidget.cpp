@@ -14,10 +14,10 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/Notes/ContextNoteEditorWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteText.hpp"
-#include "SharedUI/MenuBuilder.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SymbolIcons.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 

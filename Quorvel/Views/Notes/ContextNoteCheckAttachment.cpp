@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QTextDocument>
 
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include <QTextLayout>
 
 #include "Quorvel/Notes/ContextNoteEditor.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -5,8 +5,8 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Views/Notes/ContextNoteCardWidget.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

@@ -13,8 +13,8 @@
 
 #include "Quorvel/Views/Notes/ContextNoteCheckAttachment.hpp"
 #include "Quorvel/Views/Notes/ContextNoteTextBox.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel::ContextNoteRichText {
 

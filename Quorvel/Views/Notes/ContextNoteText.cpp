@@ -5,7 +5,7 @@
 
 #include "ContextCore/Notes/ContextNoteMarkdown.hpp"
 #include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
-#include "SharedUI/QtFonts.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <QRectF>
 #include <QTextBlockFormat>
 
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 

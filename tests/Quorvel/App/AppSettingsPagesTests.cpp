@@ -22,7 +22,7 @@
 #include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
 

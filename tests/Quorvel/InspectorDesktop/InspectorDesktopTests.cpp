@@ -19,7 +19,7 @@
 #include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Views/Inspector/UsageListWidget.hpp"
-#include "SharedUI/BlocklistModel.hpp"
+#include "SharedUI/Menus/BlocklistModel.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
 #include "tests/SharedUI/ClipboardProbe.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"

@@ -16,7 +16,7 @@
 
 #include "ContextCore/Notes/ContextNoteMarkdown.hpp"
 #include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/ClipboardProbe.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

@@ -13,7 +13,7 @@
 #include "Quorvel/Notes/ContextNoteFocusReleaser.hpp"
 #include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteEditorWidget.hpp"
-#include "SharedUI/TextFocusReleaser.hpp"
+#include "SharedUI/Widgets/TextFocusReleaser.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/WallClock.hpp"

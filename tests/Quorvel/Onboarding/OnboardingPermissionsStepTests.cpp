@@ -25,8 +25,8 @@
 #include "Quorvel/Onboarding/OnboardingPermissionsStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
 #include "Quorvel/Onboarding/OnboardingRowWidget.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Onboarding/OnboardingPictures.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

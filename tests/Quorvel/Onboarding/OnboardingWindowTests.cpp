@@ -22,7 +22,7 @@
 #include "Quorvel/Onboarding/OnboardingState.hpp"
 #include "Quorvel/Onboarding/OnboardingWindow.hpp"
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Onboarding/OnboardingPictures.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"

@@ -17,7 +17,7 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Permissions/PermissionGateView.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {

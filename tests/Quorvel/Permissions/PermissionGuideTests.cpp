@@ -21,7 +21,7 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 #include "Quorvel/Permissions/PermissionGuidePanel.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

@@ -16,9 +16,9 @@
 #include "Quorvel/Rules/RuleControls.hpp"
 #include "Quorvel/Rules/RuleTriggerEditorWidget.hpp"
 #include "Quorvel/Rules/RuleWarningLabel.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 #include "tests/Quorvel/Rules/EnglishText.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 

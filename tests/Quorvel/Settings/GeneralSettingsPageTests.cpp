@@ -10,7 +10,7 @@
 #include "Quorvel/Settings/GeneralSettingsWidget.hpp"
 #include "Quorvel/Settings/ThemeOptionWidget.hpp"
 #include "Quorvel/Settings/WindowSketch.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

@@ -17,7 +17,7 @@
 #include "Quorvel/Settings/MCPSettingsPage.hpp"
 #include "Quorvel/Settings/MCPSettingsWidget.hpp"
 #include "Quorvel/Settings/MCPUsageExamplesWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/AppSupport/MCPStandInClients.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/Coroutines.hpp"

@@ -7,7 +7,7 @@
 
 #include "Quorvel/Settings/MenuBarSettingsPage.hpp"
 #include "Quorvel/Settings/MenuBarSettingsWidget.hpp"
-#include "SharedUI/FlowBarDisplay.hpp"
+#include "SharedUI/FlowBar/FlowBarDisplay.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {

@@ -20,7 +20,7 @@
 #include "Quorvel/Settings/ModelPickerPopoverWidget.hpp"
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 

@@ -20,7 +20,7 @@
 #include "Quorvel/Settings/PrivacySettingsPage.hpp"
 #include "Quorvel/Settings/PrivacySettingsWidget.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
-#include "SharedUI/BlocklistModel.hpp"
+#include "SharedUI/Menus/BlocklistModel.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

@@ -11,7 +11,7 @@
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/WaitUntil.hpp"

@@ -20,7 +20,7 @@
 #include "Quorvel/Account/SignIn/LoginSheetWidget.hpp"
 #include "Quorvel/Settings/SyncSettingsPage.hpp"
 #include "Quorvel/Settings/SyncSettingsWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Account/AccountFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 

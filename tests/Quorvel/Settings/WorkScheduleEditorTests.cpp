@@ -15,8 +15,8 @@
 #include "Quorvel/Settings/WorkScheduleEditor.hpp"
 #include "Quorvel/Settings/WorkScheduleEditorSheet.hpp"
 #include "Quorvel/Settings/WorkScheduleTimeFieldWidget.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

@@ -25,7 +25,7 @@
 #include "Quorvel/Settings/ShortcutSettingsPage.hpp"
 #include "Quorvel/Settings/ShortcutSettingsWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorHotKey.hpp"
-#include "SharedUI/ShortcutStore.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/Coroutines.hpp"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/DialogSheetWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 
 #include "Quorvel/OpenContextTracker.hpp"
 #include "Quorvel/Views/ContextEditSheets.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "Quorvel/Views/ContextFlagLineWidget.hpp"
 #include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
 namespace quorvel {

@@ -19,7 +19,7 @@
 #include "SharedUI/Charts/StatsCardWidget.hpp"
 #include "SharedUI/Charts/StatsProductivityToggleButton.hpp"
 #include "SharedUI/Charts/StatsProductivityTogglesWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WallClock.hpp"

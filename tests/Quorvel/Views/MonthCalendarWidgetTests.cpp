@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/VirtualClock.hpp"
-#include "SharedUI/QtFonts.hpp"
-#include "SharedUI/QtTheme.hpp"
-#include "SharedUI/SystemColors.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WallClock.hpp"
 

@@ -1,6 +1,6 @@
 #include "Quorvel/Views/SidebarRowsWidget.hpp"
 
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
 #include <QApplication>

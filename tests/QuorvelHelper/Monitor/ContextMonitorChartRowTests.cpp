@@ -5,7 +5,7 @@
 
 #include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCardWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Platform/Settings/UserDefaults.hpp"

@@ -15,8 +15,8 @@
 #include "Foundation/VirtualClock.hpp"
 #include "QuorvelHelper/Monitor/ClosedContextList.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
-#include "SharedUI/ContextSpentTimes.hpp"
-#include "SharedUI/OpenContextWatcher.hpp"
+#include "SharedUI/Contexts/ContextSpentTimes.hpp"
+#include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

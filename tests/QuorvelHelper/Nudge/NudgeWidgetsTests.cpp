@@ -7,7 +7,7 @@
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/QuorvelHelper/Nudge/NudgeTime.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/TemporaryDirectory.hpp"

@@ -10,7 +10,7 @@
 #include "SharedUI/Charts/DayTreemapTile.hpp"
 #include "SharedUI/Charts/DayTreemapView.hpp"
 #include "SharedUI/Charts/DayTreemapWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {

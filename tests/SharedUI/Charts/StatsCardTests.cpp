@@ -10,7 +10,7 @@
 #include "SharedUI/Charts/StatsCardWidget.hpp"
 #include "SharedUI/Charts/StatsLegend.hpp"
 #include "SharedUI/Charts/StatsLegendWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 

@@ -12,7 +12,7 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/Charts/StatsProductivityToggleButton.hpp"
 #include "SharedUI/Charts/StatsProductivityTogglesWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

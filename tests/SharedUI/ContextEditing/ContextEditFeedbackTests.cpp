@@ -7,7 +7,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/LogRecorder.hpp"

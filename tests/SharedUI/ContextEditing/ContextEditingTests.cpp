@@ -3,7 +3,7 @@
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
 #include <gtest/gtest.h>

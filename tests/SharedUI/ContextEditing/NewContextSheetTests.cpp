@@ -9,9 +9,9 @@
 
 #include "Foundation/MainExecutor.hpp"
 #include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"

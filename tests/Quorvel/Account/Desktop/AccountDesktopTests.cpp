@@ -12,7 +12,7 @@
 
 #include "Quorvel/Account/Views/AccountDeleteSheetWidget.hpp"
 #include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "tests/Quorvel/Account/Desktop/AccountDesktopFixture.hpp"
 
 namespace quorvel {

@@ -10,8 +10,8 @@
 
 #include "Quorvel/Account/Views/AccountDeleteSheetWidget.hpp"
 #include "Foundation/OneShot.hpp"
-#include "SharedUI/DialogButtonWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/Coroutines.hpp"
 

@@ -18,7 +18,7 @@
 #include "Quorvel/Views/Inspector/InspectorProjectBadgeWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 

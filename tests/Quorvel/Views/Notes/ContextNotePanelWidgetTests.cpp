@@ -20,7 +20,7 @@
 #include "Quorvel/Views/Notes/ContextNoteEditorWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteListWidget.hpp"
 #include "Quorvel/Views/Notes/ContextNoteText.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WallClock.hpp"
 

@@ -14,7 +14,7 @@
 #include "ContextCore/Notes/ContextNoteMarkdown.hpp"
 #include "Quorvel/Views/Notes/ContextNoteCheckAttachment.hpp"
 #include "Quorvel/Views/Notes/ContextNoteTextBox.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 namespace {

@@ -27,7 +27,7 @@
 #include "Quorvel/Views/Notes/ContextNoteRichText.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Quorvel/Views/Notes/ContextNoteText.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

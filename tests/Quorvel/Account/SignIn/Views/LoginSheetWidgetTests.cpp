@@ -9,7 +9,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
 #include "Quorvel/Account/SignIn/QRCodeImage.hpp"
-#include "SharedUI/QtTheme.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FakeLoginActions.hpp"

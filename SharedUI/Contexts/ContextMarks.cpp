@@ -1,0 +1,64 @@
+#include "SharedUI/Contexts/ContextMarks.hpp"
+
+#include <cmath>
+
+#include <QPainter>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
+
+namespace quorvel::ContextMarks {
+
+namespace {
+
+void paintSymbol(QPainter& painter, QPointF topLeft, std::string_view name, double size, double dim, const QColor& ink)
+{
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const int side = static_cast<int>(std::lround(size * scale));
+    QImage image = SymbolIcons::image(name, side, ink);
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(scale);
+    painter.save();
+    painter.setOpacity(painter.opacity() * dim);
+    painter.drawImage(topLeft, image);
+    painter.restore();
+}
+
+} // namespace
+
+std::string_view symbol(ContextMarkKind kind)
+{
+    return kind == ContextMarkKind::pinned ? "pin.fill" : "sparkles";
+}
+
+std::string accessibilityLabel(ContextMarkKind kind, AppLanguage::Resolved language)
+{
+    return localizedString(kind == ContextMarkKind::pinned ? "contextMarkPinned" : "contextMarkDetected", language);
+}
+
+std::string help(ContextMarkKind kind, AppLanguage::Resolved language)
+{
+    if (kind == ContextMarkKind::detected)
+        return accessibilityLabel(kind, language);
+    return accessibilityLabel(kind, language) + "\n" + localizedString("pinnedMeaning", language);
+}
+
+std::string flagHelp(AppLanguage::Resolved language)
+{
+    return localizedString("flag", language);
+}
+
+void paint(QPainter& painter, QPointF topLeft, ContextMarkKind kind, double size, double dim, const QColor& ink)
+{
+    paintSymbol(painter, topLeft, symbol(kind), size, dim, ink);
+}
+
+void paintFlag(QPainter& painter, QPointF topLeft, double dim)
+{
+    const Rgba orange = SystemColors::color(SystemColor::orange);
+    paintSymbol(painter, topLeft, "flag.fill", flagSize, dim, QColor(orange.red, orange.green, orange.blue));
+}
+
+} // namespace quorvel::ContextMarks

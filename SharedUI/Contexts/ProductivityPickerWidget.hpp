@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "SharedUI/Contexts/ProductivityPicker.hpp"
+
+namespace quorvel {
+
+// Draws a ProductivityPicker: a rounded track with its segments of equal width, the selected one
+// raised, and hands clicks to the model. Never takes the keyboard focus, so it draws no focus
+// ring; its accessible name is the model's. Follows the model's changes; the model outlives it.
+class ProductivityPickerWidget : public QWidget {
+public:
+    static constexpr int height = 22;
+    static constexpr double cornerRadius = 6;
+    static constexpr double inset = 2; // around the raised segment
+
+    explicit ProductivityPickerWidget(std::shared_ptr<ProductivityPicker> picker, QWidget* parent = nullptr);
+    ~ProductivityPickerWidget() override;
+
+    // The width of a title in the picker's font, for the model.
+    static double titleWidth(const std::string& title);
+
+    ProductivityPicker& picker() const { return *picker_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The rectangle of a segment, in this widget's coordinates.
+    QRectF segmentRect(int segment) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void follow();
+
+    std::shared_ptr<ProductivityPicker> picker_;
+    ChangeCallbacks::Id listener_ = 0;
+};
+
+} // namespace quorvel

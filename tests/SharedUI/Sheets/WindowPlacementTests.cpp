@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "SharedUI/Sheets/WindowPlacement.hpp"
+
+namespace quorvel {
+namespace {
+
+// A 1600 × 1000 screen with a 30-point panel along its top.
+constexpr Rect available { 0, 30, 1600, 970 };
+
+TEST(WindowPlacementTest, CentredOverTheOtherWindowAndKeptOnTheScreen)
+{
+    struct Case {
+        Rect over;
+        Size size;
+        Point expected;
+    };
+    for (const Case& test : {
+             Case { { 200, 100, 1000, 700 }, { 320, 300 }, { 540, 300 } }, // in the middle of the window
+             Case { { 100, 100, 101, 100 }, { 320, 300 }, { 0, 30 } }, // a small window near the corner
+             Case { { 1400, 800, 400, 300 }, { 420, 400 }, { 1180, 600 } }, // a window partly off screen
+             Case { available, { 900, 680 }, { 350, 175 } }, // on the screen itself
+             Case { available, { 1800, 1200 }, { 0, 30 } }, // larger than the screen: its corner inside
+         }) {
+        EXPECT_EQ(WindowPlacement::centred(test.over, test.size, available), test.expected);
+    }
+}
+
+TEST(WindowPlacementTest, BesideTheOwnerRightThenLeftThenAgainstTheEdge)
+{
+    struct Case {
+        Rect owner;
+        Size size;
+        Point expected;
+    };
+    for (const Case& test : {
+             Case { { 100, 200, 800, 600 }, { 380, 300 }, { 908, 200 } }, // right of it, tops level
+             Case { { 700, 200, 800, 600 }, { 380, 300 }, { 312, 200 } }, // no room right: left of it
+             Case { { 200, 200, 1300, 600 }, { 380, 300 }, { 1220, 200 } }, // room on neither side
+             Case { { 100, 800, 600, 150 }, { 380, 300 }, { 708, 700 } }, // held above the screen's bottom
+             Case { { 100, 0, 600, 150 }, { 380, 300 }, { 708, 30 } }, // and below the panel
+         }) {
+        EXPECT_EQ(WindowPlacement::beside(test.owner, test.size, available), test.expected);
+    }
+}
+
+} // namespace
+} // namespace quorvel
