@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ModelConnectionsEnvironment.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/RuleSnapshotFiles.hpp"
 #include "Foundation/MainExecutor.hpp"

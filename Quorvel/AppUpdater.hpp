@@ -11,7 +11,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "AppSupport/UpdateService.hpp"
+#include "AppSupport/Updates/UpdateService.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/CancellationToken.hpp"
 #include "Foundation/Clock.hpp"

@@ -1,6 +1,6 @@
 #include "Quorvel/AwayTracker.hpp"
 
-#include "AppSupport/AwayNotifications.hpp"
+#include "AppSupport/Recording/AwayNotifications.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Settings/UserDefaults.hpp"

@@ -10,7 +10,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/ContextSelection.hpp"

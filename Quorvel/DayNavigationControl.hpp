@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "Foundation/Geometry.hpp"
 
 namespace quorvel {

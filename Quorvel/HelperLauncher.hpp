@@ -10,7 +10,7 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/HelperPolicy.hpp"
+#include "AppSupport/Relay/HelperPolicy.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Log.hpp"

@@ -1,6 +1,6 @@
 #include "Quorvel/LaunchArguments.hpp"
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 
 namespace quorvel {
 

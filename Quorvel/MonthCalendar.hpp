@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"

@@ -8,7 +8,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Platform/Desktop/DesktopApps.hpp"
 #include "Quorvel/DayReader.hpp"
 

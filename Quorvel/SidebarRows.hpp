@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Quorvel/MainSection.hpp"

@@ -1,7 +1,7 @@
 #include "QuorvelHelper/DaySummaryReporter.hpp"
 
-#include "AppSupport/UsageDaySummary.hpp"
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageDaySummary.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"

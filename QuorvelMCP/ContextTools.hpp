@@ -11,7 +11,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "CapturePolicy/FlowState.hpp"
 #include "ContextCore/Records/ContextNoteRecord.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"

@@ -1,7 +1,7 @@
 #include "QuorvelMCP/ServerProgram.hpp"
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"

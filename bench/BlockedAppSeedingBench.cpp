@@ -2,7 +2,7 @@
 // desktop entry the user and the system have installed: here 500 entries in two folders, a few
 // of them password managers (goal: under 50 ms for one look).
 
-#include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/Recording/BlockedAppSeeding.hpp"
 
 #include <fstream>
 #include <string>

@@ -13,7 +13,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 
-#include "AppSupport/MCPClients.hpp"
+#include "AppSupport/MCPClients/MCPClients.hpp"
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/ExecutableLocator.hpp"
 #include "bench/ScratchFolder.hpp"

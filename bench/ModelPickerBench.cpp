@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "ModelCore/ModelConnections.hpp"

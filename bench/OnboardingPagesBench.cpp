@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "ModelCore/ModelConnections.hpp"

@@ -19,7 +19,7 @@
 #include "AccountCore/PairingStatus.hpp"
 #include "AppSupport/AccountKeychain.hpp"
 #include "AppSupport/AppIdentity.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/CancellationToken.hpp"
 #include "Foundation/Executor.hpp"

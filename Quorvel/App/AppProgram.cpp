@@ -11,8 +11,8 @@
 #include <boost/asio/use_future.hpp>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ErrorReporter.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/ErrorReports/ErrorReporter.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"

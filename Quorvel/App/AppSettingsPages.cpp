@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/BlockedAppSeeding.hpp"
-#include "AppSupport/MCPClients.hpp"
-#include "AppSupport/ModelServices.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Recording/BlockedAppSeeding.hpp"
+#include "AppSupport/MCPClients/MCPClients.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/MainExecutor.hpp"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/RecordingStopReaders.hpp"
+#include "AppSupport/Recording/RecordingStopReaders.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/App/RecordingProblemBanner.hpp"
 #include "Quorvel/AppUpdater.hpp"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"

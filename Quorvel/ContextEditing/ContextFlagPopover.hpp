@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/DateInterval.hpp"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Date.hpp"
 #include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"

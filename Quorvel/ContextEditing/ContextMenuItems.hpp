@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "Quorvel/ContextEditing/ContextMenuEnvironment.hpp"

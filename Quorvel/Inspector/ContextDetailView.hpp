@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Day/DayContextLayout.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"

@@ -10,7 +10,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Records/ContextNoteRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"

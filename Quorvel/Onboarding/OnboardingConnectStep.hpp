@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "AppSupport/CodexCheck.hpp"
-#include "AppSupport/ConnectionFlow.hpp"
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/CodexCheck.hpp"
+#include "AppSupport/Models/ConnectionFlow.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Uuid.hpp"

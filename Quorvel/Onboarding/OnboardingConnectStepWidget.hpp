@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "AppSupport/CodexCheck.hpp"
+#include "AppSupport/Models/CodexCheck.hpp"
 #include "Quorvel/Onboarding/OnboardingConnectStep.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Uuid.hpp"

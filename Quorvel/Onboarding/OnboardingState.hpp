@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "AppSupport/OnboardingFlow.hpp"
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppSupport/OnboardingFlow.hpp"
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "Foundation/Uuid.hpp"
 #include "Quorvel/Onboarding/OnboardingPermissionStatus.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"

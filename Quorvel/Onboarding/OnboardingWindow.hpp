@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "Foundation/Uuid.hpp"
 #include "Quorvel/Onboarding/OnboardingPermissionsStep.hpp"
 #include "Quorvel/Onboarding/OnboardingSteps.hpp"

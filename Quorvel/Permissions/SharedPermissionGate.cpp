@@ -1,4 +1,4 @@
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Platform/Settings/UserDefaults.hpp"

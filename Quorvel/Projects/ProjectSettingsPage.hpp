@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/UsageControl.hpp"
+#include "AppSupport/Usage/UsageControl.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/Projects/ProjectReorder.hpp"

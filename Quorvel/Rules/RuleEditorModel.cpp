@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
 #include "ContextCore/Text/AppStrings.hpp"
 #include "Foundation/RawValue.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 

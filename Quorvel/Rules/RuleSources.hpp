@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/NotificationCenter.hpp"
 

@@ -1,6 +1,6 @@
 #include "Quorvel/Settings/ConnectionSheet.hpp"
 
-#include "AppSupport/ConnectionFlow.hpp"
+#include "AppSupport/Models/ConnectionFlow.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ModelCore/ConnectionInput.hpp"
 #include "ModelCore/ModelConnections.hpp"

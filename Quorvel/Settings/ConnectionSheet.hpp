@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/CodexCheck.hpp"
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/CodexCheck.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ModelKind.hpp"

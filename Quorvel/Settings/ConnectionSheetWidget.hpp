@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "AppSupport/CodexCheck.hpp"
+#include "AppSupport/Models/CodexCheck.hpp"
 #include "Quorvel/Settings/ConnectionSheet.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
 

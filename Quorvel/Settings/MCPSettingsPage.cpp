@@ -1,6 +1,6 @@
 #include "Quorvel/Settings/MCPSettingsPage.hpp"
 
-#include "AppSupport/MCPClientConfig.hpp"
+#include "AppSupport/MCPClients/MCPClientConfig.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AppSupport/MCPClients.hpp"
+#include "AppSupport/MCPClients/MCPClients.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Task.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "Foundation/Task.hpp"
 #include "Quorvel/Settings/ModelSearchList.hpp"
 

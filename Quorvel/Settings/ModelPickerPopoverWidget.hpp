@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "AppSupport/ConnectionFlow.hpp"
+#include "AppSupport/Models/ConnectionFlow.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ModelCore/ModelConnections.hpp"
 

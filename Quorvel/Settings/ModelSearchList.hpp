@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "ModelCore/ModelConnection.hpp"
 #include "ModelCore/ModelInfo.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Task.hpp"
 #include "ModelCore/ConnectionStatus.hpp"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "ContextCore/Shortcuts/ShortcutRules.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Log.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "QuorvelHelper/Analysis/HelperAnalysis.hpp"
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Runtime.hpp"

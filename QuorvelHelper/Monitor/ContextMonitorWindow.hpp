@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"

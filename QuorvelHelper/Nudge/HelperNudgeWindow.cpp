@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/Desktop/DesktopApps.hpp"
 #include "Platform/Settings/UserDefaults.hpp"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/Date.hpp"
 #include "QuorvelHelper/Nudge/NudgeCard.hpp"

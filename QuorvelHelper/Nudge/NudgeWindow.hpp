@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AppSupport/NudgeWindowPolicy.hpp"
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/BootTimer.hpp"

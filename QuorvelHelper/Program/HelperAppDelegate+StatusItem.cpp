@@ -4,10 +4,10 @@
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ModelConnectionsEnvironment.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/DBus/DBusQuery.hpp"
 #include "Platform/Desktop/StatusNotifierHost.hpp"

@@ -8,10 +8,10 @@
 #include <boost/asio/post.hpp>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ModelConnectionsEnvironment.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"

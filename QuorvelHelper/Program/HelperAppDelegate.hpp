@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/HelperLock.hpp"
+#include "AppSupport/Relay/HelperLock.hpp"
 #include "CapturePolicy/RecordingProblem.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/BootTimer.hpp"

@@ -9,7 +9,7 @@
 #include <QApplication>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ErrorReporter.hpp"
+#include "AppSupport/ErrorReports/ErrorReporter.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"

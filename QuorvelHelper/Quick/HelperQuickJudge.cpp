@@ -1,7 +1,7 @@
 #include "QuorvelHelper/Quick/HelperQuickJudge.hpp"
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/QuickJudgmentLog.hpp"
 #include "Foundation/CallOn.hpp"

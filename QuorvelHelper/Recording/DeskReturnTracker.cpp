@@ -1,6 +1,6 @@
 #include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
 
-#include "AppSupport/AwayNotifications.hpp"
+#include "AppSupport/Recording/AwayNotifications.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
 #include "QuorvelHelper/Recording/FlowAutoOff.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/NotificationCenter.hpp"

@@ -1,6 +1,6 @@
 #include "QuorvelHelper/Recording/RecordingInterruptionObserver.hpp"
 
-#include "AppSupport/AwayNotifications.hpp"
+#include "AppSupport/Recording/AwayNotifications.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/Task.hpp"
 

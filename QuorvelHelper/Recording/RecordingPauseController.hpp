@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"

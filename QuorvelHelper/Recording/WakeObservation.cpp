@@ -1,6 +1,6 @@
 #include "QuorvelHelper/Recording/WakeObservation.hpp"
 
-#include "AppSupport/AwayNotifications.hpp"
+#include "AppSupport/Recording/AwayNotifications.hpp"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Log.hpp"
 

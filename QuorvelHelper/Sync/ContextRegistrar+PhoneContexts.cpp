@@ -1,6 +1,6 @@
 #include "QuorvelHelper/Sync/ContextRegistrar.hpp"
 
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "ContextCore/Sync/MobileContext.hpp"
 #include "ContextCore/Sync/Registration+Kind.hpp"
 #include "ContextStorage/ContextStore.hpp"

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "CapturePolicy/FlowState.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
 #include "CapturePolicy/RecordingStop.hpp"

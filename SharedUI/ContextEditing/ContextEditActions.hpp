@@ -6,7 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "Foundation/Date.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"

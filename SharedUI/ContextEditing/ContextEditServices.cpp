@@ -1,7 +1,7 @@
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "SharedUI/ContextEditing/ContextEditFeedback.hpp"
 

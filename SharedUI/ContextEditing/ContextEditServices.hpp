@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
 #include "SharedUI/ContextEditing/ContextEditFailure.hpp"

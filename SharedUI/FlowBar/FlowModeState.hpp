@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "CapturePolicy/FlowState.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/MCPClients.hpp"
+#include "AppSupport/MCPClients/MCPClients.hpp"
 #include "Foundation/Executor.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

@@ -7,7 +7,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
 #include "ContextStorage/RuleSnapshotFiles.hpp"
 #include "Foundation/Uuid.hpp"

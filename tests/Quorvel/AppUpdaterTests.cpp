@@ -11,7 +11,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "tests/AppSupport/UpdatePublisher.hpp"
+#include "tests/AppSupport/Updates/UpdatePublisher.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/Coroutines.hpp"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/DBus/DBusRelayBus.hpp"

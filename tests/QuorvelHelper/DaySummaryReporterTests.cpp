@@ -8,7 +8,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <gtest/gtest.h>
 
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Json.hpp"
 #include "ModelCore/ModelUsageStore.hpp"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "AppSupport/AccountKeychain.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/DBus/DBusRelayBus.hpp"
 #include "Platform/Secrets/SecretServiceStore.hpp"

@@ -19,7 +19,7 @@
 #include "Platform/Processes/ProcessHandle.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "tests/AppSupport/UpdatePublisher.hpp"
+#include "tests/AppSupport/Updates/UpdatePublisher.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"

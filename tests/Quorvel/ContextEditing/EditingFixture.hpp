@@ -6,7 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "SharedUI/ContextEditing/ContextEditServices.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"

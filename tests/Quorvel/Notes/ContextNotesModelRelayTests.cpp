@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/VirtualClock.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/UsageEvent.hpp"
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "SharedUI/ContextEditing/ProjectCatalog.hpp"

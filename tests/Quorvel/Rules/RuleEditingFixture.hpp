@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/DBus/DBusRelayBus.hpp"

@@ -10,7 +10,7 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 
-#include "AppSupport/ModelServices.hpp"
+#include "AppSupport/Models/ModelServices.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "ModelCore/ModelConnections.hpp"
 #include "ModelCore/ModelGateway.hpp"

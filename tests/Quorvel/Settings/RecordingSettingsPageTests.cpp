@@ -15,7 +15,7 @@
 #include <QLabel>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/BlockedAppSeeding.hpp"
+#include "AppSupport/Recording/BlockedAppSeeding.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/Processes/ProcessLauncher.hpp"

@@ -18,7 +18,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/MainExecutor.hpp"

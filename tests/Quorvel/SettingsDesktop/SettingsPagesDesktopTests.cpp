@@ -24,7 +24,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Foundation/VirtualClock.hpp"

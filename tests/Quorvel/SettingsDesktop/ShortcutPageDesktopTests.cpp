@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"

@@ -4,7 +4,7 @@
 //
 //     quorvel-store-probe <store file> <activity id> <context id> <start> <end>   (Unix seconds)
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/MainExecutor.hpp"

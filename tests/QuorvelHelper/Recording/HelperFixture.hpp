@@ -6,7 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "AppSupport/UsageReporter.hpp"
+#include "AppSupport/Usage/UsageReporter.hpp"
 #include "tests/QuorvelHelper/Sync/RegistrarFixture.hpp"
 #include "tests/support/FakePhone.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"

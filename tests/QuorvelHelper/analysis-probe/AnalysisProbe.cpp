@@ -30,7 +30,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "AppSupport/RuleStore.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"

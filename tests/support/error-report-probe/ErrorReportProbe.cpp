@@ -24,8 +24,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
-#include "AppSupport/ErrorReporter.hpp"
-#include "AppSupport/ReportGenerationState.hpp"
+#include "AppSupport/ErrorReports/ErrorReporter.hpp"
+#include "AppSupport/ErrorReports/ReportGenerationState.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Http/CurlHttpClient.hpp"

@@ -19,8 +19,8 @@
 // hears the channel, and ends at the end of its input.
 
 #include "AppSupport/AppChannel.hpp"
-#include "AppSupport/ModelConnectionsEnvironment.hpp"
-#include "AppSupport/ProcessRelay.hpp"
+#include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
+#include "AppSupport/Relay/ProcessRelay.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"
