@@ -10,7 +10,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "OffscreenApplication.hpp"
 #include "Quorvel/Account/AccountStore.hpp"
-#include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
+#include "Quorvel/Account/AccountSettingsWidget.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 

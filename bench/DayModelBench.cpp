@@ -9,8 +9,8 @@
 #include <boost/asio/io_context.hpp>
 
 #include "Foundation/VirtualClock.hpp"
-#include "Quorvel/ContextStoreDayReader.hpp"
-#include "Quorvel/DayContextModel.hpp"
+#include "Quorvel/Day/ContextStoreDayReader.hpp"
+#include "Quorvel/Day/DayContextModel.hpp"
 #include "bench/HeavyStore.hpp"
 
 namespace quorvel {

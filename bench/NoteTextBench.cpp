@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ContextCore/Notes/ContextNoteMarkdown.hpp"
-#include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
+#include "Quorvel/Notes/ContextNoteTextView.hpp"
 #include "bench/OffscreenApplication.hpp"
 
 namespace quorvel {

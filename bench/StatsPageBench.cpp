@@ -14,7 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "Quorvel/Views/DayStatsWidget.hpp"
+#include "Quorvel/Stats/DayStatsWidget.hpp"
 #include "SharedUI/Charts/DayTreemapWidget.hpp"
 #include "bench/HeavyStore.hpp"
 

@@ -16,7 +16,7 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
-#include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "Quorvel/Timetable/DayTimetableWidget.hpp"
 #include "bench/HeavyStore.hpp"
 
 namespace quorvel {

@@ -9,7 +9,7 @@
 
 #include "Foundation/NotificationCenter.hpp"
 #include "Foundation/Task.hpp"
-#include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/MainWindow/MainWindow.hpp"
 
 namespace quorvel {
 

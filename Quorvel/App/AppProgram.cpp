@@ -22,10 +22,10 @@
 #include "Platform/Session/QuitSignals.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/App/AppDelegate.hpp"
-#include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/MainWindow/MainWindow.hpp"
 #include "Quorvel/App/UnreadableDataAlert.hpp"
-#include "Quorvel/AppInstance.hpp"
-#include "Quorvel/MainWindowSelection.hpp"
+#include "Quorvel/App/AppInstance.hpp"
+#include "Quorvel/MainWindow/MainWindowSelection.hpp"
 #include "SharedUI/ProgramApplication.hpp"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "Quorvel/UnreadableDataNotice.hpp"
+#include "Quorvel/App/UnreadableDataNotice.hpp"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "ContextCore/Records/ContextRecord.hpp"
 #include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "Quorvel/Commands/MainWindowRequests.hpp"
-#include "Quorvel/ContentView.hpp"
-#include "Quorvel/MainSection.hpp"
+#include "Quorvel/MainWindow/ContentView.hpp"
+#include "Quorvel/MainWindow/MainSection.hpp"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Quorvel/ContentView.hpp"
+#include "Quorvel/MainWindow/ContentView.hpp"
 #include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"
 #include "Quorvel/ContextEditing/ContextFlagRequest.hpp"
 #include "Quorvel/ContextEditing/ContextMergeRequest.hpp"

@@ -24,7 +24,7 @@
 #include "Quorvel/ContextEditing/ContextRenameRequest.hpp"
 #include "Quorvel/ContextEditing/ContextSplitRequest.hpp"
 #include "Quorvel/ContextEditing/NewProjectRequest.hpp"
-#include "Quorvel/ContextSelection.hpp"
+#include "Quorvel/MainWindow/ContextSelection.hpp"
 #include "Quorvel/Inspector/FlagPopover.hpp"
 #include "Quorvel/ModelListeners.hpp"
 #include "Quorvel/Notes/ContextNoteFocusReleaser.hpp"

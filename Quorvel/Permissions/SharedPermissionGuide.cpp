@@ -5,7 +5,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/App/HelperLauncher.hpp"
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Permissions/PermissionGuidePanel.hpp"

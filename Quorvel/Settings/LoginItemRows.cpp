@@ -3,7 +3,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-#include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/App/HelperLauncher.hpp"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/App/HelperLauncher.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"

@@ -9,7 +9,7 @@
 
 #include "ContextCore/Day/DayContextLayout.hpp"
 #include "Foundation/Geometry.hpp"
-#include "Quorvel/ContextSelection.hpp"
+#include "Quorvel/MainWindow/ContextSelection.hpp"
 
 namespace quorvel {
 

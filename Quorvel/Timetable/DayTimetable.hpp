@@ -17,7 +17,7 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Geometry.hpp"
-#include "Quorvel/ContextSelection.hpp"
+#include "Quorvel/MainWindow/ContextSelection.hpp"
 #include "Quorvel/ModelListeners.hpp"
 #include "Quorvel/Timetable/ActivityRow.hpp"
 #include "Quorvel/Timetable/CalendarEventLane.hpp"

@@ -6,7 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "Foundation/Executor.hpp"
-#include "Quorvel/ContextStoreDayReader.hpp"
+#include "Quorvel/Day/ContextStoreDayReader.hpp"
 
 namespace quorvel::test {
 

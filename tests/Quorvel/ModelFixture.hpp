@@ -9,7 +9,7 @@
 
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
-#include "Quorvel/DayModelEnvironment.hpp"
+#include "Quorvel/Day/DayModelEnvironment.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/HeldDayReader.hpp"
 #include "tests/support/WallClock.hpp"

@@ -1,10 +1,10 @@
 // The main windows as the app's requests reach them, on the offscreen platform.
 
 #include "Quorvel/App/AppDelegate.hpp"
-#include "Quorvel/App/MainWindow.hpp"
+#include "Quorvel/MainWindow/MainWindow.hpp"
 
 #include "Foundation/NotificationCenter.hpp"
-#include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/App/HelperLauncher.hpp"
 
 #include <QPointer>
 #include <QPushButton>

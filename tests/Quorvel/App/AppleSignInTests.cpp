@@ -19,7 +19,7 @@
 #include "Platform/DBus/DBusInstanceChannel.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
 #include "Quorvel/Account/WebSignIn.hpp"
-#include "Quorvel/AppInstance.hpp"
+#include "Quorvel/App/AppInstance.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/FakeIdentityProvider.hpp"
 #include "tests/support/KeepingLauncher.hpp"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Quorvel/Views/ContextFlagPopoverWidget.hpp"
+#include "Quorvel/ContextEditing/ContextFlagPopoverWidget.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/Quorvel/ContextEditing/EditingFixture.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"

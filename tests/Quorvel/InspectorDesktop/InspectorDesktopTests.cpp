@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Quorvel/Views/Inspector/ContextDetailHeaderWidget.hpp"
-#include "Quorvel/Views/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/Inspector/ContextDetailHeaderWidget.hpp"
+#include "Quorvel/Inspector/ContextDetailViewWidget.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Processes/ProcessLauncher.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
-#include "Quorvel/Views/Inspector/ContextSectionsWidget.hpp"
-#include "Quorvel/Views/Inspector/InspectorIconButton.hpp"
-#include "Quorvel/Views/Inspector/UsageListWidget.hpp"
+#include "Quorvel/Inspector/ContextSectionsWidget.hpp"
+#include "Quorvel/Inspector/InspectorIconButton.hpp"
+#include "Quorvel/Inspector/UsageListWidget.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
 #include "tests/SharedUI/ClipboardProbe.hpp"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ContextCore/Notes/ContextNoteMarkdown.hpp"
-#include "Quorvel/Views/Notes/ContextNoteTextView.hpp"
+#include "Quorvel/Notes/ContextNoteTextView.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/ClipboardProbe.hpp"
 #include "tests/support/FileProbes.hpp"

@@ -11,8 +11,8 @@
 
 #include "Foundation/MainExecutor.hpp"
 #include "Quorvel/Notes/ContextNoteFocusReleaser.hpp"
-#include "Quorvel/Views/Notes/ContextNoteComposerWidget.hpp"
-#include "Quorvel/Views/Notes/ContextNoteEditorWidget.hpp"
+#include "Quorvel/Notes/ContextNoteComposerWidget.hpp"
+#include "Quorvel/Notes/ContextNoteEditorWidget.hpp"
 #include "SharedUI/Widgets/TextFocusReleaser.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/support/WaitUntil.hpp"

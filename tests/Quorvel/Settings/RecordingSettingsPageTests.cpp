@@ -19,7 +19,7 @@
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/Processes/ProcessLauncher.hpp"
-#include "Quorvel/HelperLauncher.hpp"
+#include "Quorvel/App/HelperLauncher.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"

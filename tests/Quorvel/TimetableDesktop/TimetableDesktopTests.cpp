@@ -19,7 +19,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "Quorvel/Views/DayTimetableWidget.hpp"
+#include "Quorvel/Timetable/DayTimetableWidget.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/WaitUntil.hpp"

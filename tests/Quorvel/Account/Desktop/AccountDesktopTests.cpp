@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Quorvel/Account/Views/AccountDeleteSheetWidget.hpp"
-#include "Quorvel/Account/Views/AccountSettingsWidget.hpp"
+#include "Quorvel/Account/AccountDeleteSheetWidget.hpp"
+#include "Quorvel/Account/AccountSettingsWidget.hpp"
 #include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "tests/Quorvel/Account/Desktop/AccountDesktopFixture.hpp"
 

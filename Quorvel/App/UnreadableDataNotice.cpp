@@ -1,0 +1,54 @@
+#include "Quorvel/App/UnreadableDataNotice.hpp"
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/Log.hpp"
+#include "Platform/Settings/SettingsError.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+
+namespace quorvel {
+
+UnreadableDataNotice UnreadableDataNotice::find(
+    const UserDefaults& standard, const std::filesystem::path& storeFile, std::optional<std::string> storeFailure)
+{
+    UnreadableDataNotice notice;
+    for (const auto& domain : standard.searchList()) {
+        try {
+            if (auto aside = domain->keepUnreadableFileAside()) {
+                notice.settings.push_back({ domain->file(), std::move(aside->reason), std::move(aside->copy) });
+                continue;
+            }
+        } catch (const SettingsError& error) {
+            Log("settings").error(std::string("An unreadable settings file stays where it is: ") + error.what());
+        }
+        if (auto reason = domain->unreadableReason())
+            notice.settings.push_back({ domain->file(), std::move(*reason), std::nullopt });
+    }
+    if (storeFailure)
+        notice.store = StoreFile { storeFile, std::move(*storeFailure) };
+    return notice;
+}
+
+std::string UnreadableDataNotice::title(AppLanguage::Resolved language) const
+{
+    return localizedString("unreadableDataTitle", language);
+}
+
+std::vector<std::string> UnreadableDataNotice::paragraphs(AppLanguage::Resolved language) const
+{
+    std::vector<std::string> texts;
+    for (const auto& unreadable : settings) {
+        const std::string file = unreadable.file.string();
+        // A file that does not parse: where its copy is matters to the user, the parser's words
+        // are for the log. A file that cannot be opened at all: why.
+        texts.push_back(unreadable.copy
+                ? localizedString(
+                      LocalizedStringResource("unreadableSettingsKeptAside", { file, unreadable.copy->string() }), language)
+                : localizedString(LocalizedStringResource("unreadableSettings", { file, unreadable.reason }), language));
+    }
+    if (store)
+        texts.push_back(localizedString(
+            LocalizedStringResource("unreadableStore", { store->file.string(), store->reason }), language));
+    return texts;
+}
+
+} // namespace quorvel

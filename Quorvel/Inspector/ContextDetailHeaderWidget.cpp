@@ -1,0 +1,127 @@
+#include "Quorvel/Inspector/ContextDetailHeaderWidget.hpp"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/Inspector/InspectorIconButton.hpp"
+#include "Quorvel/Inspector/InspectorProjectBadgeWidget.hpp"
+#include "SharedUI/ContextEditing/ContextPinTexts.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/ContextEditing/CurrentClick.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+
+namespace quorvel {
+
+ContextDetailHeaderWidget::ContextDetailHeaderWidget(std::shared_ptr<ContextDetailView> view,
+    AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
+    : QWidget(parent)
+    , view_(std::move(view))
+    , language_(language)
+    , shortcuts_(shortcuts)
+    , shownRow_(view_->headerRow())
+{
+    setMinimumHeight(minHeight);
+    layout_ = new QHBoxLayout(this);
+    layout_->setSpacing(2);
+    rebuild();
+}
+
+void ContextDetailHeaderWidget::refresh()
+{
+    if (auto row = view_->headerRow(); row != shownRow_) {
+        shownRow_ = std::move(row);
+        rebuild();
+    }
+}
+
+void ContextDetailHeaderWidget::showCopied()
+{
+    copy_->setSymbol(view_->didCopy() ? "checkmark" : "doc.on.doc");
+}
+
+void ContextDetailHeaderWidget::setEdgeShown(bool shown)
+{
+    if (shown == isEdgeShown_)
+        return;
+    isEdgeShown_ = shown;
+    update();
+}
+
+void ContextDetailHeaderWidget::paintEvent(QPaintEvent*)
+{
+    if (isEdgeShown_)
+        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), QtTheme::color(ColorToken::separator));
+}
+
+void ContextDetailHeaderWidget::rebuild()
+{
+    while (auto* item = layout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    returnButton_ = nullptr;
+    badge_ = nullptr;
+    pin_ = nullptr;
+    more_ = nullptr;
+    const auto& row = shownRow_;
+    layout_->setContentsMargins(static_cast<int>(row.leadingPadding()), 8, 8, 2);
+    const std::weak_ptr<ContextDetailView> weak = view_;
+    const auto act = [weak](void (*action)(ContextDetailView&)) {
+        return [weak, action] {
+            if (const auto view = weak.lock())
+                action(*view);
+        };
+    };
+    if (row.returnTarget) {
+        returnButton_ = new ContextReturnButtonWidget(row.returnTarget->bundleID, [weak] {
+            // The second click of a double click asks to return again.
+            if (const auto view = weak.lock())
+                view->pressReturn(isDoubleClickEvent());
+        }, language_, this);
+        layout_->addWidget(returnButton_, 0, Qt::AlignVCenter);
+    }
+    if (row.project) {
+        badge_ = new InspectorProjectBadgeWidget(*row.project, this);
+        if (row.badgeLeadingPadding() > 0)
+            layout_->addSpacing(static_cast<int>(row.badgeLeadingPadding()));
+        layout_->addWidget(badge_, 0, Qt::AlignVCenter);
+    }
+    layout_->addStretch(1);
+    if (row.pin) {
+        pin_ = new InspectorIconButton(*row.pin ? "pin.slash" : "pin", contextPinActionTitle(*row.pin, language_),
+            act([](ContextDetailView& view) { view.pressPin(); }), this);
+        pin_->setToolTip(QString::fromStdString(contextPinHelpText(*row.pin, language_)));
+        layout_->addWidget(pin_, 0, Qt::AlignVCenter);
+    }
+    copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language_),
+        act([](ContextDetailView& view) { view.copyAll(true); }), this);
+    showCopied();
+    layout_->addWidget(copy_, 0, Qt::AlignVCenter);
+    if (row.hasMoreActions) {
+        more_ = new InspectorIconButton("ellipsis", localizedString("moreActions", language_), [this] { openMoreActions(); },
+            this);
+        layout_->addWidget(more_, 0, Qt::AlignVCenter);
+    }
+    close_ = new InspectorIconButton("xmark", localizedString("commonClose", language_),
+        act([](ContextDetailView& view) { view.pressClose(); }), this);
+    layout_->addWidget(close_, 0, Qt::AlignVCenter);
+}
+
+std::unique_ptr<QMenu> ContextDetailHeaderWidget::moreActionsMenu() const
+{
+    auto menu = std::make_unique<QMenu>();
+    MenuBuilder::fill(*menu, view_->moreActionsMenu(), shortcuts_);
+    return menu;
+}
+
+void ContextDetailHeaderWidget::openMoreActions()
+{
+    QMenu* menu = moreActionsMenu().release();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(more_->mapToGlobal(QPoint(0, more_->height())));
+}
+
+} // namespace quorvel

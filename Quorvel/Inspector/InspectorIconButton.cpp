@@ -1,0 +1,63 @@
+#include "Quorvel/Inspector/InspectorIconButton.hpp"
+
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+
+namespace quorvel {
+
+InspectorIconButton::InspectorIconButton(
+    std::string symbol, const std::string& label, std::function<void()> action, QWidget* parent)
+    : QWidget(parent)
+    , symbol_(std::move(symbol))
+    , action_(std::move(action))
+{
+    setFixedSize(side, side);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setAccessibleName(QString::fromStdString(label));
+    setToolTip(QString::fromStdString(label));
+}
+
+void InspectorIconButton::setSymbol(std::string symbol)
+{
+    if (symbol == symbol_)
+        return;
+    symbol_ = std::move(symbol);
+    update();
+}
+
+void InspectorIconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal scale = devicePixelRatioF();
+    QImage image = SymbolIcons::image(
+        symbol_, static_cast<int>(std::lround(symbolSize * scale)), QtTheme::color(ColorToken::inspectorInk));
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(scale);
+    const double offset = (side - symbolSize) / 2.0;
+    painter.drawImage(QPointF(offset, offset), image);
+}
+
+void InspectorIconButton::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void InspectorIconButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool clicked = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (clicked && action_)
+        action_();
+}
+
+} // namespace quorvel

@@ -1,0 +1,31 @@
+#include "Quorvel/MainWindow/HelperWatchdogBanner.hpp"
+
+#include <QPushButton>
+
+#include "AppSupport/AppChannel.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/App/HelperLauncher.hpp"
+
+namespace quorvel {
+
+HelperWatchdogBanner::HelperWatchdogBanner(Watchdog watchdog, QWidget* parent)
+    : NoticeBanner(parent)
+    , watchdog_(std::move(watchdog))
+    , restart_(new QPushButton(this))
+{
+    const auto language = AppChannel::resolvedLanguage();
+    setMessage(QString::fromStdString(localizedString("helperWatchdogStoppedMessage", language)));
+    restart_->setText(QString::fromStdString(localizedString("helperWatchdogRestart", language)));
+    addControl(restart_);
+    QObject::connect(restart_, &QPushButton::clicked, this, [this] { watchdog_.restart(); });
+    observer_ = watchdog_.center->addObserver(
+        HelperLauncher::watchdogDidChangeNotification, std::nullopt, [this](const Notification&) { refresh(); });
+    refresh();
+}
+
+void HelperWatchdogBanner::refresh()
+{
+    setVisible(watchdog_.isStopped());
+}
+
+} // namespace quorvel

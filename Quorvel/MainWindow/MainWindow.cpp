@@ -1,0 +1,313 @@
+#include "Quorvel/MainWindow/MainWindow.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/Recording/RecordingStopReaders.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Quorvel/MainWindow/RecordingProblemBanner.hpp"
+#include "Quorvel/Updates/AppUpdater.hpp"
+#include "Quorvel/Permissions/PermissionGate.hpp"
+#include "Quorvel/Permissions/PermissionGateView.hpp"
+#include "Quorvel/ContextEditing/ContextEditAlerts.hpp"
+#include "Quorvel/ContextEditing/ContextEditSheets.hpp"
+#include "Quorvel/Timetable/DayTimetableView.hpp"
+#include "Quorvel/Timetable/DayTimetableWidget.hpp"
+#include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+
+namespace quorvel {
+
+class MainWindow::SelectionWindow final : public MainWindowSelection::Window {
+public:
+    explicit SelectionWindow(MainWindow* window)
+        : window_(window)
+    {
+    }
+
+    bool isVisible() const override { return window_ && window_->isVisible() && !window_->isMinimized(); }
+    bool isMinimized() const override { return window_ && window_->isMinimized(); }
+    void bringForward() override
+    {
+        if (!window_)
+            return;
+        if (window_->isMinimized())
+            window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+    }
+
+private:
+    QPointer<MainWindow> window_;
+};
+
+MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Watchdog watchdog,
+    std::optional<Content> content, QWidget* parent)
+    : QMainWindow(parent)
+    , selection_(selection)
+    , selectionWindow_(std::make_shared<SelectionWindow>(this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromStdString(AppChannel::bundleName()));
+    resize(defaultWidth, defaultHeight);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new HelperWatchdogBanner(std::move(watchdog), central));
+    layout->addWidget(new RecordingProblemBanner(
+        { &readRecordingProblem, NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } }, central));
+    if (content) {
+        content_ = ContentView::make(std::move(content->model));
+        requests_.emplace(content->store);
+        requests_->attach(content_);
+        layout->addWidget(new ContextEditNoticeWidget(ContextEditFeedback::shared(), content->widget.language, central));
+        content->widget.inspectorRequests
+            = { requests_->merge, requests_->split, requests_->rename, requests_->delete_, requests_->flag, requests_->newProject };
+        contentWidget_ = new ContentViewWidget(content_, content->widget, central);
+        layout->addWidget(contentWidget_, 1);
+        gate_ = content->gate;
+        if (gate_) {
+            gateView_ = new PermissionGateView(*gate_, content->widget.language, central);
+            layout->addWidget(gateView_, 1);
+        }
+        addToolbar(content->widget);
+        addMenus(std::move(content->menus), content->widget.language());
+        addRowMenus(contentWidget_->timetableView().timetable());
+        ContextEditServices services = ContextEditServices::shared();
+        services.store = content->store;
+        sheets_ = std::make_unique<ContextEditSheets>(*this,
+            ContextEditSheets::Requests { requests_->rename, content_, requests_->merge, requests_->split, requests_->newProject },
+            ContextEditSheets::Sources { content->actions, std::move(services), [] { return ProjectCatalog::shared(); },
+                content->widget.language, [] { return MergeCandidates::shared(); }, [] { return AppChannel::calendar(); } });
+        alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
+            std::move(content->actions), content->widget.language);
+        followTextEditing();
+        if (gate_) {
+            gateListener_ = gate_->onChange().add([this] { followGate(); });
+            followGate();
+        }
+    } else {
+        layout->addStretch(1);
+    }
+    setCentralWidget(central);
+    listener_ = selection_.onChange().add([this](std::optional<std::int64_t> contextID) {
+        if (contextID && registered_)
+            takePendingContext();
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    selection_.onChange().remove(listener_);
+    if (gate_)
+        gate_->onChange().remove(gateListener_);
+    if (content_)
+        ShortcutStore::shared().onChange().remove(shortcutListener_);
+    if (menus_.updater && updaterListener_)
+        menus_.updater->listeners().remove(updaterListener_);
+}
+
+std::optional<MainWindowCommands> MainWindow::commands() const
+{
+    if (!content_)
+        return std::nullopt;
+    return MainWindowCommands::make(content_, *requests_, menus_.commands);
+}
+
+void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
+{
+    menus_ = std::move(menus);
+    const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
+    auto* bar = menuBar();
+    auto* app = bar->addMenu(QString::fromStdString(AppChannel::bundleName()));
+    settingsAction_ = app->addAction(title("appMenuSettings"));
+    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));
+    QObject::connect(settingsAction_, &QAction::triggered, this, [this] {
+        if (menus_.showSettings && settingsAction_->isEnabled())
+            menus_.showSettings();
+    });
+    if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
+        auto* check = app->addAction(title("appMenuCheckForUpdates"));
+        const auto follow = [check, updater] { check->setEnabled(updater->canCheckForUpdates()); };
+        QObject::connect(check, &QAction::triggered, this, [this, updater] {
+            if (menus_.trackClick)
+                menus_.trackClick(UsageEvent::Control::checkForUpdates);
+            updater->checkForUpdates();
+        });
+        follow();
+        updaterListener_ = updater->listeners().add([follow, footer = QPointer<ContentViewWidget>(contentWidget_)](
+                                                        AppUpdater::Change) {
+            follow();
+            if (footer)
+                footer->showFooter();
+        });
+    }
+    app->addSeparator();
+    auto* quit = app->addAction(title("appMenuQuit"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(quit, &QAction::triggered, this, [this] {
+        if (menus_.quit)
+            menus_.quit();
+    });
+    fileMenu_ = bar->addMenu(title("menuFile"));
+    viewMenu_ = bar->addMenu(title("menuView"));
+    contextMenu_ = bar->addMenu(title("commandContextMenu"));
+    for (QMenu* menu : { fileMenu_, viewMenu_, contextMenu_ })
+        QObject::connect(menu, &QMenu::aboutToShow, this, [this] { rebuildMenus(); });
+
+    // Whatever the commands depend on rebuilds the menus, so that their shortcuts act on the
+    // window's present state.
+    // The content and the requests may outlive the window in work that still holds them.
+    const auto rebuild = [window = QPointer<MainWindow>(this)] {
+        if (window)
+            window->rebuildMenus();
+    };
+    content_->listeners().add([rebuild](ContentView::Change) { rebuild(); });
+    for (auto* callbacks : { &requests_->rename->target.onChange(), &requests_->merge->sheet.onChange(),
+             &requests_->split->sheet.onChange(), &requests_->split->isUnavailable.onChange(),
+             &requests_->delete_->context.onChange(), &requests_->newProject->target.onChange(),
+             &requests_->flag->isPopoverShown.onChange() })
+        callbacks->add(rebuild);
+    shortcutListener_ = ShortcutStore::shared().onChange().add([this] { rebuildMenus(); });
+    rebuildMenus();
+}
+
+void MainWindow::followGate()
+{
+    const bool gated = !gate_->permissions().empty();
+    gateView_->setVisible(gated);
+    contentWidget_->setVisible(!gated);
+    if (settingsAction_)
+        settingsAction_->setEnabled(menus_.showSettings && !gated);
+}
+
+void MainWindow::addRowMenus(DayTimetableWidget& timetable)
+{
+    timetable.setContextMenu([this](std::int64_t contextID) { return rowMenu(contextID); }, &ShortcutStore::shared());
+    // A dropped name asks for the merge sheet; drops are refused while one is up.
+    timetable.setMergeDrop(
+        [merge = requests_->merge](std::int64_t source, std::int64_t target) { merge->open(source, target); },
+        [merge = requests_->merge] { return merge->sheet.get().has_value(); });
+}
+
+std::vector<MenuItem> MainWindow::rowMenu(std::int64_t contextID) const
+{
+    if (!menus_.inputs)
+        return {};
+    const auto layout = content_->currentLayout();
+    const auto& snapshot = layout.snapshot;
+    const auto record = snapshot.contexts.find(contextID);
+    if (record == snapshot.contexts.end())
+        return {};
+    return MainMenus::rowMenu(menus_.inputs(commands()), record->second, snapshot.contextFlags.contains(contextID));
+}
+
+void MainWindow::rebuildMenus()
+{
+    if (!fileMenu_ || !menus_.inputs)
+        return;
+    const auto inputs = menus_.inputs(commands());
+    const std::pair<QMenu*, std::vector<MenuItem>> menus[] = {
+        { fileMenu_, MainMenus::fileMenu(inputs) },
+        { viewMenu_, MainMenus::viewMenu(inputs) },
+        { contextMenu_, MainMenus::contextMenu(inputs) },
+    };
+    for (const auto& [menu, items] : menus) {
+        if (menu->isVisible())
+            continue; // an open menu keeps the items it was opened with
+        menu->clear();
+        MenuBuilder::fill(*menu, items, &ShortcutStore::shared());
+    }
+}
+
+void MainWindow::followTextEditing()
+{
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        bool editing = false;
+        if (now && now->window() == this) {
+            if (auto* line = qobject_cast<QLineEdit*>(now))
+                editing = !line->isReadOnly();
+            else if (auto* text = qobject_cast<QTextEdit*>(now))
+                editing = !text->isReadOnly();
+            else if (auto* plain = qobject_cast<QPlainTextEdit*>(now))
+                editing = !plain->isReadOnly();
+        }
+        if (now && now->window() != this)
+            return; // another window's focus says nothing about this one
+        content_->setEditingText(editing);
+    });
+}
+
+const MainWindowSelection::Window& MainWindow::selectionWindow() const
+{
+    return *selectionWindow_;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!registered_) {
+            registered_ = true;
+            selection_.registerWindow(selectionWindow_);
+            takePendingContext();
+        }
+        break;
+    case QEvent::WindowActivate:
+        selection_.windowActivated(*selectionWindow_);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::takePendingContext()
+{
+    const auto contextID = selection_.take(selectionWindow_.get());
+    if (!contextID)
+        return;
+    shownContextID_ = contextID;
+    if (content_)
+        content_->showContext(*contextID);
+}
+
+void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
+{
+    auto* toolbar = addToolBar(QString());
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setFocusPolicy(Qt::NoFocus);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto language = environment.language();
+    const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::label); };
+    const auto help = [language](const char* key, ShortcutAction action) {
+        return QString::fromStdString(ShortcutStore::shared().textWithShortcut(localizedString(key, language), action));
+    };
+
+    auto* addContext = toolbar->addAction(icon("plus"), QString());
+    addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
+    addContext->setIconText(QString());
+    addContext->setProperty("accessibleName", QString::fromStdString(localizedString("newContextAction", language)));
+    QObject::connect(addContext, &QAction::triggered, this, [this] { content_->addContextFromToolbar(); });
+
+    auto* monitor = toolbar->addAction(
+        icon("waveform.path.ecg"), QString::fromStdString(localizedString("contextMonitorTitle", language)));
+    monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
+    QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
+}
+
+} // namespace quorvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+#include "Quorvel/Sidebar/MonthCalendar.hpp"
+
+namespace quorvel {
+
+// Draws the sidebar's month calendar from its model and hands clicks to it. The model must
+// outlive the widget.
+class MonthCalendarWidget : public QWidget {
+public:
+    explicit MonthCalendarWidget(MonthCalendar& calendar, QWidget* parent = nullptr);
+    ~MonthCalendarWidget() override;
+    MonthCalendarWidget(const MonthCalendarWidget&) = delete;
+    MonthCalendarWidget& operator=(const MonthCalendarWidget&) = delete;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    MonthCalendar& calendar_;
+    ModelListeners<MonthCalendar::Change>::Id listener_;
+};
+
+} // namespace quorvel

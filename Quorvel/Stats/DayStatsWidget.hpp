@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QScrollArea>
+
+#include "Quorvel/Stats/StatsDay.hpp"
+#include "SharedUI/Charts/DayStatsView.hpp"
+#include "SharedUI/Charts/StatsProductivityChoice.hpp"
+
+class QVBoxLayout;
+
+namespace quorvel {
+
+class DayAverageChartWidget;
+class DayCumulativeContextChartWidget;
+class DayOpenCloseChartWidget;
+class DayTotalChartWidget;
+class DayTreemapWidget;
+class HourlyUsageChartWidget;
+class OpenContextChartWidget;
+class StatsCardBody;
+class StatsCardWidget;
+class StatsProductivityTogglesWidget;
+class UserDefaults;
+
+// The statistics page: a scrolling column of three card rows and the full-width treemap card,
+// redrawn from each new DayStatsView. The two chart choices come from the main app's settings
+// and are written there by the cards' toggles. A click that no chart control or the treemap
+// takes clears the pick.
+class DayStatsWidget : public QScrollArea {
+public:
+    DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> settings, QWidget* parent = nullptr);
+
+    // The page of a loaded day and its week over `inputs`, which bring the calendar, language,
+    // clock, budget, project lookup and pick.
+    static DayStatsView page(const StatsDay& stats, DayStatsView inputs);
+
+    const DayStatsView& page() const { return page_; }
+    // New values; the stored choices and the charts' hover stay.
+    void setPage(DayStatsView page);
+
+    StatsCardWidget* card(DayStatsView::Card card) const;
+    StatsCardBody* body(DayStatsView::Card card) const;
+    DayTreemapWidget* treemap() const { return treemap_; }
+    StatsProductivityTogglesWidget* toggles(DayStatsView::Card card) const;
+
+private:
+    void build();
+    void refresh();
+    void showAccessory(DayStatsView::Card card);
+
+    DayStatsView page_;
+    StatsProductivityChoice openCloseChoice_;
+    StatsProductivityChoice cumulativeChoice_;
+    QVBoxLayout* stack_ = nullptr;
+    std::array<StatsCardWidget*, 7> cards_ {};
+    std::array<StatsCardBody*, 7> bodies_ {};
+    // The accessory each card shows now: a legend's items, or the week average's value.
+    std::array<std::optional<std::vector<StatsLegend::Item>>, 7> legends_ {};
+    std::optional<std::pair<std::string, bool>> averageShown_;
+    OpenContextChartWidget* openContexts_ = nullptr;
+    HourlyUsageChartWidget* hourly_ = nullptr;
+    DayOpenCloseChartWidget* openClose_ = nullptr;
+    DayCumulativeContextChartWidget* cumulative_ = nullptr;
+    DayTotalChartWidget* dayTotal_ = nullptr;
+    DayAverageChartWidget* average_ = nullptr;
+    DayTreemapWidget* treemap_ = nullptr;
+    StatsProductivityTogglesWidget* openCloseToggles_ = nullptr;
+    StatsProductivityTogglesWidget* cumulativeToggles_ = nullptr;
+};
+
+} // namespace quorvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+
+#include "Quorvel/Timetable/DayTimetableWidget.hpp"
+
+class QPainter;
+
+namespace quorvel {
+
+// Paints the timetable from its model for a scroll offset and a visible size: the rows, then
+// the header pinned at the top, the name column pinned at the leading edge, and the corner.
+class DayTimetablePainter {
+public:
+    DayTimetablePainter(const DayTimetable& model, const DayTimetableWidget::ProjectLookup& projects, QPainter& painter,
+        QPointF offset, QSizeF visible);
+
+    void paint();
+
+private:
+    void paintRows();
+    void paintRow(const ContextRowPlacement::PlacedRow& placed);
+    void paintHeader();
+    // The widths of an hour label and of the now marker's badge, as drawn.
+    static double hourLabelWidth(const CalendarDates::HourLabelParts& parts);
+    static double nowBadgeWidth(const std::string& text);
+    void paintHourLabel(double x, const CalendarDates::HourLabelParts& parts);
+    void paintEventBlock(const QRectF& frame, const CalendarEvent& event, bool allDay);
+    void paintNowLabel(double x, const std::string& text);
+    void paintNameColumn();
+    void paintGroupHeader(const ContextRowPlacement::Header& header);
+    void paintNameRow(const ContextRowPlacement::PlacedRow& placed);
+    void paintCorner();
+
+    const DayTimetable& model_;
+    const DayTimetableWidget::ProjectLookup& projects_;
+    QPainter& painter_;
+    QPointF offset_;
+    QSizeF visible_;
+    double top_;
+    double nameWidth_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,392 @@
+#include "Quorvel/Timetable/DayTimetableWidget.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include "Quorvel/Timetable/ContextTimeline.hpp"
+#include "Quorvel/Timetable/DayTimetablePainter.hpp"
+#include "SharedUI/Menus/MenuBuilder.hpp"
+
+namespace quorvel {
+
+DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , model_(model)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
+    listener_ = model_.listeners().add([this](DayTimetable::Change change) {
+        if (change == DayTimetable::Change::content || change == DayTimetable::Change::events)
+            contentChanged();
+        else
+            viewport()->update();
+    });
+    model_.viewport().scrollRequest = [this](Point point) {
+        horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x)));
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y)));
+    };
+    // Dragging or clicking a scroll bar is the user's scroll; setValue from the model is not.
+    for (QScrollBar* bar : { horizontalScrollBar(), verticalScrollBar() }) {
+        QObject::connect(bar, &QScrollBar::actionTriggered, this, [this](int) { model_.userScrolled(); });
+    }
+    minuteTimer_.setSingleShot(true);
+    QObject::connect(&minuteTimer_, &QTimer::timeout, this, [this] {
+        viewport()->update();
+        armMinuteTimer();
+    });
+    armMinuteTimer();
+    contentChanged();
+}
+
+DayTimetableWidget::~DayTimetableWidget()
+{
+    model_.listeners().remove(listener_);
+    model_.viewport().scrollRequest = nullptr;
+}
+
+void DayTimetableWidget::setProjectLookup(ProjectLookup lookup)
+{
+    projects_ = std::move(lookup);
+    viewport()->update();
+}
+
+void DayTimetableWidget::setContextMenu(
+    std::function<std::vector<MenuItem>(std::int64_t)> build, const ShortcutStore* shortcuts)
+{
+    buildMenu_ = std::move(build);
+    shortcuts_ = shortcuts;
+}
+
+void DayTimetableWidget::setMergeDrop(
+    std::function<void(std::int64_t, std::int64_t)> confirm, std::function<bool()> isSheetOpen)
+{
+    confirmMerge_ = std::move(confirm);
+    isSheetOpen_ = std::move(isSheetOpen);
+}
+
+void DayTimetableWidget::setNameColumnResizer(std::function<void(double)> resize)
+{
+    resizeNameColumn_ = std::move(resize);
+}
+
+void DayTimetableWidget::armMinuteTimer()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto intoMinute = std::chrono::duration_cast<std::chrono::milliseconds>(now) % std::chrono::minutes(1);
+    minuteTimer_.start(std::chrono::milliseconds(std::chrono::minutes(1)) - intoMinute + std::chrono::milliseconds(5));
+}
+
+void DayTimetableWidget::contentChanged()
+{
+    const Size content = model_.contentSize();
+    const QSize visible = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.width)) - visible.width()));
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.height)) - visible.height()));
+    horizontalScrollBar()->setPageStep(visible.width());
+    verticalScrollBar()->setPageStep(visible.height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->update();
+}
+
+QPointF DayTimetableWidget::offset() const
+{
+    return { static_cast<double>(horizontalScrollBar()->value()), static_cast<double>(verticalScrollBar()->value()) };
+}
+
+void DayTimetableWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    DayTimetablePainter(model_, projects_, painter, offset(), viewport()->size()).paint();
+    paintDropHighlight(painter);
+}
+
+// The drop target's row, over the whole visible width, cut to the part below the pinned header.
+void DayTimetableWidget::paintDropHighlight(QPainter& painter) const
+{
+    const auto target = drop_.drag().target;
+    const auto* placed = target ? model_.placement().row(*target) : nullptr;
+    if (!placed)
+        return;
+    const double top = model_.topHeight();
+    const QRectF band(4, top + placed->y + 1 - offset().y(), std::max(0, viewport()->width() - 8), 70);
+    painter.save();
+    painter.setClipRect(QRectF(0, top, viewport()->width(), std::max(0.0, viewport()->height() - top)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor accent = palette().color(QPalette::Highlight);
+    QPainterPath path;
+    path.addRoundedRect(band.adjusted(1, 1, -1, -1), 7, 7); // the 2-point line drawn inside the edge
+    accent.setAlphaF(0.1);
+    painter.fillPath(path, accent);
+    accent.setAlphaF(1);
+    painter.setPen(QPen(accent, 2));
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void DayTimetableWidget::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    contentChanged();
+    model_.viewportResized(viewport()->width(), viewport()->height());
+}
+
+void DayTimetableWidget::scrollContentsBy(int, int)
+{
+    const QPointF origin = offset();
+    model_.viewport().updateOrigin({ origin.x(), origin.y() });
+    viewport()->update();
+}
+
+void DayTimetableWidget::wheelEvent(QWheelEvent* event)
+{
+    model_.userScrolled();
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+bool DayTimetableWidget::overResizeHandle(QPointF point) const
+{
+    const double edge = model_.nameColumnWidth();
+    return point.x() >= edge - resizeHandleWidth && point.x() < edge;
+}
+
+// A click on a header of the name column: the closed group's header opens or closes the group,
+// the order's text offers the orders.
+bool DayTimetableWidget::headerClick(QPointF point)
+{
+    if (point.x() >= model_.nameColumnWidth() || point.y() < model_.topHeight())
+        return false;
+    const double y = point.y() - model_.topHeight() + offset().y();
+    for (const auto& header : model_.placement().headers) {
+        if (y < header.y || y >= header.y + header.height())
+            continue;
+        if (header.sortGroup && point.x() > 14 && point.x() < model_.nameColumnWidth() * 0.75) {
+            const ContextRowGroup group = *header.sortGroup;
+            QMenu menu(this);
+            for (const ContextRowOrder order : ContextRowOrder::allCases()) {
+                QAction* action = menu.addAction(QString::fromStdString(contextRowOrderTitle(order, group, model_.language())));
+                action->setCheckable(true);
+                action->setChecked(order == (group == ContextRowGroup::open ? model_.openRowOrder() : model_.closedRowOrder()));
+                QObject::connect(action, &QAction::triggered, this, [this, group, order] {
+                    if (group == ContextRowGroup::open)
+                        model_.setOpenRowOrder(order);
+                    else
+                        model_.setClosedRowOrder(order);
+                });
+            }
+            menu.exec(viewport()->mapToGlobal(point.toPoint()));
+        } else if (header.isExpanded) {
+            model_.toggleClosedGroup();
+        }
+        return true;
+    }
+    return false;
+}
+
+void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (event->modifiers().testFlag(Qt::ControlModifier)
+        && showContextMenu(point, event->globalPosition().toPoint()))
+        return;
+    if (overResizeHandle(point)) {
+        resizeStart_ = { event->globalPosition().x(), model_.nameColumnWidth() };
+        return;
+    }
+    if (headerClick(point))
+        return;
+    const QPointF content = point + offset();
+    if (const auto inRow = model_.activityRowPoint({ content.x(), content.y() })) {
+        model_.clickActivityRow(*inRow);
+        return;
+    }
+    if (const auto id = model_.contextID({ content.x(), content.y() }))
+        model_.select(*id);
+    else
+        model_.clearSelection();
+    if (const auto name = nameAt(point))
+        dragStart_ = { point, *name };
+}
+
+void DayTimetableWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragStart_ && event->buttons().testFlag(Qt::LeftButton)
+        && (event->position() - dragStart_->first).manhattanLength() >= QApplication::startDragDistance()) {
+        const std::int64_t contextID = dragStart_->second;
+        dragStart_.reset();
+        startDrag(contextID);
+        return;
+    }
+    if (event->buttons() == Qt::NoButton && drop_.drag() != ContextRowDrop::Drag {}) {
+        drop_.reset(); // a drag that ended elsewhere
+        viewport()->update();
+    }
+    if (resizeStart_) {
+        const double width = resizeStart_->second + event->globalPosition().x() - resizeStart_->first;
+        if (resizeNameColumn_)
+            resizeNameColumn_(width);
+        else
+            model_.nameColumnResized(width);
+        return;
+    }
+    viewport()->setCursor(overResizeHandle(event->position()) ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
+
+void DayTimetableWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    resizeStart_.reset();
+    dragStart_.reset();
+}
+
+// The context whose name lies under a point of the viewport: in the name column, in a row.
+std::optional<std::int64_t> DayTimetableWidget::nameAt(QPointF point) const
+{
+    if (point.x() >= model_.nameColumnWidth() - resizeHandleWidth || point.y() < model_.topHeight())
+        return std::nullopt;
+    const QPointF content = point + offset();
+    return model_.contextID({ content.x(), content.y() });
+}
+
+bool DayTimetableWidget::showContextMenu(QPointF point, QPoint globalPoint)
+{
+    if (!buildMenu_ || !model_.isActive() || QApplication::activeModalWidget() || point.y() < model_.topHeight())
+        return false;
+    const QPointF content = point + offset();
+    const auto id = model_.contextID({ content.x(), content.y() });
+    if (!id)
+        return false;
+    if (model_.selection() != ContextSelection::context(*id))
+        model_.select(*id);
+    const auto items = buildMenu_(*id);
+    if (items.empty())
+        return false;
+    auto* menu = new QMenu(this); // owned by the widget until it closes
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    MenuBuilder::fill(*menu, items, shortcuts_);
+    contextMenu_ = menu;
+    menu->popup(globalPoint);
+    return true;
+}
+
+void DayTimetableWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The event comes from the viewport or, passed on, from a scroll bar: only a point inside the
+    // viewport counts. Keyboard requests have no context under a pointer.
+    const QPoint point = viewport()->mapFromGlobal(event->globalPos());
+    if (event->reason() != QContextMenuEvent::Mouse || !viewport()->rect().contains(point)
+        || !showContextMenu(point, event->globalPos()))
+        event->ignore();
+}
+
+void DayTimetableWidget::startDrag(std::int64_t contextID)
+{
+    auto* data = new QMimeData; // the drag owns it
+    data->setText(QString::number(contextID));
+    auto* drag = new QDrag(this); // deleted by Qt when the drag ends
+    drag->setMimeData(data);
+    drop_.start(contextID);
+    drag->exec(Qt::MoveAction);
+    if (drop_.drag() != ContextRowDrop::Drag {}) {
+        drop_.exit();
+        viewport()->update();
+    }
+}
+
+ContextRowDrop::Geometry DayTimetableWidget::dropGeometry() const
+{
+    const QPointF origin = offset();
+    return { &model_.placement(), model_.topHeight(), { origin.x(), origin.y() } };
+}
+
+void DayTimetableWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this && drop_.validate() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DayTimetableWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QPointF content = event->position() + offset();
+    const bool takes = event->source() == this
+        && drop_.update(dropGeometry(), { content.x(), content.y() }, isSheetOpen_ && isSheetOpen_());
+    viewport()->update();
+    if (takes)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DayTimetableWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    drop_.exit();
+    viewport()->update();
+}
+
+void DayTimetableWidget::dropEvent(QDropEvent* event)
+{
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    const QPointF content = event->position() + offset();
+    const std::string text = event->mimeData()->hasText() ? event->mimeData()->text().toStdString() : std::string();
+    const auto merge = drop_.perform(dropGeometry(), { content.x(), content.y() },
+        event->mimeData()->hasText() ? std::optional<std::string_view>(text) : std::nullopt);
+    viewport()->update();
+    event->acceptProposedAction();
+    if (merge && confirmMerge_)
+        confirmMerge_(merge->first, merge->second);
+}
+
+bool DayTimetableWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    // Session names over the bars and icons.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF content = QPointF(help->pos()) + offset();
+    const double rowsY = content.y() - model_.topHeight();
+    const double x = content.x() - model_.nameColumnWidth() - DayTimetable::leadIn;
+    for (const auto& placed : model_.placement().rows) {
+        if (rowsY < placed.y || rowsY >= placed.y + ContextRowPlacement::rowHeight || help->pos().y() < model_.topHeight())
+            continue;
+        for (const auto& period : placed.row.periods) {
+            for (const auto& chip : period.chips) {
+                if (x >= chip.x0 - 8 && x < chip.x0 + ContextTimeline::runWidth(chip.x0, chip.x1)) {
+                    const std::string name = ContextTimeline::sessionName(chip.sessionID, model_.layout());
+                    if (!name.empty()) {
+                        QToolTip::showText(
+                            help->globalPos(), Qt::convertFromPlainText(QString::fromStdString(name)), this);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+} // namespace quorvel
