@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
+#include <numeric>
 
 namespace quorvel::ScreenTextBlocks {
 
@@ -10,212 +10,232 @@ namespace {
 
 // Neighbouring pixels further apart in gray than this make an edge: text, icons, pictures.
 constexpr int edgeContrast = 32;
-// An edge along nineteen twentieths of a region's rows or columns, of at least 16, is a line
-// across it (where it passes under the pointer, or meets a border across its end, it has none).
-constexpr int shortestLine = 16;
-// A line of text is cut only at wide gaps, five times its height and at least 24 pixels, so
-// that its words and the columns of a table stay together.
-constexpr int lineGapFactor = 5;
-constexpr int shortestLineGap = 24;
-// Bands thinner than this join the nearer band beside them when it is this close.
-constexpr int thinBand = 4;
-constexpr int thinBandReach = 4;
-// Blocks smaller than this hold no readable text.
+// A straight edge this long is a line (a border, a rule, a frame), not text.
+constexpr int longestTextEdge = 48;
+// Ink closer than this along a row joins: the letters and words of a line.
+constexpr int wordGap = 12;
+// Pieces of one line closer than twice its height are one block: its words in a large font and
+// the nearby columns of a table.
+constexpr int lineGapFactor = 2;
+// Bits thinner than this (the dots over a line, an underline, an accent) join a block that they
+// lie over or under at most this far from it; other such bits hold no readable text.
 constexpr int smallestBlockHeight = 6;
 constexpr int smallestBlockWidth = 3;
-// Far deeper than a screen's layout goes; a guard against pathological pictures.
-constexpr int deepestCut = 48;
+constexpr int bitReach = 4;
 
-bool isLine(int edges, int length)
+bool isEdge(std::uint8_t first, std::uint8_t second)
 {
-    return length >= shortestLine && edges * 20 >= length * 19;
+    return std::abs(static_cast<int>(first) - static_cast<int>(second)) > edgeContrast;
 }
 
-// A run [start, end) of rows or columns.
+// The pixels at an edge with the pixel to their right or below, but not along a long straight
+// edge, one byte each (1: ink).
+std::vector<std::uint8_t> inkOf(std::span<const std::uint8_t> gray, int width, int height)
+{
+    const auto at = [&](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
+    std::vector<std::uint8_t> ink(gray.size(), 0);
+    // Edges between rows y - 1 and y, by runs along the row.
+    for (int y = 1; y < height; ++y) {
+        for (int x = 0; x < width;) {
+            if (!isEdge(gray[at(x, y - 1)], gray[at(x, y)])) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < width && isEdge(gray[at(end, y - 1)], gray[at(end, y)]))
+                ++end;
+            if (end - x < longestTextEdge) {
+                std::fill(ink.begin() + static_cast<std::ptrdiff_t>(at(x, y - 1)),
+                    ink.begin() + static_cast<std::ptrdiff_t>(at(end, y - 1)), 1);
+                std::fill(ink.begin() + static_cast<std::ptrdiff_t>(at(x, y)),
+                    ink.begin() + static_cast<std::ptrdiff_t>(at(end, y)), 1);
+            }
+            x = end;
+        }
+    }
+    // Edges between columns x - 1 and x, by runs down the column, counted row by row.
+    std::vector<int> runs(static_cast<std::size_t>(width), 0);
+    const auto endRun = [&](int x, int y) {
+        const int length = runs[static_cast<std::size_t>(x)];
+        if (length > 0 && length < longestTextEdge) {
+            for (int row = y - length; row < y; ++row) {
+                ink[at(x - 1, row)] = 1;
+                ink[at(x, row)] = 1;
+            }
+        }
+        runs[static_cast<std::size_t>(x)] = 0;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 1; x < width; ++x) {
+            if (isEdge(gray[at(x - 1, y)], gray[at(x, y)]))
+                ++runs[static_cast<std::size_t>(x)];
+            else
+                endRun(x, y);
+        }
+    }
+    for (int x = 1; x < width; ++x)
+        endRun(x, height);
+    return ink;
+}
+
+// A run [start, end) of ink along row `y`.
 struct Run {
+    int y = 0;
     int start = 0;
     int end = 0;
-
-    int length() const { return end - start; }
 };
 
-// The runs of true values of `marks` (indexes from `origin`).
-std::vector<Run> runs(const std::vector<bool>& marks, int origin)
-{
-    std::vector<Run> found;
-    for (int index = 0; index < static_cast<int>(marks.size()); ++index) {
-        if (!marks[static_cast<std::size_t>(index)])
-            continue;
-        if (!found.empty() && found.back().end == origin + index)
-            ++found.back().end;
-        else
-            found.push_back({ origin + index, origin + index + 1 });
+// Pieces joined into groups (union-find by index).
+struct Components {
+    std::vector<int> parents;
+
+    int root(int index)
+    {
+        while (parents[static_cast<std::size_t>(index)] != index) {
+            parents[static_cast<std::size_t>(index)]
+                = parents[static_cast<std::size_t>(parents[static_cast<std::size_t>(index)])];
+            index = parents[static_cast<std::size_t>(index)];
+        }
+        return index;
     }
-    return found;
+
+    void join(int first, int second) { parents[static_cast<std::size_t>(root(first))] = root(second); }
+};
+
+// The bounding boxes of the ink's pieces: runs along rows with gaps under `wordGap` closed,
+// joined with the runs of the next row that they overlap.
+std::vector<PixelRect> pieces(const std::vector<std::uint8_t>& ink, int width, int height)
+{
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowStarts; // the index of each row's first run, one more at the end
+    for (int y = 0; y < height; ++y) {
+        rowStarts.push_back(runs.size());
+        const std::uint8_t* row = ink.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            if (!row[x])
+                continue;
+            if (runs.size() > rowStarts.back() && x - runs.back().end < wordGap)
+                runs.back().end = x + 1;
+            else
+                runs.push_back({ y, x, x + 1 });
+        }
+    }
+    rowStarts.push_back(runs.size());
+
+    Components components { std::vector<int>(runs.size()) };
+    std::iota(components.parents.begin(), components.parents.end(), 0);
+    for (int y = 1; y < height; ++y) {
+        std::size_t above = rowStarts[static_cast<std::size_t>(y - 1)];
+        const std::size_t aboveEnd = rowStarts[static_cast<std::size_t>(y)];
+        for (std::size_t index = aboveEnd; index < rowStarts[static_cast<std::size_t>(y + 1)]; ++index) {
+            while (above < aboveEnd && runs[above].end <= runs[index].start)
+                ++above;
+            for (std::size_t other = above; other < aboveEnd && runs[other].start < runs[index].end; ++other)
+                components.join(static_cast<int>(index), static_cast<int>(other));
+        }
+    }
+
+    std::vector<PixelRect> boxes;
+    std::vector<int> boxOfRoot(runs.size(), -1);
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        const Run& run = runs[index];
+        int& box = boxOfRoot[static_cast<std::size_t>(components.root(static_cast<int>(index)))];
+        if (box < 0) {
+            box = static_cast<int>(boxes.size());
+            boxes.push_back({ run.start, run.y, run.end - run.start, 1 });
+            continue;
+        }
+        PixelRect& rect = boxes[static_cast<std::size_t>(box)];
+        const int right = std::max(rect.x + rect.width, run.end);
+        rect.x = std::min(rect.x, run.start);
+        rect.width = right - rect.x;
+        rect.height = run.y + 1 - rect.y;
+    }
+    return boxes;
 }
 
-// Runs with gaps narrower than `gap` between them joined into one.
-std::vector<Run> joinedAcross(const std::vector<Run>& parts, int gap)
+PixelRect united(const PixelRect& first, const PixelRect& second)
 {
-    std::vector<Run> joined;
-    for (const Run& part : parts) {
-        if (!joined.empty() && part.start - joined.back().end < gap)
-            joined.back().end = part.end;
-        else
-            joined.push_back(part);
+    const int left = std::min(first.x, second.x);
+    const int top = std::min(first.y, second.y);
+    const int right = std::max(first.x + first.width, second.x + second.width);
+    const int bottom = std::max(first.y + first.height, second.y + second.height);
+    return { left, top, right - left, bottom - top };
+}
+
+int overlap(int firstStart, int firstEnd, int secondStart, int secondEnd)
+{
+    return std::min(firstEnd, secondEnd) - std::max(firstStart, secondStart);
+}
+
+// Whether `bit` lies over or under `block`, close enough to belong to it.
+bool belongsTo(const PixelRect& bit, const PixelRect& block)
+{
+    if (overlap(bit.x, bit.x + bit.width, block.x, block.x + block.width) <= 0)
+        return false;
+    const int gap = std::max(block.y - (bit.y + bit.height), bit.y - (block.y + block.height));
+    return gap <= bitReach;
+}
+
+// Whether two pieces are parts of one line: level with each other and close.
+bool areOneLine(const PixelRect& first, const PixelRect& second)
+{
+    const int level = overlap(first.y, first.y + first.height, second.y, second.y + second.height);
+    if (2 * level < std::min(first.height, second.height))
+        return false;
+    const int gap = -overlap(first.x, first.x + first.width, second.x, second.x + second.width);
+    return gap < lineGapFactor * std::max(first.height, second.height);
+}
+
+// The pieces with those of one line joined.
+std::vector<PixelRect> lines(std::vector<PixelRect> pieces)
+{
+    std::ranges::sort(pieces, [](const PixelRect& first, const PixelRect& second) { return first.y < second.y; });
+    Components components { std::vector<int>(pieces.size()) };
+    std::iota(components.parents.begin(), components.parents.end(), 0);
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        const PixelRect& piece = pieces[index];
+        for (std::size_t other = index + 1; other < pieces.size() && pieces[other].y < piece.y + piece.height;
+             ++other) {
+            if (areOneLine(piece, pieces[other]))
+                components.join(static_cast<int>(index), static_cast<int>(other));
+        }
+    }
+    std::vector<PixelRect> joined;
+    std::vector<int> lineOfRoot(pieces.size(), -1);
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        int& line = lineOfRoot[static_cast<std::size_t>(components.root(static_cast<int>(index)))];
+        if (line < 0) {
+            line = static_cast<int>(joined.size());
+            joined.push_back(pieces[index]);
+        } else {
+            joined[static_cast<std::size_t>(line)] = united(joined[static_cast<std::size_t>(line)], pieces[index]);
+        }
     }
     return joined;
 }
 
-// Bands thinner than `thinBand` joined with the nearer band beside them, when close enough.
-std::vector<Run> withThinBandsJoined(std::vector<Run> bands)
+// Top to bottom; blocks level with each other (rows of the same line height) left to right.
+void sortInReadingOrder(std::vector<PixelRect>& blocks)
 {
-    for (std::size_t index = 0; index < bands.size() && bands.size() > 1;) {
-        if (bands[index].length() >= thinBand) {
-            ++index;
-            continue;
-        }
-        const int above = index > 0 ? bands[index].start - bands[index - 1].end : thinBandReach + 1;
-        const int below = index + 1 < bands.size() ? bands[index + 1].start - bands[index].end : thinBandReach + 1;
-        if (std::min(above, below) > thinBandReach) {
-            ++index;
-            continue;
-        }
-        if (above <= below) {
-            bands[index - 1].end = bands[index].end;
-            bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(index));
-        } else {
-            bands[index + 1].start = bands[index].start;
-            bands.erase(bands.begin() + static_cast<std::ptrdiff_t>(index));
-        }
+    std::ranges::sort(blocks, [](const PixelRect& first, const PixelRect& second) {
+        return std::pair(first.y, first.x) < std::pair(second.y, second.x);
+    });
+    for (std::size_t start = 0; start < blocks.size();) {
+        std::size_t end = start + 1;
+        const PixelRect& first = blocks[start];
+        while (end < blocks.size()
+            && 2 * overlap(first.y, first.y + first.height, blocks[end].y, blocks[end].y + blocks[end].height)
+                >= std::min(first.height, blocks[end].height))
+            ++end;
+        std::sort(blocks.begin() + static_cast<std::ptrdiff_t>(start),
+            blocks.begin() + static_cast<std::ptrdiff_t>(end),
+            [](const PixelRect& a, const PixelRect& b) { return a.x < b.x; });
+        start = end;
     }
-    return bands;
 }
-
-class Cutter {
-public:
-    Cutter(std::span<const std::uint8_t> gray, int width, int height)
-        : gray_(gray)
-        , width_(width)
-        , height_(height)
-    {
-    }
-
-    void cut(PixelRect region, int depth)
-    {
-        const std::vector<bool> rows = contentRows(region);
-        const std::vector<Run> rowRuns = runs(rows, region.y);
-        if (rowRuns.empty())
-            return;
-        region.height = rowRuns.back().end - rowRuns.front().start;
-        region.y = rowRuns.front().start;
-        const std::vector<Run> columnRuns = runs(contentColumns(region), region.x);
-        if (columnRuns.empty())
-            return;
-        region.width = columnRuns.back().end - columnRuns.front().start;
-        region.x = columnRuns.front().start;
-
-        if (depth < deepestCut) {
-            const std::vector<Run> bands = withThinBandsJoined(rowRuns);
-            if (bands.size() > 1) {
-                for (const Run& band : bands)
-                    cut({ region.x, band.start, region.width, band.length() }, depth + 1);
-                return;
-            }
-            const std::vector<Run> pieces = columnPieces(region, columnRuns);
-            if (pieces.size() > 1) {
-                for (const Run& piece : pieces)
-                    cut({ piece.start, region.y, piece.length(), region.height }, depth + 1);
-                return;
-            }
-        }
-        if (region.height >= smallestBlockHeight && region.width >= smallestBlockWidth)
-            blocks_.push_back(region);
-    }
-
-    std::vector<PixelRect> blocks() && { return std::move(blocks_); }
-
-private:
-    int at(int x, int y) const
-    {
-        return gray_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
-    }
-    static bool isEdge(int first, int second) { return std::abs(first - second) > edgeContrast; }
-
-    // The rows of the region with an edge along them, its edges with the pixels beside it too,
-    // leaving out the edges of lines that cross the whole region from top to bottom.
-    std::vector<bool> contentRows(const PixelRect& region) const
-    {
-        // The edges between columns x - 1 and x.
-        const int first = std::max(region.x, 1);
-        const int last = std::min(region.x + region.width, width_ - 1);
-        std::vector<bool> lines(static_cast<std::size_t>(std::max(last - first + 1, 0)), false);
-        if (region.height >= shortestLine) {
-            for (int x = first; x <= last; ++x) {
-                int edges = 0;
-                for (int y = region.y; y < region.y + region.height; ++y)
-                    edges += isEdge(at(x - 1, y), at(x, y)) ? 1 : 0;
-                lines[static_cast<std::size_t>(x - first)] = isLine(edges, region.height);
-            }
-        }
-        std::vector<bool> rows(static_cast<std::size_t>(region.height), false);
-        for (int y = region.y; y < region.y + region.height; ++y) {
-            for (int x = first; x <= last; ++x) {
-                if (!lines[static_cast<std::size_t>(x - first)] && isEdge(at(x - 1, y), at(x, y))) {
-                    rows[static_cast<std::size_t>(y - region.y)] = true;
-                    break;
-                }
-            }
-        }
-        return rows;
-    }
-
-    // The columns of the region with an edge along them, its edges with the pixels above and
-    // below it too, leaving out the edges of lines that cross the whole region from side to side.
-    std::vector<bool> contentColumns(const PixelRect& region) const
-    {
-        std::vector<bool> columns(static_cast<std::size_t>(region.width), false);
-        std::vector<bool> row(static_cast<std::size_t>(region.width));
-        // The edges between rows y - 1 and y.
-        for (int y = std::max(region.y, 1); y <= std::min(region.y + region.height, height_ - 1); ++y) {
-            int edges = 0;
-            for (int x = region.x; x < region.x + region.width; ++x) {
-                const bool edge = isEdge(at(x, y - 1), at(x, y));
-                row[static_cast<std::size_t>(x - region.x)] = edge;
-                edges += edge ? 1 : 0;
-            }
-            if (edges == 0 || isLine(edges, region.width))
-                continue;
-            for (std::size_t index = 0; index < row.size(); ++index) {
-                if (row[index])
-                    columns[index] = true;
-            }
-        }
-        return columns;
-    }
-
-    // The pieces a region splits into side by side: a line of text at its wide gaps, a taller
-    // region in two at its widest gap.
-    static std::vector<Run> columnPieces(const PixelRect& region, const std::vector<Run>& columnRuns)
-    {
-        if (region.height <= lineHeightLimit)
-            return joinedAcross(columnRuns, std::max(shortestLineGap, lineGapFactor * region.height));
-        std::optional<std::size_t> widest;
-        for (std::size_t index = 1; index < columnRuns.size(); ++index) {
-            const int gap = columnRuns[index].start - columnRuns[index - 1].end;
-            if (!widest || gap > columnRuns[*widest].start - columnRuns[*widest - 1].end)
-                widest = index;
-        }
-        if (!widest)
-            return { { region.x, region.x + region.width } };
-        return { { region.x, columnRuns[*widest - 1].end }, { columnRuns[*widest].start, region.x + region.width } };
-    }
-
-    std::span<const std::uint8_t> gray_;
-    int width_;
-    int height_;
-    std::vector<PixelRect> blocks_;
-};
 
 } // namespace
 
@@ -223,9 +243,21 @@ std::vector<PixelRect> blocks(std::span<const std::uint8_t> gray, int width, int
 {
     if (width <= 0 || height <= 0 || gray.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return {};
-    Cutter cutter(gray, width, height);
-    cutter.cut({ 0, 0, width, height }, 0);
-    return std::move(cutter).blocks();
+    std::vector<PixelRect> found = pieces(inkOf(gray, width, height), width, height);
+
+    std::vector<PixelRect> blocks;
+    std::vector<PixelRect> bits;
+    for (const PixelRect& piece : found)
+        (piece.height < smallestBlockHeight ? bits : blocks).push_back(piece);
+    for (const PixelRect& bit : bits) {
+        const auto owner = std::ranges::find_if(blocks, [&](const PixelRect& block) { return belongsTo(bit, block); });
+        if (owner != blocks.end())
+            *owner = united(*owner, bit);
+    }
+    blocks = lines(std::move(blocks));
+    std::erase_if(blocks, [](const PixelRect& block) { return block.width < smallestBlockWidth; });
+    sortInReadingOrder(blocks);
+    return blocks;
 }
 
 } // namespace quorvel::ScreenTextBlocks

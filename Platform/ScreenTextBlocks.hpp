@@ -8,19 +8,19 @@
 
 namespace quorvel::ScreenTextBlocks {
 
-// Regions up to this height are cut as a line of text (or a few lines that touch).
+// Blocks up to this height are a line of text or a few; taller ones may hold pictures or columns.
 inline constexpr int lineHeightLimit = 64;
 
-// The blocks a screen's text is read in, found by cutting the picture along blank stripes: a
-// stripe is blank when no two neighbouring pixels along it differ by much (a straight line that
-// crosses the whole region, such as a window's border, leaves it blank). A region is cut into the
-// bands between its blank rows first; where there are none, a band of text line height into the
-// pieces between wide blank columns (the lines of windows side by side), and a taller region
-// in two at its widest blank column. Each block is trimmed to its content, and a band a few
-// pixels thin (the dots over a line, an underline) stays with the nearer band beside it.
+// The blocks a screen's text is read in: its lines of text, found as the pieces of its ink (the
+// pixels at an edge with a neighbour, leaving out long straight edges such as borders, frames
+// and rules) whose letters and words are closer than 12 pixels along a row and that touch from
+// one row to the next, the pieces of one line that lie closer than twice its height joined, and
+// the dots, accents and underlines over and under a line kept with it. So the lines of windows
+// side by side or overlapping are blocks of their own, and a line that moves (as a window
+// scrolls) is the same block in its new place.
 //
 // `gray` holds `width` * `height` 8-bit pixels, rows top to bottom. The blocks come in reading
-// order: top to bottom, and left to right within a band; an empty picture has none.
+// order: top to bottom, blocks level with each other left to right; an empty picture has none.
 std::vector<PixelRect> blocks(std::span<const std::uint8_t> gray, int width, int height);
 
 } // namespace quorvel::ScreenTextBlocks

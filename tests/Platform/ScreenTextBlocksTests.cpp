@@ -36,10 +36,11 @@ struct Canvas {
     std::vector<PixelRect> blocks() const { return ScreenTextBlocks::blocks(gray, width, height); }
 };
 
-// The extent of a line drawn by Canvas::text.
+// The block of a line drawn by Canvas::text: its extent and the pixel around it that the edges
+// of its glyphs reach.
 PixelRect line(int x, int y, int words)
 {
-    return { x, y, words * 53 - 11, 12 };
+    return { x - 1, y - 1, words * 53 - 11 + 2, 14 };
 }
 
 TEST(ScreenTextBlocksTest, LinesAreReadOneByOneFromTheTop)
@@ -54,39 +55,50 @@ TEST(ScreenTextBlocksTest, LinesAreReadOneByOneFromTheTop)
 
 TEST(ScreenTextBlocksTest, WindowsSideBySideAreReadApartAlsoAcrossTheirBorder)
 {
-    // The right window's lines sit lower than the left one's, so no row is blank across both;
-    // the border between them is a line from top to bottom.
+    // The right window's lines sit lower than the left one's; a border runs between the two.
     Canvas canvas { 800, 100 };
     canvas.fill({ 399, 0, 2, 100 }, 40);
+    std::vector<PixelRect> expected;
     for (int index = 0; index < 4; ++index) {
         canvas.text(10, 10 + 20 * index, 4);
-        canvas.text(420, 20 + 20 * index, 5);
-    }
-    std::vector<PixelRect> expected;
-    for (int index = 0; index < 4; ++index)
+        canvas.text(402, 20 + 20 * index, 5);
         expected.push_back(line(10, 10 + 20 * index, 4));
-    for (int index = 0; index < 4; ++index)
-        expected.push_back(line(420, 20 + 20 * index, 5));
+        expected.push_back(line(402, 20 + 20 * index, 5));
+    }
     EXPECT_EQ(canvas.blocks(), expected);
 }
 
-TEST(ScreenTextBlocksTest, ALineSplitsOnlyAtGapsFarWiderThanItsWords)
+TEST(ScreenTextBlocksTest, TheWordsOfALineStayTogetherAndItsFarPiecesApart)
 {
     Canvas canvas { 800, 40 };
     canvas.text(10, 10, 3);
-    canvas.text(10 + 3 * 53 - 11 + 40, 10, 2); // 40 pixels on: a column of the same line
+    canvas.text(10 + 3 * 53 - 11 + 20, 10, 2); // 20 pixels on: a column of the same line
     canvas.text(600, 10, 2); // far away: another window's line
     EXPECT_THAT(
-        canvas.blocks(), ElementsAre(PixelRect { 10, 10, 3 * 53 - 11 + 40 + 2 * 53 - 11, 12 }, line(600, 10, 2)));
+        canvas.blocks(), ElementsAre(PixelRect { 9, 9, 3 * 53 - 11 + 20 + 2 * 53 - 11 + 2, 14 }, line(600, 10, 2)));
+}
+
+TEST(ScreenTextBlocksTest, ALineMovedIsTheSameBlockInItsNewPlace)
+{
+    Canvas before { 400, 100 };
+    before.text(20, 10, 4);
+    before.text(20, 30, 2);
+    Canvas after { 400, 100 };
+    after.text(20, 30, 4);
+    after.text(20, 50, 2);
+    const std::vector<PixelRect> moved = after.blocks();
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0], line(20, 30, 4));
+    EXPECT_EQ(moved[1], line(20, 50, 2));
 }
 
 TEST(ScreenTextBlocksTest, DotsAndUnderlinesStayWithTheirLine)
 {
     Canvas canvas { 300, 60 };
     canvas.text(20, 20, 2);
-    canvas.fill({ 20, 16, 6, 2 }); // the dots over the first glyph
-    canvas.fill({ 20, 34, 95, 1 }); // an underline below
-    EXPECT_THAT(canvas.blocks(), ElementsAre(PixelRect { 20, 16, 95, 19 }));
+    canvas.fill({ 20, 15, 6, 2 }); // the dots over the first glyph, two rows above it
+    canvas.fill({ 20, 34, 95, 1 }); // an underline two rows below
+    EXPECT_THAT(canvas.blocks(), ElementsAre(PixelRect { 19, 14, 97, 21 }));
 }
 
 TEST(ScreenTextBlocksTest, AnEmptyOrUniformPictureHasNoBlocks)
@@ -96,6 +108,7 @@ TEST(ScreenTextBlocksTest, AnEmptyOrUniformPictureHasNoBlocks)
     canvas.fill({ 0, 0, 200, 100 }, 90);
     EXPECT_THAT(canvas.blocks(), IsEmpty());
     canvas.fill({ 50, 50, 2, 2 }); // a speck too small to read
+    canvas.fill({ 10, 80, 180, 1 }); // a rule
     EXPECT_THAT(canvas.blocks(), IsEmpty());
     EXPECT_THAT(ScreenTextBlocks::blocks({}, 0, 0), IsEmpty());
 }
