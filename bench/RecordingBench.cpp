@@ -11,8 +11,11 @@
 //     under 8.3 MB (2 GB a month of 30 eight-hour days). At pace 10 (reported) the editor
 //     scrolls by ten lines and the shell by thirty between frames, as when a log runs for the
 //     whole hour.
-//   recognizeScreenText: text recognition of one 1080p frame of the scene (reported), and how alike
-//     the text of the same frame reads after a trip through a segment.
+//   recognizeScreenText: text recognition of one 1080p frame of the scene read for the first time
+//     (reported), and how alike the text of the same frame reads after a trip through a segment.
+//   recognizeFollowingScreens: the text of 30 frames of the scene at the work pace, each read
+//     after the one before, as a rule that tests the screen text reads every frame: the CPU time
+//     of a frame's recognition, on average; goal: under 250 ms, a fortieth of the 10 s interval.
 
 #include <sched.h>
 #include <unistd.h>
@@ -143,6 +146,12 @@ void bytesPerRecordedHour(benchmark::State& state)
 }
 BENCHMARK(bytesPerRecordedHour)->ArgName("pace")->Arg(workPace)->Arg(floodPace)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The helper's recognizer in an English session: the English model first.
+std::shared_ptr<ScreenTextRecognizer> englishFirstRecognizer()
+{
+    return makeTesseractRecognizer(std::nullopt, [] { return std::vector<std::string> { "eng", "kor" }; });
+}
+
 void recognizeScreenText(benchmark::State& state)
 {
     if (!hasDisplay(state))
@@ -165,7 +174,7 @@ void recognizeScreenText(benchmark::State& state)
         return second < 1;
     });
 
-    const auto recognizer = makeTesseractRecognizer();
+    const auto recognizer = englishFirstRecognizer();
     std::string text;
     for (auto _ : state)
         text = recognizer->recognize(image);
@@ -175,6 +184,29 @@ void recognizeScreenText(benchmark::State& state)
         = 1.0 - static_cast<double>(test::editDistance(recognizer->recognize(decoded), text)) / static_cast<double>(text.size());
 }
 BENCHMARK(recognizeScreenText)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void recognizeFollowingScreens(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    Recording recording(workPace);
+    const auto recognizer = englishFirstRecognizer();
+    recognizer->recognize(recording.screenshot({}));
+    double cpuSeconds = 0;
+    std::size_t textBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        recording.scene.advance();
+        const PixelImage image = recording.screenshot({});
+        state.ResumeTiming();
+        const double cpuStarted = bench::processCPUSeconds();
+        textBytes += recognizer->recognize(image).size();
+        cpuSeconds += bench::processCPUSeconds() - cpuStarted;
+    }
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["text_bytes"] = static_cast<double>(textBytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(recognizeFollowingScreens)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

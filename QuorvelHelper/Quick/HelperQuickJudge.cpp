@@ -17,6 +17,18 @@
 
 namespace quorvel {
 
+namespace {
+
+// The text recognition models, the app language's first.
+std::vector<std::string> screenTextModels()
+{
+    if (AppChannel::resolvedLanguage() == AppLanguage::Resolved::korean)
+        return { "kor", "eng" };
+    return { "eng", "kor" };
+}
+
+} // namespace
+
 QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnalyzer> analyzer)
 {
     QuickJudge::Environment environment;
@@ -24,7 +36,7 @@ QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnaly
     environment.store = AppChannel::store();
     environment.clock = Runtime::shared().clock();
     environment.runTimes = RuleRunTimes::shared();
-    environment.recognizer = makeTesseractRecognizer();
+    environment.recognizer = makeTesseractRecognizer(std::nullopt, screenTextModels);
     environment.judgmentLog
         = std::make_shared<QuickJudgmentLog>(AppChannel::bundleIdentifier(), AppChannel::supportDirectory());
     connectModelGateway(environment, sharedModelGateway(), sharedModelConnections(), MainExecutor::get());
