@@ -1,5 +1,6 @@
 #include "Platform/SegmentWriter.hpp"
 
+#include "Foundation/Runtime.hpp"
 #include "Platform/FFmpegSupport.hpp"
 #include "Platform/FileDescriptor.hpp"
 
@@ -8,6 +9,7 @@ extern "C" {
 }
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,29 @@ std::int64_t fallbackBitRate(int width, int height)
 {
     return std::max<std::int64_t>(500000, std::int64_t(width) * height * 2000000 / 2073600);
 }
+
+// The calling thread under another name for as long as it lives. A thread starts under the name of
+// the thread that starts it: x265 starts its frame encoder's thread, where the encoding runs, while
+// the encoder opens, which thus happens under the name that thread should carry.
+class ThreadNameDuring {
+public:
+    explicit ThreadNameDuring(std::string_view name)
+    {
+        if (::pthread_getname_np(::pthread_self(), kept_, sizeof kept_) != 0)
+            kept_[0] = '\0';
+        nameThisThread(name);
+    }
+    ~ThreadNameDuring()
+    {
+        if (kept_[0] != '\0')
+            nameThisThread(kept_);
+    }
+    ThreadNameDuring(const ThreadNameDuring&) = delete;
+    ThreadNameDuring& operator=(const ThreadNameDuring&) = delete;
+
+private:
+    char kept_[16] {};
+};
 
 class FFmpegSegmentWriter final : public SegmentWriter {
 public:
@@ -210,7 +235,7 @@ private:
             return false;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(encoder_.get(), codec, nullptr) < 0)
+        if (const ThreadNameDuring named("encoder"); avcodec_open2(encoder_.get(), codec, nullptr) < 0)
             return false;
 
         AVStream* stream = avformat_new_stream(format_.get(), nullptr);

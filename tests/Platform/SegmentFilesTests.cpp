@@ -1,3 +1,4 @@
+#include "Foundation/Runtime.hpp"
 #include "Platform/FrameImages.hpp"
 #include "Platform/InterruptedSegment.hpp"
 #include "Platform/SegmentFrameReader.hpp"
@@ -11,12 +12,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace quorvel {
 namespace {
@@ -129,6 +132,31 @@ TEST_F(SegmentFilesTest, ReadsTheFramesBackInOrderWithTheirPictures)
     });
     EXPECT_EQ(expected, 6);
     EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
+}
+
+// The names of this process's threads.
+std::multiset<std::string> threadNames()
+{
+    std::multiset<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.insert(name);
+    }
+    return names;
+}
+
+TEST_F(SegmentFilesTest, TheEncoderRunsOnAThreadNamedEncoderAndTheCallerKeepsItsName)
+{
+    nameThisThread("appender");
+    auto writer = openSegmentWriter(folder / "segment.mp4", 320, 240);
+    EXPECT_EQ(threadNames().count("encoder"), 1U);
+    char name[16] {};
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    EXPECT_STREQ(name, "appender");
+    EXPECT_EQ(writer->append(twoTone(320, 240, colorOf(0), 0xFFFFFFFF)), 0);
+    EXPECT_TRUE(writer->finish());
 }
 
 TEST_F(SegmentFilesTest, AnImageOfAnotherSizeIsScaledIntoTheSegment)
