@@ -25,6 +25,7 @@
 #include "Platform/DesktopProbe.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/PixelImage.hpp"
+#include "Platform/PixelImagePool.hpp"
 #include "Platform/ScreenCapture.hpp"
 #include "Platform/SleepInhibitor.hpp"
 #include "QuorvelHelper/Recording/FrameStore.hpp"
@@ -147,8 +148,9 @@ private:
     boost::asio::awaitable<void> runLoop(CancellationToken token);
     bool mayCapture();
     boost::asio::awaitable<void> captureFrame(CancellationToken token);
-    boost::asio::awaitable<void> saveFrame(const FrontJudgment& before, const FrontJudgment& after, PixelImage image,
-        Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token);
+    boost::asio::awaitable<void> saveFrame(const FrontJudgment& before, const FrontJudgment& after,
+        std::shared_ptr<const PixelImage> image, Date time, std::optional<std::int64_t> idleSeconds,
+        CancellationToken token);
     void captureFailed(const std::exception& error);
     FrontJudgment frontWindow(const CaptureBlocklist& blocklist, bool readsTitle);
     std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> browserWindows(
@@ -180,6 +182,9 @@ private:
     std::optional<double> roomRetryAfter_; // boot time
     FileDescriptor sleepDelay_;
     bool loggedInhibitorFailure_ = false;
+    // Screenshots go into pictures that come back once the quick judge is done with them: one
+    // waits while the judge keeps the last screenshot to compare the next with.
+    PixelImagePool screenshots_ { 1 };
 };
 
 } // namespace quorvel
