@@ -47,7 +47,8 @@ class Clock;
 // that cannot be opened keeps it from recording as well: it says so, and tries again at each frame.
 //
 // An actor: every member runs on its own serial executor. Its base executor should allow
-// blocking calls (the runtime's worker pool): the desktop, the screenshot and the encoder block.
+// blocking calls (the helper gives it a thread of its own, Runtime::threadExecutor): the desktop,
+// the screenshot and the encoder block.
 class FrameRecorder : public std::enable_shared_from_this<FrameRecorder> {
 public:
     using Interruption = RecordingInterruption;
