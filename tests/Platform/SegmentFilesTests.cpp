@@ -1,5 +1,6 @@
 #include "Foundation/Runtime.hpp"
 #include "Platform/FrameImages.hpp"
+#include "Platform/ImageScaling.hpp"
 #include "Platform/InterruptedSegment.hpp"
 #include "Platform/SegmentFrameReader.hpp"
 #include "Platform/SegmentWriter.hpp"
@@ -339,6 +340,23 @@ TEST(FrameImagesTest, ThumbnailsAre64PixelsWideWithRowsByAspect)
     const auto gray = FrameImages::grayThumbnail(twoTone(640, 360, 0xFF000000, 0xFFFFFFFF));
     EXPECT_LT(gray[64 * 18 + 4], 40);
     EXPECT_GT(gray[64 * 18 + 60], 215);
+}
+
+TEST(FrameImagesTest, AThumbnailHoldsTheMeanLuminanceOfEachBlockAsTheGeneralScalerGivesIt)
+{
+    // Whole blocks (30x30, 27x27) and sizes that the general scaler reduces itself.
+    for (const auto [width, height] : { std::pair(1920, 1080), std::pair(1728, 1080), std::pair(1664, 1080), std::pair(70, 50) }) {
+        PixelImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>((x * 7 + y * 3) % 256) << 16
+                        | static_cast<std::uint32_t>((x / 9 * 40) % 256) << 8 | static_cast<std::uint32_t>((y * 5) % 256));
+        const auto thumbnail = FrameImages::grayThumbnail(image);
+        const auto general = ImageScaling::scaledGray(image, 64, static_cast<int>(thumbnail.size() / 64));
+        ASSERT_EQ(thumbnail.size(), general.size()) << width << "x" << height;
+        for (std::size_t index = 0; index < thumbnail.size(); ++index)
+            EXPECT_NEAR(thumbnail[index], general[index], 2) << width << "x" << height << " at " << index;
+    }
 }
 
 TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)
