@@ -27,17 +27,17 @@ constexpr int keyFrameInterval = 30;
 // which spares the rate control's estimate of every frame's cost that a constant rate factor needs.
 constexpr const char* quantiser = "30";
 // Screen content is mostly text that stays put or scrolls. The "ultrafast" preset codes it in half
-// the CPU time of "veryfast" at a constant rate factor (35 ms a 1080p frame of the scene with the
-// picture's conversion, 75 before), and a decoded frame's text reads back as well (recognition
-// finds 98.6 % of the screenshot's words, against 98.8 %); it takes more bytes, 4.4 MB a recorded
-// hour of the scene instead of 3.4, and some 12 MB for an hour of a screen full of typed text.
-// "superfast" takes half those bytes for two thirds more time, but its frames read back worse
-// (some 70 % of the words). Lines of text look alike, so the presets' small motion searches settle
-// on a neighbouring line when text scrolls and code every changed digit again; the wider uneven
-// multi-hexagon search finds the true shift, which makes a recorded hour three times smaller. No
-// look-ahead: every frame comes out of the encoder when it is appended.
+// the CPU time of "veryfast" at a constant rate factor, but its coding units of at least 16 pixels
+// blur small glyphs (Hangul first) and take twice the bytes for a screen of small text; with units
+// down to 8 pixels the text reads back as recorded, in 2.8 MB a recorded hour of the scene (3.4
+// before) and four fifths of veryfast's time (61 ms a 1080p frame with the picture's conversion,
+// 75 before). "superfast" takes as few bytes, but its frames read back worse. Lines
+// of text look alike, so the presets' small motion searches settle on a neighbouring line when text
+// scrolls and code every changed digit again; the wider uneven multi-hexagon search finds the true
+// shift, which makes a recorded hour three times smaller. No look-ahead: every frame comes out of
+// the encoder when it is appended.
 constexpr const char* preset = "ultrafast";
-constexpr const char* screenContentParameters = ":me=umh";
+constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {

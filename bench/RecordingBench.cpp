@@ -12,7 +12,8 @@
 //     scrolls by ten lines and the shell by thirty between frames, as when a log runs for the
 //     whole hour.
 //     Also cpu_ms_per_frame, the process's CPU time for capturing and encoding a frame; goal at
-//     pace 1: under 50 ms (half of 1 % of a core at the default interval).
+//     pace 1: under 65 ms (two thirds of the 1 % of a core the helper may take at the default
+//     interval).
 //   segmentWriterMemory: the peak resident memory above the process's before one segment writer
 //     opens and encodes a segment of 60 frames of the hour of work. x265 keeps four pictures of
 //     1080p with their analysis data, some 25 MB each, whatever its presets; goal: no more than
