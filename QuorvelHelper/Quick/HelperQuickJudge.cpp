@@ -32,7 +32,8 @@ std::vector<std::string> screenTextModels()
 QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnalyzer> analyzer)
 {
     QuickJudge::Environment environment;
-    environment.executor = Runtime::shared().workerExecutor();
+    // Its long steps (text recognition, the JPEG images) on a thread of its own.
+    environment.executor = Runtime::shared().threadExecutor("judge");
     environment.store = AppChannel::store();
     environment.clock = Runtime::shared().clock();
     environment.runTimes = RuleRunTimes::shared();
