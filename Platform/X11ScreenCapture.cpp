@@ -41,7 +41,6 @@ void blendCursor(xcb_connection_t* connection, const PixelSpan& image, const Pix
         return;
     xcb_generic_error_t* error = nullptr;
     xcbReply(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), &error), error);
-    error = nullptr;
     auto cursor = xcbReply(xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection), &error), error);
     if (!cursor)
         return;
