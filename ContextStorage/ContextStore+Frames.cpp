@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
-#include "ContextCore/Day/RecordedTime.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
+#include "ContextCore/Day/RecordedTime.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {
@@ -34,20 +37,28 @@ std::vector<Date> ContextStore::frameTimes(Date from, Date to)
 std::vector<AppSiteUsage::Frame> ContextStore::usageFrames(Date from, Date to)
 {
     const auto lock = locked();
-    // A frame with several hosts comes on consecutive rows; each row goes straight into its frame.
     std::vector<AppSiteUsage::Frame> frames;
-    std::int64_t currentID = 0;
-    connection().forEachRow("SELECT f.id, f.captured_at, f.app_id, fh.host_id FROM frames f LEFT JOIN "
-                            "frame_hosts fh ON fh.frame_id = f.id\n"
-                            "WHERE f.captured_at >= ? AND f.captured_at <= ? ORDER BY f.captured_at, f.id",
+    std::vector<std::pair<std::int64_t, std::size_t>> positions; // (frame id, index in frames), by id
+    connection().forEachRow("SELECT id, captured_at, app_id FROM frames WHERE captured_at >= ? AND captured_at <= ? "
+                            "ORDER BY captured_at, id",
         { SQLiteValues::seconds(from), SQLiteValues::seconds(to) }, [&](const Row& row) {
+            positions.emplace_back(row.int64(0), frames.size());
+            frames.push_back({ row.date(1), row.optionalInt64(2), {} });
+        });
+    if (frames.empty())
+        return frames;
+    // Frames are stored as they are captured, so the ids of a window's frames lie close together:
+    // their hosts come in one pass over that range of ids instead of a lookup per frame. Rows of
+    // other frames in the range are passed over.
+    std::ranges::sort(positions);
+    connection().forEachRow("SELECT frame_id, host_id FROM frame_hosts WHERE frame_id >= ? AND frame_id <= ? "
+                            "ORDER BY frame_id, host_id",
+        { positions.front().first, positions.back().first }, [&](const Row& row) {
             const std::int64_t frameID = row.int64(0);
-            if (frames.empty() || frameID != currentID) {
-                frames.push_back({ row.date(1), row.optionalInt64(2), {} });
-                currentID = frameID;
-            }
-            if (const auto hostID = row.optionalInt64(3))
-                frames.back().hostIDs.push_back(*hostID);
+            const auto found
+                = std::ranges::lower_bound(positions, frameID, {}, &std::pair<std::int64_t, std::size_t>::first);
+            if (found != positions.end() && found->first == frameID)
+                frames[found->second].hostIDs.push_back(row.int64(1));
         });
     return frames;
 }

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +44,7 @@
 #include "Platform/X11/X11ScreenCapture.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
 #include "QuorvelHelper/Analysis/AnalysisRun.hpp"
+#include "bench/MemoryFigures.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/XtermScene.hpp"
 #include "bench/YearOfWork.hpp"
@@ -108,21 +108,6 @@ LoopbackHttpServer::Response provide(const LoopbackHttpServer::Request& request)
 }
 
 // Resident memory now and at its peak, in MB (the peak can be reset).
-double statusMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) / 1024;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // The year's store, the gateway over the loopback provider and the passes, with a recorded
 // segment of the scene that every batch shows again under a name of its own.
 class Analysis {
@@ -297,16 +282,16 @@ void batchThroughLinkAndSplit(benchmark::State& state)
         return;
     // The memory the recording of the scene freed is not counted as the store's.
     ProcessMemory::returnFreeMemory();
-    const double withStore = statusMegabytes("VmRSS");
-    resetPeakMemory();
+    const double withStore = bench::statusMegabytes("VmRSS");
+    bench::resetPeakMemory();
     for (auto _ : state) {
         state.PauseTiming();
         auto batch = work.nextBatch();
         state.ResumeTiming();
         work.analyse(std::move(batch));
     }
-    state.counters["peak_above_store_MB"] = statusMegabytes("VmHWM") - withStore;
-    state.counters["peak_rss_MB"] = statusMegabytes("VmHWM");
+    state.counters["peak_above_store_MB"] = bench::statusMegabytes("VmHWM") - withStore;
+    state.counters["peak_rss_MB"] = bench::statusMegabytes("VmHWM");
     const auto [calls, failed] = work.modelCalls();
     state.counters["model_calls"] = static_cast<double>(calls);
     state.counters["failed_calls"] = static_cast<double>(failed);

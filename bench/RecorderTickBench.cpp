@@ -3,6 +3,7 @@
 // Reports the CPU time of a tick as a share of the default 10 s interval (goal: under 1% of one
 // core) and the timers left armed between ticks (goal: only the next tick's).
 
+#include <algorithm>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,13 @@ private:
 
 class StillScreen final : public ScreenCapture {
 public:
-    PixelImage capture(const ContentFilter&) override { return image_; }
+    void captureInto(const ContentFilter&, PixelImage& image) override
+    {
+        if (image.width != image_.width || image.height != image_.height)
+            image = image_;
+        else
+            std::copy(image_.bgra.begin(), image_.bgra.end(), image.bgra.begin());
+    }
 
 private:
     PixelImage image_ { 1920, 1080 };

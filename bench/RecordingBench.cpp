@@ -11,8 +11,21 @@
 //     under 8.3 MB (2 GB a month of 30 eight-hour days). At pace 10 (reported) the editor
 //     scrolls by ten lines and the shell by thirty between frames, as when a log runs for the
 //     whole hour.
-//   recognizeScreenText: text recognition of one 1080p frame of the scene (reported), and how alike
-//     the text of the same frame reads after a trip through a segment.
+//     Also cpu_ms_per_frame, the process's CPU time for capturing and encoding a frame; goal at
+//     pace 1: under 65 ms (two thirds of the 1 % of a core the helper may take at the default
+//     interval).
+//   segmentWriterMemory: the peak resident memory above the process's before one segment writer
+//     opens and encodes a segment of 60 frames of the hour of work. x265 keeps four pictures of
+//     1080p with their analysis data, some 25 MB each, whatever its presets; goal: no more than
+//     that, under 110 MB.
+//   recognizeScreenText: text recognition of one 1080p frame of the scene read for the first time
+//     (reported), and how alike the text of the same frame reads after a trip through a segment:
+//     the share of the screenshot's words that the decoded frame's text has as well. (Words, not
+//     characters in order: recognition reads the two xterms' lines in an order that a pixel can
+//     change.)
+//   recognizeFollowingScreens: the text of 30 frames of the scene at the work pace, each read
+//     after the one before, as a rule that tests the screen text reads every frame: the CPU time
+//     of a frame's recognition, on average; goal: under 250 ms, a fortieth of the 10 s interval.
 
 #include <sched.h>
 #include <unistd.h>
@@ -22,21 +35,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "ContextStorage/FrameDatabase.hpp"
+#include "Platform/Processes/ProcessMemory.hpp"
 #include "Platform/Media/ScreenTextRecognizer.hpp"
 #include "Platform/Media/SegmentFrameReader.hpp"
 #include "Platform/Media/SegmentWriter.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "bench/MemoryFigures.hpp"
 #include "bench/ProcessCPUTime.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/XtermScene.hpp"
-#include "tests/support/EditDistance.hpp"
 
 namespace quorvel {
 namespace {
@@ -45,6 +60,9 @@ using bench::ScratchFolder;
 using bench::XtermScene;
 using bench::hasDisplay;
 using Clock = std::chrono::steady_clock;
+
+// The process allocates as the helper does (Platform/Processes/ProcessMemory.hpp), before any thread starts.
+const bool oneArena = (ProcessMemory::useOneArena(), true);
 
 void pinToOneCore()
 {
@@ -72,12 +90,13 @@ struct Recording {
     X11DesktopProbe probe;
     X11ScreenCapture capture;
 
-    // A screenshot filtered as the recorder does: the monitor under the pointer, one app's
-    // windows left out (or none).
-    PixelImage screenshot(std::set<std::string> excluded = { "sceneshell" })
+    // The filter of a screenshot as the recorder makes it: the monitor under the pointer, one
+    // app's windows left out (or none).
+    ContentFilter filter(std::set<std::string> excluded = { "sceneshell" })
     {
-        return capture.capture({ probe.monitorUnderPointer().value_or(DisplayMonitor {}), std::move(excluded), {} });
+        return { probe.monitorUnderPointer().value_or(DisplayMonitor {}), std::move(excluded), {} };
     }
+    PixelImage screenshot(std::set<std::string> excluded = { "sceneshell" }) { return capture.capture(filter(std::move(excluded))); }
 };
 
 void captureMaskEncodeIndex(benchmark::State& state)
@@ -92,6 +111,7 @@ void captureMaskEncodeIndex(benchmark::State& state)
     std::unique_ptr<SegmentWriter> writer;
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;
+    PixelImage image; // reused, as the recorder reuses its screenshots
     for (auto _ : state) {
         state.PauseTiming();
         recording.scene.advance();
@@ -99,7 +119,7 @@ void captureMaskEncodeIndex(benchmark::State& state)
         const auto started = Clock::now();
         const double cpuStarted = bench::processCPUSeconds();
         const auto front = probe.frontWindow();
-        const PixelImage image = recording.screenshot();
+        recording.capture.captureInto(recording.filter(), image);
         if (!writer)
             writer = openSegmentWriter(folder.path() / "segment.mp4", image.width, image.height);
         const auto index = writer->append(image);
@@ -122,26 +142,85 @@ void bytesPerRecordedHour(benchmark::State& state)
     if (!hasDisplay(state))
         return;
     Recording recording(static_cast<int>(state.range(0)));
+    constexpr int segments = 6;
+    constexpr int framesPerSegment = 60;
     for (auto _ : state) {
         const ScratchFolder folder;
         std::uintmax_t bytes = 0;
-        for (int segment = 0; segment < 6; ++segment) {
+        double cpuSeconds = 0;
+        PixelImage image;
+        for (int segment = 0; segment < segments; ++segment) {
             std::unique_ptr<SegmentWriter> writer;
             const auto path = folder.path() / ("segment" + std::to_string(segment) + ".mp4");
-            for (int frame = 0; frame < 60; ++frame) {
+            for (int frame = 0; frame < framesPerSegment; ++frame) {
                 recording.scene.advance();
-                const PixelImage image = recording.screenshot();
+                const double cpuStarted = bench::processCPUSeconds();
+                recording.capture.captureInto(recording.filter(), image);
                 if (!writer)
                     writer = openSegmentWriter(path, image.width, image.height);
                 writer->append(image);
+                cpuSeconds += bench::processCPUSeconds() - cpuStarted;
             }
             writer->finish();
             bytes += std::filesystem::file_size(path);
         }
         state.counters["MB_per_hour"] = static_cast<double>(bytes) / 1e6;
+        state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / (segments * framesPerSegment);
     }
 }
 BENCHMARK(bytesPerRecordedHour)->ArgName("pace")->Arg(workPace)->Arg(floodPace)->Iterations(1)->Unit(benchmark::kSecond);
+
+void segmentWriterMemory(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    Recording recording(workPace);
+    PixelImage image;
+    recording.capture.captureInto(recording.filter(), image);
+    for (auto _ : state) {
+        const ScratchFolder folder;
+        ProcessMemory::returnFreeMemory();
+        const double before = bench::statusMegabytes("VmRSS");
+        bench::resetPeakMemory();
+        const auto writer = openSegmentWriter(folder.path() / "segment.mp4", image.width, image.height);
+        for (int frame = 0; frame < 60; ++frame) {
+            recording.scene.advance();
+            recording.capture.captureInto(recording.filter(), image);
+            writer->append(image);
+        }
+        writer->finish();
+        state.counters["peak_MB"] = bench::statusMegabytes("VmHWM") - before;
+    }
+}
+BENCHMARK(segmentWriterMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The share of the words of `text` that `other` has as well, each as often as it occurs.
+double sharedWordShare(const std::string& text, const std::string& other)
+{
+    const auto words = [](const std::string& from) {
+        std::multiset<std::string> found;
+        std::istringstream stream(from);
+        for (std::string word; stream >> word;)
+            found.insert(word);
+        return found;
+    };
+    const auto wanted = words(text);
+    auto offered = words(other);
+    std::size_t shared = 0;
+    for (const auto& word : wanted) {
+        if (const auto match = offered.find(word); match != offered.end()) {
+            offered.erase(match);
+            ++shared;
+        }
+    }
+    return wanted.empty() ? 1.0 : static_cast<double>(shared) / static_cast<double>(wanted.size());
+}
+
+// The helper's recognizer in an English session: the English model first.
+std::shared_ptr<ScreenTextRecognizer> englishFirstRecognizer()
+{
+    return makeTesseractRecognizer(std::nullopt, [] { return std::vector<std::string> { "eng", "kor" }; });
+}
 
 void recognizeScreenText(benchmark::State& state)
 {
@@ -165,16 +244,38 @@ void recognizeScreenText(benchmark::State& state)
         return second < 1;
     });
 
-    const auto recognizer = makeTesseractRecognizer();
+    const auto recognizer = englishFirstRecognizer();
     std::string text;
     for (auto _ : state)
         text = recognizer->recognize(image);
     state.counters["text_bytes"] = static_cast<double>(text.size());
-    // One minus the share of characters read otherwise from the decoded frame.
-    state.counters["decoded_text_alike"]
-        = 1.0 - static_cast<double>(test::editDistance(recognizer->recognize(decoded), text)) / static_cast<double>(text.size());
+    // The share of the screenshot's words that the decoded frame's text has as well.
+    state.counters["decoded_words_alike"] = sharedWordShare(text, recognizer->recognize(decoded));
 }
 BENCHMARK(recognizeScreenText)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void recognizeFollowingScreens(benchmark::State& state)
+{
+    if (!hasDisplay(state))
+        return;
+    Recording recording(workPace);
+    const auto recognizer = englishFirstRecognizer();
+    recognizer->recognize(recording.screenshot({}));
+    double cpuSeconds = 0;
+    std::size_t textBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        recording.scene.advance();
+        const PixelImage image = recording.screenshot({});
+        state.ResumeTiming();
+        const double cpuStarted = bench::processCPUSeconds();
+        textBytes += recognizer->recognize(image).size();
+        cpuSeconds += bench::processCPUSeconds() - cpuStarted;
+    }
+    state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["text_bytes"] = static_cast<double>(textBytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(recognizeFollowingScreens)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

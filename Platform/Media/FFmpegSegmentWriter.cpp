@@ -1,5 +1,6 @@
 #include "Platform/Media/SegmentWriter.hpp"
 
+#include "Foundation/Runtime.hpp"
 #include "Platform/Media/FFmpegSupport.hpp"
 #include "Platform/FileDescriptor.hpp"
 
@@ -8,6 +9,7 @@ extern "C" {
 }
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,19 +22,22 @@ namespace quorvel {
 namespace {
 
 constexpr int keyFrameInterval = 30;
-// Constant quality that keeps a recorded hour of ordinary desktop work near 3.5 MB while small
-// text stays sharp enough to read and to recognize.
-constexpr const char* constantRateFactor = "30";
-// Screen content is mostly text that stays put or scrolls. The "veryfast" preset's smaller coding
-// units and its intra search make key frames of text close to half the size "ultrafast" makes;
-// rate-distortion level 4 and no psycho-visual tuning (which spends bits on keeping texture, of
-// which text has none) make the frames between them smaller still. Lines of text look alike, so
-// the preset's small hexagon motion search settles on a neighbouring line when text scrolls and
-// codes every changed digit again; the wider uneven multi-hexagon search finds the true shift,
-// which makes those frames about twenty times smaller and, with less left to code, also faster.
-// No look-ahead: every frame comes out of the encoder when it is appended.
-constexpr const char* preset = "veryfast";
-constexpr const char* screenContentParameters = ":rd=4:psy-rd=0:psy-rdoq=0:me=umh";
+// Chosen by measurement, on RecordingBench's scene of two xterms of scrolling text and on a
+// recorded segment of a screen full of text typed into, encoded again. One constant quantiser,
+// which spares the rate control's estimate of every frame's cost that a constant rate factor needs.
+constexpr const char* quantiser = "30";
+// Screen content is mostly text that stays put or scrolls. The "ultrafast" preset codes it in half
+// the CPU time of "veryfast" at a constant rate factor, but its coding units of at least 16 pixels
+// blur small glyphs (Hangul first) and take twice the bytes for a screen of small text; with units
+// down to 8 pixels the text reads back as recorded, in 2.8 MB a recorded hour of the scene (3.4
+// before) and four fifths of veryfast's time (61 ms a 1080p frame with the picture's conversion,
+// 75 before). "superfast" takes as few bytes, but its frames read back worse. Lines
+// of text look alike, so the presets' small motion searches settle on a neighbouring line when text
+// scrolls and code every changed digit again; the wider uneven multi-hexagon search finds the true
+// shift, which makes a recorded hour three times smaller. No look-ahead: every frame comes out of
+// the encoder when it is appended.
+constexpr const char* preset = "ultrafast";
+constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {
@@ -94,6 +99,65 @@ std::int64_t fallbackBitRate(int width, int height)
     return std::max<std::int64_t>(500000, std::int64_t(width) * height * 2000000 / 2073600);
 }
 
+// The picture in the encoder's 4:2:0 planes (BT.601, limited range, as the decoder's pictures are
+// read back), each chroma sample the mean of its 2x2 pixels; the size must be even. A plain loop
+// the compiler vectorises: four times as fast as the general converter for this one case.
+void toYuv420(const PixelImage& image, std::uint8_t* const planes[], const int strides[])
+{
+    // Everything the loops read is a local: a store through a byte pointer could otherwise change
+    // any of it, and the compiler would read it again at every pixel instead of vectorising.
+    const int width = image.width;
+    const int height = image.height;
+    const std::size_t rowBytes = image.bytesPerRow();
+    const std::uint8_t* const pixels = image.bgra.data();
+    const std::ptrdiff_t lumaStride = strides[0];
+    const std::ptrdiff_t blueStride = strides[1];
+    const std::ptrdiff_t redStride = strides[2];
+    for (int pair = 0; pair < height / 2; ++pair) {
+        const std::uint8_t* const top = pixels + static_cast<std::size_t>(2 * pair) * rowBytes;
+        const std::uint8_t* const bottom = top + rowBytes;
+        std::uint8_t* const lumaTop = planes[0] + 2 * pair * lumaStride;
+        std::uint8_t* const lumaBottom = lumaTop + lumaStride;
+        std::uint8_t* const blue = planes[1] + pair * blueStride;
+        std::uint8_t* const red = planes[2] + pair * redStride;
+        for (int x = 0; x < width; ++x) {
+            lumaTop[x] = static_cast<std::uint8_t>(((66 * top[4 * x + 2] + 129 * top[4 * x + 1] + 25 * top[4 * x] + 128) >> 8) + 16);
+            lumaBottom[x] = static_cast<std::uint8_t>(
+                ((66 * bottom[4 * x + 2] + 129 * bottom[4 * x + 1] + 25 * bottom[4 * x] + 128) >> 8) + 16);
+        }
+        for (int x = 0; x < width / 2; ++x) {
+            const int sumBlue = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
+            const int sumGreen = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
+            const int sumRed = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
+            blue[x] = static_cast<std::uint8_t>(((-38 * sumRed - 74 * sumGreen + 112 * sumBlue + 512) >> 10) + 128);
+            red[x] = static_cast<std::uint8_t>(((112 * sumRed - 94 * sumGreen - 18 * sumBlue + 512) >> 10) + 128);
+        }
+    }
+}
+
+// The calling thread under another name for as long as it lives. A thread starts under the name of
+// the thread that starts it: x265 starts its frame encoder's thread, where the encoding runs, while
+// the encoder opens, which thus happens under the name that thread should carry.
+class ThreadNameDuring {
+public:
+    explicit ThreadNameDuring(std::string_view name)
+    {
+        if (::pthread_getname_np(::pthread_self(), kept_, sizeof kept_) != 0)
+            kept_[0] = '\0';
+        nameThisThread(name);
+    }
+    ~ThreadNameDuring()
+    {
+        if (kept_[0] != '\0')
+            nameThisThread(kept_);
+    }
+    ThreadNameDuring(const ThreadNameDuring&) = delete;
+    ThreadNameDuring& operator=(const ThreadNameDuring&) = delete;
+
+private:
+    char kept_[16] {};
+};
+
 class FFmpegSegmentWriter final : public SegmentWriter {
 public:
     FFmpegSegmentWriter(const std::filesystem::path& path, int width, int height)
@@ -143,11 +207,15 @@ public:
             return std::nullopt;
         if (av_frame_make_writable(frame_.get()) < 0)
             return fail();
-        const std::uint8_t* source[] = { image.bgra.data() };
-        const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
-        if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, frame_->data,
-                frame_->linesize, width_, height_, AV_PIX_FMT_YUV420P))
-            return fail();
+        if (image.width == width_ && image.height == height_) {
+            toYuv420(image, frame_->data, frame_->linesize);
+        } else {
+            const std::uint8_t* source[] = { image.bgra.data() };
+            const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
+            if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, frame_->data,
+                    frame_->linesize, width_, height_, AV_PIX_FMT_YUV420P))
+                return fail();
+        }
         frame_->pts = frameCount_;
         if (avcodec_send_frame(encoder_.get(), frame_.get()) < 0 || !writePackets() || !writeOut())
             return fail();
@@ -194,7 +262,7 @@ private:
         if (withBitRate) {
             encoder_->bit_rate = fallbackBitRate(width_, height_);
         } else {
-            params += std::string(":crf=") + constantRateFactor;
+            params += std::string(":qp=") + quantiser;
         }
         av_opt_set(encoder_->priv_data, "preset", preset, 0);
         av_opt_set(encoder_->priv_data, "tune", "zerolatency", 0);
@@ -210,7 +278,7 @@ private:
             return false;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(encoder_.get(), codec, nullptr) < 0)
+        if (const ThreadNameDuring named("encoder"); avcodec_open2(encoder_.get(), codec, nullptr) < 0)
             return false;
 
         AVStream* stream = avformat_new_stream(format_.get(), nullptr);

@@ -29,4 +29,25 @@ struct PixelImage {
     bool operator==(const PixelImage&) const = default;
 };
 
+// Pixels in PixelImage's layout that something else holds: a picture, a shared-memory segment, a
+// display server's reply.
+struct PixelSpan {
+    std::uint8_t* bgra = nullptr; // height rows of width * 4 bytes, no padding
+    int width = 0;
+    int height = 0;
+
+    PixelSpan(std::uint8_t* bgra, int width, int height)
+        : bgra(bgra)
+        , width(width)
+        , height(height)
+    {
+    }
+    PixelSpan(PixelImage& image) // NOLINT(google-explicit-constructor): every picture is a span
+        : PixelSpan(image.bgra.data(), image.width, image.height)
+    {
+    }
+
+    std::size_t bytesPerRow() const { return static_cast<std::size_t>(width) * PixelImage::bytesPerPixel; }
+};
+
 } // namespace quorvel

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/Media/PixelImage.hpp"
 
@@ -15,13 +17,20 @@ public:
     virtual ~ScreenTextRecognizer() = default;
 
     // The recognised text lines in reading order joined by "\n", without a trailing line feed;
-    // "" when there is none or recognition failed. Never throws. Slow: seconds for a full screen.
+    // "" when there is none or recognition failed. Never throws. Slow: up to seconds for a
+    // screen that shows much text not seen before.
     virtual std::string recognize(const PixelImage& image) = 0;
 };
 
-// Tesseract 5 (LSTM engine) with the Korean and English models ("kor+eng"), from `dataFolder`
-// or Tesseract's own default. Each calling thread gets an engine of its own, made on its first
-// call, so any thread may call it; a recognition runs on the calling thread alone.
-std::shared_ptr<ScreenTextRecognizer> makeTesseractRecognizer(std::optional<std::filesystem::path> dataFolder = std::nullopt);
+// Tesseract 5 (LSTM engine) with the models that `models()` names, the one to try first first
+// ("eng", "kor"; "kor" then "eng" without the function), from `dataFolder` or Tesseract's own
+// default. A screen is read in its blocks (ScreenTextBlocks) with the first model alone; a block
+// that it reads with a mean confidence under 75 of 100 is read once more with all the models, the
+// others first, as its text is most likely in another language. The text of a block is kept
+// while its pixels show in one of the last 16 screens read, so a screen is only read where it
+// changed. Recognitions take turns, and each runs on its calling thread alone.
+std::shared_ptr<ScreenTextRecognizer> makeTesseractRecognizer(
+    std::optional<std::filesystem::path> dataFolder = std::nullopt,
+    std::function<std::vector<std::string>()> models = {});
 
 } // namespace quorvel

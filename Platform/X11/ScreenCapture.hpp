@@ -44,9 +44,18 @@ public:
     virtual ~ScreenCapture() = default;
 
     // The monitor of `filter` scaled to ScreenshotSize::forDisplay, excluded windows filled with
-    // one flat colour except where a shown window stacked above covers them. Throws
-    // ScreenCaptureError.
-    virtual PixelImage capture(const ContentFilter& filter) = 0;
+    // one flat colour except where a shown window stacked above covers them, into `image`: it
+    // takes the screenshot's size, and its memory is reused when it has that size already, every
+    // pixel written anew. Throws ScreenCaptureError (`image` is then left in any state).
+    virtual void captureInto(const ContentFilter& filter, PixelImage& image) = 0;
+
+    // The same into a new picture.
+    PixelImage capture(const ContentFilter& filter)
+    {
+        PixelImage image;
+        captureInto(filter, image);
+        return image;
+    }
 };
 
 } // namespace quorvel

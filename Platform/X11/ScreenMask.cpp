@@ -119,7 +119,7 @@ ScreenMask::ScreenMask(const std::vector<StackedWindow>& windows, const ContentF
     }
 }
 
-void ScreenMask::paint(PixelImage& image, std::uint32_t color) const
+void ScreenMask::paint(const PixelSpan& image, std::uint32_t color) const
 {
     const std::uint8_t pixel[PixelImage::bytesPerPixel] = { static_cast<std::uint8_t>(color & 0xFF),
         static_cast<std::uint8_t>((color >> 8) & 0xFF), static_cast<std::uint8_t>((color >> 16) & 0xFF), 0xFF };
@@ -133,8 +133,8 @@ void ScreenMask::paint(PixelImage& image, std::uint32_t color) const
         for (std::size_t offset = 0; offset < row.size(); offset += PixelImage::bytesPerPixel)
             std::memcpy(&row[offset], pixel, PixelImage::bytesPerPixel);
         for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, image.height); ++y)
-            std::memcpy(&image.bgra[static_cast<std::size_t>(y) * image.bytesPerRow()
-                            + static_cast<std::size_t>(left) * PixelImage::bytesPerPixel],
+            std::memcpy(image.bgra + static_cast<std::size_t>(y) * image.bytesPerRow()
+                    + static_cast<std::size_t>(left) * PixelImage::bytesPerPixel,
                 row.data(), row.size());
     }
 }

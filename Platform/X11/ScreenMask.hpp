@@ -60,7 +60,7 @@ public:
     // Empty when nothing on the monitor is painted over.
     const std::vector<PixelRect>& areas() const { return areas_; }
     // Fills the areas with one opaque colour (0xAARRGGBB).
-    void paint(PixelImage& image, std::uint32_t color) const;
+    void paint(const PixelSpan& image, std::uint32_t color) const;
 
 private:
     std::vector<PixelRect> areas_;

@@ -293,9 +293,7 @@ std::optional<DesktopWindow> X11Display::describe(xcb_window_t window, const Des
     auto positionCookie = xcb_translate_coordinates(connection_, window, root_, 0, 0);
     xcb_generic_error_t* error = nullptr;
     auto geometry = xcbReply(xcb_get_geometry_reply(connection_, geometryCookie, &error), error);
-    error = nullptr;
     auto attributes = xcbReply(xcb_get_window_attributes_reply(connection_, attributesCookie, &error), error);
-    error = nullptr;
     auto position = xcbReply(xcb_translate_coordinates_reply(connection_, positionCookie, &error), error);
     if (!geometry || !attributes || !position)
         return std::nullopt;

@@ -18,11 +18,14 @@
 
 namespace quorvel {
 
-// An xcb reply, freed with it; the error (if any) is dropped.
+// An xcb reply, freed with it; the error (if any) is dropped. The error is taken by reference and
+// read here, after the reply call that fills it: as a second argument by value it could be read
+// before that call had run, and every error would be lost unfreed.
 template <class T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
-template <class T> XcbReply<T> xcbReply(T* value, xcb_generic_error_t* error)
+template <class T> XcbReply<T> xcbReply(T* value, xcb_generic_error_t*& error)
 {
     std::free(error);
+    error = nullptr;
     return XcbReply<T>(value, &std::free);
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/X11/X11ScreenCapture.hpp"
 
-#include "Platform/Media/ImageScaling.hpp"
+#include "Platform/Media/FFmpegSupport.hpp"
 #include "Platform/X11/ScreenMask.hpp"
 #include "Platform/X11/X11Display.hpp"
 
@@ -34,14 +34,13 @@ void checkPixelFormat(xcb_connection_t* connection, std::uint8_t depth)
 }
 
 // Draws the XFixes cursor image (premultiplied ARGB) over the picture of the monitor.
-void blendCursor(xcb_connection_t* connection, PixelImage& image, const PixelRect& monitor)
+void blendCursor(xcb_connection_t* connection, const PixelSpan& image, const PixelRect& monitor)
 {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
     if (!extension || !extension->present)
         return;
     xcb_generic_error_t* error = nullptr;
     xcbReply(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), &error), error);
-    error = nullptr;
     auto cursor = xcbReply(xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection), &error), error);
     if (!cursor)
         return;
@@ -60,7 +59,7 @@ void blendCursor(xcb_connection_t* connection, PixelImage& image, const PixelRec
             const std::uint32_t alpha = source >> 24;
             if (alpha == 0)
                 continue;
-            std::uint8_t* target = &image.bgra[static_cast<std::size_t>(y) * image.bytesPerRow() + static_cast<std::size_t>(x) * 4];
+            std::uint8_t* target = image.bgra + static_cast<std::size_t>(y) * image.bytesPerRow() + static_cast<std::size_t>(x) * 4;
             for (int channel = 0; channel < 3; ++channel) {
                 const std::uint32_t value = (source >> (8 * channel)) & 0xFF;
                 target[channel] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, value + target[channel] * (255 - alpha) / 255));
@@ -120,6 +119,18 @@ std::vector<StackedWindow> stackedWindows(const X11Display& x, const DesktopApps
     return windows;
 }
 
+// Copies the pixels with their alpha made opaque: the server's images of a depth-24 screen leave
+// it undefined. One pass, which the compiler turns into wide loads and stores.
+void copyOpaque(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels)
+{
+    for (std::size_t index = 0; index < pixels; ++index) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + index * 4, 4);
+        pixel |= 0xFF000000U;
+        std::memcpy(to + index * 4, &pixel, 4);
+    }
+}
+
 } // namespace
 
 // A shared-memory segment attached to the X server, reused while the monitor's size stays.
@@ -175,7 +186,7 @@ X11ScreenCapture::X11ScreenCapture(std::optional<std::string> display, std::shar
 
 X11ScreenCapture::~X11ScreenCapture() = default;
 
-PixelImage X11ScreenCapture::capture(const ContentFilter& filter)
+void X11ScreenCapture::captureInto(const ContentFilter& filter, PixelImage& image)
 {
     std::lock_guard lock(mutex_);
     X11Display* x = display_->get();
@@ -193,35 +204,34 @@ PixelImage X11ScreenCapture::capture(const ContentFilter& filter)
         throw ScreenCaptureError("The monitor \"" + filter.display.name + "\" lies outside the screen");
     checkPixelFormat(connection, screen.root_depth);
 
-    PixelImage image(monitor.width, monitor.height);
-    const std::size_t size = image.bgra.size();
+    // The server's image of the monitor: in the shared-memory segment, else in a GetImage reply.
+    const std::size_t size = static_cast<std::size_t>(monitor.width) * static_cast<std::size_t>(monitor.height) * 4;
+    std::uint8_t* pixels = nullptr;
+    XcbReply<xcb_get_image_reply_t> reply(nullptr, &std::free);
     std::optional<ServerGrab> grab(std::in_place, connection);
     const ScreenMask mask(stackedWindows(*x, *apps_), filter, monitor);
-    bool copied = false;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (shm && shm->present) {
         if (!sharedMemory_ || sharedMemory_->size != size)
             sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
         if (sharedMemory_->isAttached()) {
             xcb_generic_error_t* error = nullptr;
-            auto reply = xcbReply(xcb_shm_get_image_reply(connection,
-                                 xcb_shm_get_image(connection, x->root(), static_cast<std::int16_t>(monitor.x),
-                                     static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
-                                     static_cast<std::uint16_t>(monitor.height), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                     sharedMemory_->segment, 0),
-                                 &error),
+            auto shmReply = xcbReply(xcb_shm_get_image_reply(connection,
+                                         xcb_shm_get_image(connection, x->root(), static_cast<std::int16_t>(monitor.x),
+                                             static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
+                                             static_cast<std::uint16_t>(monitor.height), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                             sharedMemory_->segment, 0),
+                                         &error),
                 error);
-            if (reply) {
-                std::memcpy(image.bgra.data(), sharedMemory_->address, size);
-                copied = true;
-            } else {
+            if (shmReply)
+                pixels = static_cast<std::uint8_t*>(sharedMemory_->address);
+            else
                 sharedMemory_.reset();
-            }
         }
     }
-    if (!copied) {
+    if (!pixels) {
         xcb_generic_error_t* error = nullptr;
-        auto reply = xcbReply(xcb_get_image_reply(connection,
+        reply = xcbReply(xcb_get_image_reply(connection,
                              xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), static_cast<std::int16_t>(monitor.x),
                                  static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
                                  static_cast<std::uint16_t>(monitor.height), ~0U),
@@ -229,17 +239,35 @@ PixelImage X11ScreenCapture::capture(const ContentFilter& filter)
             error);
         if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < size)
             throw ScreenCaptureError("The X server sent no image of the monitor");
-        std::memcpy(image.bgra.data(), xcb_get_image_data(reply.get()), size);
+        pixels = xcb_get_image_data(reply.get());
     }
     grab.reset();
-    for (std::size_t offset = 3; offset < size; offset += 4)
-        image.bgra[offset] = 0xFF;
 
-    mask.paint(image, fillColor);
-    blendCursor(connection, image, monitor);
+    // Filled over and the cursor drawn in where the server put the pixels: they are this
+    // process's memory until the next capture.
+    const PixelSpan server(pixels, monitor.width, monitor.height);
+    mask.paint(server, fillColor);
+    blendCursor(connection, server, monitor);
 
     const ScreenshotSize scaledSize = ScreenshotSize::forDisplay(monitor.width, monitor.height);
-    return ImageScaling::scaled(image, scaledSize.width, scaledSize.height);
+    image.width = scaledSize.width;
+    image.height = scaledSize.height;
+    image.bgra.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * PixelImage::bytesPerPixel);
+    if (image.width == monitor.width && image.height == monitor.height) {
+        copyOpaque(pixels, image.bgra.data(), size / 4);
+        return;
+    }
+    if (!scaler_)
+        scaler_ = std::make_unique<ffmpeg::Scaler>();
+    const std::uint8_t* source[] = { pixels };
+    const int sourceStride[] = { static_cast<int>(server.bytesPerRow()) };
+    std::uint8_t* destination[] = { image.bgra.data() };
+    const int destinationStride[] = { static_cast<int>(image.bytesPerRow()) };
+    if (!scaler_->convert(source, sourceStride, monitor.width, monitor.height, AV_PIX_FMT_BGRA, destination,
+            destinationStride, image.width, image.height, AV_PIX_FMT_BGRA))
+        throw ScreenCaptureError("The screenshot of the monitor could not be scaled");
+    for (std::size_t offset = 3; offset < image.bgra.size(); offset += PixelImage::bytesPerPixel)
+        image.bgra[offset] = 0xFF;
 }
 
 } // namespace quorvel

@@ -11,10 +11,14 @@
 namespace quorvel {
 
 class X11DisplayLink;
+namespace ffmpeg {
+class Scaler;
+}
 
 // Screenshots of an X11 desktop: the monitor's pixels through MIT-SHM (else GetImage), the
-// filtered windows filled over in stacking order (ScreenMask), the cursor from XFixes blended in. Any thread
-// may call it; captures run one at a time.
+// filtered windows filled over in stacking order (ScreenMask), the cursor from XFixes blended in,
+// all in the server's image, which is then copied (or scaled, for a monitor that is not 1080
+// pixels high) into the screenshot once. Any thread may call it; captures run one at a time.
 class X11ScreenCapture final : public ScreenCapture {
 public:
     // `display` as for xcb_connect (none: $DISPLAY); `apps` tells the windows' app ids (none:
@@ -23,7 +27,7 @@ public:
         std::optional<std::string> display = std::nullopt, std::shared_ptr<const DesktopApps> apps = nullptr);
     ~X11ScreenCapture() override;
 
-    PixelImage capture(const ContentFilter& filter) override;
+    void captureInto(const ContentFilter& filter, PixelImage& image) override;
 
     // The colour that excluded windows are filled with (0xAARRGGBB).
     static constexpr std::uint32_t fillColor = 0xFF7F7F7F;
@@ -35,6 +39,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<X11DisplayLink> display_; // guarded by mutex_
     std::unique_ptr<SharedMemory> sharedMemory_; // guarded by mutex_
+    std::unique_ptr<ffmpeg::Scaler> scaler_; // guarded by mutex_
 };
 
 } // namespace quorvel

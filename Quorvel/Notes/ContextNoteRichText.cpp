@@ -1,6 +1,9 @@
 #include "Quorvel/Notes/ContextNoteRichText.hpp"
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <variant>
 
 #include <QAbstractTextDocumentLayout>
@@ -38,10 +41,16 @@ double spacing(ContextNoteBlock::Spacing spacing)
     return 0;
 }
 
-QTextCharFormat plainFormat(const QFont& font, const QColor& color)
+QTextCharFormat fontFormat(const QFont& font)
 {
     QTextCharFormat format;
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    return format;
+}
+
+QTextCharFormat plainFormat(const QFont& font, const QColor& color)
+{
+    QTextCharFormat format = fontFormat(font);
     format.setForeground(color);
     return format;
 }
@@ -57,6 +66,93 @@ std::optional<ContextNoteTextBox::Style> boxStyle(const ContextNoteBlock& block)
     if (block.isQuote)
         return ContextNoteTextBox::Style::quote;
     return std::nullopt;
+}
+
+// The character formats of one note's text at its size. Putting a whole font on a format is the
+// dearest step of building the text, so it is done once for each font; a style's format is a
+// copy of its font's with the weight, slant, strike and colour set (the same format as putting
+// the style's own font on it), made once for the runs of that style.
+class CharFormats {
+public:
+    enum class Font { system, monospaced, digits };
+
+    explicit CharFormats(double size)
+        : fonts_ { fontFormat(systemFont(size)), fontFormat(monospacedFont(size)),
+            fontFormat(monospacedDigitFont(size)) }
+    {
+    }
+
+    const QTextCharFormat& plain(const QColor& color, Font font = Font::system)
+    {
+        return styled(font, QFont::Normal, false, false, color);
+    }
+
+    const QTextCharFormat& styled(Font font, QFont::Weight weight, bool italic, bool strikeOut, const QColor& color)
+    {
+        const Style style { font, weight, italic, strikeOut, color.rgba64() };
+        auto found = styles_.find(style);
+        if (found == styles_.end()) {
+            QTextCharFormat format = fonts_[static_cast<std::size_t>(font)];
+            format.setFontWeight(weight);
+            format.setFontItalic(italic);
+            format.setFontStrikeOut(strikeOut);
+            format.setForeground(color);
+            found = styles_.emplace(style, std::move(format)).first;
+        }
+        return found->second;
+    }
+
+private:
+    using Style = std::tuple<Font, QFont::Weight, bool, bool, quint64>;
+
+    std::array<QTextCharFormat, 3> fonts_;
+    std::map<Style, QTextCharFormat> styles_;
+};
+
+// Inserts a list marker: "n." in fixed-width digits, "•" at depth 1 and "◦" deeper, or a task box.
+void insertMarker(QTextCursor& cursor, const ContextNoteBlock::Marker& marker, int depth, CharFormats& formats)
+{
+    const QColor secondary = QtTheme::color(ColorToken::secondaryLabel);
+    if (const auto* number = std::get_if<ContextNoteBlock::Number>(&marker)) {
+        cursor.insertText(
+            QString::number(number->ordinal) + QLatin1Char('.'), formats.plain(secondary, CharFormats::Font::digits));
+    } else if (std::holds_alternative<ContextNoteBlock::Bullet>(marker)) {
+        cursor.insertText(depth == 1 ? QString(QChar(0x2022)) : QString(QChar(0x25E6)), formats.plain(secondary));
+    } else if (const auto* task = std::get_if<ContextNoteBlock::Task>(&marker)) {
+        QTextCharFormat format = ContextNoteCheckAttachment::format(task->checked);
+        format.merge(formats.plain(secondary));
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    }
+}
+
+// Inserts a block's words with their inline styles: strong text semibold, emphasis italic,
+// strikethrough, code monospaced (and tinted outside code blocks), links; line breaks inside a
+// block become line separators.
+void insertInline(QTextCursor& cursor, const NoteAttributedText& text, const QColor& color, bool monospaced,
+    QFont::Weight weight, CharFormats& formats)
+{
+    for (const auto& run : text.runs()) {
+        const bool code = run.has(InlineStyle::code);
+        const QFont::Weight runWeight = run.has(InlineStyle::stronglyEmphasized) ? QFont::DemiBold : weight;
+        const QTextCharFormat& style
+            = formats.styled(monospaced || code ? CharFormats::Font::monospaced : CharFormats::Font::system, runWeight,
+                run.has(InlineStyle::emphasized), run.has(InlineStyle::strikethrough), color);
+        QString characters = qString(run.text);
+        characters.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        if (!(code && !monospaced) && !run.link) {
+            cursor.insertText(characters, style);
+            continue;
+        }
+        QTextCharFormat format = style;
+        if (code && !monospaced)
+            format.setBackground(codeSpanBackground());
+        if (run.link) {
+            format.setAnchor(true);
+            format.setAnchorHref(qString(*run.link));
+            format.setForeground(QtTheme::color(ColorToken::accent));
+        }
+        cursor.insertText(characters, format);
+    }
 }
 
 } // namespace
@@ -131,49 +227,13 @@ double markerColumnWidth(const std::optional<std::string>& widestMarker, double 
     return std::max(minimumMarkerColumn, std::ceil(metrics.horizontalAdvance(qString(*widestMarker))) + 6);
 }
 
-void insertMarker(QTextCursor& cursor, const ContextNoteBlock::Marker& marker, int depth, double size)
-{
-    const QColor secondary = QtTheme::color(ColorToken::secondaryLabel);
-    if (const auto* number = std::get_if<ContextNoteBlock::Number>(&marker)) {
-        cursor.insertText(QString::number(number->ordinal) + QLatin1Char('.'),
-            plainFormat(monospacedDigitFont(size), secondary));
-    } else if (std::holds_alternative<ContextNoteBlock::Bullet>(marker)) {
-        cursor.insertText(depth == 1 ? QString(QChar(0x2022)) : QString(QChar(0x25E6)),
-            plainFormat(systemFont(size), secondary));
-    } else if (const auto* task = std::get_if<ContextNoteBlock::Task>(&marker)) {
-        QTextCharFormat format = ContextNoteCheckAttachment::format(task->checked);
-        format.merge(plainFormat(systemFont(size), secondary));
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
-    }
-}
-
-void insertInline(QTextCursor& cursor, const NoteAttributedText& text, const QColor& color, bool monospaced,
-    QFont::Weight weight, double size)
-{
-    for (const auto& run : text.runs()) {
-        const bool code = run.has(InlineStyle::code);
-        const QFont::Weight runWeight = run.has(InlineStyle::stronglyEmphasized) ? QFont::DemiBold : weight;
-        QFont font = monospaced || code ? monospacedFont(size, runWeight) : systemFont(size, runWeight);
-        font.setItalic(run.has(InlineStyle::emphasized));
-        font.setStrikeOut(run.has(InlineStyle::strikethrough));
-        QTextCharFormat format = plainFormat(font, color);
-        if (code && !monospaced)
-            format.setBackground(codeSpanBackground());
-        if (run.link) {
-            format.setAnchor(true);
-            format.setAnchorHref(qString(*run.link));
-            format.setForeground(QtTheme::color(ColorToken::accent));
-        }
-        QString characters = qString(run.text);
-        characters.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        cursor.insertText(characters, format);
-    }
-}
-
 void insertBlocks(QTextDocument& document, const std::vector<ContextNoteBlock>& blocks)
 {
     const double size = baseSize();
-    const QTextCharFormat separator = plainFormat(systemFont(size), QtTheme::color(ColorToken::label));
+    CharFormats formats(size);
+    const QTextCharFormat separator = formats.plain(QtTheme::color(ColorToken::label));
+    // The items of a list share their widest marker: its width is measured once a list.
+    std::optional<std::pair<std::optional<std::string>, double>> markerColumn;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     // Qt collapses a paragraph's top margin with the bottom margin above it, so the room below a
@@ -186,7 +246,9 @@ void insertBlocks(QTextDocument& document, const std::vector<ContextNoteBlock>& 
         const bool hasMarker = block.marker.has_value() && block.depth >= 1;
         if (block.depth >= 1) {
             const double step = (block.depth - 1) * nestingStep;
-            const double column = markerColumnWidth(block.widestMarker, size);
+            if (!markerColumn || markerColumn->first != block.widestMarker)
+                markerColumn.emplace(block.widestMarker, markerColumnWidth(block.widestMarker, size));
+            const double column = markerColumn->second;
             const double indent = column + step;
             // The marker starts at the step, every line's text at the indent. Qt measures tab
             // stops from where the line starts, so the stop lies one marker column on.
@@ -213,16 +275,16 @@ void insertBlocks(QTextDocument& document, const std::vector<ContextNoteBlock>& 
         }
 
         if (hasMarker) {
-            insertMarker(cursor, *block.marker, block.depth, size);
+            insertMarker(cursor, *block.marker, block.depth, formats);
             cursor.insertText(QStringLiteral("\t"), separator);
         }
         const QColor color = QtTheme::color(block.isQuote ? ColorToken::secondaryLabel : ColorToken::label);
         if (std::holds_alternative<ContextNoteBlock::Heading>(block.kind)) {
-            insertInline(cursor, block.text, color, false, QFont::DemiBold, size);
+            insertInline(cursor, block.text, color, false, QFont::DemiBold, formats);
         } else if (std::holds_alternative<ContextNoteBlock::Paragraph>(block.kind)) {
-            insertInline(cursor, block.text, color, false, QFont::Normal, size);
+            insertInline(cursor, block.text, color, false, QFont::Normal, formats);
         } else if (std::holds_alternative<ContextNoteBlock::Code>(block.kind)) {
-            insertInline(cursor, block.text, color, true, QFont::Normal, size);
+            insertInline(cursor, block.text, color, true, QFont::Normal, formats);
         } else {
             cursor.insertText(QString(QChar::Nbsp), plainFormat(systemFont(4), color));
         }

@@ -12,7 +12,6 @@
 
 class QRectF;
 class QTextBlock;
-class QTextCursor;
 class QTextDocument;
 
 namespace quorvel {
@@ -42,14 +41,6 @@ void insertBlocks(QTextDocument& document, const std::vector<ContextNoteBlock>& 
 // The width of a list's marker column: 18 points, or the widest marker's width in the
 // fixed-digit font rounded up plus 6 when that is more.
 double markerColumnWidth(const std::optional<std::string>& widestMarker, double size);
-// Inserts a list marker: "n." in fixed-width digits, "•" at depth 1 and "◦" deeper, or a task box.
-void insertMarker(QTextCursor& cursor, const ContextNoteBlock::Marker& marker, int depth, double size);
-// Inserts a block's words with their inline styles: strong text semibold, emphasis italic,
-// strikethrough, code monospaced (and tinted outside code blocks), links; line breaks inside a
-// block become line separators.
-void insertInline(QTextCursor& cursor, const NoteAttributedText& text, const QColor& color, bool monospaced,
-    QFont::Weight weight, double size);
-
 QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
 QFont monospacedFont(double size, QFont::Weight weight = QFont::Normal);
 QFont monospacedDigitFont(double size);

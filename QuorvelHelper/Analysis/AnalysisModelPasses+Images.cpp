@@ -6,6 +6,7 @@
 #include "ContextCore/Quick/QuickFlow.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/RunBlocking.hpp"
+#include "Foundation/Runtime.hpp"
 #include "Platform/Media/FrameImages.hpp"
 #include "Platform/Processes/ProcessMemory.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
@@ -16,6 +17,13 @@ namespace quorvel {
 namespace {
 
 using FrameTable = std::map<std::int64_t, std::vector<std::uint8_t>>; // frame index -> bytes
+
+// Segments are decoded on a thread of their own: the decoders' threads, which it starts, carry its
+// name, and a profile shows the analysis apart from the recording.
+Executor decodingExecutor()
+{
+    return Runtime::shared().threadExecutor("analysis");
+}
 
 } // namespace
 
@@ -73,7 +81,7 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
         }
         return decoded;
     };
-    auto decoded = co_await runBlocking(readSegments);
+    auto decoded = co_await runBlocking(decodingExecutor(), readSegments);
     // The decoders' pictures are gone; what they held goes back to the system.
     ProcessMemory::returnFreeMemory();
 
@@ -115,7 +123,7 @@ boost::asio::awaitable<void> AnalysisModelPasses::logActivities(
         return images;
     };
     if (!missing.empty()) {
-        auto images = co_await runBlocking(readImages);
+        auto images = co_await runBlocking(decodingExecutor(), readImages);
         for (auto& [path, table] : images)
             decoded.images[path].merge(table);
     }

@@ -175,7 +175,9 @@ void HelperAppDelegate::makeServices()
     FrameStore::Environment frames { AppChannel::supportDirectory(),
         [](const std::string& bundleID) { return AppChannel::appName(bundleID); }, openSegmentWriter,
         makeSegmentFrameReader(), clock_, AppChannel::baseIdentifier() == AppIdentity::defaultIdentifier };
-    recorder_ = FrameRecorder::make({ runtime.workerExecutor(), main_, clock_, desktop_,
+    // The recorder's steps (the desktop, the screenshot, the encoder's input) on a thread of its
+    // own, so that they stay on one core and show apart in a profile.
+    recorder_ = FrameRecorder::make({ runtime.threadExecutor("capture"), main_, clock_, desktop_,
                                         std::make_shared<X11ScreenCapture>(), accessibility_, sleepInhibitor,
                                         std::move(frames) },
         std::move(hooks));

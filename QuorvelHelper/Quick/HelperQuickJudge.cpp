@@ -17,14 +17,27 @@
 
 namespace quorvel {
 
+namespace {
+
+// The text recognition models, the app language's first.
+std::vector<std::string> screenTextModels()
+{
+    if (AppChannel::resolvedLanguage() == AppLanguage::Resolved::korean)
+        return { "kor", "eng" };
+    return { "eng", "kor" };
+}
+
+} // namespace
+
 QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnalyzer> analyzer)
 {
     QuickJudge::Environment environment;
-    environment.executor = Runtime::shared().workerExecutor();
+    // Its long steps (text recognition, the JPEG images) on a thread of its own.
+    environment.executor = Runtime::shared().threadExecutor("judge");
     environment.store = AppChannel::store();
     environment.clock = Runtime::shared().clock();
     environment.runTimes = RuleRunTimes::shared();
-    environment.recognizer = makeTesseractRecognizer();
+    environment.recognizer = makeTesseractRecognizer(std::nullopt, screenTextModels);
     environment.judgmentLog
         = std::make_shared<QuickJudgmentLog>(AppChannel::bundleIdentifier(), AppChannel::supportDirectory());
     connectModelGateway(environment, sharedModelGateway(), sharedModelConnections(), MainExecutor::get());

@@ -267,9 +267,9 @@ boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token
         co_return;
     const auto idleSeconds = desktop.secondsSinceLastInput();
     const Date time = environment_.clock->now();
-    PixelImage image;
+    const std::shared_ptr<PixelImage> image = screenshots_.take();
     try {
-        image = environment_.screenCapture->capture(filter);
+        environment_.screenCapture->captureInto(filter, *image);
     } catch (const std::exception& error) {
         captureFailed(error);
         co_return;
@@ -277,11 +277,11 @@ boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token
     captureFailures_ = 0;
     retryAfter_.reset();
     const auto after = frontWindow(blocklist, false);
-    co_await saveFrame(before, after, std::move(image), time, idleSeconds, token);
+    co_await saveFrame(before, after, image, time, idleSeconds, token);
 }
 
 boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& before, const FrontJudgment& after,
-    PixelImage image, Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token)
+    std::shared_ptr<const PixelImage> image, Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token)
 {
     if (!before.decision.isSameCapture(after.decision))
         co_return;
@@ -291,7 +291,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
     if (!store)
         co_return;
     if (const auto* open = store->segment(); open
-        && (open->width() != image.width || open->height() != image.height
+        && (open->width() != image->width || open->height() != image->height
             || environment_.clock->now().secondsSince(store->segmentOpenedAt()) >= segmentLength)) {
         co_await finishSegment();
         if (token.isCancelled())
@@ -301,7 +301,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
     std::optional<std::pair<std::string, bool>> failure; // what went wrong, and whether for want of room
     if (!store->segment()) {
         try {
-            store->openSegment(image.width, image.height);
+            store->openSegment(image->width, image->height);
         } catch (const std::exception& error) {
             failure.emplace(error.what(), isForWantOfRoom(error));
         }
@@ -314,7 +314,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
     auto* segment = store->segment();
     if (!segment)
         co_return;
-    const auto index = segment->append(image);
+    const auto index = segment->append(*image);
     if (!index) {
         // The frames appended before stay in the segment.
         if (segment->ranOutOfRoom())
@@ -338,7 +338,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
     if (hooks_.submit) {
         Request request { time, captured.bundleID, before.isInDock,
             captured.hosts.empty() ? std::nullopt : std::optional(captured.hosts.front()), before.title,
-            std::make_shared<const PixelImage>(std::move(image)), time };
+            std::move(image), time };
         boost::asio::post(environment_.executor, [submit = hooks_.submit, request = std::move(request)] { submit(request); });
     }
     if (hooks_.frameSaved)

@@ -25,6 +25,7 @@
 #include "Platform/X11/DesktopProbe.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/Media/PixelImage.hpp"
+#include "Platform/Media/PixelImagePool.hpp"
 #include "Platform/X11/ScreenCapture.hpp"
 #include "Platform/Session/SleepInhibitor.hpp"
 #include "QuorvelHelper/Recording/FrameStore.hpp"
@@ -46,7 +47,8 @@ class Clock;
 // that cannot be opened keeps it from recording as well: it says so, and tries again at each frame.
 //
 // An actor: every member runs on its own serial executor. Its base executor should allow
-// blocking calls (the runtime's worker pool): the desktop, the screenshot and the encoder block.
+// blocking calls (the helper gives it a thread of its own, Runtime::threadExecutor): the desktop,
+// the screenshot and the encoder block.
 class FrameRecorder : public std::enable_shared_from_this<FrameRecorder> {
 public:
     using Interruption = RecordingInterruption;
@@ -147,8 +149,9 @@ private:
     boost::asio::awaitable<void> runLoop(CancellationToken token);
     bool mayCapture();
     boost::asio::awaitable<void> captureFrame(CancellationToken token);
-    boost::asio::awaitable<void> saveFrame(const FrontJudgment& before, const FrontJudgment& after, PixelImage image,
-        Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token);
+    boost::asio::awaitable<void> saveFrame(const FrontJudgment& before, const FrontJudgment& after,
+        std::shared_ptr<const PixelImage> image, Date time, std::optional<std::int64_t> idleSeconds,
+        CancellationToken token);
     void captureFailed(const std::exception& error);
     FrontJudgment frontWindow(const CaptureBlocklist& blocklist, bool readsTitle);
     std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> browserWindows(
@@ -180,6 +183,9 @@ private:
     std::optional<double> roomRetryAfter_; // boot time
     FileDescriptor sleepDelay_;
     bool loggedInhibitorFailure_ = false;
+    // Screenshots go into pictures that come back once the quick judge is done with them: one
+    // waits while the judge keeps the last screenshot to compare the next with.
+    PixelImagePool screenshots_ { 1 };
 };
 
 } // namespace quorvel

@@ -13,6 +13,7 @@
 #include "Foundation/Log.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/Media/InterruptedSegment.hpp"
+#include "Platform/Processes/ProcessMemory.hpp"
 
 namespace quorvel {
 namespace {
@@ -90,9 +91,14 @@ void FrameStore::finishSegment()
 {
     if (!segment_)
         return;
-    const auto segment = std::move(segment_);
+    auto segment = std::move(segment_);
     const std::string path = segment->path().string();
-    if (segment->finish()) {
+    const bool complete = segment->finish();
+    // The encoder's pictures and analysis data (some 100 MB at 1080p) go back to the system, also
+    // for as long as recording rests.
+    segment.reset();
+    ProcessMemory::returnFreeMemory();
+    if (complete) {
         if (onSegmentFinished)
             onSegmentFinished(path);
     } else {

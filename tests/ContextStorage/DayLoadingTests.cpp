@@ -116,8 +116,9 @@ TEST_F(DayLoadingTest, LoadsTheSnapshotOfADay)
     insertHost(2, "mail.example.com");
     insertFrameWithHosts(day + 10 * hour, 2, { 1, 2 });
     insertFrameWithHosts(day + 10 * hour + 2, 1, {});
-    insertFrameWithHosts(day - 1, 3, {});
+    insertFrameWithHosts(day - 1, 3, { 1 }); // between the window's frames by id, outside it by time
     insertFrameWithHosts(nextDay, std::nullopt, { 2 }); // exactly at the end: included
+    insertFrameWithHosts(day + 9 * hour, 1, { 2 }); // stored after the later frames
 
     insertOpenCount(day - 1, 9, 9);
     insertOpenCount(day + 9 * hour, 1, 0);
@@ -144,7 +145,8 @@ TEST_F(DayLoadingTest, LoadsTheSnapshotOfADay)
     EXPECT_EQ(snapshot.sessions.at(100), (SessionRecord { 100, 1, "Draft", "break", Date(1), Date(2) }));
 
     EXPECT_THAT(snapshot.frames,
-        ElementsAre(AppSiteUsage::Frame { Date(day + 10 * hour), 2, { 1, 2 } },
+        ElementsAre(AppSiteUsage::Frame { Date(day + 9 * hour), 1, { 2 } },
+            AppSiteUsage::Frame { Date(day + 10 * hour), 2, { 1, 2 } },
             AppSiteUsage::Frame { Date(day + 10 * hour + 2), 1, {} },
             AppSiteUsage::Frame { Date(nextDay), std::nullopt, { 2 } }));
     EXPECT_THAT(snapshot.apps,
@@ -226,6 +228,7 @@ TEST_F(DayLoadingTest, SessionsByIdLeaveOutUnknownIds)
 
 TEST_F(DayLoadingTest, AFailingStatementEndsTheLoad)
 {
+    insertFrame(day + hour);
     db->execute("DROP TABLE frame_hosts");
     EXPECT_THROW(store->loadDay(Date(day), Date(nextDay)), SQLiteConnection::Failure);
 }

@@ -9,6 +9,8 @@
 #include "Foundation/VirtualClock.hpp"
 #include "tests/support/Coroutines.hpp"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,9 +23,9 @@
 #include <vector>
 
 #include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -239,7 +241,7 @@ TEST(RunBlocking, RunsOnTheWorkerAndResumesOnTheCallersExecutorWithTheValueOrExc
     Runtime runtime({.ioThreads = 2, .workerThreads = 2});
     const Executor serial = runtime.makeSerialExecutor();
     const auto onWorker = [&] {
-        return runtime.workerExecutor().target<boost::asio::thread_pool::executor_type>()->running_in_this_thread();
+        return runtime.workerExecutor().target<boost::asio::io_context::executor_type>()->running_in_this_thread();
     };
     auto caller = [&]() -> awaitable<std::string> {
         const bool ranOnWorker = co_await runBlocking(runtime.workerExecutor(), onWorker);
@@ -255,6 +257,47 @@ TEST(RunBlocking, RunsOnTheWorkerAndResumesOnTheCallersExecutorWithTheValueOrExc
         co_return message + " / " + co_await runBlocking([] { return std::string("shared pool"); });
     };
     EXPECT_EQ(test::blockOn(serial, caller()), "disk full / shared pool");
+}
+
+// The name the system shows for the calling thread.
+std::string threadName()
+{
+    char name[16] {};
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    return name;
+}
+
+TEST(Runtime, EveryThreadCarriesItsNameAndANamedThreadIsOneSerialThread)
+{
+    Runtime runtime({.ioThreads = 2, .workerThreads = 2});
+    const auto nameOn = [](const Executor& executor) {
+        return test::blockOn(executor, []() -> awaitable<std::string> { co_return threadName(); }());
+    };
+    EXPECT_EQ(nameOn(runtime.executor()), "io");
+    EXPECT_EQ(nameOn(runtime.workerExecutor()), "worker");
+    EXPECT_EQ(nameOn(runtime.threadExecutor("a-long-name-for-a-thread")), "a-long-name-for");
+
+    // The same name is the same thread: work posted to it runs in order, one at a time.
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, int>> ran;
+    std::atomic<int> running = 0;
+    bool overlapped = false;
+    for (int step = 0; step < 20; ++step)
+        boost::asio::post(runtime.threadExecutor("capture"), [&, step] {
+            overlapped = overlapped || running.fetch_add(1) > 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard lock(mutex);
+            ran.emplace_back(std::this_thread::get_id(), step);
+            running.fetch_sub(1);
+        });
+    EXPECT_EQ(nameOn(runtime.threadExecutor("capture")), "capture"); // runs after the twenty
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(ran.size(), 20U);
+    for (int step = 0; step < 20; ++step) {
+        EXPECT_EQ(ran[step].first, ran[0].first);
+        EXPECT_EQ(ran[step].second, step);
+    }
+    EXPECT_FALSE(overlapped);
 }
 
 // A stand-in for a GUI event loop: a queue that one thread drains.

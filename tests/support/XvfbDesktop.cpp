@@ -52,6 +52,32 @@ std::optional<std::uint32_t> windowProperty(xcb_connection_t* connection, const 
     return result;
 }
 
+// Whether the window manager manages windows yet: a small window mapped now gets its WM_STATE.
+// openbox names itself on the root window before it has finished starting, and a window mapped
+// while it starts may never be managed; so a probe is mapped again until one is.
+bool managesWindows(xcb_connection_t* connection)
+{
+    const xcb_atom_t state = atom(connection, "WM_STATE");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t probe = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 8, 8, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(connection, probe);
+    xcb_flush(connection);
+    const bool managed = waitUntil(
+        [&] {
+            auto* reply = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, probe, state, XCB_GET_PROPERTY_TYPE_ANY, 0, 2), nullptr);
+            const bool has = reply && reply->type != XCB_ATOM_NONE;
+            std::free(reply);
+            return has;
+        },
+        std::chrono::seconds(2));
+    xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    return managed;
+}
+
 } // namespace
 
 XvfbDesktop::XvfbDesktop(Options options)
@@ -73,6 +99,8 @@ XvfbDesktop::XvfbDesktop(Options options)
         if (!waitUntil([&] { return windowProperty(connection.get(), "_NET_SUPPORTING_WM_CHECK").has_value(); },
                 std::chrono::seconds(30)))
             throw std::runtime_error("openbox did not start on " + display_);
+        if (!waitUntil([&] { return managesWindows(connection.get()); }, std::chrono::seconds(30)))
+            throw std::runtime_error("openbox on " + display_ + " manages no window");
     }
 }
 

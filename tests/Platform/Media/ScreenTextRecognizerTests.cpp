@@ -37,14 +37,33 @@ PixelImage rendered(const std::vector<std::string>& lines, int fontSize = 36)
     return image;
 }
 
-TEST(ScreenTextRecognizerTest, ReadsKoreanAndEnglishLines)
+TEST(ScreenTextRecognizerTest, ReadsKoreanAndEnglishLinesWhicheverModelComesFirst)
 {
+    const PixelImage image = rendered({ "오늘의 회의 일정", "Quarterly report draft" });
+    for (const auto& recognizer : { makeTesseractRecognizer(),
+             makeTesseractRecognizer(std::nullopt, [] { return std::vector<std::string> { "eng", "kor" }; }) }) {
+        const std::string text = recognizer->recognize(image);
+        EXPECT_THAT(text, testing::HasSubstr("회의"));
+        EXPECT_THAT(text, testing::HasSubstr("Quarterly report"));
+        EXPECT_THAT(text, testing::HasSubstr("\n"));
+        EXPECT_NE(text.back(), '\n');
+    }
+}
+
+TEST(ScreenTextRecognizerTest, AScreenReadAfterAnotherReadsAsItDoesAlone)
+{
+    // The second screen has scrolled by a line and gained one; its other lines were read before.
+    const std::vector<std::string> lines { "118  captured segment frame 58 of 60 in FrameRecorder.cpp",
+        "119  오늘의 회의 일정 3층 회의실", "120  interval 10 s since the last frame", "121  Quarterly report draft v2" };
+    const PixelImage first = rendered({ lines.begin(), lines.end() - 1 }, 16);
+    const PixelImage second = rendered({ lines.begin() + 1, lines.end() }, 16);
+    const std::string alone = makeTesseractRecognizer()->recognize(second);
+    EXPECT_THAT(alone, testing::HasSubstr("Quarterly report"));
+
     auto recognizer = makeTesseractRecognizer();
-    const std::string text = recognizer->recognize(rendered({ "오늘의 회의 일정", "Quarterly report draft" }));
-    EXPECT_THAT(text, testing::HasSubstr("회의"));
-    EXPECT_THAT(text, testing::HasSubstr("Quarterly report"));
-    EXPECT_THAT(text, testing::HasSubstr("\n"));
-    EXPECT_NE(text.back(), '\n');
+    recognizer->recognize(first);
+    EXPECT_EQ(recognizer->recognize(second), alone);
+    EXPECT_EQ(recognizer->recognize(second), alone);
 }
 
 double cpuSeconds(clockid_t clock)

@@ -1,4 +1,6 @@
+#include "Foundation/Runtime.hpp"
 #include "Platform/Media/FrameImages.hpp"
+#include "Platform/Media/ImageScaling.hpp"
 #include "Platform/Media/InterruptedSegment.hpp"
 #include "Platform/Media/SegmentFrameReader.hpp"
 #include "Platform/Media/SegmentWriter.hpp"
@@ -11,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 namespace quorvel {
 namespace {
@@ -129,6 +133,31 @@ TEST_F(SegmentFilesTest, ReadsTheFramesBackInOrderWithTheirPictures)
     });
     EXPECT_EQ(expected, 6);
     EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
+}
+
+// The names of this process's threads.
+std::multiset<std::string> threadNames()
+{
+    std::multiset<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        names.insert(name);
+    }
+    return names;
+}
+
+TEST_F(SegmentFilesTest, TheEncoderRunsOnAThreadNamedEncoderAndTheCallerKeepsItsName)
+{
+    nameThisThread("appender");
+    auto writer = openSegmentWriter(folder / "segment.mp4", 320, 240);
+    EXPECT_EQ(threadNames().count("encoder"), 1U);
+    char name[16] {};
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    EXPECT_STREQ(name, "appender");
+    EXPECT_EQ(writer->append(twoTone(320, 240, colorOf(0), 0xFFFFFFFF)), 0);
+    EXPECT_TRUE(writer->finish());
 }
 
 TEST_F(SegmentFilesTest, AnImageOfAnotherSizeIsScaledIntoTheSegment)
@@ -311,6 +340,23 @@ TEST(FrameImagesTest, ThumbnailsAre64PixelsWideWithRowsByAspect)
     const auto gray = FrameImages::grayThumbnail(twoTone(640, 360, 0xFF000000, 0xFFFFFFFF));
     EXPECT_LT(gray[64 * 18 + 4], 40);
     EXPECT_GT(gray[64 * 18 + 60], 215);
+}
+
+TEST(FrameImagesTest, AThumbnailHoldsTheMeanLuminanceOfEachBlockAsTheGeneralScalerGivesIt)
+{
+    // Whole blocks (30x30, 27x27) and sizes that the general scaler reduces itself.
+    for (const auto [width, height] : { std::pair(1920, 1080), std::pair(1728, 1080), std::pair(1664, 1080), std::pair(70, 50) }) {
+        PixelImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>((x * 7 + y * 3) % 256) << 16
+                        | static_cast<std::uint32_t>((x / 9 * 40) % 256) << 8 | static_cast<std::uint32_t>((y * 5) % 256));
+        const auto thumbnail = FrameImages::grayThumbnail(image);
+        const auto general = ImageScaling::scaledGray(image, 64, static_cast<int>(thumbnail.size() / 64));
+        ASSERT_EQ(thumbnail.size(), general.size()) << width << "x" << height;
+        for (std::size_t index = 0; index < thumbnail.size(); ++index)
+            EXPECT_NEAR(thumbnail[index], general[index], 2) << width << "x" << height << " at " << index;
+    }
 }
 
 TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)

@@ -130,6 +130,20 @@ TEST_F(ScreenCaptureTest, TheMenusAndPopUpsOfAnExcludedAppAreFilledAndOthersOnly
     EXPECT_EQ(at(filtered, term.x + 55, term.y + 40), blue);
 }
 
+TEST_F(ScreenCaptureTest, ACaptureIntoAPictureOfTheSizeReusesItsMemory)
+{
+    desktop.openXterm("ShownTerm", "Shown", 300, 200, { "-bg", "blue" });
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    PixelImage image(7, 3);
+    capturer.captureInto(wholeScreen(), image);
+    ASSERT_EQ(image.width, 1920);
+    ASSERT_EQ(image.height, 1080);
+    const std::uint8_t* memory = image.bgra.data();
+    capturer.captureInto(wholeScreen(), image);
+    EXPECT_EQ(image.bgra.data(), memory);
+    EXPECT_EQ(image, capture(wholeScreen()));
+}
+
 TEST_F(ScreenCaptureTest, TheCursorIsDrawnIn)
 {
     const auto differs = [](const PixelImage& first, const PixelImage& second, int x, int y) {

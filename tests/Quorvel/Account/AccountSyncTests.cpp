@@ -163,6 +163,7 @@ TEST_F(AccountSyncTest, ARefusedTokenEndsTheSessionForStatusAndConnectionChecks)
 {
     const AccountSession session = storeSignedIn();
     const auto store = startedStore();
+    heardAfterTheWait();
     server.revokeToken(session.token);
     try {
         run(store->pairingStatus("p1"));
@@ -171,6 +172,8 @@ TEST_F(AccountSyncTest, ARefusedTokenEndsTheSessionForStatusAndConnectionChecks)
         EXPECT_EQ(failure.code(), AccountFailure::Code::unauthorized);
     }
     EXPECT_FALSE(store->account());
+    // The keyring is left off the main executor; the helper hears of it once both items are gone.
+    EXPECT_THAT(heardOnceSent(), ElementsAre("accountChanged"));
     EXPECT_FALSE(keychain().readSession());
 
     storeSignedIn();

@@ -960,7 +960,9 @@ TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock
     EXPECT_EQ(openSettings(), settings);
     EXPECT_TRUE(test::waitUntil([&] { return desktop.xdotool({ "getactivewindow" }) == settings + "\n"; }))
         << "the settings window came back but is not active";
-    EXPECT_EQ(windowGeometry(desktop, settings), shown);
+    // Where it was left, once openbox's animation of the restore has ended.
+    EXPECT_TRUE(test::waitUntil([&] { return windowGeometry(desktop, settings) == shown; }))
+        << "the settings window came back elsewhere";
 }
 
 std::string property(const test::XvfbDesktop& desktop, const std::string& window, const char* name)

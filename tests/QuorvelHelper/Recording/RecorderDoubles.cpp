@@ -47,14 +47,14 @@ void FakeDesktop::showFront(std::string appID, std::string title, std::int32_t p
     windowList = { window };
 }
 
-PixelImage FakeScreenCapture::capture(const ContentFilter& filter)
+void FakeScreenCapture::captureInto(const ContentFilter& filter, PixelImage& image)
 {
     filters.push_back(filter);
     if (failing)
         throw ScreenCaptureError("The X server refused the image");
     const auto size = ScreenshotSize::forDisplay(
         static_cast<int>(filter.display.frame.width), static_cast<int>(filter.display.frame.height));
-    return PixelImage(size.width / 10 + (size.width / 10) % 2, size.height / 10);
+    image = PixelImage(size.width / 10 + (size.width / 10) % 2, size.height / 10);
 }
 
 boost::asio::awaitable<FileDescriptor> FakeSleepInhibitor::delaySleep(std::string)

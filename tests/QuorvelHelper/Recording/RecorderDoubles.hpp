@@ -49,7 +49,7 @@ public:
 // Screenshots a tenth of the size the real capture makes, or failures.
 class FakeScreenCapture final : public ScreenCapture {
 public:
-    PixelImage capture(const ContentFilter& filter) override;
+    void captureInto(const ContentFilter& filter, PixelImage& image) override;
 
     bool failing = false;
     std::vector<ContentFilter> filters;
