@@ -209,6 +209,13 @@ void XvfbDesktop::activate(std::uint32_t window) const
     ADD_FAILURE() << "window " << window << " did not become active";
 }
 
+std::string XvfbDesktop::activeWindow() const
+{
+    const Connection connection = connect(display_);
+    const auto window = windowProperty(connection.get(), "_NET_ACTIVE_WINDOW");
+    return window && *window != 0 ? std::to_string(*window) : std::string();
+}
+
 void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const
 {
     // The first monitor takes over the screen's one output, so that the server's own monitor for

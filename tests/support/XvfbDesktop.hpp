@@ -81,6 +81,9 @@ public:
     void sendKeysAtOnce(const std::vector<KeyEvent>& events) const;
     // Makes the window active and waits until it is.
     void activate(std::uint32_t window) const;
+    // The window the window manager names as active, in decimal as xdotool prints it; empty while
+    // none is (a window has just closed and the next is not yet active).
+    std::string activeWindow() const;
 
     // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
     // primary.

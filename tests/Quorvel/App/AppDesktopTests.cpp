@@ -629,11 +629,7 @@ protected:
         return values.empty() ? std::nullopt : std::optional(values.front());
     }
 
-    std::string activeWindow() const
-    {
-        const std::string found = desktop.xdotool({ "getactivewindow" });
-        return found.substr(0, found.find('\n'));
-    }
+    std::string activeWindow() const { return desktop.activeWindow(); }
 
     // Opens the menu bar's menu `index` (0: the app menu) by clicking the app menu's title and
     // walking right with the keyboard, which makes the menu's first enabled item the current one.
@@ -652,7 +648,12 @@ protected:
         return test::waitUntil(
             [&] {
                 act();
-                return test::waitUntil([&] { return activeWindow() != main; }, 5s);
+                return test::waitUntil(
+                    [&] {
+                        const std::string active = activeWindow();
+                        return !active.empty() && active != main;
+                    },
+                    5s);
             },
             60s);
     }
@@ -958,7 +959,7 @@ TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock
     desktop.xdotool({ "windowminimize", "--sync", settings });
     ASSERT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^General$" }).empty(); }));
     EXPECT_EQ(openSettings(), settings);
-    EXPECT_TRUE(test::waitUntil([&] { return desktop.xdotool({ "getactivewindow" }) == settings + "\n"; }))
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }))
         << "the settings window came back but is not active";
     // Where it was left, once openbox's animation of the restore has ended.
     EXPECT_TRUE(test::waitUntil([&] { return windowGeometry(desktop, settings) == shown; }))

@@ -105,11 +105,7 @@ protected:
             + (helperFlag() ? "set" : "unset");
     }
 
-    std::string activeWindow() const
-    {
-        const std::string found = desktop.xdotool({ "getactivewindow" });
-        return found.substr(0, found.find('\n'));
-    }
+    std::string activeWindow() const { return desktop.activeWindow(); }
 
     // Activates the window and presses a key in it.
     void press(const std::string& id, const std::string& key) const

@@ -52,7 +52,8 @@ std::string run(const QString& program, const QStringList& arguments)
 
 std::uint32_t activeWindow()
 {
-    return static_cast<std::uint32_t>(std::stoul(test::DesktopApplication::desktop().xdotool({ "getactivewindow" })));
+    const std::string active = test::DesktopApplication::desktop().activeWindow();
+    return active.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(active));
 }
 
 // The client windows in stacking order, bottom first.
