@@ -658,6 +658,20 @@ protected:
             60s);
     }
 
+    // Presses Return in the active sheet until `done` holds: a key that comes before the sheet has
+    // taken the keyboard focus goes by. Never pressed in the main window.
+    bool confirmSheet(const std::string& main, const std::function<bool()>& done) const
+    {
+        return test::waitUntil(
+            [&] {
+                const std::string active = activeWindow();
+                if (!active.empty() && active != main)
+                    desktop.xdotool({ "key", "Return" });
+                return test::waitUntil(done, 5s);
+            },
+            30s);
+    }
+
     // Types into the sheet that is active and saves it with Return; waits for it to go.
     void fillSheet(const std::string& main, const std::string& text) const
     {
@@ -759,9 +773,8 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
         desktop.xdotool({ "mousemove", "1900", "1070" });
     })) << "the drop showed no merge sheet";
     keep("edits-5-merge-sheet");
-    desktop.xdotool({ "key", "Return" });
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL") > beforeMerge; }, 30s))
+    ASSERT_TRUE(confirmSheet(main,
+        [&] { return number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL") > beforeMerge; }))
         << "nothing was merged";
     EXPECT_TRUE(test::waitUntil([&] { return bars().size() == rows.size() - 1; }, 30s)) << "the merged row stayed";
     keep("edits-6-merged");
