@@ -34,10 +34,12 @@ constexpr const char* quantiser = "30";
 // 75 before). "superfast" takes as few bytes, but its frames read back worse. Lines
 // of text look alike, so the presets' small motion searches settle on a neighbouring line when text
 // scrolls and code every changed digit again; the wider uneven multi-hexagon search finds the true
-// shift, which makes a recorded hour three times smaller. No look-ahead: every frame comes out of
-// the encoder when it is appended.
+// shift, which makes a recorded hour three times smaller. Key frames take the same quantiser as
+// the others (x265 would give them a finer one): the frames after them read back as well, in a
+// ninth fewer bytes and 5-9 % less CPU time. No look-ahead: every frame comes out of the
+// encoder when it is appended.
 constexpr const char* preset = "ultrafast";
-constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8";
+constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {
