@@ -18,7 +18,9 @@
 #include "Quorvel/Settings/ModelPickerPopover.hpp"
 #include "Quorvel/Settings/ModelPickerPopoverWidget.hpp"
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "bench/OffscreenApplication.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -29,6 +31,7 @@ constexpr int modelsEach = 1000;
 void BM_ModelPickerKeystroke(benchmark::State& state)
 {
     bench::OffscreenApplication application;
+    SymbolIcons::setFolder(test::sourcePath("share/icons"));
     ModelConnections::Environment environment;
     environment.center = NotificationCenter::make();
     const auto store = std::make_shared<ModelConnections>(std::move(environment));

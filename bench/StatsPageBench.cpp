@@ -16,7 +16,9 @@
 
 #include "Quorvel/Stats/DayStatsWidget.hpp"
 #include "SharedUI/Charts/DayTreemapWidget.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "bench/HeavyStore.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -98,6 +100,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    // The treemap's tiles draw the globe and the generic app symbol, as the app draws them.
+    quorvel::SymbolIcons::setFolder(quorvel::test::sourcePath("share/icons"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

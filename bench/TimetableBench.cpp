@@ -17,7 +17,9 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "bench/HeavyStore.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel {
 namespace {
@@ -67,6 +69,8 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    // The rows draw their symbols (the agent's sparkles, the pin), as the app draws them.
+    quorvel::SymbolIcons::setFolder(quorvel::test::sourcePath("share/icons"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
