@@ -294,7 +294,9 @@ TEST_F(FirstRunDesktopTest, InAWaylandSessionThePermissionsPageGoesOnWithRecordi
         },
         60s))
         << describe();
-    EXPECT_FALSE(step().has_value());
+    // The finished onboarding forgets its page in the write after the one that completes it.
+    EXPECT_TRUE(test::waitUntil([&] { return !step().has_value(); }, 10s))
+        << "the page is still kept: " << step().value_or("");
     EXPECT_EQ(appSettings()->object("recordingEnabled"), SettingsValue(false));
     // The onboarding window goes, and the app's main window is what shows.
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
