@@ -60,7 +60,7 @@ protected:
     }
     std::vector<std::string> monitors() const { return windowsTitled("Context Monitor"); }
     // The window the window manager shows as active, and the one with the keyboard focus.
-    std::string activeWindow() const { return xdotoolLine("getactivewindow"); }
+    std::string activeWindow() const { return desktop.activeWindow(); }
     std::string focusedWindow() const { return xdotoolLine("getwindowfocus"); }
     // Waits until the window is active and has the keyboard focus.
     bool hasTheKeyboard(const std::string& window) const

@@ -51,7 +51,7 @@ protected:
             output.pop_back();
         return output;
     }
-    std::string activeWindow() const { return ask({ "getactivewindow" }); }
+    std::string activeWindow() const { return desktop.activeWindow(); }
     bool isShown(std::uint32_t window) const
     {
         return ask({ "search", "--onlyvisible", "--class", "QuorvelProbe" }).find(std::to_string(window))
