@@ -36,10 +36,13 @@ constexpr const char* quantiser = "30";
 // scrolls and code every changed digit again; the wider uneven multi-hexagon search finds the true
 // shift, which makes a recorded hour three times smaller. Key frames take the same quantiser as
 // the others (x265 would give them a finer one): the frames after them read back as well, in a
-// ninth fewer bytes and 5-9 % less CPU time. No look-ahead: every frame comes out of the
-// encoder when it is appended.
+// ninth fewer bytes and 5-9 % less CPU time. The fastest mode decision (rd=1) that leaves out
+// the rate-distortion checks of splits whose parts cost more than the whole (splitrd-skip) takes
+// a sixth less CPU time a frame and a quarter less a key frame, in as many bytes, and the text reads
+// back as well (limiting the transforms to 16 pixels besides would save no more and reads a
+// Latin line worse). No look-ahead: every frame comes out of the encoder when it is appended.
 constexpr const char* preset = "ultrafast";
-constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1";
+constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1:rd=1:splitrd-skip=1";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {
