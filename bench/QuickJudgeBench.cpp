@@ -61,8 +61,8 @@ void askAboutAPickedFrame(benchmark::State& state)
     request.host = "h1.example.com";
     request.title = "Quarterly report — Editor";
     request.isInDock = true;
-    request.image = screen(0);
-    request.previousImage = screen(7);
+    request.image = QuickScreenshot(screen(0));
+    request.previousImage = QuickScreenshot(screen(7));
     request.previousImageTime = request.time.adding(-10);
 
     std::size_t candidates = 0;
