@@ -240,12 +240,12 @@ void X11ScreenCapture::captureInto(const ContentFilter& filter, PixelImage& imag
     const std::size_t size = static_cast<std::size_t>(monitor.width) * static_cast<std::size_t>(monitor.height) * 4;
     std::uint8_t* pixels = nullptr;
     XcbReply<xcb_get_image_reply_t> reply(nullptr, &std::free);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (shm && shm->present && (!sharedMemory_ || sharedMemory_->size != size))
+        sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
     std::optional<ServerGrab> grab;
     const ScreenMask mask(windowsUnderGrab(*x, *apps_, grab), filter, monitor);
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (shm && shm->present) {
-        if (!sharedMemory_ || sharedMemory_->size != size)
-            sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
         if (sharedMemory_->isAttached()) {
             xcb_generic_error_t* error = nullptr;
             auto shmReply = xcbReply(xcb_shm_get_image_reply(connection,
