@@ -3,7 +3,8 @@
 // 1920x1080 screen and the prompt text, with a model that answers at once and no text
 // recognition. Goal: median under 100 ms.
 // Reported beside it, what the judge makes of a 1920x1080 screenshot: the gray thumbnail that
-// every frame gets (thumbnailOfAScreenshot) and the JPEG of a judged one (jpegOfAScreenshot).
+// every frame gets (thumbnailOfAScreenshot), the JPEG that a judgment may show of it
+// (jpegOfAScreenshot) and the gray picture that text recognition reads (grayOfAScreenshot).
 
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "ContextCore/Rules/BuiltInRule.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/Media/FrameImages.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
 #include "QuorvelHelper/Analysis/ProjectInputs.hpp"
@@ -95,6 +97,14 @@ void jpegOfAScreenshot(benchmark::State& state)
     state.counters["jpeg_KB"] = static_cast<double>(bytes) / 1024;
 }
 BENCHMARK(jpegOfAScreenshot)->Unit(benchmark::kMillisecond);
+
+void grayOfAScreenshot(benchmark::State& state)
+{
+    const auto image = screen(6);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GrayPicture::of(*image));
+}
+BENCHMARK(grayOfAScreenshot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

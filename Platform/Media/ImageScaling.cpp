@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <stdexcept>
 
 namespace quorvel::ImageScaling {
@@ -22,84 +23,145 @@ constexpr std::uint32_t wholeWeight = 1U << 8;
 
 // The source pixels (or rows) that each output pixel (or row) covers, with the share of it that
 // each covers: shrinking `from` to `to` along one axis, output i covers source
-// [i * from / to, (i + 1) * from / to). Output i's weights are weights[offsets[i]..offsets[i + 1]),
-// for the source pixels from firsts[i] on.
+// [i * from / to, (i + 1) * from / to). Every output has `stride` taps, its own padded with
+// weightless ones on its last source pixel: output i's sources are sources[i * stride ...] and
+// their weights weights[i * stride ...].
 struct Taps {
-    std::vector<int> firsts;
-    std::vector<std::size_t> offsets;
+    int stride = 0;
+    std::vector<int> sources;
     std::vector<std::uint16_t> weights;
-
-    std::size_t count(int output) const
-    {
-        return offsets[static_cast<std::size_t>(output) + 1] - offsets[static_cast<std::size_t>(output)];
-    }
-    const std::uint16_t* of(int output) const { return weights.data() + offsets[static_cast<std::size_t>(output)]; }
 };
 
 Taps areaTaps(int from, int to)
 {
-    Taps taps;
-    taps.offsets.push_back(0);
+    // An output covers from / to source pixels, so it touches at most that many and one more.
+    Taps taps { (from + to - 1) / to + 1, {}, {} };
     for (int output = 0; output < to; ++output) {
         // In units of 1 / to of a source pixel.
         const std::int64_t begin = static_cast<std::int64_t>(output) * from;
         const std::int64_t end = begin + from;
-        const auto first = static_cast<int>(begin / to);
-        taps.firsts.push_back(first);
+        const std::size_t start = taps.weights.size();
         std::uint32_t given = 0;
-        std::size_t widest = taps.weights.size();
-        for (std::int64_t source = first; source * to < end; ++source) {
-            const std::int64_t covered = std::min(end, (source + 1) * to) - std::max(begin, source * to);
+        std::size_t widest = start;
+        for (auto source = static_cast<int>(begin / to); static_cast<std::int64_t>(source) * to < end; ++source) {
+            const std::int64_t covered = std::min(end, (std::int64_t { source } + 1) * to) - std::max(begin, std::int64_t { source } * to);
             const auto weight = static_cast<std::uint16_t>(covered * wholeWeight / from);
             if (widest == taps.weights.size() || weight > taps.weights[widest])
                 widest = taps.weights.size();
+            taps.sources.push_back(source);
             taps.weights.push_back(weight);
             given += weight;
         }
         // What rounding down left over goes to the widest share, so that a flat picture stays flat.
         taps.weights[widest] = static_cast<std::uint16_t>(taps.weights[widest] + wholeWeight - given);
-        taps.offsets.push_back(taps.weights.size());
+        while (taps.weights.size() < start + static_cast<std::size_t>(taps.stride)) {
+            taps.sources.push_back(taps.sources.back());
+            taps.weights.push_back(0);
+        }
     }
     return taps;
 }
 
-// Shrinks by averaging the area that each output pixel covers, an output row at a time: the
-// source rows it covers are summed into one row of 16-bit values (a loop over bytes that the
-// compiler vectorises), which is then summed across for each output pixel. More than twice as fast
-// as the general scaler, with no picture-sized buffer between the two steps.
-PixelImage areaReduced(const PixelImage& image, int width, int height)
+// A pixel's four channels, one to each 16-bit lane of a 64-bit word, so that one multiplication
+// weighs all four; and back.
+std::uint64_t spread(const std::uint8_t* pixel)
+{
+    return std::uint64_t { pixel[0] } | std::uint64_t { pixel[1] } << 16 | std::uint64_t { pixel[2] } << 32
+        | std::uint64_t { pixel[3] } << 48;
+}
+
+void gather(std::uint64_t lanes, std::uint8_t* pixel)
+{
+    for (int channel = 0; channel < PixelImage::bytesPerPixel; ++channel)
+        pixel[channel] = static_cast<std::uint8_t>(lanes >> (16 * channel));
+}
+
+// One output row summed across from the row of the source rows' means: each output pixel from its
+// taps, its channels side by side in the lanes of a word. A lane never carries into the next, as
+// the weights of a pixel add up to 256 and a channel is at most 255.
+void sumAcross(const std::uint8_t* means, const Taps& columns, std::uint8_t* output, int width)
+{
+    const auto stride = static_cast<std::size_t>(columns.stride);
+    for (int x = 0; x < width; ++x, output += PixelImage::bytesPerPixel) {
+        std::uint64_t pixel = 0x0080008000800080;
+        const std::size_t first = static_cast<std::size_t>(x) * stride;
+        for (std::size_t tap = first; tap < first + stride; ++tap)
+            pixel += columns.weights[tap] * spread(means + static_cast<std::size_t>(columns.sources[tap]) * PixelImage::bytesPerPixel);
+        gather(pixel >> 8, output);
+    }
+}
+
+// The same where every `Period` source pixels make `Outputs` output pixels with the same weights
+// (shrinking by a half, or by a third as a 1080p screenshot's JPEG): the weights of one period
+// stay in registers, and the loop over a period's fixed number of channels and taps unrolls into
+// straight code that the compiler vectorises.
+template <int Period, int Outputs, int Stride>
+void sumAcrossPeriods(const std::uint8_t* means, const Taps& columns, std::uint8_t* output, int width)
 {
     constexpr int channels = PixelImage::bytesPerPixel;
+    std::uint32_t weights[Outputs][Stride];
+    int offsets[Outputs][Stride];
+    for (int pixel = 0; pixel < Outputs; ++pixel) {
+        for (int tap = 0; tap < Stride; ++tap) {
+            weights[pixel][tap] = columns.weights[static_cast<std::size_t>(pixel * Stride + tap)];
+            offsets[pixel][tap] = columns.sources[static_cast<std::size_t>(pixel * Stride + tap)] * channels;
+        }
+    }
+    for (int period = 0; period < width / Outputs; ++period) {
+        const std::uint8_t* const source = means + static_cast<std::size_t>(period) * Period * channels;
+        std::uint8_t* const target = output + static_cast<std::size_t>(period) * Outputs * channels;
+        for (int pixel = 0; pixel < Outputs; ++pixel) {
+            for (int channel = 0; channel < channels; ++channel) {
+                std::uint32_t value = 128;
+                for (int tap = 0; tap < Stride; ++tap)
+                    value += weights[pixel][tap] * source[offsets[pixel][tap] + channel];
+                target[pixel * channels + channel] = static_cast<std::uint8_t>(value >> 8);
+            }
+        }
+    }
+}
+
+// Shrinks by averaging the area that each output pixel covers, an output row at a time: the
+// source rows it covers are summed into one row of their means (a loop over bytes that the
+// compiler vectorises), which each output pixel then sums across. Several times as fast as the
+// general scaler, with no picture-sized buffer between the two steps.
+PixelImage areaReduced(const PixelImage& image, int width, int height)
+{
     const Taps rows = areaTaps(image.height, height);
     const Taps columns = areaTaps(image.width, width);
     const std::size_t sourceRowBytes = image.bytesPerRow();
-    PixelImage result(width, height);
+    PixelImage result;
+    result.width = width;
+    result.height = height;
+    result.bgra.resize(result.bytesPerRow() * static_cast<std::size_t>(height)); // every pixel is written
     std::vector<std::uint16_t> sums(sourceRowBytes);
     std::uint16_t* const sum = sums.data();
+    std::vector<std::uint8_t> row(sourceRowBytes);
+    std::uint8_t* const means = row.data();
+    const int periods = std::gcd(image.width, width);
+    const int period = image.width / periods;
+    const int outputs = width / periods;
     for (int y = 0; y < height; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
-        const std::uint16_t* const weights = rows.of(y);
-        for (std::size_t tap = 0; tap < rows.count(y); ++tap) {
-            const std::uint16_t weight = weights[tap];
-            const std::uint8_t* const source
-                = image.bgra.data() + static_cast<std::size_t>(rows.firsts[static_cast<std::size_t>(y)] + static_cast<int>(tap)) * sourceRowBytes;
-            for (std::size_t at = 0; at < sourceRowBytes; ++at)
-                sum[at] = static_cast<std::uint16_t>(sum[at] + weight * source[at]);
+        for (int tap = 0; tap < rows.stride; ++tap) {
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.stride) + static_cast<std::size_t>(tap);
+            const std::uint16_t weight = rows.weights[at];
+            if (weight == 0)
+                continue;
+            const std::uint8_t* const source = image.bgra.data() + static_cast<std::size_t>(rows.sources[at]) * sourceRowBytes;
+            for (std::size_t byte = 0; byte < sourceRowBytes; ++byte)
+                sum[byte] = static_cast<std::uint16_t>(sum[byte] + weight * source[byte]);
         }
+        for (std::size_t byte = 0; byte < sourceRowBytes; ++byte)
+            means[byte] = static_cast<std::uint8_t>((sum[byte] + 0x80U) >> 8);
 
-        std::uint8_t* output = result.bgra.data() + static_cast<std::size_t>(y) * result.bytesPerRow();
-        for (int x = 0; x < width; ++x, output += channels) {
-            const std::uint16_t* const across = columns.of(x);
-            const std::size_t count = columns.count(x);
-            const std::uint16_t* source = sum + static_cast<std::size_t>(columns.firsts[static_cast<std::size_t>(x)]) * channels;
-            std::uint32_t pixel[channels] = {};
-            for (std::size_t tap = 0; tap < count; ++tap, source += channels) {
-                for (int channel = 0; channel < channels; ++channel)
-                    pixel[channel] += std::uint32_t { across[tap] } * source[channel];
-            }
-            for (int channel = 0; channel < channels; ++channel)
-                output[channel] = static_cast<std::uint8_t>((pixel[channel] + (1U << 15)) >> 16);
-        }
+        std::uint8_t* const output = result.bgra.data() + static_cast<std::size_t>(y) * result.bytesPerRow();
+        if (period == 3 && outputs == 2 && columns.stride == 3)
+            sumAcrossPeriods<3, 2, 3>(means, columns, output, width);
+        else if (period == 2 && outputs == 1 && columns.stride == 3)
+            sumAcrossPeriods<2, 1, 3>(means, columns, output, width);
+        else
+            sumAcross(means, columns, output, width);
     }
     return result;
 }
@@ -129,6 +191,18 @@ std::vector<std::uint8_t> scaledGray(const PixelImage& image, int width, int hei
 {
     checkSizes(image, width, height);
     std::vector<std::uint8_t> result(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (width == image.width && height == image.height) {
+        // Full-range BT.601 luminance of each pixel, a loop the compiler vectorises: the general
+        // converter takes several times as long for a screenshot that text recognition reads.
+        const std::uint32_t* const pixels = reinterpret_cast<const std::uint32_t*>(image.bgra.data());
+        std::uint8_t* const gray = result.data();
+        for (std::size_t at = 0; at < result.size(); ++at) {
+            const std::uint32_t pixel = pixels[at];
+            gray[at] = static_cast<std::uint8_t>(
+                (29 * (pixel & 0xFF) + 150 * (pixel >> 8 & 0xFF) + 77 * (pixel >> 16 & 0xFF) + 128) >> 8);
+        }
+        return result;
+    }
     const std::uint8_t* source[] = { image.bgra.data() };
     const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
     std::uint8_t* destination[] = { result.data() };

@@ -470,6 +470,22 @@ TEST(ImageScalingTest, ShrinkingGivesEachPixelTheMeanOfTheAreaItCovers)
             ASSERT_EQ(flat.pixel(x, y), 0xFF8040C0U) << x << "," << y;
 }
 
+TEST(ImageScalingTest, AGrayPictureOfTheSameSizeHoldsEachPixelsLuminance)
+{
+    PixelImage image(97, 3);
+    for (int x = 0; x < image.width; ++x)
+        for (int y = 0; y < image.height; ++y)
+            image.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>(x * 83 % 256) << 16 | static_cast<std::uint32_t>(x * 37 % 256) << 8
+                    | static_cast<std::uint32_t>((x + y) * 11 % 256));
+    const auto gray = ImageScaling::scaledGray(image, image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t pixel = image.pixel(x, y);
+            const double luminance = 0.299 * (pixel >> 16 & 0xFF) + 0.587 * (pixel >> 8 & 0xFF) + 0.114 * (pixel & 0xFF);
+            EXPECT_NEAR(gray[static_cast<std::size_t>(y * image.width + x)], luminance, 1.0) << x << "," << y;
+        }
+}
+
 TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)
 {
     struct Case {
