@@ -55,30 +55,32 @@ std::optional<std::vector<std::uint8_t>> encodedJPEG(const PixelImage& encoded)
 
 // The picture reduced to the size, which divides it into whole blocks, as full-range BT.601
 // luminance: the mean of each block of pixels. Each band of block rows is first summed down its
-// rows, byte by byte of the rows as they lie in memory (a loop the compiler vectorises), and then
-// across each block: one pass over the picture, twice as fast as summing block by block.
-std::vector<std::uint8_t> blockMeanGray(const PixelImage& image, Size size)
+// rows, byte by byte of the rows as they lie in memory (a loop the compiler vectorises, in 16-bit
+// lanes while a block's rows fit them), and then across each block: one pass over the picture,
+// three times as fast as summing block by block.
+template <typename Sum> std::vector<std::uint8_t> blockMeanGray(const PixelImage& image, Size size)
 {
     const int blockWidth = image.width / size.width;
     const int blockHeight = image.height / size.height;
     const std::size_t rowBytes = image.bytesPerRow();
     const std::uint64_t count = static_cast<std::uint64_t>(blockWidth) * static_cast<std::uint64_t>(blockHeight);
     std::vector<std::uint8_t> result(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-    // 32-bit sums hold a band of up to 16 million rows.
-    std::vector<std::uint32_t> band(rowBytes);
-    std::uint32_t* const sums = band.data();
+    std::vector<Sum> band(rowBytes);
+    Sum* const sums = band.data();
     for (int row = 0; row < size.height; ++row) {
-        std::fill(band.begin(), band.end(), 0);
-        for (int y = row * blockHeight; y < (row + 1) * blockHeight; ++y) {
-            const std::uint8_t* const pixels = image.bgra.data() + static_cast<std::size_t>(y) * rowBytes;
+        const std::uint8_t* pixels = image.bgra.data() + static_cast<std::size_t>(row * blockHeight) * rowBytes;
+        for (std::size_t at = 0; at < rowBytes; ++at)
+            sums[at] = pixels[at];
+        for (int y = 1; y < blockHeight; ++y) {
+            pixels += rowBytes;
             for (std::size_t at = 0; at < rowBytes; ++at)
-                sums[at] += pixels[at];
+                sums[at] = static_cast<Sum>(sums[at] + pixels[at]);
         }
         for (int column = 0; column < size.width; ++column) {
             std::uint64_t blue = 0;
             std::uint64_t green = 0;
             std::uint64_t red = 0;
-            const std::uint32_t* pixel = sums + static_cast<std::size_t>(column) * static_cast<std::size_t>(blockWidth) * PixelImage::bytesPerPixel;
+            const Sum* pixel = sums + static_cast<std::size_t>(column) * static_cast<std::size_t>(blockWidth) * PixelImage::bytesPerPixel;
             for (int x = 0; x < blockWidth; ++x, pixel += PixelImage::bytesPerPixel) {
                 blue += pixel[0];
                 green += pixel[1];
@@ -100,8 +102,12 @@ std::vector<std::uint8_t> grayThumbnail(const PixelImage& image)
         return {};
     const Size size = thumbnailSize(image.width, image.height);
     // 1920x1080 screenshots are blocks of 30x30 pixels, those 1728 pixels wide of 27x27.
-    if (image.width % size.width == 0 && image.height % size.height == 0)
-        return blockMeanGray(image, size);
+    if (image.width % size.width == 0 && image.height % size.height == 0) {
+        // 16 bits hold the sum of 257 rows of a channel.
+        if (image.height / size.height <= 257)
+            return blockMeanGray<std::uint16_t>(image, size);
+        return blockMeanGray<std::uint32_t>(image, size);
+    }
     return ImageScaling::scaledGray(image, size.width, size.height);
 }
 

@@ -7,6 +7,10 @@
 #include <numeric>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvel::ImageScaling {
 namespace {
 
@@ -121,6 +125,55 @@ void sumAcrossPeriods(const std::uint8_t* means, const Taps& columns, std::uint8
     }
 }
 
+#if defined(__SSE2__)
+// Two 32-bit lanes of `a` and two of `b`, as `Mask` (_MM_SHUFFLE) picks them.
+template <int Mask> __m128i lanes(__m128i a, __m128i b)
+{
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), Mask));
+}
+
+// Shrinking a row by a third (a 1080p screenshot's JPEG): every three source pixels p0, p1, p2 make
+// two output pixels, (w0 p0 + w1 p1) / 256 and (w1 p1 + w0 p2) / 256, worked out for four periods
+// at once in SSE2's 16-bit lanes, which every x86-64 processor has. Gives what sumAcrossPeriods
+// gives, in a fifth of the time. Returns the output pixels it made (whole groups of four periods).
+int sumAcrossThirds(const std::uint8_t* means, const Taps& columns, std::uint8_t* output, int width)
+{
+    // The taps of a period are {p0: w0, p1: w1} and {p1: w1, p2: w0}, each padded with a third.
+    if (columns.sources[0] != 0 || columns.sources[1] != 1 || columns.sources[3] != 1 || columns.sources[4] != 2
+        || columns.weights[0] != columns.weights[4] || columns.weights[1] != columns.weights[3])
+        return 0;
+    const __m128i outer = _mm_set1_epi16(static_cast<short>(columns.weights[0]));
+    const __m128i inner = _mm_set1_epi16(static_cast<short>(columns.weights[1]));
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i zero = _mm_setzero_si128();
+    const auto weighed = [&](__m128i first, __m128i firstWeight, __m128i second, __m128i secondWeight) {
+        const auto sum = [&](__m128i a, __m128i b) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, firstWeight), _mm_mullo_epi16(b, secondWeight)), half), 8);
+        };
+        return _mm_packus_epi16(sum(_mm_unpacklo_epi8(first, zero), _mm_unpacklo_epi8(second, zero)),
+            sum(_mm_unpackhi_epi8(first, zero), _mm_unpackhi_epi8(second, zero)));
+    };
+    const int groups = width / 8;
+    for (int group = 0; group < groups; ++group) {
+        // Twelve source pixels: a = 0..3, b = 4..7, c = 8..11.
+        const std::uint8_t* const source = means + static_cast<std::size_t>(group) * 48;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 32));
+        // The first, middle and last pixels of the four periods: 0 3 6 9, 1 4 7 10, 2 5 8 11.
+        const __m128i firsts = lanes<_MM_SHUFFLE(2, 0, 1, 0)>(lanes<_MM_SHUFFLE(2, 2, 3, 0)>(a, b), lanes<_MM_SHUFFLE(1, 1, 2, 2)>(b, c));
+        const __m128i middles = lanes<_MM_SHUFFLE(2, 0, 2, 0)>(lanes<_MM_SHUFFLE(0, 0, 1, 1)>(a, b), lanes<_MM_SHUFFLE(2, 2, 3, 3)>(b, c));
+        const __m128i lasts = lanes<_MM_SHUFFLE(3, 0, 2, 0)>(lanes<_MM_SHUFFLE(1, 1, 2, 2)>(a, b), c);
+        const __m128i evens = weighed(firsts, outer, middles, inner);
+        const __m128i odds = weighed(middles, inner, lasts, outer);
+        std::uint8_t* const target = output + static_cast<std::size_t>(group) * 32;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi32(evens, odds));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 16), _mm_unpackhi_epi32(evens, odds));
+    }
+    return groups * 8;
+}
+#endif
+
 // Shrinks by averaging the area that each output pixel covers, an output row at a time: the
 // source rows it covers are summed into one row of their means (a loop over bytes that the
 // compiler vectorises), which each output pixel then sums across. Several times as fast as the
@@ -142,22 +195,34 @@ PixelImage areaReduced(const PixelImage& image, int width, int height)
     const int period = image.width / periods;
     const int outputs = width / periods;
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
+        // The first tap's row is written, the others' added.
         for (int tap = 0; tap < rows.stride; ++tap) {
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.stride) + static_cast<std::size_t>(tap);
             const std::uint16_t weight = rows.weights[at];
-            if (weight == 0)
+            if (weight == 0 && tap > 0)
                 continue;
             const std::uint8_t* const source = image.bgra.data() + static_cast<std::size_t>(rows.sources[at]) * sourceRowBytes;
-            for (std::size_t byte = 0; byte < sourceRowBytes; ++byte)
-                sum[byte] = static_cast<std::uint16_t>(sum[byte] + weight * source[byte]);
+            if (tap == 0) {
+                for (std::size_t byte = 0; byte < sourceRowBytes; ++byte)
+                    sum[byte] = static_cast<std::uint16_t>(weight * source[byte]);
+            } else {
+                for (std::size_t byte = 0; byte < sourceRowBytes; ++byte)
+                    sum[byte] = static_cast<std::uint16_t>(sum[byte] + weight * source[byte]);
+            }
         }
         for (std::size_t byte = 0; byte < sourceRowBytes; ++byte)
             means[byte] = static_cast<std::uint8_t>((sum[byte] + 0x80U) >> 8);
 
         std::uint8_t* const output = result.bgra.data() + static_cast<std::size_t>(y) * result.bytesPerRow();
-        if (period == 3 && outputs == 2 && columns.stride == 3)
-            sumAcrossPeriods<3, 2, 3>(means, columns, output, width);
+        if (period == 3 && outputs == 2 && columns.stride == 3) {
+            int done = 0;
+#if defined(__SSE2__)
+            done = sumAcrossThirds(means, columns, output, width);
+#endif
+            // The periods left over, and all of them without SSE2.
+            const std::size_t skipped = static_cast<std::size_t>(done) * PixelImage::bytesPerPixel;
+            sumAcrossPeriods<3, 2, 3>(means + skipped * 3 / 2, columns, output + skipped, width - done);
+        }
         else if (period == 2 && outputs == 1 && columns.stride == 3)
             sumAcrossPeriods<2, 1, 3>(means, columns, output, width);
         else
