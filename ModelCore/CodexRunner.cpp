@@ -181,9 +181,9 @@ boost::asio::awaitable<std::optional<fs::path>> CodexRunner::findExecutable()
 
 boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatusIsolated()
 {
-    // While the runner ends, the tool counts as not there: never as ready.
+    // While the app quits nothing is reported: no problem is shown on the way out.
     if (isTerminating_)
-        co_return CodexProblem::notFound;
+        co_return std::nullopt;
     const auto executable = co_await findExecutable();
     if (!executable)
         co_return CodexProblem::notFound;

@@ -53,8 +53,8 @@ public:
     // Over the shared locator, launcher and runtime, made on first use.
     static std::shared_ptr<CodexRunner> shared();
 
-    // None when the tool is found and logged in ("login status" exits with 0); notFound when it
-    // is nowhere or the runner is shutting down; notLoggedIn for every other outcome of the run.
+    // None when the tool is found and logged in ("login status" exits with 0), and once the runner
+    // is shutting down; notFound when it is nowhere; notLoggedIn for every other outcome of the run.
     boost::asio::awaitable<std::optional<CodexProblem>> checkStatus();
 
     // The models of "debug models", written to "models.json" in a run folder. Throws ModelFailure
@@ -65,8 +65,8 @@ public:
     boost::asio::awaitable<std::vector<ModelInfo>> models(double timeout, CancellationToken token);
 
     // Ends every run: terminate, then kill each run's process group when it lingers. Returns once
-    // all runs and stops have ended, after about 3 s at most. Afterwards checks answer notFound
-    // and every other call fails with Cancelled.
+    // all runs and stops have ended, after about 3 s at most. Afterwards checks answer none and
+    // every other call fails with Cancelled.
     boost::asio::awaitable<void> shutdown();
 
     // The tool's place. Throws ModelFailure codexNotFound, or Cancelled after shutdown.

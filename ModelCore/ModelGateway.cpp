@@ -81,7 +81,18 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::statusIsol
                      CancellationToken) { return self->runCheck(connection, revision); };
     const auto task = actor_.spawn(std::move(check));
     refreshing_.insert_or_assign(id, Check { revision, task }); // an older revision's check runs on
-    co_return co_await task.result();
+    std::optional<ConnectionStatus> status;
+    std::exception_ptr failure;
+    try {
+        status = co_await task.result();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Over only once its outcome is stored: an ask meanwhile joins it rather than listing again.
+    endCheck(id, revision);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return status;
 }
 
 void ModelGateway::endCheck(Uuid id, std::int64_t revision)
@@ -109,10 +120,8 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         connections->setChecking(true, connection.id);
         return true;
     };
-    if (!co_await callOn(environment_.main, std::move(begin))) {
-        endCheck(connection.id, revision);
+    if (!co_await callOn(environment_.main, std::move(begin)))
         co_return std::nullopt;
-    }
 
     ConnectionStatus status = ConnectionStatus::connected;
     std::optional<std::vector<ModelInfo>> models;
@@ -133,8 +142,6 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         }
     }
 
-    // Over before the store shows it: a check asked for once the status shows is a new one.
-    endCheck(connection.id, revision);
     auto record = [&connections, &connection, revision, status, &models]() -> std::optional<ConnectionStatus> {
         if (connections->revision(connection.id) != revision)
             return std::nullopt;

@@ -131,7 +131,8 @@ private:
     boost::asio::awaitable<std::optional<ConnectionStatus>> statusIsolated(
         ModelConnection connection, std::int64_t revision);
     boost::asio::awaitable<std::optional<ConnectionStatus>> runCheck(ModelConnection connection, std::int64_t revision);
-    // Forgets the running check of this revision (a later ask starts a new one) and notes its end.
+    // Forgets the running check of this revision (a later ask starts a new one) and notes its end;
+    // called once the check has stored its outcome.
     void endCheck(Uuid id, std::int64_t revision);
     boost::asio::awaitable<std::variant<std::vector<ModelInfo>, ModelFailure>> listModelsIsolated(
         ModelKind kind, std::optional<Url> baseURL, std::optional<std::string> apiKey);
