@@ -398,7 +398,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
                  [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
                  [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
-              calendarEvents(), center, executor },
+              calendarEvents(), center, executor, trackClick },
             [] { return AppChannel::resolvedLanguage(); }, trackClick,
             { flow, todayTotals_.get(), flowBarDisplay_.get(), standard, Runtime::shared().clock(), calendar,
                 [] { return AppChannel::resolvedLanguage(); },
