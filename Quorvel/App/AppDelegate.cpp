@@ -353,10 +353,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
             .trackClick = trackClick,
             .actions = MainContextEditActions::shared(),
             // Read afresh, so that an app installed since shows its return button.
-            .isInstalled =
-                [](const std::string& appID) {
-                    return ReturnToContext::isInstalled(DesktopApps::fromEnvironment(), appID);
-                },
+            .isInstalled = [](const std::string& appID) { return ReturnToContext::isInstalled(appID); },
             .project = [](std::optional<std::int64_t> id) { return ProjectCatalog::shared()->project(id); },
             .projects = [] { return ProjectCatalog::shared()->projects(); },
             .returnToContext =
@@ -370,8 +367,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
         return inspector;
     };
     MainWindow::Menus menus {
-        { [apps = std::make_shared<DesktopApps>(DesktopApps::fromEnvironment())](
-              const std::string& appID) { return ReturnToContext::isInstalled(*apps, appID); },
+        { [](const std::string& appID) { return ReturnToContext::isInstalled(appID); },
             [flow] { return flow && flow->isRecordingEnabled(); },
             [flow] {
                 if (flow)
