@@ -61,6 +61,7 @@
 #include "SharedUI/FlowBar/FlowClock.hpp"
 #include "SharedUI/FlowBar/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/Sheets/SheetWindow.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -178,6 +179,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     if (const auto contextID = LaunchArguments::showContext(arguments))
         selection_.select(*contextID);
     selection_.openWindow = [this] { openMainWindow(); };
+    selection_.isOnboardingComplete = [] { return isOnboardingComplete(); };
     if (showsOnboarding)
         openOnboardingWindow();
     else
@@ -328,7 +330,18 @@ void AppDelegate::showContext(const std::optional<std::string>& payload)
             return;
     }
     const bool found = contextID ? selection_.select(*contextID) : selection_.activateFrontWindow() != nullptr;
-    if (!found && selection_.openWindow)
+    if (found)
+        return;
+    if (!isOnboardingComplete()) {
+        // No main window while the first-run guide is due: the guide comes forward instead, and
+        // the context waits for the window that opens after it.
+        if (onboardingWindow_) {
+            onboardingWindow_->raise();
+            onboardingWindow_->activateWindow();
+        }
+        return;
+    }
+    if (selection_.openWindow)
         selection_.openWindow();
 }
 
@@ -435,9 +448,13 @@ void AppDelegate::openMainWindow()
         const auto windows = QApplication::topLevelWidgets();
         const bool anyLeft = std::any_of(windows.begin(), windows.end(),
             [](QWidget* widget) { return dynamic_cast<MainWindow*>(widget) && widget->isVisible(); });
-        if (!anyLeft)
+        // A main window closed while the first-run guide is up leaves the guide running.
+        const bool guideShown = onboardingWindow_ && onboardingWindow_->isVisible();
+        if (!anyLeft && !guideShown)
             beginTermination();
     });
+    // In the middle of the screen, whatever other windows are open (the first-run guide among them).
+    SheetWindow::centreOnScreen(*window);
     window->show();
     window->raise();
     window->activateWindow();

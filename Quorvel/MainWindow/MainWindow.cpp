@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/Recording/RecordingStopReaders.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Platform/X11/X11WindowMarks.hpp"
 #include "Quorvel/MainWindow/RecordingProblemBanner.hpp"
 #include "Quorvel/Updates/AppUpdater.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
@@ -46,6 +49,14 @@ public:
             window_->showNormal();
         window_->raise();
         window_->activateWindow();
+    }
+    void closeSoon() override
+    {
+        if (window_)
+            QTimer::singleShot(0, window_, [window = window_] {
+                if (window)
+                    window->close();
+            });
     }
 
 private:
@@ -94,6 +105,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();
+        markInspectorHeader();
         if (gate_) {
             gateListener_ = gate_->onChange().add([this] { followGate(); });
             followGate();
@@ -251,6 +263,26 @@ void MainWindow::followTextEditing()
     });
 }
 
+void MainWindow::markInspectorHeader()
+{
+    // Only an X11 window carries the mark the helper's floating windows read.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
+    try {
+        windowMarks_ = std::make_unique<X11WindowMarks>();
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    // Told again once the window exists on the display (at its first showing).
+    contentWidget_->setInspectorHeaderListener([this](std::optional<QRect> area) {
+        if (!testAttribute(Qt::WA_WState_Created))
+            return;
+        windowMarks_->setKeepClear(static_cast<std::uint32_t>(winId()),
+            area ? std::optional(Rect { double(area->x()), double(area->y()), double(area->width()), double(area->height()) })
+                 : std::nullopt);
+    });
+}
+
 const MainWindowSelection::Window& MainWindow::selectionWindow() const
 {
     return *selectionWindow_;
@@ -261,6 +293,8 @@ bool MainWindow::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
         if (!registered_) {
+            if (windowMarks_)
+                contentWidget_->reportInspectorHeaderAgain();
             registered_ = true;
             selection_.registerWindow(selectionWindow_);
             takePendingContext();
