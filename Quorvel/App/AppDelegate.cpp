@@ -122,7 +122,6 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     registerSignInCallbacks();
 
     OpenContextTracker::shared()->start();
-    MergeCandidates::shared()->start();
 
     flowClock_ = std::make_unique<FlowClock>(executor,
         FlowClock::Sources { center, Runtime::shared().clock(), SystemAwayEvents::shared().get(),
@@ -134,7 +133,6 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             },
             [] { return AppChannel::calendar(); } });
     flowClock_->start();
-    AccountStore::shared()->start();
 
     flowModeState_ = std::make_unique<FlowModeState>(
         FlowModeState::Sources { UserDefaults::standard(), AppChannel::sharedDefaults(), center,
@@ -146,9 +144,15 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             [] { return AppChannel::calendar(); } });
     flowBarDisplay_ = std::make_unique<FlowBarDisplay>(UserDefaults::standard(), center);
 
+    PermissionGate::shared().start();
+    MergeCandidates::shared()->start();
+
     awayTracker_ = std::make_unique<AwayTracker>(AwayTracker::Sources {
         UserDefaults::standard(), center, Runtime::shared().clock(), SystemAwayEvents::shared(), executor });
     awayTracker_->start(QGuiApplication::applicationState() == Qt::ApplicationActive);
+
+    startUpdates();
+    AccountStore::shared()->start();
 
     // Every activation and deactivation of the app.
     activationObserver_ = std::make_unique<QObject>();
@@ -158,8 +162,6 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     const auto launcher = HelperLauncher::shared();
     launcher->start();
     launcher->autoRegisterLoginItem();
-    PermissionGate::shared().start();
-    startUpdates();
 
     // The settings window is made, hidden, a second after launch, so that its first opening is
     // immediate.
@@ -273,8 +275,8 @@ void AppDelegate::appActivationChanged(bool active)
         return;
     }
     OpenContextTracker::shared()->refresh();
-    PermissionGate::shared().refresh();
     flowModeState_->refresh();
+    PermissionGate::shared().refresh();
     awayTracker_->appActivated();
 }
 

@@ -229,7 +229,8 @@ void ContentViewWidget::showSection()
     header_->setNavigation(DayNavigationControl(localizedString(content_->nowTitleKey(), language),
         environment_.trackClick,
         { act([](ContentView& view) { view.moveDay(-1); }), act([](ContentView& view) { view.showNow(); }),
-            act([](ContentView& view) { view.moveDay(1); }) }));
+            act([](ContentView& view) { view.moveDay(1); }) },
+        language));
     const bool timeline = content_->section() == MainSection::timeline;
     timetable_.setActive(timeline);
     sectionStack_->setCurrentIndex(timeline ? 0 : 1);
