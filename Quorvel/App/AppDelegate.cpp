@@ -210,15 +210,7 @@ void AppDelegate::openOnboardingWindow()
                 PermissionGuide::shared().open(permission, false);
             },
             [calendar] { calendar->requestAccess(); },
-            [this] {
-                // An activation request as a pager makes it, which window managers grant.
-                if (onboardingWindow_ && onboardingWindow_->isVisible()) {
-                    static X11WindowActivator activator;
-                    onboardingWindow_->raise();
-                    activator.activate(static_cast<std::int32_t>(QCoreApplication::applicationPid()),
-                        onboardingWindow_->windowTitle().toStdString());
-                }
-            },
+            [this] { bringOnboardingForward(); },
             language,
             Runtime::shared().clock(),
             MainExecutor::get(),
@@ -227,6 +219,17 @@ void AppDelegate::openOnboardingWindow()
     onboardingWindow_->show();
     onboardingWindow_->raise();
     onboardingWindow_->activateWindow();
+}
+
+void AppDelegate::bringOnboardingForward()
+{
+    // An activation request as a pager makes it, which window managers grant.
+    if (onboardingWindow_ && onboardingWindow_->isVisible()) {
+        static X11WindowActivator activator;
+        onboardingWindow_->raise();
+        activator.activate(static_cast<std::int32_t>(QCoreApplication::applicationPid()),
+            onboardingWindow_->windowTitle().toStdString());
+    }
 }
 
 void AppDelegate::startUpdates()
@@ -334,13 +337,10 @@ void AppDelegate::showContext(const std::optional<std::string>& payload)
     const bool found = contextID ? selection_.select(*contextID) : selection_.activateFrontWindow() != nullptr;
     if (found)
         return;
-    if (!isOnboardingComplete()) {
+    if (selection_.isOnboardingComplete && !selection_.isOnboardingComplete()) {
         // No main window while the first-run guide is due: the guide comes forward instead, and
         // the context waits for the window that opens after it.
-        if (onboardingWindow_) {
-            onboardingWindow_->raise();
-            onboardingWindow_->activateWindow();
-        }
+        bringOnboardingForward();
         return;
     }
     if (selection_.openWindow)

@@ -220,15 +220,40 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
         [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed" && !step().has_value(); }, 30s));
     EXPECT_TRUE(appSettings()->boolean("recordingEnabled"));
 
-    // The main window, without a gate: the toolbar's window, titled after the app.
-    EXPECT_TRUE(test::waitUntil([&] { return !desktop.shownWindow({ "--class", "co.brenlow.quorvel" }).empty(); }, 30s));
+    // The main window, without a gate: the toolbar's window, titled after the app, in the middle of
+    // the 1920 × 1080 screen (within half of the title bar above it), not where the guide left room.
+    std::string main;
+    EXPECT_TRUE(test::waitUntil([&] { return !(main = desktop.shownWindow({ "--name", "^Quorvel$" })).empty(); }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
+    const auto placed = desktop.geometry(main);
+    EXPECT_NEAR(placed.x + placed.width / 2, 960, 2);
+    EXPECT_NEAR(placed.y + placed.height / 2, 540, 21);
 
     const fs::path autostart = home / "config" / "autostart" / "co.brenlow.quorvel.helper.desktop";
     ASSERT_TRUE(test::waitUntil([&] { return fs::exists(autostart); }, 30s));
     EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", autostart.string() } }), 0);
 
     EXPECT_TRUE(test::waitUntil([&] { return frameRows() > 0; }, 120s)) << "the helper recorded no frame";
+}
+
+// A later start that asks for a context while the first-run guide is due opens no main window
+// beside the guide: the guide comes forward instead (from behind another application's window).
+TEST_F(FirstRunDesktopTest, ALaterStartAskingForAContextDuringOnboardingBringsTheGuideNotAMainWindow)
+{
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    const auto other = desktop.openXterm("Other", "Other", 400, 300);
+    ASSERT_EQ(activeWindow(), std::to_string(other.id));
+
+    auto later = desktop.start({ (bundle() / "bin" / "quorvel").string(), "--show-context=1" },
+        { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+            { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+            { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+            { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+    EXPECT_EQ(later->wait(60s), 0); // it handed its request over and left
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 30s)) << describe();
+    EXPECT_TRUE(desktop.shownWindow({ "--name", "^Quorvel$" }).empty()) << describe();
 }
 
 // Settings that no longer parse and a store file that is no store: the app says so at its start,

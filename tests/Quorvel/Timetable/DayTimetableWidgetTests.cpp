@@ -363,10 +363,13 @@ TEST_F(DayTimetableWidgetTest, TheHeadersPickersAreNamedAfterTheirOrdersAndTheir
     EXPECT_TRUE(model->isClosedGroupExpanded());
     ASSERT_EQ(pickers().size(), 2u);
     EXPECT_EQ(pickers()[1]->accessibleName(), "Recently ended");
-    standIn()->click(); // as assistive technology presses it
+    press({ 20, headerY("Closed") }); // with its picker shown, the title still toggles
     EXPECT_FALSE(model->isClosedGroupExpanded());
+    standIn()->click(); // as assistive technology presses it
+    EXPECT_TRUE(model->isClosedGroupExpanded());
 
     // Narrow, the picker shows its symbol alone and keeps its name.
+    model->toggleClosedGroup();
     model->setNameColumnWidth(120);
     QApplication::processEvents();
     ASSERT_FALSE(pickers().empty());
