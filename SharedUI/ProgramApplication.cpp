@@ -15,6 +15,8 @@
 #include "Platform/Bundle.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11WindowMarks.hpp"
+#include "SharedUI/Icons/AppIcon.hpp"
+#include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -110,6 +112,8 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
     if (const auto bundle = Bundle::main()) {
         setLocalizedStringTablesFolder(bundle->resourceFolder());
         SymbolIcons::setFolder(bundle->resource("icons"));
+        ImageResources::setFolder(bundle->resource("images"));
+        QApplication::setWindowIcon(AppIcon::load(AppChannel::identity().iconTheme(), AppIdentity::iconName));
     }
     windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()), identifier);
     application_->installEventFilter(windowNamer_.get());

@@ -109,6 +109,7 @@ private:
     std::vector<ContextSortPickerButton*> pickers_; // children of the viewport
     AccessibleStandIn* closedGroupStandIn_ = nullptr;
     QTimer minuteTimer_;
+    QWidget* nameColumnFoot_ = nullptr;
 };
 
 } // namespace quorvel
