@@ -207,8 +207,8 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
         callbacks->add(rebuild);
     shortcutListener_ = ShortcutStore::shared().onChange().add([this] {
         rebuildMenus();
-        if (showToolbarHelp_)
-            showToolbarHelp_();
+        if (showToolbarTexts_)
+            showToolbarTexts_();
     });
     rebuildMenus();
 }
@@ -344,26 +344,26 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     toolbar->setFloatable(false);
     toolbar->setFocusPolicy(Qt::NoFocus);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto language = environment.language();
-
     auto* addContext = new ToolbarCircleButton("plus", toolbar);
-    addContext->setAccessibleName(QString::fromStdString(localizedString("newContextAction", language)));
     QObject::connect(addContext, &QAbstractButton::clicked, this, [this] { content_->addContextFromToolbar(); });
     toolbar->addWidget(addContext);
 
-    auto* monitor = toolbar->addAction(SymbolIcons::icon("waveform.path.ecg", ColorToken::label),
-        QString::fromStdString(localizedString("contextMonitorTitle", language)));
+    auto* monitor = toolbar->addAction(SymbolIcons::icon("waveform.path.ecg", ColorToken::label), QString());
     QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
 
-    // Their help names the user's shortcuts, as they are now.
-    showToolbarHelp_ = [addContext, monitor, language] {
-        const auto help = [language](const char* key, ShortcutAction action) {
-            return QString::fromStdString(ShortcutStore::shared().textWithShortcut(localizedString(key, language), action));
+    // Their texts in the app language, the help with the user's shortcuts as they are now.
+    showToolbarTexts_ = [addContext, monitor, language = environment.language] {
+        const auto resolved = language();
+        const auto text = [resolved](const char* key) { return localizedString(key, resolved); };
+        const auto help = [&text](const char* key, ShortcutAction action) {
+            return QString::fromStdString(ShortcutStore::shared().textWithShortcut(text(key), action));
         };
+        addContext->setAccessibleName(QString::fromStdString(text("newContextAction")));
         addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
+        monitor->setText(QString::fromStdString(text("contextMonitorTitle")));
         monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
     };
-    showToolbarHelp_();
+    showToolbarTexts_();
 }
 
 } // namespace quorvel
