@@ -22,10 +22,12 @@ class ContextEditSheets;
 class DayTimetableWidget;
 class PermissionGate;
 class PermissionGateView;
+class X11WindowMarks;
 
 // One main window, titled with the app's name: 1200 x 760 with the window manager's decorations,
-// the toolbar, the helper watchdog's banner and the banner of what keeps the helper from recording
-// at the top, the notice of a failed context edit under them, and the content below. It registers
+// the toolbar (hidden while the permission gate stands in place of the content), the helper
+// watchdog's banner, the banner of what keeps the helper from recording and the one of recording
+// turned off at the top, the notice of a failed context edit under them, and the content below. It registers
 // with the main window selection when it is first shown, tells it when it becomes the active
 // window, and takes the context that is pending for it (on first show and whenever one is asked
 // for) to show it. Deletes itself when closed.
@@ -87,6 +89,8 @@ private:
     void followTextEditing();
     // Shows the gate's page or the content, and enables the settings item accordingly.
     void followGate();
+    // Marks the inspector's header on the window, where the helper's nudge keeps clear of it.
+    void markInspectorHeader();
 
     MainWindowSelection& selection_;
     std::shared_ptr<SelectionWindow> selectionWindow_;
@@ -101,12 +105,15 @@ private:
     PermissionGate* gate_ = nullptr;
     PermissionGateView* gateView_ = nullptr;
     QAction* settingsAction_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     ChangeCallbacks::Id gateListener_ = 0;
     std::unique_ptr<ContextEditSheets> sheets_;
     QMenu* fileMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     ChangeCallbacks::Id shortcutListener_ = 0;
+    std::function<void()> showToolbarTexts_; // the toolbar's texts, and its tooltips with the shortcuts of now
+    std::unique_ptr<X11WindowMarks> windowMarks_; // none off X11
     std::size_t updaterListener_ = 0;
 };
 

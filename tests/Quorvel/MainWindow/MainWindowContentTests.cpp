@@ -20,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Quorvel/MainWindow/RecordingOffBanner.hpp"
+#include "Quorvel/Permissions/PermissionGate.hpp"
+#include "Quorvel/Permissions/PermissionGateView.hpp"
 #include "Quorvel/Notes/ContextNoteStore.hpp"
 #include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Day/DayHeaderWidget.hpp"
@@ -34,6 +40,7 @@
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Sidebar/SidebarRowsWidget.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/FlowBar/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBar/FlowBarWidget.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
@@ -81,7 +88,7 @@ protected:
                     [this] { return now; } };
                 return inputs;
             },
-            [] {}, [this] { ++settingsShown; } };
+            [] {}, [this] { ++settingsShown; }, nullptr, [this](UsageEvent::Control control) { clicks.push_back(control); } };
         MainWindow::Content content { { environment(), settings, tracker, {}, {}, {} },
             { { calendar, language, clock, settings, nullptr }, language, {},
                 { &flow, &totals, &display, settings, clock, calendar, language, {} },
@@ -158,6 +165,69 @@ protected:
     int settingsShown = 0;
     QPointer<MainWindow> window;
 };
+
+// Recording on with the permissions missing: the gate stands in place of the content and of the
+// toolbar, whose buttons act on that content. Turned off from the gate, the content comes back
+// under the banner that says recording is off, whose button turns it on again.
+TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOffIsSaid)
+{
+    const auto standard = std::make_shared<UserDefaults>(
+        SettingsFolder::open(folder / "standard", NotificationCenter::shared()), "co.brenlow.quorvel");
+    UserDefaults::setStandard(standard);
+    standard->set(OnboardingFlow::stateKey, std::string("completed"));
+    standard->set("recordingEnabled", true);
+    PermissionGate gate({ standard, [] { return false; }, NotificationCenter::shared(), [](UsageEvent) {},
+        [](UsageEvent::Control) {}, [](SystemPermission) {}, clock, context.get_executor() });
+    gate.start();
+    auto gatedContent = content();
+    gatedContent.gate = &gate;
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        standard->set("recordingEnabled", true);
+        auto* gated = new MainWindow(selection, { [] { return false; }, [] {}, center }, gatedContent);
+        gated->show();
+        QApplication::processEvents();
+        auto* toolbar = gated->findChild<QToolBar*>();
+        // The gate's page and the banner have no meta-objects of their own.
+        PermissionGateView* gateView = nullptr;
+        RecordingOffBanner* banner = nullptr;
+        for (auto* widget : gated->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<PermissionGateView*>(widget))
+                gateView = found;
+            if (auto* found = dynamic_cast<RecordingOffBanner*>(widget))
+                banner = found;
+        }
+        ASSERT_TRUE(toolbar && gateView && banner);
+        EXPECT_TRUE(gateView->isVisible());
+        EXPECT_FALSE(toolbar->isVisible());
+        EXPECT_FALSE(banner->isVisible());
+
+        gateView->turnRecordingOffButton().click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            settle();
+            QApplication::processEvents();
+            return banner->isVisible();
+        }));
+        EXPECT_FALSE(gateView->isVisible());
+        EXPECT_TRUE(toolbar->isVisible());
+        EXPECT_EQ(banner->message().toStdString(), localizedString("recordingOffNotice", AppLanguage::Resolved::english));
+        test::keepPicture(*gated, "MAIN_WINDOW_PICTURES",
+            std::string("recording-off-") + (appearance == Appearance::light ? "light" : "dark"));
+
+        banner->turnOnButton().click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            settle();
+            QApplication::processEvents();
+            return !banner->isVisible() && gateView->isVisible();
+        }));
+        EXPECT_TRUE(standard->boolean("recordingEnabled"));
+        EXPECT_TRUE(gateView->isVisible()) << "the permissions are still missing";
+        EXPECT_FALSE(toolbar->isVisible());
+        delete gated;
+    }
+    QtTheme::apply(Appearance::light);
+    UserDefaults::setStandard(nullptr);
+}
 
 TEST_F(MainWindowContentTest, ARowMenuAsksForADeletionThatTheAlertAnswers)
 {
@@ -308,17 +378,45 @@ TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
 
 TEST_F(MainWindowContentTest, TheAppMenuOpensTheSettingsWithControlComma)
 {
-    QAction* item = nullptr;
-    for (auto* action : window->menuBar()->actions().front()->menu()->actions()) {
-        if (action->text().toStdString() == localizedString("appMenuSettings", AppLanguage::Resolved::english))
-            item = action;
-    }
-    ASSERT_NE(item, nullptr);
+    // Settings, then Quit: without update keys there is no check for updates before them.
+    const auto items = window->menuBar()->actions().front()->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    QAction* item = items[0];
+    EXPECT_EQ(item->text().toStdString(), localizedString("appMenuSettings", AppLanguage::Resolved::english));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text().toStdString(), localizedString("appMenuQuit", AppLanguage::Resolved::english));
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     const int before = settingsShown;
+    clicks.clear();
     item->trigger();
     EXPECT_EQ(settingsShown, before + 1);
+    EXPECT_EQ(clicks, std::vector { UsageEvent::Control::settingsOpen });
+}
+
+// The "+" is a 36-point circle named for assistive technology; the toolbar's help texts name
+// the user's shortcuts as they change.
+TEST_F(MainWindowContentTest, TheToolbarsHelpFollowsTheShortcuts)
+{
+    auto* toolbar = window->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    auto* plus = dynamic_cast<QAbstractButton*>(toolbar->widgetForAction(toolbar->actions().front()));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(plus->size(), QSize(36, 36));
+    EXPECT_EQ(plus->accessibleName(), "New Context");
+    QAction* monitor = toolbar->actions().back();
+
+    ShortcutStore& shortcuts = ShortcutStore::shared();
+    const auto kept = shortcuts.shortcuts();
+    const GlobalShortcut shiftCommand { 45, { GlobalShortcut::Modifiers::shift | GlobalShortcut::Modifiers::command } };
+    shortcuts.setShortcuts({ { ShortcutAction::newContext, shiftCommand }, { ShortcutAction::contextMonitor, shiftCommand } });
+    EXPECT_EQ(plus->toolTip().toStdString(), shortcuts.textWithShortcut("New Context", ShortcutAction::newContext));
+    EXPECT_NE(plus->toolTip(), "New Context");
+    EXPECT_NE(monitor->toolTip(), "Open the context monitor");
+    shortcuts.setShortcuts({});
+    EXPECT_EQ(plus->toolTip(), "New Context");
+    EXPECT_EQ(monitor->toolTip(), "Open the context monitor");
+    shortcuts.setShortcuts(kept);
 }
 
 TEST_F(MainWindowContentTest, TheSidebarEndsWithTheSettingsRowAndAnAvailableUpdateAboveIt)

@@ -1,5 +1,6 @@
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -14,10 +15,12 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/ContextNameRow.hpp"
+#include "Quorvel/Timetable/ContextSortPickerButton.hpp"
 #include "SharedUI/Contexts/ProjectBadge.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
@@ -313,6 +316,98 @@ TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
     EXPECT_TRUE(model->followsNow()); // the test's own scrolls were not the user's
     widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_FALSE(model->followsNow());
+}
+
+// A group header's texts take no clicks: its sort picker is a button of its own, named after the
+// group's order for its tooltip and for assistive technology (also in its compact form), and a
+// click anywhere else on today's closed-group header toggles the group, as its stand-in does.
+TEST_F(DayTimetableWidgetTest, TheHeadersPickersAreNamedAfterTheirOrdersAndTheirTitlesTakeNoClicks)
+{
+    model->setOpenContexts({ layout.snapshot.contexts.at(1) }); // "Reading" ended today
+    QApplication::processEvents();
+    const auto pickers = [&] {
+        std::vector<QAbstractButton*> shown;
+        for (auto* button : widget->viewport()->findChildren<QAbstractButton*>())
+            if (dynamic_cast<ContextSortPickerButton*>(button) && !button->isHidden())
+                shown.push_back(button);
+        return shown;
+    };
+    const auto standIn = [&]() -> QAbstractButton* {
+        for (auto* button : widget->viewport()->findChildren<QAbstractButton*>())
+            if (dynamic_cast<AccessibleStandIn*>(button) && !button->isHidden())
+                return button;
+        return nullptr;
+    };
+    ASSERT_EQ(pickers().size(), 1u); // the collapsed closed group shows none
+    EXPECT_EQ(pickers()[0]->accessibleName(), "Recent activity");
+    EXPECT_EQ(pickers()[0]->toolTip(), "Recent activity");
+    ASSERT_NE(standIn(), nullptr);
+    EXPECT_EQ(standIn()->accessibleName(), "Closed 1");
+
+    // The closed header's title toggles the group; the open header's title does nothing.
+    const auto press = [&](QPointF point) {
+        QMouseEvent event(QEvent::MouseButtonPress, point, widget->viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &event);
+    };
+    const auto headerY = [&](const char* title) {
+        for (const auto& header : model->placement().headers)
+            if (header.title == title)
+                return model->topHeight() + header.y + 15;
+        return 0.0;
+    };
+    press({ 20, headerY("Open") });
+    EXPECT_FALSE(model->isClosedGroupExpanded());
+    EXPECT_EQ(model->selection(), std::nullopt);
+    press({ 20, headerY("Closed") });
+    EXPECT_TRUE(model->isClosedGroupExpanded());
+    ASSERT_EQ(pickers().size(), 2u);
+    EXPECT_EQ(pickers()[1]->accessibleName(), "Recently ended");
+    press({ 20, headerY("Closed") }); // with its picker shown, the title still toggles
+    EXPECT_FALSE(model->isClosedGroupExpanded());
+    standIn()->click(); // as assistive technology presses it
+    EXPECT_TRUE(model->isClosedGroupExpanded());
+
+    // Narrow, the picker shows its symbol alone and keeps its name.
+    model->toggleClosedGroup();
+    model->setNameColumnWidth(120);
+    QApplication::processEvents();
+    ASSERT_FALSE(pickers().empty());
+    EXPECT_EQ(pickers()[0]->text(), "");
+    EXPECT_EQ(pickers()[0]->accessibleName(), "Recent activity");
+    EXPECT_EQ(pickers()[0]->width(), static_cast<int>(ContextSortPickerButton::compactWidth()));
+}
+
+// Scroll bars only where there is something to scroll, beside the content: two rows in a tall
+// widget need no vertical bar, and the day is wider than the widget, so the horizontal bar shows,
+// starting where the time area does. With both bars, their corner, like the bar's foot under the
+// name column, is in the appearance's window background.
+TEST_F(DayTimetableWidgetTest, ScrollBarsShowOnlyToScrollAndBesideTheContent)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        QApplication::processEvents(); // the palette reaches the widgets
+        const QColor canvas = QtTheme::color(ColorToken::windowBackground);
+        widget->resize(1200, 760);
+        QImage picture = test::grabbed(*widget);
+        const QScrollBar& horizontal = *widget->horizontalScrollBar();
+        EXPECT_FALSE(widget->verticalScrollBar()->isVisibleTo(widget.get()));
+        ASSERT_TRUE(horizontal.isVisibleTo(widget.get()));
+        const QRect bar(horizontal.mapTo(widget.get(), QPoint(0, 0)), horizontal.size());
+        EXPECT_EQ(bar.left(), 240) << "the bar starts after the name column";
+        EXPECT_EQ(bar.right(), widget->width() - 1);
+        EXPECT_TRUE(near(picture.pixelColor(100, bar.center().y()), canvas));
+        EXPECT_EQ(widget->viewport()->height(), bar.top()) << "the bar lies under the rows, not over them";
+
+        widget->resize(1200, 200);
+        picture = test::grabbed(*widget);
+        ASSERT_TRUE(widget->verticalScrollBar()->isVisibleTo(widget.get()));
+        EXPECT_TRUE(near(picture.pixelColor(widget->width() - 3, widget->height() - 3), canvas)) << "the corner";
+        EXPECT_LE(widget->viewport()->width(), widget->verticalScrollBar()->mapTo(widget.get(), QPoint(0, 0)).x());
+        test::keepPicture(*widget, "TIMETABLE_PICTURES",
+            std::string("scroll-bars-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 TEST_F(DayTimetableWidgetTest, TextDroppedFromElsewhereIsRefusedAndMergesNothing)

@@ -23,6 +23,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/X11/FocusReturn.hpp"
 #include "Platform/Settings/NumberPair.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorCellDelegate.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorCornerLineWidget.hpp"
@@ -34,6 +35,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
@@ -249,6 +251,53 @@ TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointe
     window.close();
 }
 
+// Fitted to its content, the name column shows every name whole, the marks beside them and the
+// rows' indentation counted.
+TEST_F(ContextMonitorWindowTest, AFittedNameColumnShowsEveryNameWhole)
+{
+    insertContext({ .id = 4, .name = "Backend engineer interview loop", .lastActivityAt = now.secondsSince1970() - 90,
+        .pinned = true });
+    watcher->requestRefresh();
+    ASSERT_TRUE(test::runMainExecutorUntil([this] { return !watcher->isReloading(); }));
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QTreeView& table = window.content()->table();
+    QHeaderView* header = table.header();
+    const int name = ContextMonitorTableModel::name;
+    header->resizeSection(name, 120);
+    const double divider = header->sectionViewportPosition(name) + 120 - 1;
+    for (const auto [type, buttons] : { std::pair { QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton) },
+             std::pair { QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton) } }) {
+        const QPointF at(divider, header->height() / 2.0);
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &event);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(header->sectionSize(name), 120);
+
+    const auto* delegate = dynamic_cast<const ContextMonitorCellDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    int names = 0;
+    const auto& model = window.content()->model();
+    for (int section = 0; section < model.rowCount(); ++section) {
+        const QModelIndex parent = model.index(section, 0);
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, name, parent);
+            const ContextMonitorRow* shown = model.row(index);
+            if (!shown || !table.visualRect(index).isValid())
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(table.viewport());
+            option.font = table.font();
+            option.rect = table.visualRect(index);
+            EXPECT_EQ(delegate->shownName(option, index).toStdString(), shown->context.name);
+            ++names;
+        }
+    }
+    EXPECT_GE(names, 4);
+    window.close();
+}
+
 TEST_F(ContextMonitorWindowTest, TheUsersKeysAreOffWhileTheNewContextSheetIsUp)
 {
     ContextSettings::saveShortcut(GlobalShortcut { 13, { GlobalShortcut::Modifiers::command } },
@@ -359,6 +408,8 @@ TEST_F(ContextMonitorWindowTest, ARowReturnsToItsWorkOnlyWhenItsAppIsInstalled)
     window.close();
 }
 
+// Scroll bars only while there is something to scroll: a few rows whose columns fit in the window
+// of its first size take none; a vertical bar shows with the header's line across its corner.
 TEST_F(ContextMonitorWindowTest, TheHeaderLineCrossesTheScrollBarCornerAndNoStripesFollowTheLastRow)
 {
     window.showMonitor(UsageEvent::MonitorSource::menuBar);
@@ -375,16 +426,26 @@ TEST_F(ContextMonitorWindowTest, TheHeaderLineCrossesTheScrollBarCornerAndNoStri
             return line->isVisible() == shown;
         });
     };
+    QWidget* monitor = table.window();
+    monitor->resize(static_cast<int>(ContextMonitorWindowFrame::defaultSize.width),
+        static_cast<int>(ContextMonitorWindowFrame::defaultSize.height));
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        ASSERT_TRUE(lineShown(false));
+        EXPECT_FALSE(table.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible()) << "every column fits";
+        test::keepPicture(*monitor, "MONITOR_PICTURES", std::string("monitor-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
+
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // as many rows as need one
     ASSERT_TRUE(lineShown(true));
     const QWidget* bar = table.verticalScrollBar()->parentWidget();
     const QRect header(table.header()->mapTo(&table, QPoint(0, 0)), table.header()->size());
     // The rows stop where the bar starts, so the line runs two points deep, over the bar's top.
     EXPECT_EQ(line->geometry(), QRect(bar->mapTo(&table, QPoint(0, 0)).x(), header.bottom(), bar->width(), 2));
-
-    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     EXPECT_TRUE(lineShown(false));
-    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(lineShown(true));
 
     // Below the last row the table is one plain colour, stripes or not above it.
     const QImage picture = table.viewport()->grab().toImage();
