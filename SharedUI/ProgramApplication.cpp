@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLocale>
 #include <QWidget>
 
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "Platform/Bundle.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -61,18 +61,6 @@ struct ProgramApplication::EventLoopGate {
     }
 };
 
-namespace {
-
-// Qt's own texts and formats (number and date fields, the standard dialogs) in the app language.
-void applyAppLanguageLocale()
-{
-    const QLocale locale(QString::fromUtf8(localeIdentifier(AppChannel::resolvedLanguage())));
-    if (locale != QLocale())
-        QLocale::setDefault(locale);
-}
-
-} // namespace
-
 ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view fallbackName)
 {
     const std::string identifier = AppChannel::bundleIdentifier();
@@ -94,9 +82,9 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
     }
     windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()));
     application_->installEventFilter(windowNamer_.get());
-    applyAppLanguageLocale();
-    languageObserver_ = NotificationCenter::shared()->addObserver(
-        UserDefaults::didChangeNotification, MainExecutor::get(), [](const Notification&) { applyAppLanguageLocale(); });
+    QtLanguage::apply(AppChannel::resolvedLanguage());
+    languageObserver_ = NotificationCenter::shared()->addObserver(UserDefaults::didChangeNotification, MainExecutor::get(),
+        [](const Notification&) { QtLanguage::apply(AppChannel::resolvedLanguage()); });
 }
 
 ProgramApplication::~ProgramApplication() { gate_->close(); }

@@ -14,7 +14,7 @@ namespace quorvel {
 // The Qt application of a windowed program of the installation. The desktop knows the program's
 // windows by the bundle identifier (the desktop file name and both parts of WM_CLASS); a window
 // that shows without a title of its own is titled with the bundle's name ("CFBundleName"), never
-// with the identifier. Qt's default locale follows the app language. The main executor posts to
+// with the identifier. Its windows follow the app language (QtLanguage). The main executor posts to
 // its event loop; the bundle's string tables and icons are in use. Closing the window does not
 // quit.
 class ProgramApplication {
