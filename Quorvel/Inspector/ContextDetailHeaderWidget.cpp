@@ -15,11 +15,10 @@
 
 namespace quorvel {
 
-ContextDetailHeaderWidget::ContextDetailHeaderWidget(std::shared_ptr<ContextDetailView> view,
-    AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
+ContextDetailHeaderWidget::ContextDetailHeaderWidget(
+    std::shared_ptr<ContextDetailView> view, const ShortcutStore* shortcuts, QWidget* parent)
     : QWidget(parent)
     , view_(std::move(view))
-    , language_(language)
     , shortcuts_(shortcuts)
     , shownRow_(view_->headerRow())
 {
@@ -64,6 +63,7 @@ void ContextDetailHeaderWidget::rebuild()
     }
     returnButton_ = nullptr;
     badge_ = nullptr;
+    const auto language = view_->language();
     pin_ = nullptr;
     more_ = nullptr;
     const auto& row = shownRow_;
@@ -76,11 +76,14 @@ void ContextDetailHeaderWidget::rebuild()
         };
     };
     if (row.returnTarget) {
-        returnButton_ = new ContextReturnButtonWidget(row.returnTarget->bundleID, [weak] {
-            // The second click of a double click asks to return again.
-            if (const auto view = weak.lock())
-                view->pressReturn(isDoubleClickEvent());
-        }, language_, this);
+        returnButton_ = new ContextReturnButtonWidget(
+            row.returnTarget->bundleID,
+            [weak] {
+                // The second click of a double click asks to return again.
+                if (const auto view = weak.lock())
+                    view->pressReturn(isDoubleClickEvent());
+            },
+            [view = view_] { return view->language(); }, this);
         layout_->addWidget(returnButton_, 0, Qt::AlignVCenter);
     }
     if (row.project) {
@@ -91,21 +94,21 @@ void ContextDetailHeaderWidget::rebuild()
     }
     layout_->addStretch(1);
     if (row.pin) {
-        pin_ = new InspectorIconButton(*row.pin ? "pin.slash" : "pin", contextPinActionTitle(*row.pin, language_),
+        pin_ = new InspectorIconButton(*row.pin ? "pin.slash" : "pin", contextPinActionTitle(*row.pin, language),
             act([](ContextDetailView& view) { view.pressPin(); }), this);
-        pin_->setToolTip(QString::fromStdString(contextPinHelpText(*row.pin, language_)));
+        pin_->setToolTip(QString::fromStdString(contextPinHelpText(*row.pin, language)));
         layout_->addWidget(pin_, 0, Qt::AlignVCenter);
     }
-    copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language_),
+    copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language),
         act([](ContextDetailView& view) { view.copyAll(true); }), this);
     showCopied();
     layout_->addWidget(copy_, 0, Qt::AlignVCenter);
     if (row.hasMoreActions) {
-        more_ = new InspectorIconButton("ellipsis", localizedString("moreActions", language_), [this] { openMoreActions(); },
-            this);
+        more_ = new InspectorIconButton(
+            "ellipsis", localizedString("moreActions", language), [this] { openMoreActions(); }, this);
         layout_->addWidget(more_, 0, Qt::AlignVCenter);
     }
-    close_ = new InspectorIconButton("xmark", localizedString("commonClose", language_),
+    close_ = new InspectorIconButton("xmark", localizedString("commonClose", language),
         act([](ContextDetailView& view) { view.pressClose(); }), this);
     layout_->addWidget(close_, 0, Qt::AlignVCenter);
 }

@@ -26,6 +26,7 @@
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -83,7 +84,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
             layout->addWidget(gateView_, 1);
         }
         addToolbar(content->widget);
-        addMenus(std::move(content->menus), content->widget.language());
+        addMenus(std::move(content->menus), content->widget.language);
         addRowMenus(contentWidget_->timetableView().timetable());
         ContextEditServices services = ContextEditServices::shared();
         services.store = content->store;
@@ -126,21 +127,21 @@ std::optional<MainWindowCommands> MainWindow::commands() const
     return MainWindowCommands::make(content_, *requests_, menus_.commands);
 }
 
-void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
+void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> language)
 {
     menus_ = std::move(menus);
-    const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
     auto* app = bar->addMenu(QString::fromStdString(AppChannel::bundleName()));
-    settingsAction_ = app->addAction(title("appMenuSettings"));
+    settingsAction_ = app->addAction(QString());
     settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));
     QObject::connect(settingsAction_, &QAction::triggered, this, [this] {
         if (menus_.showSettings && settingsAction_->isEnabled())
             menus_.showSettings();
     });
+    QAction* check = nullptr;
     if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
-        auto* check = app->addAction(title("appMenuCheckForUpdates"));
+        check = app->addAction(QString());
         const auto follow = [check, updater] { check->setEnabled(updater->canCheckForUpdates()); };
         QObject::connect(check, &QAction::triggered, this, [this, updater] {
             if (menus_.trackClick)
@@ -156,15 +157,15 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
         });
     }
     app->addSeparator();
-    auto* quit = app->addAction(title("appMenuQuit"));
+    auto* quit = app->addAction(QString());
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, this, [this] {
         if (menus_.quit)
             menus_.quit();
     });
-    fileMenu_ = bar->addMenu(title("menuFile"));
-    viewMenu_ = bar->addMenu(title("menuView"));
-    contextMenu_ = bar->addMenu(title("commandContextMenu"));
+    fileMenu_ = bar->addMenu(QString());
+    viewMenu_ = bar->addMenu(QString());
+    contextMenu_ = bar->addMenu(QString());
     for (QMenu* menu : { fileMenu_, viewMenu_, contextMenu_ })
         QObject::connect(menu, &QMenu::aboutToShow, this, [this] { rebuildMenus(); });
 
@@ -182,7 +183,18 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
              &requests_->flag->isPopoverShown.onChange() })
         callbacks->add(rebuild);
     shortcutListener_ = ShortcutStore::shared().onChange().add([this] { rebuildMenus(); });
-    rebuildMenus();
+    QtLanguage::follow(*this, [this, check, quit, language = std::move(language)] {
+        const auto title
+            = [&language](const char* key) { return QString::fromStdString(localizedString(key, language())); };
+        settingsAction_->setText(title("appMenuSettings"));
+        if (check)
+            check->setText(title("appMenuCheckForUpdates"));
+        quit->setText(title("appMenuQuit"));
+        fileMenu_->setTitle(title("menuFile"));
+        viewMenu_->setTitle(title("menuView"));
+        contextMenu_->setTitle(title("commandContextMenu"));
+        rebuildMenus();
+    });
 }
 
 void MainWindow::followGate()
@@ -292,22 +304,25 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     toolbar->setFloatable(false);
     toolbar->setFocusPolicy(Qt::NoFocus);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto language = environment.language();
     const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::label); };
-    const auto help = [language](const char* key, ShortcutAction action) {
-        return QString::fromStdString(ShortcutStore::shared().textWithShortcut(localizedString(key, language), action));
-    };
 
     auto* addContext = toolbar->addAction(icon("plus"), QString());
-    addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
     addContext->setIconText(QString());
-    addContext->setProperty("accessibleName", QString::fromStdString(localizedString("newContextAction", language)));
     QObject::connect(addContext, &QAction::triggered, this, [this] { content_->addContextFromToolbar(); });
 
-    auto* monitor = toolbar->addAction(
-        icon("waveform.path.ecg"), QString::fromStdString(localizedString("contextMonitorTitle", language)));
-    monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
+    auto* monitor = toolbar->addAction(icon("waveform.path.ecg"), QString());
     QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
+
+    QtLanguage::follow(*toolbar, [addContext, monitor, language = environment.language] {
+        const auto text = [&language](const char* key) { return localizedString(key, language()); };
+        const auto help = [&text](const char* key, ShortcutAction action) {
+            return QString::fromStdString(ShortcutStore::shared().textWithShortcut(text(key), action));
+        };
+        addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
+        addContext->setProperty("accessibleName", QString::fromStdString(text("newContextAction")));
+        monitor->setText(QString::fromStdString(text("contextMonitorTitle")));
+        monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
+    });
 }
 
 } // namespace quorvel

@@ -15,31 +15,35 @@
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
 namespace {
 
-QLabel* plainLabel(const std::string& text)
+QLabel* plainLabel()
 {
     auto* label = new QLabel; // owned by the layout it is added to
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(QtFonts::font(TextStyle::body));
-    label->setText(QString::fromStdString(text));
     return label;
 }
 
-// A row of a title and its control at the trailing edge.
-QCheckBox* switchRow(QVBoxLayout* page, const std::string& title)
+// A row of a title and its control at the trailing edge, titled in the app language.
+template <class Control> Control* titledRow(QVBoxLayout* page, Control* control, std::function<std::string()> title)
 {
     auto* line = new QHBoxLayout;
-    line->addWidget(plainLabel(title), 1);
-    auto* box = new QCheckBox;
-    box->setAccessibleName(QString::fromStdString(title));
-    line->addWidget(box);
+    auto* label = plainLabel();
+    line->addWidget(label, 1);
+    line->addWidget(control);
     page->addLayout(line);
-    return box;
+    QtLanguage::follow(*control, [label, control, title = std::move(title)] {
+        const QString text = QString::fromStdString(title());
+        label->setText(text);
+        control->setAccessibleName(text);
+    });
+    return control;
 }
 
 } // namespace
@@ -54,27 +58,27 @@ RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettin
     page->setContentsMargins(24, 20, 24, 20);
     page->setSpacing(14);
 
-    record_ = switchRow(page, model_->text("recordingSettingsRecord"));
+    const auto text = [this](const char* key) { return [this, key] { return model_->text(key); }; };
+    record_ = titledRow(page, new QCheckBox, text("recordingSettingsRecord"));
     connect(record_, &QCheckBox::toggled, this, [this](bool on) { model_->setEnabled(on); });
 
-    auto* intervalLine = new QHBoxLayout;
-    const auto intervalTitle = model_->text("recordingSettingsInterval");
-    intervalLine->addWidget(plainLabel(intervalTitle), 1);
-    interval_ = new QComboBox;
-    interval_->setAccessibleName(QString::fromStdString(intervalTitle));
+    interval_ = titledRow(page, new QComboBox, text("recordingSettingsInterval"));
     for (const auto& option : model_->intervalOptions())
         interval_->addItem(QString::fromStdString(option.title), option.seconds);
+    QtLanguage::followChanges(*interval_, [this] {
+        const auto options = model_->intervalOptions();
+        for (std::size_t index = 0; index < options.size(); ++index)
+            interval_->setItemText(static_cast<int>(index), QString::fromStdString(options[index].title));
+    });
     connect(interval_, &QComboBox::activated, this,
         [this](int index) { model_->chooseInterval(interval_->itemData(index).toInt()); });
-    intervalLine->addWidget(interval_);
-    page->addLayout(intervalLine);
 
-    loginItemSwitch_ = switchRow(page, model_->text("recordingSettingsLoginItem"));
+    loginItemSwitch_ = titledRow(page, new QCheckBox, text("recordingSettingsLoginItem"));
     connect(loginItemSwitch_, &QCheckBox::toggled, this, [this](bool on) { loginItem_->change(on); });
-    failure_ = settingsNote(model_->text("recordingSettingsLoginItemFailed"));
+    failure_ = settingsNote(text("recordingSettingsLoginItemFailed"));
     page->addWidget(failure_);
 
-    confirmQuit_ = switchRow(page, model_->text("recordingSettingsConfirmQuit"));
+    confirmQuit_ = titledRow(page, new QCheckBox, text("recordingSettingsConfirmQuit"));
     connect(confirmQuit_, &QCheckBox::toggled, this, [this](bool on) { model_->setConfirmsQuit(on); });
     page->addStretch(1);
 

@@ -56,6 +56,11 @@ void QtLanguage::apply(AppLanguage::Resolved language)
 void QtLanguage::follow(QObject& owner, std::function<void()> retext)
 {
     retext();
+    followChanges(owner, std::move(retext));
+}
+
+void QtLanguage::followChanges(QObject& owner, std::function<void()> retext)
+{
     retexts().add(owner, std::move(retext));
 }
 

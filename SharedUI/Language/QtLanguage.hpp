@@ -25,6 +25,8 @@ public:
     // Runs `retext` now and again after every change of the language, for as long as `owner`
     // lives. `retext` may touch `owner` and what `owner` owns.
     static void follow(QObject& owner, std::function<void()> retext);
+    // The same without the first call, for a view that has just set its texts.
+    static void followChanges(QObject& owner, std::function<void()> retext);
 };
 
 } // namespace quorvel
