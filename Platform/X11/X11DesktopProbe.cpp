@@ -74,9 +74,9 @@ std::vector<DesktopWindow> X11DesktopProbe::windows()
     std::vector<DesktopWindow> result;
     if (!x)
         return result;
-    for (const xcb_window_t window : x->stackedClients()) {
-        if (auto described = x->describe(window, *apps_))
-            result.push_back(std::move(*described));
+    for (auto& described : x->describeAll(x->stackedClients(), *apps_)) {
+        if (described)
+            result.push_back(std::move(described->window));
     }
     return result;
 }
