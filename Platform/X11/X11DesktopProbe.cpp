@@ -48,10 +48,11 @@ X11DesktopProbe::~X11DesktopProbe() = default;
 ScreenRecordingAccess X11DesktopProbe::screenRecordingAccess()
 {
     if (auto wayland = waylandSession())
-        return { false, "The session is a Wayland session (" + *wayland + "); recording needs X11" };
+        return { false, "The session is a Wayland session (" + *wayland + "); recording needs X11",
+            ScreenRecordingAccess::Obstacle::waylandSession };
     std::lock_guard lock(mutex_);
     if (!display_->get())
-        return { false, display_->error() };
+        return { false, display_->error(), ScreenRecordingAccess::Obstacle::display };
     return { true, {} };
 }
 

@@ -85,6 +85,10 @@ public:
     // none is (a window has just closed and the next is not yet active).
     std::string activeWindow() const;
 
+    // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
+    // when the window has none.
+    std::vector<std::uint32_t> cardinals(const std::string& window, const std::string& property) const;
+
     // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
     // primary.
     struct Monitor {
