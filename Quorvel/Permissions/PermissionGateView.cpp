@@ -76,15 +76,16 @@ PermissionGateView::PermissionGateView(
     rows_->setSpacing(0);
     outer->addLayout(centred(card_));
     outer->addSpacing(20);
-    turnOff_ = new DialogButtonWidget(DialogButton { "", DialogButton::Role::cancel, false, false, {} }, this);
+    auto* turnOff = new DialogButtonWidget(DialogButton { "", DialogButton::Role::cancel, false, false, {} }, this);
+    turnOff_ = turnOff;
     turnOff_->setObjectName(QStringLiteral("turnRecordingOff"));
     connect(turnOff_, &QAbstractButton::clicked, this, [this] { gate_.turnRecordingOff(); });
     outer->addWidget(turnOff_, 0, Qt::AlignHCenter);
     outer->addStretch(1);
-    QtLanguage::follow(*this, [this, title] {
+    QtLanguage::follow(*this, [this, title, turnOff] {
         const auto language = language_();
         title->setText(QString::fromStdString(localizedString("permissionGateTitle", language)));
-        turnOff_->setButton({ localizedString("permissionGateTurnRecordingOff", language), DialogButton::Role::cancel,
+        turnOff->setButton({ localizedString("permissionGateTurnRecordingOff", language), DialogButton::Role::cancel,
             false, false, {} });
         showRows();
     });
