@@ -8,9 +8,11 @@
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Inspector/InspectorProjectBadgeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
@@ -84,6 +86,7 @@ void ContextDetailHeaderWidget::rebuild()
                     view->pressReturn(isDoubleClickEvent());
             },
             [view = view_] { return view->language(); }, this);
+        returnButton_->setToolTip(withShortcut(ContextReturnButton::help(language), ShortcutAction::returnToContext));
         layout_->addWidget(returnButton_, 0, Qt::AlignVCenter);
     }
     if (row.project) {
@@ -94,9 +97,12 @@ void ContextDetailHeaderWidget::rebuild()
     }
     layout_->addStretch(1);
     if (row.pin) {
-        pin_ = new InspectorIconButton(*row.pin ? "pin.slash" : "pin", contextPinActionTitle(*row.pin, language),
+        // A pinned context shows the filled pin, and the slashed one only while the pointer is over it.
+        pin_ = new InspectorIconButton(*row.pin ? "pin.fill" : "pin", contextPinActionTitle(*row.pin, language),
             act([](ContextDetailView& view) { view.pressPin(); }), this);
-        pin_->setToolTip(QString::fromStdString(contextPinHelpText(*row.pin, language)));
+        if (*row.pin)
+            pin_->setHoverSymbol("pin.slash");
+        pin_->setToolTip(withShortcut(contextPinHelpText(*row.pin, language), ShortcutAction::pin));
         layout_->addWidget(pin_, 0, Qt::AlignVCenter);
     }
     copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language),
@@ -111,6 +117,11 @@ void ContextDetailHeaderWidget::rebuild()
     close_ = new InspectorIconButton("xmark", localizedString("commonClose", language),
         act([](ContextDetailView& view) { view.pressClose(); }), this);
     layout_->addWidget(close_, 0, Qt::AlignVCenter);
+}
+
+QString ContextDetailHeaderWidget::withShortcut(const std::string& text, ShortcutAction action) const
+{
+    return QString::fromStdString(shortcuts_ ? shortcuts_->textWithShortcut(text, action) : text);
 }
 
 std::unique_ptr<QMenu> ContextDetailHeaderWidget::moreActionsMenu() const

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -13,40 +12,11 @@
 #include "Quorvel/App/HelperLauncher.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
+#include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"
-#include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
-
-namespace {
-
-QLabel* plainLabel()
-{
-    auto* label = new QLabel; // owned by the layout it is added to
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(QtFonts::font(TextStyle::body));
-    return label;
-}
-
-// A row of a title and its control at the trailing edge, titled in the app language.
-template <class Control> Control* titledRow(QVBoxLayout* page, Control* control, std::function<std::string()> title)
-{
-    auto* line = new QHBoxLayout;
-    auto* label = plainLabel();
-    line->addWidget(label, 1);
-    line->addWidget(control);
-    page->addLayout(line);
-    QtLanguage::follow(*control, [label, control, title = std::move(title)] {
-        const QString text = QString::fromStdString(title());
-        label->setText(text);
-        control->setAccessibleName(text);
-    });
-    return control;
-}
-
-} // namespace
 
 RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettingsPage> model,
     std::shared_ptr<LoginItemRows> loginItem, std::shared_ptr<NotificationCenter> center, QWidget* parent)
@@ -56,13 +26,21 @@ RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettin
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(24, 20, 24, 20);
-    page->setSpacing(14);
+    page->setSpacing(18);
+    // One section without a header, on the rounded box of the other pages' sections.
+    QVBoxLayout* rows = SettingsForm::addSection(page);
+    // A row titled in the app language, the control named after its title.
+    const auto titled = [this, &rows](const char* key, QWidget* control) {
+        const auto title = [this, key] { return model_->text(key); };
+        QtLanguage::follow(*control, [control, title] { control->setAccessibleName(QString::fromStdString(title())); });
+        SettingsForm::addRow(rows, SettingsForm::titleBlock(title), control);
+    };
 
-    const auto text = [this](const char* key) { return [this, key] { return model_->text(key); }; };
-    record_ = titledRow(page, new QCheckBox, text("recordingSettingsRecord"));
+    record_ = new QCheckBox;
+    titled("recordingSettingsRecord", record_);
     connect(record_, &QCheckBox::toggled, this, [this](bool on) { model_->setEnabled(on); });
 
-    interval_ = titledRow(page, new QComboBox, text("recordingSettingsInterval"));
+    interval_ = new QComboBox;
     for (const auto& option : model_->intervalOptions())
         interval_->addItem(QString::fromStdString(option.title), option.seconds);
     QtLanguage::followChanges(*interval_, [this] {
@@ -70,15 +48,18 @@ RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettin
         for (std::size_t index = 0; index < options.size(); ++index)
             interval_->setItemText(static_cast<int>(index), QString::fromStdString(options[index].title));
     });
+    titled("recordingSettingsInterval", interval_);
     connect(interval_, &QComboBox::activated, this,
         [this](int index) { model_->chooseInterval(interval_->itemData(index).toInt()); });
 
-    loginItemSwitch_ = titledRow(page, new QCheckBox, text("recordingSettingsLoginItem"));
+    loginItemSwitch_ = new QCheckBox;
+    titled("recordingSettingsLoginItem", loginItemSwitch_);
     connect(loginItemSwitch_, &QCheckBox::toggled, this, [this](bool on) { loginItem_->change(on); });
-    failure_ = settingsNote(text("recordingSettingsLoginItemFailed"));
-    page->addWidget(failure_);
+    failure_ = settingsNote([this] { return model_->text("recordingSettingsLoginItemFailed"); });
+    rows->addWidget(failure_);
 
-    confirmQuit_ = titledRow(page, new QCheckBox, text("recordingSettingsConfirmQuit"));
+    confirmQuit_ = new QCheckBox;
+    titled("recordingSettingsConfirmQuit", confirmQuit_);
     connect(confirmQuit_, &QCheckBox::toggled, this, [this](bool on) { model_->setConfirmsQuit(on); });
     page->addStretch(1);
 

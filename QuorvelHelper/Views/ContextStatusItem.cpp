@@ -186,6 +186,7 @@ void ContextStatusItem::rebuildMenu()
         .calendar = sources_.calendar(),
         .language = language,
         .timeLocale = regionalLocaleIdentifier(language),
+        .project = sources_.project,
     };
     entries_ = StatusMenu::build(inputs);
 
