@@ -101,7 +101,7 @@ TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningU
         SCOPED_TRACE(pinned);
         day.contexts[1].isPinned = pinned;
         const auto view = makeView(contextOf(1), 0, "org.example.Editor");
-        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, &shortcuts));
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, &shortcuts));
         auto& widget = *widgets.back();
         widget.resize(280, 520);
         widget.show();
