@@ -19,6 +19,11 @@ ModelFailure ModelFailure::rejected(LocalizedText reason)
     return ModelFailure(Code::rejected, std::move(reason));
 }
 
+ModelFailure ModelFailure::codexFailed(std::string detail)
+{
+    return ModelFailure(Code::codexFailed, LocalizedText::verbatim(std::move(detail)));
+}
+
 LocalizedText ModelFailure::message() const
 {
     switch (code_) {
@@ -44,7 +49,8 @@ LocalizedText ModelFailure::message() const
     case Code::malformedResponse:
         return LocalizedText::key("modelFailureMalformedResponse");
     case Code::codexFailed:
-        return LocalizedText::key("modelFailureCodexFailed");
+        return reason_.isEmpty() ? LocalizedText::key("modelFailureCodexFailed")
+                                 : LocalizedText::key("modelFailureCodexFailedDetail", { reason_ });
     }
     return LocalizedText::key("modelFailureRejected");
 }

@@ -32,12 +32,15 @@ public:
     // How an exchange failed below HTTP; the HTTP layer sorts its own errors into these.
     enum class TransportError { timedOut, other };
 
-    // Any case; `rejected` gets an empty reason.
+    // Any case; `rejected` and `codexFailed` get an empty reason.
     explicit ModelFailure(Code code);
     static ModelFailure rejected(LocalizedText reason);
+    // The codex tool failed, saying why in its own words (possibly nothing).
+    static ModelFailure codexFailed(std::string detail);
 
     Code code() const { return code_; }
-    // The reason of `rejected`: a provider's message (verbatim, possibly empty) or a key.
+    // The reason of `rejected` (a provider's message, verbatim and possibly empty, or a key), or
+    // what the codex tool said of its failure.
     const LocalizedText& reason() const { return reason_; }
 
     LocalizedText message() const;

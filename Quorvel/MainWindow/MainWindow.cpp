@@ -208,8 +208,8 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
         callbacks->add(rebuild);
     shortcutListener_ = ShortcutStore::shared().onChange().add([this] {
         rebuildMenus();
-        if (showToolbarHelp_)
-            showToolbarHelp_();
+        if (showToolbarTexts_)
+            showToolbarTexts_();
     });
     QtLanguage::follow(*this, [this, check, quit, language = std::move(language)] {
         const auto title
@@ -363,20 +363,19 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     auto* monitor = toolbar->addAction(SymbolIcons::icon("waveform.path.ecg", ColorToken::label), QString());
     QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
 
-    // Their help names the user's shortcuts, as they are now, in the app language.
-    showToolbarHelp_ = [addContext, monitor, language = environment.language] {
-        const auto help = [&language](const char* key, ShortcutAction action) {
-            return QString::fromStdString(
-                ShortcutStore::shared().textWithShortcut(localizedString(key, language()), action));
+    // Their texts in the app language, the help with the user's shortcuts as they are now.
+    showToolbarTexts_ = [addContext, monitor, language = environment.language] {
+        const auto resolved = language();
+        const auto text = [resolved](const char* key) { return localizedString(key, resolved); };
+        const auto help = [&text](const char* key, ShortcutAction action) {
+            return QString::fromStdString(ShortcutStore::shared().textWithShortcut(text(key), action));
         };
+        addContext->setAccessibleName(QString::fromStdString(text("newContextAction")));
         addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
+        monitor->setText(QString::fromStdString(text("contextMonitorTitle")));
         monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
     };
-    QtLanguage::follow(*toolbar, [this, addContext, monitor, language = environment.language] {
-        addContext->setAccessibleName(QString::fromStdString(localizedString("newContextAction", language())));
-        monitor->setText(QString::fromStdString(localizedString("contextMonitorTitle", language())));
-        showToolbarHelp_();
-    });
+    QtLanguage::follow(*toolbar, [this] { showToolbarTexts_(); });
 }
 
 } // namespace quorvel

@@ -112,7 +112,7 @@ private:
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     ChangeCallbacks::Id shortcutListener_ = 0;
-    std::function<void()> showToolbarHelp_; // the toolbar's tooltips with the shortcuts of now
+    std::function<void()> showToolbarTexts_; // the toolbar's texts, and its tooltips with the shortcuts of now
     std::unique_ptr<X11WindowMarks> windowMarks_; // none off X11
     std::size_t updaterListener_ = 0;
 };

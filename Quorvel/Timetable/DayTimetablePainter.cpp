@@ -136,8 +136,9 @@ void DayTimetablePainter::paintRow(const ContextRowPlacement::PlacedRow& placed)
         if (!entry)
             continue;
         const Rect square = ContextTimeline::iconRect(**chip);
-        AppSiteIconWidget::paint(painter_, QRectF(square.x, square.y, square.width, square.height),
-            IconPicture::of(entry->item, layout.snapshot), dim, ColorToken::secondaryLabel);
+        AppSiteIconWidget::paintWithShadow(painter_, QRectF(square.x, square.y, square.width, square.height),
+            IconPicture::of(entry->item, layout.snapshot), dim, ColorToken::secondaryLabel,
+            ContextTimeline::iconShadowOpacity, ContextTimeline::iconShadowRadius);
     }
 }
 
