@@ -17,13 +17,13 @@ namespace {
 
 const Log& modelLog()
 {
-    static const Log log("co.brenlow.quorvel", "model");
+    static const Log log("model");
     return log;
 }
 
 const Log& codexLog()
 {
-    static const Log log("co.brenlow.quorvel", "codex");
+    static const Log log("codex");
     return log;
 }
 

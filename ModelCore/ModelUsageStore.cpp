@@ -34,7 +34,7 @@ std::shared_ptr<ModelUsageStore> ModelUsageStore::open(const std::filesystem::pa
     try {
         return std::make_shared<ModelUsageStore>(file, std::move(environment));
     } catch (const std::exception& error) {
-        Log("co.brenlow.quorvel", "model").error(std::string("사용량 저장소를 열 수 없음: ") + error.what());
+        Log("model").error(std::string("사용량 저장소를 열 수 없음: ") + error.what());
         return nullptr;
     }
 }

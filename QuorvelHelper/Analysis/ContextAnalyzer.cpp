@@ -24,7 +24,7 @@ std::shared_ptr<ContextAnalyzer> ContextAnalyzer::make(Environment environment)
 
 const Log& ContextAnalyzer::log()
 {
-    static const Log log("co.brenlow.quorvel", "context");
+    static const Log log("context");
     return log;
 }
 
