@@ -78,17 +78,22 @@ TEST_F(HelperProgramTest, EveryEndOfTheHelperIsLoggedWithItsReason)
 {
     if (fs::exists("/run/systemd/journal/socket"))
         GTEST_SKIP() << "the journal runs on this machine and takes the log";
-    // Settings that cannot be read read as their defaults: recording off.
+    // Settings that cannot be read read as their defaults: recording off. A file far larger than
+    // any settings file is not read at all, whatever it holds.
     const fs::path settingsFile = folder / "config" / "quorvel" / (identifier + ".helper.json");
-    {
-        std::ofstream(settingsFile) << R"({"recordingEnabled": tru)";
+    const std::pair<std::string, std::string> unreadable[] = {
+        { R"({"recordingEnabled": tru)", "cannot be read (" },
+        { R"({"recordingEnabled": true})" + std::string(6 << 20, ' '), "cannot be read (it is larger than 4 MB)" },
+    };
+    for (const auto& [contents, said] : unreadable) {
+        std::ofstream(settingsFile) << contents;
+        auto idle = startHelper(true);
+        const std::string idleLog = idle->readToEnd(60s);
+        EXPECT_EQ(idle->wait(60s), 0);
+        EXPECT_NE(idleLog.find("The helper ends: nothing needs it: recording is off"), std::string::npos) << idleLog;
+        EXPECT_NE(idleLog.find("the settings file " + settingsFile.string() + " " + said), std::string::npos)
+            << idleLog;
     }
-    auto idle = startHelper(true);
-    const std::string idleLog = idle->readToEnd(60s);
-    EXPECT_EQ(idle->wait(60s), 0);
-    EXPECT_NE(idleLog.find("The helper ends: nothing needs it: recording is off"), std::string::npos) << idleLog;
-    EXPECT_NE(idleLog.find("the settings file " + settingsFile.string() + " cannot be read"), std::string::npos)
-        << idleLog;
     fs::remove(settingsFile);
 
     setRecording(true);
