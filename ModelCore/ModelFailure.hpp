@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -32,12 +33,17 @@ public:
     // How an exchange failed below HTTP; the HTTP layer sorts its own errors into these.
     enum class TransportError { timedOut, other };
 
-    // Any case; `rejected` gets an empty reason.
+    // Any case, with an empty reason.
     explicit ModelFailure(Code code);
     static ModelFailure rejected(LocalizedText reason);
+    // An answer that could not be read, and why (empty: no more to say).
+    static ModelFailure malformed(LocalizedText reason);
+    // An answer larger than `limit` bytes, which is not read: malformedResponse naming the limit.
+    static ModelFailure tooLarge(std::size_t limit);
 
     Code code() const { return code_; }
-    // The reason of `rejected`: a provider's message (verbatim, possibly empty) or a key.
+    // The reason of `rejected` (a provider's message, verbatim, possibly empty, or a key) or of
+    // `malformedResponse`.
     const LocalizedText& reason() const { return reason_; }
 
     LocalizedText message() const;

@@ -17,12 +17,14 @@
 #include "CapturePolicy/RecordingPause.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Foundation/Json.hpp"
+#include "ModelCore/ModelConnections.hpp"
 #include "Platform/Media/FrameImages.hpp"
 #include "Platform/Media/SegmentFrameReader.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
 #include "Platform/Processes/ProcessTable.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
+#include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/SmallFileSystem.hpp"
 #include "tests/support/WindowProbeProgram.hpp"
@@ -39,6 +41,56 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::HelperProgramTest;
+
+// The built-in rules that a model serves, each its own model of the loopback provider.
+const std::vector<std::string> modelTasks { "logActivity", "link", "split", "consolidate", "memory" };
+
+// The model settings as the app stores them: an OpenAI-compatible server on the loopback
+// interface, without a key, for every built-in rule but the quick one.
+void useModelServer(const fs::path& settingsFolder, const std::string& identifier, const test::LoopbackHttpServer& server)
+{
+    ModelConnections connections({ .defaults = std::make_shared<UserDefaults>(SettingsFolder::open(settingsFolder), identifier) });
+    const auto id = connections.add(ModelKind::compatible, "Loopback", Url::parse(server.url("/v1")), std::nullopt);
+    ASSERT_TRUE(id);
+    for (const auto& task : modelTasks)
+        connections.assign(ModelInfo { "model-" + task, task, {} }, *id, task);
+}
+
+// The loopback provider's model list, and `answer` for a chat request: every list its schema
+// asks for, empty, with one activity at the start of the period a log request names.
+test::LoopbackHttpServer::Response modelList()
+{
+    Json models = Json::array();
+    for (const auto& task : modelTasks)
+        models.push_back({ { "id", "model-" + task } });
+    return test::LoopbackHttpServer::Response::json(200, Json { { "data", models } }.dump());
+}
+
+test::LoopbackHttpServer::Response answer(const test::LoopbackHttpServer::Request& request)
+{
+    const Json body = parseJson(request.body);
+    Json reply = Json::object();
+    for (const Json& key : body.at("response_format").at("json_schema").at("schema").at("required"))
+        reply[key.get<std::string>()] = Json::array();
+    const Json& content = body.at("messages").at(0).at("content");
+    std::string text;
+    if (content.is_string()) {
+        text = content.get<std::string>();
+    } else {
+        for (const Json& part : content)
+            if (part.at("type") == "text")
+                text = part.at("text").get<std::string>();
+    }
+    if (const auto period = text.find("Period: "); reply.contains("log") && period != std::string::npos) {
+        reply["log"] = Json::array({ { { "start", text.substr(period + 8, 8) }, { "end", "" }, { "app", "XTerm" },
+            { "text", "Writing notes" }, { "clues", Json::array() } } });
+    }
+    const Json completion = { { "choices",
+                                  Json::array({ { { "message", { { "role", "assistant" }, { "content", reply.dump() } } },
+                                      { "finish_reason", "stop" } } }) },
+        { "usage", { { "prompt_tokens", 100 }, { "completion_tokens", 10 } } } };
+    return test::LoopbackHttpServer::Response::json(200, completion.dump());
+}
 
 std::string readFile(const fs::path& file)
 {
@@ -112,6 +164,38 @@ TEST_F(HelperProgramTest, EveryEndOfTheHelperIsLoggedWithItsReason)
     EXPECT_NE(firstLog.find("The helper ends: it received SIGTERM from process " + std::to_string(::getpid())),
         std::string::npos)
         << firstLog;
+}
+
+// The consolidation the helper runs at its start asks the model, which does not answer before the
+// helper is told to quit: that try is a failed one with its usage row, and the log says why.
+TEST_F(HelperProgramTest, AModelCallInFlightWhenTheHelperQuitsIsRecordedAsAFailedTry)
+{
+    if (fs::exists("/run/systemd/journal/socket"))
+        GTEST_SKIP() << "the journal runs on this machine and takes the log";
+    const double now = Date::now().secondsSince1970();
+    insertContext({ .id = 1, .name = "Recent work", .createdAt = now - 1200, .lastActivityAt = now - 600 });
+    insertActivity(1, 1, now - 1200, now - 600);
+    test::LoopbackHttpServer server;
+    server.setHandler([](const test::LoopbackHttpServer::Request& request) {
+        return request.method == "GET" ? modelList() : test::LoopbackHttpServer::Response::hanging();
+    });
+    useModelServer(folder / "config" / "quorvel", identifier, server);
+
+    mainApp = startMainApp(); // keeps the helper running with recording off
+    first = startHelper(true);
+    ASSERT_TRUE(test::waitUntil([&] { return server.requestCount() >= 2; }, 60s)) << "no model call";
+    first->signal(SIGTERM);
+    const std::string log = first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+    const auto rows = db->query("SELECT task, succeeded FROM model_calls", {},
+        [](const SQLiteConnection::Row& row) { return row.string(0) + " " + std::to_string(row.int64(1)); });
+    EXPECT_EQ(rows, std::vector<std::string> { "consolidate 0" });
+    // Said under the installation's own identifier, as every line of the helper is.
+    EXPECT_NE(log.find(identifier
+                  + " [model] notice: The consolidate call was cancelled before its answer came; it is recorded as a "
+                    "failed try"),
+        std::string::npos)
+        << log;
 }
 
 TEST_F(HelperProgramTest, ReturnToContextFromTheAppOpensTheContextsAppAndIgnoresMalformedIDs)
