@@ -1,6 +1,7 @@
 #include "QuorvelHelper/Analysis/ContextAnalyzer.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "ContextCore/Analysis/SegmentBatching.hpp"
 #include "ContextCore/Rules/RuleMatching.hpp"
@@ -318,6 +319,39 @@ boost::asio::awaitable<bool> ContextAnalyzer::hasPendingRecording()
 {
     auto pending = [self = shared_from_this()] { return !self->queue_.empty() || !self->waiting_.empty(); };
     return actor_.call(std::move(pending));
+}
+
+boost::asio::awaitable<void> ContextAnalyzer::roomReturned()
+{
+    auto resume = [self = shared_from_this()] {
+        self->saveFailedForRoom_ = false;
+        self->kick();
+    };
+    return actor_.call(std::move(resume));
+}
+
+bool ContextAnalyzer::mayWrite()
+{
+    if (!saveFailedForRoom_ && (!environment_.hasRoom || environment_.hasRoom())) {
+        if (std::exchange(waitsForRoom_, false))
+            log().notice("The analysis goes on: the disk has room again");
+        return true;
+    }
+    if (!std::exchange(waitsForRoom_, true))
+        log().notice("The analysis waits while the disk has no room for its results and model calls");
+    auto look = [self = shared_from_this()](CancellationToken token) -> boost::asio::awaitable<void> {
+        try {
+            co_await self->environment_.clock->sleep(roomRetry, token);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+        self->roomLooking_ = false;
+        self->saveFailedForRoom_ = false;
+        self->kick();
+    };
+    if (!std::exchange(roomLooking_, true))
+        roomLook_ = actor_.spawn(std::move(look));
+    return false;
 }
 
 boost::asio::awaitable<bool> ContextAnalyzer::isRuleOn(std::string rule)

@@ -499,20 +499,55 @@ TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResu
     ASSERT_EQ(watcher.readLine(), "ready");
     sessionBus = bus.address();
 
+    // A model for the analysis of what is recorded.
+    test::LoopbackHttpServer server;
+    server.setHandler([](const test::LoopbackHttpServer::Request& request) {
+        return request.method == "GET" ? modelList() : answer(request);
+    });
+    useModelServer(folder / "config" / "quorvel", identifier, server);
+    const auto logRequests = [&] {
+        return std::ranges::count_if(server.requests(), [](const test::LoopbackHttpServer::Request& request) {
+            return request.body.find("model-logActivity") != std::string::npos;
+        });
+    };
+
     // The data folder, which holds the store and the recordings, on a disk of 24 MiB.
     const test::SmallFileSystem disk(folder / "data", 24 << 20);
-    first = std::make_unique<test::Subprocess>(test::Subprocess::Options { disk.wrap({ helperProgram.string() }), environment() });
+    first = std::make_unique<test::Subprocess>(
+        test::Subprocess::Options { disk.wrap({ helperProgram.string() }), environment(), false, true, true });
     const auto seen = [&](const fs::path& path) { return test::SmallFileSystem::seenBy(first->pid(), path); };
+    // Its log, where no journal takes it: read as it comes, so that the helper never waits to write.
+    std::string log;
+    const auto readLog = [&] {
+        while (const auto line = first->readLine(std::chrono::milliseconds(20)))
+            log += *line + "\n";
+        return true;
+    };
+    const auto logSays = [&](const std::string& text) { return readLog() && log.find(text) != std::string::npos; };
+    const bool logsHere = !fs::exists("/run/systemd/journal/socket");
     // SQLite follows the links of a path, /proc/<pid>/root among them: the test reads a copy.
-    const auto recordedFrames = [&] {
+    const auto fromCopy = [&](const auto& read) {
         const test::TemporaryDirectory copy;
         for (const std::string file : { "quorvel.sqlite", "quorvel.sqlite-wal" }) {
             std::error_code error;
             fs::copy_file(seen(folder / "data" / "Quorvel" / file), copy / file, error);
         }
-        return indexedFrames(copy / "quorvel.sqlite");
+        return read(copy / "quorvel.sqlite");
     };
-    ASSERT_TRUE(test::waitUntil([&] { return totalFrames(recordedFrames()) >= 2; }, 90s));
+    const auto recordedFrames = [&] { return fromCopy(indexedFrames); };
+    // The first column of what the store answers; none while it cannot be read.
+    const auto analysed = [&](const std::string& sql) {
+        return fromCopy([&sql](const fs::path& store) {
+            try {
+                SQLiteConnection db(store);
+                return db.query(sql, {}, [](const SQLiteConnection::Row& row) { return row.string(0); });
+            } catch (const SQLiteConnection::Failure&) {
+                return std::vector<std::string> {};
+            }
+        });
+    };
+    // A minute of recording, which the analysis takes as a batch of its own once its segment ends.
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && totalFrames(recordedFrames()) >= 12; }, 120s));
 
     const auto filler = test::fillUp(seen(folder / "data" / "filler"));
     const std::string diskFull = "recordingDiskFull"; // the test installation has no string tables
@@ -522,20 +557,36 @@ TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResu
         labels = trayMenu(watcher);
         return helperSettings->string("recordingProblem") == "diskFull" && !labels.empty() && labels.front() == diskFull;
     };
-    ASSERT_TRUE(test::waitUntil(tellsOfAFullDisk, 90s)) << testing::PrintToString(labels);
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && tellsOfAFullDisk(); }, 90s)) << testing::PrintToString(labels);
     const auto recorded = recordedFrames();
     for (const auto& [segment, rows] : recorded)
         EXPECT_THAT(decodedFrames(seen(segment)), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1))) << segment;
+
+    // The segment recording stopped in is not analysed while there is no room for what that writes.
+    if (logsHere) {
+        const bool waits = test::waitUntil([&] { return logSays("The analysis waits while the disk has no room"); }, 60s);
+        EXPECT_TRUE(waits) << log;
+    }
+    EXPECT_EQ(logRequests(), 0);
 
     fs::remove(filler);
     const auto resumed = [&] {
         helperSettings->synchronize();
         labels = trayMenu(watcher);
-        return !helperSettings->string("recordingProblem") && !labels.empty() && labels.front() != diskFull
-            && totalFrames(recordedFrames()) > totalFrames(recorded);
+        return readLog() && !helperSettings->string("recordingProblem") && !labels.empty()
+            && labels.front() != diskFull && totalFrames(recordedFrames()) > totalFrames(recorded);
     };
     EXPECT_TRUE(test::waitUntil(resumed, 90s)) << testing::PrintToString(labels);
+    // With room again it is: the model's answer, its usage rows and its batch are stored.
+    const auto batches = [&] { return analysed("SELECT status FROM analysis_batches"); };
+    EXPECT_TRUE(test::waitUntil([&] { return readLog() && batches() == std::vector<std::string> { "done" }; }, 90s))
+        << testing::PrintToString(batches());
+    EXPECT_TRUE(!logsHere || logSays("The analysis goes on: the disk has room again")) << log;
+    EXPECT_EQ(analysed("SELECT text FROM activities"), std::vector<std::string> { "Writing notes" });
+    EXPECT_EQ(analysed("SELECT succeeded FROM model_calls WHERE task = 'logActivity'"), std::vector<std::string> { "1" });
+    EXPECT_EQ(logRequests(), 1);
     first->signal(SIGTERM);
+    first->readToEnd(60s);
     EXPECT_EQ(first->wait(60s), 0);
 }
 
