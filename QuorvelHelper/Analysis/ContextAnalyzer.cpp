@@ -148,6 +148,11 @@ void ContextAnalyzer::startWait(Date lastFrame)
         } catch (const Cancelled&) {
             co_return;
         }
+        ++self->timerLooks_;
+        struct Looked {
+            int& looks;
+            ~Looked() { --looks; }
+        } looked { self->timerLooks_ };
         co_await self->waitExpired(lastFrame);
     };
     waitTask_ = actor_.spawn(std::move(wait));
@@ -371,8 +376,8 @@ boost::asio::awaitable<ContextAnalyzer::State> ContextAnalyzer::state()
 
 ContextAnalyzer::State ContextAnalyzer::stateIsolated() const
 {
-    State state { queue_, waiting_, fires_, blocked_, armed_, {}, launched_, launchPending_, worker_.has_value(),
-        analyzingSince_, burstUntil_ };
+    State state { queue_, waiting_, fires_, blocked_, armed_, {}, launched_, launchPending_,
+        worker_.has_value() || timerLooks_ > 0, analyzingSince_, burstUntil_ };
     for (const auto& [rule, held] : holds_)
         state.holding.insert(rule);
     return state;

@@ -91,7 +91,9 @@ public:
         std::set<std::string, std::less<>> holding; // rules with a hold timer
         bool launched = false;
         bool launchPending = false;
-        bool working = false; // the worker runs
+        // The worker runs, or a timer's look at the store that may start it (the segment wait):
+        // false is the analysis at rest, with nothing to do until a call or a timer wakes it.
+        bool working = false;
         std::optional<Date> analyzingSince;
         std::optional<Date> burstUntil;
     };
@@ -202,6 +204,7 @@ private:
     std::vector<Batch> queue_;
     std::vector<SegmentBatching::Segment> waiting_;
     std::optional<Task<void>> waitTask_;
+    int timerLooks_ = 0; // segment waits that read the store now
     std::optional<Task<void>> worker_;
     bool rerunRequested_ = false;
     bool launched_ = false;

@@ -84,6 +84,8 @@ public:
     // The window the window manager names as active, in decimal as xdotool prints it; empty while
     // none is (a window has just closed and the next is not yet active).
     std::string activeWindow() const;
+    // The window that holds the keyboard focus, in decimal; empty while none or the root does.
+    std::string inputFocus() const;
 
     // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
     // primary.

@@ -658,18 +658,20 @@ protected:
             60s);
     }
 
-    // Presses Return in the active sheet until `done` holds: a key that comes before the sheet has
-    // taken the keyboard focus goes by. Never pressed in the main window.
+    // Presses Return once in the active sheet, as soon as it holds the keyboard focus (a key that
+    // came before would go by), and waits until `done` holds. False when no sheet took the focus.
     bool confirmSheet(const std::string& main, const std::function<bool()>& done) const
     {
-        return test::waitUntil(
+        const bool focused = test::waitUntil(
             [&] {
                 const std::string active = activeWindow();
-                if (!active.empty() && active != main)
-                    desktop.xdotool({ "key", "Return" });
-                return test::waitUntil(done, 5s);
+                return !active.empty() && active != main && desktop.inputFocus() == active;
             },
             30s);
+        if (!focused)
+            return false;
+        desktop.xdotool({ "key", "Return" });
+        return test::waitUntil(done, 30s);
     }
 
     // Types into the sheet that is active and saves it with Return; waits for it to go.
@@ -775,7 +777,7 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
     keep("edits-5-merge-sheet");
     ASSERT_TRUE(confirmSheet(main,
         [&] { return number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL") > beforeMerge; }))
-        << "nothing was merged";
+        << "the merge sheet took no keyboard focus, or its one Return merged nothing";
     EXPECT_TRUE(test::waitUntil([&] { return bars().size() == rows.size() - 1; }, 30s)) << "the merged row stayed";
     keep("edits-6-merged");
 
