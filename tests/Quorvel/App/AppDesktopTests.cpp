@@ -385,9 +385,10 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
     EXPECT_FALSE(test::holds(qtImage(picture), otherNames, QColor(pink.red, pink.green, pink.blue), 6));
 }
 
-// Another program holds the store locked while a note is saved, and Escape closes its editor
-// before the store gives up: the text comes back into the editor with the line under the note
-// (the typing is not lost), and is saved once the lock has gone.
+// Another program holds the store locked while a note is saved, and Escape closes its editor and
+// Edit opens it again on the stored text before the store gives up: the text comes back into the
+// editor with the line under the note (the typing is not lost), and is saved once the lock has
+// gone.
 TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
@@ -455,19 +456,23 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
     // the end of the note's text.
     const int middle = (card->top + card->bottom) / 2;
-    desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
-    ASSERT_TRUE(test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
-        std::chrono::seconds(10)))
-        << "no menu";
-    key("Down");
-    key("Return");
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const auto editing = cardRows(screen());
-            return editing && editing->bottom > card->bottom + 15;
-        },
-        std::chrono::seconds(10)))
-        << "no editor";
+    const auto edit = [&] {
+        // From elsewhere: a synced move to where the pointer is already would wait for a move.
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
+        if (!test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
+                std::chrono::seconds(10)))
+            return false;
+        key("Down");
+        key("Return");
+        return test::waitUntil(
+            [&] {
+                const auto editing = cardRows(screen());
+                return editing && editing->bottom > card->bottom + 15;
+            },
+            std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(edit()) << "no editor";
     desktop.xdotool({ "type", "--delay", "10", ", typed while busy" });
     keepScreen(screen(), "note-1-typed");
 
@@ -477,6 +482,9 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     key("Escape"); // before the store gives up
     keepScreen(screen(), "note-2-escaped");
     const auto errorLine = [](const PixelImage& image) { return redPixels(image, 1110, 150, 1390, 800).count; };
+    // Opened again, on the stored text, while the store still waits (it gives up after 5 s).
+    ASSERT_TRUE(edit()) << "no editor the second time";
+    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the editor opened again";
     ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
         << "no line under the note";
     keepScreen(screen(), "note-3-refused");
