@@ -43,6 +43,11 @@ std::array<fs::path, 3> AppIdentity::programs() const
         helperAppURL / "bin" / helperProgram };
 }
 
+fs::path AppIdentity::iconTheme() const
+{
+    return mainAppURL / "share" / "icons" / "hicolor";
+}
+
 std::optional<std::string> AppIdentity::infoString(std::string_view key) const
 {
     const auto it = info.find(key);

@@ -32,6 +32,8 @@ struct AppIdentity {
     static constexpr std::string_view helperProgram = "quorvel-helper";
     static constexpr std::string_view helperFolder = "helper";
     static constexpr std::string_view storeFileName = "quorvel.sqlite";
+    // The app's icon, by its file name in the bundle's icon theme (iconTheme()).
+    static constexpr std::string_view iconName = "quorvel";
 
     // The bundle's "CFBundleIdentifier"; defaultIdentifier for a program outside any bundle.
     std::string bundleIdentifier;
@@ -61,6 +63,9 @@ struct AppIdentity {
     std::filesystem::path storeFile() const { return supportDirectory / storeFileName; }
     // The app's, the MCP server's and the helper's program files.
     std::array<std::filesystem::path, 3> programs() const;
+    // The bundle's hicolor icon theme, which holds the app's icon at its sizes
+    // ("48x48/apps/quorvel.png", "scalable/apps/quorvel.svg").
+    std::filesystem::path iconTheme() const;
     // A text value of Info.json; none when absent or not text.
     std::optional<std::string> infoString(std::string_view key) const;
 

@@ -84,4 +84,11 @@ std::optional<std::string> FrameDatabase::newestSegmentPath()
     return paths.front();
 }
 
+std::set<std::string> FrameDatabase::segmentPathsSince(Date since)
+{
+    const auto paths = db_.query("SELECT DISTINCT segment_path FROM frames WHERE captured_at >= ?",
+        { SQLiteValues::seconds(since) }, [](const SQLiteConnection::Row& row) { return row.string(0); });
+    return { paths.begin(), paths.end() };
+}
+
 } // namespace quorvel

@@ -46,6 +46,8 @@ public:
     std::set<std::string> segmentsInDoneBatches(const std::vector<std::string>& segmentPaths);
     // The segment of the newest frame; nothing when there are no frames.
     std::optional<std::string> newestSegmentPath();
+    // The segments of the frames captured at `since` or later.
+    std::set<std::string> segmentPathsSince(Date since);
 
 private:
     SQLiteConnection db_;

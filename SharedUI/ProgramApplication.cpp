@@ -12,6 +12,8 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "SharedUI/Icons/AppIcon.hpp"
+#include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
@@ -91,6 +93,8 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
     if (const auto bundle = Bundle::main()) {
         setLocalizedStringTablesFolder(bundle->resourceFolder());
         SymbolIcons::setFolder(bundle->resource("icons"));
+        ImageResources::setFolder(bundle->resource("images"));
+        QApplication::setWindowIcon(AppIcon::load(AppChannel::identity().iconTheme(), AppIdentity::iconName));
     }
     windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()));
     application_->installEventFilter(windowNamer_.get());

@@ -1,8 +1,9 @@
 #include "Platform/Media/SegmentWriter.hpp"
 
 #include "Foundation/Runtime.hpp"
-#include "Platform/Media/FFmpegSupport.hpp"
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/Media/FFmpegSupport.hpp"
+#include "Platform/Media/SegmentLayout.hpp"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -16,6 +17,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace quorvel {
@@ -171,7 +173,8 @@ public:
         if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0)
             throw SegmentWriterError(SegmentWriterError::Code::cannotStart,
                 "A segment needs an even, positive picture size, not " + std::to_string(width) + "x" + std::to_string(height));
-        file_.descriptor.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        // Read as well when it is finished, for its index.
+        file_.descriptor.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!file_.descriptor) {
             const int error = errno;
             const auto code = error == EEXIST ? SegmentWriterError::Code::fileExists
@@ -230,10 +233,19 @@ public:
             return false;
         finished_ = true;
         if (!failed_) {
-            // The fragments' index at the end lets readers seek; a file without it (there was no
-            // room left) reads all the same.
             if (avcodec_send_frame(encoder_.get(), nullptr) < 0 || !writePackets() || !writeOut()
-                || av_write_trailer(format_.get()) < 0 || !flush() || ::fsync(file_.descriptor.get()) != 0)
+                || av_write_trailer(format_.get()) < 0 || !flush())
+                fail();
+        }
+        if (!failed_) {
+            // The durations and the index of key frames let players tell the length and seek; a
+            // file without them (there was no room left) reads all the same.
+            try {
+                if (const auto layout = SegmentLayout::read(file_.descriptor.get(), path_))
+                    layout->writeIndex(file_.descriptor.get());
+            } catch (const std::system_error&) {
+            }
+            if (::fsync(file_.descriptor.get()) != 0)
                 fail();
         }
         format_.reset();
@@ -275,8 +287,10 @@ private:
             return false;
         format_.reset(format);
         // The file starts with an index of no samples; each fragment (a header of its own and the
-        // frame's data) follows when writeOut() asks for it.
-        if (av_opt_set(format_->priv_data, "movflags", "+empty_moov+default_base_moof+frag_custom", 0) < 0)
+        // frame's data) follows when writeOut() asks for it. The container's own index at the end
+        // would name every fragment as a place to start decoding from: finish() writes one that
+        // names the key frames (SegmentLayout).
+        if (av_opt_set(format_->priv_data, "movflags", "+empty_moov+default_base_moof+frag_custom+skip_trailer", 0) < 0)
             return false;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -14,8 +14,9 @@ struct InterruptedSegment {
     bool wasCut = false; // a partly written fragment was cut off its end
 
     // Cuts the file back to the end of its last whole fragment, so that every reader takes it in
-    // full; a finished segment stays as it is. None when the file is not a fragmented segment (one
-    // written before segments were fragmented, or not a segment at all): it is left alone. Throws
+    // full, and gives it the durations and the index of a finished segment (see SegmentLayout); a
+    // finished segment stays as it is. None when the file is not a fragmented segment (one written
+    // before segments were fragmented, or not a segment at all): it is left alone. Throws
     // std::system_error when the file cannot be read or cut.
     static std::optional<InterruptedSegment> recover(const std::filesystem::path& path);
 };

@@ -38,7 +38,8 @@ private:
 // shown at second k. The file is created new (mode 0600) and fragmented: every appended frame is
 // written out at once as a fragment of its own, so that a file whose writer never finished (its
 // program was killed) still holds every frame append() gave an index for; finish() adds the
-// fragments' index. Not thread-safe: one owner calls it.
+// durations and the index of the key frames that players read to seek (see SegmentLayout). Not
+// thread-safe: one owner calls it.
 class SegmentWriter {
 public:
     virtual ~SegmentWriter() = default;
@@ -56,8 +57,8 @@ public:
     virtual bool hasFailed() const = 0;
     // Whether it failed because the file system (or the user's quota) had no room left.
     virtual bool ranOutOfRoom() const = 0;
-    // Closes the file, with the fragments' index unless the writer failed; true when the file holds
-    // at least one frame. Later calls return false.
+    // Closes the file, with its durations and index unless the writer failed; true when the file
+    // holds at least one frame. Later calls return false.
     virtual bool finish() = 0;
 };
 

@@ -37,12 +37,18 @@ void appendUncovered(const PixelRect& area, const PixelRect& cover, std::vector<
         parts.push_back({ right, top, area.x + area.width - right, bottom - top });
 }
 
-// Whether a window that bypasses the window manager belongs with the managed window.
-bool isTied(const StackedWindow& popup, const StackedWindow& managed)
+// Whether a window tells its app only through the windows it is tied to.
+bool isTiedByOthers(const StackedWindow& window)
 {
-    return (popup.transientFor && *popup.transientFor == managed.id)
-        || (popup.leader && (*popup.leader == managed.id || managed.leader == popup.leader))
-        || (popup.client != 0 && popup.client == managed.client) || (popup.pid != 0 && popup.pid == managed.pid);
+    return !window.isManaged || !window.appID;
+}
+
+// Whether the window belongs with the managed window that tells its app.
+bool isTied(const StackedWindow& window, const StackedWindow& owner)
+{
+    return (window.transientFor && *window.transientFor == owner.id)
+        || (window.leader && (*window.leader == owner.id || owner.leader == window.leader))
+        || (window.client != 0 && window.client == owner.client) || (window.pid != 0 && window.pid == owner.pid);
 }
 
 // Which windows are painted over (see ScreenMask).
@@ -60,12 +66,12 @@ std::vector<bool> hiddenWindows(const std::vector<StackedWindow>& windows, const
         if (!window.isShown || filter.exceptedWindows.contains(window.id))
             continue;
         bool excluded = isExcluded(window.appID);
-        if (!window.isManaged) {
+        if (isTiedByOthers(window)) {
             bool tied = false;
-            for (const StackedWindow& managed : windows) {
-                if (managed.isManaged && isTied(window, managed)) {
+            for (const StackedWindow& owner : windows) {
+                if (owner.isManaged && owner.appID && isTied(window, owner)) {
                     tied = true;
-                    excluded = excluded || isExcluded(managed.appID);
+                    excluded = excluded || isExcluded(owner.appID);
                 }
             }
             if (!tied)
@@ -79,6 +85,52 @@ std::vector<bool> hiddenWindows(const std::vector<StackedWindow>& windows, const
             hidden[index] = owned[other] && overlaps(windows[index].frame, windows[other].frame);
     }
     return hidden;
+}
+
+// The part of `rect` inside `bounds`; none when they do not meet.
+std::optional<Rect> intersection(const Rect& rect, const Rect& bounds)
+{
+    const double left = std::max(rect.x, bounds.x);
+    const double top = std::max(rect.y, bounds.y);
+    const double right = std::min(rect.x + rect.width, bounds.x + bounds.width);
+    const double bottom = std::min(rect.y + rect.height, bounds.y + bounds.height);
+    if (right <= left || bottom <= top)
+        return std::nullopt;
+    return Rect { left, top, right - left, bottom - top };
+}
+
+// The pixels of the monitor that a shown window covers with opaque pixels of its own: nothing of
+// one with alpha, only the bounding region of a shaped one, only the window's own area without
+// its shadow's margin when it has one or when the window manager's frame has alpha, and
+// otherwise the whole frame. Pixels covered in part (at fractional edges) do not count.
+std::vector<PixelRect> opaqueParts(const StackedWindow& window, const PixelRect& monitor)
+{
+    if (!window.isShown || window.hasAlpha)
+        return {};
+    Rect area = window.frame;
+    if (window.frameHasAlpha || window.shape || !window.shadowMargin.isEmpty()) {
+        const Rect client = window.clientFrame.isEmpty() ? window.frame : window.clientFrame;
+        const FrameMargin& margin = window.shadowMargin;
+        area = { client.x + margin.left, client.y + margin.top, client.width - margin.left - margin.right,
+            client.height - margin.top - margin.bottom };
+    }
+    std::vector<PixelRect> parts;
+    const auto add = [&](const std::optional<Rect>& part) {
+        if (!part)
+            return;
+        const double left = std::ceil(part->x), top = std::ceil(part->y);
+        const double right = std::floor(part->x + part->width), bottom = std::floor(part->y + part->height);
+        if (right > left && bottom > top)
+            if (const PixelRect pixels = pixelsInside({ left, top, right - left, bottom - top }, monitor); !pixels.isEmpty())
+                parts.push_back(pixels);
+    };
+    if (window.shape) {
+        for (const Rect& part : *window.shape)
+            add(intersection(part, area));
+    } else {
+        add(area);
+    }
+    return parts;
 }
 
 } // namespace
@@ -97,6 +149,9 @@ PixelRect pixelsInside(const Rect& frame, const PixelRect& area)
 ScreenMask::ScreenMask(const std::vector<StackedWindow>& windows, const ContentFilter& filter, const PixelRect& monitor)
 {
     const std::vector<bool> hidden = hiddenWindows(windows, filter);
+    std::vector<std::vector<PixelRect>> opaque(windows.size());
+    for (std::size_t index = 0; index < windows.size(); ++index)
+        opaque[index] = opaqueParts(windows[index], monitor);
     std::vector<PixelRect> parts;
     std::vector<PixelRect> remaining;
     for (std::size_t index = 0; index < windows.size(); ++index) {
@@ -104,13 +159,12 @@ ScreenMask::ScreenMask(const std::vector<StackedWindow>& windows, const ContentF
             continue;
         parts.assign(1, pixelsInside(windows[index].frame, monitor));
         for (std::size_t above = index + 1; above < windows.size() && !parts.empty(); ++above) {
-            if (!windows[above].isShown)
-                continue;
-            const PixelRect cover = pixelsInside(windows[above].frame, monitor);
-            remaining.clear();
-            for (const PixelRect& part : parts)
-                appendUncovered(part, cover, remaining);
-            parts.swap(remaining);
+            for (const PixelRect& cover : opaque[above]) {
+                remaining.clear();
+                for (const PixelRect& part : parts)
+                    appendUncovered(part, cover, remaining);
+                parts.swap(remaining);
+            }
         }
         for (const PixelRect& part : parts) {
             if (!part.isEmpty())

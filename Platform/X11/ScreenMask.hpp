@@ -26,6 +26,18 @@ struct PixelRect {
 // when there are none.
 PixelRect pixelsInside(const Rect& frame, const PixelRect& area);
 
+// The widths of a margin around a window's area, in pixels, in the order the window properties
+// give them (_NET_FRAME_EXTENTS, _GTK_FRAME_EXTENTS).
+struct FrameMargin {
+    double left = 0;
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+
+    bool isEmpty() const { return left <= 0 && right <= 0 && top <= 0 && bottom <= 0; }
+    bool operator==(const FrameMargin&) const = default;
+};
+
 // A window at the top level of the desktop as the screenshot's mask weighs it: a window the
 // window manager manages, or one that bypasses it (override-redirect: menus, pop-ups, tooltips,
 // drop-down and completion lists), which is tied to an app only through what it tells.
@@ -34,6 +46,16 @@ struct StackedWindow {
     bool isManaged = false;
     bool isShown = false; // mapped where it can be seen
     Rect frame; // with the window manager's frame around it, in root pixels
+    Rect clientFrame; // the window's own area inside that frame; empty: the frame
+    // What a compositor may let through: a visual with alpha (ARGB) blends what lies below into the
+    // window (translucent terminals, shadows, rounded corners), of the window or of the window
+    // manager's frame around it; a shaped window shows only its bounding region (root pixels); a
+    // window that draws its own decorations leaves its shadow's margin (_GTK_FRAME_EXTENTS)
+    // transparent.
+    bool hasAlpha = false;
+    bool frameHasAlpha = false;
+    std::optional<std::vector<Rect>> shape;
+    FrameMargin shadowMargin;
     std::optional<std::string> appID; // what the window itself tells (see DesktopApps)
     std::int32_t pid = 0; // the process that shows it; 0 when unknown
     std::uint32_t client = 0; // the X client that made it (the base of its resource ids)
@@ -42,14 +64,16 @@ struct StackedWindow {
 };
 
 // What of a screenshot is painted over: every shown window of an excluded app that is not
-// excepted, with its frame, where no window stacked above it covers it.
+// excepted, with its frame, where no shown window stacked above it is known to cover it with
+// opaque pixels (under a compositor a window may let what lies below show through).
 //
-// A managed window belongs to its own app. A window that bypasses the window manager belongs
-// to the app it names and to the apps of the managed windows it is tied to: the one it is
-// transient for, those of its client leader, of its X client or of its process; it is painted
-// over when any of them is excluded. One tied to no managed window (an unknown tooltip, the
-// window manager's own menu) is painted over wherever it overlaps a painted window, so that a
-// menu of an excluded app whose owner cannot be found never shows.
+// A managed window that tells its app belongs to that app. A window that bypasses the window
+// manager, and a managed one that tells no app (a dialog whose class names none), belongs to the
+// app it names and to the apps of the managed windows it is tied to: the one it is transient
+// for, those of its client leader, of its X client or of its process; it is painted over when any
+// of them is excluded. One tied to no such window (an unknown tooltip, the window manager's own
+// menu) is painted over wherever it overlaps a painted window, so that a menu or dialog of an
+// excluded app whose owner cannot be found never shows.
 class ScreenMask {
 public:
     // `windows` bottom first, the managed windows that are not shown among them (they tie pop-ups

@@ -48,10 +48,11 @@ X11DesktopProbe::~X11DesktopProbe() = default;
 ScreenRecordingAccess X11DesktopProbe::screenRecordingAccess()
 {
     if (auto wayland = waylandSession())
-        return { false, "The session is a Wayland session (" + *wayland + "); recording needs X11" };
+        return { false, "The session is a Wayland session (" + *wayland + "); recording needs X11",
+            ScreenRecordingAccess::Obstacle::waylandSession };
     std::lock_guard lock(mutex_);
     if (!display_->get())
-        return { false, display_->error() };
+        return { false, display_->error(), ScreenRecordingAccess::Obstacle::display };
     return { true, {} };
 }
 
@@ -74,9 +75,9 @@ std::vector<DesktopWindow> X11DesktopProbe::windows()
     std::vector<DesktopWindow> result;
     if (!x)
         return result;
-    for (const xcb_window_t window : x->stackedClients()) {
-        if (auto described = x->describe(window, *apps_))
-            result.push_back(std::move(*described));
+    for (auto& described : x->describeAll(x->stackedClients(), *apps_)) {
+        if (described)
+            result.push_back(std::move(described->window));
     }
     return result;
 }

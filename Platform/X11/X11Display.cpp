@@ -6,6 +6,7 @@
 #include <xcb/randr.h>
 #include <xcb/res.h>
 #include <xcb/screensaver.h>
+#include <xcb/shape.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +41,7 @@ constexpr const char* atomNames[] = {
     "_NET_WM_STATE_SKIP_TASKBAR",
     "_NET_WM_STATE_HIDDEN",
     "_GTK_APPLICATION_ID",
+    "_GTK_FRAME_EXTENTS",
     "WM_CLIENT_LEADER",
 };
 
@@ -77,6 +79,58 @@ std::optional<std::string> flatpakID(std::int32_t pid)
             return line.substr(5);
     }
     return std::nullopt;
+}
+
+// The 32-bit values of a property of the type; empty when it has another.
+std::vector<std::uint32_t> cardinalsIn(const xcb_get_property_reply_t* value, xcb_atom_t type)
+{
+    if (!value || value->format != 32 || value->type != type)
+        return {};
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(value));
+    return { data, data + xcb_get_property_value_length(value) / 4 };
+}
+
+// The bytes of a text property of the type asked for; none when it is missing (a property of
+// another type gives an empty text).
+std::optional<std::string> textIn(const xcb_get_property_reply_t* value)
+{
+    if (!value || value->format != 8 || value->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(value)),
+        static_cast<std::size_t>(xcb_get_property_value_length(value)));
+}
+
+// The process of the X resource extension's answer about a window's client.
+std::optional<std::int32_t> processIn(const xcb_res_query_client_ids_reply_t* ids)
+{
+    if (!ids)
+        return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem; xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
+            return static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
+    }
+    return std::nullopt;
+}
+
+xcb_res_query_client_ids_cookie_t askProcess(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_res_client_id_spec_t query { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
+    return xcb_res_query_client_ids(connection, 1, &query);
+}
+
+// WM_CLASS: the instance and the class name.
+void readClass(const std::optional<std::string>& wmClass, DesktopApps::WindowClass& windowClass)
+{
+    if (!wmClass)
+        return;
+    const std::size_t split = wmClass->find('\0');
+    if (split == std::string::npos)
+        return;
+    windowClass.instance = wmClass->substr(0, split);
+    std::string className = wmClass->substr(split + 1);
+    if (const std::size_t end = className.find('\0'); end != std::string::npos)
+        className.resize(end);
+    windowClass.className = std::move(className);
 }
 
 } // namespace
@@ -122,6 +176,7 @@ X11Display::X11Display(const std::optional<std::string>& display)
     xcb_prefetch_extension_data(connection_, &xcb_screensaver_id);
     xcb_prefetch_extension_data(connection_, &xcb_dpms_id);
     xcb_prefetch_extension_data(connection_, &xcb_res_id);
+    xcb_prefetch_extension_data(connection_, &xcb_shape_id);
 }
 
 X11Display::~X11Display()
@@ -139,19 +194,7 @@ std::vector<std::uint32_t> X11Display::cardinals(xcb_window_t window, xcb_atom_t
     if (property == XCB_ATOM_NONE)
         return {};
     auto value = XCB_REPLY(xcb_get_property, connection_, 0, window, property, type, 0, 4096);
-    if (!value || value->format != 32 || value->type != type)
-        return {};
-    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
-    return { data, data + xcb_get_property_value_length(value.get()) / 4 };
-}
-
-std::optional<std::string> X11Display::text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
-{
-    auto value = XCB_REPLY(xcb_get_property, connection_, 0, window, property, type, 0, 16384);
-    if (!value || value->format != 8 || value->type == XCB_ATOM_NONE)
-        return std::nullopt;
-    return std::string(static_cast<const char*>(xcb_get_property_value(value.get())),
-        static_cast<std::size_t>(xcb_get_property_value_length(value.get())));
+    return cardinalsIn(value.get(), type);
 }
 
 std::optional<xcb_window_t> X11Display::activeWindow() const
@@ -167,16 +210,72 @@ std::vector<xcb_window_t> X11Display::stackedClients() const
     return windows;
 }
 
-std::vector<X11Display::TopLevel> X11Display::stackedTopLevels() const
+std::optional<X11Display::RootStacking> X11Display::rootChildren(
+    xcb_query_tree_cookie_t tree, const std::vector<xcb_window_t>& known) const
+{
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(known.size());
+    for (const xcb_window_t child : known)
+        asked.push_back({ xcb_get_window_attributes(connection_, child), xcb_get_geometry(connection_, child) });
+    xcb_generic_error_t* error = nullptr;
+    const auto children = xcbReply(xcb_query_tree_reply(connection_, tree, &error), error);
+    RootStacking stacking;
+    stacking.reserve(known.size());
+    for (std::size_t index = 0; index < known.size(); ++index) {
+        const auto attributes = xcbReply(xcb_get_window_attributes_reply(connection_, asked[index].attributes, &error), error);
+        const auto geometry = xcbReply(xcb_get_geometry_reply(connection_, asked[index].geometry, &error), error);
+        RootChild child { .id = known[index] };
+        if (attributes) {
+            child.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            child.bypassesManager = attributes->override_redirect;
+            child.isInputOutput = attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+        }
+        if (geometry) {
+            child.depth = geometry->depth;
+            child.x = geometry->x;
+            child.y = geometry->y;
+            child.width = geometry->width;
+            child.height = geometry->height;
+            child.border = geometry->border_width;
+        }
+        stacking.push_back(child);
+    }
+    if (!children)
+        return std::nullopt;
+    const xcb_window_t* ids = xcb_query_tree_children(children.get());
+    if (!std::equal(known.begin(), known.end(), ids, ids + xcb_query_tree_children_length(children.get())))
+        return std::nullopt;
+    return stacking;
+}
+
+std::optional<X11Display::RootStacking> X11Display::rootStacking() const
+{
+    auto tree = XCB_REPLY(xcb_query_tree, connection_, root_);
+    if (!tree)
+        return std::nullopt;
+    const std::vector<xcb_window_t> children(
+        xcb_query_tree_children(tree.get()), xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
+    // Asked again with the children's facts: a child that went meanwhile gives another tree.
+    return rootChildren(xcb_query_tree(connection_, root_), children);
+}
+
+bool X11Display::isStacking(const RootStacking& stacking) const
+{
+    std::vector<xcb_window_t> known;
+    known.reserve(stacking.size());
+    for (const RootChild& child : stacking)
+        known.push_back(child.id);
+    return rootChildren(xcb_query_tree(connection_, root_), known) == stacking;
+}
+
+std::vector<X11Display::TopLevel> X11Display::stackedTopLevels(const RootStacking& stacking) const
 {
     // How many windows a window manager may nest a client in.
     constexpr int maximumDepth = 8;
-    auto tree = XCB_REPLY(xcb_query_tree, connection_, root_);
-    if (!tree)
-        return {};
-    const std::vector<xcb_window_t> children(
-        xcb_query_tree_children(tree.get()), xcb_query_tree_children(tree.get()) + xcb_query_tree_children_length(tree.get()));
-
     // The clients each child of the root holds: itself, or those in the frame around them.
     std::map<xcb_window_t, std::vector<xcb_window_t>> clientsIn;
     std::vector<std::pair<xcb_window_t, xcb_window_t>> climbing; // client, a window that holds it
@@ -207,20 +306,14 @@ std::vector<X11Display::TopLevel> X11Display::stackedTopLevels() const
         placed.insert(held.begin(), held.end());
     for (const xcb_window_t client : clients) {
         if (!placed.contains(client))
-            result.push_back({ client, true });
+            result.push_back({ client, true, std::nullopt });
     }
-    std::vector<xcb_get_window_attributes_cookie_t> cookies;
-    for (const xcb_window_t child : children)
-        cookies.push_back(xcb_get_window_attributes(connection_, child));
-    for (std::size_t index = 0; index < children.size(); ++index) {
-        xcb_generic_error_t* error = nullptr;
-        const auto attributes = xcbReply(xcb_get_window_attributes_reply(connection_, cookies[index], &error), error);
-        if (const auto held = clientsIn.find(children[index]); held != clientsIn.end()) {
+    for (const RootChild& child : stacking) {
+        if (const auto held = clientsIn.find(child.id); held != clientsIn.end()) {
             for (const xcb_window_t client : held->second)
-                result.push_back({ client, true });
-        } else if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
-            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            result.push_back({ children[index], false });
+                result.push_back({ client, true, child });
+        } else if (child.bypassesManager && child.isViewable && child.isInputOutput)
+            result.push_back({ child.id, false, child });
     }
     return result;
 }
@@ -231,16 +324,6 @@ std::optional<xcb_window_t> X11Display::windowProperty(xcb_window_t window, xcb_
     if (windows.empty() || windows.front() == XCB_WINDOW_NONE)
         return std::nullopt;
     return windows.front();
-}
-
-std::optional<xcb_window_t> X11Display::transientFor(xcb_window_t window) const
-{
-    return windowProperty(window, XCB_ATOM_WM_TRANSIENT_FOR);
-}
-
-std::optional<xcb_window_t> X11Display::clientLeader(xcb_window_t window) const
-{
-    return windowProperty(window, atoms_[wmClientLeader]);
 }
 
 std::uint32_t X11Display::client(xcb_window_t window) const
@@ -275,75 +358,176 @@ std::optional<std::int32_t> X11Display::processID(xcb_window_t window) const
         return static_cast<std::int32_t>(pid.front());
     if (!hasExtension(connection_, &xcb_res_id))
         return std::nullopt;
-    xcb_res_client_id_spec_t pidQuery { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
-    auto ids = XCB_REPLY(xcb_res_query_client_ids, connection_, 1, &pidQuery);
-    if (!ids)
-        return std::nullopt;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && xcb_res_client_id_value_value_length(it.data) >= 1)
-            return static_cast<std::int32_t>(*xcb_res_client_id_value_value(it.data));
+    xcb_generic_error_t* error = nullptr;
+    return processIn(xcbReply(xcb_res_query_client_ids_reply(connection_, askProcess(connection_, window), &error), error).get());
+}
+
+std::vector<std::optional<X11Display::Description>> X11Display::describeAll(
+    const std::vector<xcb_window_t>& windows, const DesktopApps& apps) const
+{
+    enum Property { frameExtents, shadowExtents, state, type, netName, name, pid, gtkID, wmClass, transient, leader, count };
+    struct Question {
+        xcb_atom_t property;
+        xcb_atom_t type;
+        std::uint32_t length; // in 32-bit units
+    };
+    const Question questions[count] = {
+        { atoms_[netFrameExtents], XCB_ATOM_CARDINAL, 4 },
+        { atoms_[gtkFrameExtents], XCB_ATOM_CARDINAL, 4 },
+        { atoms_[netWmState], XCB_ATOM_ATOM, 64 },
+        { atoms_[netWmWindowType], XCB_ATOM_ATOM, 64 },
+        { atoms_[netWmName], atoms_[utf8String], 4096 },
+        { XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 4096 },
+        { atoms_[netWmPid], XCB_ATOM_CARDINAL, 1 },
+        { atoms_[gtkApplicationId], atoms_[utf8String], 4096 },
+        { XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 4096 },
+        { XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1 },
+        { atoms_[wmClientLeader], XCB_ATOM_WINDOW, 1 },
+    };
+    const bool shapes = hasExtension(connection_, &xcb_shape_id);
+    const bool resources = hasExtension(connection_, &xcb_res_id);
+
+    // First every window's geometry, attributes, place, properties and whether it is shaped.
+    struct Asked {
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_translate_coordinates_cookie_t position;
+        std::optional<xcb_get_property_cookie_t> properties[count];
+        std::optional<xcb_shape_query_extents_cookie_t> shaped;
+    };
+    std::vector<Asked> asked(windows.size());
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        const xcb_window_t window = windows[index];
+        Asked& questionsOf = asked[index];
+        questionsOf.geometry = xcb_get_geometry(connection_, window);
+        questionsOf.attributes = xcb_get_window_attributes(connection_, window);
+        questionsOf.position = xcb_translate_coordinates(connection_, window, root_, 0, 0);
+        for (int property = 0; property < count; ++property) {
+            const Question& question = questions[property];
+            if (question.property != XCB_ATOM_NONE && question.type != XCB_ATOM_NONE)
+                questionsOf.properties[property]
+                    = xcb_get_property(connection_, 0, window, question.property, question.type, 0, question.length);
+        }
+        if (shapes)
+            questionsOf.shaped = xcb_shape_query_extents(connection_, window);
     }
-    return std::nullopt;
+
+    struct Answered {
+        std::optional<Description> description;
+        std::optional<std::string> texts[count];
+        std::vector<std::uint32_t> values[count];
+        std::optional<xcb_res_query_client_ids_cookie_t> process;
+        std::optional<xcb_shape_get_rectangles_cookie_t> shape;
+    };
+    std::vector<Answered> answered(windows.size());
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        Asked& questionsOf = asked[index];
+        Answered& answers = answered[index];
+        xcb_generic_error_t* error = nullptr;
+        const auto geometry = xcbReply(xcb_get_geometry_reply(connection_, questionsOf.geometry, &error), error);
+        const auto attributes = xcbReply(xcb_get_window_attributes_reply(connection_, questionsOf.attributes, &error), error);
+        const auto position = xcbReply(xcb_translate_coordinates_reply(connection_, questionsOf.position, &error), error);
+        for (int property = 0; property < count; ++property) {
+            if (!questionsOf.properties[property])
+                continue;
+            const auto value
+                = xcbReply(xcb_get_property_reply(connection_, *questionsOf.properties[property], &error), error);
+            if (questions[property].type == XCB_ATOM_STRING || questions[property].type == atoms_[utf8String])
+                answers.texts[property] = textIn(value.get());
+            else
+                answers.values[property] = cardinalsIn(value.get(), questions[property].type);
+        }
+        bool isShaped = false;
+        if (questionsOf.shaped) {
+            const auto extents = xcbReply(xcb_shape_query_extents_reply(connection_, *questionsOf.shaped, &error), error);
+            isShaped = extents && extents->bounding_shaped;
+        }
+        if (!geometry || !attributes || !position)
+            continue; // gone meanwhile
+
+        Description& described = answers.description.emplace();
+        DesktopWindow& result = described.window;
+        result.id = windows[index];
+        result.frame = { double(position->dst_x), double(position->dst_y), double(geometry->width), double(geometry->height) };
+        result.outerFrame = result.frame;
+        if (const auto& extents = answers.values[frameExtents]; extents.size() == 4) {
+            const double left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
+            result.outerFrame = { result.frame.x - left, result.frame.y - top, result.frame.width + left + right,
+                result.frame.height + top + bottom };
+        }
+        if (const auto& extents = answers.values[shadowExtents]; extents.size() == 4)
+            described.shadowMargin = { double(extents[0]), double(extents[1]), double(extents[2]), double(extents[3]) };
+        described.depth = geometry->depth;
+        const auto& states = answers.values[state];
+        const auto hasState = [&](Atom atom) { return std::ranges::find(states, atoms_[atom]) != states.end(); };
+        result.isShown = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !hasState(netWmStateHidden);
+        const auto& types = answers.values[type];
+        const bool isNormal = types.empty() || types.front() == atoms_[netWmWindowTypeNormal];
+        const bool isDialog = !types.empty() && types.front() == atoms_[netWmWindowTypeDialog];
+        result.isNormalLayer = (isNormal || isDialog) && !hasState(netWmStateAbove);
+        result.isInDock = isNormal && !hasState(netWmStateSkipTaskbar);
+        if (const auto& title = answers.texts[netName]; title && !title->empty())
+            result.title = validUtf8(*title);
+        else if (const auto& plain = answers.texts[name]; plain && !plain->empty())
+            result.title = latin1ToUtf8(*plain);
+        if (const auto& process = answers.values[pid]; !process.empty() && process.front() > 0)
+            result.pid = static_cast<std::int32_t>(process.front());
+        if (!answers.values[transient].empty() && answers.values[transient].front() != XCB_WINDOW_NONE)
+            described.transientFor = answers.values[transient].front();
+        if (!answers.values[leader].empty() && answers.values[leader].front() != XCB_WINDOW_NONE)
+            described.leader = answers.values[leader].front();
+
+        // Then what only some windows need: the process of one that does not tell it, the region
+        // of a shaped one.
+        if (result.pid == 0 && resources)
+            answers.process = askProcess(connection_, result.id);
+        if (isShaped)
+            answers.shape = xcb_shape_get_rectangles(connection_, result.id, XCB_SHAPE_SK_BOUNDING);
+    }
+
+    std::vector<std::optional<Description>> results;
+    results.reserve(windows.size());
+    for (Answered& answers : answered) {
+        xcb_generic_error_t* error = nullptr;
+        if (answers.process) {
+            const auto ids = xcbReply(xcb_res_query_client_ids_reply(connection_, *answers.process, &error), error);
+            if (const auto pid = processIn(ids.get()))
+                answers.description->window.pid = *pid;
+        }
+        if (answers.shape) {
+            const auto region = xcbReply(xcb_shape_get_rectangles_reply(connection_, *answers.shape, &error), error);
+            if (region) {
+                const Rect& origin = answers.description->window.frame;
+                auto& shape = answers.description->shape.emplace();
+                const xcb_rectangle_t* parts = xcb_shape_get_rectangles_rectangles(region.get());
+                for (int part = 0; part < xcb_shape_get_rectangles_rectangles_length(region.get()); ++part)
+                    shape.push_back({ origin.x + parts[part].x, origin.y + parts[part].y, double(parts[part].width),
+                        double(parts[part].height) });
+            }
+        }
+        if (answers.description) {
+            // Last what the server is not asked: the sandbox of the process, the desktop entries.
+            DesktopWindow& result = answers.description->window;
+            DesktopApps::WindowClass windowClass;
+            if (result.pid != 0)
+                windowClass.flatpakID = flatpakID(result.pid);
+            windowClass.gtkApplicationID = answers.texts[gtkID];
+            readClass(answers.texts[wmClass], windowClass);
+            result.appID = apps.appID(windowClass);
+            const DesktopApps::Entry* entry = result.appID ? apps.entry(*result.appID) : nullptr;
+            result.isInDock = result.isInDock && !(entry && entry->noDisplay);
+        }
+        results.push_back(std::move(answers.description));
+    }
+    return results;
 }
 
 std::optional<DesktopWindow> X11Display::describe(xcb_window_t window, const DesktopApps& apps) const
 {
-    auto geometryCookie = xcb_get_geometry(connection_, window);
-    auto attributesCookie = xcb_get_window_attributes(connection_, window);
-    auto positionCookie = xcb_translate_coordinates(connection_, window, root_, 0, 0);
-    xcb_generic_error_t* error = nullptr;
-    auto geometry = xcbReply(xcb_get_geometry_reply(connection_, geometryCookie, &error), error);
-    auto attributes = xcbReply(xcb_get_window_attributes_reply(connection_, attributesCookie, &error), error);
-    auto position = xcbReply(xcb_translate_coordinates_reply(connection_, positionCookie, &error), error);
-    if (!geometry || !attributes || !position)
+    auto described = describeAll({ window }, apps);
+    if (!described.front())
         return std::nullopt;
-
-    DesktopWindow result;
-    result.id = window;
-    result.frame
-        = { double(position->dst_x), double(position->dst_y), double(geometry->width), double(geometry->height) };
-    result.outerFrame = result.frame;
-    if (const auto extents = cardinals(window, atoms_[netFrameExtents], XCB_ATOM_CARDINAL); extents.size() == 4) {
-        const double left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
-        result.outerFrame = { result.frame.x - left, result.frame.y - top, result.frame.width + left + right,
-            result.frame.height + top + bottom };
-    }
-
-    const auto states = cardinals(window, atoms_[netWmState], XCB_ATOM_ATOM);
-    const auto hasState = [&](Atom atom) { return std::ranges::find(states, atoms_[atom]) != states.end(); };
-    result.isShown = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !hasState(netWmStateHidden);
-
-    const auto types = cardinals(window, atoms_[netWmWindowType], XCB_ATOM_ATOM);
-    const bool isNormal = types.empty() || types.front() == atoms_[netWmWindowTypeNormal];
-    const bool isDialog = !types.empty() && types.front() == atoms_[netWmWindowTypeDialog];
-    result.isNormalLayer = (isNormal || isDialog) && !hasState(netWmStateAbove);
-
-    if (auto title = text(window, atoms_[netWmName], atoms_[utf8String]); title && !title->empty()) {
-        result.title = validUtf8(*title);
-    } else if (auto name = text(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING); name && !name->empty()) {
-        result.title = latin1ToUtf8(*name);
-    }
-
-    const std::optional<std::int32_t> pid = processID(window);
-    result.pid = pid.value_or(0);
-    DesktopApps::WindowClass windowClass;
-    if (pid)
-        windowClass.flatpakID = flatpakID(*pid);
-    windowClass.gtkApplicationID = text(window, atoms_[gtkApplicationId], atoms_[utf8String]);
-    if (const auto wmClass = text(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) {
-        const std::size_t split = wmClass->find('\0');
-        if (split != std::string::npos) {
-            windowClass.instance = wmClass->substr(0, split);
-            std::string className = wmClass->substr(split + 1);
-            if (const std::size_t end = className.find('\0'); end != std::string::npos)
-                className.resize(end);
-            windowClass.className = std::move(className);
-        }
-    }
-    result.appID = apps.appID(windowClass);
-    const DesktopApps::Entry* entry = result.appID ? apps.entry(*result.appID) : nullptr;
-    result.isInDock = isNormal && !hasState(netWmStateSkipTaskbar) && !(entry && entry->noDisplay);
-    return result;
+    return std::move(described.front()->window);
 }
 
 std::vector<DisplayMonitor> X11Display::monitors() const

@@ -15,6 +15,7 @@
 
 #include "Platform/Desktop/DesktopApps.hpp"
 #include "Platform/X11/DesktopProbe.hpp"
+#include "Platform/X11/ScreenMask.hpp"
 
 namespace quorvel {
 
@@ -54,19 +55,38 @@ public:
     std::optional<std::int32_t> processID(xcb_window_t window) const;
     // _NET_CLIENT_LIST_STACKING, bottom first (else _NET_CLIENT_LIST).
     std::vector<xcb_window_t> stackedClients() const;
+
+    // The children of the root window in stacking order, bottom first, with what changes when a
+    // window maps, goes, moves, resizes or is raised: a client's frame, a window that bypasses the
+    // window manager.
+    struct RootChild {
+        xcb_window_t id = 0;
+        bool isViewable = false;
+        bool bypassesManager = false; // override-redirect
+        bool isInputOutput = false;
+        std::uint8_t depth = 0;
+        std::int16_t x = 0, y = 0;
+        std::uint16_t width = 0, height = 0, border = 0;
+
+        bool operator==(const RootChild&) const = default;
+    };
+    using RootStacking = std::vector<RootChild>;
+    // None when the server does not answer, or when a window came or went while it answered.
+    std::optional<RootStacking> rootStacking() const;
+    // Whether the root's children are still as `stacking` tells, in one round trip.
+    bool isStacking(const RootStacking& stacking) const;
+
     // A window at the top level: a client of the window manager, or a mapped window that shows
     // pixels and bypasses the window manager (override-redirect: menus, pop-ups, tooltips).
     struct TopLevel {
         xcb_window_t id = 0;
         bool isManaged = false;
+        std::optional<RootChild> frame; // the root's child that holds it; none for a client it holds hidden
     };
     // Every client of the window manager (those it holds hidden first) and every such window that
-    // bypasses it, in stacking order, bottom first; a client stands where its frame stands.
-    std::vector<TopLevel> stackedTopLevels() const;
-    // The window a pop-up or dialog is transient for (WM_TRANSIENT_FOR).
-    std::optional<xcb_window_t> transientFor(xcb_window_t window) const;
-    // The leader of the window's application (WM_CLIENT_LEADER).
-    std::optional<xcb_window_t> clientLeader(xcb_window_t window) const;
+    // bypasses it, in the stacking order of `stacking`, bottom first; a client stands where its
+    // frame stands.
+    std::vector<TopLevel> stackedTopLevels(const RootStacking& stacking) const;
     // The X client that made the window: the base of its resource ids, which the server names the
     // client by (as the X resource extension reports clients).
     std::uint32_t client(xcb_window_t window) const;
@@ -74,7 +94,20 @@ public:
     // asks), mapping it first when `restore` (a minimised window comes back). Whether the
     // requests went out.
     bool requestActivation(xcb_window_t window, bool restore) const;
-    // What the window manager and the window tell about a client window.
+
+    // What the window manager and the window tell about a client window, with what a screenshot's
+    // mask weighs.
+    struct Description {
+        DesktopWindow window;
+        std::uint8_t depth = 0; // 32: a visual with alpha
+        std::optional<std::vector<Rect>> shape; // the bounding region of a shaped window, in root pixels
+        FrameMargin shadowMargin; // _GTK_FRAME_EXTENTS
+        std::optional<xcb_window_t> transientFor; // WM_TRANSIENT_FOR
+        std::optional<xcb_window_t> leader; // WM_CLIENT_LEADER
+    };
+    // Every question about all the windows is sent before the first answer is read: two round
+    // trips for any number of windows. None for a window that is gone.
+    std::vector<std::optional<Description>> describeAll(const std::vector<xcb_window_t>& windows, const DesktopApps& apps) const;
     std::optional<DesktopWindow> describe(xcb_window_t window, const DesktopApps& apps) const;
 
     std::vector<DisplayMonitor> monitors() const;
@@ -104,13 +137,14 @@ private:
         netWmStateSkipTaskbar,
         netWmStateHidden,
         gtkApplicationId,
+        gtkFrameExtents,
         wmClientLeader,
         atomCount
     };
 
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
-    std::optional<std::string> text(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
     std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const;
+    std::optional<RootStacking> rootChildren(xcb_query_tree_cookie_t tree, const std::vector<xcb_window_t>& known) const;
 
     xcb_connection_t* connection_ = nullptr;
     const xcb_screen_t* screen_ = nullptr;

@@ -69,8 +69,8 @@ void blendCursor(xcb_connection_t* connection, const PixelSpan& image, const Pix
     }
 }
 
-// Holds the X server for this connection alone, so that no window maps, moves or goes between
-// reading the windows and reading their pixels.
+// Holds the X server for this connection alone: no window maps, moves or goes meanwhile, and every
+// other client waits.
 class ServerGrab {
 public:
     explicit ServerGrab(xcb_connection_t* connection)
@@ -90,33 +90,65 @@ private:
     xcb_connection_t* connection_;
 };
 
-// The windows at the top level as the mask weighs them, bottom first. What ties a pop-up to a
-// managed window is read only when a pop-up shows.
-std::vector<StackedWindow> stackedWindows(const X11Display& x, const DesktopApps& apps)
+// The windows at the top level as the mask weighs them, bottom first, in the stacking given.
+std::vector<StackedWindow> stackedWindows(
+    const X11Display& x, const X11Display::RootStacking& stacking, const DesktopApps& apps)
 {
+    const std::vector<X11Display::TopLevel> topLevels = x.stackedTopLevels(stacking);
+    std::vector<xcb_window_t> ids;
+    ids.reserve(topLevels.size());
+    for (const X11Display::TopLevel& topLevel : topLevels)
+        ids.push_back(topLevel.id);
+    std::vector<std::optional<X11Display::Description>> described = x.describeAll(ids, apps);
     std::vector<StackedWindow> windows;
-    bool anyPopup = false;
-    for (const X11Display::TopLevel& topLevel : x.stackedTopLevels()) {
-        auto described = x.describe(topLevel.id, apps);
-        if (!described)
+    windows.reserve(topLevels.size());
+    for (std::size_t index = 0; index < topLevels.size(); ++index) {
+        if (!described[index])
             continue; // gone meanwhile
+        X11Display::Description& description = *described[index];
+        const X11Display::TopLevel& topLevel = topLevels[index];
+        constexpr std::uint8_t alphaDepth = 32;
         windows.push_back({ .id = topLevel.id,
             .isManaged = topLevel.isManaged,
-            .isShown = described->isShown,
-            .frame = described->outerFrame,
-            .appID = std::move(described->appID),
-            .pid = described->pid,
-            .client = x.client(topLevel.id) });
-        anyPopup = anyPopup || (!topLevel.isManaged && described->isShown);
-    }
-    if (anyPopup) {
-        for (StackedWindow& window : windows) {
-            window.leader = x.clientLeader(window.id);
-            if (!window.isManaged)
-                window.transientFor = x.transientFor(window.id);
-        }
+            .isShown = description.window.isShown,
+            .frame = description.window.outerFrame,
+            .clientFrame = description.window.frame,
+            .hasAlpha = description.depth == alphaDepth,
+            .frameHasAlpha = topLevel.frame && topLevel.frame->depth == alphaDepth,
+            .shape = std::move(description.shape),
+            .shadowMargin = description.shadowMargin,
+            .appID = std::move(description.window.appID),
+            .pid = description.window.pid,
+            .client = x.client(topLevel.id),
+            .transientFor = description.transientFor,
+            .leader = description.leader });
     }
     return windows;
+}
+
+// The windows of the mask, read while the server goes on serving every client, and the server
+// grabbed with them as they were read: it is held only while a check finds the stacking
+// unchanged and the image is taken. A desktop that changes at every try is read under the grab.
+std::vector<StackedWindow> windowsUnderGrab(
+    const X11Display& x, const DesktopApps& apps, std::optional<ServerGrab>& grab)
+{
+    constexpr int readsBeforeTheGrab = 3;
+    for (int read = 1;; ++read) {
+        if (read > readsBeforeTheGrab)
+            grab.emplace(x.connection());
+        const auto stacking = x.rootStacking();
+        if (!stacking && grab)
+            throw ScreenCaptureError("The X server did not tell its windows");
+        if (!stacking)
+            continue; // a window came or went while the server answered
+        std::vector<StackedWindow> windows = stackedWindows(x, *stacking, apps);
+        if (grab)
+            return windows;
+        grab.emplace(x.connection());
+        if (x.isStacking(*stacking))
+            return windows;
+        grab.reset();
+    }
 }
 
 // Copies the pixels with their alpha made opaque: the server's images of a depth-24 screen leave
@@ -208,12 +240,12 @@ void X11ScreenCapture::captureInto(const ContentFilter& filter, PixelImage& imag
     const std::size_t size = static_cast<std::size_t>(monitor.width) * static_cast<std::size_t>(monitor.height) * 4;
     std::uint8_t* pixels = nullptr;
     XcbReply<xcb_get_image_reply_t> reply(nullptr, &std::free);
-    std::optional<ServerGrab> grab(std::in_place, connection);
-    const ScreenMask mask(stackedWindows(*x, *apps_), filter, monitor);
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (shm && shm->present && (!sharedMemory_ || sharedMemory_->size != size))
+        sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
+    std::optional<ServerGrab> grab;
+    const ScreenMask mask(windowsUnderGrab(*x, *apps_, grab), filter, monitor);
     if (shm && shm->present) {
-        if (!sharedMemory_ || sharedMemory_->size != size)
-            sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
         if (sharedMemory_->isAttached()) {
             xcb_generic_error_t* error = nullptr;
             auto shmReply = xcbReply(xcb_shm_get_image_reply(connection,

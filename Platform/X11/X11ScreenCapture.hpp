@@ -18,7 +18,10 @@ class Scaler;
 // Screenshots of an X11 desktop: the monitor's pixels through MIT-SHM (else GetImage), the
 // filtered windows filled over in stacking order (ScreenMask), the cursor from XFixes blended in,
 // all in the server's image, which is then copied (or scaled, for a monitor that is not 1080
-// pixels high) into the screenshot once. Any thread may call it; captures run one at a time.
+// pixels high) into the screenshot once. The windows are read while the server goes on serving
+// its other clients; it is held for this one alone only while a check finds their stacking as it
+// was read and the image is taken, a few milliseconds. Any thread may call it; captures run one
+// at a time.
 class X11ScreenCapture final : public ScreenCapture {
 public:
     // `display` as for xcb_connect (none: $DISPLAY); `apps` tells the windows' app ids (none:

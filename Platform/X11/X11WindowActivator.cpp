@@ -20,10 +20,9 @@ std::optional<std::int32_t> X11WindowActivator::processOf(std::string_view appID
     X11Display* display = display_->get();
     if (!display)
         return std::nullopt;
-    for (const xcb_window_t window : std::views::reverse(display->stackedClients())) {
-        const auto described = display->describe(window, *apps_);
-        if (described && described->pid > 0 && described->appID == appID)
-            return described->pid;
+    for (const auto& described : std::views::reverse(display->describeAll(display->stackedClients(), *apps_))) {
+        if (described && described->window.pid > 0 && described->window.appID == appID)
+            return described->window.pid;
     }
     return std::nullopt;
 }
@@ -35,13 +34,13 @@ bool X11WindowActivator::activate(std::int32_t pid, const std::optional<std::str
     if (!display)
         return false;
     std::optional<DesktopWindow> titled, topShown, topAny;
-    for (const xcb_window_t window : std::views::reverse(display->stackedClients())) {
-        auto described = display->describe(window, *apps_);
-        if (!described || described->pid != pid)
+    for (const auto& description : std::views::reverse(display->describeAll(display->stackedClients(), *apps_))) {
+        if (!description || description->window.pid != pid)
             continue;
-        if (!titled && title && !title->empty() && described->title == title)
+        const DesktopWindow& described = description->window;
+        if (!titled && title && !title->empty() && described.title == title)
             titled = described;
-        if (!topShown && described->isShown)
+        if (!topShown && described.isShown)
             topShown = described;
         if (!topAny)
             topAny = described;

@@ -23,10 +23,10 @@
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/ModelConnections.hpp"
 #include "ModelCore/ModelGateway.hpp"
+#include "Platform/Desktop/AppDesktopEntry.hpp"
 #include "Platform/Desktop/ColorSchemePortal.hpp"
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Session/SystemAwayEvents.hpp"
-#include "Platform/Desktop/UrlSchemeHandler.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
 #include "Platform/X11/X11WindowActivator.hpp"
@@ -118,7 +118,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     RuleStore::shared()->applyRestoreRequest();
 
     installRelayHandlers();
-    registerSignInCallbacks();
+    installDesktopEntry();
 
     OpenContextTracker::shared()->start();
     MergeCandidates::shared()->start();
@@ -299,15 +299,15 @@ void AppDelegate::installRelayHandlers()
     });
 }
 
-void AppDelegate::registerSignInCallbacks()
+void AppDelegate::installDesktopEntry()
 {
     const auto& identity = AppChannel::identity();
     try {
-        UrlSchemeHandler(identity.baseIdentifier, identity.appName, identity.programs()[0],
-            { std::string(AppleAuthorization::callbackScheme) })
+        AppDesktopEntry(identity.bundleIdentifier, identity.appName, identity.programs()[0],
+            { identity.iconTheme(), std::string(AppIdentity::iconName) }, { std::string(AppleAuthorization::callbackScheme) })
             .install();
     } catch (const std::exception& error) {
-        Log("app").error(std::string("The app cannot be made the handler of its sign-in addresses: ") + error.what());
+        Log("app").error(std::string("The app's desktop entry cannot be installed: ") + error.what());
     }
 }
 

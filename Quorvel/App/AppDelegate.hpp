@@ -68,9 +68,10 @@ public:
     SettingsWindow& settingsWindow();
 
 private:
-    // Makes this installation's app the user's handler of the Apple sign-in's callback addresses,
+    // Gives this installation's app its desktop entry and icon, by which the desktop shows it and
+    // its windows, and makes it the user's handler of the Apple sign-in's callback addresses,
     // which the browser then starts it with.
-    void registerSignInCallbacks();
+    void installDesktopEntry();
     void installRelayHandlers();
     void syncPeerSettings();
     void appActivationChanged(bool active);

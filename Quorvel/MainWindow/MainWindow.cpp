@@ -14,6 +14,9 @@
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/Recording/RecordingStopReaders.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Quorvel/MainWindow/RecordingOffBanner.hpp"
 #include "Quorvel/MainWindow/RecordingProblemBanner.hpp"
 #include "Quorvel/Updates/AppUpdater.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
@@ -68,6 +71,10 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
     layout->addWidget(new HelperWatchdogBanner(std::move(watchdog), central));
     layout->addWidget(new RecordingProblemBanner(
         { &readRecordingProblem, NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } }, central));
+    layout->addWidget(new RecordingOffBanner({ [] { return CaptureSettings::recordingEnabled(*UserDefaults::standard()); },
+                                                 [] { UserDefaults::standard()->set(CaptureSettings::recordingEnabledKey, true); },
+                                                 NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } },
+        central));
     if (content) {
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
@@ -190,6 +197,8 @@ void MainWindow::followGate()
     const bool gated = !gate_->permissions().empty();
     gateView_->setVisible(gated);
     contentWidget_->setVisible(!gated);
+    // Its buttons act on the content the gate covers.
+    toolbar_->setVisible(!gated);
     if (settingsAction_)
         settingsAction_->setEnabled(menus_.showSettings && !gated);
 }
@@ -287,7 +296,7 @@ void MainWindow::takePendingContext()
 
 void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
 {
-    auto* toolbar = addToolBar(QString());
+    auto* toolbar = toolbar_ = addToolBar(QString());
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->setFocusPolicy(Qt::NoFocus);

@@ -24,8 +24,9 @@ class PermissionGate;
 class PermissionGateView;
 
 // One main window, titled with the app's name: 1200 x 760 with the window manager's decorations,
-// the toolbar, the helper watchdog's banner and the banner of what keeps the helper from recording
-// at the top, the notice of a failed context edit under them, and the content below. It registers
+// the toolbar (hidden while the permission gate stands in place of the content), the helper
+// watchdog's banner, the banner of what keeps the helper from recording and the one of recording
+// turned off at the top, the notice of a failed context edit under them, and the content below. It registers
 // with the main window selection when it is first shown, tells it when it becomes the active
 // window, and takes the context that is pending for it (on first show and whenever one is asked
 // for) to show it. Deletes itself when closed.
@@ -101,6 +102,7 @@ private:
     PermissionGate* gate_ = nullptr;
     PermissionGateView* gateView_ = nullptr;
     QAction* settingsAction_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
     ChangeCallbacks::Id gateListener_ = 0;
     std::unique_ptr<ContextEditSheets> sheets_;
     QMenu* fileMenu_ = nullptr;

@@ -19,7 +19,9 @@ struct OnboardingPermissionStatus {
     bool accessibility = false;
     bool screenRecording = false;
     CalendarConsent::Status calendar = CalendarConsent::Status::notDetermined;
-    std::string screenRecordingBlocked; // the app's check's reason; empty while screen recording is granted
+    // The app's own check while neither it nor the helper grants screen recording; none once
+    // screen recording is granted.
+    std::optional<ScreenRecordingAccess> screenRecordingBlocked;
 
     // The permissions as they stand, with the calendar consent as read; the app's own check of
     // the screen is made only when the helper's report does not grant screen recording.
@@ -33,7 +35,7 @@ struct OnboardingPermissionStatus {
                                                   } };
         const bool screenRecording = SystemPermissions::isGranted(SystemPermission::screenRecording, sources);
         return { SystemPermissions::isGranted(SystemPermission::accessibility, sources), screenRecording, calendar,
-            screenRecording ? std::string() : app.reason };
+            screenRecording ? std::nullopt : std::optional(app) };
     }
 
     // The first of accessibility and screen recording, in this order, that is not granted; the

@@ -59,11 +59,13 @@ OnboardingPermissionsStep::Row OnboardingPermissionsStep::row(SystemPermission p
     Row row { permission == SystemPermission::accessibility ? "accessibility" : "rectangle.dashed.badge.record",
         SystemPermissions::title(permission, language), std::nullopt, SystemPermissions::reason(permission, language),
         SystemPermissions::note(permission, language, AppChannel::bundleName()) };
-    // Where the screen cannot be recorded, the row says why in place of its note; once granted,
-    // the note about where recording works has nothing more to tell.
-    if (permission == SystemPermission::screenRecording && canTurnRecordingOff())
-        row.note = localizedString(LocalizedStringResource("permissionGuideScreenBlocked", { status_.screenRecordingBlocked }), language);
-    else if (status_.isGranted(permission))
+    // Where the screen cannot be recorded, the row says why and what to do in place of its note;
+    // once granted, the note about where recording works has nothing more to tell.
+    if (permission == SystemPermission::screenRecording && canTurnRecordingOff()) {
+        row.note = SystemPermissions::screenBlocked(*status_.screenRecordingBlocked, language, AppChannel::bundleName())
+            + " " + text("onboardingRecordingOffNote");
+        row.noteStandsOut = true;
+    } else if (status_.isGranted(permission))
         row.note.reset();
     return row;
 }
@@ -78,6 +80,8 @@ OnboardingPermissionsStep::Control OnboardingPermissionsStep::control(SystemPerm
 {
     if (status_.isGranted(permission))
         return Control::granted;
+    if (canTurnRecordingOff())
+        return Control::button; // going on with recording off is the default action
     return status_.firstMissing() == permission ? Control::defaultButton : Control::button;
 }
 

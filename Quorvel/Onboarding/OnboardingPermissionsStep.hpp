@@ -23,7 +23,8 @@ class Clock;
 // second; a missing one opens the permission guide, the calendar is asked in place, and a newly
 // granted accessibility brings the onboarding window back to the front (the user was in the
 // guide). Continue needs both required permissions; where this session's screen can never be
-// recorded (a Wayland session) the page says why and offers to finish with recording off. Main
+// recorded (a Wayland session) the page says why in plain words and finishes with recording off
+// as its default action, in place of a guide for a permission that cannot be granted. Main
 // thread only.
 class OnboardingPermissionsStep {
 public:
@@ -60,6 +61,7 @@ public:
         std::optional<std::string> badge;
         std::string detail;
         std::optional<std::string> note;
+        bool noteStandsOut = false; // a note the user must read: in the label's ink, not a footnote's
     };
 
     // A required permission's trailing control.
@@ -99,8 +101,11 @@ public:
     // Hands the status on; nothing while a required permission is missing.
     void continueOn();
     // Whether the app's check tells why the screen cannot be recorded here, for which the page
-    // offers to go on with recording off.
-    bool canTurnRecordingOff() const { return !status_.screenRecording && !status_.screenRecordingBlocked.empty(); }
+    // offers to go on with recording off, as its default action: no permission's button is then.
+    bool canTurnRecordingOff() const
+    {
+        return !status_.screenRecording && status_.screenRecordingBlocked && !status_.screenRecordingBlocked->reason.empty();
+    }
     // Finishes with recording off; nothing unless it can.
     void turnRecordingOff();
 

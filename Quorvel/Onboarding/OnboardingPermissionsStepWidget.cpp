@@ -19,7 +19,7 @@ namespace {
 
 OnboardingRowWidget::Texts rowTexts(const OnboardingPermissionsStep::Row& row)
 {
-    return { row.symbol, row.title, row.badge, row.detail, row.note };
+    return { row.symbol, row.title, row.badge, row.detail, row.note, row.noteStandsOut };
 }
 
 std::size_t slot(SystemPermission permission)
@@ -122,7 +122,8 @@ QWidget* OnboardingPermissionsStepWidget::calendarControl()
 void OnboardingPermissionsStepWidget::showStatus()
 {
     for (const auto permission : SystemPermissions::listed) {
-        rows_[slot(permission)]->setNote(step_->row(permission).note);
+        const auto row = step_->row(permission);
+        rows_[slot(permission)]->setNote(row.note, row.noteStandsOut);
         rows_[slot(permission)]->setTrailing(permissionControl(permission));
     }
     calendarRow_->setTrailing(calendarControl());
@@ -139,11 +140,9 @@ void OnboardingPermissionsStepWidget::showStatus()
     }
     actionLine_->addWidget(continue_);
     if (step_->canTurnRecordingOff() && !turnOff_) {
-        auto* button = new DialogButtonWidget(
-            DialogButton { step_->turnRecordingOffTitle(), DialogButton::Role::cancel, false, false, {} }, actions_);
-        QObject::connect(button, &QAbstractButton::clicked, button, [this] { step_->turnRecordingOff(); });
-        actionLine_->insertWidget(0, button);
-        turnOff_ = button;
+        // The default action, as no permission's button can help here.
+        turnOff_ = new OnboardingPrimaryButton(step_->turnRecordingOffTitle(), [this] { step_->turnRecordingOff(); }, actions_);
+        actionLine_->insertWidget(0, turnOff_);
     }
     if (turnOff_)
         turnOff_->setVisible(step_->canTurnRecordingOff());

@@ -17,8 +17,8 @@ class OnboardingRowWidget;
 // Draws the permissions page: a row for accessibility, screen recording and the calendar, each
 // with its state or the control that asks for it, and Continue. The first missing permission's
 // button is the page's primary one (Return); once both are granted Continue is. Where the screen
-// cannot be recorded, "Turn Recording Off" stands before Continue. The page's checks run while it
-// is shown.
+// cannot be recorded, "Turn Recording Off" stands before Continue as the primary one. The page's
+// checks run while it is shown.
 class OnboardingPermissionsStepWidget : public QWidget {
 public:
     explicit OnboardingPermissionsStepWidget(std::unique_ptr<OnboardingPermissionsStep> step, QWidget* parent = nullptr);

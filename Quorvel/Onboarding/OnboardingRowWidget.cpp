@@ -49,10 +49,9 @@ OnboardingRowWidget::OnboardingRowWidget(const Texts& texts, QWidget* trailing, 
     column->addLayout(titleLine);
     detail_ = OnboardingLabel::make(texts.detail, OnboardingLabel::callout(), ColorToken::secondaryLabel, true, this);
     column->addWidget(detail_);
-    note_ = OnboardingLabel::make(texts.note.value_or(std::string()), OnboardingLabel::subheadline(),
-        ColorToken::tertiaryLabel, true, this);
+    note_ = OnboardingLabel::make({}, OnboardingLabel::subheadline(), ColorToken::tertiaryLabel, true, this);
     note_->setContentsMargins(0, 2, 0, 0);
-    note_->setVisible(texts.note.has_value());
+    setNote(texts.note, texts.noteStandsOut);
     column->addWidget(note_);
     content->addLayout(column, 1);
     row->addLayout(content, 1);
@@ -60,10 +59,11 @@ OnboardingRowWidget::OnboardingRowWidget(const Texts& texts, QWidget* trailing, 
         row->addWidget(trailing_, 0, Qt::AlignVCenter);
 }
 
-void OnboardingRowWidget::setNote(const std::optional<std::string>& note)
+void OnboardingRowWidget::setNote(const std::optional<std::string>& note, bool standsOut)
 {
     if (note)
         note_->setText(QString::fromStdString(*note));
+    OnboardingLabel::setInk(*note_, standsOut ? ColorToken::label : ColorToken::tertiaryLabel);
     note_->setVisible(note.has_value());
 }
 

@@ -10,7 +10,8 @@ class QLabel;
 namespace quorvel {
 
 // An information row of an onboarding page: the icon tile, the title with an optional badge, the
-// detail and an optional note (wrapping, never cut), then the caller's trailing control.
+// detail and an optional note (wrapping, never cut; a footnote's faint ink, or the label's for a
+// note that stands out), then the caller's trailing control.
 class OnboardingRowWidget : public QWidget {
 public:
     struct Texts {
@@ -19,6 +20,7 @@ public:
         std::optional<std::string> badge;
         std::string detail;
         std::optional<std::string> note;
+        bool noteStandsOut = false;
     };
 
     // Takes `trailing` as its child.
@@ -28,7 +30,7 @@ public:
     void setTrailing(QWidget* trailing);
     QWidget* trailing() const { return trailing_; }
     // Shows the note, or none.
-    void setNote(const std::optional<std::string>& note);
+    void setNote(const std::optional<std::string>& note, bool standsOut = false);
     QLabel& detail() const { return *detail_; }
     QLabel* badge() const { return badge_; }
     QLabel& note() const { return *note_; } // hidden while the row has none

@@ -6,13 +6,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
@@ -76,10 +76,10 @@ PermissionGateView::PermissionGateView(
     rows_->setSpacing(0);
     outer->addLayout(centred(card_));
     outer->addSpacing(20);
-    turnOff_ = new QPushButton(QString::fromStdString(localizedString("permissionGateTurnRecordingOff", resolved)), this);
+    turnOff_ = new DialogButtonWidget(
+        DialogButton { localizedString("permissionGateTurnRecordingOff", resolved), DialogButton::Role::cancel, false, false, {} }, this);
     turnOff_->setObjectName(QStringLiteral("turnRecordingOff"));
-    turnOff_->setAutoDefault(false);
-    connect(turnOff_, &QPushButton::clicked, this, [this] { gate_.turnRecordingOff(); });
+    connect(turnOff_, &QAbstractButton::clicked, this, [this] { gate_.turnRecordingOff(); });
     outer->addWidget(turnOff_, 0, Qt::AlignHCenter);
     outer->addStretch(1);
     showRows();
@@ -100,14 +100,10 @@ void PermissionGateView::showEvent(QShowEvent* event)
 
 void PermissionGateView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        for (auto* button : card_->findChildren<QPushButton*>()) {
-            if (button->isDefault() && button->isVisible()) {
-                event->accept();
-                button->click();
-                return;
-            }
-        }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_) {
+        event->accept();
+        defaultButton_->click();
+        return;
     }
     QWidget::keyPressEvent(event);
 }
@@ -117,13 +113,18 @@ void PermissionGateView::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), QtTheme::color(ColorToken::background));
 }
 
-QPushButton* PermissionGateView::guideButton(int row) const
+QAbstractButton* PermissionGateView::guideButton(int row) const
 {
-    return card_->findChild<QPushButton*>(QStringLiteral("guide%1").arg(row));
+    // Rows that were replaced wait hidden for their deletion.
+    for (auto* button : card_->findChildren<QAbstractButton*>(QStringLiteral("guide%1").arg(row)))
+        if (button->isVisibleTo(card_))
+            return button;
+    return nullptr;
 }
 
 void PermissionGateView::showRows()
 {
+    defaultButton_ = nullptr;
     while (auto* item = rows_->takeAt(0)) {
         if (auto* widget = item->widget()) {
             widget->hide();
@@ -176,11 +177,15 @@ void PermissionGateView::showRows()
             mark->addWidget(permissionLabel(localizedString("permissionGranted", language), TextStyle::body, ColorToken::secondaryLabel, granted));
             line->addWidget(granted, 0, Qt::AlignVCenter);
         } else {
-            auto* button = new QPushButton(QString::fromStdString(localizedString("openSystemSettings", language)), row);
+            const bool isDefault = found == missing.begin();
+            auto* button = new DialogButtonWidget(DialogButton { localizedString("openSystemSettings", language),
+                                                      isDefault ? DialogButton::Role::primary : DialogButton::Role::cancel,
+                                                      false, false, {} },
+                row);
             button->setObjectName(QStringLiteral("guide%1").arg(index));
-            button->setAutoDefault(false);
-            button->setDefault(found == missing.begin()); // drawn as the default; Return presses it
-            connect(button, &QPushButton::clicked, this, [this, permission] { gate_.openSettings(permission); });
+            if (isDefault)
+                defaultButton_ = button; // Return presses it
+            connect(button, &QAbstractButton::clicked, this, [this, permission] { gate_.openSettings(permission); });
             line->addWidget(button, 0, Qt::AlignVCenter);
         }
         rows_->addWidget(row);

@@ -7,7 +7,7 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
-class QPushButton;
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace quorvel {
@@ -16,15 +16,18 @@ class PermissionGate;
 
 // The gate page in the main window: the title, one row per listed permission with its reason
 // and either the granted mark or the button that opens its guide (the first missing one is the
-// default button), and the way out for a user who cannot grant it here: recording off. It draws
-// the gate's lists and forwards the buttons; its appearance is reported to the gate.
+// prominent default button, which Return presses), and the way out for a user who cannot grant it
+// here: recording off. It draws the gate's lists and forwards the buttons; its appearance is
+// reported to the gate.
 class PermissionGateView : public QWidget {
 public:
     PermissionGateView(PermissionGate& gate, std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
     ~PermissionGateView() override;
 
-    QPushButton* guideButton(int row) const;
-    QPushButton& turnRecordingOffButton() const { return *turnOff_; }
+    QAbstractButton* guideButton(int row) const;
+    // The first missing permission's button; none while every row is granted.
+    QAbstractButton* defaultButton() const { return defaultButton_; }
+    QAbstractButton& turnRecordingOffButton() const { return *turnOff_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,7 +43,8 @@ private:
     ChangeCallbacks::Id subscription_ = 0;
     QWidget* card_;
     QVBoxLayout* rows_;
-    QPushButton* turnOff_;
+    QAbstractButton* defaultButton_ = nullptr;
+    QAbstractButton* turnOff_;
 };
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 
+#include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 
 namespace quorvel {
@@ -77,8 +78,7 @@ PermissionGuide::Content PermissionGuide::content() const
         if (status_.screen.granted) {
             content.lines.push_back(text("permissionGuideScreenReady"));
         } else {
-            content.lines.push_back(
-                localizedString(LocalizedStringResource("permissionGuideScreenBlocked", { status_.screen.reason }), language));
+            content.lines.push_back(SystemPermissions::screenBlocked(status_.screen, language, AppChannel::bundleName()));
             content.lines.push_back(text("permissionGuideScreenHowTo"));
         }
     } else if (status_.accessibility == AccessibilitySwitch::State::unavailable) {

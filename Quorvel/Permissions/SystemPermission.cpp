@@ -33,6 +33,13 @@ std::optional<std::string> note(SystemPermission permission, AppLanguage::Resolv
     return localizedString(LocalizedStringResource("onboardingScreenRecordingNote", { appName }), language);
 }
 
+std::string screenBlocked(const ScreenRecordingAccess& access, AppLanguage::Resolved language, const std::string& appName)
+{
+    if (access.obstacle == ScreenRecordingAccess::Obstacle::waylandSession)
+        return localizedString(LocalizedStringResource("permissionScreenWayland", { appName }), language);
+    return localizedString(LocalizedStringResource("permissionGuideScreenBlocked", { access.reason }), language);
+}
+
 bool isGranted(SystemPermission permission, const Sources& sources)
 {
     if (permission == SystemPermission::accessibility)

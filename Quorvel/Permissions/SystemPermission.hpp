@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "Platform/X11/ScreenRecordingAccess.hpp"
 
 namespace quorvel {
 
@@ -33,6 +34,10 @@ std::string title(SystemPermission permission, AppLanguage::Resolved language);
 std::string reason(SystemPermission permission, AppLanguage::Resolved language);
 // Screen recording's note names the app; accessibility has none.
 std::optional<std::string> note(SystemPermission permission, AppLanguage::Resolved language, const std::string& appName);
+
+// Why this session's screen cannot be recorded, in the user's words: a Wayland session is named
+// as such; for anything else the check's own reason is given.
+std::string screenBlocked(const ScreenRecordingAccess& access, AppLanguage::Resolved language, const std::string& appName);
 
 // Where the granted rule reads from.
 struct Sources {

@@ -33,15 +33,20 @@ void ProjectIconCircleWidget::paint(QPainter& painter, const QRectF& rect, const
     painter.setPen(Qt::NoPen);
     painter.setBrush(QtTheme::color(circle.fill()));
     painter.drawEllipse(rect);
-    const double glyph = circle.glyphPointSize();
-    const int pixels = static_cast<int>(std::ceil(glyph * pixelRatio));
-    QImage image = SymbolIcons::image(circle.symbol(), pixels, QtTheme::color(circle.glyphColor()));
-    if (!image.isNull()) {
-        image.setDevicePixelRatio(pixelRatio);
-        const QRectF target(rect.center().x() - glyph / 2, rect.center().y() - glyph / 2, glyph, glyph);
-        painter.drawImage(target, image);
-    }
+    paintSymbol(painter, rect.center(), circle.symbol(), circle.glyphPointSize(), QtTheme::color(circle.glyphColor()),
+        pixelRatio);
     painter.restore();
+}
+
+void ProjectIconCircleWidget::paintSymbol(
+    QPainter& painter, QPointF centre, std::string_view symbol, double points, const QColor& ink, qreal pixelRatio)
+{
+    const double side = points * symbolSquarePerPoint;
+    QImage image = SymbolIcons::image(symbol, static_cast<int>(std::ceil(side * pixelRatio)), ink);
+    if (image.isNull())
+        return;
+    image.setDevicePixelRatio(pixelRatio);
+    painter.drawImage(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), image);
 }
 
 void ProjectIconCircleWidget::paintEvent(QPaintEvent*)

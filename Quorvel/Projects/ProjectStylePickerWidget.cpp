@@ -1,7 +1,5 @@
 #include "Quorvel/Projects/ProjectStylePickerWidget.hpp"
 
-#include <cmath>
-
 #include <QAbstractButton>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,7 +9,6 @@
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
-#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -112,14 +109,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QtTheme::color(ColorToken::quaternaryLabel, 0.6));
         painter.drawEllipse(bounds);
-        const double glyph = ProjectStylePicker::iconGlyphPointSize;
-        const qreal ratio = devicePixelRatioF();
-        QImage image = SymbolIcons::image(
-            cell_.symbol, static_cast<int>(std::ceil(glyph * ratio)), QtTheme::color(ColorToken::secondaryLabel));
-        if (image.isNull())
-            return;
-        image.setDevicePixelRatio(ratio);
-        painter.drawImage(QRectF(bounds.center().x() - glyph / 2, bounds.center().y() - glyph / 2, glyph, glyph), image);
+        ProjectIconCircleWidget::paintSymbol(painter, bounds.center(), cell_.symbol, ProjectStylePicker::iconGlyphPointSize,
+            QtTheme::color(ColorToken::secondaryLabel), devicePixelRatioF());
     }
 
 private:

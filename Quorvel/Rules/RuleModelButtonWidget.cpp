@@ -1,5 +1,7 @@
 #include "Quorvel/Rules/RuleModelButtonWidget.hpp"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOptionButton>
@@ -20,19 +22,26 @@ constexpr int spacing = 6;
 constexpr int chevronSide = 10;
 constexpr int buttonHeight = 24;
 
+// Measured one point wider: eliding measures a shade wider than the advance.
+int naturalWidth(const QFontMetrics& metrics, const QString& text)
+{
+    return metrics.horizontalAdvance(text) + 1;
+}
+
 } // namespace
 
 RuleModelButtonWidget::RuleModelButtonWidget(RuleModelButton& model, QWidget* parent)
     : QAbstractButton(parent)
     , model_(model)
 {
-    setFixedSize(static_cast<int>(RuleModelButton::width), buttonHeight);
     setFocusPolicy(Qt::TabFocus);
     setFont(QtFonts::font(TextStyle::body));
     subscription_ = model_.onChange().add([this] {
+        fitWidth();
         setAccessibleName(shownModel());
         update();
     });
+    fitWidth();
     setAccessibleName(shownModel());
     connect(this, &QAbstractButton::clicked, this, [this] {
         model_.click();
@@ -48,7 +57,17 @@ RuleModelButtonWidget::~RuleModelButtonWidget()
 
 QSize RuleModelButtonWidget::sizeHint() const
 {
-    return { static_cast<int>(RuleModelButton::width), buttonHeight };
+    return size();
+}
+
+void RuleModelButtonWidget::fitWidth()
+{
+    const auto label = model_.label();
+    const QFontMetrics metrics(font());
+    int wanted = 2 * padding + chevronSide + spacing + naturalWidth(metrics, QString::fromStdString(label.title));
+    if (label.connection)
+        wanted += naturalWidth(metrics, QString::fromStdString(*label.connection)) + spacing;
+    setFixedSize(std::clamp(wanted, static_cast<int>(RuleModelButton::width), widest), buttonHeight);
 }
 
 RuleModelButtonWidget::Texts RuleModelButtonWidget::texts() const
@@ -57,8 +76,7 @@ RuleModelButtonWidget::Texts RuleModelButtonWidget::texts() const
     const QFontMetrics metrics(font());
     const int room = width() - 2 * padding - chevronSide - spacing;
     const QString modelText = QString::fromStdString(label.title);
-    // Measured one point wider: eliding measures a shade wider than the advance.
-    const auto natural = [&](const QString& text) { return metrics.horizontalAdvance(text) + 1; };
+    const auto natural = [&](const QString& text) { return naturalWidth(metrics, text); };
     Texts texts;
     texts.modelWidth = std::min(natural(modelText), room);
     texts.model = metrics.elidedText(modelText, label.isAssigned ? Qt::ElideMiddle : Qt::ElideRight, texts.modelWidth);

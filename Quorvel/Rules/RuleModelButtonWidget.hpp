@@ -6,12 +6,16 @@ namespace quorvel {
 
 class RuleModelButton;
 
-// Draws the rule's model button, 196 points wide: the connection's name in the secondary colour
-// (it gives up its room first), the model's name elided in the middle, and the up-down chevron.
+// Draws the rule's model button: the connection's name in the secondary colour, the model's name,
+// and the up-down chevron. It is 196 points wide, wider where both names need it up to
+// `widest`, so that a connection's name shows whole; past that the connection gives up its room
+// first and the model's name is elided in the middle.
 // A click opens the model picker in a popup below the button; the popup's closing, however it
 // closes, is handed back to the button's model.
 class RuleModelButtonWidget : public QAbstractButton {
 public:
+    static constexpr int widest = 400;
+
     explicit RuleModelButtonWidget(RuleModelButton& model, QWidget* parent = nullptr);
     ~RuleModelButtonWidget() override;
 
@@ -32,6 +36,8 @@ private:
         int modelWidth = 0;
     };
     Texts texts() const;
+    // Follows the names: as wide as they need, within its limits.
+    void fitWidth();
     void openPicker();
 
     RuleModelButton& model_;

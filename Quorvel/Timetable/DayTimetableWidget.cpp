@@ -20,16 +20,39 @@
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayTimetablePainter.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
+
+namespace {
+
+// Beside the horizontal scroll bar, under the name column: the bar starts where the time area
+// does, and the column's divider goes on through the bar's height.
+class NameColumnFoot final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QtTheme::color(ColorToken::windowBackground));
+        painter.fillRect(QRectF(width() - 1, 0, 1, height()), QtTheme::color(ColorToken::separator));
+    }
+};
+
+} // namespace
 
 DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
     : QAbstractScrollArea(parent)
     , model_(model)
 {
     setFrameShape(QFrame::NoFrame);
+    // Scroll bars only while there is something to scroll, beside the content, never over it.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    nameColumnFoot_ = new NameColumnFoot(this);
+    addScrollBarWidget(nameColumnFoot_, Qt::AlignLeft);
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
     listener_ = model_.listeners().add([this](DayTimetable::Change change) {
@@ -103,6 +126,7 @@ void DayTimetableWidget::contentChanged()
     verticalScrollBar()->setPageStep(visible.height());
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    nameColumnFoot_->setFixedWidth(static_cast<int>(std::lround(model_.nameColumnWidth())));
     viewport()->update();
 }
 
@@ -144,8 +168,10 @@ void DayTimetableWidget::paintDropHighlight(QPainter& painter) const
 void DayTimetableWidget::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    contentChanged();
+    // The rows fill the new height before the bars are decided, so that a bar the old height
+    // asked for does not stay.
     model_.viewportResized(viewport()->width(), viewport()->height());
+    contentChanged();
 }
 
 void DayTimetableWidget::scrollContentsBy(int, int)

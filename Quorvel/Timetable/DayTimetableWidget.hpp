@@ -95,6 +95,7 @@ private:
     std::optional<std::pair<QPointF, std::int64_t>> dragStart_; // press point and context in the name column
     ContextRowDrop drop_;
     QTimer minuteTimer_;
+    QWidget* nameColumnFoot_ = nullptr;
 };
 
 } // namespace quorvel

@@ -124,8 +124,9 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setUniformRowHeights(true);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Scroll bars only while rows or columns go past the table.
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QHeaderView* header = table_->header();
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);

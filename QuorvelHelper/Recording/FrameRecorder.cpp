@@ -83,10 +83,7 @@ boost::asio::awaitable<void> FrameRecorder::start()
         [](std::shared_ptr<FrameRecorder> self) {
             if (std::filesystem::exists(self->environment_.store.supportDirectory / "quorvel.sqlite"))
                 self->storeWork_ = self->actor_.spawn([self](CancellationToken) -> boost::asio::awaitable<void> {
-                    if (auto* store = self->openStore()) {
-                        store->recoverLastSegment();
-                        store->deleteOldSegments();
-                    }
+                    self->openStore();
                     co_return;
                 });
             if (RecordingSettings::recordingEnabled())
@@ -433,6 +430,11 @@ FrameStore* FrameRecorder::openStore()
     }
     if (std::exchange(storeUnavailable_, false) && !outOfRoom_)
         report(std::nullopt);
+    // What the helper left when it last ended, whenever the store first opens: at start, or at a
+    // later frame when it was missing or could not be opened then.
+    store_->recoverLastSegment();
+    store_->deleteUnindexedSegments();
+    store_->deleteOldSegments();
     if (hooks_.segmentFinished)
         store_->onSegmentFinished = [executor = environment_.executor, finished = hooks_.segmentFinished](
                                         const std::string& path) {

@@ -109,8 +109,9 @@ public:
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;
 
-    // Once at helper start: opens the store when its file exists (recovering the last segment
-    // and deleting old ones), then starts the loop when recording is on.
+    // Once at helper start: opens the store when its file exists, then starts the loop when
+    // recording is on. Whenever the store first opens (at start, else at the first frame saved),
+    // the last segment is recovered and segments without frames and old ones are deleted.
     boost::asio::awaitable<void> start();
     // Starts capturing unless it runs, is interrupted or is about to resume.
     boost::asio::awaitable<void> startLoop();

@@ -56,6 +56,25 @@ std::string recoveryNotice(const std::string& path, const InterruptedSegment& re
     return notice;
 }
 
+// When a segment of the name was opened, by the local time its name tells; none for a name that
+// is not a segment's.
+std::optional<Date> openingTimeInName(const std::string& name)
+{
+    std::tm local {};
+    std::istringstream text(name);
+    text >> std::get_time(&local, "%Y%m%d_%H%M%S");
+    int milliseconds = -1;
+    char after = 0;
+    if (!text || !(text >> milliseconds) || milliseconds < 0 || milliseconds > 999 || !text.get(after)
+        || (after != '.' && after != '-'))
+        return std::nullopt;
+    local.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&local);
+    if (seconds == -1)
+        return std::nullopt;
+    return Date(static_cast<double>(seconds) + milliseconds / 1000.0);
+}
+
 } // namespace
 
 FrameStore::FrameStore(Environment environment)
@@ -157,6 +176,40 @@ void FrameStore::recoverLastSegment()
     }
     if (!readable && fs::exists(*newest))
         deleteSegment(*newest);
+}
+
+void FrameStore::deleteUnindexedSegments()
+{
+    // The frames of a segment are captured from just before it opens until it is 600 s old; the
+    // time its name tells is local, of a zone that may have changed since.
+    constexpr double slack = 2 * 86400;
+    std::vector<fs::path> candidates;
+    std::optional<Date> earliest;
+    std::error_code error;
+    for (fs::directory_iterator entry(recordingsFolder_, error), end; !error && entry != end; entry.increment(error)) {
+        const auto& path = entry->path();
+        const auto opened = openingTimeInName(path.filename().string());
+        if (path.extension() != ".mp4" || !opened || (segment_ && path == segment_->path()) || !regularFileModified(path))
+            continue;
+        candidates.push_back(path);
+        earliest = std::min(earliest.value_or(*opened), *opened);
+    }
+    if (candidates.empty())
+        return;
+    std::set<std::string> indexed;
+    try {
+        for (const std::string& path : database_.segmentPathsSince(earliest->adding(-slack)))
+            indexed.insert(fs::path(path).filename().string());
+    } catch (const std::exception& failure) {
+        frameStoreLog().error(std::string("The segments without frames could not be looked up: ") + failure.what());
+        return;
+    }
+    for (const fs::path& path : candidates) {
+        if (indexed.contains(path.filename().string()))
+            continue;
+        frameStoreLog().notice("A segment no frame belongs to is deleted: " + path.string());
+        fs::remove(path, error);
+    }
 }
 
 void FrameStore::deleteOldSegments()

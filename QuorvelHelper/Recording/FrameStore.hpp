@@ -72,6 +72,12 @@ public:
     // is cut back to its whole frames and keeps their rows (the rows of frames it lost go); it is
     // deleted with its rows when no frame of it can be read.
     void recoverLastSegment();
+    // At start, after recoverLastSegment(): deletes the segments that no frame row names (the
+    // helper ended after it opened one and before it indexed its first frame), which nothing
+    // would ever read. Only files named as segments are weighed, and the rows are looked up by
+    // file name, so that a support folder reached by another path keeps its segments; a look-up
+    // that fails deletes nothing.
+    void deleteUnindexedSegments();
     // Deletes the segments of done analysis batches and those older than maximumAge; never the
     // open one, nothing but regular ".mp4" files directly in the folder. Their rows stay.
     void deleteOldSegments();

@@ -21,10 +21,11 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 97> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 98> table { {
     { "accessibility", "accessibility.svg" },
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
+    { "apple.logo", "apple.logo.svg" },
     { "arrow.branch", "arrow.branch.svg" },
     { "arrow.down", "arrow.down.svg" },
     { "arrow.left", "arrow.left.svg" },

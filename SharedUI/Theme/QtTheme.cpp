@@ -135,7 +135,9 @@ QColor QtTheme::color(Rgba rgba, double alpha)
 QPalette QtTheme::palette(Appearance appearance)
 {
     const auto token = [appearance](ColorToken token) { return qtColor(ColorTable::color(token, appearance)); };
-    QPalette palette;
+    // The shades a style draws edges and grooves with (light, mid, dark, shadow) follow from the
+    // appearance's button and window colours, so that no light edge is left in the dark one.
+    QPalette palette(token(ColorToken::sheetBackground), token(ColorToken::windowBackground));
     palette.setColor(QPalette::Window, token(ColorToken::windowBackground));
     palette.setColor(QPalette::WindowText, token(ColorToken::label));
     palette.setColor(QPalette::Base, token(ColorToken::sheetBackground));

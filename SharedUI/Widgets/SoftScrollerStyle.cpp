@@ -22,6 +22,16 @@ void SoftScrollerStyle::polish(QWidget* widget)
         widget->setAttribute(Qt::WA_Hover); // the knob follows the pointer
 }
 
+void SoftScrollerStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (element == PE_PanelScrollAreaCorner) {
+        painter->fillRect(option->rect, QtTheme::color(ColorToken::windowBackground));
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
 void SoftScrollerStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {

@@ -8,6 +8,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -54,6 +55,7 @@ void DesktopApplication::SetUp()
     QtTheme::apply(Appearance::light);
     setLocalizedStringTablesFolder(sourcePath("share"));
     SymbolIcons::setFolder(sourcePath("share/icons"));
+    ImageResources::setFolder(sourcePath("share/images"));
 }
 
 void DesktopApplication::TearDown()

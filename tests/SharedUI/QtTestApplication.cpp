@@ -10,6 +10,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -25,6 +26,7 @@ public:
         quorvel::QtTheme::apply(quorvel::Appearance::light);
         quorvel::setLocalizedStringTablesFolder(quorvel::test::sourcePath("share"));
         quorvel::SymbolIcons::setFolder(quorvel::test::sourcePath("share/icons"));
+        quorvel::ImageResources::setFolder(quorvel::test::sourcePath("share/images"));
     }
     void TearDown() override { application_.reset(); }
 

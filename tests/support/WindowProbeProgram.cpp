@@ -17,9 +17,9 @@ WindowProbeProgram::WindowProbeProgram(
         { builtProgram("quorvel-window-probe").string(), className }, std::move(variables), true, true });
 }
 
-std::uint32_t WindowProbeProgram::window(const Area& area, std::uint32_t color)
+std::uint32_t WindowProbeProgram::window(const Area& area, std::uint32_t color, const std::string& options)
 {
-    return request("window", area, color, "");
+    return request("window", area, color, options);
 }
 
 std::uint32_t WindowProbeProgram::popup(const Area& area, std::uint32_t color, const std::string& options)

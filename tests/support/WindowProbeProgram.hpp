@@ -24,11 +24,13 @@ public:
         int width = 0;
         int height = 0;
     };
-    // A window the window manager manages, of the colour 0xRRGGBB; its id once mapped.
-    std::uint32_t window(const Area& area, std::uint32_t color);
+    // A window the window manager manages, of the colour 0xRRGGBB, with the program's options
+    // ("transient=<id>", "noclass", "argb", "hole=<x>,<y>,<width>,<height>", ...: see
+    // tests/support/window-probe); its id once mapped.
+    std::uint32_t window(const Area& area, std::uint32_t color, const std::string& options = "");
     // A window that bypasses the window manager (override-redirect), mapped on top, with the
-    // program's options ("transient=<id>", "leader=<id>", "class=<name>", "connection=new"); its
-    // id once mapped.
+    // program's options ("transient=<id>", "leader=<id>", "class=<name>", "connection=new", ...);
+    // its id once mapped.
     std::uint32_t popup(const Area& area, std::uint32_t color, const std::string& options = "");
 
 private:

@@ -3,11 +3,13 @@
 #include "tests/support/WaitUntil.hpp"
 
 #include <gtest/gtest.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
@@ -225,6 +227,22 @@ std::string XvfbDesktop::inputFocus() const
     return window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == rootOf(connection.get())
         ? std::string()
         : std::to_string(window);
+}
+
+std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, const std::string& property) const
+{
+    const Connection connection = connect(display_);
+    auto* reply = xcb_get_property_reply(connection.get(),
+        xcb_get_property(connection.get(), 0, static_cast<xcb_window_t>(std::stoul(window)),
+            atom(connection.get(), property), XCB_ATOM_CARDINAL, 0, std::numeric_limits<std::uint32_t>::max() / 4),
+        nullptr);
+    std::vector<std::uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
 }
 
 void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const

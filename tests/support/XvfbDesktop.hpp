@@ -87,6 +87,10 @@ public:
     // The window that holds the keyboard focus, in decimal; empty while none or the root does.
     std::string inputFocus() const;
 
+    // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
+    // when the window has none.
+    std::vector<std::uint32_t> cardinals(const std::string& window, const std::string& property) const;
+
     // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
     // primary.
     struct Monitor {

@@ -11,9 +11,12 @@
 
 #include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
 #include "Quorvel/Account/SignIn/QRCodeImage.hpp"
-#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Icons/ImageResources.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Sheets/SheetCloseButton.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
 
 namespace quorvel {
 
@@ -68,6 +71,29 @@ LinkRow linkRow(QWidget* parent)
     return links;
 }
 
+// A progress mark at the trailing edge of the button, hidden until work is under way.
+ActivityIndicatorWidget* trailingBusyMark(QPushButton* button, ColorToken ink)
+{
+    auto* line = new QHBoxLayout(button); // owned by the button
+    line->setContentsMargins(0, 0, 10, 0);
+    line->addStretch(1);
+    auto* mark = new ActivityIndicatorWidget(ActivityIndicatorWidget::Size::small, button, ink);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(mark, 0, Qt::AlignVCenter);
+    mark->hide();
+    return mark;
+}
+
+// An Apple or Google button: bordered, of the large size, its symbol before its title.
+QPushButton* providerButton(QWidget* parent, const QIcon& symbol)
+{
+    auto* button = new QPushButton(parent);
+    button->setMinimumHeight(32);
+    button->setIcon(symbol);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
 void setFontScale(QWidget* widget, double scale, QFont::Weight weight = QFont::Normal)
 {
     QFont font = widget->font();
@@ -119,9 +145,11 @@ void LoginSheetWidget::build()
     auto* providerColumn = new QVBoxLayout(providers_);
     providerColumn->setContentsMargins(0, 0, 0, 0);
     providerColumn->setSpacing(8);
-    apple_ = new QPushButton(providers_);
+    apple_ = providerButton(providers_, SymbolIcons::icon("apple.logo", ColorToken::label));
+    appleBusy_ = trailingBusyMark(apple_, ColorToken::secondaryLabel);
     appleFailure_ = plainLabel(providers_);
-    google_ = new QPushButton(providers_);
+    google_ = providerButton(providers_, ImageResources::icon("GoogleLogo"));
+    googleBusy_ = trailingBusyMark(google_, ColorToken::secondaryLabel);
     googleFailure_ = plainLabel(providers_);
     for (auto* widget : { static_cast<QWidget*>(apple_), static_cast<QWidget*>(appleFailure_),
              static_cast<QWidget*>(google_), static_cast<QWidget*>(googleFailure_) })
@@ -177,6 +205,8 @@ void LoginSheetWidget::build()
     codeStatus_ = plainLabel(this, Qt::AlignCenter);
     codeStatus_->setMinimumHeight(16);
     column->addWidget(codeStatus_);
+    codeBusy_ = new ActivityIndicatorWidget(ActivityIndicatorWidget::Size::small, this);
+    column->addWidget(codeBusy_, 0, Qt::AlignHCenter);
     const LinkRow codeLinks = linkRow(this);
     codeButtons_ = codeLinks.row;
     resend_ = codeLinks.left;
@@ -191,14 +221,17 @@ void LoginSheetWidget::build()
     qrStack->setContentsMargins(0, 0, 0, 0);
     qrImage_ = new QRCodeImage(qrArea_);
     qrState_ = plainLabel(qrArea_, Qt::AlignCenter);
+    qrBusy_ = new ActivityIndicatorWidget(ActivityIndicatorWidget::Size::small, qrArea_);
     qrStack->addWidget(qrImage_);
     qrStack->addWidget(qrState_);
+    qrStack->addWidget(qrBusy_, 0, Qt::AlignCenter);
     column->addWidget(qrArea_, 0, Qt::AlignHCenter);
     qrPrompt_ = plainLabel(this, Qt::AlignCenter);
     column->addWidget(qrPrompt_);
 
     primary_ = new QPushButton(this);
     primary_->setMinimumHeight(32);
+    primaryBusy_ = trailingBusyMark(primary_, ColorToken::onAccent);
     column->addWidget(primary_);
     connect(primary_, &QPushButton::clicked, this, [this] { model_->submit(); });
 
@@ -261,7 +294,8 @@ void LoginSheetWidget::refresh()
         const bool isApple = row.provider == SocialProvider::apple;
         auto* button = isApple ? apple_ : google_;
         auto* failure = isApple ? appleFailure_ : googleFailure_;
-        button->setText(QString::fromStdString(row.title) + (row.busy ? QStringLiteral("  …") : QString()));
+        button->setText(QString::fromStdString(row.title));
+        (isApple ? appleBusy_ : googleBusy_)->setVisible(row.busy);
         button->setEnabled(row.enabled);
         button->show();
         failure->setText(QString::fromStdString(row.failure.value_or("")));
@@ -296,14 +330,17 @@ void LoginSheetWidget::refresh()
     codePrompt_->setVisible(onCode);
     codeRow_->setVisible(onCode);
     codeStatus_->setVisible(onCode);
+    codeBusy_->setVisible(false);
     codeButtons_->setVisible(onCode);
     if (onCode) {
         codePrompt_->setText(QString::fromStdString(model_->codePrompt()));
         codePrompt_->setStyleSheet(secondaryStyle);
         codeRow_->refresh();
         const auto failure = model_->codeFailure();
-        codeStatus_->setText(failure ? QString::fromStdString(*failure) : model_->codeBusy() ? QStringLiteral("…") : QString());
-        codeStatus_->setStyleSheet(failure ? redStyle : secondaryStyle);
+        codeStatus_->setText(QString::fromStdString(failure.value_or("")));
+        codeStatus_->setStyleSheet(redStyle);
+        codeStatus_->setVisible(failure.has_value() || !model_->codeBusy());
+        codeBusy_->setVisible(!failure && model_->codeBusy());
         resend_->setText(QString::fromStdString(model_->resendTitle()));
         resend_->setEnabled(model_->resendEnabled());
         resend_->setStyleSheet(linkStyle(model_->resendEnabled()));
@@ -320,11 +357,11 @@ void LoginSheetWidget::refresh()
         const auto area = model_->qrArea();
         qrImage_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::code);
         qrImage_->setText(area.kind == LoginSheetModel::QRArea::Kind::code ? area.text : std::string());
-        qrState_->setVisible(area.kind != LoginSheetModel::QRArea::Kind::code);
+        qrState_->setVisible(
+            area.kind != LoginSheetModel::QRArea::Kind::code && area.kind != LoginSheetModel::QRArea::Kind::progress);
+        qrBusy_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::progress);
         switch (area.kind) {
         case LoginSheetModel::QRArea::Kind::progress:
-            qrState_->setText(QStringLiteral("…"));
-            qrState_->setStyleSheet(secondaryStyle);
             break;
         case LoginSheetModel::QRArea::Kind::checkMark:
             qrState_->setText(QString::fromUtf8("\xE2\x9C\x93"));
@@ -343,7 +380,8 @@ void LoginSheetWidget::refresh()
     }
 
     primary_->setVisible(page != Page::code);
-    primary_->setText(QString::fromStdString(model_->primaryTitle()) + (model_->primaryBusy() ? QStringLiteral("  …") : QString()));
+    primary_->setText(QString::fromStdString(model_->primaryTitle()));
+    primaryBusy_->setVisible(model_->primaryBusy());
     primary_->setEnabled(model_->primaryEnabled());
     primary_->setStyleSheet("QPushButton { background: " + rgb(accent) + "; color: "
         + rgb(QtTheme::color(ColorToken::onAccent)) + "; border: none; border-radius: 6px; padding: 6px; }"
@@ -377,6 +415,25 @@ void LoginSheetWidget::refresh()
     closeButton_->move(this->width() - closeButton_->width(), 0);
     closeButton_->raise();
     applyFocus();
+}
+
+QWidget& LoginSheetWidget::busyMark(const QWidget& button) const
+{
+    if (&button == apple_)
+        return *appleBusy_;
+    if (&button == google_)
+        return *googleBusy_;
+    return *primaryBusy_;
+}
+
+QWidget& LoginSheetWidget::codeBusyMark() const
+{
+    return *codeBusy_;
+}
+
+QWidget& LoginSheetWidget::qrBusyMark() const
+{
+    return *qrBusy_;
 }
 
 QLineEdit* LoginSheetWidget::fieldFor(LoginFlow::Field field) const

@@ -12,13 +12,16 @@ class QPushButton;
 
 namespace quorvel {
 
+class ActivityIndicatorWidget;
 class LoginCodeRow;
 class QRCodeImage;
 class SheetCloseButton;
 
 // The sign-in sheet, a sheet of its parent's window (SheetWindow): draws the LoginSheetModel's page (the forms, the Apple and
-// Google buttons with the last-used badge, the code row, the QR page) and forwards typing,
-// clicks, Return and Escape to it. Texts that come from the user or the server are plain text.
+// Google buttons with their symbols and the last-used badge, the code row, the QR page) and
+// forwards typing, clicks, Return and Escape to it. Work under way shows as a progress mark: at
+// the trailing edge of the button that started it, under the code, in place of the QR code.
+// Texts that come from the user or the server are plain text.
 class LoginSheetWidget : public QDialog {
 public:
     static constexpr int sheetWidth = 380;
@@ -32,6 +35,13 @@ public:
     QLineEdit& passwordField() const { return *password_; }
     QLineEdit& confirmField() const { return *confirm_; }
     QPushButton& primaryButton() const { return *primary_; }
+    QPushButton& appleButton() const { return *apple_; }
+    QPushButton& googleButton() const { return *google_; }
+    // The progress mark of a button (the primary one, Apple's, Google's), of the code and of the
+    // QR page.
+    QWidget& busyMark(const QWidget& button) const;
+    QWidget& codeBusyMark() const;
+    QWidget& qrBusyMark() const;
     LoginCodeRow& codeRow() const { return *codeRow_; }
     QRCodeImage& qrImage() const { return *qrImage_; }
 
@@ -54,8 +64,10 @@ private:
     QLabel* title_ = nullptr;
     QWidget* providers_ = nullptr;
     QPushButton* apple_ = nullptr;
+    ActivityIndicatorWidget* appleBusy_ = nullptr;
     QLabel* appleFailure_ = nullptr;
     QPushButton* google_ = nullptr;
+    ActivityIndicatorWidget* googleBusy_ = nullptr;
     QLabel* googleFailure_ = nullptr;
     QLabel* badge_ = nullptr;
     QWidget* form_ = nullptr;
@@ -66,14 +78,17 @@ private:
     QLabel* codePrompt_ = nullptr;
     LoginCodeRow* codeRow_ = nullptr;
     QLabel* codeStatus_ = nullptr;
+    ActivityIndicatorWidget* codeBusy_ = nullptr;
     QWidget* codeButtons_ = nullptr;
     QPushButton* resend_ = nullptr;
     QPushButton* codeBack_ = nullptr;
     QWidget* qrArea_ = nullptr;
     QRCodeImage* qrImage_ = nullptr;
     QLabel* qrState_ = nullptr;
+    ActivityIndicatorWidget* qrBusy_ = nullptr;
     QLabel* qrPrompt_ = nullptr;
     QPushButton* primary_ = nullptr;
+    ActivityIndicatorWidget* primaryBusy_ = nullptr;
     QWidget* links_ = nullptr;
     QPushButton* leftLink_ = nullptr;
     QPushButton* rightLink_ = nullptr;

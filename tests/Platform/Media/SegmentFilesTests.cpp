@@ -8,6 +8,7 @@
 #include "tests/support/SmallFileSystem.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,6 +116,73 @@ TEST_F(SegmentFilesTest, WritesH265InMP4WithOneFramePerSecondAndKeyFramesAtMost3
         EXPECT_NE(frame["pict_type"], "B") << index;
         sinceKeyFrame = frame["key_frame"] == 1 ? 0 : sinceKeyFrame + 1;
         EXPECT_LT(sinceKeyFrame, 30) << index;
+    }
+}
+
+// A picture of its own for every frame: a bar that moves on, so that a frame decoded from the
+// wrong one before it shows.
+PixelImage movingBar(int width, int height, int index)
+{
+    PixelImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, std::abs(x - (index * 7) % width) < 12 ? 0xFFF0F0F0 : 0xFF000000U | (y * 255 / height) << 8 | 0x40);
+    return image;
+}
+
+// Players seek in a segment as in any film: GStreamer (qtdemux, as GNOME's and Qt's players read
+// MP4, with the libav decoder) shows at every second the frame that ffmpeg decodes there, and
+// tells the segment's length, as ffprobe does. A segment recovered after its writer was killed
+// reads the same.
+TEST_F(SegmentFilesTest, PlayersSeekToEverySecondAndTellTheLength)
+{
+    constexpr int width = 320, height = 240, count = 41;
+    const auto finished = folder / "finished.mp4";
+    const auto interrupted = folder / "interrupted.mp4";
+    {
+        auto writer = openSegmentWriter(finished, width, height);
+        auto dropped = openSegmentWriter(interrupted, width, height);
+        for (int index = 0; index < count; ++index) {
+            ASSERT_EQ(writer->append(movingBar(width, height, index)), index);
+            ASSERT_EQ(dropped->append(movingBar(width, height, index)), index);
+        }
+        ASSERT_TRUE(writer->finish());
+    }
+    ASSERT_TRUE(InterruptedSegment::recover(interrupted));
+
+    for (const auto& path : { finished, interrupted }) {
+        SCOPED_TRACE(path.filename().string());
+        EXPECT_EQ(probe(path, { "-show_format" })["format"]["duration"], "41.000000");
+        test::Subprocess ffmpeg({ { "/usr/bin/ffmpeg", "-v", "error", "-i", path.string(), "-f", "rawvideo", "-pix_fmt",
+                                      "yuv420p", "-" },
+            {}, false, true });
+        const std::string decoded = ffmpeg.readToEnd(std::chrono::seconds(60));
+        ASSERT_EQ(ffmpeg.wait(), 0);
+        constexpr std::size_t frameBytes = width * height * 3 / 2;
+        ASSERT_EQ(decoded.size(), count * frameBytes);
+
+        const auto pictures = folder / (path.stem().string() + "-pictures");
+        std::filesystem::create_directory(pictures);
+        std::vector<std::string> arguments { "/usr/bin/python3",
+            test::sourcePath("tests/Platform/Media/gst-seek-frames.py").string(), path.string(), pictures.string() };
+        for (int second = 0; second < count; ++second)
+            arguments.push_back(std::to_string(second));
+        test::Subprocess player({ arguments, {}, false, true });
+        const auto duration = player.readLine(std::chrono::seconds(60));
+        ASSERT_TRUE(duration);
+        EXPECT_EQ(nlohmann::json::parse(*duration)["duration"], 41.0);
+        for (int second = 0; second < count; ++second) {
+            const auto line = player.readLine(std::chrono::seconds(60));
+            ASSERT_TRUE(line) << "no picture at " << second << " s";
+            const auto shown = nlohmann::json::parse(*line);
+            EXPECT_EQ(shown["pts"], static_cast<double>(second));
+            EXPECT_EQ(shown["width"], width);
+            EXPECT_EQ(shown["height"], height);
+            EXPECT_TRUE(test::contentsOf(shown["picture"].get<std::string>())
+                == decoded.substr(static_cast<std::size_t>(second) * frameBytes, frameBytes))
+                << "another picture at " << second << " s";
+        }
+        EXPECT_EQ(player.wait(std::chrono::seconds(60)), 0);
     }
 }
 
@@ -244,8 +312,8 @@ TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
         ASSERT_TRUE(recovered) << cutAt;
         EXPECT_EQ(recovered->frames, 4) << cutAt;
         EXPECT_TRUE(recovered->wasCut) << cutAt;
-        EXPECT_EQ(std::filesystem::file_size(cut), static_cast<std::uintmax_t>(lastFragment)) << cutAt;
         EXPECT_THAT(readSeconds(cut), ElementsAre(0, 1, 2, 3)) << cutAt;
+        EXPECT_EQ(probe(cut, { "-show_format" })["format"]["duration"], "4.000000") << cutAt;
         EXPECT_EQ(probe(cut, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "4") << cutAt;
     }
 

@@ -125,6 +125,7 @@ TEST_F(DesktopProbeTest, RecordingNeedsAnX11DisplayOutsideWayland)
     const auto refused = nowhere.screenRecordingAccess();
     EXPECT_FALSE(refused.granted);
     EXPECT_THAT(refused.reason, testing::HasSubstr(":9999"));
+    EXPECT_EQ(refused.obstacle, ScreenRecordingAccess::Obstacle::display);
     EXPECT_FALSE(nowhere.frontWindow());
     EXPECT_TRUE(nowhere.windows().empty());
 
@@ -133,6 +134,7 @@ TEST_F(DesktopProbeTest, RecordingNeedsAnX11DisplayOutsideWayland)
     ::unsetenv("WAYLAND_DISPLAY");
     EXPECT_FALSE(wayland.granted);
     EXPECT_THAT(wayland.reason, testing::HasSubstr("Wayland"));
+    EXPECT_EQ(wayland.obstacle, ScreenRecordingAccess::Obstacle::waylandSession);
 }
 
 TEST_F(DesktopProbeTest, WithoutLogindOrAScreenSaverNothingIsLockedOrActive)

@@ -130,6 +130,65 @@ TEST_F(ScreenCaptureTest, TheMenusAndPopUpsOfAnExcludedAppAreFilledAndOthersOnly
     EXPECT_EQ(at(filtered, term.x + 55, term.y + 40), blue);
 }
 
+// Windows above an excluded one that a compositor may see through, and dialogs that tell no app:
+// the excluded pixels are filled wherever they could show.
+TEST_F(ScreenCaptureTest, AWindowAboveAnExcludedOneCoversItOnlyWhereItIsOpaque)
+{
+    constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, cyan = 0x00E0E0, magenta = 0xFF00FF, orange = 0xF08000;
+    const auto notes = desktop.openXterm("Notes", "Notes", 100, 600, { "-bg", "blue" });
+    test::WindowProbeProgram vault(desktop, "Vault");
+    const std::uint32_t vaultWindow = vault.window({ 100, 100, 760, 300 }, green);
+    const Rect vaulted = describe(vaultWindow).frame;
+    const Rect term = describe(notes.id).frame;
+    test::WindowProbeProgram sketch(desktop, "Sketch");
+    test::WindowProbeProgram stranger(desktop, "Stranger"); // a window that tells no app, and nothing else
+    const auto overVault = [&](int column) {
+        return test::WindowProbeProgram::Area { static_cast<int>(vaulted.x) + 20 + column * 150, static_cast<int>(vaulted.y) + 60, 100, 100 };
+    };
+    struct Spot {
+        const char* what;
+        int x, y; // in the window's area
+        std::uint32_t color;
+        bool filled;
+    };
+    struct Shown {
+        test::WindowProbeProgram& program;
+        test::WindowProbeProgram::Area area;
+        std::uint32_t color;
+        std::string options;
+        std::vector<Spot> spots;
+    };
+    const Shown shown[] = {
+        { sketch, overVault(0), yellow, "", { { "an opaque window", 50, 50, yellow, false } } },
+        { sketch, overVault(1), yellow, "argb", { { "a window with alpha", 50, 50, yellow, true } } },
+        { sketch, overVault(2), cyan, "hole=30,30,40,40",
+            { { "a shaped window's hole", 50, 50, green, true }, { "a shaped window", 10, 10, cyan, false } } },
+        { sketch, overVault(3), magenta, "shadow=20,20,20,20",
+            { { "a shadow's margin", 10, 50, magenta, true }, { "inside a shadow", 50, 50, magenta, false } } },
+        { stranger, overVault(4), orange, "noclass", { { "an untied window without app over it", 50, 50, orange, true } } },
+        { vault, { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 40, 100, 60 }, orange,
+            "noclass connection=new transient=" + std::to_string(vaultWindow),
+            { { "its dialog without app", 50, 30, orange, true } } },
+        { stranger, { static_cast<int>(term.x) + 200, static_cast<int>(term.y) + 40, 100, 60 }, orange, "noclass",
+            { { "an untied window without app elsewhere", 50, 30, orange, false } } },
+    };
+    std::vector<std::pair<Rect, const Shown*>> windows;
+    for (const Shown& window : shown)
+        windows.emplace_back(describe(window.program.window(window.area, window.color, window.options)).frame, &window);
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+
+    const PixelImage plain = capture(wholeScreen());
+    const PixelImage filtered = capture(wholeScreen({ "vault" }));
+    for (const auto& [frame, window] : windows) {
+        for (const Spot& spot : window->spots) {
+            const double x = frame.x + spot.x, y = frame.y + spot.y;
+            EXPECT_EQ(at(plain, x, y), 0xFF000000 | spot.color) << spot.what;
+            EXPECT_EQ(at(filtered, x, y), spot.filled ? X11ScreenCapture::fillColor : 0xFF000000 | spot.color) << spot.what;
+        }
+    }
+    EXPECT_EQ(at(filtered, term.x + 15, term.y + 150), blue);
+}
+
 TEST_F(ScreenCaptureTest, ACaptureIntoAPictureOfTheSizeReusesItsMemory)
 {
     desktop.openXterm("ShownTerm", "Shown", 300, 200, { "-bg", "blue" });

@@ -57,9 +57,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenMaskTest,
             { { 49, 49 } }, { { 50, 50 } } },
         MaskCase { "AnExcludedAppInOtherLetterCase", { managed(4, "VAULT", { 10, 10, 40, 40 }) }, { { 20, 20 } }, {} },
         MaskCase { "AnExceptedWindowOfAnExcludedApp", { managed(2, "vault", { 10, 10, 40, 40 }) }, {}, { { 20, 20 } } },
-        MaskCase { "AManagedWindowWithoutAppOverAnExcludedOne",
-            { vault, { .id = 4, .isManaged = true, .isShown = true, .frame = { 0, 0, 20, 20 } } },
-            { { 30, 30 } }, { { 15, 15 } } },
+        // Under a compositor, what a window above lets through.
+        MaskCase { "AWindowWithAlphaOverAnExcludedOne",
+            { vault, [] {
+                 auto translucent = managed(4, "notes", { 0, 0, 30, 30 });
+                 translucent.hasAlpha = true;
+                 return translucent;
+             }() },
+            { { 20, 20 }, { 40, 40 } }, { { 5, 5 } } },
+        MaskCase { "AWindowInAFrameWithAlphaOverAnExcludedOne",
+            { vault, [] {
+                 auto framed = managed(4, "notes", { 0, 0, 30, 30 });
+                 framed.clientFrame = { 5, 10, 20, 15 };
+                 framed.frameHasAlpha = true;
+                 return framed;
+             }() },
+            { { 27, 15 }, { 15, 27 } }, { { 12, 12 }, { 24, 24 } } },
+        MaskCase { "AShapedWindowOverAnExcludedOne",
+            { vault, [] {
+                 auto shaped = managed(4, "notes", { 0, 0, 40, 40 });
+                 shaped.clientFrame = { 0, 0, 40, 40 };
+                 shaped.shape = std::vector<Rect> { { 0, 0, 40, 20 }, { 0, 20, 15, 20 } };
+                 return shaped;
+             }() },
+            { { 20, 30 }, { 39, 39 } }, { { 20, 15 }, { 12, 30 } } },
+        MaskCase { "AShapedWindowWithoutPixelsOverAnExcludedOne",
+            { vault, [] {
+                 auto shaped = managed(4, "notes", { 0, 0, 40, 40 });
+                 shaped.shape = std::vector<Rect> {};
+                 return shaped;
+             }() },
+            { { 20, 20 } }, {} },
+        MaskCase { "AWindowWithAShadowMarginOverAnExcludedOne",
+            { vault, [] {
+                 auto decorated = managed(4, "notes", { 0, 0, 40, 40 });
+                 decorated.clientFrame = { 0, 0, 40, 40 };
+                 decorated.shadowMargin = { 8, 10, 6, 12 };
+                 return decorated;
+             }() },
+            { { 35, 20 }, { 20, 33 } }, { { 15, 15 }, { 29, 27 } } },
+        MaskCase { "AWindowNoLongerShownOverAnExcludedOne",
+            { vault, [] {
+                 auto closing = managed(4, "notes", { 0, 0, 40, 40 });
+                 closing.isShown = false;
+                 return closing;
+             }() },
+            { { 20, 20 } }, {} },
+        // Managed windows that tell no app, as dialogs of some toolkits do.
+        MaskCase { "AManagedWindowWithoutAppOrTieOverAnExcludedOne",
+            { vault, { .id = 4, .isManaged = true, .isShown = true, .frame = { 0, 0, 20, 20 } },
+                { .id = 6, .isManaged = true, .isShown = true, .frame = { 80, 10, 10, 10 } } },
+            { { 30, 30 }, { 15, 15 }, { 5, 5 } }, { { 85, 15 } } },
+        MaskCase { "AManagedDialogTransientForAnExcludedWindow",
+            { vault, notes, { .id = 5, .isManaged = true, .isShown = true, .frame = { 70, 70, 10, 10 }, .transientFor = 1 } },
+            { { 75, 75 } }, { { 65, 65 } } },
+        MaskCase { "AManagedDialogOfTheExcludedAppsProcess",
+            { vault, notes,
+                { .id = 5, .isManaged = true, .isShown = true, .frame = { 70, 70, 10, 10 }, .pid = 70, .client = 0x600000 } },
+            { { 75, 75 } }, {} },
+        MaskCase { "AManagedDialogOfAnAllowedAppOverAnExcludedWindow",
+            { vault, notes,
+                { .id = 5, .isManaged = true, .isShown = true, .frame = { 20, 20, 10, 10 }, .pid = 71, .client = 0x400000 } },
+            { { 15, 15 } }, { { 25, 25 } } },
         MaskCase { "APopUpOfTheExcludedAppsXClientWhereverItIs",
             { vault, notes, { .id = 5, .isShown = true, .frame = { 70, 70, 10, 10 }, .client = 0x200000 } },
             { { 75, 75 } }, { { 65, 65 } } },

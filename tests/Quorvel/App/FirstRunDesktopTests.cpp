@@ -12,6 +12,8 @@
 #include <map>
 #include <sstream>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -22,6 +24,8 @@
 #include "ModelCore/ModelConnections.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11DesktopProbe.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -165,6 +169,75 @@ protected:
         return count;
     }
 
+    // The app's icon as the bundle has it at a size.
+    static QImage icon(int side)
+    {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        return QImage(QString::fromStdString((bundle() / "share" / "icons" / "hicolor" / size / "apps" / "quorvel.png").string()))
+            .convertToFormat(QImage::Format_ARGB32);
+    }
+
+    // How far the opaque pixels of the icon are from those of `picture` at (x, y), on average
+    // per channel.
+    static double distance(const QImage& expected, const std::function<QRgb(int, int)>& picture)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                if (qAlpha(want) < 255)
+                    continue;
+                const QRgb got = picture(x, y);
+                sum += std::abs(qRed(want) - qRed(got)) + std::abs(qGreen(want) - qGreen(got))
+                    + std::abs(qBlue(want) - qBlue(got));
+                count += 3;
+            }
+        return count ? sum / count : 255;
+    }
+
+    // What a task bar draws for the window: the pictures of its _NET_WM_ICON, by size.
+    std::map<int, QImage> windowIcons(const std::string& window) const
+    {
+        const auto values = desktop.cardinals(window, "_NET_WM_ICON");
+        std::map<int, QImage> icons;
+        for (std::size_t at = 0; at + 2 <= values.size();) {
+            const int width = static_cast<int>(values[at]), height = static_cast<int>(values[at + 1]);
+            at += 2;
+            if (width <= 0 || height <= 0 || at + static_cast<std::size_t>(width * height) > values.size())
+                break;
+            QImage picture(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    picture.setPixel(x, y, values[at + static_cast<std::size_t>(y * width + x)]);
+            at += static_cast<std::size_t>(width * height);
+            if (width == height)
+                icons.emplace(width, picture);
+        }
+        return icons;
+    }
+
+    void expectTheAppsIcon(const std::string& window) const
+    {
+        const auto icons = windowIcons(window);
+        for (const int side : { 16, 24, 32, 48, 64, 128 }) {
+            const auto found = icons.find(side);
+            ASSERT_NE(found, icons.end()) << "no icon of " << side << " pixels";
+            EXPECT_LT(distance(icon(side), [&](int x, int y) { return found->second.pixel(x, y); }), 3) << side;
+        }
+    }
+
+    // The window as the recorder describes it, with the desktop entries of the user's data folder.
+    std::optional<DesktopWindow> described(const std::string& window) const
+    {
+        X11DesktopProbe probe({ desktop.display(), "unix:path=/nonexistent", "unix:path=/nonexistent", std::nullopt,
+            std::make_shared<DesktopApps>(std::vector { home / "data" / "applications" }) });
+        for (const auto& shown : probe.windows())
+            if (std::to_string(shown.id) == window)
+                return shown;
+        return std::nullopt;
+    }
+
     test::BundleTurn turn { bundle() }; // first, so that it ends last
     test::XvfbDesktop desktop;
     const fs::path home = desktop.home();
@@ -263,6 +336,55 @@ TEST_F(FirstRunDesktopTest, SettingsAndAStoreThatCannotBeReadAreToldAtTheStart)
 
     press(alert, "Return"); // OK
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Some of Quorvel" }).empty(); }, 30s));
+}
+
+// The app's own icon on its windows, where task bars draw it, and on the welcome page; its desktop
+// entry names it, and the recorder counts the app's windows as in the Dock by that entry.
+TEST_F(FirstRunDesktopTest, TheAppsWindowsCarryItsIconAndCountAsInTheDock)
+{
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    expectTheAppsIcon(onboarding);
+
+    // The welcome page draws the icon at 64 points, centred, in the upper half of the window.
+    desktop.xdotool({ "mousemove", "0", "0" });
+    const auto frame = desktop.geometry(onboarding);
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const QImage expected = icon(64);
+    double best = 255;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage screen = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+            for (int y = frame.y; y + 64 <= frame.y + frame.height / 2; ++y)
+                for (int x = frame.x + frame.width / 2 - 36; x <= frame.x + frame.width / 2 - 28; ++x)
+                    best = std::min(best, distance(expected, [&](int dx, int dy) { return screen.pixel(x + dx, y + dy); }));
+            return best < 6;
+        },
+        30s))
+        << "the closest 64-pixel square differs by " << best << " per channel";
+
+    // The entry the app installed for itself: named after the windows' class, with the icon.
+    const fs::path entry = home / "data" / "applications" / "co.brenlow.quorvel.desktop";
+    EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", entry.string() } }), 0);
+    EXPECT_TRUE(fs::exists(home / "data" / "icons" / "hicolor" / "48x48" / "apps" / "co.brenlow.quorvel.png"));
+    EXPECT_TRUE(fs::exists(home / "data" / "icons" / "hicolor" / "scalable" / "apps" / "co.brenlow.quorvel.svg"));
+    const auto shown = described(onboarding);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->appID, "co.brenlow.quorvel");
+    EXPECT_TRUE(shown->isInDock);
+
+    // The main window, once the first run is over.
+    press(onboarding, "alt+F4");
+    ASSERT_EQ(app->wait(60s), 0);
+    appSettings()->set(OnboardingFlow::stateKey, std::string("completed"));
+    app = startApp();
+    const std::string main = window("Quorvel");
+    ASSERT_FALSE(main.empty());
+    expectTheAppsIcon(main);
+    const auto described = this->described(main);
+    ASSERT_TRUE(described);
+    EXPECT_TRUE(described->isInDock);
 }
 
 TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)

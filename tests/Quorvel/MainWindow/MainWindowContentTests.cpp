@@ -20,7 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Quorvel/MainWindow/RecordingOffBanner.hpp"
+#include "Quorvel/Permissions/PermissionGate.hpp"
+#include "Quorvel/Permissions/PermissionGateView.hpp"
 #include "Quorvel/Notes/ContextNoteStore.hpp"
 #include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Day/DayHeaderWidget.hpp"
@@ -158,6 +164,69 @@ protected:
     int settingsShown = 0;
     QPointer<MainWindow> window;
 };
+
+// Recording on with the permissions missing: the gate stands in place of the content and of the
+// toolbar, whose buttons act on that content. Turned off from the gate, the content comes back
+// under the banner that says recording is off, whose button turns it on again.
+TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOffIsSaid)
+{
+    const auto standard = std::make_shared<UserDefaults>(
+        SettingsFolder::open(folder / "standard", NotificationCenter::shared()), "co.brenlow.quorvel");
+    UserDefaults::setStandard(standard);
+    standard->set(OnboardingFlow::stateKey, std::string("completed"));
+    standard->set("recordingEnabled", true);
+    PermissionGate gate({ standard, [] { return false; }, NotificationCenter::shared(), [](UsageEvent) {},
+        [](UsageEvent::Control) {}, [](SystemPermission) {}, clock, context.get_executor() });
+    gate.start();
+    auto gatedContent = content();
+    gatedContent.gate = &gate;
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        standard->set("recordingEnabled", true);
+        auto* gated = new MainWindow(selection, { [] { return false; }, [] {}, center }, gatedContent);
+        gated->show();
+        QApplication::processEvents();
+        auto* toolbar = gated->findChild<QToolBar*>();
+        // The gate's page and the banner have no meta-objects of their own.
+        PermissionGateView* gateView = nullptr;
+        RecordingOffBanner* banner = nullptr;
+        for (auto* widget : gated->findChildren<QWidget*>()) {
+            if (auto* found = dynamic_cast<PermissionGateView*>(widget))
+                gateView = found;
+            if (auto* found = dynamic_cast<RecordingOffBanner*>(widget))
+                banner = found;
+        }
+        ASSERT_TRUE(toolbar && gateView && banner);
+        EXPECT_TRUE(gateView->isVisible());
+        EXPECT_FALSE(toolbar->isVisible());
+        EXPECT_FALSE(banner->isVisible());
+
+        gateView->turnRecordingOffButton().click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            settle();
+            QApplication::processEvents();
+            return banner->isVisible();
+        }));
+        EXPECT_FALSE(gateView->isVisible());
+        EXPECT_TRUE(toolbar->isVisible());
+        EXPECT_EQ(banner->message().toStdString(), localizedString("recordingOffNotice", AppLanguage::Resolved::english));
+        test::keepPicture(*gated, "MAIN_WINDOW_PICTURES",
+            std::string("recording-off-") + (appearance == Appearance::light ? "light" : "dark"));
+
+        banner->turnOnButton().click();
+        ASSERT_TRUE(test::waitUntil([&] {
+            settle();
+            QApplication::processEvents();
+            return !banner->isVisible() && gateView->isVisible();
+        }));
+        EXPECT_TRUE(standard->boolean("recordingEnabled"));
+        EXPECT_TRUE(gateView->isVisible()) << "the permissions are still missing";
+        EXPECT_FALSE(toolbar->isVisible());
+        delete gated;
+    }
+    QtTheme::apply(Appearance::light);
+    UserDefaults::setStandard(nullptr);
+}
 
 TEST_F(MainWindowContentTest, ARowMenuAsksForADeletionThatTheAlertAnswers)
 {

@@ -179,17 +179,21 @@ TEST_F(OnboardingPermissionsStepTest, ARefusedCalendarShowsNotGranted)
 
 TEST_F(OnboardingPermissionsStepTest, WhereTheScreenCannotBeRecordedThePageSaysWhyAndGoesOnWithRecordingOff)
 {
-    const std::string wayland = "The session is a Wayland session (wayland); recording needs X11";
+    using Obstacle = ScreenRecordingAccess::Obstacle;
+    const ScreenRecordingAccess wayland { false, "The session is a Wayland session (wayland); recording needs X11",
+        Obstacle::waylandSession };
+    const std::string waylandNote = SystemPermissions::screenBlocked(wayland, language, AppChannel::bundleName());
     struct Case {
         bool helperScreen;
         ScreenRecordingAccess app;
         bool canTurnOff;
     };
     const Case cases[] {
-        { false, { false, wayland }, true },
+        { false, wayland, true },
+        { false, { false, "cannot open display :9", Obstacle::display }, true },
         { false, { false, "" }, false }, // no reason known: the guide is the way
         { false, { true, "" }, false },
-        { true, { false, wayland }, false }, // the helper records: nothing to turn off
+        { true, wayland, false }, // the helper records: nothing to turn off
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.app.reason + (entry.helperScreen ? " (helper granted)" : ""));
@@ -198,29 +202,48 @@ TEST_F(OnboardingPermissionsStepTest, WhereTheScreenCannotBeRecordedThePageSaysW
         recordingOff.clear();
         const auto step = makeStep();
         EXPECT_EQ(step->canTurnRecordingOff(), entry.canTurnOff);
-        const auto note = step->row(SystemPermission::screenRecording).note;
-        EXPECT_EQ(note && note->find(wayland) != std::string::npos, entry.canTurnOff) << note.value_or("");
+        const auto row = step->row(SystemPermission::screenRecording);
+        const std::string said = SystemPermissions::screenBlocked(entry.app, language, AppChannel::bundleName());
+        EXPECT_EQ(row.note && row.note->starts_with(said), entry.canTurnOff) << row.note.value_or("");
+        EXPECT_EQ(row.noteStandsOut, entry.canTurnOff);
+        // No permission's button is the default one where turning recording off is.
+        EXPECT_EQ(step->control(SystemPermission::accessibility),
+            entry.canTurnOff ? PermissionControl::button : PermissionControl::defaultButton);
         step->turnRecordingOff();
         EXPECT_EQ(recordingOff.size(), entry.canTurnOff ? 1U : 0U);
         if (!recordingOff.empty()) {
-            EXPECT_EQ(recordingOff[0].screenRecordingBlocked, wayland);
+            EXPECT_EQ(recordingOff[0].screenRecordingBlocked, entry.app);
         }
     }
+    // A Wayland session is named in the user's words, with a full stop, not the check's.
+    EXPECT_EQ(waylandNote.find("XDG_SESSION_TYPE"), std::string::npos) << waylandNote;
+    EXPECT_TRUE(waylandNote.ends_with(".")) << waylandNote;
 
-    // On the page, the button stands beside the disabled Continue and finishes the same way.
+    // On the page, the button stands beside the disabled Continue as the primary one: Return
+    // finishes with recording off.
     helperReports(SystemPermissions::helperScreenRecordingKey, false);
-    appScreen = { false, wayland };
+    appScreen = wayland;
     recordingOff.clear();
-    OnboardingPermissionsStepWidget page(makeStep());
-    page.show();
-    ASSERT_NE(page.turnRecordingOffButton(), nullptr);
-    EXPECT_FALSE(page.continueButton().isEnabled());
-    test::keep(page, "permissions-wayland");
-    auto* button = dynamic_cast<QAbstractButton*>(page.turnRecordingOffButton());
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text().toStdString(), localizedString("permissionGateTurnRecordingOff", language));
-    button->click();
-    EXPECT_EQ(recordingOff.size(), 1U);
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        OnboardingPermissionsStepWidget page(makeStep());
+        page.show();
+        auto* button = dynamic_cast<OnboardingPrimaryButton*>(page.turnRecordingOffButton());
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(page.continueButton().isEnabled());
+        EXPECT_FALSE(dynamic_cast<OnboardingPrimaryButton*>(page.row(SystemPermission::accessibility).trailing()));
+        EXPECT_FALSE(dynamic_cast<OnboardingPrimaryButton*>(page.row(SystemPermission::screenRecording).trailing()));
+        const QLabel& note = page.row(SystemPermission::screenRecording).note();
+        EXPECT_TRUE(note.text().toStdString().starts_with(waylandNote));
+        EXPECT_EQ(note.palette().color(QPalette::WindowText), QtTheme::color(ColorToken::label));
+        test::keep(page, std::string("permissions-wayland-") + (appearance == Appearance::light ? "light" : "dark"));
+        EXPECT_EQ(button->text().toStdString(), localizedString("permissionGateTurnRecordingOff", language));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&page.frame(), &press);
+        EXPECT_TRUE(guides.empty()) << "Return opened a guide";
+    }
+    QtTheme::apply(Appearance::light);
+    EXPECT_EQ(recordingOff.size(), 2U);
 }
 
 using test::keep;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ModelCore/ModelConnections.hpp"
@@ -136,6 +137,29 @@ TEST_F(OnboardingWidgetsTest, WelcomeHasNoBackButtonAndReturnPressesOnlyThePrima
             }
         }
     }
+}
+
+// The welcome page draws the application's icon as it is when the page is made, at 64 points;
+// the generic application symbol while the program has none.
+TEST_F(OnboardingWidgetsTest, TheWelcomeIconIsTheApplicationsIcon)
+{
+    const QColor violet(0x6a, 0x3d, 0xe8);
+    const auto centreOfIcon = [&] {
+        OnboardingInfoStepWidget page(OnboardingInfoStep(allSteps, Step::welcome, {}, [] {}), AppLanguage::Resolved::english);
+        page.show();
+        QLabel* icon = nullptr;
+        for (auto* label : page.findChildren<QLabel*>())
+            if (label->size() == QSize(64, 64))
+                icon = label;
+        EXPECT_NE(icon, nullptr);
+        return icon ? test::grabbed(page).pixelColor(icon->mapTo(&page, QPoint(32, 32))) : QColor();
+    };
+    EXPECT_FALSE(test::near(centreOfIcon(), violet));
+    QPixmap own(64, 64);
+    own.fill(violet);
+    QApplication::setWindowIcon(QIcon(own));
+    EXPECT_TRUE(test::near(centreOfIcon(), violet));
+    QApplication::setWindowIcon(QIcon());
 }
 
 // The warnings Qt writes while it lives.

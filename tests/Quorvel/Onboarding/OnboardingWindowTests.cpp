@@ -156,7 +156,9 @@ TEST_F(OnboardingWindowTest, InAWaylandSessionThePermissionsPageSaysWhyAndFinish
     open(*window);
     auto* permissions = page<OnboardingPermissionsStepWidget>(*window);
     ASSERT_TRUE(permissions);
-    EXPECT_NE(permissions->step().status().screenRecordingBlocked.find("Wayland"), std::string::npos);
+    const auto& blocked = permissions->step().status().screenRecordingBlocked;
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->obstacle, ScreenRecordingAccess::Obstacle::waylandSession);
     EXPECT_FALSE(permissions->continueButton().isEnabled());
     auto* turnOff = dynamic_cast<QAbstractButton*>(permissions->turnRecordingOffButton());
     ASSERT_TRUE(turnOff);

@@ -5,7 +5,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QImage>
 
 #include <boost/asio/io_context.hpp>
 
@@ -185,8 +186,13 @@ TEST_F(PermissionGateTest, ThePageListsTheRowsAndTurningRecordingOffLiftsTheGate
             QApplication::processEvents();
             EXPECT_EQ(events.size(), 1U) << "the page's appearance is counted";
             ASSERT_TRUE(page.guideButton(0));
-            EXPECT_TRUE(page.guideButton(0)->isDefault());
+            EXPECT_EQ(page.defaultButton(), page.guideButton(0));
             EXPECT_FALSE(page.guideButton(1)) << "accessibility shows as granted";
+            // The default button in the prominent style: the accent's fill, whatever the appearance.
+            QAbstractButton& guide = *page.guideButton(0);
+            const QImage picture = page.grab().toImage();
+            const QPoint inside = guide.mapTo(&page, QPoint(6, guide.height() / 2));
+            EXPECT_EQ(picture.pixelColor(inside), QtTheme::color(ColorToken::accent));
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(&page, &press);
             EXPECT_EQ(guides, (List { P::screenRecording }));

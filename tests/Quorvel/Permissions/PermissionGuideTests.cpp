@@ -3,6 +3,7 @@
 // answers there) and the guide's panel on the offscreen platform.
 
 #include "Quorvel/Permissions/PermissionGuide.hpp"
+#include "AppSupport/AppChannel.hpp"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -288,7 +289,11 @@ TEST_F(PermissionGuideTest, AWaylandSessionIsNeverGrantedScreenRecordingAndSaysW
     for (int check = 0; check < 4; ++check)
         oneCheck();
     EXPECT_TRUE(guide.isOpen());
-    EXPECT_NE(guide.content().lines[0].find(access.reason), std::string::npos);
+    // In the user's words, not the check's.
+    EXPECT_EQ(access.obstacle, ScreenRecordingAccess::Obstacle::waylandSession);
+    EXPECT_EQ(guide.content().lines[0],
+        SystemPermissions::screenBlocked(access, AppLanguage::Resolved::english, AppChannel::bundleName()));
+    EXPECT_EQ(guide.content().lines[0].find("XDG_SESSION_TYPE"), std::string::npos);
 }
 
 // Keeps a picture of each drawing for a look by eye: PERMISSION_PICTURES names a folder.

@@ -126,6 +126,32 @@ TEST_F(ProjectWidgetsTest, ThePickerRingsTheChosenColourAndRecoloursTheChosenIco
     EXPECT_FALSE(globe->isChecked());
 }
 
+// The icons not chosen read at a glance in both appearances: a glyph of text size in the
+// secondary ink, clearly set off from its cell's circle.
+TEST_F(ProjectWidgetsTest, TheIconGridIsLegibleInBothAppearances)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        const auto sheet = makeSheet();
+        ProjectSheetWidget widget(sheet);
+        widget.show();
+        QAbstractButton* house = widget.picker().iconButtons().at(15);
+        ASSERT_FALSE(house->isChecked());
+        const QImage cell = test::grabbed(*house);
+        const QRect inside = cell.rect().adjusted(6, 6, -6, -6);
+        const QColor ink = QtTheme::color(ColorToken::secondaryLabel);
+        int inked = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                inked += test::near(cell.pixelColor(x, y), ink, 24) ? 1 : 0;
+        EXPECT_GT(inked, 60) << "the glyph covers too little of its cell";
+        EXPECT_GT(test::inkContrast(cell, inside), 3.0);
+        test::keepPicture(widget, "PROJECT_PICTURES",
+            std::string("project-sheet-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
+}
+
 TEST_F(ProjectWidgetsTest, TheSheetShowsItsErrorLineUnderTheNameAndTakesTypingIntoTheModel)
 {
     insertProject(1, "Garden");

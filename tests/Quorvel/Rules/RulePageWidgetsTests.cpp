@@ -223,23 +223,34 @@ TEST_F(RulePageWidgetsTest, TheEditorsOfABuiltInAndACustomRuleDrawTheirSectionsA
     }
 }
 
-TEST_F(RulePageWidgetsTest, TheModelButtonKeepsItsWidthAndElidesALongModelNameInTheMiddle)
+TEST_F(RulePageWidgetsTest, TheModelButtonShowsTheConnectionWholeAndElidesALongModelNameInTheMiddle)
 {
     // Over a store that is not the shared one, opening the picker checks no connection.
-    const Uuid server = addServer(*other, "Desk server");
-    other->setModels({ { "long", longName, { std::nullopt } } }, server);
+    const Uuid server = addServer(*other, "Local model server");
+    other->setModels({ { "short", "qwen3:8b", { std::nullopt } }, { "long", longName, { std::nullopt } } }, server);
+    // Short names, both whole: the button grows past its 196 points as far as they need.
     other->assign(other->models().at(server)[0], server, "rule-1");
+    {
+        RuleModelButton model(other, "rule-1", services, language);
+        RuleModelButtonWidget button(model);
+        EXPECT_EQ(button.shownConnection(), "Local model server");
+        EXPECT_EQ(button.shownModel(), "qwen3:8b");
+        EXPECT_GT(button.width(), 196);
+        EXPECT_LT(button.width(), RuleModelButtonWidget::widest);
+        keep(button, "model-button-connection-whole");
+    }
+    other->assign(other->models().at(server)[1], server, "rule-1");
     for (const auto appearance : { Appearance::light, Appearance::dark }) {
         SCOPED_TRACE(appearanceName(appearance));
         QtTheme::apply(appearance);
         RuleModelButton model(other, "rule-1", services, language);
         RuleModelButtonWidget button(model);
-        EXPECT_EQ(button.width(), 196);
+        EXPECT_EQ(button.width(), RuleModelButtonWidget::widest);
         EXPECT_TRUE(button.shownModel().contains(QChar(0x2026)));
         EXPECT_TRUE(button.shownModel().startsWith("Mix"));
         EXPECT_TRUE(button.shownModel().endsWith("Edition"));
         // The connection gave up its room first.
-        EXPECT_LT(button.shownConnection().size(), QString("Desk server").size());
+        EXPECT_LT(button.shownConnection().size(), QString("Local model server").size());
         const QImage image = test::grabbed(button);
         keep(button, "model-button-" + appearanceName(appearance));
         EXPECT_TRUE(holds(image, QRect(10, 4, 170, 16), QtTheme::color(ColorToken::label), 40));

@@ -315,6 +315,38 @@ TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
     EXPECT_FALSE(model->followsNow());
 }
 
+// Scroll bars only where there is something to scroll, beside the content: two rows in a tall
+// widget need no vertical bar, and the day is wider than the widget, so the horizontal bar shows,
+// starting where the time area does. With both bars, their corner, like the bar's foot under the
+// name column, is in the appearance's window background.
+TEST_F(DayTimetableWidgetTest, ScrollBarsShowOnlyToScrollAndBesideTheContent)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        QApplication::processEvents(); // the palette reaches the widgets
+        const QColor canvas = QtTheme::color(ColorToken::windowBackground);
+        widget->resize(1200, 760);
+        QImage picture = test::grabbed(*widget);
+        const QScrollBar& horizontal = *widget->horizontalScrollBar();
+        EXPECT_FALSE(widget->verticalScrollBar()->isVisibleTo(widget.get()));
+        ASSERT_TRUE(horizontal.isVisibleTo(widget.get()));
+        const QRect bar(horizontal.mapTo(widget.get(), QPoint(0, 0)), horizontal.size());
+        EXPECT_EQ(bar.left(), 240) << "the bar starts after the name column";
+        EXPECT_EQ(bar.right(), widget->width() - 1);
+        EXPECT_TRUE(near(picture.pixelColor(100, bar.center().y()), canvas));
+        EXPECT_EQ(widget->viewport()->height(), bar.top()) << "the bar lies under the rows, not over them";
+
+        widget->resize(1200, 200);
+        picture = test::grabbed(*widget);
+        ASSERT_TRUE(widget->verticalScrollBar()->isVisibleTo(widget.get()));
+        EXPECT_TRUE(near(picture.pixelColor(widget->width() - 3, widget->height() - 3), canvas)) << "the corner";
+        EXPECT_LE(widget->viewport()->width(), widget->verticalScrollBar()->mapTo(widget.get(), QPoint(0, 0)).x());
+        test::keepPicture(*widget, "TIMETABLE_PICTURES",
+            std::string("scroll-bars-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
+}
+
 TEST_F(DayTimetableWidgetTest, TextDroppedFromElsewhereIsRefusedAndMergesNothing)
 {
     bool merged = false;

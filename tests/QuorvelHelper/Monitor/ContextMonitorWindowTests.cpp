@@ -34,6 +34,7 @@
 #include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
@@ -359,6 +360,8 @@ TEST_F(ContextMonitorWindowTest, ARowReturnsToItsWorkOnlyWhenItsAppIsInstalled)
     window.close();
 }
 
+// Scroll bars only while there is something to scroll: a few rows whose columns fit in the window
+// of its first size take none; a vertical bar shows with the header's line across its corner.
 TEST_F(ContextMonitorWindowTest, TheHeaderLineCrossesTheScrollBarCornerAndNoStripesFollowTheLastRow)
 {
     window.showMonitor(UsageEvent::MonitorSource::menuBar);
@@ -375,16 +378,26 @@ TEST_F(ContextMonitorWindowTest, TheHeaderLineCrossesTheScrollBarCornerAndNoStri
             return line->isVisible() == shown;
         });
     };
+    QWidget* monitor = table.window();
+    monitor->resize(static_cast<int>(ContextMonitorWindowFrame::defaultSize.width),
+        static_cast<int>(ContextMonitorWindowFrame::defaultSize.height));
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        ASSERT_TRUE(lineShown(false));
+        EXPECT_FALSE(table.verticalScrollBar()->isVisible());
+        EXPECT_FALSE(table.horizontalScrollBar()->isVisible()) << "every column fits";
+        test::keepPicture(*monitor, "MONITOR_PICTURES", std::string("monitor-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
+
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // as many rows as need one
     ASSERT_TRUE(lineShown(true));
     const QWidget* bar = table.verticalScrollBar()->parentWidget();
     const QRect header(table.header()->mapTo(&table, QPoint(0, 0)), table.header()->size());
     // The rows stop where the bar starts, so the line runs two points deep, over the bar's top.
     EXPECT_EQ(line->geometry(), QRect(bar->mapTo(&table, QPoint(0, 0)).x(), header.bottom(), bar->width(), 2));
-
-    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     EXPECT_TRUE(lineShown(false));
-    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(lineShown(true));
 
     // Below the last row the table is one plain colour, stripes or not above it.
     const QImage picture = table.viewport()->grab().toImage();

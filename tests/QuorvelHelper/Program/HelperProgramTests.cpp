@@ -346,6 +346,15 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
     keys.popup(trayMenu, red, "class=Keys");
     const test::WindowProbeProgram::Area tooltip { static_cast<int>(vaulted.x) + 40, static_cast<int>(vaulted.y) + 40, 120, 80 };
     sketch.popup(tooltip, magenta);
+    // Its dialog, which the window manager manages and whose class names no app, over the xterm.
+    const test::WindowProbeProgram::Area dialogArea { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 180, 160, 60 };
+    const std::uint32_t dialog = vault.window(dialogArea, red, "noclass transient=" + std::to_string(vaultWindow));
+    desktop.activate(notes.id);
+    std::optional<Rect> dialogFrame;
+    for (const DesktopWindow& window : X11DesktopProbe(options).windows())
+        if (window.id == dialog)
+            dialogFrame = window.frame;
+    ASSERT_TRUE(dialogFrame);
 
     first = startHelper();
     ASSERT_TRUE(waitForFrames(1));
@@ -374,6 +383,7 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
     EXPECT_TRUE(near(centre(menu), fill)) << std::hex << centre(menu);
     EXPECT_TRUE(near(centre(trayMenu), fill)) << std::hex << centre(trayMenu);
     EXPECT_TRUE(near(centre(tooltip), magenta)) << std::hex << centre(tooltip);
+    EXPECT_TRUE(near(pixel(dialogFrame->x + dialogFrame->width / 2, dialogFrame->y + dialogFrame->height / 2), fill));
     EXPECT_TRUE(near(pixel(sketched.x + 40, sketched.y + 40), yellow));
     EXPECT_TRUE(near(pixel(term.x + 20, term.y + 150), white));
     EXPECT_TRUE(near(pixel(term.x + 180, term.y + 80), white));

@@ -48,13 +48,17 @@ protected:
             [this](const std::string& path) { finished.push_back(path); },
             [this](std::optional<RecordingProblem> problem) { problems.push_back(problem); },
         };
-        FrameRecorder::Environment environment { main, main, clock, desktop, capture, nullptr, inhibitor,
-            { support, [](const std::string&) { return std::nullopt; }, openWriter, makeSegmentFrameReader(), clock,
-                true, [this](const fs::path&) {
-                    const auto free = disk && disk->isFull && !quota ? 0 : available;
-                    return fs::space_info { capacity, free, free };
-                } } };
+        FrameRecorder::Environment environment { main, main, clock, desktop, capture, nullptr, inhibitor, storeEnvironment() };
         return FrameRecorder::make(std::move(environment), std::move(hooks));
+    }
+
+    FrameStore::Environment storeEnvironment()
+    {
+        return { support, [](const std::string&) { return std::nullopt; }, openWriter, makeSegmentFrameReader(), clock, true,
+            [this](const fs::path&) {
+                const auto free = disk && disk->isFull && !quota ? 0 : available;
+                return fs::space_info { capacity, free, free };
+            } };
     }
 
     void call(boost::asio::awaitable<void> work) { test::runUntilDone(context, std::move(work)); }
@@ -292,6 +296,37 @@ TEST_F(FrameRecorderTest, AStoreFileThatIsNoStoreKeepsFramesOutUntilItOpensAndIs
     advance(10);
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_EQ(problems.back(), std::nullopt);
+}
+
+// The store file was not there when the helper started (on a drive mounted later, say): the
+// segment its last run left cut short is recovered when the store opens at the first frame.
+TEST_F(FrameRecorderTest, ACutSegmentIsRecoveredWhenTheStoreOpensLate)
+{
+    std::string cut;
+    {
+        FrameStore store(storeEnvironment());
+        auto& segment = store.openSegment(64, 36);
+        cut = segment.path().string();
+        for (int index = 0; index < 3; ++index)
+            store.database().insertFrame({ at(index - 30), cut, segment.append(PixelImage(64, 36)).value() });
+        // The helper ends here while the last frame is written out.
+    }
+    fs::resize_file(cut, fs::file_size(cut) - 5);
+    const auto away = folder / "away.sqlite";
+    fs::rename(support / "quorvel.sqlite", away);
+    enableRecording(false);
+    startRecording();
+    fs::rename(away, support / "quorvel.sqlite");
+
+    enableRecording();
+    call(recorder->startLoop());
+    settle();
+    const auto frames = rows();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].segmentPath, cut);
+    EXPECT_EQ(frames[1].frameIndex, 1);
+    EXPECT_NE(frames[2].segmentPath, cut);
+    EXPECT_EQ(test::framesIn(cut), 2);
 }
 
 TEST_F(FrameRecorderTest, BelowTheReserveRecordingStopsKeepingItsFramesAndResumesWithTwiceAsMuchRoom)

@@ -161,6 +161,47 @@ TEST_F(FrameStoreTest, ANewestSegmentThatCannotBeReadGoesWithItsRowsAtStart)
     }
 }
 
+// The helper ended after it opened a segment and before the first frame's row was written: that
+// file would stay for a day, and for good where old segments are kept.
+TEST_F(FrameStoreTest, SegmentsThatNoFrameNamesGoAtStart)
+{
+    std::string indexed, unindexed, empty;
+    {
+        FrameStore store(environment(false));
+        indexed = record(store, 2, -120);
+        store.finishSegment();
+        clock->advance(1);
+        unindexed = record(store, 0);
+        store.segment()->append(PixelImage(64, 36));
+        // Dropped here without its row, as when the helper is killed.
+    }
+    {
+        FrameStore store(environment(false));
+        clock->advance(1);
+        empty = store.openSegment(64, 36).path().string();
+    }
+    // A row that names a segment by another path to the same folder (a support folder reached
+    // through a link, say) keeps it, and files not named as segments stay.
+    const auto another = file("20250314_093020000.mp4", 0);
+    {
+        FrameStore store(environment(false));
+        store.database().insertFrame({ clock->now(), (folder / "elsewhere" / "20250314_093020000.mp4").string(), 0 });
+    }
+    const auto notes = file("notes.mp4", 0);
+    const auto old = file("20240101_000000000.mp4", 86400 * 400);
+
+    FrameStore store(environment(false));
+    store.recoverLastSegment();
+    store.deleteUnindexedSegments();
+    EXPECT_TRUE(fs::exists(indexed));
+    EXPECT_EQ(test::framesIn(indexed), 2);
+    EXPECT_FALSE(fs::exists(unindexed));
+    EXPECT_FALSE(fs::exists(empty));
+    EXPECT_TRUE(fs::exists(another));
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_FALSE(fs::exists(old));
+}
+
 TEST_F(FrameStoreTest, CleanupDeletesAnalysedAndOldSegmentsOnly)
 {
     FrameStore store(environment());

@@ -3,16 +3,22 @@
 //
 //     quorvel-window-probe <class>
 //
-//     window <x> <y> <width> <height> <rrggbb>
+//     window <x> <y> <width> <height> <rrggbb> [option]...
 //         a window the window manager manages, of the WM_CLASS class <class> (instance in lower
 //         case) and the title <class>; prints "window <id>" once it is mapped
-//     popup <x> <y> <width> <height> <rrggbb> [transient=<id>] [leader=<id>] [class=<name>] [connection=new]
+//     popup <x> <y> <width> <height> <rrggbb> [option]...
 //         a window that bypasses the window manager (override-redirect), as menus and tooltips
-//         are: without WM_CLASS unless given one, transient for or led by another window when
-//         asked, made over a connection of its own when asked; prints "popup <id>" once mapped
+//         are, without WM_CLASS unless given one; prints "popup <id>" once mapped
+//
+//     options: transient=<id> (WM_TRANSIENT_FOR), leader=<id> (WM_CLIENT_LEADER), class=<name>
+//     (WM_CLASS), noclass (no WM_CLASS), connection=new (made over a connection of its own),
+//     argb (a visual with alpha, the colour opaque), hole=<x>,<y>,<width>,<height> (a shaped
+//     window without that rectangle of its area), shadow=<left>,<right>,<top>,<bottom>
+//     (_GTK_FRAME_EXTENTS, as a window that draws its own decorations and shadow tells)
 //
 // Ids are decimal. A request that fails prints "error <what>".
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cctype>
@@ -85,15 +91,96 @@ void mapAndWait(xcb_connection_t* connection, xcb_window_t window)
     }
 }
 
-xcb_window_t createWindow(const Connection& on, const std::vector<int>& geometry, std::uint32_t color, bool overrideRedirect)
+// The numbers of an option's value: "1,2,3,4".
+std::vector<int> numbers(const std::string& text)
+{
+    std::vector<int> values;
+    std::istringstream parts(text);
+    for (std::string part; std::getline(parts, part, ',');)
+        values.push_back(std::stoi(part));
+    return values;
+}
+
+// A 32-bit TrueColor visual of the screen (with alpha), or 0.
+xcb_visualid_t alphaVisual(const xcb_screen_t* screen)
+{
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32)
+            continue;
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+            if (visuals.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                return visuals.data->visual_id;
+    }
+    return 0;
+}
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+bool has(const Options& options, const std::string& name)
+{
+    for (const auto& option : options)
+        if (option.first == name)
+            return true;
+    return false;
+}
+
+xcb_window_t createWindow(const Connection& on, const std::vector<int>& geometry, std::uint32_t color, bool overrideRedirect,
+    const Options& options)
 {
     const xcb_window_t window = xcb_generate_id(on.connection);
-    const std::uint32_t values[] = { color, overrideRedirect ? 1U : 0U, XCB_EVENT_MASK_STRUCTURE_NOTIFY };
-    xcb_create_window(on.connection, XCB_COPY_FROM_PARENT, window, on.screen->root, static_cast<std::int16_t>(geometry[0]),
+    std::uint8_t depth = XCB_COPY_FROM_PARENT;
+    xcb_visualid_t visual = on.screen->root_visual;
+    std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+    std::vector<std::uint32_t> values { color, overrideRedirect ? 1U : 0U, XCB_EVENT_MASK_STRUCTURE_NOTIFY };
+    if (has(options, "argb")) {
+        // Another depth than the root's needs a border pixel and a colour map of its own.
+        depth = 32;
+        visual = alphaVisual(on.screen);
+        const xcb_colormap_t colormap = xcb_generate_id(on.connection);
+        xcb_create_colormap(on.connection, XCB_COLORMAP_ALLOC_NONE, colormap, on.screen->root, visual);
+        mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
+        values = { 0xFF000000U | color, 0, overrideRedirect ? 1U : 0U, XCB_EVENT_MASK_STRUCTURE_NOTIFY, colormap };
+    }
+    xcb_create_window(on.connection, depth, window, on.screen->root, static_cast<std::int16_t>(geometry[0]),
         static_cast<std::int16_t>(geometry[1]), static_cast<std::uint16_t>(geometry[2]),
-        static_cast<std::uint16_t>(geometry[3]), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, on.screen->root_visual,
-        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        static_cast<std::uint16_t>(geometry[3]), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values.data());
     return window;
+}
+
+// Applies the options that tell about the window (all but argb and connection).
+void describeWindow(const Connection& on, xcb_window_t window, const std::vector<int>& geometry, const Options& options)
+{
+    for (const auto& [name, value] : options) {
+        if (name == "transient") {
+            setWindowProperty(on.connection, window, XCB_ATOM_WM_TRANSIENT_FOR, static_cast<std::uint32_t>(std::stoul(value)));
+        } else if (name == "leader") {
+            setWindowProperty(
+                on.connection, window, atom(on.connection, "WM_CLIENT_LEADER"), static_cast<std::uint32_t>(std::stoul(value)));
+        } else if (name == "class") {
+            setClass(on.connection, window, value);
+        } else if (name == "shadow") {
+            std::vector<std::uint32_t> extents;
+            for (const int width : numbers(value))
+                extents.push_back(static_cast<std::uint32_t>(width));
+            xcb_change_property(on.connection, XCB_PROP_MODE_REPLACE, window, atom(on.connection, "_GTK_FRAME_EXTENTS"),
+                XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(extents.size()), extents.data());
+        } else if (name == "hole") {
+            const std::vector<int> hole = numbers(value);
+            const int width = geometry[2], height = geometry[3];
+            const auto part = [](int x, int y, int w, int h) {
+                return xcb_rectangle_t { static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h) };
+            };
+            const xcb_rectangle_t around[] = {
+                part(0, 0, width, hole[1]),
+                part(0, hole[1], hole[0], hole[3]),
+                part(hole[0] + hole[2], hole[1], width - hole[0] - hole[2], hole[3]),
+                part(0, hole[1] + hole[3], width, height - hole[1] - hole[3]),
+            };
+            xcb_shape_rectangles(on.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0,
+                0, 4, around);
+        }
+    }
 }
 
 } // namespace
@@ -118,43 +205,33 @@ int main(int argc, char** argv)
             continue;
         }
         const auto color = static_cast<std::uint32_t>(std::stoul(colorText, nullptr, 16));
-        if (kind == "window") {
-            const xcb_window_t window = createWindow(main, geometry, color, false);
-            setClass(main.connection, window, className);
-            setText(main.connection, window, XCB_ATOM_WM_NAME, className);
+        Options options;
+        for (std::string option; words >> option;) {
+            const auto equals = option.find('=');
+            options.emplace_back(option.substr(0, equals), equals == std::string::npos ? "" : option.substr(equals + 1));
+        }
+        const Connection* on = &main;
+        if (has(options, "connection")) {
+            more.push_back(connect());
+            on = &more.back();
+        }
+        const bool managed = kind == "window";
+        const xcb_window_t window = createWindow(*on, geometry, color, !managed, options);
+        if (managed) {
+            if (!has(options, "noclass"))
+                setClass(on->connection, window, className);
+            setText(on->connection, window, XCB_ATOM_WM_NAME, className);
             // The position and size are the user's: the window manager keeps them.
             std::uint32_t hints[18] = {};
             hints[0] = 1 | 2; // USPosition, USSize
             for (int index = 0; index < 4; ++index)
                 hints[1 + index] = static_cast<std::uint32_t>(geometry[static_cast<std::size_t>(index)]);
-            xcb_change_property(main.connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+            xcb_change_property(on->connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                 XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-            mapAndWait(main.connection, window);
-            std::cout << "window " << window << std::endl;
-            continue;
         }
-        const Connection* on = &main;
-        std::vector<std::pair<std::string, std::string>> options;
-        for (std::string option; words >> option;) {
-            const auto equals = option.find('=');
-            options.emplace_back(option.substr(0, equals), equals == std::string::npos ? "" : option.substr(equals + 1));
-            if (options.back().first == "connection") {
-                more.push_back(connect());
-                on = &more.back();
-            }
-        }
-        const xcb_window_t window = createWindow(*on, geometry, color, true);
-        for (const auto& [name, value] : options) {
-            if (name == "transient")
-                setWindowProperty(on->connection, window, XCB_ATOM_WM_TRANSIENT_FOR, static_cast<std::uint32_t>(std::stoul(value)));
-            else if (name == "leader")
-                setWindowProperty(on->connection, window, atom(on->connection, "WM_CLIENT_LEADER"),
-                    static_cast<std::uint32_t>(std::stoul(value)));
-            else if (name == "class")
-                setClass(on->connection, window, value);
-        }
+        describeWindow(*on, window, geometry, options);
         mapAndWait(on->connection, window);
-        std::cout << "popup " << window << std::endl;
+        std::cout << kind << " " << window << std::endl;
     }
     for (const Connection& connection : more)
         xcb_disconnect(connection.connection);

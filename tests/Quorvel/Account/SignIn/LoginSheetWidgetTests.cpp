@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -129,6 +130,50 @@ TEST_F(LoginSheetWidgetTest, FailureLinesUseRedInk)
         sheet->model().submit();
         settle();
         EXPECT_TRUE(shows(test::grabbed(*sheet), QtTheme::color(ColorToken::redInk)));
+    }
+}
+
+// The Apple button shows its symbol in the label's ink and the Google button its image in its own
+// colours; a sign-in under way shows a progress mark at its button's trailing edge, and the
+// titles stay as they are.
+TEST_F(LoginSheetWidgetTest, TheProviderButtonsShowTheirSymbolsAndWorkUnderWayAMark)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        const std::string look = appearance == Appearance::light ? "light" : "dark";
+        open(Step::signIn(), { .showsGoogle = true, .showsApple = true });
+        sheet->show();
+        settle();
+        ASSERT_FALSE(sheet->appleButton().icon().isNull());
+        ASSERT_FALSE(sheet->googleButton().icon().isNull());
+        const QImage apple = test::grabbed(sheet->appleButton());
+        EXPECT_TRUE(shows(apple, QtTheme::color(ColorToken::label))) << look;
+        const QImage google = test::grabbed(sheet->googleButton());
+        for (const char* color : { "#EA4335", "#FBBC05", "#34A853", "#4285F4" })
+            EXPECT_TRUE(shows(google, QColor(color))) << look << " " << color;
+        test::keepPicture(*sheet, "SIGN_IN_PICTURES", "sign-in-" + look);
+
+        const QString title = sheet->googleButton().text();
+        sheet->model().continueWith(SocialProvider::google);
+        settle();
+        EXPECT_EQ(fake.calls.back(), "google");
+        EXPECT_EQ(sheet->googleButton().text(), title);
+        EXPECT_TRUE(sheet->busyMark(sheet->googleButton()).isVisible());
+        EXPECT_FALSE(sheet->busyMark(sheet->appleButton()).isVisible());
+        EXPECT_FALSE(sheet->busyMark(sheet->primaryButton()).isVisible());
+        test::keepPicture(*sheet, "SIGN_IN_PICTURES", "sign-in-google-busy-" + look);
+        fake.settle(FakeLoginActions::failing(Code::googleFailed));
+        settle();
+        EXPECT_FALSE(sheet->busyMark(sheet->googleButton()).isVisible());
+
+        sheet->model().setEmail("kim@example.com");
+        sheet->model().setPassword("secret99");
+        sheet->model().submit();
+        settle();
+        EXPECT_TRUE(sheet->busyMark(sheet->primaryButton()).isVisible());
+        EXPECT_EQ(sheet->primaryButton().text().toStdString(), sheet->model().primaryTitle());
+        fake.dropWaiting();
+        settle();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Platform/Desktop/UrlSchemeHandler.hpp"
+#include "Platform/Desktop/AppDesktopEntry.hpp"
 
 #include <fstream>
 
@@ -13,9 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const UrlSchemeHandler handler("co.example.app", "Example", "/opt/Example App/bin/example", { "example-a", "example-b" });
+const AppDesktopEntry handler(
+    "co.example.app", "Example", "/opt/Example App/bin/example", { "/nonexistent", "example" }, { "example-a", "example-b" });
 
-TEST(UrlSchemeHandler, BecomesTheDefaultOfItsSchemesAndKeepsTheRest)
+TEST(AppDesktopEntry, BecomesTheDefaultOfItsSchemesAndKeepsTheRest)
 {
     const struct {
         const char* before;
@@ -38,23 +39,44 @@ TEST(UrlSchemeHandler, BecomesTheDefaultOfItsSchemesAndKeepsTheRest)
         EXPECT_EQ(handler.defaultsIn(c.before), c.after) << c.before;
         EXPECT_EQ(handler.defaultsIn(c.after), c.after) << c.after;
     }
+    // Shown in menus, under the app's name and icon, for the windows of its WM_CLASS.
     EXPECT_EQ(handler.entryContents(),
-        "[Desktop Entry]\nType=Application\nName=Example\nExec=\"/opt/Example App/bin/example\" %u\n"
-        "NoDisplay=true\nMimeType=x-scheme-handler/example-a;x-scheme-handler/example-b;\n");
+        "[Desktop Entry]\nType=Application\nName=Example\nIcon=co.example.app\n"
+        "Exec=\"/opt/Example App/bin/example\" %u\nStartupWMClass=co.example.app\n"
+        "Categories=Office;ProjectManagement;\nMimeType=x-scheme-handler/example-a;x-scheme-handler/example-b;\n");
 }
 
-// The desktop's own lookup (xdg-mime) finds the program for the scheme.
-TEST(UrlSchemeHandler, TheDesktopFindsTheInstalledHandler)
+// The desktop's own tools accept the entry and find the program for the scheme (xdg-mime) and the
+// icon under the entry's id at each size the bundle has.
+TEST(AppDesktopEntry, TheDesktopFindsTheInstalledEntryAndItsIcon)
 {
     const test::StandInBrowser desktop({});
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(dataHome && configHome);
-    handler.install(dataHome, configHome);
-    EXPECT_TRUE(fs::exists(fs::path(dataHome) / "applications" / "co.example.app.desktop"));
+    const test::TemporaryDirectory bundleTheme;
+    fs::create_directories(bundleTheme.path() / "48x48" / "apps");
+    fs::create_directories(bundleTheme.path() / "scalable" / "apps");
+    std::ofstream(bundleTheme.path() / "48x48" / "apps" / "example.png") << "png of 48";
+    std::ofstream(bundleTheme.path() / "scalable" / "apps" / "example.svg") << "<svg/>";
+    std::ofstream(bundleTheme.path() / "scalable" / "apps" / "other.svg") << "<svg/>";
+    const AppDesktopEntry entry("co.example.app", "Example", "/opt/Example App/bin/example",
+        { bundleTheme.path(), "example" }, { "example-a", "example-b" });
+    entry.install(dataHome, configHome);
+
+    const fs::path file = fs::path(dataHome) / "applications" / "co.example.app.desktop";
+    EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", file.string() } }), 0);
     test::Subprocess query({ { "/usr/bin/xdg-mime", "query", "default", "x-scheme-handler/example-b" }, {}, false, true });
     EXPECT_EQ(query.readLine(), "co.example.app.desktop");
     EXPECT_EQ(query.wait(std::chrono::seconds(30)), 0);
+    const fs::path icons = fs::path(dataHome) / "icons" / "hicolor";
+    const auto contents = [](const fs::path& path) {
+        std::ifstream stream(path);
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    };
+    EXPECT_EQ(contents(icons / "48x48" / "apps" / "co.example.app.png"), "png of 48");
+    EXPECT_EQ(contents(icons / "scalable" / "apps" / "co.example.app.svg"), "<svg/>");
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(icons), {}), 6) << "two sizes: each a folder, its apps folder and the icon";
 }
 
 } // namespace

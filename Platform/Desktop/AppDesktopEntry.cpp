@@ -1,4 +1,4 @@
-#include "Platform/Desktop/UrlSchemeHandler.hpp"
+#include "Platform/Desktop/AppDesktopEntry.hpp"
 
 #include <fstream>
 #include <set>
@@ -19,7 +19,7 @@ constexpr std::string_view defaultsGroup = "[Default Applications]";
 
 std::string contentsOf(const fs::path& file)
 {
-    std::ifstream stream(file);
+    std::ifstream stream(file, std::ios::binary);
     return { std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>() };
 }
 
@@ -33,23 +33,26 @@ void writeWhenChanged(const fs::path& file, const std::string& text)
 
 } // namespace
 
-UrlSchemeHandler::UrlSchemeHandler(
-    std::string desktopID, std::string name, fs::path program, std::vector<std::string> schemes)
+AppDesktopEntry::AppDesktopEntry(
+    std::string desktopID, std::string name, fs::path program, Icon icon, std::vector<std::string> schemes)
     : desktopID_(std::move(desktopID))
     , name_(std::move(name))
     , program_(std::move(program))
+    , icon_(std::move(icon))
     , schemes_(std::move(schemes))
 {
 }
 
-std::string UrlSchemeHandler::entryContents() const
+std::string AppDesktopEntry::entryContents() const
 {
     std::ostringstream text;
     text << "[Desktop Entry]\n"
          << "Type=Application\n"
          << "Name=" << DesktopExec::escapeString(name_) << '\n'
+         << "Icon=" << DesktopExec::escapeString(desktopID_) << '\n'
          << "Exec=" << DesktopExec::value({ program_.string() }) << " %u\n"
-         << "NoDisplay=true\n"
+         << "StartupWMClass=" << DesktopExec::escapeString(desktopID_) << '\n'
+         << "Categories=Office;ProjectManagement;\n"
          << "MimeType=";
     for (const auto& scheme : schemes_)
         text << "x-scheme-handler/" << scheme << ';';
@@ -57,7 +60,7 @@ std::string UrlSchemeHandler::entryContents() const
     return text.str();
 }
 
-std::string UrlSchemeHandler::defaultsIn(std::string_view mimeapps) const
+std::string AppDesktopEntry::defaultsIn(std::string_view mimeapps) const
 {
     const std::string entry = desktopID_ + ".desktop";
     std::set<std::string> types;
@@ -108,14 +111,29 @@ std::string UrlSchemeHandler::defaultsIn(std::string_view mimeapps) const
     return result;
 }
 
-void UrlSchemeHandler::install(const fs::path& dataHome, const fs::path& configHome) const
+void AppDesktopEntry::installIcons(const fs::path& dataHome) const
 {
+    const fs::path installed = dataHome / "icons" / "hicolor";
+    std::error_code error; // a program outside a bundle has no icons to give
+    for (const auto& size : fs::directory_iterator(icon_.theme, error)) {
+        const fs::path apps = size.path() / "apps";
+        for (const char* extension : { ".png", ".svg" }) {
+            const fs::path file = apps / (icon_.name + extension);
+            if (fs::is_regular_file(file))
+                writeWhenChanged(installed / size.path().filename() / "apps" / (desktopID_ + extension), contentsOf(file));
+        }
+    }
+}
+
+void AppDesktopEntry::install(const fs::path& dataHome, const fs::path& configHome) const
+{
+    installIcons(dataHome);
     writeWhenChanged(dataHome / "applications" / (desktopID_ + ".desktop"), entryContents());
     const fs::path defaults = configHome / "mimeapps.list";
     writeWhenChanged(defaults, defaultsIn(contentsOf(defaults)));
 }
 
-void UrlSchemeHandler::install() const
+void AppDesktopEntry::install() const
 {
     install(UserFolders::dataHome(), UserFolders::configHome());
 }

@@ -1,0 +1,32 @@
+#include "Quorvel/MainWindow/RecordingOffBanner.hpp"
+
+#include <QPushButton>
+
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+
+namespace quorvel {
+
+RecordingOffBanner::RecordingOffBanner(Sources sources, QWidget* parent)
+    : NoticeBanner(parent)
+    , sources_(std::move(sources))
+    , turnOn_(new QPushButton(this))
+{
+    addControl(turnOn_);
+    QObject::connect(turnOn_, &QPushButton::clicked, this, [this] { sources_.turnOn(); });
+    // Another process's settings change is announced off the main thread.
+    observer_ = sources_.center->addObserver(UserDefaults::didChangeNotification, std::nullopt, [this](const Notification&) {
+        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    });
+    refresh();
+}
+
+void RecordingOffBanner::refresh()
+{
+    const auto language = sources_.language();
+    setMessage(QString::fromStdString(localizedString("recordingOffNotice", language)));
+    turnOn_->setText(QString::fromStdString(localizedString("recordingOffTurnOn", language)));
+    setVisible(!sources_.isRecordingOn());
+}
+
+} // namespace quorvel
