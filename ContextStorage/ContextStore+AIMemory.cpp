@@ -77,9 +77,10 @@ bool ContextStore::hasPendingAnalysis(DateInterval day, Date since)
                "LIMIT 1",
             values))
         return true;
+    // A batch given up after its last attempt is never tried again: the day does not wait for it.
     return hasRow("SELECT 1 FROM analysis_batches WHERE status = 'failed' AND start_at >= ? AND start_at < ? "
-                  "AND end_at >= ? LIMIT 1",
-        values);
+                  "AND end_at >= ? AND attempts < ? LIMIT 1",
+        { values[0], values[1], values[2], failedBatchAttemptLimit });
 }
 
 Observation ContextStore::memoryObservation(DateInterval day)

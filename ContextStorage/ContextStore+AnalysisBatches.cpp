@@ -380,26 +380,6 @@ std::vector<SegmentBatching::Batch> ContextStore::failedBatches(Date since)
     return batches;
 }
 
-bool ContextStore::dayHasPendingAnalysis(const DateInterval& day, Date since)
-{
-    const auto lock = locked();
-    SQLiteConnection& db = connection();
-    const auto one = [](const Row& row) { return row.int64(0); };
-    const auto start = SQLiteValues::seconds(day.start);
-    const auto end = SQLiteValues::seconds(day.end);
-    const auto from = SQLiteValues::seconds(since);
-    if (!db.query("SELECT 1 FROM frames WHERE segment_path NOT IN (SELECT segment_path FROM analysis_batch_segments)\n"
-                  "GROUP BY segment_path HAVING MIN(captured_at) >= ? AND MIN(captured_at) < ? AND MAX(captured_at) >= ?\n"
-                  "LIMIT 1",
-            { from, end, start }, one)
-             .empty())
-        return true;
-    return !db.query("SELECT 1 FROM analysis_batches WHERE status = 'failed' AND attempts < ? AND start_at >= ? AND "
-                     "start_at < ? AND end_at >= ? LIMIT 1",
-                  { failedBatchAttemptLimit, from, end, start }, one)
-                .empty();
-}
-
 void ContextStore::applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans)
 {
     transaction([&](Transaction& transaction) {

@@ -44,7 +44,9 @@ DaySnapshot ContextStore::loadDay(Date from, Date to)
     snapshot.apps = apps(appIDs);
     snapshot.hosts = hosts(hostIDs);
 
-    snapshot.openCounts = openContextCountRecords(from, to);
+    // The counts in force when the day begins come first: work after midnight and before the day's
+    // first record is judged by them.
+    snapshot.openCounts = openContextCounts(from, to);
 
     SQLiteConnection& db = connection();
     for (auto& change : db.query(OpenCloseCounts::changesQuery,

@@ -85,7 +85,7 @@ std::vector<OpenContextAverage::Day> ContextStore::openContextAverages(
         const Date end = calendar.adding(Day::day, 1, start);
         const std::vector<Date> times = frameTimes(start, end);
         const WorkParts parts = workParts(*this, start, end, times);
-        const auto counts = openContextCountRecords(start, end);
+        const auto counts = openContextCounts(start, end); // from the counts in force at the start
         const std::optional<Date> lastFrame = times.empty() ? std::nullopt : std::optional(times.back());
         days.push_back(OpenContextAverage::day(counts, parts.spans, parts.recorded, lastFrame, end, now, calendar));
     }

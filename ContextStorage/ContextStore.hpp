@@ -634,7 +634,8 @@ public:
     // Stores the memory when one is given, and always the day it now reflects. Posts nothing.
     void saveAIMemory(const std::optional<AIMemory>& memory, Date reflectedDay);
     // Whether recording that began at or after `since` and reaches into the day still awaits
-    // analysis: an unbatched segment, or a failed batch. Older work is given up.
+    // analysis: a segment in no batch, or a failed batch not given up (see
+    // failedBatchAttemptLimit). Older work is given up.
     bool hasPendingAnalysis(DateInterval day, Date since);
     // What the memory rule is shown of the day: the contexts created in it, the user's
     // corrections and flags of it, and the statistics of all contexts made before its end.
@@ -882,10 +883,6 @@ public:
     // The failed batches that start at or after `since` and have not been given up, oldest
     // first, each with the segments that still have frames; batches without any are left out.
     std::vector<SegmentBatching::Batch> failedBatches(Date since);
-    // Whether recorded work of the day still waits for analysis: a segment in no batch whose first
-    // frame lies at or after `since` and in the day, or a failed batch from `since` on that
-    // overlaps the day and has not been given up.
-    bool dayHasPendingAnalysis(const DateInterval& day, Date since);
     // Writes the split pass's session plans of stored activities, each for its context, then
     // cleans up the sessions. Posts a change.
     void applySessionPlans(const std::vector<std::pair<std::int64_t, SessionPlan>>& plans);

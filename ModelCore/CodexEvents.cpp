@@ -20,6 +20,12 @@ struct Usage {
     }
 };
 
+struct ErrorDetail {
+    std::optional<std::string> message;
+
+    static ErrorDetail read(const WireObject& object) { return { object.optionalString("message") }; }
+};
+
 struct Event {
     std::optional<std::string> type;
     std::optional<Usage> usage;
@@ -30,11 +36,21 @@ struct Event {
     }
 };
 
-} // namespace
+struct FailureEvent {
+    std::optional<std::string> type;
+    std::optional<std::string> message; // of an "error" line
+    std::optional<ErrorDetail> error; // of a "turn.failed" line
 
-std::optional<TokenUsage> usage(ByteView stream)
+    static FailureEvent read(const WireObject& object)
+    {
+        return { object.optionalString("type"), object.optionalString("message"),
+            object.optionalRecord<ErrorDetail>("error") };
+    }
+};
+
+// Calls `take` with each line of the stream that decodes as a Record, in order.
+template <class Record, class Take> void forEachEvent(ByteView stream, Take take)
 {
-    std::optional<TokenUsage> result;
     std::string_view rest(reinterpret_cast<const char*>(stream.data()), stream.size());
     while (!rest.empty()) {
         const auto end = rest.find('\n');
@@ -43,15 +59,37 @@ std::optional<TokenUsage> usage(ByteView stream)
         if (line.empty())
             continue;
         try {
-            const auto event = decodeWire<Event>(byteView(line), KeyConversion::keepingCase);
-            if (event.type == "turn.completed" && event.usage) {
-                result = TokenUsage { event.usage->inputTokens.value_or(0), event.usage->cachedInputTokens.value_or(0),
-                    event.usage->outputTokens.value_or(0) };
-            }
+            take(decodeWire<Record>(byteView(line), KeyConversion::keepingCase));
         } catch (const ModelFailure&) {
         }
     }
+}
+
+} // namespace
+
+std::optional<TokenUsage> usage(ByteView stream)
+{
+    std::optional<TokenUsage> result;
+    forEachEvent<Event>(stream, [&](const Event& event) {
+        if (event.type == "turn.completed" && event.usage) {
+            result = TokenUsage { event.usage->inputTokens.value_or(0), event.usage->cachedInputTokens.value_or(0),
+                event.usage->outputTokens.value_or(0) };
+        }
+    });
     return result;
+}
+
+std::optional<std::string> failureMessage(ByteView stream)
+{
+    std::optional<std::string> failedTurn;
+    std::optional<std::string> error;
+    forEachEvent<FailureEvent>(stream, [&](const FailureEvent& event) {
+        if (event.type == "turn.failed" && event.error && event.error->message && !event.error->message->empty())
+            failedTurn = event.error->message;
+        else if (event.type == "error" && event.message && !event.message->empty())
+            error = event.message;
+    });
+    return failedTurn ? failedTurn : error;
 }
 
 } // namespace quorvel::CodexEvents

@@ -11,12 +11,14 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/Runtime.hpp"
+#include "Foundation/Text.hpp"
 #include "ModelCore/CodexArguments.hpp"
 #include "ModelCore/CodexCatalog.hpp"
 #include "ModelCore/CodexEvents.hpp"
 #include "ModelCore/CommandRunner.hpp"
 #include "ModelCore/ModelFailure.hpp"
 #include "ModelCore/OutputLimit.hpp"
+#include "ModelCore/PlainText.hpp"
 #include "Platform/DataAtRest.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/Processes/ProcessLauncher.hpp"
@@ -67,6 +69,29 @@ std::optional<Bytes> readWholeFile(const fs::path& path)
     if (!file)
         return std::nullopt;
     return OutputLimit::read(file.get());
+}
+
+constexpr std::size_t failureDetailLength = 200;
+
+// What a failed run said of its failure: the message of its failure events, else the last line
+// it wrote on standard error; its first line, at most 200 characters; empty when it said nothing.
+std::string failureDetail(const std::optional<Bytes>& events, const fs::path& errors)
+{
+    std::optional<std::string> said = events ? CodexEvents::failureMessage(*events) : std::nullopt;
+    if (!said) {
+        try {
+            if (const auto written = readWholeFile(errors)) {
+                const std::string text = PlainText::decodedReplacingInvalid(*written);
+                const std::string_view kept = PlainText::trimmed(text);
+                said = std::string(kept.substr(kept.find_last_of("\n\r") + 1));
+            }
+        } catch (const std::exception&) {
+            // nothing readable said
+        }
+    }
+    const std::string text = said.value_or("");
+    return graphemePrefix(
+        PlainText::trimmedSpacesAndTabs(PlainText::firstLine(PlainText::trimmed(text))), failureDetailLength);
 }
 
 } // namespace
@@ -132,10 +157,11 @@ boost::asio::awaitable<void> CodexRunner::endRun(fs::path folder)
 
 boost::asio::awaitable<int> CodexRunner::execute(fs::path executable, std::vector<std::string> arguments,
     std::optional<fs::path> workingDirectory, std::optional<fs::path> input, std::optional<fs::path> output,
-    double timeout, CancellationToken token)
+    double timeout, CancellationToken token, std::optional<fs::path> errorOutput)
 {
     return actor_.call(&CodexRunner::executeIsolated, shared_from_this(), std::move(executable), std::move(arguments),
-        std::move(workingDirectory), std::move(input), std::move(output), timeout, std::move(token));
+        std::move(workingDirectory), std::move(input), std::move(output), timeout, std::move(token),
+        std::move(errorOutput));
 }
 
 boost::asio::awaitable<std::int64_t> CodexRunner::activeRunCount()
@@ -155,16 +181,16 @@ boost::asio::awaitable<std::optional<fs::path>> CodexRunner::findExecutable()
 
 boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatusIsolated()
 {
-    // While the runner ends, the tool counts as not there: never as ready.
+    // While the app quits nothing is reported: no problem is shown on the way out.
     if (isTerminating_)
-        co_return CodexProblem::notFound;
+        co_return std::nullopt;
     const auto executable = co_await findExecutable();
     if (!executable)
         co_return CodexProblem::notFound;
     try {
         std::vector<std::string> arguments { "login", "status" };
         const int status = co_await executeIsolated(*executable, std::move(arguments), std::nullopt, std::nullopt,
-            std::nullopt, options_.statusTimeout, CancellationToken());
+            std::nullopt, options_.statusTimeout, CancellationToken(), std::nullopt);
         if (status == 0)
             co_return std::nullopt;
     } catch (const std::exception&) {
@@ -192,8 +218,8 @@ boost::asio::awaitable<std::vector<ModelInfo>> CodexRunner::modelsIsolated(doubl
     std::exception_ptr failure;
     try {
         std::vector<std::string> arguments { "debug", "models" };
-        const int status
-            = co_await executeIsolated(executable, std::move(arguments), folder, std::nullopt, catalog, timeout, token);
+        const int status = co_await executeIsolated(
+            executable, std::move(arguments), folder, std::nullopt, catalog, timeout, token, std::nullopt);
         if (status == 0)
             document = readWholeFile(catalog);
     } catch (...) {
@@ -241,6 +267,7 @@ boost::asio::awaitable<ModelReply> CodexRunner::runIn(const fs::path& folder, fs
     const auto schemaFile = folder / "schema.json";
     const auto outputFile = folder / "output.json";
     const auto eventsFile = folder / "events.jsonl";
+    const auto errorsFile = folder / "errors.txt";
     const auto promptFile = folder / "prompt.txt";
     const auto instructionsFile = folder / "instructions.md";
     writeFile(schemaFile, byteView(schema));
@@ -254,19 +281,21 @@ boost::asio::awaitable<ModelReply> CodexRunner::runIn(const fs::path& folder, fs
     }
     auto arguments = CodexArguments::exec(
         model, effort, schemaFile.string(), outputFile.string(), instructionsFile.string(), imagePaths);
-    const int status = co_await executeIsolated(
-        std::move(executable), std::move(arguments), folder, promptFile, eventsFile, timeout, std::move(token));
+    const int status = co_await executeIsolated(std::move(executable), std::move(arguments), folder, promptFile,
+        eventsFile, timeout, std::move(token), errorsFile);
 
     ModelReply reply { std::nullopt, ModelFailure(ModelFailure::Code::malformedResponse) };
+    std::optional<Bytes> events;
     try {
-        if (const auto events = readWholeFile(eventsFile))
-            reply.usage = CodexEvents::usage(*events);
+        events = readWholeFile(eventsFile);
     } catch (const std::exception&) {
-        // unreadable events: no usage
+        // unreadable events: no usage, nothing said
     }
+    if (events)
+        reply.usage = CodexEvents::usage(*events);
     if (status != 0) {
         codexRunnerLog().error("Codex 종료 코드 " + std::to_string(status));
-        reply.output = ModelFailure(ModelFailure::Code::codexFailed);
+        reply.output = ModelFailure::codexFailed(failureDetail(events, errorsFile));
         co_return reply;
     }
     try {
@@ -294,14 +323,17 @@ void CodexRunner::endRunIsolated(const fs::path& folder)
 
 boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, std::vector<std::string> arguments,
     std::optional<fs::path> workingDirectory, std::optional<fs::path> input, std::optional<fs::path> output,
-    double timeout, CancellationToken token)
+    double timeout, CancellationToken token, std::optional<fs::path> errorOutput)
 {
     FileDescriptor inputFile;
     FileDescriptor outputFile;
+    FileDescriptor errorFile;
     if (input)
         inputFile = openFile(*input, O_RDONLY);
     if (output)
         outputFile = openFile(*output, O_WRONLY | O_CREAT | O_TRUNC);
+    if (errorOutput)
+        errorFile = openFile(*errorOutput, O_WRONLY | O_CREAT | O_TRUNC);
     if (isTerminating_)
         throw Cancelled();
 
@@ -309,7 +341,8 @@ boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, st
         .arguments = std::move(arguments),
         .workingDirectory = std::move(workingDirectory),
         .standardInput = inputFile.get(),
-        .standardOutput = outputFile.get() };
+        .standardOutput = outputFile.get(),
+        .standardError = errorFile.get() };
     const auto process = launcher_->launch(launch);
     inputFile.reset();
 
@@ -334,20 +367,22 @@ boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, st
         });
     });
 
-    std::optional<Task<void>> outputWatch;
+    std::vector<Task<void>> outputWatches;
     std::optional<int> status;
     std::exception_ptr failure;
     try {
-        if (outputFile)
-            outputWatch = OutputLimit::watch(
-                outputFile.get(), actor_.executor(), clock_, [process] { process->killGroup(); });
+        for (const FileDescriptor* file : { &outputFile, &errorFile }) {
+            if (*file)
+                outputWatches.push_back(
+                    OutputLimit::watch(file->get(), actor_.executor(), clock_, [process] { process->killGroup(); }));
+        }
         status = co_await process->exitStatus();
     } catch (...) {
         failure = std::current_exception();
     }
     timer.cancel();
-    if (outputWatch)
-        outputWatch->cancel();
+    for (const auto& watch : outputWatches)
+        watch.cancel();
     if (failure) {
         // Nothing waits for the run any more: it must not go on unwatched.
         stop(run);
@@ -359,8 +394,10 @@ boost::asio::awaitable<int> CodexRunner::executeIsolated(fs::path executable, st
         throw Cancelled();
     if (*timedOut)
         throw ModelFailure(ModelFailure::Code::timedOut);
-    if (outputFile && OutputLimit::isExceeded(outputFile.get()))
-        throw OutputLimit::Exceeded();
+    for (const FileDescriptor* file : { &outputFile, &errorFile }) {
+        if (*file && OutputLimit::isExceeded(file->get()))
+            throw OutputLimit::Exceeded();
+    }
     co_return *status;
 }
 

@@ -35,7 +35,8 @@ LocalizedText message(CodexProblem problem);
 // is kept for the life of the process), checks the login, lists the tool's models, runs it with a
 // time-out in private run folders, stops runs on request and ends them all at shutdown. An actor:
 // a call that waits for the tool does not hold it, so checks, stops and the shutdown go on
-// meanwhile. Runs go in their own process group with standard error on the null device.
+// meanwhile. Runs go in their own process group with standard error on the null device, except a
+// model request's, whose standard error says why a failed one failed.
 class CodexRunner : public std::enable_shared_from_this<CodexRunner> {
 public:
     struct Options {
@@ -52,8 +53,8 @@ public:
     // Over the shared locator, launcher and runtime, made on first use.
     static std::shared_ptr<CodexRunner> shared();
 
-    // None when the tool is found and logged in ("login status" exits with 0); notFound when it
-    // is nowhere or the runner is shutting down; notLoggedIn for every other outcome of the run.
+    // None when the tool is found and logged in ("login status" exits with 0), and once the runner
+    // is shutting down; notFound when it is nowhere; notLoggedIn for every other outcome of the run.
     boost::asio::awaitable<std::optional<CodexProblem>> checkStatus();
 
     // The models of "debug models", written to "models.json" in a run folder. Throws ModelFailure
@@ -64,8 +65,8 @@ public:
     boost::asio::awaitable<std::vector<ModelInfo>> models(double timeout, CancellationToken token);
 
     // Ends every run: terminate, then kill each run's process group when it lingers. Returns once
-    // all runs and stops have ended, after about 3 s at most. Afterwards checks answer notFound
-    // and every other call fails with Cancelled.
+    // all runs and stops have ended, after about 3 s at most. Afterwards checks answer none and
+    // every other call fails with Cancelled.
     boost::asio::awaitable<void> shutdown();
 
     // The tool's place. Throws ModelFailure codexNotFound, or Cancelled after shutdown.
@@ -78,22 +79,25 @@ public:
     boost::asio::awaitable<void> endRun(std::filesystem::path folder);
 
     // Runs the tool: standard input from `input` (else the null device), standard output into
-    // `output`, created 0600 and emptied (else the null device). Returns the exit status (a
-    // non-zero one too). Throws the file system's or the launch's error, ModelFailure timedOut
-    // when the time-out (seconds) stopped the run, OutputLimit::Exceeded when the output grew
-    // beyond the output limit (the run's process group is killed as soon as that is seen),
-    // Cancelled when `token` fired (the run is stopped) or the runner shut down. When waiting
-    // for the tool fails, the run is stopped before the failure is thrown.
+    // `output` and standard error into `errorOutput`, each created 0600 and emptied (else the
+    // null device). Returns the exit status (a non-zero one too). Throws the file system's or the
+    // launch's error, ModelFailure timedOut when the time-out (seconds) stopped the run,
+    // OutputLimit::Exceeded when either output grew beyond the output limit (the run's process
+    // group is killed as soon as that is seen), Cancelled when `token` fired (the run is stopped)
+    // or the runner shut down. When waiting for the tool fails, the run is stopped before the
+    // failure is thrown.
     boost::asio::awaitable<int> execute(std::filesystem::path executable, std::vector<std::string> arguments,
         std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
-        std::optional<std::filesystem::path> output, double timeout, CancellationToken token);
+        std::optional<std::filesystem::path> output, double timeout, CancellationToken token,
+        std::optional<std::filesystem::path> errorOutput = std::nullopt);
 
     // One model request through the tool, in a run folder of its own that goes in every case:
     // "schema.json", "prompt.txt" (standard input), "instructions.md", the images as "1.jpg",
-    // "2.jpg", ... and the tool's "events.jsonl" (standard output) and "output.json". A non-zero
-    // exit is the reply's codexFailed (logged once), an empty or missing answer file its
-    // malformedResponse; the usage comes from the events either way. Throws what the folder, a
-    // write or execute() throws.
+    // "2.jpg", ... and the tool's "events.jsonl" (standard output), "errors.txt" (standard error)
+    // and "output.json". A non-zero exit is the reply's codexFailed (its status logged once) with
+    // what the tool said of it: the message of its failure events, else the last line of its
+    // standard error. An empty or missing answer file is its malformedResponse; the usage comes
+    // from the events either way. Throws what the folder, a write or execute() throws.
     boost::asio::awaitable<ModelReply> run(std::filesystem::path executable, std::string model,
         std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
         std::vector<Bytes> images, double timeout, CancellationToken token);
@@ -112,7 +116,8 @@ private:
     boost::asio::awaitable<std::filesystem::path> executableIsolated();
     boost::asio::awaitable<int> executeIsolated(std::filesystem::path executable, std::vector<std::string> arguments,
         std::optional<std::filesystem::path> workingDirectory, std::optional<std::filesystem::path> input,
-        std::optional<std::filesystem::path> output, double timeout, CancellationToken token);
+        std::optional<std::filesystem::path> output, double timeout, CancellationToken token,
+        std::optional<std::filesystem::path> errorOutput);
     boost::asio::awaitable<ModelReply> runIsolated(std::filesystem::path executable, std::string model,
         std::optional<Effort> effort, std::string instructions, std::string prompt, std::string schema,
         std::vector<Bytes> images, double timeout, CancellationToken token);

@@ -32,6 +32,11 @@ ModelFailure ModelFailure::tooLarge(std::size_t limit)
     return malformed(LocalizedText::key("modelAnswerLargerThan", { LocalizedText::verbatim(size) }));
 }
 
+ModelFailure ModelFailure::codexFailed(std::string detail)
+{
+    return ModelFailure(Code::codexFailed, LocalizedText::verbatim(std::move(detail)));
+}
+
 LocalizedText ModelFailure::message() const
 {
     switch (code_) {
@@ -58,7 +63,8 @@ LocalizedText ModelFailure::message() const
         return reason_.isEmpty() ? LocalizedText::key("modelFailureMalformedResponse")
                                  : LocalizedText::key("modelFailureMalformedResponseDetail", { reason_ });
     case Code::codexFailed:
-        return LocalizedText::key("modelFailureCodexFailed");
+        return reason_.isEmpty() ? LocalizedText::key("modelFailureCodexFailed")
+                                 : LocalizedText::key("modelFailureCodexFailedDetail", { reason_ });
     }
     return LocalizedText::key("modelFailureRejected");
 }

@@ -40,10 +40,12 @@ public:
     static ModelFailure malformed(LocalizedText reason);
     // An answer larger than `limit` bytes, which is not read: malformedResponse naming the limit.
     static ModelFailure tooLarge(std::size_t limit);
+    // The codex tool failed, saying why in its own words (possibly nothing).
+    static ModelFailure codexFailed(std::string detail);
 
     Code code() const { return code_; }
-    // The reason of `rejected` (a provider's message, verbatim, possibly empty, or a key) or of
-    // `malformedResponse`.
+    // The reason of `rejected` (a provider's message, verbatim and possibly empty, or a key), of
+    // `malformedResponse`, or what the codex tool said of its failure.
     const LocalizedText& reason() const { return reason_; }
 
     LocalizedText message() const;

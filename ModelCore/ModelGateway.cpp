@@ -1,5 +1,6 @@
 #include "ModelCore/ModelGateway.hpp"
 
+#include <atomic>
 #include <set>
 
 #include "Foundation/CallOn.hpp"
@@ -73,16 +74,30 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::statusIsol
     ModelConnection connection, std::int64_t revision)
 {
     const Uuid id = connection.id;
+    // A check is joined until its outcome is stored; an ask whose look-up on the main executor came
+    // after that (a retry of a failed list) lists anew.
     if (const auto running = refreshing_.find(id);
-        running != refreshing_.end() && running->second.revision == revision) {
+        running != refreshing_.end() && running->second.revision == revision && !running->second.stored->load()) {
         const auto task = running->second.task;
         co_return co_await task.result();
     }
-    auto check = [self = shared_from_this(), connection, revision](
-                     CancellationToken) { return self->runCheck(connection, revision); };
+    const auto stored = std::make_shared<std::atomic<bool>>(false);
+    auto check = [self = shared_from_this(), connection, revision, stored](
+                     CancellationToken) { return self->runCheck(connection, revision, stored); };
     const auto task = actor_.spawn(std::move(check));
-    refreshing_.insert_or_assign(id, Check { revision, task }); // an older revision's check runs on
-    co_return co_await task.result();
+    refreshing_.insert_or_assign(id, Check { revision, task, stored }); // an older revision's check runs on
+    std::optional<ConnectionStatus> status;
+    std::exception_ptr failure;
+    try {
+        status = co_await task.result();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Over only once its outcome is stored: an ask before that joins it rather than listing again.
+    endCheck(id, revision);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return status;
 }
 
 void ModelGateway::endCheck(Uuid id, std::int64_t revision)
@@ -94,7 +109,7 @@ void ModelGateway::endCheck(Uuid id, std::int64_t revision)
 }
 
 boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
-    ModelConnection connection, std::int64_t revision)
+    ModelConnection connection, std::int64_t revision, std::shared_ptr<std::atomic<bool>> stored)
 {
     const auto& connections = environment_.connections;
     std::optional<std::string> key;
@@ -110,10 +125,8 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         connections->setChecking(true, connection.id);
         return true;
     };
-    if (!co_await callOn(environment_.main, std::move(begin))) {
-        endCheck(connection.id, revision);
+    if (!co_await callOn(environment_.main, std::move(begin)))
         co_return std::nullopt;
-    }
 
     ConnectionStatus status = ConnectionStatus::connected;
     std::optional<std::vector<ModelInfo>> models;
@@ -134,9 +147,7 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         }
     }
 
-    // Over before the store shows it: a check asked for once the status shows is a new one.
-    endCheck(connection.id, revision);
-    auto record = [&connections, &connection, revision, status, &models]() -> std::optional<ConnectionStatus> {
+    auto record = [&connections, &connection, revision, status, &models, &stored]() -> std::optional<ConnectionStatus> {
         if (connections->revision(connection.id) != revision)
             return std::nullopt;
         connections->setChecking(false, connection.id);
@@ -145,6 +156,7 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
             connections->setModels(*models, connection.id);
         else
             connections->markListFailed(connection.id);
+        stored->store(true);
         return status;
     };
     co_return co_await callOn(environment_.main, std::move(record));

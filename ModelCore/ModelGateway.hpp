@@ -1,12 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
 #include <string>
+#include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
 #include <variant>
 #include <vector>
 
@@ -129,12 +130,15 @@ private:
     struct Check {
         std::int64_t revision;
         Task<std::optional<ConnectionStatus>> task;
+        std::shared_ptr<std::atomic<bool>> stored; // set on the main executor with the outcome
     };
 
     boost::asio::awaitable<std::optional<ConnectionStatus>> statusIsolated(
         ModelConnection connection, std::int64_t revision);
-    boost::asio::awaitable<std::optional<ConnectionStatus>> runCheck(ModelConnection connection, std::int64_t revision);
-    // Forgets the running check of this revision (a later ask starts a new one) and notes its end.
+    boost::asio::awaitable<std::optional<ConnectionStatus>> runCheck(
+        ModelConnection connection, std::int64_t revision, std::shared_ptr<std::atomic<bool>> stored);
+    // Forgets the running check of this revision (a later ask starts a new one) and notes its end;
+    // called once the check has stored its outcome.
     void endCheck(Uuid id, std::int64_t revision);
     boost::asio::awaitable<std::variant<std::vector<ModelInfo>, ModelFailure>> listModelsIsolated(
         ModelKind kind, std::optional<Url> baseURL, std::optional<std::string> apiKey);

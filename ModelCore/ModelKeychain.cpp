@@ -68,8 +68,10 @@ std::optional<std::string> ModelKeychain::readKey(const ModelConnection& connect
     }
     if (!item)
         return std::nullopt;
+    // A key saved for another address is never sent to this one; an item that names no address
+    // (written before keys kept theirs) is read wherever the connection points.
     const auto address = item->attributes.find(addressAttribute);
-    if (address == item->attributes.end() || address->second != addressText(connection.baseURL))
+    if (address != item->attributes.end() && address->second != addressText(connection.baseURL))
         return std::nullopt;
     if (!isValidUtf8(item->secret))
         return std::nullopt;

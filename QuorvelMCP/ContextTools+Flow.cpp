@@ -27,7 +27,8 @@ boost::asio::awaitable<FlowModeResult> ContextTools::setFlowMode(Json arguments)
         return environment_.setFlowMode(*on);
     };
     if (co_await runBlocking(std::move(change))) {
-        // The helper rereads the shared settings, then the app the helper's state.
+        // The helper rereads the shared settings, then the app the helper's state; both after the
+        // relay's delay, as the app announces its own settings changes.
         co_await environment_.clock->sleep(ProcessRelay::delay);
         auto announce = [&] {
             environment_.postCommand(ProcessRelay::Command::settingsChanged);

@@ -6,7 +6,8 @@
 
 // start_context, reopen_context, update_context, close_context and delete_context: the user's own
 // edits, made by an agent. Each tool's writes share one store transaction, so a call changes the
-// context completely or not at all, and the other programs hear of it once.
+// context completely or not at all (a failing later write never leaves half an update behind),
+// and the other programs hear of it once.
 
 namespace quorvel {
 
@@ -35,7 +36,10 @@ ContextItem ContextTools::reopenContext(const Json& arguments) const
         const auto record = resolvedRecord(id, *store);
         const Date now = environment_.now();
         store->setClosed(record.id, false, now);
-        // Without a choice a productive context, or one that was pinned, comes back pinned.
+        // Without a choice a productive context, or one that was pinned, comes back pinned: this is
+        // what the tool's description of "pinned" promises the agents that read it ("Defaults to
+        // true for productive contexts ... An already pinned context stays pinned"), so it holds
+        // over pinning only the contexts that were pinned before.
         const bool pin = pinned.value_or(record.isPinned || record.productivity == ContextProductivity::productive);
         if (pinned || pin)
             store->setPinned({ record.id }, pin, now);

@@ -1,11 +1,156 @@
 #include "QuorvelMCP/JsonRpc.hpp"
 
+#include <optional>
+
 namespace quorvel::JsonRpc {
 namespace {
 
 bool isValidID(const Json& id)
 {
     return id.is_string() || id.is_number();
+}
+
+// The UTF-16 code unit of the escape "\uXXXX" that begins at `offset`; none when there is no
+// such escape there.
+std::optional<char16_t> escapedUnit(std::string_view text, std::size_t offset)
+{
+    if (offset + 6 > text.size() || text[offset] != '\\' || text[offset + 1] != 'u')
+        return std::nullopt;
+    char16_t unit = 0;
+    for (std::size_t digit = offset + 2; digit < offset + 6; ++digit) {
+        const char c = text[digit];
+        unit = static_cast<char16_t>(unit << 4);
+        if (c >= '0' && c <= '9')
+            unit |= static_cast<char16_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            unit |= static_cast<char16_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            unit |= static_cast<char16_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The text with every escaped surrogate that has no partner replaced by the escape of U+FFFD;
+// none when it has no such escape. Escapes count only inside strings.
+std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text)
+{
+    std::optional<std::string> repaired;
+    std::size_t copied = 0;
+    bool inString = false;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const char c = text[offset];
+        if (!inString) {
+            inString = c == '"';
+            ++offset;
+            continue;
+        }
+        if (c == '"') {
+            inString = false;
+            ++offset;
+            continue;
+        }
+        if (c != '\\') {
+            ++offset;
+            continue;
+        }
+        const auto unit = escapedUnit(text, offset);
+        if (!unit) {
+            offset += 2; // any other escape, or one the parser refuses
+            continue;
+        }
+        if (isHighSurrogate(*unit)) {
+            if (const auto next = escapedUnit(text, offset + 6); next && isLowSurrogate(*next)) {
+                offset += 12;
+                continue;
+            }
+        } else if (!isLowSurrogate(*unit)) {
+            offset += 6;
+            continue;
+        }
+        if (!repaired)
+            repaired.emplace();
+        repaired->append(text.substr(copied, offset - copied)).append("\\ufffd");
+        offset += 6;
+        copied = offset;
+    }
+    if (repaired)
+        repaired->append(text.substr(copied));
+    return repaired;
+}
+
+// Follows the text as far as it parses and keeps the id of the object at its top, so that a
+// request whose text breaks after its id still gets an answer it can be matched by.
+class IdReader final : public nlohmann::json_sax<Json> {
+public:
+    const Json& id() const { return id_; }
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool flag) override { return value(flag); }
+    bool number_integer(number_integer_t number) override { return value(number); }
+    bool number_unsigned(number_unsigned_t number) override { return value(number); }
+    bool number_float(number_float_t number, const string_t&) override { return value(number); }
+    bool string(string_t& text) override { return value(text); }
+    bool binary(binary_t&) override { return value(nullptr); }
+    bool start_object(std::size_t) override { return open(); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override
+    {
+        atID_ = depth_ == 1 && name == "id";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool value(Json scalar)
+    {
+        if (atID_)
+            id_ = isValidID(scalar) ? std::move(scalar) : Json(nullptr);
+        atID_ = false;
+        return true;
+    }
+    bool open()
+    {
+        if (atID_)
+            id_ = nullptr; // an object or array is no id
+        atID_ = false;
+        ++depth_;
+        return true;
+    }
+    bool close()
+    {
+        --depth_;
+        return true;
+    }
+
+    Json id_ = nullptr;
+    int depth_ = 0;
+    bool atID_ = false;
+};
+
+// The id a broken line names before its fault; null unless the line is an object (a batch's
+// parts are not looked into).
+Json idBeforeFault(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '{')
+        return nullptr;
+    IdReader reader;
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    return reader.id();
 }
 
 } // namespace
@@ -16,32 +161,49 @@ Message classify(Json value)
         return Invalid { nullptr, "A message must be a JSON object." };
     const auto idMember = value.find("id");
     const bool hasID = idMember != value.end();
-    const Json id = hasID && isValidID(*idMember) ? *idMember : Json(nullptr);
     if (hasID && !isValidID(*idMember))
         return Invalid { nullptr, "The id must be a string or a number." };
+    const Json id = hasID ? *idMember : Json(nullptr);
+
+    const auto method = value.find("method");
+    const bool isNotification = !hasID && method != value.end() && method->is_string();
+    const auto refused = [&](std::string reason) -> Message {
+        if (isNotification)
+            return Unanswered {};
+        return Invalid { id, std::move(reason) };
+    };
 
     const auto version = value.find("jsonrpc");
     if (version == value.end() || *version != "2.0")
-        return Invalid { id, "The member \"jsonrpc\" must be \"2.0\"." };
-
-    const auto method = value.find("method");
+        return refused("The member \"jsonrpc\" must be \"2.0\".");
     if (method == value.end()) {
         if (hasID && (value.contains("result") || value.contains("error")))
-            return Reply {};
-        return Invalid { id, "A message must have a method, or a result or an error." };
+            return Unanswered {};
+        return refused("A message must have a method, or a result or an error.");
     }
     if (!method->is_string())
-        return Invalid { id, "The method must be a string." };
+        return refused("The method must be a string.");
 
     Json params = nullptr;
     if (const auto member = value.find("params"); member != value.end()) {
         if (!member->is_object() && !member->is_array())
-            return Invalid { id, "The params must be an object or an array." };
+            return refused("The params must be an object or an array.");
         params = std::move(*member);
     }
-    if (!hasID)
+    if (isNotification)
         return Notification { method->get<std::string>(), std::move(params) };
     return Request { id, method->get<std::string>(), std::move(params) };
+}
+
+std::variant<Json, Unreadable> parse(std::string_view line)
+{
+    const auto repaired = withLoneSurrogatesReplaced(line);
+    const std::string_view text = repaired ? std::string_view(*repaired) : line;
+    try {
+        return parseJson(text);
+    } catch (const JsonError& error) {
+        return Unreadable { idBeforeFault(text), std::string("Parse error: ") + error.what() };
+    }
 }
 
 Json resultResponse(const Json& id, Json result)

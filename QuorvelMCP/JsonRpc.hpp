@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "Foundation/Json.hpp"
@@ -44,8 +45,9 @@ struct Notification {
     Json params;
 };
 
-// A result or an error sent back by the peer.
-struct Reply { };
+// A message that is never answered: the peer's reply (a result or an error) to a request of
+// ours, or a notification that breaks the protocol, since JSON-RPC answers no notification.
+struct Unanswered { };
 
 // A message that breaks the protocol, to be answered with an "Invalid Request" error for `id`
 // (null when the id itself could not be read).
@@ -54,10 +56,23 @@ struct Invalid {
     std::string reason;
 };
 
-using Message = std::variant<Request, Notification, Reply, Invalid>;
+using Message = std::variant<Request, Notification, Unanswered, Invalid>;
 
 // What one parsed JSON value (not a batch) is; the params are moved out of it, never copied.
+// A message with a string method and no id is a notification however broken it is otherwise.
 Message classify(Json value);
+
+// A line that is not JSON, with the id of the request it was meant to be when the id was read
+// before the fault (null otherwise).
+struct Unreadable {
+    Json id;
+    std::string reason;
+};
+
+// Parses one line of the transport. An escaped UTF-16 surrogate without its partner ("\ud83d"
+// alone, as clients that cut strings by UTF-16 units send) reads as U+FFFD, so such a request is
+// answered like any other.
+std::variant<Json, Unreadable> parse(std::string_view line);
 
 Json resultResponse(const Json& id, Json result);
 Json errorResponse(const Json& id, ErrorCode code, const std::string& message);

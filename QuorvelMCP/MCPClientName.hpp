@@ -17,7 +17,9 @@ public:
 
     // The agent label of a client's self-declared title and name: each without its control,
     // line-separator and text-direction characters; then the first of them that is not blank,
-    // trimmed, else "MCP"; cut to maxLength characters.
+    // trimmed, else "MCP"; cut to maxLength characters. The label is outside input shown in the
+    // app beside every note the client writes, so it is cleaned of what could break or disguise
+    // the text around it, and kept short.
     static std::string agentLabel(const std::optional<std::string>& title, const std::optional<std::string>& name);
 
     void set(std::string name);

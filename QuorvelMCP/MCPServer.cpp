@@ -76,14 +76,12 @@ void MCPServer::receive(std::string_view line)
 {
     if (isBlank(line))
         return;
-    Json message;
-    try {
-        message = parseJson(line);
-    } catch (const JsonError& error) {
-        start(sendInTurn(
-            JsonRpc::errorResponse(nullptr, ErrorCode::parseError, std::string("Parse error: ") + error.what())));
+    auto parsed = JsonRpc::parse(line);
+    if (auto* unreadable = std::get_if<JsonRpc::Unreadable>(&parsed)) {
+        start(sendInTurn(JsonRpc::errorResponse(unreadable->id, ErrorCode::parseError, unreadable->reason)));
         return;
     }
+    Json message = std::move(std::get<Json>(parsed));
     if (!message.is_array()) {
         start(answer(std::move(message)));
     } else if (message.empty()) {
@@ -108,14 +106,14 @@ void MCPServer::endOfInput()
 
 boost::asio::awaitable<void> MCPServer::completion()
 {
-    if (inputEnded_ && running_ == 0)
+    if (inputEnded_ && pending_ == 0)
         co_return;
     co_await awaitOneShot<void>([this](OneShot<void> shot) { completionWaiters_.push_back(std::move(shot)); });
 }
 
 void MCPServer::start(boost::asio::awaitable<void> work)
 {
-    ++running_;
+    ++pending_;
     auto run = [](std::shared_ptr<MCPServer> self, boost::asio::awaitable<void> work) -> boost::asio::awaitable<void> {
         co_await std::move(work);
         self->finishOne();
@@ -125,13 +123,13 @@ void MCPServer::start(boost::asio::awaitable<void> work)
 
 void MCPServer::finishOne()
 {
-    --running_;
+    --pending_;
     settle();
 }
 
 void MCPServer::settle()
 {
-    if (!inputEnded_ || running_ > 0)
+    if (!inputEnded_ || pending_ > 0)
         return;
     for (auto& waiter : std::exchange(completionWaiters_, {}))
         waiter.resume();
@@ -169,18 +167,51 @@ boost::asio::awaitable<std::optional<Json>> MCPServer::handle(Json message)
     auto classified = JsonRpc::classify(std::move(message));
     if (const auto* invalid = std::get_if<JsonRpc::Invalid>(&classified))
         co_return JsonRpc::errorResponse(invalid->id, ErrorCode::invalidRequest, "Invalid Request: " + invalid->reason);
+    if (const auto* notification = std::get_if<JsonRpc::Notification>(&classified)) {
+        heard(*notification);
+        co_return std::nullopt;
+    }
     auto* request = std::get_if<JsonRpc::Request>(&classified);
     if (!request)
-        co_return std::nullopt; // notifications and replies are not answered
+        co_return std::nullopt; // replies and broken notifications are not answered
+
+    const std::string key = canonicalJson(request->id);
+    ++running_[key].count;
+    std::optional<Json> response;
     std::optional<JsonRpc::Error> failure;
     try {
-        co_return JsonRpc::resultResponse(request->id, co_await perform(request->method, std::move(request->params)));
+        response = JsonRpc::resultResponse(request->id, co_await perform(request->method, std::move(request->params)));
     } catch (const JsonRpc::Error& error) {
         failure = error;
     } catch (const std::exception& error) {
         failure = JsonRpc::Error(ErrorCode::internalError, std::string("Internal error: ") + error.what());
     }
-    co_return JsonRpc::errorResponse(request->id, failure->code(), failure->what());
+    if (endRequest(key))
+        co_return std::nullopt; // the client has given up on it and would not know the answer
+    if (!response)
+        response = JsonRpc::errorResponse(request->id, failure->code(), failure->what());
+    co_return response;
+}
+
+void MCPServer::heard(const JsonRpc::Notification& notification)
+{
+    if (notification.method != "notifications/cancelled" || !notification.params.is_object())
+        return;
+    const auto id = notification.params.find("requestId");
+    if (id == notification.params.end() || !(id->is_string() || id->is_number()))
+        return;
+    // A request already answered, or never received, is left alone.
+    if (const auto running = running_.find(canonicalJson(*id)); running != running_.end())
+        running->second.cancelled = true;
+}
+
+bool MCPServer::endRequest(const std::string& key)
+{
+    const auto running = running_.find(key);
+    const bool cancelled = running->second.cancelled;
+    if (--running->second.count == 0)
+        running_.erase(running);
+    return cancelled;
 }
 
 boost::asio::awaitable<Json> MCPServer::perform(std::string method, Json params)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Foundation/Executor.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/OneShot.hpp"
+#include "QuorvelMCP/JsonRpc.hpp"
 
 namespace quorvel {
 
@@ -34,9 +36,14 @@ namespace quorvel {
 //
 // What it answers: a line that is not JSON gets a parse error, a message that is not a JSON-RPC
 // request an "Invalid Request" error, an unknown method "Method not found", malformed params of
-// a known method "Invalid params"; all with a message that says what was wrong. A batch (a JSON
-// array of messages) is answered with one array. Notifications and the peer's replies are
-// never answered; a blank line is skipped.
+// a known method "Invalid params"; all with a message that says what was wrong, and with the
+// request's id whenever it could be read, even from a line that breaks after it. An answer
+// whose id is null matches no request of the client: the official SDK drops it, and its call
+// waits for its time-out, so null stands only where no id could be read at all. A batch (a JSON
+// array of messages) is answered with one array. Notifications, broken ones too, and the peer's
+// replies are never answered; a blank line is skipped. A request whose cancellation
+// ("notifications/cancelled" with its id) comes while it runs runs to its end (a tool's write
+// stays done) but is not answered.
 class MCPServer : public std::enable_shared_from_this<MCPServer> {
 public:
     // The published protocol revisions this server speaks, oldest first.
@@ -99,8 +106,12 @@ public:
 private:
     MCPServer(Declaration declaration, Executor executor, Send send);
 
-    // Handles one message (not a batch); the response, or nothing for a notification or reply.
+    // Handles one message (not a batch); the response, or nothing for a notification, a reply or
+    // a cancelled request.
     boost::asio::awaitable<std::optional<Json>> handle(Json message);
+    void heard(const JsonRpc::Notification& notification);
+    // Forgets one running request of the id; whether it was cancelled.
+    bool endRequest(const std::string& key);
     boost::asio::awaitable<Json> perform(std::string method, Json params);
     Json initialize(const Json& params);
     boost::asio::awaitable<Json> callTool(Json params);
@@ -121,7 +132,13 @@ private:
     CallTool callTool_;
     InitializeHook initialize_;
 
-    int running_ = 0;
+    // The requests being handled, by their id as canonical JSON (1 and 1.0 are one id).
+    struct Running {
+        int count = 0;
+        bool cancelled = false;
+    };
+    std::map<std::string, Running> running_;
+    int pending_ = 0; // coroutines started and not ended
     bool inputEnded_ = false;
     std::vector<OneShot<void>> completionWaiters_;
 };

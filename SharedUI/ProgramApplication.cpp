@@ -2,29 +2,42 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QWidget>
 
 #include <mutex>
+#include <stdexcept>
 
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11WindowMarks.hpp"
 #include "SharedUI/Icons/AppIcon.hpp"
 #include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 
-// Titles a window of the window manager's (not a menu or a tool tip) that shows without a title:
-// Qt would hand the application name, the identifier, to the window manager and task bar instead.
+// Titles a window of the window manager's (not a menu or a tool tip) that shows without a title
+// with the bundle's name, and gives every window the bundle identifier as both parts of its
+// WM_CLASS, before the window manager sees it mapped. (Qt takes the class from the application's
+// name, which is the bundle's name: the desktop's tray shows that name as its item's title.)
 class ProgramApplication::WindowNamer final : public QObject {
 public:
-    explicit WindowNamer(QString name)
+    WindowNamer(QString name, std::string identifier)
         : name_(std::move(name))
+        , identifier_(std::move(identifier))
     {
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            try {
+                marks_ = std::make_unique<X11WindowMarks>();
+            } catch (const std::runtime_error&) {
+                // No display of our own to write to: the windows keep Qt's class.
+            }
+        }
     }
 
 protected:
@@ -33,14 +46,20 @@ protected:
         if (event->type() != QEvent::Show || !object->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(object);
+        if (!widget->isWindow())
+            return false;
         const auto type = widget->windowType();
         if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet) && widget->windowTitle().isEmpty())
             widget->setWindowTitle(name_);
+        if (marks_ && widget->internalWinId())
+            marks_->setClass(static_cast<std::uint32_t>(widget->internalWinId()), identifier_, identifier_);
         return false;
     }
 
 private:
     QString name_;
+    std::string identifier_;
+    std::unique_ptr<X11WindowMarks> marks_; // none off X11
 };
 
 // Lets the main executor post to the event loop while it runs. A thread that posts holds the gate
@@ -83,7 +102,7 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
         argv_.push_back(argument.data());
     argc_ = static_cast<int>(argv_.size());
     argv_.push_back(nullptr);
-    QApplication::setApplicationName(QString::fromStdString(identifier));
+    QApplication::setApplicationName(QString::fromStdString(AppChannel::bundleName()));
     QApplication::setDesktopFileName(QString::fromStdString(identifier));
     application_ = std::make_unique<QApplication>(argc_, argv_.data());
     QApplication::setQuitOnLastWindowClosed(false);
@@ -96,7 +115,7 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
         ImageResources::setFolder(bundle->resource("images"));
         QApplication::setWindowIcon(AppIcon::load(AppChannel::identity().iconTheme(), AppIdentity::iconName));
     }
-    windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()));
+    windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()), identifier);
     application_->installEventFilter(windowNamer_.get());
     applyAppLanguageLocale();
     languageObserver_ = NotificationCenter::shared()->addObserver(

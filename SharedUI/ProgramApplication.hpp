@@ -14,9 +14,10 @@ namespace quorvel {
 // The Qt application of a windowed program of the installation. The desktop knows the program's
 // windows by the bundle identifier (the desktop file name and both parts of WM_CLASS); a window
 // that shows without a title of its own is titled with the bundle's name ("CFBundleName"), never
-// with the identifier. Every window carries the app's own icon. Qt's default locale follows the
-// app language. The main executor posts to its event loop; the bundle's string tables and icons
-// are in use. Closing the window does not quit.
+// with the identifier, and the application is named with the bundle's name too (the title of a
+// tray item). Every window carries the app's own icon. Qt's default locale follows the app
+// language. The main executor posts to its event loop; the bundle's string tables and icons are
+// in use. Closing the window does not quit.
 class ProgramApplication {
 public:
     // `fallbackName` stands for the program's path when the system gave none.

@@ -54,7 +54,7 @@ void BM_RefreshThreeInstalledClients(benchmark::State& state)
     const auto work = boost::asio::make_work_guard(context);
     const auto locator = std::make_shared<ExecutableLocator>(
         ExecutableLocator::Places { { bin }, std::nullopt }, CommandRunner::shared());
-    const auto clients = MCPClients::make({ "quorvel", command, home / ".claude.json", desktop, [] { return true; },
+    const auto clients = MCPClients::make({ "quorvel", command, desktop, [] { return true; },
         [locator](std::string name) { return locator->locate(std::move(name)); }, CommandRunner::shared(),
         { { "HOME", home.string() } }, 20, context.get_executor(), Runtime::shared().workerExecutor(),
         [] { return AppLanguage::Resolved::english; } });

@@ -27,6 +27,18 @@ fs::path MCPClientConfigFile::claudeDesktopPath()
     return UserFolders::configHome() / "Claude" / "claude_desktop_config.json";
 }
 
+fs::path MCPClientConfigFile::claudeCodePath(const std::map<std::string, std::string>& environment)
+{
+    const auto variable = [&](const char* name) -> std::optional<fs::path> {
+        const auto found = environment.find(name);
+        if (found == environment.end() || found->second.empty())
+            return std::nullopt;
+        return fs::path(found->second);
+    };
+    const auto folder = variable("CLAUDE_CONFIG_DIR");
+    return folder.value_or(variable("HOME").value_or(UserFolders::home())) / ".claude.json";
+}
+
 fs::path MCPClientConfigFile::resolvedPath() const
 {
     fs::path current = path_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ public:
 
     // Claude Desktop's configuration: $XDG_CONFIG_HOME/Claude/claude_desktop_config.json.
     static std::filesystem::path claudeDesktopPath();
+    // Where Claude Code run with this environment keeps its user-scope servers:
+    // $CLAUDE_CONFIG_DIR/.claude.json when the variable is set and not empty, else
+    // $HOME/.claude.json (this process's home without HOME).
+    static std::filesystem::path claudeCodePath(const std::map<std::string, std::string>& environment);
 
     explicit MCPClientConfigFile(std::filesystem::path path)
         : path_(std::move(path))

@@ -12,7 +12,6 @@
 #include "Foundation/Task.hpp"
 #include "ModelCore/ExecutableLocator.hpp"
 #include "Platform/Desktop/DesktopApps.hpp"
-#include "Platform/UserFolders.hpp"
 
 extern char** environ;
 
@@ -89,7 +88,7 @@ std::shared_ptr<MCPClients> MCPClients::make(Environment environment)
 std::shared_ptr<MCPClients> MCPClients::shared()
 {
     static const auto clients = make({ serverName(AppChannel::identity()), AppChannel::identity().programs()[1],
-        UserFolders::home() / ".claude.json", MCPClientConfigFile::claudeDesktopPath(), claudeDesktopIsInstalled,
+        MCPClientConfigFile::claudeDesktopPath(), claudeDesktopIsInstalled,
         [](std::string name) { return ExecutableLocator::shared().locate(std::move(name)); }, CommandRunner::shared(),
         currentEnvironment(), 20, MainExecutor::get(), Runtime::shared().workerExecutor(),
         [] { return AppChannel::resolvedLanguage(); } });
@@ -165,7 +164,7 @@ boost::asio::awaitable<MCPToolStatus> MCPClients::status(MCPClientTool tool)
         const auto claude = co_await executable(claudeName);
         if (!claude)
             co_return MCPToolStatus::notFound();
-        co_return co_await fileStatus(tool, environment_.claudeCodeConfig);
+        co_return co_await fileStatus(tool, MCPClientConfigFile::claudeCodePath(environment_.processEnvironment));
     }
     case MCPClientTool::codex: {
         const auto codex = co_await executable(codexName);

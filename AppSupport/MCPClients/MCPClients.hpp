@@ -65,8 +65,9 @@ enum class MCPToolAction { connecting, disconnecting };
 
 // Whether each AI client is installed and registers this installation's MCP server, and the
 // changes that register or remove it: Claude Code through its "claude" tool (its registrations
-// read from ~/.claude.json), Codex through its "codex" tool, Claude Desktop by editing its
-// configuration file. Nothing is stored: every run starts without statuses.
+// read from the file that tool keeps them in under the environment it runs with, see
+// MCPClientConfigFile::claudeCodePath), Codex through its "codex" tool, Claude Desktop by
+// editing its configuration file. Nothing is stored: every run starts without statuses.
 //
 // The fields live on the main executor; file work, executable searches and tool runs happen off
 // it, and their results come back before a field changes. Each client carries a revision that
@@ -84,7 +85,6 @@ public:
     struct Environment {
         std::string serverName; // the entry's name in every client
         std::filesystem::path command; // the server program, absolute
-        std::filesystem::path claudeCodeConfig; // ~/.claude.json
         std::filesystem::path claudeDesktopConfig; // MCPClientConfigFile::claudeDesktopPath()
         std::function<bool()> claudeDesktopInstalled; // called off the main executor
         // Finds a tool by name (ExecutableLocator::locate).

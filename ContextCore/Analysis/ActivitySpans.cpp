@@ -19,9 +19,9 @@ bool isWholeNumber(std::string_view piece)
     return !piece.empty() && std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The numbers among the text's pieces, in order; pieces that are not numbers are skipped. None
-// when a number is too large for any clock time to hold, which makes the whole text unreadable.
-std::optional<std::vector<int>> numbers(std::string_view text)
+// The numbers among the text's pieces, in order; pieces that are not numbers are skipped, and so
+// is a number too large for an int, which no clock time holds.
+std::vector<int> numbers(std::string_view text)
 {
     const std::string trimmed = trimmingWhitespace(text);
     std::vector<int> result;
@@ -33,10 +33,8 @@ std::optional<std::vector<int>> numbers(std::string_view text)
             if (piece.front() == '+')
                 piece.remove_prefix(1);
             int number = 0;
-            const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
-            if (error != std::errc())
-                return std::nullopt;
-            result.push_back(number);
+            if (std::from_chars(piece.data(), piece.data() + piece.size(), number).ec == std::errc())
+                result.push_back(number);
         }
         if (colon == std::string_view::npos)
             break;
@@ -50,12 +48,12 @@ std::optional<std::vector<int>> numbers(std::string_view text)
 std::optional<Date> time(std::string_view text, Date start, Date end, const AppCalendar& calendar)
 {
     const auto parts = numbers(text);
-    if (!parts || parts->size() < 2)
+    if (parts.size() < 2)
         return std::nullopt;
-    const int second = parts->size() >= 3 ? (*parts)[2] : 0;
+    const int second = parts.size() >= 3 ? parts[2] : 0;
     for (const int offset : { 0, 1, -1 }) {
         const Date day = calendar.adding(AppCalendar::Component::day, offset, start);
-        const std::optional<Date> placed = calendar.dateBySettingTime((*parts)[0], (*parts)[1], second, day,
+        const std::optional<Date> placed = calendar.dateBySettingTime(parts[0], parts[1], second, day,
             AppCalendar::MatchingPolicy::nextTime, AppCalendar::RepeatedTimePolicy::first);
         if (placed && *placed >= start.adding(-tolerance) && *placed <= end.adding(tolerance))
             return placed;

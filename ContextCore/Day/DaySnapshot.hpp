@@ -45,7 +45,8 @@ struct DaySnapshot {
     // The latest activity end and the newest frame in the whole store.
     std::optional<Date> analyzedUntil;
     std::optional<Date> latestFrame;
-    // Open-context counts of the window, by time.
+    // Open-context counts of the window, by time, led by the record in force at its start when
+    // that one lies before it.
     std::vector<OpenContextHistory::Record> openCounts;
     // Opens and closes of unmerged contexts in the window, by time, then event id.
     std::vector<OpenCloseCounts::Change> statusChanges;

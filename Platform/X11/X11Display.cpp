@@ -184,6 +184,15 @@ X11Display::~X11Display()
     xcb_disconnect(connection_);
 }
 
+xcb_atom_t X11Display::atom(std::string_view name) const
+{
+    xcb_generic_error_t* error = nullptr;
+    const auto reply = xcbReply(
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()), &error),
+        error);
+    return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+}
+
 bool X11Display::hasFailed() const
 {
     return xcb_connection_has_error(connection_) != 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Desktop/DesktopApps.hpp"
@@ -119,6 +120,8 @@ public:
     std::optional<xcb_keycode_t> keycode(std::uint32_t keysym) const;
     // DPMS on and the monitor not at full power; none without the extension.
     std::optional<bool> isDpmsAsleep() const;
+    // The atom of a name, interned when the server has none yet; XCB_ATOM_NONE without an answer.
+    xcb_atom_t atom(std::string_view name) const;
 
 private:
     enum Atom : int {

@@ -1,5 +1,7 @@
 #include "Platform/X11/X11FloatingWindow.hpp"
 
+#include "Platform/X11/X11WindowMarks.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +58,7 @@ bool X11FloatingWindow::isCompositing() const
     return owned;
 }
 
-std::vector<Rect> X11FloatingWindow::titleBars() const
+std::vector<Rect> X11FloatingWindow::keepClearAreas() const
 {
     xcb_connection_t* connection = connection_->connection;
     auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -79,14 +81,17 @@ std::vector<Rect> X11FloatingWindow::titleBars() const
         return values;
     };
     const xcb_atom_t frameExtents = connection_->atom("_NET_FRAME_EXTENTS");
+    const xcb_atom_t keepClear = connection_->atom(X11WindowMarks::keepClearProperty);
     const xcb_atom_t state = connection_->atom("_NET_WM_STATE");
     const xcb_atom_t hidden = connection_->atom("_NET_WM_STATE_HIDDEN");
     std::vector<Rect> bars;
     for (const std::uint32_t window :
         cardinals(root, connection_->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW)) {
         const auto extents = cardinals(window, frameExtents, XCB_ATOM_CARDINAL);
-        if (extents.size() != 4 || extents[2] == 0)
-            continue; // no frame above the window
+        const auto marked = cardinals(window, keepClear, XCB_ATOM_CARDINAL);
+        const bool hasBar = extents.size() == 4 && extents[2] > 0;
+        if (!hasBar && marked.size() != 4)
+            continue; // neither a frame above the window nor a marked area
         const auto states = cardinals(window, state, XCB_ATOM_ATOM);
         if (std::find(states.begin(), states.end(), hidden) != states.end())
             continue;
@@ -104,8 +109,14 @@ std::vector<Rect> X11FloatingWindow::titleBars() const
             connection, xcb_translate_coordinates(connection, window, root, 0, 0), &error);
         std::free(error);
         if (shown && geometry && position) {
-            const double left = extents[0], right = extents[1], top = extents[2];
-            bars.push_back({ position->dst_x - left, position->dst_y - top, geometry->width + left + right, top });
+            if (hasBar) {
+                const double left = extents[0], right = extents[1], top = extents[2];
+                bars.push_back({ position->dst_x - left, position->dst_y - top, geometry->width + left + right, top });
+            }
+            if (marked.size() == 4)
+                bars.push_back({ double(position->dst_x) + double(static_cast<std::int32_t>(marked[0])),
+                    double(position->dst_y) + double(static_cast<std::int32_t>(marked[1])), double(marked[2]),
+                    double(marked[3]) });
         }
         std::free(geometry);
         std::free(position);

@@ -12,8 +12,8 @@ namespace quorvel {
 
 // What a small floating window asks of an EWMH window manager: to stay above other windows, on
 // every desktop, out of the task bar and the pager; whether a compositing manager runs, so that
-// the window may be translucent; and where the title bars of the windows on screen are, so that
-// it can keep clear of their buttons.
+// the window may be translucent; and where the title bars of the windows on screen are, with the
+// areas that windows mark for it, so that it can keep clear of their buttons.
 class X11FloatingWindow {
 public:
     // Connects to `display` (none: $DISPLAY). Throws std::runtime_error when it cannot.
@@ -28,11 +28,12 @@ public:
     // on all desktops. For a window that is not mapped: the window manager reads both each time
     // the window is mapped, and may drop them when it is withdrawn.
     void markFloating(std::uint32_t window) const;
-    // The title bars the window manager draws over the windows shown now (mapped, not minimised),
-    // in root-window coordinates (top-left origin, pixels): each window's frame from its left to
-    // its right edge, as tall as the frame's top (_NET_FRAME_EXTENTS). Windows without a frame
-    // at the top have none. Empty when the window manager lists no windows.
-    std::vector<Rect> titleBars() const;
+    // What a floating window keeps clear of, of the windows shown now (mapped, not minimised), in
+    // root-window coordinates (top-left origin, pixels): the title bars the window manager draws
+    // (each window's frame from its left to its right edge, as tall as the frame's top,
+    // _NET_FRAME_EXTENTS; windows without a frame at the top have none), and the area a window
+    // marked (X11WindowMarks::setKeepClear). Empty when the window manager lists no windows.
+    std::vector<Rect> keepClearAreas() const;
 
 private:
     struct Connection;

@@ -61,6 +61,7 @@
 #include "SharedUI/FlowBar/FlowClock.hpp"
 #include "SharedUI/FlowBar/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/Sheets/SheetWindow.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -121,7 +122,6 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     installDesktopEntry();
 
     OpenContextTracker::shared()->start();
-    MergeCandidates::shared()->start();
 
     flowClock_ = std::make_unique<FlowClock>(executor,
         FlowClock::Sources { center, Runtime::shared().clock(), SystemAwayEvents::shared().get(),
@@ -133,7 +133,6 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             },
             [] { return AppChannel::calendar(); } });
     flowClock_->start();
-    AccountStore::shared()->start();
 
     flowModeState_ = std::make_unique<FlowModeState>(
         FlowModeState::Sources { UserDefaults::standard(), AppChannel::sharedDefaults(), center,
@@ -145,9 +144,15 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             [] { return AppChannel::calendar(); } });
     flowBarDisplay_ = std::make_unique<FlowBarDisplay>(UserDefaults::standard(), center);
 
+    PermissionGate::shared().start();
+    MergeCandidates::shared()->start();
+
     awayTracker_ = std::make_unique<AwayTracker>(AwayTracker::Sources {
         UserDefaults::standard(), center, Runtime::shared().clock(), SystemAwayEvents::shared(), executor });
     awayTracker_->start(QGuiApplication::applicationState() == Qt::ApplicationActive);
+
+    startUpdates();
+    AccountStore::shared()->start();
 
     // Every activation and deactivation of the app.
     activationObserver_ = std::make_unique<QObject>();
@@ -157,8 +162,6 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     const auto launcher = HelperLauncher::shared();
     launcher->start();
     launcher->autoRegisterLoginItem();
-    PermissionGate::shared().start();
-    startUpdates();
 
     // The settings window is made, hidden, a second after launch, so that its first opening is
     // immediate.
@@ -178,6 +181,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     if (const auto contextID = LaunchArguments::showContext(arguments))
         selection_.select(*contextID);
     selection_.openWindow = [this] { openMainWindow(); };
+    selection_.isOnboardingComplete = [] { return isOnboardingComplete(); };
     if (showsOnboarding)
         openOnboardingWindow();
     else
@@ -206,15 +210,7 @@ void AppDelegate::openOnboardingWindow()
                 PermissionGuide::shared().open(permission, false);
             },
             [calendar] { calendar->requestAccess(); },
-            [this] {
-                // An activation request as a pager makes it, which window managers grant.
-                if (onboardingWindow_ && onboardingWindow_->isVisible()) {
-                    static X11WindowActivator activator;
-                    onboardingWindow_->raise();
-                    activator.activate(static_cast<std::int32_t>(QCoreApplication::applicationPid()),
-                        onboardingWindow_->windowTitle().toStdString());
-                }
-            },
+            [this] { bringOnboardingForward(); },
             language,
             Runtime::shared().clock(),
             MainExecutor::get(),
@@ -223,6 +219,17 @@ void AppDelegate::openOnboardingWindow()
     onboardingWindow_->show();
     onboardingWindow_->raise();
     onboardingWindow_->activateWindow();
+}
+
+void AppDelegate::bringOnboardingForward()
+{
+    // An activation request as a pager makes it, which window managers grant.
+    if (onboardingWindow_ && onboardingWindow_->isVisible()) {
+        static X11WindowActivator activator;
+        onboardingWindow_->raise();
+        activator.activate(static_cast<std::int32_t>(QCoreApplication::applicationPid()),
+            onboardingWindow_->windowTitle().toStdString());
+    }
 }
 
 void AppDelegate::startUpdates()
@@ -271,8 +278,8 @@ void AppDelegate::appActivationChanged(bool active)
         return;
     }
     OpenContextTracker::shared()->refresh();
-    PermissionGate::shared().refresh();
     flowModeState_->refresh();
+    PermissionGate::shared().refresh();
     awayTracker_->appActivated();
 }
 
@@ -328,7 +335,15 @@ void AppDelegate::showContext(const std::optional<std::string>& payload)
             return;
     }
     const bool found = contextID ? selection_.select(*contextID) : selection_.activateFrontWindow() != nullptr;
-    if (!found && selection_.openWindow)
+    if (found)
+        return;
+    if (selection_.isOnboardingComplete && !selection_.isOnboardingComplete()) {
+        // No main window while the first-run guide is due: the guide comes forward instead, and
+        // the context waits for the window that opens after it.
+        bringOnboardingForward();
+        return;
+    }
+    if (selection_.openWindow)
         selection_.openWindow();
 }
 
@@ -353,10 +368,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
             .trackClick = trackClick,
             .actions = MainContextEditActions::shared(),
             // Read afresh, so that an app installed since shows its return button.
-            .isInstalled =
-                [](const std::string& appID) {
-                    return ReturnToContext::isInstalled(DesktopApps::fromEnvironment(), appID);
-                },
+            .isInstalled = [](const std::string& appID) { return ReturnToContext::isInstalled(appID); },
             .project = [](std::optional<std::int64_t> id) { return ProjectCatalog::shared()->project(id); },
             .projects = [] { return ProjectCatalog::shared()->projects(); },
             .returnToContext =
@@ -370,8 +382,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
         return inspector;
     };
     MainWindow::Menus menus {
-        { [apps = std::make_shared<DesktopApps>(DesktopApps::fromEnvironment())](
-              const std::string& appID) { return ReturnToContext::isInstalled(*apps, appID); },
+        { [](const std::string& appID) { return ReturnToContext::isInstalled(appID); },
             [flow] { return flow && flow->isRecordingEnabled(); },
             [flow] {
                 if (flow)
@@ -398,7 +409,7 @@ MainWindow::Content AppDelegate::mainWindowContent()
                  [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); }, trackClick,
                  [] { ProcessRelay::shared()->post(ProcessRelay::Command::showContextMonitor); } },
         { { calendar, [] { return AppChannel::resolvedLanguage(); }, Runtime::shared().clock(), standard,
-              calendarEvents(), center, executor },
+              calendarEvents(), center, executor, trackClick },
             [] { return AppChannel::resolvedLanguage(); }, trackClick,
             { flow, todayTotals_.get(), flowBarDisplay_.get(), standard, Runtime::shared().clock(), calendar,
                 [] { return AppChannel::resolvedLanguage(); },
@@ -439,9 +450,13 @@ void AppDelegate::openMainWindow()
         const auto windows = QApplication::topLevelWidgets();
         const bool anyLeft = std::any_of(windows.begin(), windows.end(),
             [](QWidget* widget) { return dynamic_cast<MainWindow*>(widget) && widget->isVisible(); });
-        if (!anyLeft)
+        // A main window closed while the first-run guide is up leaves the guide running.
+        const bool guideShown = onboardingWindow_ && onboardingWindow_->isVisible();
+        if (!anyLeft && !guideShown)
             beginTermination();
     });
+    // In the middle of the screen, whatever other windows are open (the first-run guide among them).
+    SheetWindow::centreOnScreen(*window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -76,6 +76,8 @@ private:
     void syncPeerSettings();
     void appActivationChanged(bool active);
     void openOnboardingWindow();
+    // Raises the first-run guide and makes it the active window, while it shows.
+    void bringOnboardingForward();
     // The app's one reader of the calendars, made on first use.
     const std::shared_ptr<CalendarEvents>& calendarEvents();
     void startUpdates();

@@ -113,10 +113,8 @@ void ContextEditSheets::addingChanged()
     auto [dismiss, shown] = closer<NewContextSheetWidget>();
     // Once made, the new context is seen on today's timeline.
     auto onSaved = [content = std::weak_ptr(requests_.content)] {
-        if (const auto view = content.lock()) {
-            view->showNow();
-            view->setSection(MainSection::timeline);
-        }
+        if (const auto view = content.lock())
+            view->newContextSaved();
     };
     newContext_ = std::make_unique<StoreNewContextSheet>(
         sources_.catalog(), sources_.services, std::move(onSaved), dismiss, sources_.language());

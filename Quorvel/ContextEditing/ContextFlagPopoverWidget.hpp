@@ -13,14 +13,15 @@ class QPushButton;
 
 namespace quorvel {
 
-// Shows a ContextFlagPopover as a popup at its control: 264 wide, the reason field focused at
-// once. Return commits the draft as typed, Escape cancels; a click outside closes it without
-// saving anything. `onClosed` hears of every closing, whatever closed it.
+// Shows a ContextFlagPopover as a popup at its control: 264 wide and edged with a thin line, the
+// reason field focused at once. Return commits the draft as typed, Escape cancels; a click outside
+// closes it without saving anything. `onClosed` hears of every closing, whatever closed it.
 class ContextFlagPopoverWidget : public QWidget {
 public:
     ContextFlagPopoverWidget(ContextFlagPopover popover, std::function<void()> onClosed, QWidget* parent = nullptr);
 
-    // Shows the popup under `anchor`, its leading edge at the anchor's.
+    // Shows the popup under `anchor`, centred on it, within the anchor's window and its screen
+    // (above the anchor where the screen has no room below it).
     void popUp(const QWidget& anchor);
 
     const ContextFlagPopover& model() const { return popover_; }
@@ -33,6 +34,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

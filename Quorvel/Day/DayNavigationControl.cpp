@@ -1,13 +1,29 @@
 #include "Quorvel/Day/DayNavigationControl.hpp"
 
+#include "ContextCore/Text/LocalizedString.hpp"
+
 namespace quorvel {
 
-DayNavigationControl::DayNavigationControl(
-    std::string nowTitle, std::function<void(UsageEvent::Control)> trackClick, Actions actions)
+DayNavigationControl::DayNavigationControl(std::string nowTitle, std::function<void(UsageEvent::Control)> trackClick,
+    Actions actions, AppLanguage::Resolved language)
     : nowTitle_(std::move(nowTitle))
     , trackClick_(std::move(trackClick))
     , actions_(std::move(actions))
+    , language_(language)
 {
+}
+
+std::string DayNavigationControl::accessibilityLabel(Segment segment) const
+{
+    switch (segment) {
+    case Segment::previous:
+        return localizedString("dayNavigationPrevious", language_);
+    case Segment::next:
+        return localizedString("dayNavigationNext", language_);
+    case Segment::now:
+        break;
+    }
+    return nowTitle_;
 }
 
 Rect DayNavigationControl::frame(Segment segment)
@@ -75,10 +91,14 @@ void DayNavigationControl::press(Point point)
 void DayNavigationControl::release(Point point)
 {
     const auto pressed = std::exchange(pressed_, std::nullopt);
-    if (!pressed || segmentAt(point) != pressed)
-        return;
+    if (pressed && segmentAt(point) == pressed)
+        click(*pressed);
+}
+
+void DayNavigationControl::click(Segment segment)
+{
     const auto [control, action] = [&]() -> std::pair<UsageEvent::Control, const std::function<void()>&> {
-        switch (*pressed) {
+        switch (segment) {
         case Segment::previous:
             return { UsageEvent::Control::dayPrevious, actions_.onPrevious };
         case Segment::next:

@@ -39,6 +39,12 @@ DayNavigationControlWidget::DayNavigationControlWidget(DayNavigationControl cont
     setFocusPolicy(Qt::NoFocus);
     const Size size = DayNavigationControl::size();
     setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
+    for (std::size_t index = 0; index < standIns_.size(); ++index) {
+        const auto segment = DayNavigationControl::segments[index];
+        standIns_[index] = new AccessibleStandIn([this, segment] { control_.click(segment); }, this);
+        standIns_[index]->setGeometry(qRect(DayNavigationControl::frame(segment)).toRect());
+    }
+    nameButtons();
 }
 
 void DayNavigationControlWidget::setControl(DayNavigationControl control)
@@ -46,7 +52,14 @@ void DayNavigationControlWidget::setControl(DayNavigationControl control)
     control_ = std::move(control);
     if (underMouse())
         control_.hover(point(mapFromGlobal(QCursor::pos())));
+    nameButtons();
     update();
+}
+
+void DayNavigationControlWidget::nameButtons()
+{
+    for (std::size_t index = 0; index < standIns_.size(); ++index)
+        standIns_[index]->setName(control_.accessibilityLabel(DayNavigationControl::segments[index]));
 }
 
 QSize DayNavigationControlWidget::sizeHint() const

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
+
 #include <QWidget>
 
 #include "Quorvel/Day/DayNavigationControl.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 
-// Draws the day navigation's two capsules and hands the pointer to the model.
+// Draws the day navigation's two capsules and hands the pointer to the model. Each button has a
+// stand-in named for assistive technology, which clicks it as the pointer would.
 class DayNavigationControlWidget : public QWidget {
 public:
     explicit DayNavigationControlWidget(DayNavigationControl control, QWidget* parent = nullptr);
@@ -24,7 +28,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void nameButtons();
+
     DayNavigationControl control_;
+    std::array<AccessibleStandIn*, 3> standIns_ {}; // previous, now, next
 };
 
 } // namespace quorvel

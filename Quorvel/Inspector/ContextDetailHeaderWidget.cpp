@@ -8,9 +8,11 @@
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Inspector/InspectorProjectBadgeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
@@ -81,6 +83,7 @@ void ContextDetailHeaderWidget::rebuild()
             if (const auto view = weak.lock())
                 view->pressReturn(isDoubleClickEvent());
         }, language_, this);
+        returnButton_->setToolTip(withShortcut(ContextReturnButton::help(language_), ShortcutAction::returnToContext));
         layout_->addWidget(returnButton_, 0, Qt::AlignVCenter);
     }
     if (row.project) {
@@ -91,9 +94,12 @@ void ContextDetailHeaderWidget::rebuild()
     }
     layout_->addStretch(1);
     if (row.pin) {
-        pin_ = new InspectorIconButton(*row.pin ? "pin.slash" : "pin", contextPinActionTitle(*row.pin, language_),
+        // A pinned context shows the filled pin, and the slashed one only while the pointer is over it.
+        pin_ = new InspectorIconButton(*row.pin ? "pin.fill" : "pin", contextPinActionTitle(*row.pin, language_),
             act([](ContextDetailView& view) { view.pressPin(); }), this);
-        pin_->setToolTip(QString::fromStdString(contextPinHelpText(*row.pin, language_)));
+        if (*row.pin)
+            pin_->setHoverSymbol("pin.slash");
+        pin_->setToolTip(withShortcut(contextPinHelpText(*row.pin, language_), ShortcutAction::pin));
         layout_->addWidget(pin_, 0, Qt::AlignVCenter);
     }
     copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language_),
@@ -108,6 +114,11 @@ void ContextDetailHeaderWidget::rebuild()
     close_ = new InspectorIconButton("xmark", localizedString("commonClose", language_),
         act([](ContextDetailView& view) { view.pressClose(); }), this);
     layout_->addWidget(close_, 0, Qt::AlignVCenter);
+}
+
+QString ContextDetailHeaderWidget::withShortcut(const std::string& text, ShortcutAction action) const
+{
+    return QString::fromStdString(shortcuts_ ? shortcuts_->textWithShortcut(text, action) : text);
 }
 
 std::unique_ptr<QMenu> ContextDetailHeaderWidget::moreActionsMenu() const

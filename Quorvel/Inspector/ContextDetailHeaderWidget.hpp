@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/Inspector/ContextDetailView.hpp"
 
@@ -50,6 +51,8 @@ protected:
 private:
     void rebuild();
     void openMoreActions();
+    // A help text with the user's shortcut for the action, where one is set.
+    QString withShortcut(const std::string& text, ShortcutAction action) const;
 
     std::shared_ptr<ContextDetailView> view_;
     const AppLanguage::Resolved language_;

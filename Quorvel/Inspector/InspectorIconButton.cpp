@@ -31,13 +31,29 @@ void InspectorIconButton::setSymbol(std::string symbol)
     update();
 }
 
+void InspectorIconButton::setHoverSymbol(std::string symbol)
+{
+    hoverSymbol_ = std::move(symbol);
+    update();
+}
+
+void InspectorIconButton::enterEvent(QEnterEvent*)
+{
+    update();
+}
+
+void InspectorIconButton::leaveEvent(QEvent*)
+{
+    update();
+}
+
 void InspectorIconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal scale = devicePixelRatioF();
     QImage image = SymbolIcons::image(
-        symbol_, static_cast<int>(std::lround(symbolSize * scale)), QtTheme::color(ColorToken::inspectorInk));
+        shownSymbol(), static_cast<int>(std::lround(symbolSize * scale)), QtTheme::color(ColorToken::inspectorInk));
     if (image.isNull())
         return;
     image.setDevicePixelRatio(scale);

@@ -195,6 +195,12 @@ void ContentView::setSection(MainSection section)
         environment_.track(UsageEvent::statsViewed);
 }
 
+void ContentView::newContextSaved()
+{
+    setSelectedDate(today());
+    setSection(MainSection::timeline);
+}
+
 void ContentView::setAddingContext(bool adding)
 {
     if (adding == isAddingContext_)

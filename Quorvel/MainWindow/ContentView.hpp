@@ -131,6 +131,9 @@ public:
     void moveDay(int days);
     void showNow();
     void setAddingContext(bool adding);
+    // A context was made in the new-context sheet: today's timeline shows it, without a request
+    // to scroll to now.
+    void newContextSaved();
     void requestCopy();
     // The toolbar's buttons: they record their click, then act.
     void addContextFromToolbar();

@@ -1,6 +1,7 @@
 #include "Quorvel/MainWindow/ContentViewWidget.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -143,6 +144,9 @@ ContentViewWidget::~ContentViewWidget()
 {
     if (inspector_)
         inspector_->disappear();
+    inspectorHeaderListener_ = nullptr; // nothing is told while the widgets go
+    if (watchedHeader_)
+        watchedHeader_->removeEventFilter(this);
     content_->listeners().remove(contentListener_);
     timetable_.listeners().remove(timetableListener_);
     if (flowBar_) {
@@ -225,7 +229,8 @@ void ContentViewWidget::showSection()
     header_->setNavigation(DayNavigationControl(localizedString(content_->nowTitleKey(), language),
         environment_.trackClick,
         { act([](ContentView& view) { view.moveDay(-1); }), act([](ContentView& view) { view.showNow(); }),
-            act([](ContentView& view) { view.moveDay(1); }) }));
+            act([](ContentView& view) { view.moveDay(1); }) },
+        language));
     const bool timeline = content_->section() == MainSection::timeline;
     timetable_.setActive(timeline);
     sectionStack_->setCurrentIndex(timeline ? 0 : 1);
@@ -298,6 +303,8 @@ void ContentViewWidget::showWidths()
 {
     timetable_.setNameColumnWidth(content_->shownNameColumnWidth());
     timetable_.setReservedTrailingWidth(content_->reservedTrailingWidth());
+    // The statistics page keeps clear of the inspector, which comes and goes with the selection.
+    statsArea_->layout()->setContentsMargins(0, 0, static_cast<int>(std::lround(content_->trailingInset())), 0);
     placeFlowBar();
     placeInspector();
 }
@@ -322,7 +329,9 @@ void ContentViewWidget::showInspector()
             inspectorView_->hide();
             inspectorView_->deleteLater(); // its close button may be running this
             inspectorView_ = nullptr;
+            watchedHeader_ = nullptr;
             inspector_.reset();
+            reportInspectorHeader();
         }
         return;
     }
@@ -357,8 +366,42 @@ void ContentViewWidget::showInspector()
     inspector_ = ContextDetailView::make(std::move(services), std::move(inputs));
     inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.language(), environment_.shortcuts, detail_);
     inspectorView_->setBlocklist(BlocklistModel::shared().get());
+    watchedHeader_ = inspectorView_->header();
+    watchedHeader_->installEventFilter(this); // its place is told whenever it changes
     placeInspector();
     inspectorView_->show();
+}
+
+void ContentViewWidget::setInspectorHeaderListener(std::function<void(std::optional<QRect>)> listener)
+{
+    inspectorHeaderListener_ = std::move(listener);
+    reportInspectorHeaderAgain();
+}
+
+void ContentViewWidget::reportInspectorHeaderAgain()
+{
+    if (!inspectorHeaderListener_)
+        return;
+    reportedInspectorHeader_ = inspectorHeaderArea();
+    inspectorHeaderListener_(reportedInspectorHeader_);
+}
+
+void ContentViewWidget::reportInspectorHeader()
+{
+    if (!inspectorHeaderListener_)
+        return;
+    if (auto area = inspectorHeaderArea(); area != reportedInspectorHeader_) {
+        reportedInspectorHeader_ = area;
+        inspectorHeaderListener_(area);
+    }
+}
+
+std::optional<QRect> ContentViewWidget::inspectorHeaderArea() const
+{
+    if (!inspectorView_ || !inspectorView_->isVisible())
+        return std::nullopt;
+    const QWidget& header = *inspectorView_->header();
+    return QRect(header.mapTo(window(), QPoint(0, 0)), header.size());
 }
 
 void ContentViewWidget::placeInspector()
@@ -370,6 +413,7 @@ void ContentViewWidget::placeInspector()
     inspectorView_->setGeometry(detail_->width() - width - inspectorMargin, top, width,
         std::max(0, detail_->height() - top - inspectorMargin));
     inspectorView_->raise();
+    reportInspectorHeader();
 }
 
 void ContentViewWidget::showFlowBar()
@@ -385,6 +429,9 @@ bool ContentViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == flowBarWidget_ && event->type() == QEvent::Resize)
         placeFlowBar();
+    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (watched == watchedHeader_ && moved)
+        reportInspectorHeader();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -16,8 +18,10 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11WindowMarks.hpp"
 #include "Quorvel/MainWindow/RecordingOffBanner.hpp"
 #include "Quorvel/MainWindow/RecordingProblemBanner.hpp"
+#include "Quorvel/MainWindow/ToolbarCircleButton.hpp"
 #include "Quorvel/Updates/AppUpdater.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionGateView.hpp"
@@ -49,6 +53,14 @@ public:
             window_->showNormal();
         window_->raise();
         window_->activateWindow();
+    }
+    void closeSoon() override
+    {
+        if (window_)
+            QTimer::singleShot(0, window_, [window = window_] {
+                if (window)
+                    window->close();
+            });
     }
 
 private:
@@ -101,6 +113,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
         alerts_ = std::make_unique<ContextEditAlerts>(*this, ContextEditAlerts::Requests { requests_->delete_, requests_->split },
             std::move(content->actions), content->widget.language);
         followTextEditing();
+        markInspectorHeader();
         if (gate_) {
             gateListener_ = gate_->onChange().add([this] { followGate(); });
             followGate();
@@ -139,13 +152,7 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
     const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
     auto* app = bar->addMenu(QString::fromStdString(AppChannel::bundleName()));
-    settingsAction_ = app->addAction(title("appMenuSettings"));
-    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));
-    QObject::connect(settingsAction_, &QAction::triggered, this, [this] {
-        if (menus_.showSettings && settingsAction_->isEnabled())
-            menus_.showSettings();
-    });
+    // Check for Updates (where updates are configured), then Settings.
     if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
         auto* check = app->addAction(title("appMenuCheckForUpdates"));
         const auto follow = [check, updater] { check->setEnabled(updater->canCheckForUpdates()); };
@@ -162,6 +169,16 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
                 footer->showFooter();
         });
     }
+    settingsAction_ = app->addAction(title("appMenuSettings"));
+    settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));
+    QObject::connect(settingsAction_, &QAction::triggered, this, [this] {
+        if (!menus_.showSettings || !settingsAction_->isEnabled())
+            return;
+        if (menus_.trackClick)
+            menus_.trackClick(UsageEvent::Control::settingsOpen);
+        menus_.showSettings();
+    });
     app->addSeparator();
     auto* quit = app->addAction(title("appMenuQuit"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -188,7 +205,11 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
              &requests_->delete_->context.onChange(), &requests_->newProject->target.onChange(),
              &requests_->flag->isPopoverShown.onChange() })
         callbacks->add(rebuild);
-    shortcutListener_ = ShortcutStore::shared().onChange().add([this] { rebuildMenus(); });
+    shortcutListener_ = ShortcutStore::shared().onChange().add([this] {
+        rebuildMenus();
+        if (showToolbarTexts_)
+            showToolbarTexts_();
+    });
     rebuildMenus();
 }
 
@@ -260,6 +281,26 @@ void MainWindow::followTextEditing()
     });
 }
 
+void MainWindow::markInspectorHeader()
+{
+    // Only an X11 window carries the mark the helper's floating windows read.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
+    try {
+        windowMarks_ = std::make_unique<X11WindowMarks>();
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    // Told again once the window exists on the display (at its first showing).
+    contentWidget_->setInspectorHeaderListener([this](std::optional<QRect> area) {
+        if (!testAttribute(Qt::WA_WState_Created))
+            return;
+        windowMarks_->setKeepClear(static_cast<std::uint32_t>(winId()),
+            area ? std::optional(Rect { double(area->x()), double(area->y()), double(area->width()), double(area->height()) })
+                 : std::nullopt);
+    });
+}
+
 const MainWindowSelection::Window& MainWindow::selectionWindow() const
 {
     return *selectionWindow_;
@@ -270,6 +311,8 @@ bool MainWindow::event(QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
         if (!registered_) {
+            if (windowMarks_)
+                contentWidget_->reportInspectorHeaderAgain();
             registered_ = true;
             selection_.registerWindow(selectionWindow_);
             takePendingContext();
@@ -301,22 +344,26 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     toolbar->setFloatable(false);
     toolbar->setFocusPolicy(Qt::NoFocus);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto language = environment.language();
-    const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::label); };
-    const auto help = [language](const char* key, ShortcutAction action) {
-        return QString::fromStdString(ShortcutStore::shared().textWithShortcut(localizedString(key, language), action));
-    };
+    auto* addContext = new ToolbarCircleButton("plus", toolbar);
+    QObject::connect(addContext, &QAbstractButton::clicked, this, [this] { content_->addContextFromToolbar(); });
+    toolbar->addWidget(addContext);
 
-    auto* addContext = toolbar->addAction(icon("plus"), QString());
-    addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
-    addContext->setIconText(QString());
-    addContext->setProperty("accessibleName", QString::fromStdString(localizedString("newContextAction", language)));
-    QObject::connect(addContext, &QAction::triggered, this, [this] { content_->addContextFromToolbar(); });
-
-    auto* monitor = toolbar->addAction(
-        icon("waveform.path.ecg"), QString::fromStdString(localizedString("contextMonitorTitle", language)));
-    monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
+    auto* monitor = toolbar->addAction(SymbolIcons::icon("waveform.path.ecg", ColorToken::label), QString());
     QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
+
+    // Their texts in the app language, the help with the user's shortcuts as they are now.
+    showToolbarTexts_ = [addContext, monitor, language = environment.language] {
+        const auto resolved = language();
+        const auto text = [resolved](const char* key) { return localizedString(key, resolved); };
+        const auto help = [&text](const char* key, ShortcutAction action) {
+            return QString::fromStdString(ShortcutStore::shared().textWithShortcut(text(key), action));
+        };
+        addContext->setAccessibleName(QString::fromStdString(text("newContextAction")));
+        addContext->setToolTip(help("newContextAction", ShortcutAction::newContext));
+        monitor->setText(QString::fromStdString(text("contextMonitorTitle")));
+        monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
+    };
+    showToolbarTexts_();
 }
 
 } // namespace quorvel

@@ -22,6 +22,7 @@ class ContextEditSheets;
 class DayTimetableWidget;
 class PermissionGate;
 class PermissionGateView;
+class X11WindowMarks;
 
 // One main window, titled with the app's name: 1200 x 760 with the window manager's decorations,
 // the toolbar (hidden while the permission gate stands in place of the content), the helper
@@ -88,6 +89,8 @@ private:
     void followTextEditing();
     // Shows the gate's page or the content, and enables the settings item accordingly.
     void followGate();
+    // Marks the inspector's header on the window, where the helper's nudge keeps clear of it.
+    void markInspectorHeader();
 
     MainWindowSelection& selection_;
     std::shared_ptr<SelectionWindow> selectionWindow_;
@@ -109,6 +112,8 @@ private:
     QMenu* viewMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     ChangeCallbacks::Id shortcutListener_ = 0;
+    std::function<void()> showToolbarTexts_; // the toolbar's texts, and its tooltips with the shortcuts of now
+    std::unique_ptr<X11WindowMarks> windowMarks_; // none off X11
     std::size_t updaterListener_ = 0;
 };
 

@@ -17,6 +17,8 @@ void MainWindowSelection::registerWindow(const std::shared_ptr<Window>& window)
         return !held || held == window;
     });
     windows_.insert(windows_.begin(), window);
+    if (isOnboardingComplete && !isOnboardingComplete())
+        window->closeSoon();
 }
 
 void MainWindowSelection::windowActivated(const Window& window)

@@ -24,6 +24,8 @@ public:
         virtual bool isMinimized() const = 0;
         // Restores it when minimised, then raises it and gives it the keyboard focus.
         virtual void bringForward() = 0;
+        // Closes it on a later turn of the event loop, not inside the call.
+        virtual void closeSoon() = 0;
     };
 
     using Listeners = ModelListeners<std::optional<std::int64_t>>;
@@ -31,7 +33,8 @@ public:
     static MainWindowSelection& shared();
 
     // A new main window; it is in front of the others until another is activated. Windows are
-    // held weakly: one that is freed drops out by itself.
+    // held weakly: one that is freed drops out by itself. While the first-run guide is due, every
+    // main window that registers is closed again at once.
     void registerWindow(const std::shared_ptr<Window>& window);
     // A registered window became the active window.
     void windowActivated(const Window& window);
@@ -52,6 +55,8 @@ public:
 
     // Opens a new main window; empty until the app installs it.
     std::function<void()> openWindow;
+    // Whether the first-run guide is done; empty: it is.
+    std::function<bool()> isOnboardingComplete;
 
 private:
     void setContextID(std::optional<std::int64_t> contextID);

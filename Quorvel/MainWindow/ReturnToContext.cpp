@@ -8,10 +8,7 @@ namespace quorvel {
 ReturnToContext::Sources ReturnToContext::app()
 {
     return { ContextStoreDayReader::source(&AppChannel::store),
-        [](const std::string& appID) {
-            static const DesktopApps apps = DesktopApps::fromEnvironment();
-            return isInstalled(apps, appID);
-        },
+        [](const std::string& appID) { return isInstalled(appID); },
         [](ProcessRelay::Command command, std::string payload) {
             ProcessRelay::shared()->post(command, std::move(payload));
         } };
@@ -19,13 +16,12 @@ ReturnToContext::Sources ReturnToContext::app()
 
 bool ReturnToContext::isInstalled(const DesktopApps& apps, const std::string& appID)
 {
-    const bool wellFormed = !appID.empty()
-        && appID.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-")
-            == std::string::npos;
-    if (!wellFormed)
-        return false;
-    const auto* entry = apps.entry(appID);
-    return entry && entry->id == appID;
+    return apps.entry(appID) != nullptr;
+}
+
+bool ReturnToContext::isInstalled(const std::string& appID)
+{
+    return isInstalled(DesktopApps::fromEnvironment(), appID);
 }
 
 boost::asio::awaitable<void> ReturnToContext::run(Sources sources, std::int64_t contextID, bool again)

@@ -28,11 +28,14 @@ public:
         std::function<void(ProcessRelay::Command, std::string payload)> post;
     };
 
-    // Over the app's store, the desktop's entries and the relay.
+    // Over the app's store, the desktop's entries as they are at each return, and the relay.
     static Sources app();
-    // Installed: a desktop entry is named exactly the id, which holds only letters, digits, ".",
-    // "_" and "-".
+    // Installed: the desktop has an entry for the id, found as the recorder finds a window's app
+    // (a browser's fixed id, "org.mozilla.firefox", finds the browser's entry, "firefox-esr").
     static bool isInstalled(const DesktopApps& apps, const std::string& appID);
+    // The same over the desktop's entries read afresh, so that an app installed or removed since
+    // counts as it is now.
+    static bool isInstalled(const std::string& appID);
 
     static boost::asio::awaitable<void> run(Sources sources, std::int64_t contextID, bool again);
 };

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -13,36 +12,10 @@
 #include "Quorvel/App/HelperLauncher.hpp"
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
+#include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"
-#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
-
-namespace {
-
-QLabel* plainLabel(const std::string& text)
-{
-    auto* label = new QLabel; // owned by the layout it is added to
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(QtFonts::font(TextStyle::body));
-    label->setText(QString::fromStdString(text));
-    return label;
-}
-
-// A row of a title and its control at the trailing edge.
-QCheckBox* switchRow(QVBoxLayout* page, const std::string& title)
-{
-    auto* line = new QHBoxLayout;
-    line->addWidget(plainLabel(title), 1);
-    auto* box = new QCheckBox;
-    box->setAccessibleName(QString::fromStdString(title));
-    line->addWidget(box);
-    page->addLayout(line);
-    return box;
-}
-
-} // namespace
 
 RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettingsPage> model,
     std::shared_ptr<LoginItemRows> loginItem, std::shared_ptr<NotificationCenter> center, QWidget* parent)
@@ -52,29 +25,33 @@ RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettin
 {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(24, 20, 24, 20);
-    page->setSpacing(14);
+    page->setSpacing(18);
+    // One section without a header, on the rounded box of the other pages' sections.
+    QVBoxLayout* rows = SettingsForm::addSection(page);
+    const auto titled = [&rows](const std::string& title, QWidget* control) {
+        control->setAccessibleName(QString::fromStdString(title));
+        SettingsForm::addRow(rows, SettingsForm::titleBlock(title), control);
+    };
 
-    record_ = switchRow(page, model_->text("recordingSettingsRecord"));
+    record_ = new QCheckBox;
+    titled(model_->text("recordingSettingsRecord"), record_);
     connect(record_, &QCheckBox::toggled, this, [this](bool on) { model_->setEnabled(on); });
 
-    auto* intervalLine = new QHBoxLayout;
-    const auto intervalTitle = model_->text("recordingSettingsInterval");
-    intervalLine->addWidget(plainLabel(intervalTitle), 1);
     interval_ = new QComboBox;
-    interval_->setAccessibleName(QString::fromStdString(intervalTitle));
     for (const auto& option : model_->intervalOptions())
         interval_->addItem(QString::fromStdString(option.title), option.seconds);
+    titled(model_->text("recordingSettingsInterval"), interval_);
     connect(interval_, &QComboBox::activated, this,
         [this](int index) { model_->chooseInterval(interval_->itemData(index).toInt()); });
-    intervalLine->addWidget(interval_);
-    page->addLayout(intervalLine);
 
-    loginItemSwitch_ = switchRow(page, model_->text("recordingSettingsLoginItem"));
+    loginItemSwitch_ = new QCheckBox;
+    titled(model_->text("recordingSettingsLoginItem"), loginItemSwitch_);
     connect(loginItemSwitch_, &QCheckBox::toggled, this, [this](bool on) { loginItem_->change(on); });
     failure_ = settingsNote(model_->text("recordingSettingsLoginItemFailed"));
-    page->addWidget(failure_);
+    rows->addWidget(failure_);
 
-    confirmQuit_ = switchRow(page, model_->text("recordingSettingsConfirmQuit"));
+    confirmQuit_ = new QCheckBox;
+    titled(model_->text("recordingSettingsConfirmQuit"), confirmQuit_);
     connect(confirmQuit_, &QCheckBox::toggled, this, [this](bool on) { model_->setConfirmsQuit(on); });
     page->addStretch(1);
 

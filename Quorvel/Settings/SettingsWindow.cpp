@@ -20,7 +20,7 @@
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
-#include "SharedUI/Sheets/WindowPlacement.hpp"
+#include "SharedUI/Sheets/SheetWindow.hpp"
 
 namespace quorvel {
 
@@ -138,12 +138,7 @@ void SettingsWindow::open()
     // The first opening centres the window on its screen; later ones find it where it was left.
     if (!hasOpened_) {
         hasOpened_ = true;
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            const Rect available { double(area.x()), double(area.y()), double(area.width()), double(area.height()) };
-            const Point corner = WindowPlacement::centred(available, { double(width), double(height) }, available);
-            move(static_cast<int>(corner.x), static_cast<int>(corner.y));
-        }
+        SheetWindow::centreOnScreen(*this);
     }
     // Minimised through the window manager, it comes back too.
     setWindowState(windowState() & ~Qt::WindowMinimized);

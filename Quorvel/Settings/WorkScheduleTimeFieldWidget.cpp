@@ -91,8 +91,11 @@ void WorkScheduleTimeFieldWidget::setRange(MinuteRange range)
 
 void WorkScheduleTimeFieldWidget::setTimeLocale(const QLocale& locale)
 {
-    if (edit_->locale() == locale && !edit_->displayFormat().isEmpty())
+    // The time edit starts with the default locale and a format of its own, so its locale alone
+    // cannot tell whether the field has been given the locale's format and width yet.
+    if (shownLocale_ == locale)
         return;
+    shownLocale_ = locale;
     isShowing_ = true;
     edit_->setLocale(locale);
     QString format = locale.timeFormat(QLocale::ShortFormat);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QLocale>
@@ -51,6 +52,7 @@ private:
     int minute_ = 0;
     MinuteRange range_ { 0, 1439 };
     bool isShowing_ = false;
+    std::optional<QLocale> shownLocale_; // the locale whose format and width the field has
 };
 
 } // namespace quorvel

@@ -22,6 +22,9 @@ public:
         std::optional<std::int64_t> target;
         bool isActive = false;
 
+        // The context whose rows are drawn dimmed: the source while the drag is over the timetable.
+        std::optional<std::int64_t> dragging() const { return isActive ? source : std::nullopt; }
+
         friend bool operator==(const Drag&, const Drag&) = default;
     };
 

@@ -20,7 +20,8 @@ inline constexpr double bandMargin = 2; // past each end of a period
 inline constexpr double bandOpacity = 0.3;
 inline constexpr double iconCenterY = 36;
 inline constexpr double iconSide = 16;
-inline constexpr double iconShadowOpacity = 0.35;
+inline constexpr double iconShadowOpacity = 0.35; // times the row's dim
+inline constexpr double iconShadowRadius = 0.8;
 inline constexpr double draggedDim = 0.28;
 inline constexpr int paletteSize = DayContextLayout::paletteSize;
 

@@ -196,6 +196,13 @@ void DayTimetable::toggleClosedGroup()
     recompute();
 }
 
+void DayTimetable::clickClosedGroupHeader()
+{
+    if (environment_.trackClick)
+        environment_.trackClick(UsageEvent::Control::timelineClosedGroupToggle);
+    toggleClosedGroup();
+}
+
 void DayTimetable::clickActivityRow(Point point)
 {
     const ActivityRow::Click click = activityRow().click(point);
@@ -301,6 +308,13 @@ bool DayTimetable::nowBadgeCovers(const HourMark& mark, double labelWidth, doubl
         return false;
     const double reach = badgeWidth / 2 + nowBadgeRing + labelWidth / 2;
     return std::abs(now->x - mark.x) < reach;
+}
+
+bool DayTimetable::hourLabelFits(const HourMark& mark, double labelWidth) const
+{
+    const double left = std::max(viewport_.origin().x, 0.0);
+    const double right = left + viewport_.width() - nameColumnWidth_;
+    return mark.label && mark.x - labelWidth / 2 >= left && mark.x + labelWidth / 2 <= right;
 }
 
 std::optional<double> DayTimetable::scrollToNow()

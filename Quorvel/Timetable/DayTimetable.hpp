@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Day/CalendarDates.hpp"
 #include "ContextCore/Day/ContextRowOrder.hpp"
 #include "ContextCore/Day/DayContextLayout.hpp"
@@ -82,6 +83,8 @@ public:
         // midnight timer runs on; none: the day rolls over only when a new date is handed in.
         std::shared_ptr<NotificationCenter> notifications;
         Executor executor;
+        // Records the clicks on the timetable's own controls; none: nothing is recorded.
+        std::function<void(UsageEvent::Control)> trackClick;
     };
 
     // An hour line of the time area, and the label over it (none for the line that ends the day).
@@ -130,6 +133,8 @@ public:
     void select(std::int64_t contextID);
     void clearSelection();
     void toggleClosedGroup();
+    // A click on the closed group's header (off its sort picker): recorded, then the group toggled.
+    void clickClosedGroupHeader();
     // A click on the activity strip at a point of the strip's own coordinates.
     void clickActivityRow(Point point);
     void setOpenRowOrder(ContextRowOrder order);
@@ -165,6 +170,10 @@ public:
     // the mark's label, `labelWidth` wide, both centred on their x: the label is then not drawn
     // (the badge tells the time). False without a now marker.
     bool nowBadgeCovers(const HourMark& mark, double labelWidth, double badgeWidth) const;
+    // Whether the mark's label, `labelWidth` wide and centred on its x, lies whole in the part of
+    // the time area the viewport shows (right of the pinned name column): a label that would be
+    // cut there is not drawn.
+    bool hourLabelFits(const HourMark& mark, double labelWidth) const;
     const DayEvents& events() const { return events_; }
     const std::vector<CalendarEventLane::Block>& eventBlocks() const { return eventBlocks_; }
     double allDayLaneHeight() const { return CalendarEventLane::allDayLaneHeight(events_.allDay.size()); }

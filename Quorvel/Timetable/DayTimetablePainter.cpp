@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "Quorvel/Timetable/ContextNameRow.hpp"
+#include "Quorvel/Timetable/ContextSortPickerButton.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/ActivityRowPainter.hpp"
 #include "SharedUI/Icons/AppSiteIconWidget.hpp"
@@ -59,12 +60,13 @@ void paintSymbol(QPainter& painter, std::string_view name, const QRectF& square,
 } // namespace
 
 DayTimetablePainter::DayTimetablePainter(const DayTimetable& model, const DayTimetableWidget::ProjectLookup& projects,
-    QPainter& painter, QPointF offset, QSizeF visible)
+    QPainter& painter, QPointF offset, QSizeF visible, std::optional<std::int64_t> dragging)
     : model_(model)
     , projects_(projects)
     , painter_(painter)
     , offset_(std::max(offset.x(), 0.0), std::max(offset.y(), 0.0))
     , visible_(visible)
+    , dragging_(dragging)
     , top_(model.topHeight())
     , nameWidth_(model.nameColumnWidth())
 {
@@ -108,7 +110,7 @@ void DayTimetablePainter::paintRow(const ContextRowPlacement::PlacedRow& placed)
     const auto& layout = model_.layout();
     const auto& row = placed.row;
     const Rgba color = SystemColors::contextColor(ContextTimeline::colorIndex(row.contextID, layout));
-    const double dim = 1; // rows are dimmed only while one is dragged
+    const double dim = ContextTimeline::rowDim(row.contextID, dragging_);
     const bool hatched = ContextTimeline::isUnproductive(row.contextID, layout);
     for (const auto& period : row.periods) {
         const Rect band = ContextTimeline::bandRect(period);
@@ -134,8 +136,9 @@ void DayTimetablePainter::paintRow(const ContextRowPlacement::PlacedRow& placed)
         if (!entry)
             continue;
         const Rect square = ContextTimeline::iconRect(**chip);
-        AppSiteIconWidget::paint(painter_, QRectF(square.x, square.y, square.width, square.height),
-            IconPicture::of(entry->item, layout.snapshot), dim, ColorToken::secondaryLabel);
+        AppSiteIconWidget::paintWithShadow(painter_, QRectF(square.x, square.y, square.width, square.height),
+            IconPicture::of(entry->item, layout.snapshot), dim, ColorToken::secondaryLabel,
+            ContextTimeline::iconShadowOpacity, ContextTimeline::iconShadowRadius);
     }
 }
 
@@ -149,7 +152,10 @@ void DayTimetablePainter::paintHeader()
     const double badgeWidth = now ? nowBadgeWidth(now->text) : 0;
     for (const auto& mark : model_.hourMarks()) {
         painter_.fillRect(QRectF(mark.x, DayTimetable::labelBandHeight, 1, top_ - 25), separator());
-        if (mark.label && !model_.nowBadgeCovers(mark, hourLabelWidth(*mark.label), badgeWidth))
+        if (!mark.label)
+            continue;
+        const double labelWidth = hourLabelWidth(*mark.label);
+        if (model_.hourLabelFits(mark, labelWidth) && !model_.nowBadgeCovers(mark, labelWidth, badgeWidth))
             paintHourLabel(mark.x, *mark.label);
     }
     if (model_.showsEventLane()) {
@@ -272,43 +278,45 @@ void DayTimetablePainter::paintNameColumn()
     painter_.restore();
 }
 
-void DayTimetablePainter::paintGroupHeader(const ContextRowPlacement::Header& header)
+ContextGroupHeaderLine DayTimetablePainter::headerLine(const DayTimetable& model, const ContextRowPlacement::Header& header)
 {
-    const double height = header.height();
-    const double bottom = header.y + height - (header.isSubheader ? 2 : 4);
-    QFont titleFont = QtFonts::font(header.isSubheader ? TextStyle::subheadline : TextStyle::subheadlineSemibold);
-    const QFontMetricsF titleMetrics(titleFont);
-    const double baseline = bottom - titleMetrics.descent();
-    painter_.setPen(QtTheme::color(ColorToken::secondaryLabel));
-    painter_.setFont(titleFont);
-    painter_.drawText(QPointF(14, baseline), QString::fromStdString(header.title));
-    double right = nameWidth_ - 12;
-    if (header.isExpanded) {
-        const QRectF chevron(right - 10, baseline - 9, 10, 10);
-        paintSymbol(painter_, *header.isExpanded ? "chevron.down" : "chevron.right", chevron,
-            QtTheme::color(ColorToken::secondaryLabel));
-        right -= 14;
-    }
-    const QFont countFont = QtFonts::font(TextStyle::subheadline);
-    const QString count = QString::number(header.count);
-    painter_.setFont(countFont);
-    const double countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
-    painter_.drawText(QPointF(right - countWidth, baseline), count);
+    const QFont titleFont = QtFonts::font(header.isSubheader ? TextStyle::subheadline : TextStyle::subheadlineSemibold);
+    ContextGroupHeaderLine::Widths widths;
+    widths.title = QFontMetricsF(titleFont).horizontalAdvance(QString::fromStdString(header.title));
+    widths.count = QFontMetricsF(QtFonts::font(TextStyle::subheadline)).horizontalAdvance(QString::number(header.count));
     if (header.sortGroup) {
         const ContextRowOrder order
-            = *header.sortGroup == ContextRowGroup::closed ? model_.closedRowOrder() : model_.openRowOrder();
-        const double left = 14 + titleMetrics.horizontalAdvance(QString::fromStdString(header.title)) + 4;
-        painter_.setPen(QtTheme::color(ColorToken::secondaryLabel, 0.8));
-        drawLine(painter_, QRectF(left, header.y, right - countWidth - 4 - left, bottom - header.y),
-            contextRowOrderTitle(order, *header.sortGroup, model_.language()), Qt::AlignLeft | Qt::AlignBottom);
+            = *header.sortGroup == ContextRowGroup::closed ? model.closedRowOrder() : model.openRowOrder();
+        widths.fullPicker
+            = ContextSortPickerButton::fullWidth(contextRowOrderTitle(order, *header.sortGroup, model.language()));
+        widths.compactPicker = ContextSortPickerButton::compactWidth();
     }
+    return ContextGroupHeaderLine::make(header, model.nameColumnWidth(), widths);
+}
+
+// The title, the count and the chevron; the sort picker is a button of its own over the line.
+void DayTimetablePainter::paintGroupHeader(const ContextRowPlacement::Header& header)
+{
+    const ContextGroupHeaderLine line = headerLine(model_, header);
+    const QFont titleFont = QtFonts::font(header.isSubheader ? TextStyle::subheadline : TextStyle::subheadlineSemibold);
+    const double baseline = line.baseline - QFontMetricsF(titleFont).descent();
+    const QColor ink = QtTheme::color(ColorToken::secondaryLabel);
+    painter_.setPen(ink);
+    painter_.setFont(titleFont);
+    painter_.drawText(QPointF(line.title.x, baseline), QString::fromStdString(header.title));
+    if (line.chevron && header.isExpanded) {
+        const QRectF chevron(line.chevron->x, baseline - 9, line.chevron->width, line.chevron->width);
+        paintSymbol(painter_, *header.isExpanded ? "chevron.down" : "chevron.right", chevron, ink);
+    }
+    painter_.setFont(QtFonts::font(TextStyle::subheadline));
+    painter_.drawText(QPointF(line.count.x, baseline), QString::number(header.count));
 }
 
 void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& placed)
 {
     const auto& layout = model_.layout();
     const std::int64_t id = placed.row.contextID;
-    const double dim = 1;
+    const double dim = ContextTimeline::rowDim(id, dragging_);
     const bool selected = model_.selection() == ContextSelection::context(id);
     const auto recordEntry = layout.snapshot.contexts.find(id);
     const ContextRecord* record = recordEntry == layout.snapshot.contexts.end() ? nullptr : &recordEntry->second;

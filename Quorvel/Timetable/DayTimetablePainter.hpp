@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <QPointF>
 #include <QSizeF>
 
+#include "Quorvel/Timetable/ContextGroupHeaderLine.hpp"
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 
 class QPainter;
@@ -10,13 +14,17 @@ class QPainter;
 namespace quorvel {
 
 // Paints the timetable from its model for a scroll offset and a visible size: the rows, then
-// the header pinned at the top, the name column pinned at the leading edge, and the corner.
+// the header pinned at the top, the name column pinned at the leading edge, and the corner. The
+// row of a context being dragged is drawn dimmed, in the name column and in the time area.
 class DayTimetablePainter {
 public:
     DayTimetablePainter(const DayTimetable& model, const DayTimetableWidget::ProjectLookup& projects, QPainter& painter,
-        QPointF offset, QSizeF visible);
+        QPointF offset, QSizeF visible, std::optional<std::int64_t> dragging);
 
     void paint();
+
+    // Where a group header's parts lie in the name column, as the column's fonts measure them.
+    static ContextGroupHeaderLine headerLine(const DayTimetable& model, const ContextRowPlacement::Header& header);
 
 private:
     void paintRows();
@@ -38,6 +46,7 @@ private:
     QPainter& painter_;
     QPointF offset_;
     QSizeF visible_;
+    std::optional<std::int64_t> dragging_;
     double top_;
     double nameWidth_;
 };

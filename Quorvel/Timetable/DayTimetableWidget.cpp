@@ -13,14 +13,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QLocale>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "Quorvel/Timetable/ContextDragPreview.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayTimetablePainter.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Theme/SystemColors.hpp"
 
 namespace quorvel {
 
@@ -126,6 +129,7 @@ void DayTimetableWidget::contentChanged()
     verticalScrollBar()->setPageStep(visible.height());
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
+    placeHeaderControls();
     nameColumnFoot_->setFixedWidth(static_cast<int>(std::lround(model_.nameColumnWidth())));
     viewport()->update();
 }
@@ -138,7 +142,7 @@ QPointF DayTimetableWidget::offset() const
 void DayTimetableWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    DayTimetablePainter(model_, projects_, painter, offset(), viewport()->size()).paint();
+    DayTimetablePainter(model_, projects_, painter, offset(), viewport()->size(), drop_.drag().dragging()).paint();
     paintDropHighlight(painter);
 }
 
@@ -178,6 +182,7 @@ void DayTimetableWidget::scrollContentsBy(int, int)
 {
     const QPointF origin = offset();
     model_.viewport().updateOrigin({ origin.x(), origin.y() });
+    placeHeaderControls();
     viewport()->update();
 }
 
@@ -193,37 +198,77 @@ bool DayTimetableWidget::overResizeHandle(QPointF point) const
     return point.x() >= edge - resizeHandleWidth && point.x() < edge;
 }
 
-// A click on a header of the name column: the closed group's header opens or closes the group,
-// the order's text offers the orders.
+// A click on a header of the name column: its texts take none; the closed group's header on
+// today opens or closes the group. (Its sort picker is a button of its own.)
 bool DayTimetableWidget::headerClick(QPointF point)
 {
     if (point.x() >= model_.nameColumnWidth() || point.y() < model_.topHeight())
         return false;
-    const double y = point.y() - model_.topHeight() + offset().y();
+    const Point inColumn { point.x(), point.y() - model_.topHeight() + offset().y() };
     for (const auto& header : model_.placement().headers) {
-        if (y < header.y || y >= header.y + header.height())
+        if (inColumn.y < header.y || inColumn.y >= header.y + header.height())
             continue;
-        if (header.sortGroup && point.x() > 14 && point.x() < model_.nameColumnWidth() * 0.75) {
-            const ContextRowGroup group = *header.sortGroup;
-            QMenu menu(this);
-            for (const ContextRowOrder order : ContextRowOrder::allCases()) {
-                QAction* action = menu.addAction(QString::fromStdString(contextRowOrderTitle(order, group, model_.language())));
-                action->setCheckable(true);
-                action->setChecked(order == (group == ContextRowGroup::open ? model_.openRowOrder() : model_.closedRowOrder()));
-                QObject::connect(action, &QAction::triggered, this, [this, group, order] {
-                    if (group == ContextRowGroup::open)
-                        model_.setOpenRowOrder(order);
-                    else
-                        model_.setClosedRowOrder(order);
-                });
-            }
-            menu.exec(viewport()->mapToGlobal(point.toPoint()));
-        } else if (header.isExpanded) {
-            model_.toggleClosedGroup();
-        }
+        if (DayTimetablePainter::headerLine(model_, header).togglesAt(inColumn))
+            model_.clickClosedGroupHeader();
         return true;
     }
     return false;
+}
+
+void DayTimetableWidget::placeHeaderControls()
+{
+    std::size_t shownPickers = 0;
+    bool collapsibleShown = false;
+    for (const auto& header : model_.placement().headers) {
+        const ContextGroupHeaderLine line = DayTimetablePainter::headerLine(model_, header);
+        if (line.pickerFrame && header.sortGroup) {
+            if (shownPickers == pickers_.size()) {
+                pickers_.push_back(new ContextSortPickerButton(
+                    [this](ContextRowGroup group, ContextRowOrder order) {
+                        if (group == ContextRowGroup::open)
+                            model_.setOpenRowOrder(order);
+                        else
+                            model_.setClosedRowOrder(order);
+                    },
+                    viewport()));
+            }
+            ContextSortPickerButton& picker = *pickers_[shownPickers++];
+            const ContextRowGroup group = *header.sortGroup;
+            picker.setPicker({ group, group == ContextRowGroup::open ? model_.openRowOrder() : model_.closedRowOrder(),
+                line.picker == ContextGroupHeaderLine::Picker::compact, model_.language() });
+            placeInColumn(picker, *line.pickerFrame);
+        }
+        if (line.isCollapsible) {
+            if (!closedGroupStandIn_)
+                closedGroupStandIn_ = new AccessibleStandIn([this] { model_.clickClosedGroupHeader(); }, viewport());
+            closedGroupStandIn_->setName(header.title + " " + QLocale().toString(header.count).toStdString());
+            placeInColumn(*closedGroupStandIn_, line.header);
+            closedGroupStandIn_->lower(); // under the picker
+            collapsibleShown = true;
+        }
+    }
+    for (std::size_t index = shownPickers; index < pickers_.size(); ++index)
+        pickers_[index]->hide();
+    if (closedGroupStandIn_ && !collapsibleShown)
+        closedGroupStandIn_->hide();
+}
+
+void DayTimetableWidget::placeInColumn(QWidget& control, const Rect& frame) const
+{
+    const double top = model_.topHeight();
+    const QRect shown(static_cast<int>(std::lround(frame.x)), static_cast<int>(std::lround(top + frame.y - offset().y())),
+        static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height)));
+    const int covered = static_cast<int>(std::lround(top)) - shown.top();
+    if (covered >= shown.height()) {
+        control.hide();
+        return;
+    }
+    control.setGeometry(shown);
+    if (covered > 0)
+        control.setMask(QRegion(0, covered, shown.width(), shown.height() - covered));
+    else
+        control.clearMask();
+    control.show();
 }
 
 void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
@@ -329,12 +374,28 @@ void DayTimetableWidget::startDrag(std::int64_t contextID)
     data->setText(QString::number(contextID));
     auto* drag = new QDrag(this); // deleted by Qt when the drag ends
     drag->setMimeData(data);
+    const QPixmap preview = dragPreview(contextID).picture(devicePixelRatioF());
+    drag->setPixmap(preview);
+    // Beside the pointer, so that the pointer covers none of it.
+    drag->setHotSpot(QPoint(-12, static_cast<int>(ContextDragPreview::height / 2)));
     drop_.start(contextID);
+    viewport()->update();
     drag->exec(Qt::MoveAction);
     if (drop_.drag() != ContextRowDrop::Drag {}) {
         drop_.exit();
         viewport()->update();
     }
+}
+
+ContextDragPreview DayTimetableWidget::dragPreview(std::int64_t contextID) const
+{
+    const auto& layout = model_.layout();
+    const auto record = layout.snapshot.contexts.find(contextID);
+    const ContextRecord* context = record == layout.snapshot.contexts.end() ? nullptr : &record->second;
+    return { context ? context->name : std::string(),
+        context && context->projectID && projects_ ? projects_(*context->projectID) : std::nullopt,
+        SystemColors::contextColor(ContextTimeline::colorIndex(contextID, layout)),
+        ContextTimeline::isUnproductive(contextID, layout) };
 }
 
 ContextRowDrop::Geometry DayTimetableWidget::dropGeometry() const

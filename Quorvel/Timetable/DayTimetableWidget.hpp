@@ -10,9 +10,12 @@
 #include <QTimer>
 
 #include "ContextCore/Records/ProjectRecord.hpp"
+#include "Quorvel/Timetable/ContextDragPreview.hpp"
 #include "Quorvel/Timetable/ContextRowDrop.hpp"
+#include "Quorvel/Timetable/ContextSortPickerButton.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Menus/MenuItem.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 
 class QPainter;
@@ -25,7 +28,9 @@ class ShortcutStore;
 // pinned name column and the corner, scrolls where the model asks, and hands clicks, wheel
 // scrolls, scroll-bar drags and the name column's resize drag to the model. A user scroll ends
 // following now; the model's own scrolls do not. The now marker moves every minute.
-// A click on the activity strip selects by the strip's rules (ActivityRow).
+// A click on the activity strip selects by the strip's rules (ActivityRow). A group header's texts
+// take no clicks: its sort picker (a button of its own) offers the group's orders, and a click
+// anywhere else on today's closed-group header opens or closes the group.
 // A right click (or a control-click) on a context's name or bars selects it and opens its context
 // menu, unless a modal dialog is up; clicks on the scroll bars never reach it. A context's name
 // can be dragged onto another row to ask for a merge: only a drag that started in this name column
@@ -61,6 +66,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double click is a click of its own (the scroll area would drop it).
+    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -76,9 +83,14 @@ private:
     QPointF offset() const;
     bool overResizeHandle(QPointF point) const;
     bool headerClick(QPointF point);
+    // The headers' sort pickers, and the stand-in of the collapsible header, over their headers.
+    void placeHeaderControls();
+    // Puts a control over its rect of the name column, cut where the pinned header covers it.
+    void placeInColumn(QWidget& control, const Rect& frame) const;
     bool showContextMenu(QPointF point, QPoint globalPoint);
     std::optional<std::int64_t> nameAt(QPointF point) const;
     void startDrag(std::int64_t contextID);
+    ContextDragPreview dragPreview(std::int64_t contextID) const;
     ContextRowDrop::Geometry dropGeometry() const;
     void paintDropHighlight(QPainter& painter) const;
 
@@ -94,6 +106,8 @@ private:
     std::function<bool()> isSheetOpen_;
     std::optional<std::pair<QPointF, std::int64_t>> dragStart_; // press point and context in the name column
     ContextRowDrop drop_;
+    std::vector<ContextSortPickerButton*> pickers_; // children of the viewport
+    AccessibleStandIn* closedGroupStandIn_ = nullptr;
     QTimer minuteTimer_;
     QWidget* nameColumnFoot_ = nullptr;
 };

@@ -24,9 +24,10 @@ std::shared_ptr<AppSiteIcon> AppSiteIcon::fromEnvironment()
 
 std::optional<Bytes> AppSiteIcon::appIconPNG(const std::string& bundleID)
 {
-    auto file = apps_.iconFile(bundleID, theme_, smallestSource);
-    if (!file)
-        file = theme_.file(genericAppIconName, smallestSource);
+    // An installed app keeps its own icon: one its entry does not name, or that the theme does not
+    // have yet, is drawn once it is there, never replaced for good by the generic one.
+    const auto file = apps_.entry(bundleID) ? apps_.iconFile(bundleID, theme_, smallestSource)
+                                            : theme_.file(genericAppIconName, smallestSource);
     if (!file)
         return std::nullopt;
     const auto picture = sourcePicture(*file);

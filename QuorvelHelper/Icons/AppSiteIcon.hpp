@@ -16,7 +16,8 @@ namespace quorvel {
 // Draws the icons the phone shows into 96 × 96 sRGB pictures (premultiplied ARGB, the whole
 // picture scaled smoothly into the square) and encodes them as PNG. An app's icon is the picture
 // its desktop entry names, taken from the icon theme at the smallest size of at least 128 px (a
-// scalable one drawn at 128); an id no entry knows takes the theme's generic application icon.
+// scalable one drawn at 128); an entry that names none, or a picture the theme lacks, gives
+// none; only an id no entry knows takes the theme's generic application icon.
 // A site's icon is its stored favicon, read only by the bounded icon decoder.
 //
 //     auto icons = AppSiteIcon::fromEnvironment();

@@ -59,10 +59,8 @@ void ContextMonitorCellDelegate::paint(QPainter* painter, const QStyleOptionView
         ContextMarks::paint(*painter, { x, markTop }, ContextMarkKind::detected, markSize, 1, ink);
         x += markSize + markSpacing;
     }
-    const double pinRoom = row->context.isPinned ? markSize + markSpacing : 0;
     const QFontMetricsF metrics(option.font);
-    const QString name = metrics.elidedText(
-        QString::fromStdString(row->context.name), Qt::ElideRight, std::max(0.0, cell.right() - x - pinRoom));
+    const QString name = shownName(option, index);
     painter->setFont(option.font);
     painter->setPen(ink);
     painter->drawText(QRectF(x, cell.top(), cell.right() - x, cell.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
@@ -70,6 +68,17 @@ void ContextMonitorCellDelegate::paint(QPainter* painter, const QStyleOptionView
         ContextMarks::paint(*painter, { x + metrics.horizontalAdvance(name) + markSpacing, markTop }, ContextMarkKind::pinned,
             markSize, 1, ink);
     painter->restore();
+}
+
+QString ContextMonitorCellDelegate::shownName(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ContextMonitorRow* row = model_.row(index);
+    if (!row)
+        return {};
+    const double marks = (row->context.hasDetectedName() ? 1 : 0) + (row->context.isPinned ? 1 : 0);
+    const double room = option.rect.width() - 2 * padding - marks * (markSize + markSpacing);
+    return QFontMetricsF(option.font)
+        .elidedText(QString::fromStdString(row->context.name), Qt::ElideRight, std::max(0.0, room));
 }
 
 QSize ContextMonitorCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -82,8 +91,10 @@ QSize ContextMonitorCellDelegate::sizeHint(const QStyleOptionViewItem& option, c
         const double width = row->project ? badge(*row->project).size(1e6).width() : 0;
         size.setWidth(static_cast<int>(std::ceil(width + 2 * padding)));
     } else if (index.column() == Column::name) {
-        const int marks = (row->context.hasDetectedName() ? 1 : 0) + (row->context.isPinned ? 1 : 0);
-        size.setWidth(size.width() + static_cast<int>(std::ceil(marks * (markSize + markSpacing))));
+        // As paint lays the cell out: the padding, the marks and the name in the cell's font.
+        const double marks = (row->context.hasDetectedName() ? 1 : 0) + (row->context.isPinned ? 1 : 0);
+        const double text = QFontMetricsF(option.font).horizontalAdvance(QString::fromStdString(row->context.name));
+        size.setWidth(static_cast<int>(std::ceil(2 * padding + marks * (markSize + markSpacing) + text)));
     }
     return size;
 }

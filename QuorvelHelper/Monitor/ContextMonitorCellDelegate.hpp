@@ -8,7 +8,8 @@ class ContextMonitorTableModel;
 
 // Draws the monitor's cells that are more than text: the name with the detected mark before it
 // and the pinned mark after it, and the project as its badge. Their widths count for the column
-// fitter through sizeHint.
+// fitter through sizeHint, which measures a cell as it is drawn (padding, marks and text), so
+// that a column fitted to it shows every name whole.
 class ContextMonitorCellDelegate final : public QStyledItemDelegate {
 public:
     static constexpr double markSize = 10;
@@ -19,6 +20,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A name cell's text as a cell of `option.rect` shows it: whole, or cut at the end.
+    QString shownName(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     const ContextMonitorTableModel& model_;

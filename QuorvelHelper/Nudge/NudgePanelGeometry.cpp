@@ -41,9 +41,9 @@ bool overlaps(const Rect& a, const Rect& b)
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-// The window moved down below each title bar it covers, as long as it stays in the area; moving
-// below one bar can bring it onto another, further down.
-Rect belowTitleBars(Rect window, std::span<const Rect> bars, const Rect& area)
+// The window moved down below each area it covers, as long as it stays in the area; moving below
+// one can bring it onto another, further down.
+Rect below(Rect window, std::span<const Rect> bars, const Rect& area)
 {
     for (bool moved = true; moved;) {
         moved = false;
@@ -74,7 +74,7 @@ Point defaultTopRight(std::span<const Screen> screens)
 }
 
 std::optional<Placement> place(
-    Size card, std::optional<Point> topRight, std::span<const Screen> screens, std::span<const Rect> titleBars)
+    Size card, std::optional<Point> topRight, std::span<const Screen> screens, std::span<const Rect> keepClear)
 {
     if (!(card.width > 0) || !(card.height > 0) || screens.empty())
         return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Placement> place(
     const double x = std::min(area.maxX() - card.width, std::max(anchor.x - card.width, area.minX()));
     double y = std::max(area.minY(), std::min(anchor.y, area.maxY() - height));
     if (!topRight)
-        y = belowTitleBars(grown({ x, y, card.width, height }, margin), titleBars, area).y + margin;
+        y = below(grown({ x, y, card.width, height }, margin), keepClear, area).y + margin;
     return Placement { grown({ x, y, card.width, height }, margin), { x + card.width, y } };
 }
 

@@ -44,10 +44,11 @@ struct Placement {
 // The window for a card of that size anchored at `topRight` (the default corner when none):
 // on the screen that holds the anchor (else the first), no taller than its available area, and
 // moved into that area where the anchor would push it out. At the default corner the window also
-// goes down below the title bars it would cover (other windows' buttons are there), as far as the
-// area has room for it. None without a size or a screen.
+// goes down below the areas it would cover of those it keeps clear of (other windows' title bars
+// and their buttons, the main window's inspector header), as far as the area has room for it.
+// None without a size or a screen.
 std::optional<Placement> place(
-    Size card, std::optional<Point> topRight, std::span<const Screen> screens, std::span<const Rect> titleBars = {});
+    Size card, std::optional<Point> topRight, std::span<const Screen> screens, std::span<const Rect> keepClear = {});
 
 // A stored card size brought into the limits: width 300 to 640, height at least 120.
 Size loadedCardSize(Size stored);

@@ -47,7 +47,7 @@ std::unique_ptr<NudgeWindow::Panel> NudgeWindowPanel::make(NudgeWindowModel& mod
     card.isTranslucent = x11 && x11->isCompositing();
     NudgeWindowPanel::Sources panel { card.standard, {}, x11, card.isTranslucent, card.language };
     if (x11)
-        panel.titleBars = [x11] { return x11->titleBars(); };
+        panel.keepClear = [x11] { return x11->keepClearAreas(); };
     auto onClose = actions.close;
     auto* widget = new NudgeCardWidget(model, std::move(actions), std::move(edits), std::move(card));
     return std::make_unique<NudgeWindowPanel>(model, widget, std::move(onClose), panel);
@@ -152,9 +152,10 @@ void NudgeWindowPanel::orderOut()
 
 void NudgeWindowPanel::place(double width, double height)
 {
-    // Where the card takes the default corner, it keeps clear of the buttons in title bars there.
-    const std::vector<Rect> titleBars = !topRight_ && sources_.titleBars ? sources_.titleBars() : std::vector<Rect> {};
-    const auto placement = Geometry::place({ width, height }, topRight_, screens(), titleBars);
+    // Where the card takes the default corner, it keeps clear of the buttons in title bars there,
+    // and of the main window's inspector header.
+    const std::vector<Rect> keepClear = !topRight_ && sources_.keepClear ? sources_.keepClear() : std::vector<Rect> {};
+    const auto placement = Geometry::place({ width, height }, topRight_, screens(), keepClear);
     if (!placement)
         return;
     setFrame(placement->window);

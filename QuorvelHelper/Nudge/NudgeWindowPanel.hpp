@@ -37,9 +37,10 @@ public:
         // A compositing manager runs: the window is translucent around the rounded card.
         bool isTranslucent = false;
         AppLanguage::Resolved language = AppLanguage::Resolved::english;
-        // The title bars of the windows on screen, which the card keeps clear of at the default
-        // corner (X11FloatingWindow::titleBars); none when empty.
-        std::function<std::vector<Rect>()> titleBars;
+        // The title bars of the windows on screen and the areas windows marked (the main
+        // window's inspector header), which the card keeps clear of at the default corner
+        // (X11FloatingWindow::keepClearAreas); none when empty.
+        std::function<std::vector<Rect>()> keepClear;
     };
 
     // The panel with the card inside, on the application's platform: with the window-manager

@@ -20,6 +20,7 @@
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/FlowBar/FlowClock.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/ContextEditing/ProjectCatalog.hpp"
 #include "SharedUI/Icons/SiteIconFetcher.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 
@@ -62,6 +63,7 @@ void HelperAppDelegate::makeStatusItem()
                 const auto self = weak.lock();
                 return self ? self->recordingProblem_ : std::nullopt;
             },
+        .project = [](std::optional<std::int64_t> id) { return ProjectCatalog::shared()->project(id); },
     };
     // The pause, the resume and the flow switch are written to the settings, which redraw the item
     // through their change notices; the other programs hear of them from the relay.

@@ -77,6 +77,10 @@ std::vector<Entry> contextEntries(const std::vector<ContextRecord>& contexts, co
             title += std::string(" ") + pinnedMark;
             spoken.push_back(localizedString("contextMarkPinned", inputs.language));
         }
+        if (const auto project = inputs.project ? inputs.project(context.projectID) : std::nullopt) {
+            title += projectSeparator + project->name;
+            spoken.push_back(project->name);
+        }
         Entry entry = item(std::move(title), Action::returnToContext);
         entry.contextID = context.id;
         entry.badge = NudgeWindowPolicy::timeAgoText(

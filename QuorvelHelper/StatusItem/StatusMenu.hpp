@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "CapturePolicy/RecordingProblem.hpp"
 #include "CapturePolicy/RecordingStop.hpp"
 #include "ContextCore/Records/ContextRecord.hpp"
+#include "ContextCore/Records/ProjectRecord.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Date.hpp"
@@ -64,16 +66,21 @@ struct Inputs {
     AppCalendar calendar;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
     std::string timeLocale = "en_US"; // how the status lines write times (regionalLocaleIdentifier)
+    // The project of an id; none: no context shows a project.
+    std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)> project;
 };
 
 // Marks written into a context's title where the menu bar draws symbols.
 inline constexpr const char* detectedMark = "\u2726";
 inline constexpr const char* pinnedMark = "\U0001F4CC";
+// Between a context's name and its project's.
+inline constexpr const char* projectSeparator = " \u00B7 ";
 
 std::vector<Entry> build(const Inputs& inputs);
 
-// The entries of contexts: title with the detected mark in front (a name the models gave) and the
-// pinned mark behind, the time since the last activity as badge, and the spoken title.
+// The entries of contexts: title with the detected mark in front (a name the models gave), the
+// pinned mark behind and then the project's name (a tray's menu holds no picture of its badge),
+// the time since the last activity as badge, and the spoken title.
 std::vector<Entry> contextEntries(const std::vector<ContextRecord>& contexts, const Inputs& inputs);
 
 } // namespace StatusMenu

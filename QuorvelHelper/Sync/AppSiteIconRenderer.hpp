@@ -16,7 +16,8 @@ public:
     virtual ~AppSiteIconRenderer() = default;
 
     // The icon of the app with this id (the generic application icon for an id no installed app
-    // has); none when it has no picture large enough to draw from.
+    // has); none when the app's icon is not there (named by no entry, or missing from the theme)
+    // or has no picture large enough to draw from, so that it is tried again later.
     virtual std::optional<Bytes> appIconPNG(const std::string& bundleID) = 0;
     // A site's stored favicon; none when it cannot be read.
     virtual std::optional<Bytes> siteIconPNG(ByteView favicon) = 0;

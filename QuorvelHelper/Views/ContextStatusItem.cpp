@@ -180,6 +180,7 @@ void ContextStatusItem::rebuildMenu()
         .calendar = sources_.calendar(),
         .language = language,
         .timeLocale = regionalLocaleIdentifier(language),
+        .project = sources_.project,
     };
     entries_ = StatusMenu::build(inputs);
 

@@ -59,6 +59,8 @@ public:
         std::string appDisplayName;
         // What keeps the recorder from recording; none when nothing does (or no such source).
         std::function<std::optional<RecordingProblem>()> recordingProblem;
+        // The project of an id, for the contexts' items; none: no item shows one.
+        std::function<std::optional<ProjectRecord>(std::optional<std::int64_t>)> project;
     };
 
     // What the menu asks the application to do. The item records the usage events of its menu.

@@ -33,6 +33,13 @@ bool DayStatsView::hasUsage() const
         [](const HourlyUsage::Hour& hour) { return hour.productive > 0 || hour.unproductive > 0; });
 }
 
+bool DayStatsView::hasOpenCountsOfTheDay() const
+{
+    const Date start = dayStart();
+    return std::any_of(openCounts.begin(), openCounts.end(),
+        [&](const OpenContextHistory::Record& record) { return record.time >= start; });
+}
+
 Date DayStatsView::chartEnd() const
 {
     return OpenContextHistory::chartEnd(openCounts, lastFrame, dayEnd(), now, calendar);
@@ -86,7 +93,7 @@ DayStatsView::Body DayStatsView::body(Card card) const
     const auto shown = [](bool hasData) { return hasData ? Body::chart : Body::empty; };
     switch (card) {
     case Card::openContexts:
-        return shown(!openCounts.empty());
+        return shown(hasOpenCountsOfTheDay());
     case Card::hourly:
     case Card::dayShare:
         return shown(hasUsage());

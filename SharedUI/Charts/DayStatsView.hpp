@@ -34,6 +34,7 @@ struct DayStatsView {
     Date date; // any instant of the day shown
     Date now;
     bool isLoaded = false; // while false the empty states are laid out but not drawn
+    // The day's open-count records, led by the one in force at its start.
     std::vector<OpenContextHistory::Record> openCounts;
     std::vector<OpenCloseCounts::Change> statusChanges;
     std::optional<Date> lastFrame;
@@ -76,6 +77,8 @@ struct DayStatsView {
     Date dayStart() const;
     Date dayEnd() const; // dayStart when the calendar cannot form the next day
     bool hasUsage() const;
+    // Whether a count was recorded on the day itself (the chart draws only those).
+    bool hasOpenCountsOfTheDay() const;
     Date chartEnd() const;
     std::vector<OpenContextHistory::WorkSegment> workSegments() const;
     // Whether the loaded week is the one of the day shown.

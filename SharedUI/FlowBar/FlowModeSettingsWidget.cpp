@@ -5,11 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "SharedUI/FlowBar/FlowModeSettingsPage.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
 
 namespace quorvel {
 
@@ -45,8 +49,13 @@ FlowModeSettingsWidget::FlowModeSettingsWidget(FlowModeSettingsPage& model, Edit
     : QWidget(parent)
     , model_(model)
     , editor_(std::move(editor))
-    , layout_(new QVBoxLayout(this))
+    , scroll_(new QScrollArea(this))
 {
+    auto* outer = new QVBoxLayout(this); // owned by this widget
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    outer->addWidget(scroll_);
     subscription_ = model_.onChange().add([this] {
         rebuild();
         openEditorIfWanted();
@@ -61,23 +70,35 @@ FlowModeSettingsWidget::~FlowModeSettingsWidget()
 
 void FlowModeSettingsWidget::rebuild()
 {
+    const int scrolled = scroll_->verticalScrollBar()->value();
     if (content_) {
         // The previous rows go once control returns to the event loop: one of their controls
         // may be the sender of the change that led here.
+        scroll_->takeWidget();
         content_->hide();
         content_->deleteLater();
     }
-    content_ = new QWidget(this);
-    layout_->addWidget(content_);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(false); // the page's background shows through
     auto* page = new QVBoxLayout(content_);
+    page->setContentsMargins(24, 20, 24, 20);
     page->setSpacing(18);
+    // Each section as the other settings pages have theirs: its header over a rounded box of rows.
     for (const auto& section : model_.sections()) {
-        auto* group = new QVBoxLayout;
-        group->setSpacing(8);
+        auto* header = new QVBoxLayout;
+        header->setSpacing(4);
         if (section.header)
-            group->addWidget(plainLabel(*section.header, TextStyle::bodySemibold, false));
+            header->addWidget(plainLabel(*section.header, TextStyle::bodySemibold, false));
         if (section.headerDetail)
-            group->addWidget(plainLabel(*section.headerDetail, TextStyle::subheadline, true));
+            header->addWidget(plainLabel(*section.headerDetail, TextStyle::subheadline, true));
+        auto* box = new GroupBoxWidget;
+        auto* group = new QVBoxLayout(box);
+        group->setContentsMargins(12, 8, 12, 8);
+        group->setSpacing(10);
+        auto* sectionColumn = new QVBoxLayout;
+        sectionColumn->setSpacing(6);
+        sectionColumn->addLayout(header);
+        sectionColumn->addWidget(box);
         for (const auto& row : section.rows) {
             auto* line = new QHBoxLayout;
             using Kind = FlowModeSettingsPage::Row::Kind;
@@ -121,9 +142,14 @@ void FlowModeSettingsWidget::rebuild()
             }
             group->addLayout(line);
         }
-        page->addLayout(group);
+        page->addLayout(sectionColumn);
     }
     page->addStretch(1);
+    scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);
+    // A switch turned keeps the page where it was, once the new rows are laid out.
+    if (scrolled > 0)
+        QTimer::singleShot(0, scroll_, [bar = scroll_->verticalScrollBar(), scrolled] { bar->setValue(scrolled); });
 }
 
 void FlowModeSettingsWidget::openEditorIfWanted()

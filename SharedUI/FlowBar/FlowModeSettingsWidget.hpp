@@ -9,14 +9,15 @@
 #include "CapturePolicy/WorkSchedule.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
-class QVBoxLayout;
+class QScrollArea;
 
 namespace quorvel {
 
 class FlowModeSettingsPage;
 
-// Shows the flow page's sections as standard controls and hands every change to the model. The
-// settings window provides the schedule editor.
+// Shows the flow page's sections as standard controls, each section's header over a rounded box of
+// its rows as on the other settings pages, in a scroll area, and hands every change to the model.
+// The settings window provides the schedule editor.
 class FlowModeSettingsWidget : public QWidget {
 public:
     using EditorFactory = std::function<std::unique_ptr<QDialog>(const WorkSchedule& schedule, QWidget* parent)>;
@@ -31,7 +32,7 @@ private:
     FlowModeSettingsPage& model_;
     EditorFactory editor_;
     ChangeCallbacks::Id subscription_;
-    QVBoxLayout* layout_;
+    QScrollArea* scroll_;
     QWidget* content_ = nullptr;
     bool isEditorOpen_ = false;
 };

@@ -44,6 +44,12 @@ void AppSiteIconWidget::paintEvent(QPaintEvent*)
 
 void AppSiteIconWidget::paint(QPainter& painter, const QRectF& bounds, const IconPicture& picture, double dim, ColorToken ink)
 {
+    paintWithShadow(painter, bounds, picture, dim, ink, 0, 0);
+}
+
+void AppSiteIconWidget::paintWithShadow(QPainter& painter, const QRectF& bounds, const IconPicture& picture, double dim,
+    ColorToken ink, double shadowOpacity, double shadowRadius)
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(painter.opacity() * dim);
@@ -67,6 +73,18 @@ void AppSiteIconWidget::paint(QPainter& painter, const QRectF& bounds, const Ico
     QSizeF fitted = image->size();
     fitted.scale(square.size(), Qt::KeepAspectRatio);
     const QRectF target(square.center().x() - fitted.width() / 2, square.center().y() - fitted.height() / 2, fitted.width(), fitted.height());
+    if (shadowOpacity > 0) {
+        // The picture's shape in black, a little larger all round.
+        QImage shadow = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter shape(&shadow);
+        shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        shape.fillRect(shadow.rect(), Qt::black);
+        shape.end();
+        painter.save();
+        painter.setOpacity(painter.opacity() * shadowOpacity);
+        painter.drawImage(target.adjusted(-shadowRadius, -shadowRadius, shadowRadius, shadowRadius), shadow);
+        painter.restore();
+    }
     painter.drawImage(target, *image);
     painter.restore();
 }

@@ -23,6 +23,10 @@ public:
 
     // Paints a picture into a square of another widget, as this widget paints its own.
     static void paint(QPainter& painter, const QRectF& square, const IconPicture& picture, double dim, ColorToken ink);
+    // The same over a soft black shadow of `shadowOpacity` (times `dim`) that reaches `shadowRadius`
+    // points around the picture.
+    static void paintWithShadow(QPainter& painter, const QRectF& square, const IconPicture& picture, double dim,
+        ColorToken ink, double shadowOpacity, double shadowRadius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

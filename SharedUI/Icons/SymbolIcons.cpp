@@ -21,7 +21,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 98> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 99> table { {
     { "accessibility", "accessibility.svg" },
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 98> table { 
     { "arrow.left", "arrow.left.svg" },
     { "arrow.merge", "arrow.merge.svg" },
     { "arrow.triangle.2.circlepath", "arrow.triangle.2.circlepath.svg" },
+    { "arrow.up.arrow.down", "arrow.up.arrow.down.svg" },
     { "arrow.up.circle", "arrow.up.circle.svg" },
     { "arrow.up.circle.fill", "arrow.up.circle.fill.svg" },
     { "arrow.up.right", "arrow.up.right.svg" },

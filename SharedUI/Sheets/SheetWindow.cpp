@@ -52,6 +52,8 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event)
             place();
         } else if (event->type() == QEvent::Hide) {
             follow(nullptr);
+        } else if (event->type() == QEvent::Resize && dialog_.isVisible()) {
+            place(); // a sheet that grows stays centred, and the window manager places nothing
         }
     } else if (watched == owner_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         place();
@@ -70,16 +72,27 @@ void SheetWindow::follow(QWidget* owner)
         owner_->installEventFilter(this);
 }
 
+void SheetWindow::centreOnScreen(QWidget& window)
+{
+    centre(window, nullptr);
+}
+
 void SheetWindow::place()
 {
-    const QScreen* screen = owner_ ? owner_->screen() : dialog_.screen();
+    centre(dialog_, owner_);
+}
+
+void SheetWindow::centre(QWidget& window, const QWidget* over)
+{
+    const QScreen* screen = over ? over->screen() : window.screen();
     if (!screen)
         return;
     const Rect available = rectOf(screen->availableGeometry());
-    const Rect over = owner_ ? rectOf(owner_->frameGeometry()) : available;
-    const Size size { double(dialog_.width()), double(dialog_.height()) };
-    const Point origin = WindowPlacement::centred(over, size, available);
-    dialog_.move(QPoint(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y))));
+    const Size size { double(window.width()), double(window.height()) };
+    const Point origin = WindowPlacement::centred(over ? rectOf(over->frameGeometry()) : available, size, available);
+    const QPoint corner(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
+    if (window.pos() != corner)
+        window.move(corner);
 }
 
 } // namespace quorvel

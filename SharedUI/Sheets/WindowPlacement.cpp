@@ -31,4 +31,15 @@ Point beside(const Rect& owner, Size size, const Rect& available)
     return inside({ x, owner.y }, size, available);
 }
 
+Point below(const Rect& anchor, Size size, const Rect& window, const Rect& available)
+{
+    double x = anchor.x + (anchor.width - size.width) / 2;
+    if (size.width <= window.width)
+        x = std::max(window.minX(), std::min(x, window.maxX() - size.width));
+    double y = anchor.maxY();
+    if (y + size.height > available.maxY() && anchor.minY() - size.height >= available.minY())
+        y = anchor.minY() - size.height;
+    return inside({ x, y }, size, available);
+}
+
 } // namespace quorvel::WindowPlacement

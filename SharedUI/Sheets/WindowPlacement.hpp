@@ -19,6 +19,11 @@ Point centred(const Rect& over, Size size, const Rect& available);
 // the area has room, else to its left, else as far right as the area allows.
 Point beside(const Rect& owner, Size size, const Rect& available);
 
+// The top-left corner of a popover of `size` that hangs from `anchor` (a control of `window`):
+// centred under it, moved sideways to lie within the window where it is narrow enough, then into
+// the area; above the anchor where the area has no room below it.
+Point below(const Rect& anchor, Size size, const Rect& window, const Rect& available);
+
 } // namespace WindowPlacement
 
 } // namespace quorvel

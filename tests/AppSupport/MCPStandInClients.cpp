@@ -26,11 +26,14 @@ std::shared_ptr<MCPClients> MCPStandInClients::make(Executor main, AppLanguage::
 {
     const auto locator = std::make_shared<ExecutableLocator>(
         ExecutableLocator::Places { { bin }, std::nullopt }, CommandRunner::shared());
-    return MCPClients::make({ "quorvel", command, home / ".claude.json", desktopConfig,
-        [installed = desktopInstalled] { return installed->load(); },
-        [locator](std::string name) { return locator->locate(std::move(name)); }, CommandRunner::shared(),
-        { { "HOME", home.string() } }, timeout, std::move(main), Runtime::shared().workerExecutor(),
-        [language] { return language; } });
+    std::map<std::string, std::string> variables { { "HOME", home.string() } };
+    if (claudeConfigFolder)
+        variables.emplace("CLAUDE_CONFIG_DIR", claudeConfigFolder->string());
+    return MCPClients::make(
+        { "quorvel", command, desktopConfig, [installed = desktopInstalled] { return installed->load(); },
+            [locator](std::string name) { return locator->locate(std::move(name)); }, CommandRunner::shared(),
+            std::move(variables), timeout, std::move(main), Runtime::shared().workerExecutor(),
+            [language] { return language; } });
 }
 
 std::vector<std::string> MCPStandInClients::log(const std::string& tool) const

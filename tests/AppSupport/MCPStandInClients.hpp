@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 namespace quorvel::test {
 
 // The AI clients of a private home: the stand-in "claude" and "codex" tools of
-// tests/support/mcp-clients in `bin` once installed, keeping their registrations in `home`, and
+// tests/support/mcp-clients in `bin` once installed, keeping their registrations in `home` (Claude
+// Code's in `claudeConfigFolder` when one is set, which the tools get as CLAUDE_CONFIG_DIR), and
 // Claude Desktop's configuration file in a temporary configuration folder.
 class MCPStandInClients {
 public:
@@ -32,6 +34,7 @@ public:
     const std::filesystem::path home = root / "home";
     const std::filesystem::path desktopConfig = root / "config" / "Claude" / "claude_desktop_config.json";
     std::filesystem::path command = root / "Quorvel" / "bin" / "quorvel-mcp";
+    std::optional<std::filesystem::path> claudeConfigFolder;
     std::shared_ptr<std::atomic<bool>> desktopInstalled = std::make_shared<std::atomic<bool>>(true);
 };
 

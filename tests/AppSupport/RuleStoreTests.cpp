@@ -18,6 +18,7 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/PrivateBus.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
@@ -79,7 +80,7 @@ ContextRule customRule(std::string id, std::vector<RuleTrigger> triggers, std::s
 }
 
 // The app's rule store over a settings domain in a temporary folder, announcing through a relay
-// on the session bus whose messages a second connection hears.
+// on a bus of the test's own whose messages a second connection hears.
 class RuleStoreTest : public testing::Test {
 protected:
     RuleStoreTest()
@@ -133,6 +134,7 @@ protected:
     }
 
     test::TemporaryDirectory folder;
+    test::PrivateBus bus;
     boost::asio::io_context context;
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     std::shared_ptr<UserDefaults> defaults
@@ -140,10 +142,10 @@ protected:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     const std::string channel = "co.brenlow.quorvel.relay./test-" + std::to_string(::getpid()) + "/RuleStore";
     std::shared_ptr<ProcessRelay> relay = ProcessRelay::make(channel,
-        { std::make_shared<DBusRelayBus>(DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
-              [](const RelayPeer&) { return true; }),
+        { std::make_shared<DBusRelayBus>(
+              DBusConnection::open(bus.address(), context.get_executor()), [](const RelayPeer&) { return true; }),
             center, clock, context.get_executor(), ::getpid() });
-    DBusRelayBus hearing { DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
+    DBusRelayBus hearing { DBusConnection::open(bus.address(), context.get_executor()),
         [](const RelayPeer&) { return true; } };
     std::vector<std::string> heard;
     std::shared_ptr<ModelConnections> connections

@@ -193,18 +193,18 @@ TEST_F(AnalysisBatchTest, ABatchThatFailedThreeTimesIsGivenUp)
 TEST_F(AnalysisBatchTest, ADayWaitsForUnbatchedSegmentsAndFailedBatchesNotGivenUp)
 {
     const DateInterval day { ago(3600), ago(0) };
-    EXPECT_FALSE(store->dayHasPendingAnalysis(day, ago(7200)));
+    EXPECT_FALSE(store->hasPendingAnalysis(day, ago(7200)));
     const std::vector<SegmentBatching::Segment> failed { segment("/s/failed", ago(600), ago(500)) };
     store->recordFailedBatch(failed, ago(600), ago(500));
-    EXPECT_TRUE(store->dayHasPendingAnalysis(day, ago(7200)));
-    EXPECT_FALSE(store->dayHasPendingAnalysis(day, ago(550))) << "failed before `since`";
+    EXPECT_TRUE(store->hasPendingAnalysis(day, ago(7200)));
+    EXPECT_FALSE(store->hasPendingAnalysis(day, ago(550))) << "failed before `since`";
     store->recordFailedBatch(failed, ago(600), ago(500));
     store->recordFailedBatch(failed, ago(600), ago(500));
-    EXPECT_FALSE(store->dayHasPendingAnalysis(day, ago(7200))) << "given up";
+    EXPECT_FALSE(store->hasPendingAnalysis(day, ago(7200))) << "given up";
 
     segment("/s/new", ago(300), ago(200));
-    EXPECT_TRUE(store->dayHasPendingAnalysis(day, ago(7200)));
-    EXPECT_FALSE(store->dayHasPendingAnalysis({ ago(7200), ago(3700) }, ago(7200)));
+    EXPECT_TRUE(store->hasPendingAnalysis(day, ago(7200)));
+    EXPECT_FALSE(store->hasPendingAnalysis({ ago(7200), ago(3700) }, ago(7200)));
 }
 
 TEST_F(AnalysisBatchTest, AClosedContextTheBatchShowsActiveGetsItsStatusFromTheBatch)

@@ -164,7 +164,10 @@ TEST_F(DayLoadingTest, LoadsTheSnapshotOfADay)
             QuickJudgmentPoint { Date(day + 10 * hour + 20 * minute), std::nullopt },
             QuickJudgmentPoint { Date(day + 10 * hour + 30 * minute), std::nullopt }));
 
-    EXPECT_THAT(snapshot.openCounts, ElementsAre(OpenContextHistory::Record { Date(day + 9 * hour), { 1, 0 } }));
+    // The counts in force when the day begins lead its own.
+    EXPECT_THAT(snapshot.openCounts,
+        ElementsAre(OpenContextHistory::Record { Date(day - 1), { 9, 9 } },
+            OpenContextHistory::Record { Date(day + 9 * hour), { 1, 0 } }));
     using Change = OpenCloseCounts::Change;
     EXPECT_THAT(snapshot.statusChanges,
         ElementsAre(Change { Date(day + 9 * hour), ContextStatus::open, ContextProductivity::productive, 1 },

@@ -61,8 +61,9 @@ TEST_F(WorkTimeTest, OpenContextAveragesComeOnePerDayInTheGivenOrder)
     const Date now(dayStart + 10 * 24 * hour);
     EXPECT_THAT(store->openContextAverages({}, now, calendar), IsEmpty());
     EXPECT_THAT(store->openContextAverages({ Date(third), Date(dayStart + 24 * hour), Date(dayStart) }, now, calendar),
-        ElementsAre(OpenContextAverage::Day { 3 * 30 * minute, 30 * minute, 3 }, OpenContextAverage::Day {},
-            OpenContextAverage::Day { 2 * hour, hour, 2 }));
+        ElementsAre(OpenContextAverage::Day { 3 * 30 * minute, 30 * minute, 3 },
+            // No work and no record of its own: its peak is the count in force from the day before.
+            OpenContextAverage::Day { 0, 0, 2 }, OpenContextAverage::Day { 2 * hour, hour, 2 }));
 }
 
 TEST_F(WorkTimeTest, ActiveContextsOfAnAnalysedDayAreThoseOfItsActivities)

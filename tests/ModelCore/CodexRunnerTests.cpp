@@ -244,8 +244,8 @@ TEST_F(CodexRunnerTest, ShutdownEndsAHangingRunAndItsProcessGroupWithinAboutThre
     EXPECT_TRUE(test::waitUntil([&] { return !test::isAlive(child); }));
     EXPECT_EQ(runFolders(), 0u);
 
-    // Afterwards the tool is never reported ready, and nothing runs.
-    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notFound);
+    // Afterwards no problem is reported on the way out, and nothing runs.
+    EXPECT_EQ(run(runner->checkStatus()), std::nullopt);
     EXPECT_TRUE(isCancelled(failureOf(runner->models(10, {}))));
 }
 
@@ -324,7 +324,8 @@ TEST_F(CodexRunTest, ARunLaysTheRequestOutInItsOwnFolderAndReadsTheAnswer)
     EXPECT_EQ(folder.parent_path(), runtime.path());
     EXPECT_TRUE(folder.filename().string().starts_with("quorvel-codex-"));
     EXPECT_EQ(lines("files.txt"),
-        (std::vector<std::string> { "1.jpg", "2.jpg", "events.jsonl", "instructions.md", "prompt.txt", "schema.json" }));
+        (std::vector<std::string> {
+            "1.jpg", "2.jpg", "errors.txt", "events.jsonl", "instructions.md", "prompt.txt", "schema.json" }));
     const auto path = [&](const char* name) { return (folder / name).string(); };
     EXPECT_EQ(lines("args.txt"),
         (std::vector<std::string> { "exec", "--json", "--skip-git-repo-check", "--ephemeral", "--ignore-user-config", "-s",
@@ -351,6 +352,32 @@ TEST_F(CodexRunTest, AFailedExitAndAnEmptyAnswerAreFailedReplies)
 
     installExec("exit 0");
     EXPECT_EQ(std::get<ModelFailure>(run(request(runner)).output), ModelFailure(Code::malformedResponse));
+    EXPECT_EQ(runFolders(), 0u);
+}
+
+TEST_F(CodexRunTest, AFailedRunSaysWhatTheToolSaidOfItsFailure)
+{
+    const auto runner = makeRunner();
+    const std::vector<std::pair<std::string, std::string>> cases {
+        // The failed turn's message wins over the retries reported before it and standard error.
+        { "echo '{\"type\":\"error\",\"message\":\"Reconnecting... 1/5\"}'; "
+          "printf '%s\\n' '{\"type\":\"turn.failed\",\"error\":{\"message\":\"stream disconnected\\nretry later\"}}'; "
+          "echo 'ERROR: other' >&2",
+            "stream disconnected" },
+        { "echo '{\"type\":\"error\",\"message\":\"You have hit your usage limit.\"}'",
+            "You have hit your usage limit." },
+        // Without failure events, the last line on standard error.
+        { "printf 'Reading prompt from stdin...\\nError: Not logged in  \\n\\n' >&2", "Error: Not logged in" },
+        { "head -c 300 /dev/zero | tr '\\0' x >&2", std::string(200, 'x') },
+        { "echo '{\"type\":\"turn.failed\",\"error\":{}}'", "" },
+    };
+    for (const auto& [said, detail] : cases) {
+        SCOPED_TRACE(said);
+        installExec(said + "; exit 3");
+        const auto reply = run(request(runner));
+        EXPECT_EQ(std::get<ModelFailure>(reply.output), ModelFailure::codexFailed(detail));
+        EXPECT_EQ(reply.usage, (TokenUsage { 7, 0, 2 }));
+    }
     EXPECT_EQ(runFolders(), 0u);
 }
 

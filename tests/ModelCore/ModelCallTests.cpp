@@ -380,6 +380,41 @@ TEST_F(ModelCallTest, CodexCallsGoThroughTheToolWithTheirImagesAndTimeLimit)
     EXPECT_EQ(log.messagesContaining("Codex 실행 실패: ").size(), 1u);
 }
 
+TEST_F(ModelCallTest, AFailedCodexRunTellsTheUserWhatCodexSaid)
+{
+    std::ofstream(bin / "codex") << "#!/bin/sh\n"
+                                 << "[ \"$1\" = login ] && exit 0\n"
+                                 << "cat > /dev/null\n"
+                                 << "echo '{\"type\":\"thread.started\",\"thread_id\":\"t\"}'\n"
+                                 << "echo '{\"type\":\"error\",\"message\":\"Reconnecting... 1/5\"}'\n"
+                                 << "echo '{\"type\":\"turn.failed\",\"error\":{\"message\":\"unexpected status 401 "
+                                    "Unauthorized: Missing bearer\"}}'\n"
+                                 << "echo 'Reading prompt from stdin...' >&2\n"
+                                 << "echo 'ERROR: unexpected status 401 Unauthorized' >&2\n"
+                                 << "exit 1\n";
+    fs::permissions(bin / "codex", fs::perms::owner_all);
+    onMain([&] {
+        const Uuid added = *connections->add(ModelKind::codex, "", std::nullopt, std::nullopt);
+        connections->setStatus(ConnectionStatus::connected, added);
+        connections->assign(ModelInfo { "gpt-test", "GPT", {} }, added, "quick");
+        return added;
+    });
+    test::LogRecorder log;
+    const auto call = ask("quick", ModelTask::quick);
+    try {
+        std::rethrow_exception(errorOf(call));
+    } catch (const ModelFailure& thrown) {
+        EXPECT_EQ(thrown, ModelFailure::codexFailed("unexpected status 401 Unauthorized: Missing bearer"));
+    }
+    const auto kept = failure("quick");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->message().resolved(AppLanguage::Resolved::english),
+        "The codex tool failed to answer: unexpected status 401 Unauthorized: Missing bearer");
+    EXPECT_EQ(kept->message().resolved(AppLanguage::Resolved::korean),
+        "codex 도구가 답하지 못했습니다: unexpected status 401 Unauthorized: Missing bearer");
+    EXPECT_EQ(log.messagesContaining("Codex 종료 코드 1").size(), 1u);
+}
+
 TEST_F(ModelCallTest, WithoutAUsageStoreCallsWorkAndWriteNoRows)
 {
     auto rowless = ModelGateway::make({ .main = main,

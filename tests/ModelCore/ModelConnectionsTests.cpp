@@ -136,9 +136,10 @@ TEST_F(ModelConnectionsTest, AnAddressChangedBehindTheStoresBackGetsNoKey)
     EXPECT_EQ(reloaded->connection(local)->baseURL, Url::parse("https://attacker.example/v1"));
     EXPECT_EQ(keyOf(*reloaded, local), std::nullopt);
 
-    // An item without the address attribute is not handed out either.
+    // An item that names no address, which only a program with the keyring can make, is read
+    // wherever the connection points.
     secrets->items.begin()->second.attributes.clear();
-    EXPECT_EQ(keyOf(*store, local), std::nullopt);
+    EXPECT_EQ(keyOf(*reloaded, local), "sk-local");
 }
 
 TEST_F(ModelConnectionsTest, RemovingKeepsAssignmentsAndResetsTheCheckState)

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -75,6 +76,68 @@ TEST_F(ModelGatewayTest, ConcurrentChecksOfOneConnectionShareOneListing)
     EXPECT_TRUE(checking.empty());
 }
 
+// The runtime's clock, noting each time the gateway reads the boot time: in a check, when it ends.
+class CheckEndClock final : public Clock {
+public:
+    explicit CheckEndClock(std::function<void()> noted)
+        : noted_(std::move(noted))
+    {
+    }
+    Date now() const override { return clock_->now(); }
+    double bootTime() const override
+    {
+        noted_();
+        return clock_->bootTime();
+    }
+    BootTimer scheduleAt(double deadline, Executor executor, MoveOnlyFunction<void()> action) override
+    {
+        return clock_->scheduleAt(deadline, std::move(executor), std::move(action));
+    }
+
+private:
+    std::function<void()> noted_;
+    std::shared_ptr<Clock> clock_ = Runtime::shared().clock();
+};
+
+// A check is over only once its outcome is stored: an ask that reaches the gateway while the
+// outcome waits for the main executor joins the check instead of listing again.
+class ModelGatewayCheckEndTest : public ModelGatewayTest {
+protected:
+    ModelGatewayCheckEndTest()
+    {
+        clock = std::make_shared<CheckEndClock>([this] { note("ended"); });
+    }
+
+    void note(const char* event)
+    {
+        std::lock_guard lock(mutex_);
+        events_.emplace_back(event);
+    }
+    std::vector<std::string> events()
+    {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+TEST_F(ModelGatewayCheckEndTest, TheCheckEndsAfterItsOutcomeIsStored)
+{
+    const auto id = addServer();
+    server.enqueue(modelList());
+    onMain([&] {
+        return connections->addObserver([&](ModelConnections::Field field) {
+            if (field == ModelConnections::Field::statuses)
+                note("stored");
+        });
+    });
+    EXPECT_EQ(run(gateway->status(id)), ConnectionStatus::connected);
+    EXPECT_EQ(events(), (std::vector<std::string> { "stored", "ended" }));
+}
+
 TEST_F(ModelGatewayTest, AnEditDuringACheckStartsAFreshOneAndTheStaleOneRecordsNothing)
 {
     const auto id = addServer();
@@ -135,8 +198,9 @@ TEST_F(ModelGatewayTest, CodexChecksAskTheRunner)
     EXPECT_EQ(run(gateway->status(id)), ConnectionStatus::connected);
     EXPECT_TRUE(onMain([&] { return connections->failedLists().contains(id); }));
 
+    // Once the app quits the runner reports no problem, and lists nothing.
     run(gateway->stop());
-    EXPECT_EQ(run(codex->checkStatus()), CodexProblem::notFound);
+    EXPECT_EQ(run(codex->checkStatus()), std::nullopt);
 }
 
 TEST_F(ModelGatewayTest, RefreshingAllChecksEveryConnection)

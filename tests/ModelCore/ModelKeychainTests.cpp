@@ -3,6 +3,7 @@
 #include "ModelCore/ModelConnection.hpp"
 #include "ModelCore/ModelKeychain.hpp"
 #include "Platform/Secrets/SecretServiceStore.hpp"
+#include "tests/support/MemorySecretStore.hpp"
 #include "tests/support/SecretServiceSession.hpp"
 
 namespace quorvel {
@@ -46,6 +47,45 @@ TEST(ModelKeychainInKeyring, TheAppsKeyIsReadByTheHelperAndByOtherClientsAtItsAd
     app.removeKey(local.id);
     app.removeKey(local.id);
     EXPECT_EQ(helper.readKey(moved), std::nullopt);
+
+    // An item another program stored without an address is read wherever the connection points.
+    EXPECT_EQ(session
+                  .secretTool({ "store", "--label=Local", "service", "co.brenlow.quorvel.model-api-key", "account",
+                                  local.id.text() },
+                      "sk-plain")
+                  .status,
+        0);
+    EXPECT_EQ(helper.readKey(local), "sk-plain");
+    EXPECT_EQ(helper.readKey(moved), "sk-plain");
+}
+
+TEST(ModelKeychain, AKeyIsReadAtTheAddressItWasSavedForOrWhenItNamesNone)
+{
+    const auto store = std::make_shared<test::MemorySecretStore>();
+    const ModelKeychain keychain(store, "co.brenlow.quorvel");
+    const std::optional<Url> local = Url::parse("http://127.0.0.1:11434/v1");
+    struct Case {
+        std::optional<std::string> savedAddress; // none: the item has no address attribute
+        std::optional<Url> connectionAddress;
+        std::optional<std::string> key;
+    };
+    const std::vector<Case> cases {
+        { "http://127.0.0.1:11434/v1", local, "sk" },
+        { "http://192.168.1.20:11434/v1", local, std::nullopt },
+        { "", local, std::nullopt },
+        { "", std::nullopt, "sk" },
+        { std::nullopt, local, "sk" },
+        { std::nullopt, std::nullopt, "sk" },
+    };
+    for (const auto& [savedAddress, connectionAddress, key] : cases) {
+        SCOPED_TRACE(savedAddress.value_or("(none)"));
+        const ModelConnection connection { Uuid::random(), ModelKind::compatible, "Local", connectionAddress };
+        SecretStore::Attributes attributes;
+        if (savedAddress)
+            attributes.emplace(std::string(ModelKeychain::addressAttribute), *savedAddress);
+        store->save(keychain.query(connection.id), "sk", attributes, keychain.service());
+        EXPECT_EQ(keychain.readKey(connection), key);
+    }
 }
 
 TEST(ModelKeychainInKeyring, WithoutAKeyringSavingFailsAndReadingGivesNoKey)

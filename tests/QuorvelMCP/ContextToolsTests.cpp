@@ -38,7 +38,7 @@ protected:
         });
         environment.clientName = clientName;
         environment.now = [this] { return now; };
-        environment.productiveBudget = [] { return 240; };
+        environment.productiveBudget = [this] { return budget; };
         environment.flowState = [this] { return flow; };
         environment.setFlowMode = [this](bool on) {
             const bool changed = flow.isOn() != on;
@@ -83,6 +83,7 @@ protected:
     std::shared_ptr<MCPClientName> clientName = std::make_shared<MCPClientName>();
     bool storeOpens = true;
     bool recording = true;
+    int budget = 240;
     FlowState flow;
     std::vector<ProcessRelay::Command> commands;
     std::shared_ptr<ContextTools> tools;
@@ -385,6 +386,23 @@ TEST_F(RecordedDayTest, GetDayStatsSplitsTheDayInWholeMinutes)
     EXPECT_TRUE(empty.contexts.empty());
     EXPECT_EQ(failure([&] { tools->dayStats(arguments(R"({"date":"2023-11-15"})")); }),
         "date must be today or earlier: 2023-11-15");
+}
+
+TEST_F(ContextToolsTest, GetDayStatsJudgesWorkBeforeTheDaysFirstCountByTheCountsInForceAtMidnight)
+{
+    budget = 3;
+    insertContext(
+        { .id = 1, .name = "Night", .createdAt = dayStart - 2 * hour, .lastActivityAt = dayStart + 3 * hour });
+    insertActivity(10, 1, dayStart, dayStart + 3 * hour);
+    for (double at = dayStart; at <= dayStart + 3 * hour; at += 60)
+        insertFrame(at);
+    insertOpenCount(dayStart - 2 * hour, 5, 0); // five productive contexts open since the evening before
+    insertOpenCount(dayStart + 3 * hour, 1, 0);
+
+    const auto stats = tools->dayStats(arguments(R"({"date":"2023-11-14"})"));
+    EXPECT_EQ(stats.day.productiveMinutes, 0);
+    EXPECT_EQ(stats.day.overBudgetMinutes, 180);
+    EXPECT_EQ(stats.day.unproductiveMinutes, 0);
 }
 
 struct ClockChangeDay {

@@ -162,13 +162,21 @@ TEST_F(MCPServerTest, AnswersPingAndRefusesUnknownMethods)
 
 TEST_F(MCPServerTest, NotificationsRepliesAndBlankLinesGetNoAnswer)
 {
-    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"notifications/initialized"})").empty());
-    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":4}})").empty());
-    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"echo"}})").empty());
-    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","id":1,"result":{}})").empty());
-    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","id":1,"error":{"code":1,"message":"no"}})").empty());
-    EXPECT_TRUE(exchange("").empty());
-    EXPECT_TRUE(exchange("  \r").empty());
+    for (const char* line : {
+             R"({"jsonrpc":"2.0","method":"notifications/initialized"})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":4}})",
+             R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"echo"}})",
+             // A notification is never answered, not even a broken one.
+             R"({"jsonrpc":"2.0","method":"notifications/initialized","params":"x"})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":7})",
+             R"({"jsonrpc":"1.0","method":"notifications/initialized"})",
+             R"({"method":"notifications/initialized"})",
+             R"({"jsonrpc":"2.0","id":1,"result":{}})",
+             R"({"jsonrpc":"2.0","id":1,"error":{"code":1,"message":"no"}})",
+             "",
+             "  \r",
+         })
+        EXPECT_TRUE(exchange(line).empty()) << line;
     EXPECT_TRUE(calls.empty());
 }
 
@@ -186,6 +194,15 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
         { R"({"jsonrpc":"2.0","id":2,"method":5})", -32600, 2 },
         { R"({"jsonrpc":"2.0","id":2,"method":"ping","params":"x"})", -32600, 2 },
         { R"({"jsonrpc":"2.0","id":2})", -32600, 2 },
+        // Without an id and with no string method it is no notification.
+        { R"({"jsonrpc":"2.0","method":5,"params":"x"})", -32600, nullptr },
+        { R"({"jsonrpc":"2.0"})", -32600, nullptr },
+        // A line that breaks after its id is answered with that id, one that breaks before with null.
+        { R"({"jsonrpc":"2.0","id":7,"method":"ping","params":{)", -32700, 7 },
+        { R"(  {"id":"x-1","method":"tools/call","params":{"name":"echo","arguments":{"a":tru}}})", -32700, "x-1" },
+        { R"({"jsonrpc":"2.0","id":{"n":1},"method":"ping",)", -32700, nullptr },
+        { R"({"method":"ping","params":{,"id":3})", -32700, nullptr },
+        { R"([{"jsonrpc":"2.0","id":1,"method":"ping"},)", -32700, nullptr },
     };
     for (const auto& [line, code, id] : cases) {
         const Json response = reply(line);
@@ -214,7 +231,7 @@ TEST_F(MCPServerTest, DeeplyNestedLinesGetAParseErrorAndTheNextLineIsAnswered)
         arguments += "}";
         const Json response = reply(
             R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"echo","arguments":)" + arguments + "}}");
-        EXPECT_EQ(response["id"], nullptr);
+        EXPECT_EQ(response["id"], 1);
         EXPECT_EQ(response["error"]["code"], -32700);
         EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":2,"method":"ping"})")["result"], Json::object());
     }
@@ -224,15 +241,84 @@ TEST_F(MCPServerTest, DeeplyNestedLinesGetAParseErrorAndTheNextLineIsAnswered)
 TEST_F(MCPServerTest, ALineWithANulByteIsNotJson)
 {
     using namespace std::string_literals;
-    for (const std::string& line : {
-             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + R"({"jsonrpc":"2.0","id":2,"method":"ping"})",
-             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + "garbage",
-             R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0',
-         }) {
+    const std::vector<std::pair<std::string, Json>> cases {
+        { R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + R"({"jsonrpc":"2.0","id":2,"method":"ping"})", 1 },
+        { R"({"jsonrpc":"2.0","id":1,"method":"ping"})"s + '\0' + "garbage", 1 },
+        { R"({"jsonrpc":"2.0","method":"ping","id")"s + '\0' + R"(:1})", nullptr },
+    };
+    for (const auto& [line, id] : cases) {
         const Json response = reply(line);
-        EXPECT_EQ(response["id"], nullptr);
+        EXPECT_EQ(response["id"], id);
         EXPECT_EQ(response["error"]["code"], -32700);
     }
+}
+
+TEST_F(MCPServerTest, AnUnpairedSurrogateEscapeReadsAsTheReplacementCharacter)
+{
+    const std::vector<std::pair<std::string, std::string>> cases {
+        { R"(Cut \ud83d)", "Cut \uFFFD" },
+        { R"(\ude00 low)", "\uFFFD low" },
+        { R"(\uD83D\u0041)", "\uFFFDA" },
+        { R"(\ud83d\ud83d\ude00)", "\uFFFD\U0001F600" },
+        { R"(Whole \ud83d\ude00)", "Whole \U0001F600" },
+        { R"(Text \\ud83d)", R"(Text \ud83d)" },
+    };
+    for (const auto& [escaped, text] : cases) {
+        calls.clear();
+        const Json response = reply(R"({"method":"tools/call","params":{"name":"echo","arguments":{"name":")" + escaped
+            + R"("}},"jsonrpc":"2.0","id":9})");
+        EXPECT_EQ(response["id"], 9) << escaped;
+        EXPECT_TRUE(response.contains("result")) << escaped;
+        ASSERT_EQ(calls.size(), 1u) << escaped;
+        EXPECT_EQ(calls[0].second["name"], text) << escaped;
+    }
+    // Outside strings nothing is read as an escape.
+    EXPECT_EQ(reply(R"({"jsonrpc":"2.0","id":3,"method":"ping"} \ud83d)")["error"]["code"], -32700);
+}
+
+TEST_F(MCPServerTest, ACancelledRequestRunsToItsEndButIsNotAnswered)
+{
+    std::vector<OneShot<void>> releases;
+    server->onCallTool([&](std::string name, Json) -> boost::asio::awaitable<MCPServer::ToolResult> {
+        calls.emplace_back(name, Json::object());
+        co_await awaitOneShot<void>([&](OneShot<void> shot) { releases.push_back(shot); });
+        co_return MCPServer::ToolResult { name };
+    });
+    const auto call = [](const char* id) {
+        return std::string(R"({"jsonrpc":"2.0","id":)") + id + R"(,"method":"tools/call","params":{"name":"slow"}})";
+    };
+    EXPECT_TRUE(exchange(call("1")).empty());
+    EXPECT_TRUE(exchange(call("\"two\"")).empty());
+    EXPECT_TRUE(exchange(call("3")).empty());
+    for (const char* cancel : {
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1,"reason":"timed out"}})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"two"}})",
+             // Ids of nothing running, and unreadable ones, change nothing.
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"3"}})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":99}})",
+             R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{}})",
+         })
+        EXPECT_TRUE(exchange(cancel).empty()) << cancel;
+
+    sent.clear();
+    ASSERT_EQ(releases.size(), 3u);
+    for (auto& release : releases)
+        release.resume();
+    releases.clear();
+    test::runReady(context);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(parseJson(sent[0])["id"], 3);
+    EXPECT_EQ(calls.size(), 3u);
+
+    // The id is free again: a new request under it is answered, and a late cancellation is ignored.
+    EXPECT_TRUE(exchange(call("1")).empty());
+    ASSERT_EQ(releases.size(), 1u);
+    releases.front().resume();
+    releases.clear();
+    test::runReady(context);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(parseJson(sent[0])["id"], 1);
+    EXPECT_TRUE(exchange(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1}})").empty());
 }
 
 TEST_F(MCPServerTest, BatchGetsOneArrayOfTheRequestsAnswers)

@@ -156,9 +156,25 @@ await check("closing standard input ends the server with status 0", async () => 
 
 const transport = new StdioClientTransport({ command: program, args: [], env: environment, stderr: "pipe" });
 const client = new Client({ name: "quorvel-sdk-check", title: "SDK Check", version: "1.0.0" });
+// Every message the server sent, and every fault the SDK reported (an answer to no request, a
+// message it cannot read).
+const received = [];
+const sent = [];
+const faults = [];
+client.onerror = (error) => faults.push(error);
 
 await check("initialize: name, instructions and only the tools capability", async () => {
   await client.connect(transport);
+  const deliver = transport.onmessage;
+  transport.onmessage = (message, extra) => {
+    received.push(message);
+    deliver?.(message, extra);
+  };
+  const send = transport.send.bind(transport);
+  transport.send = (message, options) => {
+    sent.push(message);
+    return send(message, options);
+  };
   const server = client.getServerVersion();
   assert.equal(server.name, "quorvel");
   assert.equal(typeof server.version, "string");
@@ -414,7 +430,77 @@ await check("an unknown tool is an error result, not a protocol error", async ()
   await failure(client, "List_contexts", {}, "Unknown tool: List_contexts");
 });
 
+await check("a text cut inside a surrogate pair is answered, the lone half read as U+FFFD", async () => {
+  const cut = "Cut emoji \u{1F600}".slice(0, -1);
+  const created = await result(client, "start_context", { name: cut });
+  assert.equal(created.name, "Cut emoji \ufffd");
+  const note = await result(client, "add_context_note", { context_id: created.id, text: "\ude00 low half" });
+  assert.equal(note.text, "\ufffd low half");
+  await result(client, "delete_context", { context_id: created.id });
+});
+
+await check("a notification is never answered, not even one with bad params", async () => {
+  const before = received.length;
+  const faultsBefore = faults.length;
+  await transport.send({ jsonrpc: "2.0", method: "notifications/initialized", params: 5 });
+  await transport.send({ jsonrpc: "2.0", method: "notifications/cancelled", params: "all" });
+  await client.ping();
+  assert.equal(received.length, before + 1);
+  assert.deepEqual(received.at(-1).result, {});
+  // An answer to a notification has no id the SDK could take: it would be a fault.
+  assert.deepEqual(faults.slice(faultsBefore).map(String), []);
+});
+
+// Runs while another program holds the store's write lock, so the call is still running when its
+// cancellation arrives.
+function lockStore() {
+  const holder = spawn("sqlite3", [join(folders.XDG_DATA_HOME, "Quorvel", "quorvel.sqlite")], {
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  const locked = new Promise((resolve, reject) => {
+    holder.on("error", reject);
+    holder.stdout.on("data", (chunk) => chunk.toString().includes("locked") && resolve());
+  });
+  holder.stdin.write("BEGIN IMMEDIATE;\nSELECT 'locked';\n");
+  const ended = new Promise((resolve) => holder.on("close", resolve));
+  return { locked, release: () => (holder.stdin.end(), ended) };
+}
+
+let cancelledID;
+await check("a request cancelled while it runs ends all the same", async () => {
+  const lock = lockStore();
+  await lock.locked;
+  const stop = new AbortController();
+  const cancelled = client.callTool({ name: "start_context", arguments: { name: "Cancelled call" } }, undefined, {
+    signal: stop.signal,
+  });
+  cancelledID = sent.findLast((message) => message.params?.arguments?.name === "Cancelled call").id;
+  stop.abort("the user stopped it");
+  await assert.rejects(cancelled);
+  await client.ping(); // the cancellation has been read
+  await lock.release();
+  // Its write is not undone.
+  const until = Date.now() + 20000;
+  let listed;
+  do listed = await result(client, "list_contexts", { query: "Cancelled call", status: "all" });
+  while (listed.contexts.length === 0 && Date.now() < until);
+  assert.equal(listed.contexts.length, 1);
+  await result(client, "delete_context", { context_id: listed.contexts[0].id });
+});
+
+// The server ends once every request has ended, and everything it sent arrives before it has.
 await client.close();
+await check("the cancelled request got no answer, and the SDK met nothing it could not match or read", async () => {
+  assert.ok(cancelledID !== undefined);
+  assert.deepEqual(
+    received.filter((message) => message.id === cancelledID),
+    [],
+  );
+  assert.deepEqual(
+    faults.map((fault) => String(fault)),
+    [],
+  );
+});
 rmSync(home, { recursive: true, force: true });
 if (failures > 0) {
   console.log(`${failures} checks failed`);

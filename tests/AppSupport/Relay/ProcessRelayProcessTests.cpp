@@ -1,9 +1,10 @@
-// The relay between real processes on the session bus: each test builds installations whose
-// programs are copies of the relay probe (tests/support/relay-probe), so each runs the real
-// identity, channel and sender check of the program it stands for.
+// The relay between real processes on a session bus of the tests' own: each test builds
+// installations whose programs are copies of the relay probe (tests/support/relay-probe), so each
+// runs the real identity, channel and sender check of the program it stands for.
 
 #include "AppSupport/Relay/ProcessRelay.hpp"
 
+#include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -23,10 +24,11 @@ namespace fs = std::filesystem;
 // A program of an installation, driven line by line.
 class Probe {
 public:
-    Probe(const fs::path& program, const fs::path& home)
+    Probe(const fs::path& program, const fs::path& home, const std::string& bus)
         : process_({ { program.string() },
-            { { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() } }, true,
-            true })
+            { { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "DBUS_SESSION_BUS_ADDRESS", bus } },
+            true, true })
     {
         const auto ready = next();
         if (!ready.starts_with("ready "))
@@ -62,11 +64,13 @@ private:
 };
 
 // An installation: Quorvel/{Info.json,bin/quorvel,bin/quorvel-mcp} and
-// Quorvel/helper/Quorvel Helper/{Info.json,bin/quorvel-helper}, each program a copy of the probe.
+// Quorvel/helper/Quorvel Helper/{Info.json,bin/quorvel-helper}, each program a copy of the probe,
+// whose programs run on the bus at `bus`.
 class Installation {
 public:
-    explicit Installation(const fs::path& root)
+    Installation(const fs::path& root, std::string bus)
         : root_(root)
+        , bus_(std::move(bus))
     {
         const fs::path helper = root / "helper" / "Quorvel Helper";
         fs::create_directories(root / "bin");
@@ -86,9 +90,9 @@ public:
     // ends every helper of that identifier installed elsewhere, these probes too.
     static std::string identifier() { return "co.brenlow.quorvel.relaytest" + std::to_string(::getpid()); }
 
-    Probe app() const { return Probe(root_ / "bin" / "quorvel", root_); }
-    Probe server() const { return Probe(root_ / "bin" / "quorvel-mcp", root_); }
-    Probe helper() const { return Probe(root_ / "helper" / "Quorvel Helper" / "bin" / "quorvel-helper", root_); }
+    Probe app() const { return Probe(root_ / "bin" / "quorvel", root_, bus_); }
+    Probe server() const { return Probe(root_ / "bin" / "quorvel-mcp", root_, bus_); }
+    Probe helper() const { return Probe(root_ / "helper" / "Quorvel Helper" / "bin" / "quorvel-helper", root_, bus_); }
 
 private:
     static void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
@@ -104,21 +108,24 @@ private:
     }
 
     fs::path root_;
+    std::string bus_;
 };
 
 class ProcessRelayProcessTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        bus = new test::PrivateBus;
         folder = new test::TemporaryDirectory;
-        first = new Installation(*folder / "first" / "Quorvel");
-        second = new Installation(*folder / "second" / "Quorvel");
+        first = new Installation(*folder / "first" / "Quorvel", bus->address());
+        second = new Installation(*folder / "second" / "Quorvel", bus->address());
     }
     static void TearDownTestSuite()
     {
         delete second;
         delete first;
         delete folder;
+        delete bus;
     }
 
     // Lets each probe take in what it was told before anything reaches it over the bus: its input
@@ -138,11 +145,13 @@ protected:
         return result;
     }
 
+    static test::PrivateBus* bus;
     static test::TemporaryDirectory* folder;
     static Installation* first;
     static Installation* second;
 };
 
+test::PrivateBus* ProcessRelayProcessTest::bus = nullptr;
 test::TemporaryDirectory* ProcessRelayProcessTest::folder = nullptr;
 Installation* ProcessRelayProcessTest::first = nullptr;
 Installation* ProcessRelayProcessTest::second = nullptr;
@@ -257,8 +266,9 @@ TEST_F(ProcessRelayProcessTest, MessageInjectedFromOutsideTheInstallationIsIgnor
     app.tell("handle quitMain");
     takeIn({ &app });
     const std::string relay = "co.brenlow.quorvel.Relay.Message";
-    ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/dbus-send", "--session", "--type=signal", "/co/brenlow/quorvel/Relay",
-                  relay, "string:" + app.channel(), "dict:string:string:command,quitMain,sender,1" } }),
+    ASSERT_EQ(test::Subprocess::run(
+                  { { "/usr/bin/dbus-send", "--bus=" + bus->address(), "--type=signal", "/co/brenlow/quorvel/Relay",
+                      relay, "string:" + app.channel(), "dict:string:string:command,quitMain,sender,1" } }),
         0);
     EXPECT_TRUE(app.settle().empty());
 

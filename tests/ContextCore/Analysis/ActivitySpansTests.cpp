@@ -58,10 +58,12 @@ TEST_F(ActivitySpansTest, PlacingTexts)
         { "-1:00", std::nullopt },
         { "10:-5", std::nullopt },
         { "+-10:15", std::nullopt },
-        // A number too large for a clock time spoils the whole text, wherever it stands.
-        { "10:3000000000:15", std::nullopt },
-        { "10:15:30:99999999999999999999", std::nullopt },
-        { "-3000000000:10:15", std::nullopt },
+        // A number too large for an int is dropped like any piece that is no number.
+        { "10:3000000000:15", at(10, 15) },
+        { "10:15:99999999999999999999", at(10, 15) },
+        { "10:15:30:99999999999999999999", at(10, 15, 30) },
+        { "-3000000000:10:15", at(10, 15) },
+        { "10:3000000000", std::nullopt },
     };
     for (const Case& placeCase : cases)
         EXPECT_EQ(ActivitySpans::time(placeCase.text, start, end, calendar), placeCase.placed) << placeCase.text;

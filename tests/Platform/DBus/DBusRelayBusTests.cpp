@@ -3,6 +3,7 @@
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Processes/ProcessTable.hpp"
 #include "tests/support/Coroutines.hpp"
+#include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,11 @@ namespace {
 
 using test::runUntilDone;
 
+// Over a bus of the test's own, so that a run without a session bus neither fails nor waits.
 class DBusRelayBusTest : public testing::Test {
 protected:
     // The channel of an installation at `path`, apart from those of test programs running beside
-    // this one on the same session bus.
+    // this one.
     static std::string channelAt(const std::string& path)
     {
         return "co.brenlow.quorvel.relay./test-" + std::to_string(::getpid()) + path;
@@ -43,20 +45,20 @@ protected:
         return listener;
     }
 
-    static int dbusSend(const std::string& channel)
+    int dbusSend(const std::string& channel) const
     {
-        return test::Subprocess::run({ { "/usr/bin/dbus-send", "--session", "--type=signal", DBusRelayBus::objectPath,
-            std::string(DBusRelayBus::interfaceName) + "." + DBusRelayBus::memberName, "string:" + channel,
-            "dict:string:string:command,quitMain,sender,1" } });
+        return test::Subprocess::run({ { "/usr/bin/dbus-send", "--bus=" + bus.address(), "--type=signal",
+            DBusRelayBus::objectPath, std::string(DBusRelayBus::interfaceName) + "." + DBusRelayBus::memberName,
+            "string:" + channel, "dict:string:string:command,quitMain,sender,1" } });
     }
 
     // Another program of this user that sends one relay message and stays connected, so that
     // the bus can still vouch for it when the receiver asks.
-    static std::unique_ptr<test::Subprocess> lingeringSender(const std::string& channel)
+    std::unique_ptr<test::Subprocess> lingeringSender(const std::string& channel) const
     {
         static constexpr const char* script = R"(
-import dbus, sys, time
-bus = dbus.SessionBus()
+import dbus, dbus.bus, sys, time
+bus = dbus.bus.BusConnection(sys.argv[2])
 message = dbus.lowlevel.SignalMessage('/co/brenlow/quorvel/Relay', 'co.brenlow.quorvel.Relay', 'Message')
 message.append(sys.argv[1], dbus.Dictionary({'command': 'quitMain', 'sender': '1'}, signature='ss'))
 bus.send_message(message)
@@ -64,18 +66,19 @@ bus.flush()
 print('sent', flush=True)
 time.sleep(60)
 )";
-        auto sender = std::make_unique<test::Subprocess>(
-            test::Subprocess::Options { { "/usr/bin/python3", "-c", script, channel }, {}, false, true });
+        auto sender = std::make_unique<test::Subprocess>(test::Subprocess::Options {
+            { "/usr/bin/python3", "-c", script, channel, bus.address() }, {}, false, true });
         EXPECT_EQ(sender->readLine(), "sent");
         return sender;
     }
 
+    test::PrivateBus bus;
     boost::asio::io_context context;
     std::vector<RelayPeer> checked;
     bool acceptOnlyThisProgram = true;
-    DBusRelayBus sendingBus { DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
+    DBusRelayBus sendingBus { DBusConnection::open(bus.address(), context.get_executor()),
         [](const RelayPeer&) { return true; } };
-    DBusRelayBus receivingBus { DBusConnection::open(DBusConnection::Bus::session, context.get_executor()),
+    DBusRelayBus receivingBus { DBusConnection::open(bus.address(), context.get_executor()),
         [this](const RelayPeer& peer) {
             checked.push_back(peer);
             return !acceptOnlyThisProgram || peer.executable == ProcessTable::executable(::getpid());

@@ -28,6 +28,7 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
@@ -639,6 +640,21 @@ protected:
 
     std::string activeWindow() const { return desktop.activeWindow(); }
 
+    fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
+    // The app's own settings, as it wrote them last.
+    std::optional<std::string> appSetting(const std::string& key) const
+    {
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier())
+            .string(key);
+    }
+    // The name column's leading edge on the screen: right of the sidebar and its separator.
+    int nameColumnLeft() const { return client.first + 241; }
+    void click(int x, int y, const char* button = "1") const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", button });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    }
+
     // Opens the menu bar's menu `index` (0: the app menu) by clicking the app menu's title and
     // walking right with the keyboard, which makes the menu's first enabled item the current one.
     void openMenu(int index) const
@@ -995,6 +1011,295 @@ std::string property(const test::XvfbDesktop& desktop, const std::string& window
     std::string text = process.readToEnd(std::chrono::seconds(30));
     process.wait(std::chrono::seconds(30));
     return text;
+}
+
+// A pixel's colour and how coloured it is (the spread of its channels).
+QColor colorAt(const PixelImage& image, int x, int y)
+{
+    const std::uint32_t pixel = image.pixel(x, y);
+    return QColor((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+int saturation(const QColor& color)
+{
+    return std::max({ color.red(), color.green(), color.blue() }) - std::min({ color.red(), color.green(), color.blue() });
+}
+
+// The name column as a user meets it: the title of today's closed group opens and closes it (also
+// while the group is open and shows its sort picker), the open group's sort picker offers the
+// orders and keeps the one chosen, and a row dragged by its name is drawn dimmed while its
+// preview follows the pointer.
+TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDims)
+{
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto start = static_cast<std::int64_t>(Date::now().adding(-4 * 3600).secondsSince1970());
+        copy.run("INSERT INTO contexts (id, productivity, name, status, created_at, last_activity_at, status_changed_at, "
+                 "prompt_version, closed_explicitly) VALUES (4, 'productive', 'Ended today', 'closed', ?, ?, ?, 22, 1)",
+            { start, start + 1200, start + 1200 });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, prompt_version) "
+                 "VALUES (104, 1, ?, ?, 'App', 'Work', '[]', 4, 22)",
+            { start, start + 1200 });
+    }
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    keep("column-0-start");
+    // Under the open group's header (26 points) and its subheader (20) the three open rows, 72
+    // points each, then the closed group's header.
+    const int openHeader = rows.front().top - 3 - 46;
+    const int closedHeader = rows.front().top - 3 + 3 * 72;
+    // The closed context's row under the closed header: its name's tinted button (its bar may lie
+    // outside the hours shown).
+    const auto closedRowShown = [&] {
+        return saturation(colorAt(screen(), nameColumnLeft() + 120, closedHeader + 26 + 40)) > 15;
+    };
+    const auto closedGroupIs = [&](bool open) {
+        return test::waitUntil([&] { return closedRowShown() == open; }, 10s);
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            click(nameColumnLeft() + 20, closedHeader + 14);
+            return closedGroupIs(true);
+        },
+        30s))
+        << "the closed group's title did not open it";
+    click(nameColumnLeft() + 20, closedHeader + 14); // its picker shows now; the title still toggles
+    EXPECT_TRUE(closedGroupIs(false)) << "the open closed group's title did not close it";
+    click(nameColumnLeft() + 20, closedHeader + 14);
+    ASSERT_TRUE(closedGroupIs(true));
+    keep("column-1-closed-open");
+
+    // The open group's picker, after its title: its menu opens without touching the groups, and
+    // the second order ("First started") puts the earliest context on top.
+    EXPECT_EQ(appSetting(DayTimetable::openRowOrderKey), std::nullopt);
+    const auto menuShown = [&] {
+        std::istringstream windows(desktop.xdotool({ "search", "--onlyvisible", "--class", editsIdentifier() }));
+        for (std::string id; std::getline(windows, id);)
+            if (id != main && windowGeometry(desktop, id).width() < 600)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            click(nameColumnLeft() + 80, openHeader + 15);
+            return test::waitUntil(menuShown, 5s);
+        },
+        30s))
+        << "the picker opened no menu";
+    EXPECT_TRUE(closedRowShown()); // the closed group stayed open
+    keep("column-2-picker-menu");
+    desktop.xdotool({ "key", "Down", "Down", "Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return appSetting(DayTimetable::openRowOrderKey) == "firstStarted"; }, 10s));
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            rows = bars();
+            return rows.size() >= 3 && rows[0].left < rows[1].left && rows[1].left < rows[2].left;
+        },
+        10s))
+        << "the open rows did not take the order";
+
+    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
+    // preview, with a swatch of the row's colour, stands beside the pointer.
+    const Band dragged = rows[0];
+    const Band target = rows[1];
+    const int barY = (dragged.top + dragged.bottom) / 2;
+    const QColor rowColor = colorAt(screen(), dragged.left + 4, barY);
+    ASSERT_GT(saturation(rowColor), 60);
+    const int x = target.left + 30;
+    const int y = (target.top + target.bottom) / 2;
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(nameColumnLeft() + 60), std::to_string(dragged.top + 8),
+        "mousedown", "1", "mousemove", "--sync", std::to_string(nameColumnLeft() + 90), std::to_string(dragged.top + 20) });
+    PixelImage during;
+    const bool dimmed = test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y) });
+            during = screen();
+            const QColor swatch = colorAt(during, x + 12 + 15, y);
+            return saturation(colorAt(during, dragged.left + 4, barY)) < saturation(rowColor) / 2
+                && test::near(swatch, rowColor, 40);
+        },
+        20s);
+    keepScreen(during, "column-3-dragging");
+    desktop.xdotool({ "mouseup", "1" });
+    EXPECT_TRUE(dimmed) << "the bar stayed " << colorAt(during, dragged.left + 4, barY).name().toStdString()
+                        << "; beside the pointer " << colorAt(during, x + 27, y).name().toStdString();
+    // The drop asks for the merge; the user cancels it.
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() != main && !activeWindow().empty(); }, 30s)) << "no merge sheet";
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    EXPECT_TRUE(test::waitUntil([&] { return saturation(colorAt(screen(), dragged.left + 4, barY)) > 60; }, 10s))
+        << "the row stayed dimmed";
+}
+
+// A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
+// while the desktop's entry is firefox-esr: Context ▸ Return to Context is enabled and hands the
+// context to the helper.
+TEST_F(MainWindowEditsDesktopTest, TheContextMenuReturnsToAContextWorkedOnInFirefox)
+{
+    {
+        SQLiteConnection copy(storeCopy());
+        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.mozilla.firefox', 'Firefox')");
+        const auto end = static_cast<std::int64_t>(
+            copy.query("SELECT last_activity_at FROM contexts WHERE id = 3", {}, [](const SQLiteConnection::Row& row) {
+                    return row.int64(0);
+                }).front());
+        for (std::int64_t at = end - 600; at < end; at += 10)
+            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id, in_dock) VALUES (?, '/s/3', ?, 50, 1)",
+                { at, (at - end + 600) / 10 });
+        copy.run("INSERT INTO quick_judgments (judged_at, app_id, context_id, returnable) VALUES (?, 50, 3, 1)", { end - 30 });
+    }
+    fs::create_directories(home / "data" / "applications");
+    test::writeFile(home / "data" / "applications" / "firefox-esr.desktop",
+        "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=true\n");
+    // The helper's side of the relay, heard as the installation's own program.
+    test::TestInstallation::install(test::builtProgram("quorvel-relay-probe"), installation / "bin" / "quorvel-mcp");
+    test::Subprocess helperSide({ { (fs::canonical(installation) / "bin" / "quorvel-mcp").string() },
+        { { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
+            { "XDG_DATA_HOME", (home / "data").string() } },
+        true, true });
+    const auto ready = helperSide.readLine(60s);
+    ASSERT_TRUE(ready && ready->starts_with("ready ")) << ready.value_or("nothing");
+    helperSide.writeLine("handle returnToContext");
+
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s));
+    // The latest context, on top, selected by its bar; then the Context menu's first item.
+    click(rows.front().left + 6, rows.front().top + 20);
+    std::optional<std::string> heard;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            openMenu(3);
+            desktop.xdotool({ "key", "Return" });
+            heard = helperSide.readLine(5s);
+            if (!heard && activeWindow() != main)
+                desktop.xdotool({ "key", "Escape" }); // another item's sheet: Return to Context was off
+            return heard.has_value();
+        },
+        60s))
+        << "the helper heard no return";
+    EXPECT_TRUE(heard->starts_with("command returnToContext 3 ")) << *heard;
+    keep("return-firefox");
+}
+
+// With the window maximised the flag popover, opened from a row's menu, lies on the screen under
+// the inspector's menu button; and the statistics page beside the open inspector keeps its right
+// edge in view.
+TEST_F(MainWindowEditsDesktopTest, InAMaximisedWindowTheFlagPopoverAndTheStatisticsBesideTheInspectorShowWhole)
+{
+    {
+        // Recorded frames, so that the statistics page's treemap has the contexts' time.
+        SQLiteConnection copy(storeCopy());
+        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (51, 'org.gnome.TextEditor', 'Text Editor')");
+        const auto spans = copy.query("SELECT start_at, end_at FROM activities", {}, [](const SQLiteConnection::Row& row) {
+            return std::pair { row.int64(0), row.int64(1) };
+        });
+        for (const auto& [start, end] : spans)
+            for (std::int64_t at = start; at < end; at += 10)
+                copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id, in_dock) VALUES (?, ?, ?, 51, 1)",
+                    { at, "/s/" + std::to_string(start), (at - start) / 10 });
+    }
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // Maximised as the window manager does it, by a double click on the title bar.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(client.first + 700), std::to_string(client.second - 10),
+                "click", "--repeat", "2", "--delay", "80", "1" });
+            return test::waitUntil([&] { return windowGeometry(desktop, main).width() >= 1900; }, 5s);
+        },
+        30s))
+        << "the window was not maximised";
+    const QRect window = windowGeometry(desktop, main);
+    client = { window.x(), window.y() };
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            rows.clear();
+            for (const auto& band : colouredBands(screen(), 530, window.y() + 150, 1500, 1080))
+                if (band.bottom - band.top >= 30)
+                    rows.push_back(band);
+            return rows.size() == 3;
+        },
+        30s));
+
+    // Flag from the top row's menu: the popover of the reason, 264 wide, opens at the inspector's
+    // menu button, at the window's (and the screen's) trailing edge.
+    std::optional<QRect> popover;
+    const auto findPopover = [&] {
+        std::istringstream windows(desktop.xdotool({ "search", "--onlyvisible", "--class", editsIdentifier() }));
+        for (std::string id; std::getline(windows, id);)
+            if (const QRect shown = windowGeometry(desktop, id); shown.width() == 264)
+                popover = shown;
+        return popover.has_value();
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            click(nameColumnLeft() + 60, rows.front().top + 8, "3");
+            desktop.xdotool({ "key", "Down", "Down", "Down", "Down", "Down", "Return" });
+            return test::waitUntil(findPopover, 5s);
+        },
+        60s))
+        << "no flag popover";
+    keep("maximised-0-flag-popover");
+    EXPECT_GE(popover->left(), 0);
+    EXPECT_LE(popover->right(), 1919);
+    EXPECT_GE(popover->top(), window.top());
+    EXPECT_LE(popover->bottom(), 1079);
+    EXPECT_GT(popover->left(), 1920 / 2); // at the inspector, not thrown elsewhere
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return (popover.reset(), !findPopover()); }, 10s));
+
+    // The statistics page; a click on the treemap's first tile opens the inspector, and the page
+    // lays itself out in what the inspector leaves: a margin of the canvas stands between its cards
+    // and the inspector, which starts 290 points from the window's trailing edge.
+    desktop.xdotool({ "key", "ctrl+2" });
+    const auto tileRow = [](const PixelImage& image) -> std::optional<std::pair<int, int>> {
+        // From the bottom up, a row with a long run of the tiles' pale colour: (its y, its run's start).
+        for (int y = 1060; y > 700; y -= 4) {
+            int run = 0;
+            for (int x = 260; x < 1900; ++x) {
+                const QColor pixel = colorAt(image, x, y);
+                run = saturation(pixel) > 12 && pixel.lightness() > 170 ? run + 1 : 0;
+                if (run == 120)
+                    return std::pair { y, x - 119 };
+            }
+        }
+        return std::nullopt;
+    };
+    std::optional<std::pair<int, int>> tile;
+    ASSERT_TRUE(test::waitUntil([&] { return (tile = tileRow(screen())).has_value(); }, 30s)) << "no treemap";
+    click(tile->second + 20, tile->first);
+    const int inspectorLeft = window.right() + 1 - 290;
+    const auto besideTheInspector = [&](const PixelImage& image) {
+        // Along the tiles' row: tile colour left of the margin, and none in the last points before the inspector.
+        bool tiles = false;
+        for (int x = 260; x < inspectorLeft - 12; ++x) {
+            const QColor pixel = colorAt(image, x, tile->first);
+            tiles = tiles || (saturation(pixel) > 12 && pixel.lightness() > 170);
+        }
+        bool margin = true;
+        for (int x = inspectorLeft - 8; x < inspectorLeft - 2; ++x) {
+            const QColor pixel = colorAt(image, x, tile->first);
+            margin = margin && !(saturation(pixel) > 12 && pixel.lightness() > 170);
+        }
+        return tiles && margin;
+    };
+    PixelImage shown;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            shown = screen();
+            const auto row = tileRow(shown);
+            if (row)
+                tile = row; // the page laid itself out anew
+            return row && besideTheInspector(shown);
+        },
+        30s))
+        << "the statistics run under the inspector";
+    keepScreen(shown, "maximised-1-statistics-inspector");
 }
 
 TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetIsAnUnframedChildCentredOverTheWindowAndMovesWithIt)

@@ -102,6 +102,21 @@ TEST_F(AppWindowTest, AnEmptyRequestOnlyBringsAWindowAndAMalformedOneNothing)
     EXPECT_EQ(selection.contextID(), std::nullopt);
 }
 
+// While the first-run guide is due a request opens no main window; the context waits for the
+// window that opens after the guide.
+TEST_F(AppWindowTest, WhileOnboardingIsDueARequestOpensNoWindowAndItsContextWaits)
+{
+    bool complete = false;
+    selection.isOnboardingComplete = [&] { return complete; };
+    delegate.showContext("42");
+    delegate.showContext("");
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(selection.contextID(), 42);
+    complete = true;
+    open();
+    EXPECT_EQ(windows[0]->shownContextID(), 42);
+}
+
 TEST_F(AppWindowTest, EveryWindowShowsTheStoppedWatchdogWithARestartButton)
 {
     auto* first = open();

@@ -26,6 +26,7 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "SharedUI/Theme/ColorTable.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -293,15 +294,40 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
         [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed" && !step().has_value(); }, 30s));
     EXPECT_TRUE(appSettings()->boolean("recordingEnabled"));
 
-    // The main window, without a gate: the toolbar's window, titled after the app.
-    EXPECT_TRUE(test::waitUntil([&] { return !desktop.shownWindow({ "--class", "co.brenlow.quorvel" }).empty(); }, 30s));
+    // The main window, without a gate: the toolbar's window, titled after the app, in the middle of
+    // the 1920 × 1080 screen (within half of the title bar above it), not where the guide left room.
+    std::string main;
+    EXPECT_TRUE(test::waitUntil([&] { return !(main = desktop.shownWindow({ "--name", "^Quorvel$" })).empty(); }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
+    const auto placed = desktop.geometry(main);
+    EXPECT_NEAR(placed.x + placed.width / 2, 960, 2);
+    EXPECT_NEAR(placed.y + placed.height / 2, 540, 21);
 
     const fs::path autostart = home / "config" / "autostart" / "co.brenlow.quorvel.helper.desktop";
     ASSERT_TRUE(test::waitUntil([&] { return fs::exists(autostart); }, 30s));
     EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", autostart.string() } }), 0);
 
     EXPECT_TRUE(test::waitUntil([&] { return frameRows() > 0; }, 120s)) << "the helper recorded no frame";
+}
+
+// A later start that asks for a context while the first-run guide is due opens no main window
+// beside the guide: the guide comes forward instead (from behind another application's window).
+TEST_F(FirstRunDesktopTest, ALaterStartAskingForAContextDuringOnboardingBringsTheGuideNotAMainWindow)
+{
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    const auto other = desktop.openXterm("Other", "Other", 400, 300);
+    ASSERT_EQ(activeWindow(), std::to_string(other.id));
+
+    auto later = desktop.start({ (bundle() / "bin" / "quorvel").string(), "--show-context=1" },
+        { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+            { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+            { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+            { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+    EXPECT_EQ(later->wait(60s), 0); // it handed its request over and left
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 30s)) << describe();
+    EXPECT_TRUE(desktop.shownWindow({ "--name", "^Quorvel$" }).empty()) << describe();
 }
 
 // Settings that no longer parse, the helper's settings padded far beyond any settings file, and a
@@ -400,7 +426,8 @@ TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
 }
 
 // In a Wayland session the screen is never granted: back at the permissions page, the user goes
-// on with recording off, and the main window follows.
+// on with recording off, the page's default action, and the main window that follows says that
+// recording is off.
 TEST_F(FirstRunDesktopTest, InAWaylandSessionThePermissionsPageGoesOnWithRecordingOff)
 {
     appSettings()->set(OnboardingFlow::stateKey, std::string("started"));
@@ -408,26 +435,39 @@ TEST_F(FirstRunDesktopTest, InAWaylandSessionThePermissionsPageGoesOnWithRecordi
     auto app = startApp("wayland");
     const std::string onboarding = window("Welcome to Quorvel");
     ASSERT_FALSE(onboarding.empty());
-    // "Turn Recording Off" stands left of the disabled Continue at the page's bottom right.
-    const std::string shell = desktop.xdotool({ "getwindowgeometry", "--shell", onboarding });
-    const int width = std::stoi(shell.substr(shell.find("WIDTH=") + 6));
-    const int height = std::stoi(shell.substr(shell.find("HEIGHT=") + 7));
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            desktop.xdotool({ "windowactivate", "--sync", onboarding });
-            desktop.xdotool({ "mousemove", "--window", onboarding, std::to_string(width - 190),
-                std::to_string(height - 26), "click", "1" });
-            return test::waitUntil([&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed"; }, 5s);
-        },
-        60s))
+    // Return presses "Turn Recording Off", not a permission's guide.
+    ASSERT_TRUE(pressUntil(onboarding, "Return",
+        [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed"; }))
         << describe();
+    EXPECT_TRUE(desktop.shownWindow({ "--name", "^(Accessibility|Screen Recording)$" }).empty()) << "a guide opened";
     // The finished onboarding forgets its page in the write after the one that completes it.
     EXPECT_TRUE(test::waitUntil([&] { return !step().has_value(); }, 10s))
         << "the page is still kept: " << step().value_or("");
     EXPECT_EQ(appSettings()->object("recordingEnabled"), SettingsValue(false));
-    // The onboarding window goes, and the app's main window is what shows.
+    // The onboarding window goes, and the app's main window is what shows, with the band that
+    // says recording is off across its top.
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Welcome to Quorvel$" }).empty(); }, 30s));
-    EXPECT_TRUE(test::waitUntil([&] { return !desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));
+    std::string main;
+    ASSERT_TRUE(test::waitUntil([&] { return !(main = desktop.shownWindow({ "--name", "^Quorvel$" })).empty(); }, 30s));
+    desktop.xdotool({ "mousemove", "0", "0" });
+    const auto frame = desktop.geometry(main);
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const Rgba soft = ColorTable::color(ColorToken::overBudgetSoft, Appearance::light);
+    const auto bandRows = [&] {
+        const PixelImage screen = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        int rows = 0;
+        for (int y = frame.y; y < frame.y + frame.height / 3; ++y) {
+            int across = 0;
+            for (int x = frame.x; x < frame.x + frame.width; x += 4) {
+                const std::uint32_t pixel = screen.pixel(x, y);
+                across += std::abs(int((pixel >> 16) & 0xFF) - soft.red) + std::abs(int((pixel >> 8) & 0xFF) - soft.green)
+                        + std::abs(int(pixel & 0xFF) - soft.blue) < 12;
+            }
+            rows += across * 4 > frame.width / 2;
+        }
+        return rows;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return bandRows() >= 20; }, 30s)) << "no band says that recording is off";
 }
 
 } // namespace

@@ -130,7 +130,8 @@ protected:
             [&] {
                 desktop.xdotool({ "windowactivate", "--sync", main });
                 desktop.xdotool({ "mousemove", "--window", main, "20", "10", "click", "1" });
-                desktop.xdotool({ "key", "Up", "Up", "Return" });
+                // From the menu's end up: Quit, Settings, then Check for Updates above it.
+                desktop.xdotool({ "key", "Up", "Up", "Up", "Return" });
                 window = desktop.waitForWindow({ "--name", "^Software Update$" }, 10s);
                 return !window.empty();
             },

@@ -129,6 +129,8 @@ TEST_F(ContextEditSheetsTest, AFailedRenameKeepsTheSheetWithItsErrorLineUntilThe
 TEST_F(ContextEditSheetsTest, TheNewContextSheetShowsWhileTheContentAddsAContextAndThenShowsTodaysTimeline)
 {
     EXPECT_EQ(sheets->newContextSheet(), nullptr);
+    const Date today = content->selectedDate();
+    content->moveDay(-1);
     content->setSection(MainSection::stats);
     content->addContextFromToolbar();
     NewContextSheetWidget* sheet = sheets->newContextSheet();
@@ -139,6 +141,8 @@ TEST_F(ContextEditSheetsTest, TheNewContextSheetShowsWhileTheContentAddsAContext
     ASSERT_TRUE(test::runMainExecutorUntil([this] { return sheets->newContextSheet() == nullptr; }));
     EXPECT_FALSE(content->isAddingContext());
     EXPECT_EQ(content->section(), MainSection::timeline);
+    EXPECT_EQ(content->selectedDate(), today);
+    EXPECT_EQ(content->nowRequest(), 0); // shown, not scrolled to: the new row heads the day
     EXPECT_EQ(value("SELECT COUNT(*) FROM contexts WHERE name = 'Planning'"), 1);
     EXPECT_EQ(events, (std::vector<UsageEvent> { UsageEvent::ContextCreated { UsageEvent::CreateSource::mac } }));
 

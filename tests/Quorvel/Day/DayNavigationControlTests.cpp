@@ -62,5 +62,23 @@ TEST_F(DayNavigationControlTest, HeldFillWinsOverHover)
     EXPECT_EQ(control.fillOpacity(Segment::previous), 0);
 }
 
+// The chevrons are named in the language the control was built for; the middle button by its title.
+TEST_F(DayNavigationControlTest, TheChevronsAreNamedInTheAppLanguage)
+{
+    const struct {
+        AppLanguage::Resolved language;
+        Segment segment;
+        std::string label;
+    } cases[] = {
+        { AppLanguage::Resolved::english, Segment::previous, "Previous Day" },
+        { AppLanguage::Resolved::english, Segment::next, "Next Day" },
+        { AppLanguage::Resolved::english, Segment::now, "Today" },
+        { AppLanguage::Resolved::korean, Segment::previous, "이전 날" },
+        { AppLanguage::Resolved::korean, Segment::next, "다음 날" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DayNavigationControl("Today", {}, {}, c.language).accessibilityLabel(c.segment), c.label);
+}
+
 } // namespace
 } // namespace quorvel

@@ -17,7 +17,10 @@
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Inspector/InspectorProjectBadgeWidget.hpp"
 #include "Quorvel/Notes/ContextNoteComposerWidget.hpp"
+#include "SharedUI/ContextEditing/ContextPinTexts.hpp"
+#include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
@@ -84,6 +87,38 @@ TEST_F(ContextDetailViewWidgetTest, TheHeaderShowsWhatTheSelectionAllows)
         EXPECT_EQ(header->copyButton()->accessibleName().toStdString(), "Copy All");
         EXPECT_EQ(header->closeButton()->accessibleName().toStdString(), "Close");
         EXPECT_EQ(widget.composer()->isVisibleTo(&widget), selection == contextOf(1) || selection == contextOf(2));
+    }
+}
+
+// A pinned context shows the filled pin, and the slashed one only while the pointer is over it;
+// an unpinned one shows the plain pin either way. The help texts name the user's shortcuts.
+TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningUnderThePointer)
+{
+    ShortcutStore shortcuts({ settings, center });
+    shortcuts.setShortcuts({ { ShortcutAction::pin, GlobalShortcut { 35, { GlobalShortcut::Modifiers::command } } },
+        { ShortcutAction::returnToContext, GlobalShortcut { 31, { GlobalShortcut::Modifiers::command } } } });
+    for (const bool pinned : { true, false }) {
+        SCOPED_TRACE(pinned);
+        day.contexts[1].isPinned = pinned;
+        const auto view = makeView(contextOf(1), 0, "org.example.Editor");
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, &shortcuts));
+        auto& widget = *widgets.back();
+        widget.resize(280, 520);
+        widget.show();
+        settle();
+        QApplication::processEvents();
+        InspectorIconButton* pin = widget.header()->pinButton();
+        ASSERT_NE(pin, nullptr);
+        EXPECT_EQ(pin->shownSymbol(), pinned ? "pin.fill" : "pin");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), pin->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(pin, &enter);
+        pin->setAttribute(Qt::WA_UnderMouse);
+        EXPECT_EQ(pin->shownSymbol(), pinned ? "pin.slash" : "pin");
+        pin->setAttribute(Qt::WA_UnderMouse, false);
+        const std::string help = pin->toolTip().toStdString();
+        EXPECT_EQ(help.substr(0, help.find('\n')), contextPinActionTitle(pinned, language) + " Ctrl+P");
+        EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(),
+            ContextReturnButton::help(language) + " Ctrl+O");
     }
 }
 

@@ -40,6 +40,7 @@
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Sidebar/SidebarRowsWidget.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/FlowBar/FlowBarDisplay.hpp"
 #include "SharedUI/FlowBar/FlowBarWidget.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
@@ -87,7 +88,7 @@ protected:
                     [this] { return now; } };
                 return inputs;
             },
-            [] {}, [this] { ++settingsShown; } };
+            [] {}, [this] { ++settingsShown; }, nullptr, [this](UsageEvent::Control control) { clicks.push_back(control); } };
         MainWindow::Content content { { environment(), settings, tracker, {}, {}, {} },
             { { calendar, language, clock, settings, nullptr }, language, {},
                 { &flow, &totals, &display, settings, clock, calendar, language, {} },
@@ -377,17 +378,45 @@ TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
 
 TEST_F(MainWindowContentTest, TheAppMenuOpensTheSettingsWithControlComma)
 {
-    QAction* item = nullptr;
-    for (auto* action : window->menuBar()->actions().front()->menu()->actions()) {
-        if (action->text().toStdString() == localizedString("appMenuSettings", AppLanguage::Resolved::english))
-            item = action;
-    }
-    ASSERT_NE(item, nullptr);
+    // Settings, then Quit: without update keys there is no check for updates before them.
+    const auto items = window->menuBar()->actions().front()->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    QAction* item = items[0];
+    EXPECT_EQ(item->text().toStdString(), localizedString("appMenuSettings", AppLanguage::Resolved::english));
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text().toStdString(), localizedString("appMenuQuit", AppLanguage::Resolved::english));
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     const int before = settingsShown;
+    clicks.clear();
     item->trigger();
     EXPECT_EQ(settingsShown, before + 1);
+    EXPECT_EQ(clicks, std::vector { UsageEvent::Control::settingsOpen });
+}
+
+// The "+" is a 36-point circle named for assistive technology; the toolbar's help texts name
+// the user's shortcuts as they change.
+TEST_F(MainWindowContentTest, TheToolbarsHelpFollowsTheShortcuts)
+{
+    auto* toolbar = window->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    auto* plus = dynamic_cast<QAbstractButton*>(toolbar->widgetForAction(toolbar->actions().front()));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(plus->size(), QSize(36, 36));
+    EXPECT_EQ(plus->accessibleName(), "New Context");
+    QAction* monitor = toolbar->actions().back();
+
+    ShortcutStore& shortcuts = ShortcutStore::shared();
+    const auto kept = shortcuts.shortcuts();
+    const GlobalShortcut shiftCommand { 45, { GlobalShortcut::Modifiers::shift | GlobalShortcut::Modifiers::command } };
+    shortcuts.setShortcuts({ { ShortcutAction::newContext, shiftCommand }, { ShortcutAction::contextMonitor, shiftCommand } });
+    EXPECT_EQ(plus->toolTip().toStdString(), shortcuts.textWithShortcut("New Context", ShortcutAction::newContext));
+    EXPECT_NE(plus->toolTip(), "New Context");
+    EXPECT_NE(monitor->toolTip(), "Open the context monitor");
+    shortcuts.setShortcuts({});
+    EXPECT_EQ(plus->toolTip(), "New Context");
+    EXPECT_EQ(monitor->toolTip(), "Open the context monitor");
+    shortcuts.setShortcuts(kept);
 }
 
 TEST_F(MainWindowContentTest, TheSidebarEndsWithTheSettingsRowAndAnAvailableUpdateAboveIt)

@@ -9,6 +9,7 @@ struct FakeWindow final : MainWindowSelection::Window {
     bool visible = true;
     bool minimized = false;
     int broughtForward = 0;
+    int closed = 0;
 
     bool isVisible() const override { return visible; }
     bool isMinimized() const override { return minimized; }
@@ -18,6 +19,7 @@ struct FakeWindow final : MainWindowSelection::Window {
         minimized = false;
         visible = true;
     }
+    void closeSoon() override { ++closed; }
 };
 
 class MainWindowSelectionTest : public testing::Test {
@@ -92,6 +94,23 @@ TEST_F(MainWindowSelectionTest, SelectingThePendingIdAgainRaisesWithoutANotice)
     selection.select(5);
     EXPECT_EQ(only->broughtForward, 2);
     EXPECT_EQ(changes, (std::vector<std::optional<std::int64_t>> { 5 }));
+}
+
+// While the first-run guide is due, a main window that opens is closed again; the id it was
+// opened for stays pending for the window that opens after the guide.
+TEST_F(MainWindowSelectionTest, WhileOnboardingIsDueEveryMainWindowIsClosedAgain)
+{
+    bool complete = false;
+    selection.isOnboardingComplete = [&] { return complete; };
+    EXPECT_FALSE(selection.select(3));
+    const auto early = window();
+    EXPECT_EQ(early->closed, 1);
+    EXPECT_EQ(selection.contextID(), 3);
+
+    complete = true;
+    const auto later = window();
+    EXPECT_EQ(later->closed, 0);
+    EXPECT_EQ(selection.take(later.get()), 3);
 }
 
 } // namespace

@@ -24,14 +24,17 @@ protected:
     ReturnToContextTest()
     {
         std::filesystem::create_directories(applications);
-        for (const char* id : { "org.gnome.TextEditor", "firefox" })
+        for (const char* id : { "org.gnome.TextEditor", "firefox-esr" })
             std::ofstream(applications / (std::string(id) + ".desktop"))
                 << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=true\n";
         FrameDatabase frames(storeFile, [](const std::string& id) -> std::optional<std::string> { return id; });
-        // Context 1 was last worked on in the text editor, context 2 in an app that is gone.
+        // Context 1 was last worked on in the text editor, context 2 in an app that is gone, context
+        // 3 in Firefox, whose windows the recorder names by the browser's fixed id.
         insertContext({ .id = 1 });
         insertContext({ .id = 2 });
-        for (const auto& [at, app] : { std::pair { 100.0, "org.gnome.TextEditor" }, { 200.0, "org.example.Gone" } }) {
+        insertContext({ .id = 3 });
+        for (const auto& [at, app] : { std::pair { 100.0, "org.gnome.TextEditor" }, { 200.0, "org.example.Gone" },
+                 { 300.0, "org.mozilla.firefox" } }) {
             FrameDatabase::Frame frame;
             frame.capturedAt = Date(at);
             frame.segmentPath = "/s/1";
@@ -41,6 +44,7 @@ protected:
         }
         insertJudgment(1, 100, 1, true, appID("org.gnome.TextEditor"));
         insertJudgment(2, 200, 2, true, appID("org.example.Gone"));
+        insertJudgment(3, 300, 3, true, appID("org.mozilla.firefox"));
     }
 
     std::int64_t appID(const std::string& bundleID)
@@ -70,6 +74,7 @@ TEST_F(ReturnToContextTest, AnInstalledAppIsHandedToTheHelperWithTheContextID)
 {
     EXPECT_THAT(run(1, false), ElementsAre(Sent { "returnToContext", "1" }));
     EXPECT_THAT(run(1, true), ElementsAre(Sent { "returnToContextAgain", "1" }));
+    EXPECT_THAT(run(3, false), ElementsAre(Sent { "returnToContext", "3" }));
 }
 
 TEST_F(ReturnToContextTest, NothingIsSentWithoutAnInstalledAppAnEnvironmentOrAStore)
@@ -79,12 +84,15 @@ TEST_F(ReturnToContextTest, NothingIsSentWithoutAnInstalledAppAnEnvironmentOrASt
     EXPECT_THAT(run(1, false, false), IsEmpty()); // no store
 }
 
-TEST_F(ReturnToContextTest, InstalledMeansAnEntryNamedExactlyTheID)
+// Installed is what the recorder finds: an entry of the id, or for a browser's fixed id the
+// browser's entry.
+TEST_F(ReturnToContextTest, InstalledMeansTheDesktopHasAnEntryForTheID)
 {
     const std::vector<std::pair<std::string, bool>> cases {
         { "org.gnome.TextEditor", true },
-        { "firefox", true },
-        { "org.mozilla.firefox", false }, // a browser's fixed id, whose entry has another name
+        { "firefox-esr", true },
+        { "org.mozilla.firefox", true }, // the id the recorder gives Firefox's windows
+        { "com.google.Chrome", false }, // a browser that is not installed
         { "org.gnome", false },
         { "../org.gnome.TextEditor", false },
         { "org.gnome.TextEditor ", false },

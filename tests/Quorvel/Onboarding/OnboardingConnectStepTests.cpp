@@ -135,7 +135,9 @@ TEST_F(OnboardingConnectStepTest, ConnectNeedsAKeyOrAnAddressAndShowsEveryAddres
     };
     const std::vector<Problem> problems {
         { "ftp://example.com", "", "Enter an http or https address, without a user name or password." },
-        { "http://example.com/v1", "", "Plain http works only for this computer and your local network. Use https for other servers." },
+        { "http://example.com/v1", "",
+            "Plain http works only for this computer and your local network, its numbers written without leading zeros "
+            "(192.168.1.20, not 192.168.001.020). Use https for other servers." },
         { "http://192.168.1.20:11434/v1", "sk", "An API key is only sent over https, or over http to this computer." },
     };
     step->select(Method::server);

@@ -73,7 +73,13 @@ TEST_F(ConnectionSheetTest, AddressProblemsStayUntilAnEditAndAServerGetsItsHostA
     const std::vector<Case> cases {
         { "ftp://example.com", "", "Enter an http or https address, without a user name or password." },
         { "http://user:pw@localhost:11434/v1", "", "Enter an http or https address, without a user name or password." },
-        { "http://example.com/v1", "", "Plain http works only for this computer and your local network. Use https for other servers." },
+        { "http://example.com/v1", "",
+            "Plain http works only for this computer and your local network, its numbers written without leading zeros "
+            "(192.168.1.20, not 192.168.001.020). Use https for other servers." },
+        // A local address with zero-padded numbers could reach another host: it is refused the same way.
+        { "http://192.168.001.020:11434/v1", "",
+            "Plain http works only for this computer and your local network, its numbers written without leading zeros "
+            "(192.168.1.20, not 192.168.001.020). Use https for other servers." },
         { "http://192.168.1.20:11434/v1", "sk", "An API key is only sent over https, or over http to this computer." },
     };
     for (const auto& [address, key, error] : cases) {

@@ -155,6 +155,35 @@ TEST_F(MCPSettingsPageTest, RowsFollowTheClientsThroughReadsAndChanges)
     EXPECT_EQ(row(*page, Tool::claudeDesktop).warnings, std::vector<std::string> { desktopUnreadable });
 }
 
+TEST_F(MCPSettingsPageTest, ClaudeCodeIsReadFromItsOwnConfigurationFolderWhenOneIsSet)
+{
+    standIns.claudeConfigFolder = standIns.root / "claude-config";
+    standIns.install("claude");
+    *standIns.desktopInstalled = false;
+    auto page = makePage();
+    page->appear();
+    ASSERT_TRUE(pumpUntil([&] { return clients->statuses().size() == 3; }));
+    EXPECT_EQ(row(*page, Tool::claudeCode).control, RowControl::connect);
+
+    page->connect(Tool::claudeCode);
+    ASSERT_TRUE(pumpUntil([&] { return clients->actions().empty() && clients->justConnected().size() == 1; }));
+    EXPECT_TRUE(fs::exists(*standIns.claudeConfigFolder / ".claude.json"));
+    EXPECT_FALSE(fs::exists(standIns.home / ".claude.json"));
+
+    // Shown again, the row reads the file the tool wrote: still connected, so nobody connects twice.
+    page->disappear();
+    page->appear();
+    test::runUntilDone(context, clients->refresh(), std::chrono::seconds(60));
+    EXPECT_EQ(row(*page, Tool::claudeCode).control, RowControl::connected);
+    page->disconnect(Tool::claudeCode);
+    ASSERT_TRUE(pumpUntil([&] { return standIns.log("claude").size() == 2 && clients->actions().empty(); }));
+    EXPECT_EQ(row(*page, Tool::claudeCode).control, RowControl::connect);
+    EXPECT_TRUE(clients->failures().empty());
+    EXPECT_EQ(standIns.log("claude"),
+        (std::vector<std::string> {
+            "mcp add --scope user quorvel -- " + standIns.command.string(), "mcp remove --scope user quorvel" }));
+}
+
 TEST_F(MCPSettingsPageTest, AnotherInstanceIsShownButNeverDrivenAndAHiddenPageIgnoresTheKeyWindow)
 {
     standIns.install("codex");

@@ -23,6 +23,8 @@
 #include "Quorvel/Settings/LoginItemRows.hpp"
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/RecordingSettingsWidget.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/Coroutines.hpp"
@@ -299,9 +301,21 @@ TEST_F(RecordingSettingsPageTest, ThePageShowsTheFailureLineAndWritesThroughItsC
     ASSERT_TRUE(test::runMainExecutorUntil([&] { return !actions.empty(); }));
     EXPECT_EQ(actions, (std::vector<std::string> { "seed", "requestPermissions", "autoRegister" }));
 
-    const QImage image = test::grabbed(widget);
-    image.save("/tmp/st2-recording-page.png");
-    EXPECT_FALSE(image.isNull());
+    // Its rows stand on one rounded box, as the other pages' sections do.
+    std::vector<GroupBoxWidget*> boxes;
+    for (auto* child : widget.findChildren<QWidget*>())
+        if (auto* box = dynamic_cast<GroupBoxWidget*>(child))
+            boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1U);
+    for (QWidget* control : std::initializer_list<QWidget*> { widget.recordSwitch(), widget.intervalPicker(),
+             widget.loginItemSwitch(), widget.loginItemFailure(), widget.confirmQuitSwitch() })
+        EXPECT_TRUE(boxes[0]->isAncestorOf(control));
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        QApplication::processEvents();
+        test::keepPicture(widget, "SETTINGS_PICTURES", std::string("recording-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 } // namespace

@@ -271,6 +271,24 @@ TEST(WorkScheduleTimeFieldTest, OnlyTheUsersEditsWriteAndTheFieldIs28PointsOnIts
     EXPECT_FALSE(test::near(image.pixelColor(0, 0), QtTheme::color(ColorToken::neutralFill))); // the rounded corner
 }
 
+// Fields in the default locale, as the app's are, are as wide as the widest time whatever they
+// show: a break at 13:00 lines up with one at 12:00.
+TEST(WorkScheduleTimeFieldTest, FieldsOfTheDefaultLocaleAreAsWideAsTheWidestTime)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale("en_US")); // the app's default follows its language
+    WorkScheduleTimeFieldWidget noon("Start");
+    WorkScheduleTimeFieldWidget one("Start");
+    for (auto* field : { &noon, &one })
+        field->setTimeLocale(QLocale());
+    noon.setMinute(720);
+    noon.setRange({ 720, 779 });
+    one.setMinute(780);
+    one.setRange({ 780, 839 });
+    EXPECT_EQ(noon.sizeHint().width(), one.sizeHint().width());
+    QLocale::setDefault(before);
+}
+
 TEST_F(WorkScheduleSheetTest, TheSheetDrawsInEnglishAndKoreanLightAndDark)
 {
     const auto schedule = withDay(monday, 540, 1080, { { 720, 780 }, { 900, 915 } });

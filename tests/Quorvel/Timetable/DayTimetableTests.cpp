@@ -181,6 +181,16 @@ TEST_F(DayTimetableTest, CollapsesTheClosedGroupAtMidnightWhileTheDateStays)
     EXPECT_FALSE(table->isClosedGroupExpanded());
 }
 
+TEST_F(DayTimetableTest, AClickOnTheClosedGroupsHeaderIsRecordedAndTogglesTheGroup)
+{
+    auto table = timetable();
+    table->clickClosedGroupHeader();
+    EXPECT_TRUE(table->isClosedGroupExpanded());
+    table->clickClosedGroupHeader();
+    EXPECT_FALSE(table->isClosedGroupExpanded());
+    EXPECT_EQ(clicks, (std::vector<UsageEvent::Control>(2, UsageEvent::Control::timelineClosedGroupToggle)));
+}
+
 TEST_F(DayTimetableTest, RemembersRowOrders)
 {
     auto table = timetable();
@@ -212,6 +222,38 @@ TEST_F(DayTimetableTest, DrawsTheNowMarkerOnlyOnToday)
     table->setDate(wall(2026, 3, 10, 12));
     EXPECT_EQ(table->nowMarker(), std::nullopt);
     EXPECT_FALSE(table->nowBadgeCovers(marks[13], 1000, 40));
+}
+
+// A label is drawn only where it shows whole, between the pinned name column and the viewport's
+// trailing edge, at whatever scroll position.
+TEST_F(DayTimetableTest, AnHourLabelIsLeftOutWhereTheViewportWouldCutIt)
+{
+    auto table = timetable();
+    table->setNameColumnWidth(240);
+    table->viewportResized(1200, 760); // 960 of the time area show
+    const auto marks = table->hourMarks();
+    struct Case {
+        double originX;
+        int hour;
+        double labelWidth;
+        bool fits;
+    };
+    const std::vector<Case> cases {
+        { 0, 1, 40, true }, // 144 ± 20 from 0 on
+        { 124, 1, 40, true }, // its left edge just on the name column's
+        { 125, 1, 40, false }, // a point under the name column: "AM" alone would show
+        { 150, 1, 40, false },
+        { 0, 7, 40, true }, // 864 ± 20
+        { 0, 8, 40, false }, // 984 ± 20 reaches past 960
+        { 150, 8, 40, true },
+        { -50, 1, 40, true }, // an overscroll counts as 0
+    };
+    for (const auto& item : cases) {
+        table->viewport().updateOrigin({ item.originX, 0 });
+        EXPECT_EQ(table->hourLabelFits(marks[static_cast<std::size_t>(item.hour)], item.labelWidth), item.fits)
+            << "origin " << item.originX << ", hour " << item.hour;
+    }
+    EXPECT_FALSE(table->hourLabelFits(marks[24], 0)); // the day's end has no label
 }
 
 // On the days the clocks change, bars, hour lines, events and the now marker share one axis.

@@ -1,5 +1,6 @@
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -14,10 +15,12 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Timetable/ContextNameRow.hpp"
+#include "Quorvel/Timetable/ContextSortPickerButton.hpp"
 #include "SharedUI/Contexts/ProjectBadge.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
@@ -313,6 +316,66 @@ TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
     EXPECT_TRUE(model->followsNow()); // the test's own scrolls were not the user's
     widget->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_FALSE(model->followsNow());
+}
+
+// A group header's texts take no clicks: its sort picker is a button of its own, named after the
+// group's order for its tooltip and for assistive technology (also in its compact form), and a
+// click anywhere else on today's closed-group header toggles the group, as its stand-in does.
+TEST_F(DayTimetableWidgetTest, TheHeadersPickersAreNamedAfterTheirOrdersAndTheirTitlesTakeNoClicks)
+{
+    model->setOpenContexts({ layout.snapshot.contexts.at(1) }); // "Reading" ended today
+    QApplication::processEvents();
+    const auto pickers = [&] {
+        std::vector<QAbstractButton*> shown;
+        for (auto* button : widget->viewport()->findChildren<QAbstractButton*>())
+            if (dynamic_cast<ContextSortPickerButton*>(button) && !button->isHidden())
+                shown.push_back(button);
+        return shown;
+    };
+    const auto standIn = [&]() -> QAbstractButton* {
+        for (auto* button : widget->viewport()->findChildren<QAbstractButton*>())
+            if (dynamic_cast<AccessibleStandIn*>(button) && !button->isHidden())
+                return button;
+        return nullptr;
+    };
+    ASSERT_EQ(pickers().size(), 1u); // the collapsed closed group shows none
+    EXPECT_EQ(pickers()[0]->accessibleName(), "Recent activity");
+    EXPECT_EQ(pickers()[0]->toolTip(), "Recent activity");
+    ASSERT_NE(standIn(), nullptr);
+    EXPECT_EQ(standIn()->accessibleName(), "Closed 1");
+
+    // The closed header's title toggles the group; the open header's title does nothing.
+    const auto press = [&](QPointF point) {
+        QMouseEvent event(QEvent::MouseButtonPress, point, widget->viewport()->mapToGlobal(point), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget->viewport(), &event);
+    };
+    const auto headerY = [&](const char* title) {
+        for (const auto& header : model->placement().headers)
+            if (header.title == title)
+                return model->topHeight() + header.y + 15;
+        return 0.0;
+    };
+    press({ 20, headerY("Open") });
+    EXPECT_FALSE(model->isClosedGroupExpanded());
+    EXPECT_EQ(model->selection(), std::nullopt);
+    press({ 20, headerY("Closed") });
+    EXPECT_TRUE(model->isClosedGroupExpanded());
+    ASSERT_EQ(pickers().size(), 2u);
+    EXPECT_EQ(pickers()[1]->accessibleName(), "Recently ended");
+    press({ 20, headerY("Closed") }); // with its picker shown, the title still toggles
+    EXPECT_FALSE(model->isClosedGroupExpanded());
+    standIn()->click(); // as assistive technology presses it
+    EXPECT_TRUE(model->isClosedGroupExpanded());
+
+    // Narrow, the picker shows its symbol alone and keeps its name.
+    model->toggleClosedGroup();
+    model->setNameColumnWidth(120);
+    QApplication::processEvents();
+    ASSERT_FALSE(pickers().empty());
+    EXPECT_EQ(pickers()[0]->text(), "");
+    EXPECT_EQ(pickers()[0]->accessibleName(), "Recent activity");
+    EXPECT_EQ(pickers()[0]->width(), static_cast<int>(ContextSortPickerButton::compactWidth()));
 }
 
 // Scroll bars only where there is something to scroll, beside the content: two rows in a tall

@@ -57,7 +57,7 @@ std::unique_ptr<DayTimetable> TimetableFixture::timetable(std::shared_ptr<Calend
     const AppCalendar calendar = wall.calendar();
     return std::make_unique<DayTimetable>(DayTimetable::Environment {
         [calendar] { return calendar; }, [] { return AppLanguage::Resolved::english; }, clock, defaults, std::move(events),
-        center, context.get_executor() });
+        center, context.get_executor(), [this](UsageEvent::Control control) { clicks.push_back(control); } });
 }
 
 } // namespace quorvel::test

@@ -45,6 +45,7 @@ protected:
     boost::asio::io_context context;
     TemporaryDirectory folder;
     std::shared_ptr<UserDefaults> defaults;
+    std::vector<UsageEvent::Control> clicks; // as the timetable records them
 };
 
 } // namespace quorvel::test

@@ -71,6 +71,31 @@ TEST_F(MemoryPassTest, AnEmptyDayIsStoredWithoutAskingAndAPendingDayStopsThePass
     EXPECT_EQ(reflectedDay(), dayStart(2));
 }
 
+TEST_F(MemoryPassTest, ABatchThatFailedTwiceHoldsTheDayBackAndOneGivenUpDoesNot)
+{
+    rows.project(1, "Web");
+    reflected(2);
+    contextOn(1, 1, "Docs");
+    // Yesterday afternoon's batch, within the last day, failed.
+    const double first = dayStart(1).adding(14 * 3600).secondsSince1970();
+    rows.frame(first, "/segments/poison.mp4", 0);
+    rows.frame(first + 10, "/segments/poison.mp4", 1);
+    const std::vector<SegmentBatching::Segment> batch { { "/segments/poison.mp4", Date(first), Date(first + 10), 2 } };
+    for (int attempt = 1; attempt < ContextStore::failedBatchAttemptLimit; ++attempt) {
+        rows.store->recordFailedBatch(batch, Date(first), Date(first + 10));
+        run(passes().writeMemory(memoryRule, {}));
+        EXPECT_TRUE(requests.empty()) << attempt;
+        EXPECT_EQ(reflectedDay(), dayStart(2));
+    }
+
+    // Given up after its last attempt, it is never analysed: the day is reflected without it.
+    rows.store->recordFailedBatch(batch, Date(first), Date(first + 10));
+    replies.push_back(R"({"write_memory":[{"projects":[],"apps":[],"sites":[],"general":["Docs day"]}]})");
+    run(passes().writeMemory(memoryRule, {}));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(reflectedDay(), dayStart(1));
+}
+
 TEST_F(MemoryPassTest, DueDaysAndAnUnreadableReflectedDay)
 {
     EXPECT_TRUE(run(passes().memoryHasDaysToReflect()));

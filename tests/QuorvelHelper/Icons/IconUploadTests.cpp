@@ -72,6 +72,11 @@ protected:
                  std::pair("org.example.Small", "org.example.small"), std::pair("org.example.Vector", "org.example.vector") })
             write(data / "applications" / (std::string(id) + ".desktop"),
                 std::string("[Desktop Entry]\nType=Application\nName=") + id + "\nIcon=" + icon + "\n");
+        // An installed app whose entry names no icon, and one whose icon the theme does not have yet.
+        write(data / "applications/org.example.Plain.desktop", "[Desktop Entry]\nType=Application\nName=Plain\n");
+        write(data / "applications/org.example.Later.desktop",
+            "[Desktop Entry]\nType=Application\nName=Later\nIcon=org.example.later\n");
+        laterIcon = theme / "256x256/apps/org.example.later.png";
 
         auto services = environment();
         services.icons = std::make_shared<AppSiteIcon>(
@@ -121,6 +126,7 @@ protected:
     }
 
     test::FakePhone phone { server, Bytes(32, 0x5A) };
+    std::filesystem::path laterIcon;
 };
 
 TEST_F(IconUploadTest, AppIconsAreDrawnAt96FromTheSmallestPictureOfAtLeast128)
@@ -160,6 +166,26 @@ TEST_F(IconUploadTest, AnAppWithoutALargePictureOrASiteWithoutAReadableIconStays
     EXPECT_EQ(skip, (std::set<Registration::AppSiteKey> { { SiteKind::app, "org.example.Small" }, { SiteKind::site, "broken.example.com" } }));
     EXPECT_THAT(stillPending(), ElementsAre("org.example.Small", "broken.example.com"));
     EXPECT_THAT(log.messagesContaining("아이콘"), IsEmpty());
+}
+
+TEST_F(IconUploadTest, AnInstalledAppWithoutItsIconStaysPendingUntilTheThemeHasIt)
+{
+    const test::LogRecorder log;
+    pending(SiteKind::app, "org.example.Later");
+    pending(SiteKind::app, "org.example.Plain");
+    upload();
+    EXPECT_THAT(server.requests(), IsEmpty());
+    EXPECT_THAT(stillPending(), ElementsAre("org.example.Later", "org.example.Plain"));
+    EXPECT_THAT(log.messagesContaining("아이콘"), IsEmpty());
+
+    // Once its icon is installed the next pass draws that one, not the generic icon.
+    halves(256).save(QString::fromStdString(laterIcon.string()));
+    upload();
+    EXPECT_THAT(puts(), ElementsAre(putOf(SiteKind::app, "org.example.Later")));
+    const QImage picture = opened(SiteKind::app, "org.example.Later");
+    EXPECT_EQ(picture.pixelColor(10, 48), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(86, 48), QColor(Qt::blue));
+    EXPECT_THAT(stillPending(), ElementsAre("org.example.Plain"));
 }
 
 TEST_F(IconUploadTest, ASmallFaviconIsScaledUpAndTheAppGoesFirst)

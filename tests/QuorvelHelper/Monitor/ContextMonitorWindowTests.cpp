@@ -23,6 +23,7 @@
 #include "Foundation/VirtualClock.hpp"
 #include "Platform/X11/FocusReturn.hpp"
 #include "Platform/Settings/NumberPair.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorCellDelegate.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorCornerLineWidget.hpp"
@@ -247,6 +248,53 @@ TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointe
     send(QEvent::MouseButtonDblClick, header->sectionViewportPosition(doing) + 200, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, header->sectionViewportPosition(doing) + 200, Qt::NoButton);
     EXPECT_EQ(header->sectionSize(doing), 400);
+    window.close();
+}
+
+// Fitted to its content, the name column shows every name whole, the marks beside them and the
+// rows' indentation counted.
+TEST_F(ContextMonitorWindowTest, AFittedNameColumnShowsEveryNameWhole)
+{
+    insertContext({ .id = 4, .name = "Backend engineer interview loop", .lastActivityAt = now.secondsSince1970() - 90,
+        .pinned = true });
+    watcher->requestRefresh();
+    ASSERT_TRUE(test::runMainExecutorUntil([this] { return !watcher->isReloading(); }));
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QTreeView& table = window.content()->table();
+    QHeaderView* header = table.header();
+    const int name = ContextMonitorTableModel::name;
+    header->resizeSection(name, 120);
+    const double divider = header->sectionViewportPosition(name) + 120 - 1;
+    for (const auto [type, buttons] : { std::pair { QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton) },
+             std::pair { QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton) } }) {
+        const QPointF at(divider, header->height() / 2.0);
+        QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(header->viewport(), &event);
+    }
+    QApplication::processEvents();
+    ASSERT_GT(header->sectionSize(name), 120);
+
+    const auto* delegate = dynamic_cast<const ContextMonitorCellDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    int names = 0;
+    const auto& model = window.content()->model();
+    for (int section = 0; section < model.rowCount(); ++section) {
+        const QModelIndex parent = model.index(section, 0);
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, name, parent);
+            const ContextMonitorRow* shown = model.row(index);
+            if (!shown || !table.visualRect(index).isValid())
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(table.viewport());
+            option.font = table.font();
+            option.rect = table.visualRect(index);
+            EXPECT_EQ(delegate->shownName(option, index).toStdString(), shown->context.name);
+            ++names;
+        }
+    }
+    EXPECT_GE(names, 4);
     window.close();
 }
 

@@ -46,12 +46,13 @@ TEST(NudgePanelGeometry, PlacesTheCardAtItsCornerWithinTheAvailableArea)
     EXPECT_FALSE(Geometry::place({ 344, 200 }, std::nullopt, {}));
 }
 
-TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsItWouldCover)
+TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeadersItWouldCover)
 {
     // The default card of 344 × 200 at (1564, 44), its window 6 points around it.
     const Rect maximised { 0, 32, 1920, 20 }; // a window filling the screen below the panel
     const Rect lower { 1500, 200, 420, 20 }; // another, whose bar the moved card would then cover
     const Rect aside { 0, 300, 800, 20 }; // far from the corner
+    const Rect inspectorHeader { 1590, 140, 320, 40 }; // of the maximised main window
     const struct {
         const char* name;
         std::vector<Rect> bars;
@@ -63,6 +64,7 @@ TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsItWouldC
         { "one far from the corner", { aside }, std::nullopt, { 344, 200 }, 44 },
         { "below a maximised window's bar", { maximised }, std::nullopt, { 344, 200 }, 58 },
         { "below the next bar it then covers", { maximised, lower }, std::nullopt, { 344, 200 }, 226 },
+        { "below the main window's inspector header", { maximised, inspectorHeader }, std::nullopt, { 344, 200 }, 186 },
         { "a stored corner stays where the user put it", { maximised }, Point { 1908, 44 }, { 344, 200 }, 44 },
         { "no room below the bar: it stays", { Rect { 0, 900, 1920, 20 } }, std::nullopt, { 344, 1000 }, 44 },
     };

@@ -390,8 +390,8 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
 }
 
 // The labels of the tray item's menu as its watcher reads them over dbusmenu; empty while no
-// item is registered.
-std::vector<std::string> trayMenu(test::Subprocess& watcher)
+// item is registered. `title` gets the item's title.
+std::vector<std::string> trayMenu(test::Subprocess& watcher, std::string* title = nullptr)
 {
     watcher.writeLine("read");
     const auto line = watcher.readLine(60s);
@@ -401,6 +401,8 @@ std::vector<std::string> trayMenu(test::Subprocess& watcher)
     std::vector<std::string> labels;
     if (!tray.value("registered", false))
         return labels;
+    if (title)
+        *title = tray.value("title", "");
     for (const Json& child : tray.at("menu").at("children"))
         labels.push_back(child.at("properties").value("label", ""));
     return labels;
@@ -425,14 +427,16 @@ TEST_F(HelperProgramTest, TheTrayItemListsTheOpenContextsAndFollowsStoreChangesO
     first = startHelper();
 
     std::vector<std::string> labels;
+    std::string title;
     const auto lists = [&](const std::string& name) {
         return [&, name] {
-            labels = trayMenu(watcher);
+            labels = trayMenu(watcher, &title);
             return std::any_of(labels.begin(), labels.end(),
                 [&](const std::string& label) { return label.find(name) != std::string::npos; });
         };
     };
     ASSERT_TRUE(test::waitUntil(lists("Quarterly report"), 90s)) << testing::PrintToString(labels);
+    EXPECT_EQ(title, "Quorvel Helper"); // the tray lists the helper by its name, not its identifier
 
     // The app changes the store and says so; the helper hears it over the relay.
     insertContext({ .id = 2, .name = "Travel plans", .createdAt = now, .lastActivityAt = now });

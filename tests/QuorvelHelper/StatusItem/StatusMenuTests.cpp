@@ -113,6 +113,29 @@ TEST_F(StatusMenuTest, ADetectedPinnedContextCarriesBothMarksAndSaysThem)
     EXPECT_EQ(entries[0].accessibilityTitle, "C1, contextMarkDetected, contextMarkPinned, 2");
 }
 
+// A tray's menu item holds no picture: the project is named after the marks, and spoken after them.
+TEST_F(StatusMenuTest, AContextOfAProjectNamesItsProject)
+{
+    ContextRecord record = context(1, 120);
+    record.isPinned = true;
+    record.projectID = 7;
+    ContextRecord other = context(2, 60);
+    other.projectID = 9; // a project the catalog does not have
+    inputs.project = [](std::optional<std::int64_t> id) -> std::optional<ProjectRecord> {
+        if (id != 7)
+            return std::nullopt;
+        ProjectRecord project;
+        project.id = 7;
+        project.name = "Launch";
+        return project;
+    };
+    const auto entries = StatusMenu::contextEntries({ record, other }, inputs);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].title, "C1 " + std::string(StatusMenu::pinnedMark) + StatusMenu::projectSeparator + "Launch");
+    EXPECT_EQ(entries[0].accessibilityTitle, "C1, contextMarkPinned, Launch, 2");
+    EXPECT_EQ(entries[1].title, "C2");
+}
+
 TEST_F(StatusMenuTest, APauseOffersResumeAndRecordingWaitingForFlowOffersNeither)
 {
     inputs.stop = RecordingStop::paused(RecordingPause::indefiniteDate);

@@ -45,6 +45,7 @@ TEST_F(DayStatsViewTest, AnEmptyDayShowsEmptyStatesAndNoLegends)
 {
     auto empty = page();
     empty.hourlyUsage = { { 9, 0, 0 }, { 10, 0, 0 } }; // hours without seconds are no usage
+    empty.openCounts = { { clock(2025, 3, 13, 22), { 5, 0 } } }; // only the counts in force at the start
     for (const Card card : { Card::openContexts, Card::hourly, Card::openClose, Card::cumulative, Card::dayShare, Card::contextTime }) {
         SCOPED_TRACE(static_cast<int>(card));
         EXPECT_EQ(empty.body(card), Body::empty);

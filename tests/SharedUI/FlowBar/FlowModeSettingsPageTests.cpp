@@ -2,13 +2,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
 
 #include "Foundation/AppCalendar.hpp"
 #include "SharedUI/FlowBar/FlowModeSettingsPage.hpp"
 #include "SharedUI/FlowBar/FlowModeSettingsWidget.hpp"
 #include "SharedUI/FlowBar/ScheduleTexts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/TestLanguage.hpp"
 
@@ -139,6 +145,39 @@ TEST_F(FlowModeSettingsPageTest, TheWidgetShowsEveryControlAndWritesThroughTheMo
     EXPECT_EQ(widget.findChildren<QComboBox*>().size(), 3);
     boxes.front()->setChecked(false);
     EXPECT_EQ(settings.app->object("workScheduleEnabled"), SettingsValue(false));
+}
+
+// As on the other settings pages, each section's rows stand on a rounded box under its header:
+// the page begins with the schedule section's sentence over its box, not with a loose line.
+TEST_F(FlowModeSettingsPageTest, TheSectionsStandInGroupedBoxesUnderTheirHeaders)
+{
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        FlowModeSettingsWidget widget(page, {});
+        widget.resize(640, 720);
+        widget.show();
+        QApplication::processEvents(); // laid out
+        std::vector<GroupBoxWidget*> boxes;
+        for (auto* child : widget.findChildren<QWidget*>())
+            if (auto* box = dynamic_cast<GroupBoxWidget*>(child))
+                boxes.push_back(box);
+        ASSERT_EQ(boxes.size(), page.sections().size());
+        for (auto* box : boxes)
+            EXPECT_FALSE(box->findChildren<QCheckBox*>().empty() && box->findChildren<QComboBox*>().empty());
+        const QString about = QString::fromStdString(*page.sections()[0].headerDetail);
+        QLabel* sentence = nullptr;
+        for (auto* label : widget.findChildren<QLabel*>())
+            if (label->text() == about)
+                sentence = label;
+        ASSERT_NE(sentence, nullptr);
+        EXPECT_FALSE(boxes[0]->isAncestorOf(sentence));
+        EXPECT_LT(sentence->mapTo(&widget, QPoint(0, sentence->height())).y(), boxes[0]->mapTo(&widget, QPoint(0, 0)).y());
+        // Everything fits: no scroll bar.
+        for (auto* bar : widget.findChildren<QScrollBar*>())
+            EXPECT_FALSE(bar->isVisible());
+        test::keepPicture(widget, "SETTINGS_PICTURES", std::string("flow-") + (appearance == Appearance::light ? "light" : "dark"));
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 } // namespace

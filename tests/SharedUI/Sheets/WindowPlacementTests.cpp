@@ -44,5 +44,27 @@ TEST(WindowPlacementTest, BesideTheOwnerRightThenLeftThenAgainstTheEdge)
     }
 }
 
+TEST(WindowPlacementTest, APopoverHangsUnderItsControlWithinItsWindowAndTheScreen)
+{
+    struct Case {
+        Rect anchor;
+        Rect window;
+        Size size;
+        Point expected;
+    };
+    const Rect maximised = available;
+    for (const Case& test : {
+             Case { { 600, 300, 22, 22 }, { 200, 100, 1000, 700 }, { 264, 120 }, { 479, 322 } }, // centred under it
+             // A control at the window's trailing edge: the popover stays inside the window.
+             Case { { 1136, 160, 22, 22 }, { 200, 100, 1000, 700 }, { 264, 120 }, { 936, 182 } },
+             Case { { 1536, 90, 22, 22 }, maximised, { 264, 120 }, { 1336, 112 } }, // and on the screen
+             Case { { 210, 300, 22, 22 }, { 200, 100, 1000, 700 }, { 264, 120 }, { 200, 322 } }, // the leading edge
+             Case { { 600, 900, 22, 22 }, maximised, { 264, 120 }, { 479, 780 } }, // no room below: above
+             Case { { 600, 300, 22, 22 }, { 500, 100, 200, 500 }, { 264, 120 }, { 479, 322 } }, // wider than its window
+         }) {
+        EXPECT_EQ(WindowPlacement::below(test.anchor, test.size, test.window, available), test.expected);
+    }
+}
+
 } // namespace
 } // namespace quorvel
