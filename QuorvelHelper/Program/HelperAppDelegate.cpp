@@ -135,7 +135,7 @@ void HelperAppDelegate::makeServices()
     relay_ = ProcessRelay::shared();
     awayEvents_ = SystemAwayEvents::shared();
     desktop_ = std::make_shared<X11DesktopProbe>();
-    accessibility_ = makeAtspiBrowserURLReader();
+    accessibility_ = makeAtspiBrowserURLReader(AppChannel::helperAppURL() / "bin" / "quorvel-atspi-reader");
     const auto apps = std::make_shared<const DesktopApps>(DesktopApps::fromEnvironment());
     const auto windows = std::make_shared<X11WindowActivator>(X11WindowActivator::Options { std::nullopt, apps });
     auto postSoon = [relay = relay_](ProcessRelay::Command command) { relay->postSoon(command); };

@@ -1,12 +1,14 @@
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include <boost/asio/post.hpp>
 
 #include "CapturePolicy/Browsers.hpp"
 #include "CapturePolicy/CaptureSettings.hpp"
+#include "CapturePolicy/DomainRules.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextCore/Quick/QuickTrigger.hpp"
 #include "Foundation/Clock.hpp"
@@ -40,6 +42,28 @@ bool isForWantOfRoom(const std::exception& error)
         return segment->code() == SegmentWriterError::Code::noRoom;
     const auto* store = dynamic_cast<const SQLiteConnection::Failure*>(&error);
     return store && store->isDiskFull();
+}
+
+// The app's id for the log.
+std::string named(const std::optional<std::string>& appID)
+{
+    return appID.value_or("the front app");
+}
+
+// Why addresses that were read give no page to record: the first that is no web address.
+std::string whyNoWebPage(const std::vector<std::string>& pageURLs)
+{
+    for (const auto& url : pageURLs) {
+        if (DomainRules::host(std::string_view(url)))
+            continue;
+        const auto colon = url.find(':');
+        const bool hasScheme = colon != std::string::npos && colon > 0
+            && std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+               });
+        return hasScheme ? "its page is no web page (" + url.substr(0, colon + 1) + ")" : "its page address does not parse";
+    }
+    return "its page address cannot be read";
 }
 
 bool intersects(const Rect& first, const Rect& second)
@@ -250,8 +274,13 @@ boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token
         co_return;
     const auto blocklist = CaptureSettings::blocklist(*UserDefaults::standard());
     const auto before = frontWindow(blocklist, true);
-    if (!before.decision.captured())
+    if (!before.decision.captured()) {
+        if (before.unreadable)
+            noteUnreadable(before);
+        else
+            noteReadable();
         co_return;
+    }
     const auto windows = desktop.windows();
     const auto browserMap = browserWindows(windows);
     if (token.isCancelled() || !mayCapture() || RecordingSettings::isCaptureHeld(environment_.clock->now()))
@@ -273,15 +302,23 @@ boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token
     }
     captureFailures_ = 0;
     retryAfter_.reset();
-    const auto after = frontWindow(blocklist, false);
+    auto after = frontWindow(blocklist, false);
+    // A read of the page address that fails says nothing about the page: it is read once more
+    // before the frame is given up for it.
+    if (before.browserWindow && after.unreadable)
+        after = frontWindow(blocklist, false);
     co_await saveFrame(before, after, image, time, idleSeconds, token);
 }
 
 boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& before, const FrontJudgment& after,
     std::shared_ptr<const PixelImage> image, Date time, std::optional<std::int64_t> idleSeconds, CancellationToken token)
 {
-    if (!before.decision.isSameCapture(after.decision))
+    if (!before.decision.isSameCapture(after.decision)) {
+        if (after.unreadable)
+            noteUnreadable(after);
         co_return;
+    }
+    noteReadable();
     if (!mayCapture() || token.isCancelled())
         co_return;
     auto* store = openStore();
@@ -355,16 +392,69 @@ FrameRecorder::FrontJudgment FrameRecorder::frontWindow(const CaptureBlocklist& 
     const auto appID = front ? front->appID : std::nullopt;
     std::optional<std::vector<std::string>> pageURLs;
     std::optional<FrontWindow> browserWindow;
-    if (front && isBrowser(appID) && environment_.browsers && environment_.browsers->isTrusted()) {
-        if (const auto window = environment_.browsers->focusedWindow(front->pid)) {
+    std::optional<std::string> unreadable;
+    if (front && isBrowser(appID)) {
+        std::optional<AccessibilityWindow> window;
+        if (environment_.browsers && environment_.browsers->isTrusted()) {
+            exposeTree(front->pid, appID);
+            window = environment_.browsers->focusedWindow(front->pid);
+        }
+        if (window) {
             pageURLs = window->pageURLs;
             browserWindow = FrontWindow { front->pid, window->frame };
         }
+        unreadable = whyUnreadable(window);
     }
     auto decision = CaptureDecision::front(appID, pageURLs, blocklist);
+    if (decision.skipReason() != SkipReason::unreadableURL)
+        unreadable.reset();
+    else if (pageURLs)
+        unreadable = whyNoWebPage(*pageURLs);
     auto title = readsTitle && front && decision.captured() ? front->title : std::nullopt;
-    return { std::move(decision), browserWindow, std::move(title),
-        front ? std::optional(front->isInDock) : std::nullopt };
+    return { std::move(decision), browserWindow, std::move(title), front ? std::optional(front->isInDock) : std::nullopt,
+        appID, std::move(unreadable) };
+}
+
+std::optional<std::string> FrameRecorder::whyUnreadable(const std::optional<AccessibilityWindow>& window) const
+{
+    if (!environment_.browsers)
+        return "page addresses are not read here";
+    if (!window && !environment_.browsers->isTrusted())
+        return "accessibility is switched off for the session";
+    if (!window)
+        return "the browser has no active window on the accessibility bus";
+    if (window->problem)
+        return describe(*window->problem);
+    return std::nullopt;
+}
+
+void FrameRecorder::exposeTree(std::int32_t pid, const std::optional<std::string>& appID)
+{
+    if (Browsers::family(appID) != BrowserFamily::chromium || webAccessibilityPIDs_.contains(pid))
+        return;
+    if (environment_.browsers->exposeTree(pid))
+        webAccessibilityPIDs_.insert(pid);
+}
+
+void FrameRecorder::noteUnreadable(const FrontJudgment& front)
+{
+    if (unreadableRun_ && unreadableRun_->appID == front.appID) {
+        ++unreadableRun_->ticks;
+        return;
+    }
+    noteReadable();
+    unreadableRun_ = UnreadableRun { front.appID, 1 };
+    frameRecorderLog().notice("No frames are recorded while " + named(front.appID)
+        + " is in front: its page address cannot be read, as " + front.unreadable.value_or("it could not be read"));
+}
+
+void FrameRecorder::noteReadable()
+{
+    if (!unreadableRun_)
+        return;
+    frameRecorderLog().notice(std::to_string(unreadableRun_->ticks) + " ticks went unrecorded while the page address of "
+        + named(unreadableRun_->appID) + " could not be read");
+    unreadableRun_.reset();
 }
 
 std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> FrameRecorder::browserWindows(
@@ -378,6 +468,7 @@ std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> FrameRecorder::b
     for (const auto& window : windows) {
         if (window.pid == 0 || !isBrowser(window.appID) || !asked.insert(window.pid).second)
             continue;
+        exposeTree(window.pid, window.appID);
         if (const auto found = browsers->windows(window.pid)) {
             auto& list = result[window.pid];
             for (const auto& accessible : *found)

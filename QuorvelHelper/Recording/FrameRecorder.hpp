@@ -45,6 +45,8 @@ class Clock;
 // write failed for want of room) it finishes the segment with the frames written so far, stops
 // capturing and says so, and resumes by itself once twice the reserve is free again. A store file
 // that cannot be opened keeps it from recording as well: it says so, and tries again at each frame.
+// A tick whose front browser's page address cannot be read records nothing; the log says why, once
+// for each run of such ticks.
 //
 // An actor: every member runs on its own serial executor. Its base executor should allow
 // blocking calls (the helper gives it a thread of its own, Runtime::threadExecutor): the desktop,
@@ -95,6 +97,8 @@ public:
         std::optional<FrontWindow> browserWindow;
         std::optional<std::string> title;
         std::optional<bool> isInDock;
+        std::optional<std::string> appID; // the front app's
+        std::optional<std::string> unreadable; // why the front browser's page address could not be read
     };
 
     // Delay after the given number of consecutive capture failures.
@@ -158,6 +162,10 @@ private:
         CancellationToken token);
     void captureFailed(const std::exception& error);
     FrontJudgment frontWindow(const CaptureBlocklist& blocklist, bool readsTitle);
+    std::optional<std::string> whyUnreadable(const std::optional<AccessibilityWindow>& window) const;
+    void exposeTree(std::int32_t pid, const std::optional<std::string>& appID);
+    void noteUnreadable(const FrontJudgment& front);
+    void noteReadable();
     std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> browserWindows(
         const std::vector<DesktopWindow>& windows);
     FrameStore* openStore();
@@ -187,6 +195,16 @@ private:
     std::optional<double> roomRetryAfter_; // boot time
     FileDescriptor sleepDelay_;
     bool loggedInhibitorFailure_ = false;
+    // Browsers of the Chromium family asked to build their page trees (see BrowserURLReader::exposeTree).
+    std::set<std::int32_t> webAccessibilityPIDs_;
+    // Ticks in a row that recorded nothing because the front browser's page address could not be
+    // read, and the browser's app id: said, with the reason, when they begin, and counted when
+    // they end.
+    struct UnreadableRun {
+        std::optional<std::string> appID;
+        int ticks = 0;
+    };
+    std::optional<UnreadableRun> unreadableRun_;
     // Screenshots go into pictures that come back once the quick judge is done with them: one
     // waits while the judge keeps the last screenshot to compare the next with.
     PixelImagePool screenshots_ { 1 };

@@ -8,7 +8,8 @@ namespace quorvel::test {
 PrivateBus::PrivateBus()
     : daemon_(std::make_unique<Subprocess>(Subprocess::Options {
         { "/usr/bin/dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address" },
-        { { "XDG_RUNTIME_DIR", runtime_.path().string() }, { "XDG_CONFIG_HOME", configFolder() } }, false, true }))
+        { { "XDG_RUNTIME_DIR", runtime_.path().string() }, { "XDG_CONFIG_HOME", configFolder() }, { "DISPLAY", std::nullopt } },
+        false, true }))
 {
     auto address = daemon_->readLine();
     if (!address || address->empty())

@@ -13,7 +13,9 @@ namespace quorvel::test {
 // runtime folder of their own, so that sockets named after the display (the accessibility bus's)
 // never take the place of those of the session the tests share, and a settings folder of their
 // own: the accessibility bus keeps its switch in the user's settings database (dconf), which
-// would otherwise be the one every test on the machine shares.
+// would otherwise be the one every test on the machine shares. They see no X display: the
+// accessibility bus launcher would name its bus on the display's root window, where the clients
+// of the tests that share that display look first.
 class PrivateBus {
 public:
     PrivateBus();

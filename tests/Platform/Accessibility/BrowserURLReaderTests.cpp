@@ -1,5 +1,6 @@
 #include "Platform/Accessibility/BrowserURLReader.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/RealBrowser.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -10,7 +11,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <glib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+
 #include <thread>
 
 namespace quorvel {
@@ -49,11 +58,21 @@ json document(const std::string& url, bool showing = true)
     return { { "role", "document-web" }, { "url", url }, { "showing", showing } };
 }
 
+json hiddenDocument(const std::string& uri)
+{
+    return { { "role", "document-web" }, { "uri", uri } };
+}
+
+std::shared_ptr<BrowserURLReader> makeReader(BrowserURLReaderLimits limits = {})
+{
+    return makeAtspiBrowserURLReader(test::builtProgram("quorvel-atspi-reader"), limits);
+}
+
 class BrowserURLReaderTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(reader->requestTrust()) << "accessibility could not be switched on"; }
 
-    std::shared_ptr<BrowserURLReader> reader = makeAtspiBrowserURLReader();
+    std::shared_ptr<BrowserURLReader> reader = makeReader();
 };
 
 TEST_F(BrowserURLReaderTest, ReadsTheActiveWindowsFrameAndPageAddress)
@@ -74,7 +93,7 @@ TEST_F(BrowserURLReaderTest, ReadsTheActiveWindowsFrameAndPageAddress)
 TEST_F(BrowserURLReaderTest, APageAddressCountsOnlyWhenTheWholeTreeWasReadWithinTheLimits)
 {
     const std::chrono::milliseconds ample(60000);
-    const auto patient = makeAtspiBrowserURLReader({ std::chrono::milliseconds(5000), ample, ample });
+    const auto patient = makeReader({ std::chrono::milliseconds(5000), ample, ample });
     const json chain11 = { { "chain", 11 }, { "children", { document("https://deep.example/") } } };
     const json chain12 = { { "chain", 12 }, { "children", { { { "role", "panel" }, { "leaves", 1 } } } } };
     TreeApplication app(json { { "windows",
@@ -87,26 +106,33 @@ TEST_F(BrowserURLReaderTest, APageAddressCountsOnlyWhenTheWholeTreeWasReadWithin
             window(chain12), // a panel at level 12 with a child
             window({ { "children", { document("https://hidden.example/", false), document("https://shown.example/") } } }),
             window({ { "leaves", 2 } }), // no web area at all
+            window({ { "children", { hiddenDocument("https://named.example/") } } }), // Chromium's names
         } } });
     const auto windows = patient->windows(app.pid());
     ASSERT_TRUE(windows);
-    ASSERT_EQ(windows->size(), 8U);
+    ASSERT_EQ(windows->size(), 9U);
     EXPECT_EQ((*windows)[0].frame, (Rect { 10, 20, 800, 600 }));
     EXPECT_THAT((*windows)[0].pageURLs, Optional(ElementsAre("https://a.example/", "https://b.example/")));
-    EXPECT_EQ((*windows)[1].pageURLs, std::nullopt);
+    const auto unread = [&](std::size_t index) {
+        EXPECT_EQ((*windows)[index].pageURLs, std::nullopt) << index;
+        return (*windows)[index].problem;
+    };
+    EXPECT_EQ(unread(1), PageAddressProblem::noAddress);
     EXPECT_THAT((*windows)[2].pageURLs, Optional(ElementsAre("https://late.example/")));
-    EXPECT_EQ((*windows)[3].pageURLs, std::nullopt);
+    EXPECT_EQ(unread(3), PageAddressProblem::tooLarge);
     EXPECT_THAT((*windows)[4].pageURLs, Optional(ElementsAre("https://deep.example/")));
-    EXPECT_EQ((*windows)[5].pageURLs, std::nullopt);
+    EXPECT_EQ(unread(5), PageAddressProblem::tooLarge);
     EXPECT_THAT((*windows)[6].pageURLs, Optional(ElementsAre("https://shown.example/")));
-    EXPECT_EQ((*windows)[7].pageURLs, std::nullopt);
+    EXPECT_EQ(unread(7), PageAddressProblem::noPage);
+    EXPECT_THAT((*windows)[8].pageURLs, Optional(ElementsAre("https://named.example/")));
     EXPECT_FALSE(patient->focusedWindow(app.pid())); // no window is active
 
-    const auto hasty = makeAtspiBrowserURLReader({ std::chrono::milliseconds(250), std::chrono::milliseconds(1), ample });
+    const auto hasty = makeReader({ std::chrono::milliseconds(250), std::chrono::milliseconds(1), ample });
     const auto cut = hasty->windows(app.pid());
     ASSERT_TRUE(cut);
     EXPECT_EQ((*cut)[2].pageURLs, std::nullopt);
-    EXPECT_EQ(makeAtspiBrowserURLReader({ std::chrono::milliseconds(250), ample, std::chrono::milliseconds(1) })->windows(app.pid()),
+    EXPECT_EQ((*cut)[2].problem, PageAddressProblem::timeUp);
+    EXPECT_EQ(makeReader({ std::chrono::milliseconds(250), ample, std::chrono::milliseconds(1) })->windows(app.pid()),
         std::nullopt);
 }
 
@@ -126,21 +152,109 @@ TEST_F(BrowserURLReaderTest, AnApplicationsWindowsAreAllReadOrNone)
     EXPECT_EQ(reader->focusedWindow(frameless.pid()), std::nullopt);
 }
 
-// firefox-esr with a fresh profile on a desktop of its own, started after accessibility was
-// switched on, showing a page of a loopback server.
-TEST_F(BrowserURLReaderTest, FirefoxShowsItsPageAddressAndFrame)
+// The reader's processes that this process started.
+std::vector<pid_t> readerProcesses()
 {
-    test::TemporaryDirectory profile;
-    std::ofstream(profile / "user.js") << R"(user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("startup.homepage_welcome_url", "");
-user_pref("startup.homepage_welcome_url.additional", "");
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("browser.newtabpage.enabled", false);
-user_pref("app.update.enabled", false);
-)";
+    std::vector<pid_t> found;
+    const auto program = std::filesystem::canonical(test::builtProgram("quorvel-atspi-reader"));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) != program)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string statLine;
+        std::getline(stat, statLine);
+        std::istringstream fields(statLine.substr(statLine.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == ::getpid())
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
+// A reader's process that stops answering is ended after the time its reads may take, and one
+// that ended is started again at the next read.
+TEST_F(BrowserURLReaderTest, AReaderProcessThatStopsAnsweringOrEndsIsReplaced)
+{
+    TreeApplication app(json { { "windows", { window({ { "children", { document("https://one.example/") } } }, true) } } });
+    const auto readsThePage = [&] {
+        const auto front = reader->focusedWindow(app.pid());
+        return front && front->pageURLs == std::vector<std::string> { "https://one.example/" };
+    };
+    ASSERT_TRUE(readsThePage());
+    auto processes = readerProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    ::kill(processes[0], SIGSTOP);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader->focusedWindow(app.pid()));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
+    EXPECT_TRUE(test::waitUntil([] { return readerProcesses().empty(); })) << "the stopped process was ended";
+    EXPECT_TRUE(readsThePage());
+
+    processes = readerProcesses();
+    ASSERT_EQ(processes.size(), 1u);
+    ::kill(processes[0], SIGKILL);
+    EXPECT_TRUE(test::waitUntil([] { return readerProcesses().empty(); }));
+    EXPECT_FALSE(reader->focusedWindow(app.pid())) << "the read that finds it gone";
+    EXPECT_TRUE(readsThePage());
+}
+
+// As Chromium does: the window's tree is left out until the application's attributes are asked
+// for, as screen readers do when they start.
+TEST_F(BrowserURLReaderTest, AnApplicationAskedToExposeItsTreeShowsItsPage)
+{
+    TreeApplication app(json { { "hiddenUntilAsked", true },
+        { "windows", { window({ { "children", { hiddenDocument("https://hidden.example/") } } }, true) } } });
+    const auto before = reader->focusedWindow(app.pid());
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->pageURLs, std::nullopt);
+    EXPECT_EQ(before->problem, PageAddressProblem::hiddenTree);
+
+    EXPECT_TRUE(reader->exposeTree(app.pid()));
+    EXPECT_FALSE(reader->exposeTree(999999));
+    const auto after = reader->focusedWindow(app.pid());
+    ASSERT_TRUE(after);
+    EXPECT_THAT(after->pageURLs, Optional(ElementsAre("https://hidden.example/")));
+}
+
+// Another loop of the process iterating the default GLib main context, as Qt's does on the
+// helper's main thread.
+class DefaultContextLoop {
+public:
+    DefaultContextLoop()
+        : loop_(g_main_loop_new(nullptr, FALSE))
+        , thread_([this] { g_main_loop_run(loop_); })
+    {
+    }
+    ~DefaultContextLoop()
+    {
+        g_main_loop_quit(loop_);
+        g_main_context_wakeup(nullptr);
+        thread_.join();
+        g_main_loop_unref(loop_);
+    }
+
+private:
+    GMainLoop* loop_;
+    std::thread thread_;
+};
+
+class RealBrowserURLReaderTest : public BrowserURLReaderTest,
+                                 public testing::WithParamInterface<test::RealBrowser::Kind> {
+};
+
+// A real browser with a fresh profile on a desktop of its own, started after accessibility was
+// switched on, showing a page of a loopback server, read with the shipped limits while another
+// loop of the process iterates the default GLib context. A browser that is busy for longer than
+// a request may take (a collection of its memory on a loaded machine, say) is not read that time;
+// a loop that took the replies meant for the reads left most reads without an address.
+TEST_P(RealBrowserURLReaderTest, ABrowserShowsItsPageAddressAndFrameWhileAnotherLoopIteratesTheDefaultContext)
+{
     test::LoopbackHttpServer server;
     server.setHandler([](const test::LoopbackHttpServer::Request&) {
         auto page = test::LoopbackHttpServer::Response::text(200, "<html><head><title>Quorvel test page</title></head><body><p>Hello</p></body></html>");
@@ -148,29 +262,52 @@ user_pref("app.update.enabled", false);
         return page;
     });
     const std::string url = server.url("/work/page.html");
+    const DefaultContextLoop otherLoop;
 
     test::XvfbDesktop desktop;
-    auto firefox = desktop.start({ "/usr/bin/firefox-esr", "-profile", profile.path().string(), "-no-remote", url },
-        { { "MOZ_CRASHREPORTER_DISABLE", "1" }, { "GSETTINGS_BACKEND", "memory" } });
-    // A browser starting on a busy machine can take a minute to join the accessibility bus, and
-    // each of the few hundred questions its tree takes is a round trip to it: the reader gets
-    // time enough for them.
-    const std::chrono::milliseconds ample(60000);
-    const auto patient = makeAtspiBrowserURLReader({ std::chrono::milliseconds(5000), ample, ample });
+    const test::RealBrowser browser(desktop, GetParam(), url);
+    // A browser starting on a busy machine can take a minute to join the accessibility bus.
     std::optional<AccessibilityWindow> front;
-    bool read = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-         !read && std::chrono::steady_clock::now() < deadline;) {
-        front = patient->focusedWindow(firefox->pid());
-        read = front && front->pageURLs;
-        if (!read)
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(read) << "no page address from firefox";
+    const auto showsThePage = [&] {
+        reader->exposeTree(browser.pid());
+        front = reader->focusedWindow(browser.pid());
+        return front && front->pageURLs;
+    };
+    ASSERT_TRUE(test::waitUntil(showsThePage, std::chrono::seconds(150))) << "no page address from the browser";
     EXPECT_THAT(front->pageURLs, Optional(ElementsAre(url)));
     EXPECT_GT(front->frame.width, 100);
     EXPECT_GT(front->frame.height, 100);
+
+    const std::vector<std::string> page { url };
+    int frontReads = 0;
+    int windowReads = 0;
+    std::string problems;
+    const auto noteProblem = [&](const std::optional<PageAddressProblem>& problem) {
+        problems += (problem ? describe(*problem) : "no window") + "; ";
+    };
+    constexpr int reads = 30;
+    for (int read = 0; read < reads; ++read) {
+        front = reader->focusedWindow(browser.pid());
+        if (front && front->pageURLs == page)
+            ++frontReads;
+        else
+            noteProblem(front ? front->problem : std::nullopt);
+        const auto windows = reader->windows(browser.pid());
+        const auto shown = windows ? std::find_if(windows->begin(), windows->end(),
+                                         [&](const AccessibilityWindow& window) { return window.pageURLs == page; })
+                                   : std::vector<AccessibilityWindow>::const_iterator {};
+        if (windows && shown != windows->end())
+            ++windowReads;
+        else
+            problems += "the windows without the page; ";
+    }
+    EXPECT_GE(frontReads, reads - 3) << problems;
+    EXPECT_GE(windowReads, reads - 3) << problems;
 }
+
+INSTANTIATE_TEST_SUITE_P(Browsers, RealBrowserURLReaderTest,
+    testing::Values(test::RealBrowser::Kind::firefox, test::RealBrowser::Kind::chromium),
+    [](const testing::TestParamInfo<test::RealBrowser::Kind>& info) { return test::RealBrowser::name(info.param); });
 
 } // namespace
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +18,17 @@
 
 namespace quorvel::test {
 
-// The built quorvel-helper in a test installation whose app is the relay probe
+// Whether each of a recorded picture's channels is within `tolerance` of the colour's (0xRRGGBB).
+inline bool near(std::uint32_t argb, std::uint32_t rgb, int tolerance = 28)
+{
+    for (const int shift : { 0, 8, 16 }) {
+        if (std::abs(static_cast<int>((argb >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The built quorvel-helper (with its accessibility reader) in a test installation whose app is the relay probe
 // (tests/support/relay-probe), with the test's own folders.
 // The store fixture's support folder is the installation's: the data folder's "Quorvel" leads to it.
 class HelperProgramTest : public StoreFixture {
@@ -24,6 +36,7 @@ protected:
     HelperProgramTest()
     {
         TestInstallation::install(builtProgram("quorvel-helper-program"), installation.helperProgram());
+        TestInstallation::install(builtProgram("quorvel-atspi-reader"), installation.helperBundle() / "bin" / "quorvel-atspi-reader");
         std::filesystem::copy_file(builtProgram("quorvel-relay-probe"), app / "bin" / "quorvel");
         helperProgram = std::filesystem::canonical(installation.helperProgram());
         buildKey = "helperBuild." + std::filesystem::canonical(installation.helperBundle()).string();

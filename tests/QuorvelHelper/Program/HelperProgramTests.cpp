@@ -41,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::HelperProgramTest;
+using test::near;
 
 // The built-in rules that a model serves, each its own model of the loopback provider.
 const std::vector<std::string> modelTasks { "logActivity", "link", "split", "consolidate", "memory" };
@@ -303,16 +304,6 @@ TEST_F(RecordingHelperTest, QuittingWhileRecordingFinishesASegmentThatReadsBack)
     const auto segments = indexedFrames(storeFile);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(decodedFrames(segments.front().first), std::to_string(segments.front().second));
-}
-
-// Whether each of the picture's channels is within `tolerance` of the colour's (0xRRGGBB).
-bool near(std::uint32_t argb, std::uint32_t rgb, int tolerance = 28)
-{
-    for (const int shift : { 0, 8, 16 }) {
-        if (std::abs(static_cast<int>((argb >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
 }
 
 TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopUps)

@@ -48,7 +48,7 @@ protected:
             [this](const std::string& path) { finished.push_back(path); },
             [this](std::optional<RecordingProblem> problem) { problems.push_back(problem); },
         };
-        FrameRecorder::Environment environment { main, main, clock, desktop, capture, nullptr, inhibitor, storeEnvironment() };
+        FrameRecorder::Environment environment { main, main, clock, desktop, capture, browsers, inhibitor, storeEnvironment() };
         return FrameRecorder::make(std::move(environment), std::move(hooks));
     }
 
@@ -98,6 +98,7 @@ protected:
     std::shared_ptr<test::FakeDesktop> desktop = std::make_shared<test::FakeDesktop>();
     std::shared_ptr<test::FakeScreenCapture> capture = std::make_shared<test::FakeScreenCapture>();
     std::shared_ptr<test::FakeSleepInhibitor> inhibitor = std::make_shared<test::FakeSleepInhibitor>();
+    std::shared_ptr<BrowserURLReader> browsers; // none: page addresses are never read
     std::shared_ptr<FrameRecorder> recorder;
     std::vector<FrameRecorder::Request> submitted;
     int framesSaved = 0;
@@ -158,6 +159,41 @@ TEST_F(FrameRecorderTest, BlockedAppsAndChangingWindowsGiveNoFrame)
     EXPECT_THAT(rows(), IsEmpty());
     EXPECT_THAT(submitted, IsEmpty());
     EXPECT_EQ(framesSaved, 0);
+}
+
+// A read of the page address that fails after the picture is taken is repeated; ticks whose
+// address cannot be read are said once when they begin, with the reason, and once when they end;
+// a Chromium-family browser is asked to build its page tree until it could be asked.
+TEST_F(FrameRecorderTest, AFrontBrowsersPageIsRecordedWhenItsAddressReadsAndUnreadableTicksAreSaidOnce)
+{
+    const auto reader = std::make_shared<test::FakeBrowserReader>();
+    browsers = reader;
+    const AccessibilityWindow page { { 100, 100, 800, 600 }, std::vector<std::string> { "https://docs.example/a" } };
+    const AccessibilityWindow hidden { { 100, 100, 800, 600 }, std::nullopt, PageAddressProblem::hiddenTree };
+    desktop->showFront("org.chromium.Chromium", "Docs - Chromium", 300);
+    reader->window = page;
+    reader->reads = { page, hidden }; // the read after the picture fails
+    reader->exposes = false;
+    test::LogRecorder log;
+    startRecording();
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(submitted.back().host, "docs.example");
+    EXPECT_GE(reader->exposed.size(), 2u) << "each read asks again";
+
+    reader->exposes = true;
+    const auto asked = reader->exposed.size();
+    reader->window = hidden;
+    advance(10);
+    advance(10);
+    EXPECT_EQ(rows().size(), 1u);
+    reader->window = page;
+    advance(10);
+    EXPECT_EQ(rows().size(), 2u);
+    EXPECT_EQ(reader->exposed.size(), asked + 1) << "asked until it could be asked";
+    const auto began = log.messagesContaining("No frames are recorded while org.chromium.Chromium is in front");
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_THAT(began[0], testing::HasSubstr(describe(PageAddressProblem::hiddenTree)));
+    EXPECT_EQ(log.messagesContaining("2 ticks went unrecorded while the page address of org.chromium.Chromium").size(), 1u);
 }
 
 TEST_F(FrameRecorderTest, SegmentsRotateOnAnotherPictureSizeAndAfterTenMinutes)

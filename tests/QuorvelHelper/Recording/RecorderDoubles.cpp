@@ -47,6 +47,28 @@ void FakeDesktop::showFront(std::string appID, std::string title, std::int32_t p
     windowList = { window };
 }
 
+bool FakeBrowserReader::exposeTree(std::int32_t pid)
+{
+    exposed.push_back(pid);
+    return exposes;
+}
+
+std::optional<AccessibilityWindow> FakeBrowserReader::focusedWindow(std::int32_t)
+{
+    if (reads.empty())
+        return window;
+    auto next = reads.front();
+    reads.pop_front();
+    return next;
+}
+
+std::optional<std::vector<AccessibilityWindow>> FakeBrowserReader::windows(std::int32_t)
+{
+    if (!window)
+        return std::nullopt;
+    return std::vector<AccessibilityWindow> { *window };
+}
+
 void FakeScreenCapture::captureInto(const ContentFilter& filter, PixelImage& image)
 {
     filters.push_back(filter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,23 @@ public:
 
     bool failing = false;
     std::vector<ContentFilter> filters;
+};
+
+// Accessibility windows the test sets: each focused-window read takes the next of `reads`, and
+// `window` once they are used up.
+class FakeBrowserReader final : public BrowserURLReader {
+public:
+    bool isTrusted() override { return trusted; }
+    bool requestTrust() override { return trusted; }
+    bool exposeTree(std::int32_t pid) override;
+    std::optional<AccessibilityWindow> focusedWindow(std::int32_t pid) override;
+    std::optional<std::vector<AccessibilityWindow>> windows(std::int32_t pid) override;
+
+    bool trusted = true;
+    bool exposes = true; // what exposeTree answers
+    std::vector<std::int32_t> exposed; // the pids exposeTree was asked for, in order
+    std::deque<std::optional<AccessibilityWindow>> reads;
+    std::optional<AccessibilityWindow> window;
 };
 
 // A sleep inhibitor whose delay lock is one end of a pipe: the test sees it released when the

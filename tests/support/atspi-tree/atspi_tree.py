@@ -2,8 +2,11 @@
 """An application on the accessibility bus whose tree has a chosen shape, for tests of readers.
 
 The shape comes as JSON in the first argument:
-  {"windows": [{"frame": [x, y, w, h] | null, "active": bool, "tree": NODE}, ...]}
-  NODE: {"role": "panel" | "document-web" | ..., "url": text | null, "showing": bool,
+  {"windows": [{"frame": [x, y, w, h] | null, "active": bool, "tree": NODE}, ...],
+   "hiddenUntilAsked": bool (the windows' children are left out, as null references, until the
+   application's attributes are asked for, as Chromium does)}
+  NODE: {"role": "panel" | "document-web" | ..., "url": text | null (its DocURL), "uri": text (its
+         URI, with an empty DocURL, as Chromium names it), "showing": bool,
          "children": [NODE, ...], "leaves": n (n more childless panels), "chain": n (n nested panels
          around the children)}
 It registers with the accessibility registry, prints "ready" and serves until killed.
@@ -29,19 +32,29 @@ PROPERTIES = "org.freedesktop.DBus.Properties"
 ROOT = "/org/a11y/atspi/accessible/root"
 
 
+NULL = "/org/a11y/atspi/null"
+
+
 class Node(dbus.service.Object):
-    def __init__(self, bus, path, role, parent, frame=None, url=None, states=()):
+    def __init__(self, bus, tree, path, role, parent, frame=None, url=None, uri=None, states=()):
         super().__init__(bus, path)
+        self.tree = tree
         self.path = path
         self.role = role
         self.parent = parent
         self.children = []
         self.frame = frame
         self.url = url
+        self.uri = uri
         self.states = set(states)
 
     def ref(self):
         return (self.connection.get_unique_name(), dbus.ObjectPath(self.path))
+
+    def child_ref(self, child):
+        if self.tree.hidden and self.parent is not None:
+            return (self.connection.get_unique_name(), dbus.ObjectPath(NULL))
+        return child.ref()
 
     def interfaces(self):
         names = [ACCESSIBLE]
@@ -55,7 +68,7 @@ class Node(dbus.service.Object):
 
     def properties(self, interface):
         if interface == ACCESSIBLE:
-            parent = self.parent.ref() if self.parent else ("", dbus.ObjectPath("/org/a11y/atspi/null"))
+            parent = self.parent.ref() if self.parent else ("", dbus.ObjectPath(NULL))
             return {"Name": "", "Description": "", "Locale": "", "AccessibleId": "",
                     "Parent": dbus.Struct(parent, signature="so"),
                     "ChildCount": dbus.Int32(len(self.children))}
@@ -81,11 +94,11 @@ class Node(dbus.service.Object):
 
     @dbus.service.method(ACCESSIBLE, in_signature="i", out_signature="(so)")
     def GetChildAtIndex(self, index):
-        return self.children[index].ref()
+        return self.child_ref(self.children[index])
 
     @dbus.service.method(ACCESSIBLE, in_signature="", out_signature="a(so)")
     def GetChildren(self):
-        return [child.ref() for child in self.children]
+        return [self.child_ref(child) for child in self.children]
 
     @dbus.service.method(ACCESSIBLE, in_signature="", out_signature="i")
     def GetIndexInParent(self):
@@ -116,6 +129,8 @@ class Node(dbus.service.Object):
 
     @dbus.service.method(ACCESSIBLE, in_signature="", out_signature="a{ss}")
     def GetAttributes(self):
+        if self.parent is None:
+            self.tree.hidden = False
         return dbus.Dictionary({}, signature="ss")
 
     @dbus.service.method(ACCESSIBLE, in_signature="", out_signature="(so)")
@@ -137,6 +152,10 @@ class Node(dbus.service.Object):
     def GetAttributeValue(self, name):
         if name == "DocURL" and self.url is not None:
             return self.url
+        if name == "DocURL" and self.uri is not None:
+            return ""
+        if name == "URI" and self.uri is not None:
+            return self.uri
         raise dbus.exceptions.DBusException("no attribute " + name, name="org.a11y.atspi.Error.NoValue")
 
     @dbus.service.method(DOCUMENT, in_signature="", out_signature="s")
@@ -156,7 +175,8 @@ class Tree:
     def __init__(self, bus, shape):
         self.bus = bus
         self.count = 0
-        self.root = Node(bus, ROOT, ROLES["application"], None)
+        self.hidden = shape.get("hiddenUntilAsked", False)
+        self.root = Node(bus, self, ROOT, ROLES["application"], None)
         for window in shape.get("windows", []):
             frame = window.get("frame")
             states = {STATE_SHOWING, STATE_VISIBLE} | ({STATE_ACTIVE} if window.get("active") else set())
@@ -165,7 +185,7 @@ class Tree:
 
     def node(self, role, parent, **arguments):
         self.count += 1
-        node = Node(self.bus, "/org/a11y/atspi/accessible/%d" % self.count, role, parent, **arguments)
+        node = Node(self.bus, self, "/org/a11y/atspi/accessible/%d" % self.count, role, parent, **arguments)
         parent.children.append(node)
         return node
 
@@ -177,7 +197,7 @@ class Tree:
         for child in shape.get("children", []):
             states = {STATE_SHOWING} if child.get("showing", True) else set()
             node = self.node(ROLES[child.get("role", "panel")], parent, url=child.get("url"),
-                             frame=child.get("frame"), states=states)
+                             uri=child.get("uri"), frame=child.get("frame"), states=states)
             self.fill(node, child)
 
 
