@@ -157,7 +157,7 @@ void FrameStore::recoverLastSegment()
             if (const auto recovered = InterruptedSegment::recover(*newest)) {
                 const std::int64_t lostRows = database_.deleteFrames(*newest, recovered->frames);
                 const std::int64_t rows = database_.frameCount(*newest);
-                if (recovered->wasCut || lostRows > 0 || rows < recovered->frames)
+                if (!recovered->wasFinished || recovered->wasCut || lostRows > 0 || rows < recovered->frames)
                     frameStoreLog().notice(recoveryNotice(*newest, *recovered, rows, lostRows));
             }
         } catch (const std::exception& error) {
@@ -174,8 +174,10 @@ void FrameStore::recoverLastSegment()
     } catch (const std::exception&) {
         readable = false;
     }
-    if (!readable && fs::exists(*newest))
+    if (!readable && fs::exists(*newest)) {
+        frameStoreLog().notice("The newest segment " + *newest + " holds no frame that can be read: it goes with its rows");
         deleteSegment(*newest);
+    }
 }
 
 void FrameStore::deleteUnindexedSegments()

@@ -145,6 +145,27 @@ TEST_F(FrameStoreTest, TheSegmentLeftOpenKeepsItsWholeFramesWithTheirRowsAtStart
     EXPECT_EQ(test::framesIn(newest), 2);
     EXPECT_EQ(log.messagesContaining("which was being written").size(), 1u);
     EXPECT_TRUE(fs::exists(older));
+
+    // Ended between two frames, the segment loses nothing, and the log says so too; a segment
+    // finished before the end leaves nothing to say.
+    clock->advance(1);
+    std::string between;
+    {
+        FrameStore killed(environment());
+        between = record(killed, 3);
+    }
+    FrameStore(environment()).recoverLastSegment();
+    EXPECT_EQ(log.messagesContaining("The segment " + between
+                      + ", which was being written when the helper last ended, keeps its 3 whole frames, 3 of them with "
+                        "their rows")
+                  .size(),
+        1u);
+    clock->advance(1);
+    FrameStore finishing(environment());
+    record(finishing, 2);
+    finishing.finishSegment();
+    FrameStore(environment()).recoverLastSegment();
+    EXPECT_EQ(log.messagesContaining("which was being written").size(), 2u);
 }
 
 TEST_F(FrameStoreTest, ANewestSegmentThatCannotBeReadGoesWithItsRowsAtStart)
@@ -155,8 +176,10 @@ TEST_F(FrameStoreTest, ANewestSegmentThatCannotBeReadGoesWithItsRowsAtStart)
     for (const std::string contents : { "", "not a video" }) {
         const auto broken = file("20250314_093016000.mp4", 0, contents);
         store.database().insertFrame({ clock->now(), broken.string(), 0 });
+        const test::LogRecorder log;
         store.recoverLastSegment();
         EXPECT_FALSE(fs::exists(broken));
+        EXPECT_EQ(log.messagesContaining("The newest segment " + broken.string() + " holds no frame that can be read").size(), 1u);
         EXPECT_THAT(indexedSegments(), ElementsAre(older));
     }
 }
