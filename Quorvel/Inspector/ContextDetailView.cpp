@@ -425,6 +425,9 @@ boost::asio::awaitable<void> ContextDetailView::saving(std::shared_ptr<ContextNo
         texts.draftLine = NoteDraftLine::noteGone;
     }
     kept->setTexts(contextID, std::move(texts));
+    // No notice tells of a note gone where nothing was written: the list lets it go now.
+    if (answer == Answer::noteGone)
+        co_await notes->reload();
 }
 
 // --- Header actions ---

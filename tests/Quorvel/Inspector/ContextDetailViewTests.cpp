@@ -440,6 +440,25 @@ TEST_F(ContextDetailViewTest, TypedTextComesBackWithItsContext)
         (KeptNoteTexts::Texts { "stored text, changed\n\nhalf a thought", NoteDraftLine::noteGone, {} }));
 }
 
+// Another program deleted the note before its save came to the store: nothing is stored, the
+// text comes into the draft with the line that says why, and the list lets the note go, though
+// no notice of a change comes where nothing was written.
+TEST_F(ContextDetailViewTest, ASaveOfANoteDeletedElsewhereKeepsItsTextAndLetsTheNoteGo)
+{
+    const auto note = insertNote(1, "stored text", 1000);
+    const auto view = makeView(contextOf(1));
+    settle();
+    view->notePanel()->edit(note);
+    view->notePanel()->setEditText("stored text, changed");
+    db->execute("DELETE FROM context_notes WHERE id = " + std::to_string(note));
+    view->notePanel()->save();
+    runUntil([&] { return view->notePanel()->notes().empty(); });
+    EXPECT_EQ(view->notePanel()->draft(), "stored text, changed");
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::noteGone);
+    EXPECT_EQ(view->notePanel()->editingNote(), std::nullopt);
+    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { "stored text, changed", NoteDraftLine::noteGone, {} }));
+}
+
 TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedSince)
 {
     insertContext({ .id = 3, .name = "Gone soon" });
