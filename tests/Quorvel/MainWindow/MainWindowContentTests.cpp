@@ -201,6 +201,7 @@ TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOf
         EXPECT_TRUE(gateView->isVisible());
         EXPECT_FALSE(toolbar->isVisible());
         EXPECT_FALSE(banner->isVisible());
+        test::keepPicture(*gated, "MAIN_WINDOW_PICTURES", std::string("gate-") + (appearance == Appearance::light ? "light" : "dark"));
 
         gateView->turnRecordingOffButton().click();
         ASSERT_TRUE(test::waitUntil([&] {
