@@ -5,6 +5,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/App/HelperLauncher.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -13,9 +14,11 @@ HelperWatchdogBanner::HelperWatchdogBanner(Watchdog watchdog, QWidget* parent)
     , watchdog_(std::move(watchdog))
     , restart_(new QPushButton(this))
 {
-    const auto language = AppChannel::resolvedLanguage();
-    setMessage(QString::fromStdString(localizedString("helperWatchdogStoppedMessage", language)));
-    restart_->setText(QString::fromStdString(localizedString("helperWatchdogRestart", language)));
+    QtLanguage::follow(*this, [this] {
+        const auto language = AppChannel::resolvedLanguage();
+        setMessage(QString::fromStdString(localizedString("helperWatchdogStoppedMessage", language)));
+        restart_->setText(QString::fromStdString(localizedString("helperWatchdogRestart", language)));
+    });
     addControl(restart_);
     QObject::connect(restart_, &QPushButton::clicked, this, [this] { watchdog_.restart(); });
     observer_ = watchdog_.center->addObserver(

@@ -4,6 +4,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -18,7 +19,7 @@ RecordingOffBanner::RecordingOffBanner(Sources sources, QWidget* parent)
     observer_ = sources_.center->addObserver(UserDefaults::didChangeNotification, std::nullopt, [this](const Notification&) {
         QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
     });
-    refresh();
+    QtLanguage::follow(*this, [this] { refresh(); });
 }
 
 void RecordingOffBanner::refresh()

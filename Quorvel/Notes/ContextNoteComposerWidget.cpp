@@ -13,6 +13,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -27,13 +28,12 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     : QWidget(parent)
     , panel_(std::move(panel))
 {
-    const std::string prompt = localizedString("noteAdd", panel_->language());
     box_ = new QWidget(this);
     editor_ = new ContextNoteEditorWidget(panel_,
         { .field = ContextNoteField::draft,
-            .prompt = prompt,
+            .prompt = {},
             .minHeight = ContextNotePanel::composerMinHeight,
-            .label = prompt,
+            .label = {},
             .onTextChanged = [this](std::string text) { panel_->setDraft(std::move(text)); },
             .onEscape = [this] { panel_->setFocus(std::nullopt); } },
         box_);
@@ -41,7 +41,6 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     send_->setAutoRaise(true);
     send_->setFocusPolicy(Qt::NoFocus);
     send_->setIconSize(QSize(sendSymbolSize, sendSymbolSize));
-    send_->setAccessibleName(QString::fromStdString(prompt));
     send_->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }");
     connect(send_, &QToolButton::clicked, this, [this] { panel_->send(); });
     // Sends at once (a button's own shortcut clicks it only after a moment); a disabled button
@@ -56,7 +55,7 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     boxLayout->addWidget(editor_);
     boxLayout->addWidget(send_, 0, Qt::AlignRight);
 
-    sendFailure_ = new QLabel(QString::fromStdString(localizedString("noteSendFailed", panel_->language())), this);
+    sendFailure_ = new QLabel(this);
     sendFailure_->setTextFormat(Qt::PlainText);
     sendFailure_->setWordWrap(true); // one line where it fits; never cut
     sendFailure_->setFont(QtFonts::font(TextStyle::subheadline));
@@ -67,6 +66,12 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     layout->addWidget(sendFailure_);
 
     editor_->setText(panel_->draft());
+    QtLanguage::follow(*this, [this] {
+        const std::string prompt = localizedString("noteAdd", panel_->language());
+        editor_->setTexts(prompt, prompt);
+        send_->setAccessibleName(QString::fromStdString(prompt));
+        sendFailure_->setText(QString::fromStdString(localizedString("noteSendFailed", panel_->language())));
+    });
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) { follow(change); });
     updateSendButton();
     showSendFailure();

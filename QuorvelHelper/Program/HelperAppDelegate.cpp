@@ -489,11 +489,11 @@ void HelperAppDelegate::mainAppTerminated()
 void HelperAppDelegate::applySettings()
 {
     center_->post(std::string(UserDefaults::didChangeNotification));
-    // The theme follows the settings by itself (ThemeFollower).
+    // The theme and the windows' language follow the settings by themselves (ThemeFollower,
+    // QtLanguage); the model failures the helper publishes are written in the language.
     if (const auto language = AppChannel::resolvedLanguage(); language != language_) {
         language_ = language;
         sharedModelConnections()->publishFailures();
-        monitor_->updateTitle();
     }
     if (!hotKey_->isSuspended() && hotKey_->savedShortcutDiffers())
         hotKey_->registerHotKey();
