@@ -126,6 +126,7 @@ TEST_F(OnboardingWidgetsTest, WelcomeHasNoBackButtonAndReturnPressesOnlyThePrima
     EXPECT_EQ(other.primary(), nullptr);
     pressReturn(other.frame());
     EXPECT_EQ(nexts, 2);
+    const test::StagedAppIcon icon;
     for (const auto appearance : appearances) {
         QtTheme::apply(appearance);
         for (const auto language : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
