@@ -1,5 +1,7 @@
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility> // before co_spawn.hpp, which uses std::exchange without including it (Boost 1.74)
 
@@ -517,23 +519,31 @@ void HelperAppDelegate::applySettings()
 void HelperAppDelegate::updatePermissionState()
 {
     // The questions wait for the X server and the accessibility bus: asked on the worker pool,
-    // written here.
+    // written here. The poll asks twice a second while the app runs; only a change wakes this
+    // thread.
     boost::asio::post(Runtime::shared().workerExecutor(),
         [weak = weak_from_this(), desktop = desktop_, accessibility = accessibility_, main = main_] {
-            const bool screen = desktop->screenRecordingAccess().granted;
-            const bool trusted = accessibility->isTrusted();
-            boost::asio::post(main, [weak, screen, trusted] {
+            const std::array<std::pair<const char*, bool>, 2> granted { {
+                { "helperScreenRecordingGranted", desktop->screenRecordingAccess().granted },
+                { "helperAccessibilityGranted", accessibility->isTrusted() },
+            } };
+            const auto isStored = [standard = UserDefaults::standard()](const std::pair<const char*, bool>& setting) {
+                return standard->object(setting.first) == SettingsValue(setting.second);
+            };
+            if (std::ranges::all_of(granted, isStored))
+                return;
+            boost::asio::post(main, [weak, granted, isStored] {
                 const auto self = weak.lock();
                 if (!self || self->isQuitting_)
                     return;
                 const auto standard = UserDefaults::standard();
                 bool changed = false;
-                for (const auto& [key, granted] : { std::pair { "helperScreenRecordingGranted", screen },
-                         std::pair { "helperAccessibilityGranted", trusted } }) {
-                    if (standard->object(key) == SettingsValue(granted))
+                for (const auto& setting : granted) {
+                    if (isStored(setting))
                         continue;
+                    const auto& [key, value] = setting;
                     try {
-                        standard->set(key, granted);
+                        standard->set(key, value);
                         changed = true;
                     } catch (const std::exception& error) {
                         self->log_.error(std::string("권한 상태를 저장하지 못함: ") + error.what());

@@ -205,8 +205,8 @@ private:
         int ticks = 0;
     };
     std::optional<UnreadableRun> unreadableRun_;
-    // Screenshots go into pictures that come back once the quick judge is done with them: one
-    // waits while the judge keeps the last screenshot to compare the next with.
+    // Screenshots go into pictures that come back once the quick judge has taken their frame
+    // through its lanes (it keeps only a JPEG and at times a gray copy): one waits for the next.
     PixelImagePool screenshots_ { 1 };
 };
 

@@ -1407,6 +1407,15 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
         return desktop.waitForWindow({ "--name", "^" + title + "$" }, std::chrono::seconds(30));
     };
 
+    // The statistics, made on their first showing and kept, then the timeline again.
+    const auto showSection = [&](const char* key) {
+        desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
+        desktop.xdotool({ "key", key });
+    };
+    showSection("ctrl+2");
+    ASSERT_TRUE(waitFor("", "Open Contexts"));
+    showSection("ctrl+1");
+
     // The inspector of the top row's context.
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
     std::vector<Band> bars;
@@ -1443,7 +1452,8 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
     desktop.xdotool({ "key", "ctrl+comma" });
     ASSERT_FALSE(windowTitled("General").empty()) << "Settings… did not open the settings window";
-    const QRect settings = windowGeometry(desktop, desktop.shownWindow({ "--name", "^General$" }));
+    const std::string settingsWindow = desktop.shownWindow({ "--name", "^General$" });
+    const QRect settings = windowGeometry(desktop, settingsWindow);
     // The sidebar's rows but its gaps, titled in the language shown.
     const auto tabs = [&] {
         std::vector<std::pair<QRect, std::string>> rows;
@@ -1490,6 +1500,15 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     everyPage([&](const std::string& page) {
         EXPECT_EQ(joined(textsOf(english, test::showingElements({ app->pid() }))), "") << "on the page " << page;
     });
+    // The statistics made before the switch, shown again; then the settings window in front.
+    const auto statistics = [&](std::string_view title, const auto& left) {
+        showSection("ctrl+2");
+        EXPECT_TRUE(waitFor("", title));
+        EXPECT_EQ(joined(left(test::showingElements({ app->pid() }))), "") << "on the statistics";
+        showSection("ctrl+1");
+        desktop.xdotool({ "windowactivate", "--sync", settingsWindow });
+    };
+    statistics("열린 컨텍스트", [&](const auto& elements) { return textsOf(english, elements); });
 
     // And back: nothing Korean is left, but the picker's own name of the language.
     choose("언어", "English");
@@ -1506,6 +1525,7 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     everyPage([&](const std::string& page) {
         EXPECT_EQ(joined(hangul(test::showingElements({ app->pid() }))), "") << "on the page " << page;
     });
+    statistics("Open Contexts", hangul);
 }
 
 } // namespace
