@@ -55,26 +55,25 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     boxLayout->addWidget(editor_);
     boxLayout->addWidget(send_, 0, Qt::AlignRight);
 
-    sendFailure_ = new QLabel(this);
-    sendFailure_->setTextFormat(Qt::PlainText);
-    sendFailure_->setWordWrap(true); // one line where it fits; never cut
-    sendFailure_->setFont(QtFonts::font(TextStyle::subheadline));
+    draftLine_ = new QLabel(this);
+    draftLine_->setTextFormat(Qt::PlainText);
+    draftLine_->setWordWrap(true); // one line where it fits; never cut
+    draftLine_->setFont(QtFonts::font(TextStyle::subheadline));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(box_);
-    layout->addWidget(sendFailure_);
+    layout->addWidget(draftLine_);
 
     editor_->setText(panel_->draft());
     QtLanguage::follow(*this, [this] {
         const std::string prompt = localizedString("noteAdd", panel_->language());
         editor_->setTexts(prompt, prompt);
         send_->setAccessibleName(QString::fromStdString(prompt));
-        sendFailure_->setText(QString::fromStdString(localizedString("noteSendFailed", panel_->language())));
+        showDraftLine();
     });
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) { follow(change); });
     updateSendButton();
-    showSendFailure();
 }
 
 ContextNoteComposerWidget::~ContextNoteComposerWidget()
@@ -92,8 +91,8 @@ void ContextNoteComposerWidget::follow(ContextNotePanel::Change change)
     case ContextNotePanel::Change::editing:
         updateSendButton();
         break;
-    case ContextNotePanel::Change::sendFailure:
-        showSendFailure();
+    case ContextNotePanel::Change::draftLine:
+        showDraftLine();
         break;
     default:
         break;
@@ -114,10 +113,13 @@ void ContextNoteComposerWidget::updateSendButton()
     sendShortcut_->setEnabled(panel_->sendsOnShortcut());
 }
 
-void ContextNoteComposerWidget::showSendFailure()
+void ContextNoteComposerWidget::showDraftLine()
 {
-    QtTheme::setColor(*sendFailure_, QPalette::WindowText, ColorToken::redInk);
-    sendFailure_->setVisible(panel_->sendFailed());
+    QtTheme::setColor(*draftLine_, QPalette::WindowText, ColorToken::redInk);
+    const auto key = textKey(panel_->draftLine());
+    if (key)
+        draftLine_->setText(QString::fromStdString(localizedString(std::string_view(*key), panel_->language())));
+    draftLine_->setVisible(key.has_value());
 }
 
 void ContextNoteComposerWidget::changeEvent(QEvent* event)
@@ -125,7 +127,7 @@ void ContextNoteComposerWidget::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         updateSendButton(); // the tints of the new appearance
-        showSendFailure();
+        showDraftLine();
     }
 }
 

@@ -415,6 +415,9 @@ void HelperAppDelegate::startRecording(double launchTime)
 void HelperAppDelegate::showRecordingProblem(std::optional<RecordingProblem> problem)
 {
     const bool changed = problem != recordingProblem_;
+    // Recording resumes where the disk has room again: so does the analysis that waited for it.
+    if (recordingProblem_ == RecordingProblem::diskFull && problem != RecordingProblem::diskFull && analyzer_)
+        boost::asio::co_spawn(main_, analyzer_->roomReturned(), boost::asio::detached);
     recordingProblem_ = problem;
     if (changed)
         statusItem_->update();

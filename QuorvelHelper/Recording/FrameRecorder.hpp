@@ -126,6 +126,9 @@ public:
     boost::asio::awaitable<void> setInterruption(Interruption interruption, bool active);
     // For the analysis: after the pending store work, deletes analysed and old segments.
     boost::asio::awaitable<void> pruneOldSegments();
+    // Whether the disk of the store and the recordings holds more than FrameStore::reserve; true
+    // when that cannot be told. Any thread.
+    bool leavesReserve() const;
 
     // The content filter of one screenshot of `display`: browsers, blocked apps and this
     // product's apps are left out, except the browser windows the policy allows and this

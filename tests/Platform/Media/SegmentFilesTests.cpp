@@ -285,6 +285,7 @@ TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesEveryAppendedFrameReadable
     ASSERT_TRUE(recovered);
     EXPECT_EQ(recovered->frames, 40);
     EXPECT_FALSE(recovered->wasCut);
+    EXPECT_FALSE(recovered->wasFinished);
     EXPECT_THROW(readSeconds(folder / "missing.mp4"), SegmentReadError);
 }
 
@@ -313,6 +314,7 @@ TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
         ASSERT_TRUE(recovered) << cutAt;
         EXPECT_EQ(recovered->frames, 4) << cutAt;
         EXPECT_TRUE(recovered->wasCut) << cutAt;
+        EXPECT_FALSE(recovered->wasFinished) << cutAt;
         EXPECT_THAT(readSeconds(cut), ElementsAre(0, 1, 2, 3)) << cutAt;
         EXPECT_EQ(probe(cut, { "-show_format" })["format"]["duration"], "4.000000") << cutAt;
         EXPECT_EQ(probe(cut, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "4") << cutAt;
@@ -325,6 +327,7 @@ TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
     ASSERT_TRUE(recovered);
     EXPECT_EQ(recovered->frames, 3);
     EXPECT_FALSE(recovered->wasCut);
+    EXPECT_TRUE(recovered->wasFinished);
     EXPECT_EQ(std::filesystem::file_size(finished), finishedLength);
     const auto plain = folder / "plain.mp4";
     ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:size=64x64:rate=1",

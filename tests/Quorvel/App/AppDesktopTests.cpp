@@ -392,9 +392,10 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
     EXPECT_FALSE(test::holds(qtImage(picture), otherNames, QColor(pink.red, pink.green, pink.blue), 6));
 }
 
-// Another program holds the store locked while a note is saved, and Escape closes its editor
-// before the store gives up: the text comes back into the editor with the line under the note
-// (the typing is not lost), and is saved once the lock has gone.
+// Another program holds the store locked while a note is saved, and Escape closes its editor and
+// Edit opens it again on the stored text before the store gives up: the text comes back into the
+// editor with the line under the note (the typing is not lost), and is saved once the lock has
+// gone.
 TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
@@ -462,19 +463,23 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
     // the end of the note's text.
     const int middle = (card->top + card->bottom) / 2;
-    desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
-    ASSERT_TRUE(test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
-        std::chrono::seconds(10)))
-        << "no menu";
-    key("Down");
-    key("Return");
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const auto editing = cardRows(screen());
-            return editing && editing->bottom > card->bottom + 15;
-        },
-        std::chrono::seconds(10)))
-        << "no editor";
+    const auto edit = [&] {
+        // From elsewhere: a synced move to where the pointer is already would wait for a move.
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
+        if (!test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
+                std::chrono::seconds(10)))
+            return false;
+        key("Down");
+        key("Return");
+        return test::waitUntil(
+            [&] {
+                const auto editing = cardRows(screen());
+                return editing && editing->bottom > card->bottom + 15;
+            },
+            std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(edit()) << "no editor";
     desktop.xdotool({ "type", "--delay", "10", ", typed while busy" });
     keepScreen(screen(), "note-1-typed");
 
@@ -484,6 +489,9 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     key("Escape"); // before the store gives up
     keepScreen(screen(), "note-2-escaped");
     const auto errorLine = [](const PixelImage& image) { return redPixels(image, 1110, 150, 1390, 800).count; };
+    // Opened again, on the stored text, while the store still waits (it gives up after 5 s).
+    ASSERT_TRUE(edit()) << "no editor the second time";
+    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the editor opened again";
     ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
         << "no line under the note";
     keepScreen(screen(), "note-3-refused");
@@ -680,18 +688,20 @@ protected:
             60s);
     }
 
-    // Presses Return in the active sheet until `done` holds: a key that comes before the sheet has
-    // taken the keyboard focus goes by. Never pressed in the main window.
+    // Presses Return once in the active sheet, as soon as it holds the keyboard focus (a key that
+    // came before would go by), and waits until `done` holds. False when no sheet took the focus.
     bool confirmSheet(const std::string& main, const std::function<bool()>& done) const
     {
-        return test::waitUntil(
+        const bool focused = test::waitUntil(
             [&] {
                 const std::string active = activeWindow();
-                if (!active.empty() && active != main)
-                    desktop.xdotool({ "key", "Return" });
-                return test::waitUntil(done, 5s);
+                return !active.empty() && active != main && desktop.inputFocus() == active;
             },
             30s);
+        if (!focused)
+            return false;
+        desktop.xdotool({ "key", "Return" });
+        return test::waitUntil(done, 30s);
     }
 
     // Types into the sheet that is active and saves it with Return; waits for it to go.
@@ -797,7 +807,7 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
     keep("edits-5-merge-sheet");
     ASSERT_TRUE(confirmSheet(main,
         [&] { return number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL") > beforeMerge; }))
-        << "nothing was merged";
+        << "the merge sheet took no keyboard focus, or its one Return merged nothing";
     EXPECT_TRUE(test::waitUntil([&] { return bars().size() == rows.size() - 1; }, 30s)) << "the merged row stayed";
     keep("edits-6-merged");
 
@@ -1397,6 +1407,15 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
         return desktop.waitForWindow({ "--name", "^" + title + "$" }, std::chrono::seconds(30));
     };
 
+    // The statistics, made on their first showing and kept, then the timeline again.
+    const auto showSection = [&](const char* key) {
+        desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
+        desktop.xdotool({ "key", key });
+    };
+    showSection("ctrl+2");
+    ASSERT_TRUE(waitFor("", "Open Contexts"));
+    showSection("ctrl+1");
+
     // The inspector of the top row's context.
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
     std::vector<Band> bars;
@@ -1433,7 +1452,8 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
     desktop.xdotool({ "key", "ctrl+comma" });
     ASSERT_FALSE(windowTitled("General").empty()) << "Settings… did not open the settings window";
-    const QRect settings = windowGeometry(desktop, desktop.shownWindow({ "--name", "^General$" }));
+    const std::string settingsWindow = desktop.shownWindow({ "--name", "^General$" });
+    const QRect settings = windowGeometry(desktop, settingsWindow);
     // The sidebar's rows but its gaps, titled in the language shown.
     const auto tabs = [&] {
         std::vector<std::pair<QRect, std::string>> rows;
@@ -1480,6 +1500,15 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     everyPage([&](const std::string& page) {
         EXPECT_EQ(joined(textsOf(english, test::showingElements({ app->pid() }))), "") << "on the page " << page;
     });
+    // The statistics made before the switch, shown again; then the settings window in front.
+    const auto statistics = [&](std::string_view title, const auto& left) {
+        showSection("ctrl+2");
+        EXPECT_TRUE(waitFor("", title));
+        EXPECT_EQ(joined(left(test::showingElements({ app->pid() }))), "") << "on the statistics";
+        showSection("ctrl+1");
+        desktop.xdotool({ "windowactivate", "--sync", settingsWindow });
+    };
+    statistics("열린 컨텍스트", [&](const auto& elements) { return textsOf(english, elements); });
 
     // And back: nothing Korean is left, but the picker's own name of the language.
     choose("언어", "English");
@@ -1496,6 +1525,7 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     everyPage([&](const std::string& page) {
         EXPECT_EQ(joined(hangul(test::showingElements({ app->pid() }))), "") << "on the page " << page;
     });
+    statistics("Open Contexts", hangul);
 }
 
 } // namespace
