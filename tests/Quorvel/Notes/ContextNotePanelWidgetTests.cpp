@@ -20,6 +20,7 @@
 #include "Quorvel/Notes/ContextNoteEditorWidget.hpp"
 #include "Quorvel/Notes/ContextNoteListWidget.hpp"
 #include "Quorvel/Notes/ContextNoteText.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WallClock.hpp"
@@ -125,11 +126,12 @@ protected:
     std::vector<std::string> asked;
     std::vector<UsageEvent::Control> clicks;
     Result saveResult = Result::done;
+    AppLanguage::Resolved language = AppLanguage::Resolved::english; // the app's, as the inspector hands it on
     std::shared_ptr<ContextNotePanel> panel = ContextNotePanel::make({
         .executor = MainExecutor::get(),
         .now = [this] { return now; },
         .calendar = [this] { return wall.calendar(); },
-        .language = [] { return AppLanguage::Resolved::english; },
+        .language = [this] { return language; },
         .trackClick = [this](UsageEvent::Control control) { clicks.push_back(control); },
     });
     QWidget window;
@@ -224,6 +226,13 @@ TEST_F(ContextNotePanelWidgetTest, WhatCameBackIntoTheDraftIsSaidUnderTheCompose
             EXPECT_LT(line.height(), 2 * composer->draftLine()->fontMetrics().lineSpacing());
         }
         EXPECT_EQ(composer->draftLine()->palette().color(QPalette::WindowText), QtTheme::color(ColorToken::redInk));
+        // A switch of the app language says it anew.
+        language = AppLanguage::Resolved::korean;
+        QtLanguage::apply(language);
+        EXPECT_EQ(composer->draftLine()->text().toStdString(), localizedString(std::string_view(*textKey(kind)), language));
+        language = AppLanguage::Resolved::english;
+        QtLanguage::apply(language);
+        EXPECT_EQ(composer->draftLine()->text(), text);
 
         type(composer->editor(), "!");
         EXPECT_EQ(panel->draftLine(), NoteDraftLine::none);
