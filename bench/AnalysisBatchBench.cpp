@@ -58,7 +58,7 @@ public:
     Analysis()
     {
         // Before any thread starts, as the helper's main() does.
-        ProcessMemory::useOneArena();
+        ProcessMemory::configureAllocator();
         ::setenv("TZ", "UTC", 1);
         const auto file = folder.path() / "quorvel.sqlite";
         store = ContextStore::open(file, [](const std::string&) { return std::nullopt; });

@@ -66,7 +66,7 @@ const std::vector<BuiltInRule> modelRules { BuiltInRule::quick, BuiltInRule::log
     BuiltInRule::split };
 
 // The process allocates as the helper does, before any thread starts.
-const bool oneArena = (ProcessMemory::useOneArena(), true);
+const bool allocator = (ProcessMemory::configureAllocator(), true);
 
 ContextRule rule(BuiltInRule builtIn)
 {

@@ -70,7 +70,7 @@ using bench::hasDisplay;
 using Clock = std::chrono::steady_clock;
 
 // The process allocates as the helper does (Platform/Processes/ProcessMemory.hpp), before any thread starts.
-const bool oneArena = (ProcessMemory::useOneArena(), true);
+const bool allocator = (ProcessMemory::configureAllocator(), true);
 
 void pinToOneCore()
 {

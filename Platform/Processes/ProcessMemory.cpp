@@ -4,9 +4,11 @@
 
 namespace quorvel::ProcessMemory {
 
-void useOneArena()
+void configureAllocator()
 {
+    constexpr int mappedBlockSize = 256 * 1024;
     ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_MMAP_THRESHOLD, mappedBlockSize);
 }
 
 void returnFreeMemory()

@@ -25,7 +25,7 @@ using namespace quorvel;
 
 int main(int argc, char** argv)
 {
-    ProcessMemory::useOneArena();
+    ProcessMemory::configureAllocator();
     QuitSignals::blockBeforeThreadsStart();
     // It logs to the standard error it was given, which may be a pipe that goes away long before
     // the helper does: a write there then fails instead of ending the helper.
