@@ -244,9 +244,11 @@ void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& re
         const auto record = context(rename.contextID);
         if (!record)
             continue;
+        // Each part of the proposal goes on its own: an empty one keeps what is stored, so a new
+        // name never wipes the description, and a description may come alone.
         const bool keepsName = record->isNameSetByUser || rename.name.empty();
         const std::string& name = keepsName ? record->name : rename.name;
-        const std::string& about = rename.name.empty() ? record->about : rename.about;
+        const std::string& about = rename.about.empty() ? record->about : rename.about;
         if (name == record->name && about == record->about)
             continue;
         connection().run("UPDATE contexts SET name = ?, about = ?, issue_keys = ?, name_set_by_user = ? WHERE id = ?",

@@ -890,8 +890,8 @@ public:
     // reached it, so that the next consolidation sees a late batch. A building block.
     void rewindLastConsolidation(Date start);
 
-    // Renames live contexts: a name the user chose stays, an empty proposal changes nothing, and
-    // otherwise the proposed description is taken. A building block.
+    // Renames live contexts: a name the user chose stays, and an empty proposed name or
+    // description keeps the stored one, so either may change alone. A building block.
     void applyRenames(const std::vector<ConsolidationPlan::Rename>& renames);
     // Deletes the sessions left without activities and makes every other session span exactly
     // its activities. A building block.

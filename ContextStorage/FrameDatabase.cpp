@@ -37,8 +37,9 @@ void FrameDatabase::insertFrame(const Frame& frame)
     });
 }
 
-void FrameDatabase::deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex)
+std::int64_t FrameDatabase::deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex)
 {
+    std::int64_t deleted = 0;
     db_.transaction([&] {
         const std::vector<SQLiteConnection::Value> frame { segmentPath, fromFrameIndex };
         db_.run("DELETE FROM frame_windows WHERE frame_id IN\n"
@@ -48,7 +49,16 @@ void FrameDatabase::deleteFrames(const std::string& segmentPath, std::int64_t fr
                 "(SELECT id FROM frames WHERE segment_path = ? AND frame_index >= ?)",
             frame);
         db_.run("DELETE FROM frames WHERE segment_path = ? AND frame_index >= ?", frame);
+        deleted = db_.changes();
     });
+    return deleted;
+}
+
+std::int64_t FrameDatabase::frameCount(const std::string& segmentPath)
+{
+    return db_.query("SELECT COUNT(*) FROM frames WHERE segment_path = ?", { segmentPath },
+        [](const SQLiteConnection::Row& row) { return row.int64(0); })
+        .front();
 }
 
 std::set<std::string> FrameDatabase::segmentsInDoneBatches(const std::vector<std::string>& segmentPaths)

@@ -38,8 +38,10 @@ public:
     // nothing of it, catalogue rows included.
     void insertFrame(const Frame& frame);
     // Removes the frames of the segment from the frame index `fromFrameIndex` on (every frame by
-    // default), with their hosts and titles.
-    void deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex = 0);
+    // default), with their hosts and titles; how many frames went.
+    std::int64_t deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex = 0);
+    // The frames indexed in the segment.
+    std::int64_t frameCount(const std::string& segmentPath);
     // The paths among `segmentPaths` whose analysis batch is done.
     std::set<std::string> segmentsInDoneBatches(const std::vector<std::string>& segmentPaths);
     // The segment of the newest frame; nothing when there are no frames.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ContextCore/Quick/QuickTrigger.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/DataAtRest.hpp"
@@ -30,7 +29,7 @@ void QuickJudgmentLog::write(const QuickJudgmentRecord& record, Date now, const 
     try {
         append(record, now, calendar);
     } catch (const std::exception& error) {
-        Log(std::string(QuickTrigger::appBundleID), "quick").error(std::string("판정 재료 저장 실패: ") + error.what());
+        Log("quick").error(std::string("판정 재료 저장 실패: ") + error.what());
     }
 }
 

@@ -10,30 +10,26 @@ constexpr char urlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 std::string encode(ByteView bytes, const char* alphabet, bool pad)
 {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += alphabet[(n >> 6) & 63];
-        out += alphabet[n & 63];
+    // Written into its place: a picture of a few hundred kilobytes is encoded for every model call
+    // that shows it.
+    const std::size_t whole = bytes.size() / 3;
+    const std::size_t rest = bytes.size() % 3;
+    std::string out(whole * 4 + (rest == 0 ? 0 : pad ? 4 : rest + 1), '=');
+    char* at = out.data();
+    const std::uint8_t* in = bytes.data();
+    for (std::size_t group = 0; group < whole; ++group, in += 3, at += 4) {
+        const std::uint32_t n = (std::uint32_t { in[0] } << 16) | (std::uint32_t { in[1] } << 8) | in[2];
+        at[0] = alphabet[(n >> 18) & 63];
+        at[1] = alphabet[(n >> 12) & 63];
+        at[2] = alphabet[(n >> 6) & 63];
+        at[3] = alphabet[n & 63];
     }
-    const std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        const std::uint32_t n = bytes[i] << 16;
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        if (pad)
-            out += "==";
-    } else if (rest == 2) {
-        const std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += alphabet[(n >> 6) & 63];
-        if (pad)
-            out += '=';
+    if (rest > 0) {
+        const std::uint32_t n = (std::uint32_t { in[0] } << 16) | (rest == 2 ? std::uint32_t { in[1] } << 8 : 0);
+        at[0] = alphabet[(n >> 18) & 63];
+        at[1] = alphabet[(n >> 12) & 63];
+        if (rest == 2)
+            at[2] = alphabet[(n >> 6) & 63];
     }
     return out;
 }

@@ -9,13 +9,18 @@
 namespace quorvel {
 namespace {
 
-void writeString(std::string& out, const std::string& input)
+void writeEscaped(std::string& out, std::string_view text)
 {
-    // Ill-formed UTF-8 becomes U+FFFD so the output always parses back.
-    const std::string text = isValidUtf8(input) ? input : validUtf8(input);
     out += '"';
-    for (const char raw : text) {
-        const auto c = static_cast<unsigned char>(raw);
+    // Runs of characters that need no escape (nearly all of a text, all of a base64 picture) go
+    // out in one piece.
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text, run, at - run);
+        run = at + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -24,18 +29,25 @@ void writeString(std::string& out, const std::string& input)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                static constexpr char digits[] = "0123456789abcdef";
-                out += "\\u00";
-                out += digits[c >> 4];
-                out += digits[c & 0xF];
-            } else {
-                out += raw;
-            }
+        default: {
+            static constexpr char digits[] = "0123456789abcdef";
+            out += "\\u00";
+            out += digits[c >> 4];
+            out += digits[c & 0xF];
+        }
         }
     }
+    out.append(text, run);
     out += '"';
+}
+
+void writeString(std::string& out, const std::string& input)
+{
+    // Ill-formed UTF-8 becomes U+FFFD so the output always parses back.
+    if (isValidUtf8(input))
+        writeEscaped(out, input);
+    else
+        writeEscaped(out, validUtf8(input));
 }
 
 void writeDouble(std::string& out, double value)

@@ -1,6 +1,7 @@
 #include "Foundation/Utf8.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -32,6 +33,17 @@ bool isValidUtf8(std::string_view text)
 {
     std::size_t offset = 0;
     while (offset < text.size()) {
+        // ASCII eight bytes at a time: the texts sent out (a prompt, a picture in base64) are
+        // mostly or wholly ASCII.
+        while (offset + sizeof(std::uint64_t) <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + offset, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            offset += sizeof word;
+        }
+        if (offset == text.size())
+            break;
         if (static_cast<unsigned char>(text[offset]) < 0x80) {
             ++offset;
             continue;

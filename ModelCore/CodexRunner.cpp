@@ -42,7 +42,7 @@ FileDescriptor openFile(const fs::path& path, int flags)
 
 const Log& codexRunnerLog()
 {
-    static const Log log("co.brenlow.quorvel", "codex");
+    static const Log log("codex");
     return log;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 const Log& modelConnectionsLog()
 {
-    static const Log log("co.brenlow.quorvel", "model");
+    static const Log log("model");
     return log;
 }
 

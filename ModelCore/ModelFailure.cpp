@@ -19,6 +19,19 @@ ModelFailure ModelFailure::rejected(LocalizedText reason)
     return ModelFailure(Code::rejected, std::move(reason));
 }
 
+ModelFailure ModelFailure::malformed(LocalizedText reason)
+{
+    return ModelFailure(Code::malformedResponse, std::move(reason));
+}
+
+ModelFailure ModelFailure::tooLarge(std::size_t limit)
+{
+    constexpr std::size_t megabyte = 1024 * 1024;
+    const std::string size = limit % megabyte == 0 ? std::to_string(limit / megabyte) + " MB"
+                                                   : std::to_string(limit) + " bytes";
+    return malformed(LocalizedText::key("modelAnswerLargerThan", { LocalizedText::verbatim(size) }));
+}
+
 ModelFailure ModelFailure::codexFailed(std::string detail)
 {
     return ModelFailure(Code::codexFailed, LocalizedText::verbatim(std::move(detail)));
@@ -47,7 +60,8 @@ LocalizedText ModelFailure::message() const
     case Code::serverError:
         return LocalizedText::key("modelFailureServerError");
     case Code::malformedResponse:
-        return LocalizedText::key("modelFailureMalformedResponse");
+        return reason_.isEmpty() ? LocalizedText::key("modelFailureMalformedResponse")
+                                 : LocalizedText::key("modelFailureMalformedResponseDetail", { reason_ });
     case Code::codexFailed:
         return reason_.isEmpty() ? LocalizedText::key("modelFailureCodexFailed")
                                  : LocalizedText::key("modelFailureCodexFailedDetail", { reason_ });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -32,15 +33,19 @@ public:
     // How an exchange failed below HTTP; the HTTP layer sorts its own errors into these.
     enum class TransportError { timedOut, other };
 
-    // Any case; `rejected` and `codexFailed` get an empty reason.
+    // Any case, with an empty reason.
     explicit ModelFailure(Code code);
     static ModelFailure rejected(LocalizedText reason);
+    // An answer that could not be read, and why (empty: no more to say).
+    static ModelFailure malformed(LocalizedText reason);
+    // An answer larger than `limit` bytes, which is not read: malformedResponse naming the limit.
+    static ModelFailure tooLarge(std::size_t limit);
     // The codex tool failed, saying why in its own words (possibly nothing).
     static ModelFailure codexFailed(std::string detail);
 
     Code code() const { return code_; }
-    // The reason of `rejected` (a provider's message, verbatim and possibly empty, or a key), or
-    // what the codex tool said of its failure.
+    // The reason of `rejected` (a provider's message, verbatim and possibly empty, or a key), of
+    // `malformedResponse`, or what the codex tool said of its failure.
     const LocalizedText& reason() const { return reason_; }
 
     LocalizedText message() const;

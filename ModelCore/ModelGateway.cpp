@@ -6,6 +6,7 @@
 #include "Foundation/CallOn.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Log.hpp"
+#include "Foundation/OneShot.hpp"
 #include "Foundation/RunBlocking.hpp"
 #include "Foundation/Runtime.hpp"
 #include "ModelCore/CodexRunner.hpp"
@@ -18,13 +19,13 @@ namespace {
 
 const Log& modelLog()
 {
-    static const Log log("co.brenlow.quorvel", "model");
+    static const Log log("model");
     return log;
 }
 
 const Log& codexLog()
 {
-    static const Log log("co.brenlow.quorvel", "codex");
+    static const Log log("codex");
     return log;
 }
 
@@ -219,6 +220,23 @@ boost::asio::awaitable<void> ModelGateway::stopIsolated()
     for (const auto& [id, call] : calls_)
         call.cancel();
     co_await environment_.codex->shutdown();
+    // The cancelled tries write their usage rows before the helper goes on with its quit.
+    if (inFlight_ > 0)
+        co_await awaitOneShot<void>([this](OneShot<void> shot) { quietWaiters_.push_back(std::move(shot)); });
+}
+
+ModelGateway::InFlight::InFlight(ModelGateway& gateway)
+    : gateway_(gateway)
+{
+    ++gateway_.inFlight_;
+}
+
+ModelGateway::InFlight::~InFlight()
+{
+    if (--gateway_.inFlight_ > 0)
+        return;
+    for (const auto& waiter : std::exchange(gateway_.quietWaiters_, {}))
+        waiter.resume();
 }
 
 AppLanguage::Resolved ModelGateway::language() const
@@ -254,26 +272,37 @@ boost::asio::awaitable<RuleAnswer> ModelGateway::answerIsolated(std::string rule
         std::optional<ModelFailure> failure;
         std::optional<RuleAnswer> decoded;
         TokenUsage usage;
-        try {
-            auto reply = co_await sendIsolated(*target, task, instructions, prompt, schema, images, token);
-            usage = reply.usage.value_or(TokenUsage {});
-            if (const auto* failed = std::get_if<ModelFailure>(&reply.output)) {
-                failure = *failed;
-            } else {
-                try {
-                    auto read = RuleAnswer::decode(textOf(std::get<Bytes>(reply.output)));
-                    if (read.answers(actions))
-                        decoded = std::move(read);
-                } catch (const std::exception&) {
-                    // an answer that does not decode is malformed, below
+        bool cancelled = false;
+        { // the try, from its send to its usage row
+            const InFlight inFlight(*this);
+            try {
+                auto reply = co_await sendIsolated(*target, task, instructions, prompt, schema, images, token);
+                usage = reply.usage.value_or(TokenUsage {});
+                if (const auto* failed = std::get_if<ModelFailure>(&reply.output)) {
+                    failure = *failed;
+                } else {
+                    try {
+                        auto read = RuleAnswer::decode(textOf(std::get<Bytes>(reply.output)));
+                        if (read.answers(actions))
+                            decoded = std::move(read);
+                    } catch (const std::exception&) {
+                        // an answer that does not decode is malformed, below
+                    }
+                    if (!decoded)
+                        failure = ModelFailure(ModelFailure::Code::malformedResponse);
                 }
-                if (!decoded)
-                    failure = ModelFailure(ModelFailure::Code::malformedResponse);
+            } catch (const ModelFailure& thrown) {
+                failure = thrown;
+            } catch (const Cancelled&) {
+                // The try went out: it is accounted for as a failed one, also when the helper quits.
+                cancelled = true;
             }
-        } catch (const ModelFailure& thrown) {
-            failure = thrown;
+            co_await recordUsage(start, rule, *target, usage, !failure && !cancelled);
         }
-        co_await recordUsage(start, rule, *target, usage, !failure);
+        if (cancelled) {
+            modelLog().notice("The " + rule + " call was cancelled before its answer came; it is recorded as a failed try");
+            throw Cancelled();
+        }
 
         if (!failure) {
             co_await reportFailure(std::nullopt, rules);

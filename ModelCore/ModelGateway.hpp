@@ -19,6 +19,7 @@
 #include "Foundation/Actor.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Executor.hpp"
+#include "Foundation/OneShot.hpp"
 #include "Foundation/Url.hpp"
 #include "Foundation/Uuid.hpp"
 #include "ModelCore/ConnectionStatus.hpp"
@@ -91,14 +92,16 @@ public:
     boost::asio::awaitable<std::variant<std::vector<ModelInfo>, ModelFailure>> listModels(
         ModelKind kind, std::optional<Url> baseURL, std::optional<std::string> apiKey);
     // Marks the gateway as terminating (every call ends with Cancelled at its next step), cancels
-    // every HTTP call in flight, then shuts the codex runner down.
+    // every HTTP call in flight, shuts the codex runner down, and returns once the tries it cut
+    // off have written their usage rows.
     boost::asio::awaitable<void> stop();
 
     // The helper's model call for a rule: the answer, decoded, holding every given action's key.
     // `task` decides the time limit, the waits between tries (a quick call is tried once) and
     // whether the images go along. Throws ModelGatewayError when no usable model serves the rule,
     // the last ModelFailure when trying again is no use, Cancelled when `token` fires (an HTTP call
-    // in flight is cancelled) or the gateway stops, and any other error of the send unchanged.
+    // in flight is cancelled, and its try is recorded as a failed one) or the gateway stops, and
+    // any other error of the send unchanged.
     boost::asio::awaitable<RuleAnswer> answer(std::string rule, ModelTask task, std::string instructions,
         std::string prompt, std::string schema, std::vector<Bytes> images, std::vector<RuleAction> actions,
         CancellationToken token = {});
@@ -162,12 +165,26 @@ private:
         Date calledAt, const std::string& rule, const Target& target, TokenUsage usage, bool succeeded);
     AppLanguage::Resolved language() const;
 
+    // One try of a call from its send until its usage row is written; on the actor.
+    class InFlight {
+    public:
+        explicit InFlight(ModelGateway& gateway);
+        ~InFlight();
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+
+    private:
+        ModelGateway& gateway_;
+    };
+
     Actor actor_;
     Environment environment_;
     std::map<Uuid, Check> refreshing_;
     std::map<Uuid, double> lastChecked_; // boot time of the end of each connection's last check
     std::map<Uuid, Task<ModelReply>> calls_; // the HTTP calls in flight
     bool isTerminating_ = false;
+    int inFlight_ = 0; // tries between their send and their usage row
+    std::vector<OneShot<void>> quietWaiters_; // stops waiting for those rows
 };
 
 } // namespace quorvel

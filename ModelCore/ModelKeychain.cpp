@@ -16,7 +16,7 @@ std::string addressText(const std::optional<Url>& baseURL)
 
 const Log& modelKeychainLog()
 {
-    static const Log log("co.brenlow.quorvel", "model");
+    static const Log log("model");
     return log;
 }
 

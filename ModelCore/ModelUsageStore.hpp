@@ -25,6 +25,7 @@ class NotificationCenter;
 class ModelUsageStore {
 public:
     static constexpr const char* didRecordNotification = "ModelUsageStoreDidRecord";
+    static constexpr std::size_t maximumWaitingRows = 1000;
 
     struct Environment {
         Executor main; // where the notification is posted
@@ -51,7 +52,8 @@ public:
 
     // One row: the try's start in whole seconds rounded down, the rule id as the task, the kind's
     // raw value, the priced cost (NULL where no price applies). Throws SQLiteConnection::Failure,
-    // and then posts nothing.
+    // and then posts nothing; a row refused for want of room is kept (up to maximumWaitingRows)
+    // and written with the next row that can be.
     void record(Date calledAt, std::string_view rule, ModelKind kind, std::string_view connectionName,
         std::string_view model, const TokenUsage& usage, bool succeeded);
 
@@ -66,6 +68,7 @@ private:
     Environment environment_;
     std::mutex mutex_;
     SQLiteConnection db_;
+    std::vector<std::vector<SQLiteConnection::Value>> waiting_; // rows not written yet, oldest first
 };
 
 } // namespace quorvel

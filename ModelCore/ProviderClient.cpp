@@ -83,7 +83,7 @@ boost::asio::awaitable<Bytes> ProviderClient::fetch(
         throw;
     } catch (const HttpError& error) {
         if (error.code() == HttpError::Code::bodyTooLarge)
-            throw ModelFailure(ModelFailure::Code::malformedResponse);
+            throw ModelFailure::tooLarge(limits_.maximumSize);
         throw ModelFailure::from(error.code() == HttpError::Code::timedOut ? ModelFailure::TransportError::timedOut
                                                                            : ModelFailure::TransportError::other);
     } catch (const std::exception&) {

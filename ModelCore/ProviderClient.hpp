@@ -28,8 +28,8 @@ class ProviderClient {
 public:
     // What one answer (a reply or a page of a model list) may take, far beyond any valid one: a
     // broken or hostile server can neither fill the memory nor, by stalling halfway through its
-    // answer, hold a call until its deadline. A larger body fails as malformedResponse, a
-    // silence as timedOut.
+    // answer, hold a call until its deadline. A larger body fails as malformedResponse that names
+    // the limit, a silence as timedOut.
     struct AnswerLimits {
         std::size_t maximumSize = 8 * 1024 * 1024; // bytes
         double idleTimeout = 30; // seconds without a byte once the answer has begun

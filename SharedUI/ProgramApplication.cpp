@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QWidget>
 
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "SharedUI/Icons/AppIcon.hpp"
 #include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -82,18 +82,6 @@ struct ProgramApplication::EventLoopGate {
     }
 };
 
-namespace {
-
-// Qt's own texts and formats (number and date fields, the standard dialogs) in the app language.
-void applyAppLanguageLocale()
-{
-    const QLocale locale(QString::fromUtf8(localeIdentifier(AppChannel::resolvedLanguage())));
-    if (locale != QLocale())
-        QLocale::setDefault(locale);
-}
-
-} // namespace
-
 ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view fallbackName)
 {
     const std::string identifier = AppChannel::bundleIdentifier();
@@ -117,9 +105,9 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
     }
     windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()), identifier);
     application_->installEventFilter(windowNamer_.get());
-    applyAppLanguageLocale();
-    languageObserver_ = NotificationCenter::shared()->addObserver(
-        UserDefaults::didChangeNotification, MainExecutor::get(), [](const Notification&) { applyAppLanguageLocale(); });
+    QtLanguage::apply(AppChannel::resolvedLanguage());
+    languageObserver_ = NotificationCenter::shared()->addObserver(UserDefaults::didChangeNotification, MainExecutor::get(),
+        [](const Notification&) { QtLanguage::apply(AppChannel::resolvedLanguage()); });
 }
 
 ProgramApplication::~ProgramApplication() { gate_->close(); }

@@ -15,9 +15,9 @@ namespace quorvel {
 // windows by the bundle identifier (the desktop file name and both parts of WM_CLASS); a window
 // that shows without a title of its own is titled with the bundle's name ("CFBundleName"), never
 // with the identifier, and the application is named with the bundle's name too (the title of a
-// tray item). Every window carries the app's own icon. Qt's default locale follows the app
-// language. The main executor posts to its event loop; the bundle's string tables and icons are
-// in use. Closing the window does not quit.
+// tray item). Every window carries the app's own icon and follows the app language
+// (QtLanguage). The main executor posts to its event loop; the bundle's string tables and icons
+// are in use. Closing the window does not quit.
 class ProgramApplication {
 public:
     // `fallbackName` stands for the program's path when the system gave none.

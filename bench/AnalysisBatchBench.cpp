@@ -17,46 +17,32 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility> // before awaitable.hpp, which uses std::exchange without including it (Boost 1.74)
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-
 #include "ContextCore/Rules/ContextRule.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
-#include "Foundation/Json.hpp"
 #include "Foundation/Runtime.hpp"
-#include "ModelCore/CodexRunner.hpp"
-#include "ModelCore/ModelConnections.hpp"
-#include "ModelCore/ModelGateway.hpp"
-#include "ModelCore/ModelKeychain.hpp"
-#include "ModelCore/ModelUsageStore.hpp"
-#include "Platform/Http/CurlHttpClient.hpp"
 #include "Platform/Processes/ProcessMemory.hpp"
 #include "Platform/Media/SegmentWriter.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
 #include "QuorvelHelper/Analysis/AnalysisModelPasses.hpp"
 #include "QuorvelHelper/Analysis/AnalysisRun.hpp"
+#include "bench/LoopbackModels.hpp"
 #include "bench/MemoryFigures.hpp"
 #include "bench/ScratchFolder.hpp"
 #include "bench/XtermScene.hpp"
 #include "bench/YearOfWork.hpp"
-#include "tests/support/ClockText.hpp"
 #include "tests/support/Coroutines.hpp"
-#include "tests/support/LoopbackHttpServer.hpp"
-#include "tests/support/MemorySecretStore.hpp"
 
 namespace quorvel {
 namespace {
-
-using test::LoopbackHttpServer;
 
 constexpr int framesPerBatch = 120;
 constexpr int captureInterval = 5;
@@ -65,49 +51,6 @@ constexpr double batchSeconds = framesPerBatch * captureInterval;
 const double firstBatch = bench::firstDay + (bench::days - 1) * bench::day + 17.5 * bench::hour;
 const std::vector<BuiltInRule> rules { BuiltInRule::logActivity, BuiltInRule::link, BuiltInRule::split };
 
-// The text of a chat request's message.
-std::string promptOf(const Json& body)
-{
-    const Json& content = body.at("messages").at(0).at("content");
-    if (content.is_string())
-        return content.get<std::string>();
-    return content.back().at("text").get<std::string>();
-}
-
-// What a model answers at once: a log of one activity a minute, linked by turns to the newest
-// stored context and to a new one; sessions by the gap. Every list the schema requires is there.
-LoopbackHttpServer::Response provide(const LoopbackHttpServer::Request& request)
-{
-    if (request.method == "GET")
-        return LoopbackHttpServer::Response::json(200, R"({"data":[{"id":"bench-model"}]})");
-    const Json body = parseJson(request.body);
-    const std::string prompt = promptOf(body);
-    Json answer = Json::object();
-    for (const Json& key : body.at("response_format").at("json_schema").at("schema").at("required"))
-        answer[key.get<std::string>()] = Json::array();
-    if (answer.contains("log")) {
-        const auto period = prompt.find("Period: ");
-        const std::string start = period == std::string::npos ? "00:00:00" : prompt.substr(period + 8, 8);
-        for (int minute = 0; minute < 10; ++minute)
-            answer["log"].push_back({ { "start", test::clockAfter(start, minute * 60) }, { "end", "" }, { "app", "XTerm" },
-                { "text", "Editing FrameRecorder.cpp, step " + std::to_string(minute + 1) },
-                { "clues", Json::array({ "FrameRecorder.cpp", "segment frame" }) } });
-    }
-    if (answer.contains("attach")) {
-        for (int activity = 1; activity <= 10; ++activity)
-            answer["attach"].push_back({ { "activity_id", "a" + std::to_string(activity) },
-                { "context_id", activity % 2 ? "c1" : "n1" }, { "reason", "same work" } });
-        answer["create"] = Json::array({ { { "new_key", "n1" }, { "productivity", "productive" },
-            { "name", "Recorder tests" }, { "about", "Segment handling" } } });
-    }
-    const Json reply = { { "choices",
-                             Json::array({ { { "message", { { "role", "assistant" }, { "content", answer.dump() } } },
-                                 { "finish_reason", "stop" } } }) },
-        { "usage", { { "prompt_tokens", 9000 }, { "completion_tokens", 600 } } } };
-    return LoopbackHttpServer::Response::json(200, reply.dump());
-}
-
-// Resident memory now and at its peak, in MB (the peak can be reset).
 // The year's store, the gateway over the loopback provider and the passes, with a recorded
 // segment of the scene that every batch shows again under a name of its own.
 class Analysis {
@@ -122,51 +65,9 @@ public:
         bench::fillYear(file);
         frames = std::make_unique<FrameDatabase>(file, [](const std::string&) { return std::nullopt; });
         record();
+        models.emplace(file, rules);
 
-        server.setHandler(provide);
-        const auto keychain = std::make_shared<ModelKeychain>(std::make_shared<test::MemorySecretStore>(), "co.brenlow.quorvel");
-        ModelConnections::Environment environment;
-        environment.keychain = keychain;
-        connections = std::make_shared<ModelConnections>(std::move(environment));
-        const Uuid id = *connections->add(ModelKind::compatible, "Loopback", Url::parse(server.url("/v1")), std::string("sk-bench"));
-        connections->setStatus(ConnectionStatus::connected, id);
-        for (const auto rule : rules)
-            connections->assign(ModelInfo { "bench-model", "Bench", {} }, id, std::string(rawValue(rule)));
-        mainThread = std::thread([this] { mainContext.run(); });
-        gateway = ModelGateway::make({ .main = mainContext.get_executor(),
-            .connections = connections,
-            .keychain = keychain,
-            .client = ProviderClient(std::make_shared<CurlHttpClient>(), Runtime::shared().clock()),
-            .codex = CodexRunner::shared(),
-            .clock = Runtime::shared().clock(),
-            .hosts = {},
-            .usage = ModelUsageStore::open(file, { mainContext.get_executor(), nullptr }),
-            .language = {} });
-
-        passes = std::make_unique<AnalysisModelPasses>(AnalysisModelPasses::Environment {
-            .store = store,
-            .answer = [gateway = gateway](std::string rule, ModelTask task, std::string instructions, std::string prompt,
-                          std::string schema, std::vector<Bytes> images, std::vector<RuleAction> actions,
-                          CancellationToken token) {
-                return gateway->answer(std::move(rule), task, std::move(instructions), std::move(prompt),
-                    std::move(schema), std::move(images), std::move(actions), std::move(token));
-            },
-            .now = [this] { return Date(firstBatch + (batches + 1) * batchSeconds); },
-            .calendar = [] { return AppCalendar("en_US", "UTC"); },
-            .language = [] { return AppLanguage::Resolved::english; },
-            .captureInterval = [] { return captureInterval; },
-            .sessionGap = [] { return 3600.0; },
-            .frameReader = [] { return makeSegmentFrameReader(); },
-            .ruleIsOn = [](std::string) -> boost::asio::awaitable<bool> { co_return true; },
-            .analyzingSince = []() -> boost::asio::awaitable<std::optional<Date>> { co_return std::nullopt; },
-        });
-    }
-
-    ~Analysis()
-    {
-        test::blockOn(Runtime::shared().executor(), gateway->stop());
-        mainWork.reset();
-        mainThread.join();
+        passes = models->analysisPasses(store, [this] { return Date(firstBatch + (batches + 1) * batchSeconds); }, captureInterval);
     }
 
     // The next ten minutes of recording: the scene's segment under a new name, its frames indexed.
@@ -245,14 +146,7 @@ private:
     const std::filesystem::path segment = folder.path() / "scene.mp4";
     std::shared_ptr<ContextStore> store;
     std::unique_ptr<FrameDatabase> frames;
-    LoopbackHttpServer server;
-    boost::asio::io_context mainContext;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mainWork {
-        mainContext.get_executor()
-    };
-    std::thread mainThread;
-    std::shared_ptr<ModelConnections> connections;
-    std::shared_ptr<ModelGateway> gateway;
+    std::optional<bench::LoopbackModels> models;
     std::unique_ptr<AnalysisModelPasses> passes;
     int batches = 0;
 };

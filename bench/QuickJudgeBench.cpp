@@ -2,6 +2,9 @@
 // (bench/HeavyStore.hpp): the store reads of the screen prompt, the two JPEG images of a
 // 1920x1080 screen and the prompt text, with a model that answers at once and no text
 // recognition. Goal: median under 100 ms.
+// Reported beside it, what the judge makes of a 1920x1080 screenshot: the gray thumbnail that
+// every frame gets (thumbnailOfAScreenshot), the JPEG that a judgment may show of it
+// (jpegOfAScreenshot) and the gray picture that text recognition reads (grayOfAScreenshot).
 
 #include <memory>
 
@@ -12,6 +15,8 @@
 
 #include "ContextCore/Rules/BuiltInRule.hpp"
 #include "Foundation/VirtualClock.hpp"
+#include "Platform/Media/FrameImages.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
 #include "QuorvelHelper/Analysis/RuleRunTimes.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
 #include "QuorvelHelper/Analysis/ProjectInputs.hpp"
@@ -58,8 +63,8 @@ void askAboutAPickedFrame(benchmark::State& state)
     request.host = "h1.example.com";
     request.title = "Quarterly report — Editor";
     request.isInDock = true;
-    request.image = screen(0);
-    request.previousImage = screen(7);
+    request.image = QuickScreenshot(screen(0));
+    request.previousImage = QuickScreenshot(screen(7));
     request.previousImageTime = request.time.adding(-10);
 
     std::size_t candidates = 0;
@@ -74,6 +79,32 @@ void askAboutAPickedFrame(benchmark::State& state)
     state.counters["candidates"] = static_cast<double>(candidates);
 }
 BENCHMARK(askAboutAPickedFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void thumbnailOfAScreenshot(benchmark::State& state)
+{
+    const auto image = screen(3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FrameImages::grayThumbnail(*image));
+}
+BENCHMARK(thumbnailOfAScreenshot)->Unit(benchmark::kMillisecond);
+
+void jpegOfAScreenshot(benchmark::State& state)
+{
+    const auto image = screen(5);
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = FrameImages::frameJPEG(*image).value_or(std::vector<std::uint8_t> {}).size();
+    state.counters["jpeg_KB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(jpegOfAScreenshot)->Unit(benchmark::kMillisecond);
+
+void grayOfAScreenshot(benchmark::State& state)
+{
+    const auto image = screen(6);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GrayPicture::of(*image));
+}
+BENCHMARK(grayOfAScreenshot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

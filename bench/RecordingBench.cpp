@@ -5,12 +5,18 @@
 //   captureMaskEncodeIndex: one frame captured, masked, encoded and indexed, on one core, with the
 //     scene at the busy pace below (the encoder's heaviest frames); goal: median under 150 ms.
 //     Reported as wall time and as the CPU time of the whole process (the encoder's threads too).
+//     A key frame (one in 30) costs several times a predicted one: key_frame_max_ms, the slowest
+//     of the segment's key frames, has a goal of its own, under 1 s (a tenth of the default
+//     interval, so that no capture runs into the next).
 //   bytesPerRecordedHour/pace: 360 frames (an hour at the default 10 s interval) in six segments
-//     of 60 frames. At pace 1, the hour of work: between two frames the editor gains a line and
-//     the shell three, as they would in 10 s of work, so the text changes in every frame; goal:
-//     under 8.3 MB (2 GB a month of 30 eight-hour days). At pace 10 (reported) the editor
-//     scrolls by ten lines and the shell by thirty between frames, as when a log runs for the
-//     whole hour.
+//     of 60 frames, of the whole screen with both windows, as an hour of work shows it. At pace 1,
+//     the hour of work: between two frames the editor gains a line and the shell three, as they
+//     would in 10 s of work, so the text changes in every frame; its bytes are those of a real
+//     hour of typing into two xterms (scripts/measure-helper: 4.9 MB a recorded hour, nearly all
+//     of it in the key frames of two full screens of text); goal: under 8.3 MB (2 GB a month of
+//     30 eight-hour days). At pace 10 (reported) the editor scrolls by ten lines and the shell
+//     by thirty between frames, as when a log runs for the whole hour. key_frame_KB and
+//     predicted_frame_KB: the mean size of each kind of frame.
 //     Also cpu_ms_per_frame, the process's CPU time for capturing and encoding a frame; goal at
 //     pace 1: under 65 ms (two thirds of the 1 % of a core the helper may take at the default
 //     interval).
@@ -32,8 +38,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -80,6 +88,32 @@ double median(std::vector<double> values)
 {
     std::ranges::sort(values);
     return values[values.size() / 2];
+}
+
+// A segment's frames as its file holds them, in order: each one's bytes and whether it is a key
+// frame (read by ffprobe).
+struct RecordedFrame {
+    std::size_t bytes = 0;
+    bool isKey = false;
+};
+
+std::vector<RecordedFrame> recordedFrames(const std::filesystem::path& segment)
+{
+    const std::string command = "ffprobe -v error -select_streams v -show_entries packet=size,flags -of csv=p=0 '"
+        + segment.string() + "'";
+    std::vector<RecordedFrame> frames;
+    const std::unique_ptr<FILE, decltype(&::pclose)> probe(::popen(command.c_str(), "r"), &::pclose);
+    if (!probe)
+        return frames;
+    char line[256];
+    while (std::fgets(line, sizeof line, probe.get())) {
+        const std::string text(line);
+        const auto comma = text.find(',');
+        if (comma == std::string::npos)
+            continue;
+        frames.push_back({ static_cast<std::size_t>(std::stoull(text.substr(0, comma))), text[comma + 1] == 'K' });
+    }
+    return frames;
 }
 
 // The scene with the recorder's probe and capture on the display.
@@ -129,11 +163,27 @@ void captureMaskEncodeIndex(benchmark::State& state)
         milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         cpuMilliseconds.push_back((bench::processCPUSeconds() - cpuStarted) * 1e3);
     }
-    if (writer)
-        writer->finish();
+    if (!writer)
+        return;
+    writer->finish();
     state.counters["median_ms"] = median(milliseconds);
     state.counters["max_ms"] = std::ranges::max(milliseconds);
     state.counters["median_cpu_ms"] = median(cpuMilliseconds);
+    const std::vector<RecordedFrame> recorded = recordedFrames(writer->path());
+    if (recorded.size() != milliseconds.size()) {
+        state.SkipWithError("the segment's frames could not be read back with ffprobe");
+        return;
+    }
+    double keyMilliseconds = 0;
+    double keyCPUMilliseconds = 0;
+    for (std::size_t index = 0; index < recorded.size(); ++index) {
+        if (recorded[index].isKey) {
+            keyMilliseconds = std::max(keyMilliseconds, milliseconds[index]);
+            keyCPUMilliseconds = std::max(keyCPUMilliseconds, cpuMilliseconds[index]);
+        }
+    }
+    state.counters["key_frame_max_ms"] = keyMilliseconds;
+    state.counters["key_frame_max_cpu_ms"] = keyCPUMilliseconds;
 }
 BENCHMARK(captureMaskEncodeIndex)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -148,6 +198,8 @@ void bytesPerRecordedHour(benchmark::State& state)
         const ScratchFolder folder;
         std::uintmax_t bytes = 0;
         double cpuSeconds = 0;
+        std::size_t kinds[2] = {}; // predicted, key
+        std::size_t kindBytes[2] = {};
         PixelImage image;
         for (int segment = 0; segment < segments; ++segment) {
             std::unique_ptr<SegmentWriter> writer;
@@ -155,7 +207,7 @@ void bytesPerRecordedHour(benchmark::State& state)
             for (int frame = 0; frame < framesPerSegment; ++frame) {
                 recording.scene.advance();
                 const double cpuStarted = bench::processCPUSeconds();
-                recording.capture.captureInto(recording.filter(), image);
+                recording.capture.captureInto(recording.filter({}), image);
                 if (!writer)
                     writer = openSegmentWriter(path, image.width, image.height);
                 writer->append(image);
@@ -163,9 +215,16 @@ void bytesPerRecordedHour(benchmark::State& state)
             }
             writer->finish();
             bytes += std::filesystem::file_size(path);
+            for (const RecordedFrame& recorded : recordedFrames(path)) {
+                ++kinds[recorded.isKey];
+                kindBytes[recorded.isKey] += recorded.bytes;
+            }
         }
         state.counters["MB_per_hour"] = static_cast<double>(bytes) / 1e6;
         state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / (segments * framesPerSegment);
+        for (const bool key : { false, true })
+            state.counters[key ? "key_frame_KB" : "predicted_frame_KB"]
+                = kinds[key] ? static_cast<double>(kindBytes[key]) / static_cast<double>(kinds[key]) / 1e3 : 0;
     }
 }
 BENCHMARK(bytesPerRecordedHour)->ArgName("pace")->Arg(workPace)->Arg(floodPace)->Iterations(1)->Unit(benchmark::kSecond);

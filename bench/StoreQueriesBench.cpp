@@ -1,5 +1,6 @@
 // The heaviest reads of the day views on the heavy store (bench/HeavyStore.hpp): loading its
-// heavy day, a pass of today's totals over it (goal: under 60 ms) and listing the open contexts.
+// heavy day (goal: under 20 ms), a pass of today's totals over it (goal: under 60 ms) and listing
+// the open contexts.
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -66,6 +67,28 @@ public:
 
     // Prints the next step's lines in both xterms; returns once the X server has drawn them.
     void advance() { step(linesPerStep_); }
+
+    // Makes the other xterm the front window, as someone who types into one and then the other;
+    // returns once the window manager has made it active.
+    void switchWindows()
+    {
+        front_ = (front_ + 1) % appIDs_.size();
+        const xcb_window_t window = clientWindow(appIDs_[front_]);
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = 2; // from a pager, which the window manager always obeys
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_.get(), 0, root(),
+            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_.get());
+        waitUntil("the window manager did not activate " + appIDs_[front_], [&] {
+            const auto active = property<xcb_window_t>(root(), atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+            return !active.empty() && active.front() == window;
+        });
+    }
 
 private:
     // The xterms' app ids: their instance and class names. (With xterm's own instance name, both
@@ -145,6 +168,17 @@ private:
 
     xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root; }
 
+    // The window manager's client window of the xterm of that app id (its instance name).
+    xcb_window_t clientWindow(const std::string& appID) const
+    {
+        for (const xcb_window_t window : property<xcb_window_t>(root(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 64)) {
+            const auto names = property<char>(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+            if (std::string(names.begin(), std::find(names.begin(), names.end(), '\0')) == appID)
+                return window;
+        }
+        throw std::runtime_error("The xterm scene has no window of " + appID);
+    }
+
     bool exists(xcb_window_t window) const
     {
         xcb_connection_t* connection = connection_.get();
@@ -195,6 +229,7 @@ private:
     std::vector<FileDescriptor> pipes_;
     Children children_;
     int step_ = 0;
+    std::size_t front_ = 1; // the shell starts in front
 };
 
 inline bool hasDisplay(benchmark::State& state)

@@ -3,12 +3,16 @@
 its goal from bench/goals.txt and whether it was met.
 
 Usage: bench-table.py GOALS RESULTS
-RESULTS holds, for each program that ran, <program>.status (its exit status) and, when it wrote
-one, <program>.json (Google Benchmark's JSON output).
+RESULTS holds, for each program that ran, <program>.status (its exit status), <program>.load (the
+machine's 1-minute load average when it started and when it ended, a line each) and, when it wrote
+one, <program>.json (Google Benchmark's JSON output). The table shows each program's load beside
+its figures and ends with the machine's number of cores: a figure missed under a load near or above
+that number may be met on a quiet machine.
 """
 
 import json
 import operator
+import os
 import re
 import sys
 from pathlib import Path
@@ -73,14 +77,28 @@ def number(value):
     return f"{value:.3g}" if abs(value) < 1000 else f"{value:,.0f}"
 
 
+def load_text(path):
+    """The load at a program's start and end, as "start-end"; "" when it was not recorded."""
+    try:
+        loads = [float(value) for value in path.read_text().split()]
+    except (OSError, ValueError):
+        return ""
+    return "-".join(f"{value:.1f}" for value in loads)
+
+
 def main(goals_path, results_path):
     goals = read_goals(goals_path)
     results = Path(results_path)
-    rows = []  # (benchmark, figure, value, goal, met)
+    rows = []  # (benchmark, figure, value, goal, met, load)
     failed_programs = []
+    loads = []
     for status_file in sorted(results.glob("*.status")):
         program = status_file.stem
         status = status_file.read_text().strip()
+        load = load_text(results / f"{program}.load")
+        if load:
+            loads += [float(value) for value in load.split("-")]
+        program_rows = []
         try:
             entries = json.loads((results / f"{program}.json").read_text())["benchmarks"]
         except (OSError, ValueError, KeyError):
@@ -88,12 +106,12 @@ def main(goals_path, results_path):
         runs = reported_runs(entries)
         if status != "0":
             failed_programs.append(program)
-            rows.append((program, "exit status", status, "0", "no"))
+            program_rows.append((program, "exit status", status, "0", "no"))
         for name, run in runs.items():
             benchmark = f"{program}/{name}"
             if run.get("error_occurred"):
                 has_goal = any(key[:2] == (program, name) for key in goals)
-                rows.append((benchmark, "error", run.get("error_message", ""), "", "no" if has_goal else ""))
+                program_rows.append((benchmark, "error", run.get("error_message", ""), "", "no" if has_goal else ""))
                 continue
             unit = run.get("time_unit", "ns")
             figures = [("time", run["real_time"], unit)]
@@ -103,14 +121,15 @@ def main(goals_path, results_path):
                 goal = goals.get((program, name, figure))
                 shown = number(value) + (f" {figure_unit}" if figure_unit else "")
                 met = ("yes" if goal.met(value, figure_unit) else "no") if goal else ""
-                rows.append((benchmark, figure, shown, goal.text() if goal else "", met))
+                program_rows.append((benchmark, figure, shown, goal.text() if goal else "", met))
         # Goals of this program that no run reported: a filter left them out, or the program
         # ended before them.
         for (goal_program, name, figure), goal in goals.items():
             if goal_program == program and name not in runs:
-                rows.append((f"{program}/{name}", figure, "not run", goal.text(), "no" if status != "0" else ""))
+                program_rows.append((f"{program}/{name}", figure, "not run", goal.text(), "no" if status != "0" else ""))
+        rows += [row + (load,) for row in program_rows]
 
-    header = ("benchmark", "figure", "value", "goal", "met")
+    header = ("benchmark", "figure", "value", "goal", "met", "load")
     widths = [max(len(row[column]) for row in rows + [header]) for column in range(len(header))]
     line = lambda row: "| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |"
     print(line(header))
@@ -121,6 +140,9 @@ def main(goals_path, results_path):
     missed = sum(row[4] == "no" for row in rows if row[1] != "exit status")
     print(f"\n{met} goals met, {missed} missed; "
           + (f"programs that failed: {', '.join(failed_programs)}" if failed_programs else "every program ran to its end"))
+    if loads:
+        print(f"load: the 1-minute load average at each program's start and end, {min(loads):.1f} to {max(loads):.1f} "
+              f"over the run, on {os.cpu_count()} cores")
 
 
 if __name__ == "__main__":

@@ -87,7 +87,7 @@ std::optional<UpdateConfiguration> UpdateConfiguration::load(const AppIdentity& 
 {
     auto made = make(identity);
     if (auto* off = std::get_if<Off>(&made)) {
-        static const Log log("co.brenlow.quorvel", "update");
+        static const Log log("update");
         log.notice("업데이트 꺼짐: " + off->reason);
         return std::nullopt;
     }

@@ -10,7 +10,7 @@ namespace {
 // The base identifier as a fixed text, in the helper too.
 const Log& usageLog()
 {
-    static const Log log("co.brenlow.quorvel", "usage");
+    static const Log log("usage");
     return log;
 }
 

@@ -24,7 +24,9 @@ namespace quorvel {
 // that changed the screen (`pending`) and one that was skipped as showing the same text
 // (`filteredWhileJudging`).
 //
-// A plain value: no clock, no threads, no failures. `Frame` is the owner's frame record.
+// A plain value: no clock, no threads, no failures. `Frame` is the owner's frame record. A frame
+// whose text may be read later is kept as the baseline only until its words are read; an owner
+// whose frames are heavy can tell these from the others through judgedText() and held().
 template <std::copyable Frame> class QuickJudgmentQueue {
 public:
     // A text baseline whose text has not been read yet.
@@ -85,8 +87,10 @@ public:
             QuickTrigger::WordSet words = QuickTrigger::words(text(std::as_const(frame)));
             if (words.size() >= QuickTrigger::minimumSimilarWords
                 && QuickTrigger::isSimilarText(words, judgedWords(text))) {
-                if (isJudging_)
+                if (isJudging_) {
                     filteredWhileJudging_ = std::move(frame);
+                    filteredWords_ = std::move(words);
+                }
                 lastScreen_ = screen;
                 return std::nullopt;
             }
@@ -112,7 +116,7 @@ public:
             return std::exchange(pending_, std::nullopt);
         if (!succeeded) {
             if (filteredWhileJudging_) {
-                judgedText_ = UnreadText { *filteredWhileJudging_ };
+                judgedText_ = std::move(filteredWords_);
                 return std::exchange(filteredWhileJudging_, std::nullopt);
             }
             judgedText_.reset();
@@ -192,6 +196,7 @@ private:
     bool isJudging_ = false;
     std::optional<Frame> pending_;
     std::optional<Frame> filteredWhileJudging_;
+    QuickTrigger::WordSet filteredWords_; // its words, read when it was filtered
     std::optional<Held> held_;
     std::vector<RuleScreenPart> parts_;
     bool holdsForNextFrame_ = false;

@@ -11,6 +11,7 @@
 #include "ContextCore/Text/LocalizedStringMemory.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/Log.hpp"
+#include "Foundation/PluralCategory.hpp"
 
 namespace quorvel {
 namespace {
@@ -20,6 +21,16 @@ std::string argumentText(const LocalizedStringResource::Argument& argument)
     if (const auto* number = std::get_if<std::int64_t>(&argument))
         return std::to_string(*number);
     return std::get<std::string>(argument);
+}
+
+// The count that picks the form of a text with forms: its first number argument.
+std::optional<std::int64_t> firstNumber(const LocalizedStringResource& resource)
+{
+    for (const auto& argument : resource.arguments) {
+        if (const auto* number = std::get_if<std::int64_t>(&argument))
+            return *number;
+    }
+    return std::nullopt;
 }
 
 // The texts of every table read so far, per table and language, read on first use.
@@ -38,8 +49,13 @@ public:
         tables_.clear();
     }
 
-    std::optional<std::string> text(const std::string& table, const std::string& language, const std::string& key)
+    // The text of the key in the locale's language; for a text with forms, the form of the count
+    // in the locale's plural rules.
+    std::optional<std::string> text(const std::string& table, std::string_view localeIdentifier, const std::string& key,
+        std::optional<std::int64_t> count)
     {
+        // "ko_KR" reads the table "ko".
+        const std::string language(localeIdentifier.substr(0, localeIdentifier.find_first_of("_-")));
         const std::lock_guard lock(mutex_);
         if (!folder_)
             return std::nullopt;
@@ -49,11 +65,19 @@ public:
         const auto text = found->second.find(key);
         if (text == found->second.end())
             return std::nullopt;
-        return text->second;
+        const auto& forms = text->second;
+        if (count && forms.size() > 1) {
+            if (const auto form = forms.find(pluralCategory(localeIdentifier, *count)); form != forms.end())
+                return form->second;
+        }
+        return forms.at(otherForm);
     }
 
 private:
-    using Texts = std::map<std::string, std::string, std::less<>>;
+    static constexpr const char* otherForm = "other";
+    // A key's texts by plural category; a text without forms is its "other" form alone.
+    using Forms = std::map<std::string, std::string, std::less<>>;
+    using Texts = std::map<std::string, Forms, std::less<>>;
 
     static Texts read(const std::filesystem::path& path)
     {
@@ -71,15 +95,34 @@ private:
             if (!object.is_object())
                 throw JsonError("not a JSON object");
             for (const auto& [key, value] : object.items()) {
-                if (const auto text = jsonString(value))
-                    texts.emplace(key, *text);
+                if (auto forms = formsOf(value))
+                    texts.emplace(key, std::move(*forms));
                 else
-                    log.error("The string table " + path.string() + " holds a value that is not text for " + key);
+                    log.error("The string table " + path.string() + " holds neither a text nor forms for " + key);
             }
         } catch (const JsonError& error) {
             log.error("Cannot read the string table " + path.string() + ": " + error.what());
         }
         return texts;
+    }
+
+    // A text, or an object of texts by plural category that holds at least the "other" form.
+    static std::optional<Forms> formsOf(const Json& value)
+    {
+        if (const auto text = jsonString(value))
+            return Forms { { otherForm, *text } };
+        if (!value.is_object())
+            return std::nullopt;
+        Forms forms;
+        for (const auto& [category, form] : value.items()) {
+            const auto text = jsonString(form);
+            if (!text)
+                return std::nullopt;
+            forms.emplace(category, *text);
+        }
+        if (!forms.contains(otherForm))
+            return std::nullopt;
+        return forms;
     }
 
     std::mutex mutex_;
@@ -89,9 +132,7 @@ private:
 
 std::string resolveFromTables(const LocalizedStringResource& resource, std::string_view localeIdentifier)
 {
-    // "ko_KR" reads the table "ko".
-    const std::string language(localeIdentifier.substr(0, localeIdentifier.find_first_of("_-")));
-    if (const auto text = StringTables::shared().text(resource.table, language, resource.key))
+    if (const auto text = StringTables::shared().text(resource.table, localeIdentifier, resource.key, firstNumber(resource)))
         return formatLocalizedText(*text, resource.arguments);
     return resource.defaultValue();
 }

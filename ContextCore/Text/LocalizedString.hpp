@@ -36,6 +36,10 @@ struct LocalizedStringResource {
 
 // The folder that holds the string tables: one subfolder per table, with one file per
 // language ("Localizable/en.json", "Localizable/ko.json"), each a JSON object from key to text.
+// A text that counts may instead be an object of its forms by plural category, such as
+// { "one": "%lld rule", "other": "%lld rules" }: the resource's first number argument picks the
+// form in the locale's plural rules, and "other", which every such object holds, serves a
+// category without a form of its own.
 // Programs set it once at start to the bundle's share folder; setting it again drops every
 // text read so far. Until it is set, every lookup gives the default value.
 void setLocalizedStringTablesFolder(std::filesystem::path folder);

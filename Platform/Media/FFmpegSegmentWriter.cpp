@@ -38,10 +38,13 @@ constexpr const char* quantiser = "30";
 // scrolls and code every changed digit again; the wider uneven multi-hexagon search finds the true
 // shift, which makes a recorded hour three times smaller. Key frames take the same quantiser as
 // the others (x265 would give them a finer one): the frames after them read back as well, in a
-// ninth fewer bytes and 5-9 % less CPU time. No look-ahead: every frame comes out of the
-// encoder when it is appended.
+// ninth fewer bytes and 5-9 % less CPU time. The fastest mode decision (rd=1) that leaves out
+// the rate-distortion checks of splits whose parts cost more than the whole (splitrd-skip) takes
+// a sixth less CPU time a frame and a quarter less a key frame, in as many bytes, and the text reads
+// back as well (limiting the transforms to 16 pixels besides would save no more and reads a
+// Latin line worse). No look-ahead: every frame comes out of the encoder when it is appended.
 constexpr const char* preset = "ultrafast";
-constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1";
+constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1:rd=1:splitrd-skip=1";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 
 struct FormatContextDeleter {
@@ -210,19 +213,15 @@ public:
     {
         if (failed_ || finished_ || image.isEmpty())
             return std::nullopt;
-        if (av_frame_make_writable(frame_.get()) < 0)
+        // The encoder copies the picture in: its planes are held only while a frame is appended.
+        frame_->format = AV_PIX_FMT_YUV420P;
+        frame_->width = width_;
+        frame_->height = height_;
+        if (av_frame_get_buffer(frame_.get(), 0) < 0)
             return fail();
-        if (image.width == width_ && image.height == height_) {
-            toYuv420(image, frame_->data, frame_->linesize);
-        } else {
-            const std::uint8_t* source[] = { image.bgra.data() };
-            const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
-            if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, frame_->data,
-                    frame_->linesize, width_, height_, AV_PIX_FMT_YUV420P))
-                return fail();
-        }
-        frame_->pts = frameCount_;
-        if (avcodec_send_frame(encoder_.get(), frame_.get()) < 0 || !writePackets() || !writeOut())
+        const bool encoded = encode(image);
+        av_frame_unref(frame_.get());
+        if (!encoded || !writePackets() || !writeOut())
             return fail();
         return frameCount_++;
     }
@@ -322,12 +321,23 @@ private:
 
         frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
-        if (!frame_ || !packet_)
-            return false;
-        frame_->format = AV_PIX_FMT_YUV420P;
-        frame_->width = width_;
-        frame_->height = height_;
-        return av_frame_get_buffer(frame_.get(), 0) >= 0;
+        return frame_ && packet_;
+    }
+
+    // The picture in the frame's planes, handed to the encoder.
+    bool encode(const PixelImage& image)
+    {
+        if (image.width == width_ && image.height == height_) {
+            toYuv420(image, frame_->data, frame_->linesize);
+        } else {
+            const std::uint8_t* source[] = { image.bgra.data() };
+            const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
+            if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, frame_->data,
+                    frame_->linesize, width_, height_, AV_PIX_FMT_YUV420P))
+                return false;
+        }
+        frame_->pts = frameCount_;
+        return avcodec_send_frame(encoder_.get(), frame_.get()) >= 0;
     }
 
     // Hands the encoder's packets to the container, which keeps them for the next fragment.

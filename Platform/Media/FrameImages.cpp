@@ -54,36 +54,39 @@ std::optional<std::vector<std::uint8_t>> encodedJPEG(const PixelImage& encoded)
 }
 
 // The picture reduced to the size, which divides it into whole blocks, as full-range BT.601
-// luminance: the mean of each block of pixels, in one pass over the picture. The general scaler
-// gives the same values in five times the time.
-std::vector<std::uint8_t> blockMeanGray(const PixelImage& image, Size size)
+// luminance: the mean of each block of pixels. Each band of block rows is first summed down its
+// rows, byte by byte of the rows as they lie in memory (a loop the compiler vectorises, in 16-bit
+// lanes while a block's rows fit them), and then across each block: one pass over the picture,
+// three times as fast as summing block by block.
+template <typename Sum> std::vector<std::uint8_t> blockMeanGray(const PixelImage& image, Size size)
 {
     const int blockWidth = image.width / size.width;
     const int blockHeight = image.height / size.height;
     const std::size_t rowBytes = image.bytesPerRow();
     const std::uint64_t count = static_cast<std::uint64_t>(blockWidth) * static_cast<std::uint64_t>(blockHeight);
     std::vector<std::uint8_t> result(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-    std::vector<std::uint64_t> sums(static_cast<std::size_t>(size.width) * 3);
+    std::vector<Sum> band(rowBytes);
+    Sum* const sums = band.data();
     for (int row = 0; row < size.height; ++row) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int y = row * blockHeight; y < (row + 1) * blockHeight; ++y) {
-            const std::uint8_t* pixel = image.bgra.data() + static_cast<std::size_t>(y) * rowBytes;
-            for (int column = 0; column < size.width; ++column) {
-                std::uint32_t blue = 0;
-                std::uint32_t green = 0;
-                std::uint32_t red = 0;
-                for (int x = 0; x < blockWidth; ++x, pixel += PixelImage::bytesPerPixel) {
-                    blue += pixel[0];
-                    green += pixel[1];
-                    red += pixel[2];
-                }
-                sums[3 * column] += blue;
-                sums[3 * column + 1] += green;
-                sums[3 * column + 2] += red;
-            }
+        const std::uint8_t* pixels = image.bgra.data() + static_cast<std::size_t>(row * blockHeight) * rowBytes;
+        for (std::size_t at = 0; at < rowBytes; ++at)
+            sums[at] = pixels[at];
+        for (int y = 1; y < blockHeight; ++y) {
+            pixels += rowBytes;
+            for (std::size_t at = 0; at < rowBytes; ++at)
+                sums[at] = static_cast<Sum>(sums[at] + pixels[at]);
         }
         for (int column = 0; column < size.width; ++column) {
-            const std::uint64_t weighted = 114 * sums[3 * column] + 587 * sums[3 * column + 1] + 299 * sums[3 * column + 2];
+            std::uint64_t blue = 0;
+            std::uint64_t green = 0;
+            std::uint64_t red = 0;
+            const Sum* pixel = sums + static_cast<std::size_t>(column) * static_cast<std::size_t>(blockWidth) * PixelImage::bytesPerPixel;
+            for (int x = 0; x < blockWidth; ++x, pixel += PixelImage::bytesPerPixel) {
+                blue += pixel[0];
+                green += pixel[1];
+                red += pixel[2];
+            }
+            const std::uint64_t weighted = 114 * blue + 587 * green + 299 * red;
             result[static_cast<std::size_t>(row) * static_cast<std::size_t>(size.width) + static_cast<std::size_t>(column)]
                 = static_cast<std::uint8_t>((weighted + 500 * count) / (1000 * count));
         }
@@ -99,8 +102,12 @@ std::vector<std::uint8_t> grayThumbnail(const PixelImage& image)
         return {};
     const Size size = thumbnailSize(image.width, image.height);
     // 1920x1080 screenshots are blocks of 30x30 pixels, those 1728 pixels wide of 27x27.
-    if (image.width % size.width == 0 && image.height % size.height == 0)
-        return blockMeanGray(image, size);
+    if (image.width % size.width == 0 && image.height % size.height == 0) {
+        // 16 bits hold the sum of 257 rows of a channel.
+        if (image.height / size.height <= 257)
+            return blockMeanGray<std::uint16_t>(image, size);
+        return blockMeanGray<std::uint32_t>(image, size);
+    }
     return ImageScaling::scaledGray(image, size.width, size.height);
 }
 

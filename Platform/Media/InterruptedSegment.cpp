@@ -25,7 +25,7 @@ std::optional<InterruptedSegment> InterruptedSegment::recover(const std::filesys
         throw std::system_error(errno, std::generic_category(), "Cannot cut back the segment " + path.string());
     // Without room for the index the segment stays as its fragments left it, which reads as well.
     layout->writeIndex(file.get());
-    return InterruptedSegment { layout->frames(), cut };
+    return InterruptedSegment { layout->frames(), cut, layout->isIndexed };
 }
 
 } // namespace quorvel

@@ -12,6 +12,7 @@ namespace quorvel {
 struct InterruptedSegment {
     std::int64_t frames = 0; // the whole frames it holds
     bool wasCut = false; // a partly written fragment was cut off its end
+    bool wasFinished = false; // it had its index already: its writer finished it
 
     // Cuts the file back to the end of its last whole fragment, so that every reader takes it in
     // full, and gives it the durations and the index of a finished segment (see SegmentLayout); a

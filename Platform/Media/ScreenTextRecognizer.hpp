@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,18 @@
 
 namespace quorvel {
 
+// A screen image as text recognition reads it: 8-bit luminance, rows from top to bottom without
+// padding. A quarter of the picture's size, for a screen whose text may be read later.
+struct GrayPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> gray;
+
+    // The picture's luminance, as recognize(const PixelImage&) reads it.
+    static GrayPicture of(const PixelImage& image);
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
 // Reads the text shown on a screen image.
 class ScreenTextRecognizer {
 public:
@@ -19,7 +32,9 @@ public:
     // The recognised text lines in reading order joined by "\n", without a trailing line feed;
     // "" when there is none or recognition failed. Never throws. Slow: up to seconds for a
     // screen that shows much text not seen before.
-    virtual std::string recognize(const PixelImage& image) = 0;
+    virtual std::string recognize(const GrayPicture& picture) = 0;
+    // The same of the picture's luminance (GrayPicture::of).
+    std::string recognize(const PixelImage& image);
 };
 
 // Tesseract 5 (LSTM engine) with the models that `models()` names, the one to try first first

@@ -1,7 +1,6 @@
 #include "Platform/Media/ScreenTextRecognizer.hpp"
 
 #include "Foundation/Log.hpp"
-#include "Platform/Media/ImageScaling.hpp"
 #include "Platform/Media/ScreenTextBlocks.hpp"
 
 #include <omp.h>
@@ -118,9 +117,11 @@ public:
     {
     }
 
-    std::string recognize(const PixelImage& image) override
+    using ScreenTextRecognizer::recognize;
+
+    std::string recognize(const GrayPicture& picture) override
     {
-        if (image.isEmpty())
+        if (picture.isEmpty())
             return {};
         const std::vector<std::string> models = models_ ? models_() : std::vector<std::string> { "kor", "eng" };
         if (models.empty())
@@ -137,11 +138,10 @@ public:
             omp_set_max_active_levels(0);
             if (!engine(models.front()))
                 return {};
-            const std::vector<std::uint8_t> gray = ImageScaling::scaledGray(image, image.width, image.height);
             ++screens_;
             std::string text;
-            for (const PixelRect& block : ScreenTextBlocks::blocks(gray, image.width, image.height))
-                appendLines(text, blockText(gray, image.width, block));
+            for (const PixelRect& block : ScreenTextBlocks::blocks(picture.gray, picture.width, picture.height))
+                appendLines(text, blockText(picture.gray, picture.width, block));
             std::erase_if(
                 blocks_, [&](const auto& entry) { return entry.second.lastScreen + keptScreens <= screens_; });
             return text;

@@ -15,6 +15,7 @@
 
 #include <boost/asio/posix/stream_descriptor.hpp>
 
+#include "Foundation/MoveOnlyFunction.hpp"
 #include "Foundation/OneShot.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Platform/FileDescriptor.hpp"
@@ -24,41 +25,32 @@ extern char** environ;
 namespace quorvel {
 namespace {
 
-int statusCode(int status)
-{
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return 128;
-}
-
 // The end of one program, shared by its handle and the watch on its pidfd.
 class ExitState {
 public:
-    void finish(int status)
+    void finish(ProcessEnd end)
     {
-        std::vector<OneShot<int>> waiting;
+        std::vector<MoveOnlyFunction<void(ProcessEnd)>> waiting;
         {
             std::lock_guard lock(mutex_);
-            status_ = status;
+            end_ = end;
             waiting.swap(waiters_);
         }
         ended_ = true;
-        for (const auto& shot : waiting)
-            shot.resume(status);
+        for (auto& action : waiting)
+            action(end);
     }
 
-    void await(OneShot<int> shot)
+    void whenEnded(MoveOnlyFunction<void(ProcessEnd)> action)
     {
         std::unique_lock lock(mutex_);
-        if (status_) {
-            const int status = *status_;
+        if (end_) {
+            const ProcessEnd end = *end_;
             lock.unlock();
-            shot.resume(status);
+            action(end);
             return;
         }
-        waiters_.push_back(std::move(shot));
+        waiters_.push_back(std::move(action));
     }
 
     bool hasEnded() const { return ended_; }
@@ -66,8 +58,8 @@ public:
 private:
     std::atomic<bool> ended_ { false };
     std::mutex mutex_;
-    std::optional<int> status_;
-    std::vector<OneShot<int>> waiters_;
+    std::optional<ProcessEnd> end_;
+    std::vector<MoveOnlyFunction<void(ProcessEnd)>> waiters_;
 };
 
 class PosixProcess : public LaunchedProcess {
@@ -89,10 +81,13 @@ public:
     bool groupExists() const override { return ::kill(-pid_, 0) == 0 || errno != ESRCH; }
     void killGroup() override { ::kill(-pid_, SIGKILL); }
 
-    boost::asio::awaitable<int> exitStatus() override
+    boost::asio::awaitable<ProcessEnd> end() override
     {
-        co_return co_await awaitOneShot<int>([&](OneShot<int> shot) { state_->await(std::move(shot)); });
+        co_return co_await awaitOneShot<ProcessEnd>([&](OneShot<ProcessEnd> shot) {
+            state_->whenEnded([shot](ProcessEnd end) { shot.resume(end); });
+        });
     }
+    void whenEnded(MoveOnlyFunction<void(ProcessEnd)> action) override { state_->whenEnded(std::move(action)); }
 
 private:
     // Reaps the program once its pidfd says it has ended; without pidfds, a thread waits.
@@ -112,7 +107,7 @@ private:
         std::thread([pid, state = std::move(state)] {
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
-            state->finish(statusCode(status));
+            state->finish(ProcessEnd::fromWaitStatus(status));
         }).detach();
     }
 
@@ -138,7 +133,7 @@ private:
                     reapOnThread(pid, std::move(state));
                     return;
                 }
-                state->finish(statusCode(status));
+                state->finish(ProcessEnd::fromWaitStatus(status));
             });
     }
 

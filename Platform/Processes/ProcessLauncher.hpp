@@ -12,6 +12,9 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "Foundation/MoveOnlyFunction.hpp"
+#include "Platform/Processes/ProcessEnd.hpp"
+
 namespace quorvel {
 
 // A program to start: never through a shell, always with an argument vector.
@@ -47,9 +50,15 @@ public:
     virtual bool groupExists() const = 0;
     // Kills every process of its group (SIGKILL).
     virtual void killGroup() = 0;
-    // Waits for the program's end: its exit code, or 128 plus the number of the signal that ended
-    // it. May be awaited any number of times, from any executor.
-    virtual boost::asio::awaitable<int> exitStatus() = 0;
+    // Waits for the program's end: its exit code or the signal that ended it. May be awaited any
+    // number of times, from any executor.
+    virtual boost::asio::awaitable<ProcessEnd> end() = 0;
+    // Runs `action` with the program's end once it has ended (at once when it has), on the thread
+    // that saw it end. Unlike a wait, it holds nothing beyond the action for a program that
+    // outlives this process: its action is never run.
+    virtual void whenEnded(MoveOnlyFunction<void(ProcessEnd)> action) = 0;
+    // The same as a number: the exit code, or 128 plus the number of the signal.
+    boost::asio::awaitable<int> exitStatus() { co_return (co_await end()).status(); }
 };
 
 // Starts programs. Callers' tests may hand in a double.

@@ -59,9 +59,17 @@ std::string errnoText(int error) { return std::error_code(error, std::generic_ca
 struct FileContents {
     FileIdentity identity; // exists is false when there is no file
     std::string text;
+    bool tooLarge = false; // larger than SettingsDomain::maximumFileSize: nothing of it was read
 };
 
-// The whole file, as it stood when it was opened. Throws std::system_error unless it is missing.
+// Why a file larger than the limit is not read.
+std::string tooLargeReason()
+{
+    return "it is larger than " + std::to_string(SettingsDomain::maximumFileSize >> 20) + " MB";
+}
+
+// The whole file, as it stood when it was opened, unless it is larger than the limit. Throws
+// std::system_error unless it is missing.
 FileContents readWholeFile(const fs::path& file)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -74,6 +82,14 @@ FileContents readWholeFile(const fs::path& file)
     if (::fstat(fd.get(), &status) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot examine " + file.string());
     FileContents contents{identityOf(status), {}};
+    const auto tooLarge = [&contents] {
+        contents.text.clear();
+        contents.text.shrink_to_fit();
+        contents.tooLarge = true;
+        return contents;
+    };
+    if (static_cast<std::uintmax_t>(status.st_size) > SettingsDomain::maximumFileSize)
+        return tooLarge();
     contents.text.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[16384];
     for (;;) {
@@ -86,6 +102,8 @@ FileContents readWholeFile(const fs::path& file)
         if (length == 0)
             return contents;
         contents.text.append(buffer, static_cast<std::size_t>(length));
+        if (contents.text.size() > SettingsDomain::maximumFileSize) // it grew while it was read
+            return tooLarge();
     }
 }
 
@@ -185,6 +203,12 @@ std::shared_ptr<const SettingsDomain::Snapshot> SettingsDomain::load(const Snaps
     if (!contents.identity.exists)
         return snapshot;
     snapshot->identity = contents.identity;
+    if (contents.tooLarge) {
+        snapshot->unreadable = tooLargeReason();
+        settingsLog().error("settings file " + file_.string() + " cannot be read (" + *snapshot->unreadable
+                            + "); its settings read as empty");
+        return snapshot;
+    }
     snapshot->text = std::move(contents.text);
     // The same bytes again (this process's own write, or an equal one): nothing to parse.
     if (previous && previous->identity.exists && previous->text == snapshot->text) {
@@ -265,6 +289,10 @@ SettingsDomain::Document SettingsDomain::readLocked() const
     Document document{contents.identity, std::move(contents.text)};
     if (!document.identity.exists)
         return document;
+    if (contents.tooLarge) {
+        document.corruption = tooLargeReason();
+        return document;
+    }
     auto parsed = parseSettingsObject(document.text);
     if (auto* object = std::get_if<Json>(&parsed))
         document.object = std::move(*object);

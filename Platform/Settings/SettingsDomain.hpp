@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,9 @@ class NotificationCenter;
 // fsynced 0600 temporary file, so two processes never lose each other's writes and a reader never
 // sees a partial file.
 //
-// A file that does not parse reads as empty, and is logged. The next write keeps it aside as
-// "<name>.json.corrupt" (or "<name>.json.corrupt-2" and so on, never over an earlier one) before
+// A file that does not parse, or is larger than maximumFileSize (then not read at all, so that a
+// padded file cannot fill the memory), reads as empty, and is logged. The next write keeps it aside
+// as "<name>.json.corrupt" (or "<name>.json.corrupt-2" and so on, never over an earlier one) before
 // it writes a fresh file. Members whose values cannot be read (null, a malformed "$date" or
 // "$data") are skipped when reading and left as they are when writing.
 class SettingsDomain {
@@ -36,6 +38,9 @@ public:
     // changes are worth announcing to the other programs.
     static constexpr char didChangeNotification[] = "NSUserDefaultsDidChangeNotification";
     static constexpr char otherProcessObject[] = "SettingsDomain.otherProcess";
+    // Far beyond any settings file the programs write (tens of KB), and well below what would
+    // weigh on a program's memory.
+    static constexpr std::uintmax_t maximumFileSize = 4 << 20;
 
     // A name that can name a settings file: not empty, at most 200 bytes, not starting with ".",
     // without "/" and control characters.
@@ -63,8 +68,8 @@ public:
     // last ones this process announced. Returns whether it posted.
     bool synchronize();
 
-    // Why the file could not be read when it was last read (it does not parse, or it cannot be
-    // opened); none when it was read or is missing. Its values then read as empty.
+    // Why the file could not be read when it was last read (it does not parse, is too large, or
+    // cannot be opened); none when it was read or is missing. Its values then read as empty.
     std::optional<std::string> unreadableReason() const;
 
     // An unreadable file this process has kept aside: why it could not be read, and its copy.

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Account/AccountDeleteModel.hpp"
 #include "Quorvel/Account/SignIn/LoginSheetWidget.hpp"
 #include "Quorvel/Account/AccountDeleteSheetWidget.hpp"
@@ -18,6 +17,7 @@
 #include "SharedUI/Widgets/OneLineLabel.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -52,8 +52,7 @@ QWidget* group(QWidget* parent, QVBoxLayout*& rows)
 
 } // namespace
 
-AccountSettingsWidget::AccountSettingsWidget(
-    LoginSheet::Environment environment, std::shared_ptr<NotificationCenter> center, QWidget* parent)
+AccountSettingsWidget::AccountSettingsWidget(LoginSheet::Environment environment, QWidget* parent)
     : QWidget(parent)
     , environment_(std::move(environment))
     , model_(std::make_unique<AccountSettingsModel>(environment_.store))
@@ -61,14 +60,10 @@ AccountSettingsWidget::AccountSettingsWidget(
 {
     build();
     listener_ = model_->onChange().add([this](const AccountSettingsModel&) { refresh(); });
-    languageObserver_ = center->addObserver(UserDefaults::didChangeNotification, environment_.executor,
-        [self = QPointer<AccountSettingsWidget>(this)](const Notification&) {
-            if (self && self->environment_.language() != self->language_) {
-                self->language_ = self->environment_.language();
-                self->refresh();
-            }
-        });
-    refresh();
+    QtLanguage::follow(*this, [this] {
+        language_ = environment_.language();
+        refresh();
+    });
 }
 
 AccountSettingsWidget::~AccountSettingsWidget()

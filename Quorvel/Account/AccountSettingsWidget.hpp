@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/Account/AccountSettingsModel.hpp"
 #include "Quorvel/Account/SignIn/LoginSheet.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
@@ -29,8 +28,7 @@ class OneLineLabel;
 // loaded. Texts follow the app language.
 class AccountSettingsWidget : public QWidget {
 public:
-    AccountSettingsWidget(LoginSheet::Environment environment, std::shared_ptr<NotificationCenter> center,
-        QWidget* parent = nullptr);
+    explicit AccountSettingsWidget(LoginSheet::Environment environment, QWidget* parent = nullptr);
     ~AccountSettingsWidget() override;
 
     AccountSettingsModel& model() { return *model_; }
@@ -68,7 +66,6 @@ private:
     std::uint64_t sheetPresentation_ = 0;
     QPointer<DialogSheetWidget> confirmation_;
     ModelListeners<const AccountSettingsModel&>::Id listener_ = 0;
-    NotificationObserver languageObserver_;
 };
 
 } // namespace quorvel

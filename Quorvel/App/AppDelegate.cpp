@@ -471,8 +471,7 @@ SettingsWindow& AppDelegate::settingsWindow()
 {
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<SettingsWindow>(SettingsWindow::Environment { &SettingsPages::shared(),
-            AppChannel::serverURL().has_value(), [] { return AppChannel::resolvedLanguage(); },
-            NotificationCenter::shared() });
+            AppChannel::serverURL().has_value(), [] { return AppChannel::resolvedLanguage(); } });
     }
     return *settingsWindow_;
 }

@@ -61,9 +61,8 @@ namespace quorvel {
 
 void registerAppSettingsPages(SettingsPages& pages, std::function<std::shared_ptr<CalendarEvents>()> calendarEvents)
 {
-    pages.add(SettingsTab::account, [] {
-        return std::make_unique<AccountSettingsWidget>(LoginSheet::Environment::app(), NotificationCenter::shared());
-    });
+    pages.add(
+        SettingsTab::account, [] { return std::make_unique<AccountSettingsWidget>(LoginSheet::Environment::app()); });
     pages.add(SettingsTab::general, [] {
         return std::make_unique<GeneralSettingsWidget>(
             std::make_unique<GeneralSettingsPage>(GeneralSettingsPage::Sources { UserDefaults::standard(),

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <utility>
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/MainExecutor.hpp"
@@ -122,6 +123,7 @@ void HelperLauncher::ensureRunning()
         return;
     const auto helpers = runningHelpers();
     checkStaleScreenRecording(helpers);
+    noteHelperSeen(helpers);
     // A helper of another copy is never joined by a second one.
     if (!helpers.here.empty() || !helpers.elsewhere.empty())
         return;
@@ -151,11 +153,40 @@ void HelperLauncher::launch()
     helper.newSession = true;
     // Where no journal takes its log, the helper's lines go where the app's go.
     helper.standardError = STDERR_FILENO;
+    std::shared_ptr<LaunchedProcess> process;
     try {
-        environment_.launcher->launch(helper);
+        process = environment_.launcher->launch(helper);
     } catch (const std::exception& error) {
         logger_.error(std::string("헬퍼를 실행하지 못함: ") + error.what());
+        return;
     }
+    const std::string pid = std::to_string(process->pid());
+    logger_.notice(std::exchange(helperRan_, true) ? "The helper is started again (pid " + pid + ")"
+                                                   : "The helper is started (pid " + pid + ")");
+    runningHelper_ = RunningHelper { process->pid(), true };
+    // Its end, told by the wait on it: the exit status, or the signal that killed it.
+    process->whenEnded([logger = logger_, pid](ProcessEnd end) {
+        const std::string line = "The helper (pid " + pid + ") ended with " + end.description();
+        if (end.exitCode == 0)
+            logger.notice(line);
+        else
+            logger.error(line);
+    });
+}
+
+void HelperLauncher::noteHelperSeen(const AppChannel::RunningApplications& helpers)
+{
+    if (!helpers.here.empty()) {
+        helperRan_ = true;
+        if (const pid_t pid = helpers.here.front().pid; !runningHelper_ || runningHelper_->pid != pid)
+            runningHelper_ = RunningHelper { pid, false };
+        return;
+    }
+    // The end of a helper this app started is told by its wait; of another, only that it came.
+    if (runningHelper_ && !runningHelper_->startedHere)
+        logger_.error("The helper (pid " + std::to_string(runningHelper_->pid)
+            + "), which this app did not start, has ended; only the program that started it can tell how");
+    runningHelper_.reset();
 }
 
 void HelperLauncher::checkStaleScreenRecording(const AppChannel::RunningApplications& helpers)

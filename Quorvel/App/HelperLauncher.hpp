@@ -27,8 +27,9 @@ class UserDefaults;
 // in this build, and none is started while a helper of another installed copy runs. Every two
 // seconds it checks the helper and starts it when it is gone, with a grace period after each
 // launch and at most three unplanned launches a minute; when a helper keeps dying the watchdog
-// stops and says so (isStopped, watchdogDidChangeNotification) until restart(). It also owns the
-// helper's login item (an autostart entry).
+// stops and says so (isStopped, watchdogDidChangeNotification) until restart(). Each launch is
+// logged, and so is the end of each helper it launched, with the exit status or the signal its wait
+// tells. It also owns the helper's login item (an autostart entry).
 //
 // Helpers are found by program path and user (AppChannel::runningApplications) and ended through
 // a pidfd after their program is checked again, so a process that merely has the helper's name,
@@ -117,6 +118,8 @@ private:
     AppChannel::RunningApplications runningHelpers() const;
     bool terminateStaleHelpers();
     void checkStaleScreenRecording(const AppChannel::RunningApplications& helpers);
+    // Logs the end of a helper this app did not start, which no wait tells.
+    void noteHelperSeen(const AppChannel::RunningApplications& helpers);
     void launch();
     void scheduleTick();
     void stopWatchdog();
@@ -127,6 +130,13 @@ private:
     HelperPolicy::RestartLimiter limiter_;
     HelperPolicy::StaleScreenRecordingCheck staleScreenRecording_;
     std::optional<double> launchedAt_;
+    // The helper running at the last tick or launch, and whether this app started it.
+    struct RunningHelper {
+        pid_t pid = 0;
+        bool startedHere = false;
+    };
+    std::optional<RunningHelper> runningHelper_;
+    bool helperRan_ = false; // a helper ran before: a launch starts it again
     BootTimer timer_;
     bool isStopped_ = false;
 };

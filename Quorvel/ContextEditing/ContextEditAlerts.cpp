@@ -3,7 +3,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ContextCore/Text/AppStrings.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -14,16 +16,14 @@ QString alertText(std::string_view key, AppLanguage::Resolved language)
     return QString::fromStdString(localizedString(key, language));
 }
 
-// A window-modal alert that deletes itself once closed.
-QMessageBox* makeAlert(QWidget& window, const QString& title, const QString& message)
+// A window-modal alert that deletes itself once closed; its texts are set by the caller.
+QMessageBox* makeAlert(QWidget& window)
 {
     auto* alert = new QMessageBox(&window); // owned by the window until it closes
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Warning);
     alert->setTextFormat(Qt::PlainText);
-    alert->setText(title);
-    alert->setInformativeText(message);
     return alert;
 }
 
@@ -60,11 +60,16 @@ void ContextEditAlerts::deleteRequestChanged()
     }
     if (deleteAlert_)
         return;
-    const auto language = language_();
-    const std::string title = localizedString({ "contextDeleteAlertTitle", { pending->name } }, language);
-    deleteAlert_ = makeAlert(window_, QString::fromStdString(title), alertText("contextDeleteAlertMessage", language));
-    QPushButton* confirm = deleteAlert_->addButton(alertText("commonDelete", language), QMessageBox::DestructiveRole);
-    QPushButton* cancel = deleteAlert_->addButton(alertText("commonCancel", language), QMessageBox::RejectRole);
+    deleteAlert_ = makeAlert(window_);
+    QPushButton* confirm = deleteAlert_->addButton(QString(), QMessageBox::DestructiveRole);
+    QPushButton* cancel = deleteAlert_->addButton(QString(), QMessageBox::RejectRole);
+    QtLanguage::follow(*deleteAlert_, [this, alert = deleteAlert_, confirm, cancel, name = pending->name] {
+        const auto language = language_();
+        alert->setText(QString::fromStdString(localizedString(localized::contextDeleteAlertTitle(name), language)));
+        alert->setInformativeText(alertText("contextDeleteAlertMessage", language));
+        confirm->setText(alertText("commonDelete", language));
+        cancel->setText(alertText("commonCancel", language));
+    });
     deleteAlert_->setDefaultButton(cancel);
     deleteAlert_->setEscapeButton(cancel);
     QObject::connect(deleteAlert_, &QMessageBox::buttonClicked, deleteAlert_,
@@ -88,11 +93,15 @@ void ContextEditAlerts::splitRequestChanged()
     }
     if (splitAlert_)
         return;
-    const auto language = language_();
-    splitAlert_ = makeAlert(
-        window_, alertText("sessionSplitUnavailableTitle", language), alertText("sessionSplitUnavailableMessage", language));
+    splitAlert_ = makeAlert(window_);
     // The app's own text: Qt's standard buttons would stay in English.
-    QPushButton* ok = splitAlert_->addButton(alertText("commonOK", language), QMessageBox::AcceptRole);
+    QPushButton* ok = splitAlert_->addButton(QString(), QMessageBox::AcceptRole);
+    QtLanguage::follow(*splitAlert_, [this, alert = splitAlert_, ok] {
+        const auto language = language_();
+        alert->setText(alertText("sessionSplitUnavailableTitle", language));
+        alert->setInformativeText(alertText("sessionSplitUnavailableMessage", language));
+        ok->setText(alertText("commonOK", language));
+    });
     splitAlert_->setDefaultButton(ok);
     splitAlert_->setEscapeButton(ok);
     QObject::connect(splitAlert_, &QMessageBox::finished, splitAlert_, [this] {

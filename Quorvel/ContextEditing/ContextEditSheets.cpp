@@ -86,7 +86,7 @@ void ContextEditSheets::renameRequestChanged()
         { .save = ContextRenameSheet::renaming(sources_.actions, *target),
             .dismiss = dismiss,
             .executor = MainExecutor::get(),
-            .language = sources_.language() });
+            .language = sources_.language });
     auto* widget = new ContextRenameSheetWidget(std::move(sheet), &window_); // owned by the window until closed
     *shown = widget;
     QObject::connect(widget, &QDialog::finished, widget, [this, widget] {
@@ -117,7 +117,7 @@ void ContextEditSheets::addingChanged()
             view->newContextSaved();
     };
     newContext_ = std::make_unique<StoreNewContextSheet>(
-        sources_.catalog(), sources_.services, std::move(onSaved), dismiss, sources_.language());
+        sources_.catalog(), sources_.services, std::move(onSaved), dismiss, sources_.language);
     auto* widget = new NewContextSheetWidget(newContext_->sheet(), &window_); // owned by the window until closed
     *shown = widget;
     QObject::connect(widget, &QDialog::finished, widget, [this, widget] {
@@ -207,7 +207,7 @@ void ContextEditSheets::newProjectRequestChanged()
             .onSaved = std::move(onSaved),
             .dismiss = dismiss,
             .executor = MainExecutor::get(),
-            .language = sources_.language() });
+            .language = sources_.language });
     auto* widget = new ProjectSheetWidget(std::move(sheet), &window_); // owned by the window until closed
     *shown = widget;
     QObject::connect(widget, &QDialog::finished, widget, [this, widget] {

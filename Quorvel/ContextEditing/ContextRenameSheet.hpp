@@ -27,7 +27,7 @@ public:
         Save save;
         std::function<void()> dismiss; // closes the presented sheet
         Executor executor; // where a save runs: the main executor
-        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<AppLanguage::Resolved()> language;
     };
 
     static std::shared_ptr<ContextRenameSheet> make(std::string name, Environment environment);
@@ -40,7 +40,7 @@ public:
     ContextRenameSheet& operator=(const ContextRenameSheet&) = delete;
 
     const std::string& name() const { return saving_.name(); }
-    const std::optional<std::string>& error() const { return saving_.error(); }
+    std::optional<std::string> error() const { return saving_.error(); }
     bool isSaving() const { return saving_.isSaving(); }
     bool canSave() const { return saving_.canSave(); }
     AppLanguage::Resolved language() const { return saving_.language(); }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
 
 namespace quorvel {
@@ -12,7 +13,7 @@ namespace quorvel {
 ContextRenameSheetWidget::ContextRenameSheetWidget(std::shared_ptr<ContextRenameSheet> sheet, QWidget* parent)
     : DialogSheetWidget(sheet->dialog(), std::make_unique<QWidget>(), parent)
     , sheet_(std::move(sheet))
-    , name_(SheetFields::nameField(localizedString("contextNamePlaceholder", sheet_->language()), content()))
+    , name_(SheetFields::nameField({}, content()))
     , error_(SheetFields::errorLine(content()))
 {
     auto* column = new QVBoxLayout(content()); // owned by the content widget
@@ -23,7 +24,11 @@ ContextRenameSheetWidget::ContextRenameSheetWidget(std::shared_ptr<ContextRename
     name_->setText(QString::fromStdString(sheet_->name()));
     QObject::connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { sheet_->setName(text.toStdString()); });
     listener_ = sheet_->onChange().add([this] { refresh(); });
-    refresh();
+    QtLanguage::follow(*this, [this] {
+        name_->setPlaceholderText(
+            QString::fromStdString(localizedString("contextNamePlaceholder", sheet_->language())));
+        refresh();
+    });
 }
 
 ContextRenameSheetWidget::~ContextRenameSheetWidget()

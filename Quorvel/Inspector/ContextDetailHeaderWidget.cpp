@@ -17,11 +17,10 @@
 
 namespace quorvel {
 
-ContextDetailHeaderWidget::ContextDetailHeaderWidget(std::shared_ptr<ContextDetailView> view,
-    AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
+ContextDetailHeaderWidget::ContextDetailHeaderWidget(
+    std::shared_ptr<ContextDetailView> view, const ShortcutStore* shortcuts, QWidget* parent)
     : QWidget(parent)
     , view_(std::move(view))
-    , language_(language)
     , shortcuts_(shortcuts)
     , shownRow_(view_->headerRow())
 {
@@ -66,6 +65,7 @@ void ContextDetailHeaderWidget::rebuild()
     }
     returnButton_ = nullptr;
     badge_ = nullptr;
+    const auto language = view_->language();
     pin_ = nullptr;
     more_ = nullptr;
     const auto& row = shownRow_;
@@ -78,12 +78,15 @@ void ContextDetailHeaderWidget::rebuild()
         };
     };
     if (row.returnTarget) {
-        returnButton_ = new ContextReturnButtonWidget(row.returnTarget->bundleID, [weak] {
-            // The second click of a double click asks to return again.
-            if (const auto view = weak.lock())
-                view->pressReturn(isDoubleClickEvent());
-        }, language_, this);
-        returnButton_->setToolTip(withShortcut(ContextReturnButton::help(language_), ShortcutAction::returnToContext));
+        returnButton_ = new ContextReturnButtonWidget(
+            row.returnTarget->bundleID,
+            [weak] {
+                // The second click of a double click asks to return again.
+                if (const auto view = weak.lock())
+                    view->pressReturn(isDoubleClickEvent());
+            },
+            [view = view_] { return view->language(); }, this);
+        returnButton_->setToolTip(withShortcut(ContextReturnButton::help(language), ShortcutAction::returnToContext));
         layout_->addWidget(returnButton_, 0, Qt::AlignVCenter);
     }
     if (row.project) {
@@ -95,23 +98,23 @@ void ContextDetailHeaderWidget::rebuild()
     layout_->addStretch(1);
     if (row.pin) {
         // A pinned context shows the filled pin, and the slashed one only while the pointer is over it.
-        pin_ = new InspectorIconButton(*row.pin ? "pin.fill" : "pin", contextPinActionTitle(*row.pin, language_),
+        pin_ = new InspectorIconButton(*row.pin ? "pin.fill" : "pin", contextPinActionTitle(*row.pin, language),
             act([](ContextDetailView& view) { view.pressPin(); }), this);
         if (*row.pin)
             pin_->setHoverSymbol("pin.slash");
-        pin_->setToolTip(withShortcut(contextPinHelpText(*row.pin, language_), ShortcutAction::pin));
+        pin_->setToolTip(withShortcut(contextPinHelpText(*row.pin, language), ShortcutAction::pin));
         layout_->addWidget(pin_, 0, Qt::AlignVCenter);
     }
-    copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language_),
+    copy_ = new InspectorIconButton("doc.on.doc", localizedString("contextDetailCopyAll", language),
         act([](ContextDetailView& view) { view.copyAll(true); }), this);
     showCopied();
     layout_->addWidget(copy_, 0, Qt::AlignVCenter);
     if (row.hasMoreActions) {
-        more_ = new InspectorIconButton("ellipsis", localizedString("moreActions", language_), [this] { openMoreActions(); },
-            this);
+        more_ = new InspectorIconButton(
+            "ellipsis", localizedString("moreActions", language), [this] { openMoreActions(); }, this);
         layout_->addWidget(more_, 0, Qt::AlignVCenter);
     }
-    close_ = new InspectorIconButton("xmark", localizedString("commonClose", language_),
+    close_ = new InspectorIconButton("xmark", localizedString("commonClose", language),
         act([](ContextDetailView& view) { view.pressClose(); }), this);
     layout_->addWidget(close_, 0, Qt::AlignVCenter);
 }

@@ -22,16 +22,19 @@ class ShortcutStore;
 // pin button, copy all, the more-actions menu and the close button, as the view's HeaderRow
 // says. Made anew whenever the row changes; the copy icon follows the check mark. While the
 // detail area under it is scrolled from its top, a hairline along its bottom edge marks where
-// the scrolled content is cut, so that nothing seems to pass under the row.
+// the scrolled content is cut, so that nothing seems to pass under the row. Its texts are in the
+// view's language.
 class ContextDetailHeaderWidget : public QWidget {
 public:
     static constexpr int minHeight = 24;
 
-    ContextDetailHeaderWidget(std::shared_ptr<ContextDetailView> view, AppLanguage::Resolved language,
-        const ShortcutStore* shortcuts, QWidget* parent = nullptr);
+    ContextDetailHeaderWidget(
+        std::shared_ptr<ContextDetailView> view, const ShortcutStore* shortcuts, QWidget* parent = nullptr);
 
     // Builds the row again when the view's header row changed.
     void refresh();
+    // Builds the row again, in the view's language.
+    void rebuild();
     void showCopied();
     void setEdgeShown(bool shown);
     bool isEdgeShown() const { return isEdgeShown_; }
@@ -49,13 +52,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
     void openMoreActions();
     // A help text with the user's shortcut for the action, where one is set.
     QString withShortcut(const std::string& text, ShortcutAction action) const;
 
     std::shared_ptr<ContextDetailView> view_;
-    const AppLanguage::Resolved language_;
     const ShortcutStore* shortcuts_;
     ContextDetailView::HeaderRow shownRow_;
     QHBoxLayout* layout_ = nullptr;

@@ -293,7 +293,7 @@ void ContextDetailView::showKeptTexts(std::optional<std::int64_t> contextID)
     const auto kept = contextID ? keptTexts_->texts(*contextID) : KeptNoteTexts::Texts {};
     showingKeptTexts_ = true;
     notePanel_->setDraft(kept.draft);
-    notePanel_->setSendFailed(kept.sendFailed);
+    notePanel_->setDraftLine(kept.draftLine);
     notePanel_->setEdits(kept.edits);
     showingKeptTexts_ = false;
 }
@@ -319,7 +319,7 @@ void ContextDetailView::notesChanged(ContextNotesModel::Change change)
     if (change == ContextNotesModel::Change::notes)
         notePanel_->setNotes(notesModel_->notes());
     else if (change == ContextNotesModel::Change::loaded)
-        notePanel_->forgetEditsOfGoneNotes();
+        notePanel_->keepEditsOfGoneNotes();
 }
 
 void ContextDetailView::panelChanged(ContextNotePanel::Change change)
@@ -340,7 +340,8 @@ void ContextDetailView::panelChanged(ContextNotePanel::Change change)
     case ContextNotePanel::Change::editing:
     case ContextNotePanel::Change::editText:
     case ContextNotePanel::Change::failure:
-    case ContextNotePanel::Change::sendFailure:
+    case ContextNotePanel::Change::draftLine:
+    case ContextNotePanel::Change::edits:
         keepTexts();
         break;
     case ContextNotePanel::Change::notes:
@@ -354,7 +355,7 @@ void ContextDetailView::keepTexts()
     const auto contextID = selectedContextID();
     if (showingKeptTexts_ || !contextID)
         return;
-    keptTexts_->setTexts(*contextID, { notePanel_->draft(), notePanel_->sendFailed(), notePanel_->edits() });
+    keptTexts_->setTexts(*contextID, { notePanel_->draft(), notePanel_->draftLine(), notePanel_->edits() });
 }
 
 void ContextDetailView::addNote(std::string text)
@@ -388,8 +389,8 @@ boost::asio::awaitable<void> ContextDetailView::sending(std::weak_ptr<ContextDet
     // Nothing was stored: the text goes back into its context's draft, before whatever was typed
     // since, with the line that says so; the panel shows it when that context is shown.
     auto texts = kept->texts(*target);
-    texts.draft = texts.draft.empty() ? text : text + "\n\n" + texts.draft;
-    texts.sendFailed = true;
+    texts.draft = draftWith({ std::move(text) }, std::move(texts.draft));
+    texts.draftLine = NoteDraftLine::notAdded;
     kept->setTexts(*target, std::move(texts));
 }
 
@@ -409,12 +410,24 @@ void ContextDetailView::saveNote(std::int64_t noteID, std::string text)
 boost::asio::awaitable<void> ContextDetailView::saving(std::shared_ptr<ContextNotesModel> notes,
     std::shared_ptr<KeptNoteTexts> kept, std::int64_t contextID, std::int64_t noteID, std::string text)
 {
+    using Answer = UnsavedNoteEdits::Answer;
     const auto result = co_await notes->update(noteID, text);
+    const Answer answer = result == ContextNotesModel::WriteResult::failed ? Answer::refused
+        : result == ContextNotesModel::WriteResult::noteGone              ? Answer::noteGone
+                                                                          : Answer::stored;
     // The answer lands in the kept texts of the note's context, which the panel shows while that
-    // context is shown; whatever was typed, ended or opened meanwhile is weighed there.
+    // context is shown; whatever was typed, ended or opened meanwhile is weighed there. What was
+    // typed into a note that is gone comes into the draft.
     auto texts = kept->texts(contextID);
-    texts.edits.answer(noteID, std::move(text), result != ContextNotesModel::WriteResult::failed);
+    const auto unsaved = texts.edits.answer(noteID, std::move(text), answer);
+    if (!unsaved.empty()) {
+        texts.draft = draftWith(unsaved, std::move(texts.draft));
+        texts.draftLine = NoteDraftLine::noteGone;
+    }
     kept->setTexts(contextID, std::move(texts));
+    // No notice tells of a note gone where nothing was written: the list lets it go now.
+    if (answer == Answer::noteGone)
+        co_await notes->reload();
 }
 
 // --- Header actions ---

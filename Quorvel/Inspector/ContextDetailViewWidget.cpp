@@ -20,6 +20,7 @@
 #include "Quorvel/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Notes/ContextNoteListWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -40,18 +41,17 @@ public:
 
 } // namespace
 
-ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailView> view,
-    AppLanguage::Resolved language, const ShortcutStore* shortcuts, QWidget* parent)
+ContextDetailViewWidget::ContextDetailViewWidget(
+    std::shared_ptr<ContextDetailView> view, const ShortcutStore* shortcuts, QWidget* parent)
     : QWidget(parent)
     , view_(std::move(view))
-    , language_(language)
     , shortcuts_(shortcuts)
 {
     setAcceptDrops(true);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    header_ = new ContextDetailHeaderWidget(view_, language_, shortcuts, this);
+    header_ = new ContextDetailHeaderWidget(view_, shortcuts, this);
     stack->addWidget(header_);
 
     scroll_ = new QScrollArea(this);
@@ -91,6 +91,13 @@ ContextDetailViewWidget::ContextDetailViewWidget(std::shared_ptr<ContextDetailVi
     });
     showContent();
     followEscape();
+    QtLanguage::followChanges(*this, [this] {
+        header_->rebuild();
+        if (sections_)
+            sections_->rebuild();
+        if (activity_)
+            showActivity();
+    });
 }
 
 ContextDetailViewWidget::~ContextDetailViewWidget()

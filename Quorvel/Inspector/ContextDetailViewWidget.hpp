@@ -28,11 +28,11 @@ class ShortcutStore;
 // scrolling detail area with what the view shows for its selection (a context's sections end
 // with its notes and the "noteEnd" anchor), and the note composer while a context of the day is
 // selected. Escape presses the close button only while the view lets it. Refuses text dropped on
-// it. Follows the view's changes; the view outlives it.
+// it. Follows the view's changes and the app language; the view outlives it.
 class ContextDetailViewWidget : public QWidget {
 public:
-    ContextDetailViewWidget(std::shared_ptr<ContextDetailView> view, AppLanguage::Resolved language,
-        const ShortcutStore* shortcuts, QWidget* parent = nullptr);
+    ContextDetailViewWidget(
+        std::shared_ptr<ContextDetailView> view, const ShortcutStore* shortcuts, QWidget* parent = nullptr);
     ~ContextDetailViewWidget() override;
 
     // Copy all's writer: the text as text/plain on the clipboard (not the selection).
@@ -75,7 +75,6 @@ private:
     void followFlagEditor();
 
     std::shared_ptr<ContextDetailView> view_;
-    const AppLanguage::Resolved language_;
     const ShortcutStore* shortcuts_;
     BlocklistModel* blocklist_ = nullptr;
     ContextDetailHeaderWidget* header_ = nullptr;

@@ -26,6 +26,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/TextFocusReleaser.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 namespace {
@@ -138,6 +139,13 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     showWidths();
     timetable_.setSelection(content_->selection());
     showInspector();
+    // The date header, the navigation, the sidebar, the timetable's groups and the statistics;
+    // the inspector, the month calendar and the flow bar follow by themselves.
+    QtLanguage::followChanges(*this, [this] {
+        showDate();
+        showSection();
+        showFooter();
+    });
 }
 
 ContentViewWidget::~ContentViewWidget()
@@ -364,7 +372,7 @@ void ContentViewWidget::showInspector()
         }
     };
     inspector_ = ContextDetailView::make(std::move(services), std::move(inputs));
-    inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.language(), environment_.shortcuts, detail_);
+    inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.shortcuts, detail_);
     inspectorView_->setBlocklist(BlocklistModel::shared().get());
     watchedHeader_ = inspectorView_->header();
     watchedHeader_->installEventFilter(this); // its place is told whenever it changes

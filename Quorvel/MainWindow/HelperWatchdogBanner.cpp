@@ -1,23 +1,25 @@
 #include "Quorvel/MainWindow/HelperWatchdogBanner.hpp"
 
-#include <QPushButton>
+#include <QAbstractButton>
 
 #include "AppSupport/AppChannel.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/App/HelperLauncher.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
 HelperWatchdogBanner::HelperWatchdogBanner(Watchdog watchdog, QWidget* parent)
     : NoticeBanner(parent)
     , watchdog_(std::move(watchdog))
-    , restart_(new QPushButton(this))
+    , restart_(addButton())
 {
-    const auto language = AppChannel::resolvedLanguage();
-    setMessage(QString::fromStdString(localizedString("helperWatchdogStoppedMessage", language)));
-    restart_->setText(QString::fromStdString(localizedString("helperWatchdogRestart", language)));
-    addControl(restart_);
-    QObject::connect(restart_, &QPushButton::clicked, this, [this] { watchdog_.restart(); });
+    QtLanguage::follow(*this, [this] {
+        const auto language = AppChannel::resolvedLanguage();
+        setMessage(QString::fromStdString(localizedString("helperWatchdogStoppedMessage", language)));
+        restart_->setText(QString::fromStdString(localizedString("helperWatchdogRestart", language)));
+    });
+    QObject::connect(restart_, &QAbstractButton::clicked, this, [this] { watchdog_.restart(); });
     observer_ = watchdog_.center->addObserver(
         HelperLauncher::watchdogDidChangeNotification, std::nullopt, [this](const Notification&) { refresh(); });
     refresh();

@@ -6,7 +6,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/MainWindow/NoticeBanner.hpp"
 
-class QPushButton;
+class QAbstractButton;
 
 namespace quorvel {
 
@@ -23,13 +23,13 @@ public:
 
     explicit HelperWatchdogBanner(Watchdog watchdog, QWidget* parent = nullptr);
 
-    QPushButton* restartButton() const { return restart_; }
+    QAbstractButton* restartButton() const { return restart_; }
 
 private:
     void refresh();
 
     Watchdog watchdog_;
-    QPushButton* restart_;
+    QAbstractButton* restart_;
     NotificationObserver observer_;
 };
 

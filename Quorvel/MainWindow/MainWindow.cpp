@@ -33,6 +33,7 @@
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -102,7 +103,7 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
             layout->addWidget(gateView_, 1);
         }
         addToolbar(content->widget);
-        addMenus(std::move(content->menus), content->widget.language());
+        addMenus(std::move(content->menus), content->widget.language);
         addRowMenus(contentWidget_->timetableView().timetable());
         ContextEditServices services = ContextEditServices::shared();
         services.store = content->store;
@@ -146,15 +147,15 @@ std::optional<MainWindowCommands> MainWindow::commands() const
     return MainWindowCommands::make(content_, *requests_, menus_.commands);
 }
 
-void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
+void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> language)
 {
     menus_ = std::move(menus);
-    const auto title = [language](const char* key) { return QString::fromStdString(localizedString(key, language)); };
     auto* bar = menuBar();
     auto* app = bar->addMenu(QString::fromStdString(AppChannel::bundleName()));
     // Check for Updates (where updates are configured), then Settings.
+    QAction* check = nullptr;
     if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
-        auto* check = app->addAction(title("appMenuCheckForUpdates"));
+        check = app->addAction(QString());
         const auto follow = [check, updater] { check->setEnabled(updater->canCheckForUpdates()); };
         QObject::connect(check, &QAction::triggered, this, [this, updater] {
             if (menus_.trackClick)
@@ -169,7 +170,7 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
                 footer->showFooter();
         });
     }
-    settingsAction_ = app->addAction(title("appMenuSettings"));
+    settingsAction_ = app->addAction(QString());
     settingsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settingsAction_->setEnabled(menus_.showSettings && !(gate_ && !gate_->permissions().empty()));
     QObject::connect(settingsAction_, &QAction::triggered, this, [this] {
@@ -180,15 +181,15 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
         menus_.showSettings();
     });
     app->addSeparator();
-    auto* quit = app->addAction(title("appMenuQuit"));
+    auto* quit = app->addAction(QString());
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QObject::connect(quit, &QAction::triggered, this, [this] {
         if (menus_.quit)
             menus_.quit();
     });
-    fileMenu_ = bar->addMenu(title("menuFile"));
-    viewMenu_ = bar->addMenu(title("menuView"));
-    contextMenu_ = bar->addMenu(title("commandContextMenu"));
+    fileMenu_ = bar->addMenu(QString());
+    viewMenu_ = bar->addMenu(QString());
+    contextMenu_ = bar->addMenu(QString());
     for (QMenu* menu : { fileMenu_, viewMenu_, contextMenu_ })
         QObject::connect(menu, &QMenu::aboutToShow, this, [this] { rebuildMenus(); });
 
@@ -210,7 +211,18 @@ void MainWindow::addMenus(Menus menus, AppLanguage::Resolved language)
         if (showToolbarTexts_)
             showToolbarTexts_();
     });
-    rebuildMenus();
+    QtLanguage::follow(*this, [this, check, quit, language = std::move(language)] {
+        const auto title
+            = [&language](const char* key) { return QString::fromStdString(localizedString(key, language())); };
+        settingsAction_->setText(title("appMenuSettings"));
+        if (check)
+            check->setText(title("appMenuCheckForUpdates"));
+        quit->setText(title("appMenuQuit"));
+        fileMenu_->setTitle(title("menuFile"));
+        viewMenu_->setTitle(title("menuView"));
+        contextMenu_->setTitle(title("commandContextMenu"));
+        rebuildMenus();
+    });
 }
 
 void MainWindow::followGate()
@@ -363,7 +375,7 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
         monitor->setText(QString::fromStdString(text("contextMonitorTitle")));
         monitor->setToolTip(help("contextMonitorOpenAction", ShortcutAction::contextMonitor));
     };
-    showToolbarTexts_();
+    QtLanguage::follow(*toolbar, [this] { showToolbarTexts_(); });
 }
 
 } // namespace quorvel

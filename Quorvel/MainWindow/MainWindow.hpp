@@ -82,7 +82,7 @@ private:
 
     void takePendingContext();
     void addToolbar(const ContentViewWidget::Environment& environment);
-    void addMenus(Menus menus, AppLanguage::Resolved language);
+    void addMenus(Menus menus, std::function<AppLanguage::Resolved()> language);
     void addRowMenus(DayTimetableWidget& timetable);
     std::vector<MenuItem> rowMenu(std::int64_t contextID) const;
     void rebuildMenus();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
@@ -32,9 +33,11 @@ void NoticeBanner::setMessage(const QString& text)
     message_->setText(text);
 }
 
-void NoticeBanner::addControl(QWidget* control)
+QAbstractButton* NoticeBanner::addButton()
 {
-    row_->addWidget(control);
+    auto* button = new DialogButtonWidget(DialogButton { {}, DialogButton::Role::cancel, false, false, {} }, this);
+    row_->addWidget(button, 0, Qt::AlignVCenter);
+    return button;
 }
 
 void NoticeBanner::paintEvent(QPaintEvent*)

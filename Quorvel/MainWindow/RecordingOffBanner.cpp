@@ -1,24 +1,24 @@
 #include "Quorvel/MainWindow/RecordingOffBanner.hpp"
 
-#include <QPushButton>
+#include <QAbstractButton>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
 RecordingOffBanner::RecordingOffBanner(Sources sources, QWidget* parent)
     : NoticeBanner(parent)
     , sources_(std::move(sources))
-    , turnOn_(new QPushButton(this))
+    , turnOn_(addButton())
 {
-    addControl(turnOn_);
-    QObject::connect(turnOn_, &QPushButton::clicked, this, [this] { sources_.turnOn(); });
+    QObject::connect(turnOn_, &QAbstractButton::clicked, this, [this] { sources_.turnOn(); });
     // Another process's settings change is announced off the main thread.
     observer_ = sources_.center->addObserver(UserDefaults::didChangeNotification, std::nullopt, [this](const Notification&) {
         QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
     });
-    refresh();
+    QtLanguage::follow(*this, [this] { refresh(); });
 }
 
 void RecordingOffBanner::refresh()

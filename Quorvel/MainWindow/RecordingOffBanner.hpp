@@ -7,7 +7,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/MainWindow/NoticeBanner.hpp"
 
-class QPushButton;
+class QAbstractButton;
 
 namespace quorvel {
 
@@ -25,13 +25,13 @@ public:
 
     explicit RecordingOffBanner(Sources sources, QWidget* parent = nullptr);
 
-    QPushButton& turnOnButton() const { return *turnOn_; }
+    QAbstractButton& turnOnButton() const { return *turnOn_; }
 
 private:
     void refresh();
 
     Sources sources_;
-    QPushButton* turnOn_;
+    QAbstractButton* turnOn_;
     NotificationObserver observer_;
 };
 

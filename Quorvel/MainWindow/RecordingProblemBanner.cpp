@@ -2,6 +2,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -13,7 +14,7 @@ RecordingProblemBanner::RecordingProblemBanner(Sources sources, QWidget* parent)
     observer_ = sources_.center->addObserver(UserDefaults::didChangeNotification, std::nullopt, [this](const Notification&) {
         QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
     });
-    refresh();
+    QtLanguage::follow(*this, [this] { refresh(); });
 }
 
 void RecordingProblemBanner::refresh()

@@ -18,6 +18,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -44,7 +45,6 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     , panel_(std::move(panel))
     , note_(std::move(note))
 {
-    const auto language = panel_->language();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
@@ -59,7 +59,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
         top->addWidget(agent_, 0, Qt::AlignVCenter);
         top->addWidget(caption(QStringLiteral("·"), TextStyle::subheadline, this), 0, Qt::AlignVCenter);
     }
-    stamp_ = caption(QString::fromStdString(panel_->stamp(note_)), TextStyle::subheadline, this);
+    stamp_ = caption(QString(), TextStyle::subheadline, this);
     top->addWidget(stamp_, 0, Qt::AlignVCenter);
     top->addStretch(1);
     more_ = new QToolButton(this);
@@ -71,7 +71,6 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }"
                          "QToolButton::menu-indicator { image: none; width: 0; }");
-    more_->setAccessibleName(QString::fromStdString(localizedString("moreActions", language)));
     connect(more_, &QToolButton::pressed, this, [this] {
         const auto menu = actionsMenu();
         menu->exec(more_->mapToGlobal(QPoint(0, more_->height())));
@@ -96,8 +95,18 @@ ContextNoteCardWidget::ContextNoteCardWidget(
 
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) { follow(change); });
     showEditing();
-    showFailure();
     updateMoreActions();
+    QtLanguage::follow(*this, [this] {
+        const auto language = panel_->language();
+        stamp_->setText(QString::fromStdString(panel_->stamp(note_)));
+        more_->setAccessibleName(QString::fromStdString(localizedString("moreActions", language)));
+        if (editBlock_) {
+            editor_->setTexts({}, localizedString("noteEditLabel", language));
+            cancel_->setText(QString::fromStdString(localizedString("commonCancel", language)));
+            save_->setText(QString::fromStdString(localizedString("commonSave", language)));
+        }
+        showFailure();
+    });
 }
 
 ContextNoteCardWidget::~ContextNoteCardWidget()

@@ -13,6 +13,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -27,13 +28,12 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     : QWidget(parent)
     , panel_(std::move(panel))
 {
-    const std::string prompt = localizedString("noteAdd", panel_->language());
     box_ = new QWidget(this);
     editor_ = new ContextNoteEditorWidget(panel_,
         { .field = ContextNoteField::draft,
-            .prompt = prompt,
+            .prompt = {},
             .minHeight = ContextNotePanel::composerMinHeight,
-            .label = prompt,
+            .label = {},
             .onTextChanged = [this](std::string text) { panel_->setDraft(std::move(text)); },
             .onEscape = [this] { panel_->setFocus(std::nullopt); } },
         box_);
@@ -41,7 +41,6 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     send_->setAutoRaise(true);
     send_->setFocusPolicy(Qt::NoFocus);
     send_->setIconSize(QSize(sendSymbolSize, sendSymbolSize));
-    send_->setAccessibleName(QString::fromStdString(prompt));
     send_->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }");
     connect(send_, &QToolButton::clicked, this, [this] { panel_->send(); });
     // Sends at once (a button's own shortcut clicks it only after a moment); a disabled button
@@ -56,20 +55,25 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     boxLayout->addWidget(editor_);
     boxLayout->addWidget(send_, 0, Qt::AlignRight);
 
-    sendFailure_ = new QLabel(QString::fromStdString(localizedString("noteSendFailed", panel_->language())), this);
-    sendFailure_->setTextFormat(Qt::PlainText);
-    sendFailure_->setWordWrap(true); // one line where it fits; never cut
-    sendFailure_->setFont(QtFonts::font(TextStyle::subheadline));
+    draftLine_ = new QLabel(this);
+    draftLine_->setTextFormat(Qt::PlainText);
+    draftLine_->setWordWrap(true); // one line where it fits; never cut
+    draftLine_->setFont(QtFonts::font(TextStyle::subheadline));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(box_);
-    layout->addWidget(sendFailure_);
+    layout->addWidget(draftLine_);
 
     editor_->setText(panel_->draft());
+    QtLanguage::follow(*this, [this] {
+        const std::string prompt = localizedString("noteAdd", panel_->language());
+        editor_->setTexts(prompt, prompt);
+        send_->setAccessibleName(QString::fromStdString(prompt));
+        showDraftLine();
+    });
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) { follow(change); });
     updateSendButton();
-    showSendFailure();
 }
 
 ContextNoteComposerWidget::~ContextNoteComposerWidget()
@@ -87,8 +91,8 @@ void ContextNoteComposerWidget::follow(ContextNotePanel::Change change)
     case ContextNotePanel::Change::editing:
         updateSendButton();
         break;
-    case ContextNotePanel::Change::sendFailure:
-        showSendFailure();
+    case ContextNotePanel::Change::draftLine:
+        showDraftLine();
         break;
     default:
         break;
@@ -109,10 +113,13 @@ void ContextNoteComposerWidget::updateSendButton()
     sendShortcut_->setEnabled(panel_->sendsOnShortcut());
 }
 
-void ContextNoteComposerWidget::showSendFailure()
+void ContextNoteComposerWidget::showDraftLine()
 {
-    QtTheme::setColor(*sendFailure_, QPalette::WindowText, ColorToken::redInk);
-    sendFailure_->setVisible(panel_->sendFailed());
+    QtTheme::setColor(*draftLine_, QPalette::WindowText, ColorToken::redInk);
+    const auto key = textKey(panel_->draftLine());
+    if (key)
+        draftLine_->setText(QString::fromStdString(localizedString(std::string_view(*key), panel_->language())));
+    draftLine_->setVisible(key.has_value());
 }
 
 void ContextNoteComposerWidget::changeEvent(QEvent* event)
@@ -120,7 +127,7 @@ void ContextNoteComposerWidget::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         updateSendButton(); // the tints of the new appearance
-        showSendFailure();
+        showDraftLine();
     }
 }
 

@@ -27,7 +27,7 @@ public:
 
     ContextNoteEditorWidget* editor() const { return editor_; }
     QToolButton* sendButton() const { return send_; }
-    QLabel* sendFailure() const { return sendFailure_; }
+    QLabel* draftLine() const { return draftLine_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,13 +36,13 @@ protected:
 private:
     void follow(ContextNotePanel::Change change);
     void updateSendButton();
-    void showSendFailure();
+    void showDraftLine();
 
     std::shared_ptr<ContextNotePanel> panel_;
     ContextNoteEditorWidget* editor_ = nullptr;
     QWidget* box_ = nullptr;
     QToolButton* send_ = nullptr;
-    QLabel* sendFailure_ = nullptr;
+    QLabel* draftLine_ = nullptr;
     QShortcut* sendShortcut_ = nullptr;
     ModelListeners<ContextNotePanel::Change>::Id listener_ = 0;
 };

@@ -60,6 +60,15 @@ std::string ContextNoteEditorWidget::text() const
     return toPlainText().toStdString();
 }
 
+void ContextNoteEditorWidget::setTexts(std::string prompt, std::string label)
+{
+    options_.prompt = std::move(prompt);
+    options_.label = std::move(label);
+    setAccessibleName(QString::fromStdString(options_.label));
+    updateGeometry();
+    viewport()->update();
+}
+
 void ContextNoteEditorWidget::setText(const std::string& text)
 {
     if (text == this->text())

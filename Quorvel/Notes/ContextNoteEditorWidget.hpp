@@ -34,6 +34,8 @@ public:
     std::string text() const;
     // Shows the text unless it is the one shown already (the cursor then stays where it is).
     void setText(const std::string& text);
+    // The placeholder and the accessible name, in another language.
+    void setTexts(std::string prompt, std::string label);
     // The natural height of the sizing text at the area's width.
     double naturalTextHeight(int width) const;
 

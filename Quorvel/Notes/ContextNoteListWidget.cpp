@@ -7,6 +7,7 @@
 #include "Quorvel/Notes/ContextNoteCardWidget.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -22,6 +23,8 @@ ContextNoteListWidget::ContextNoteListWidget(std::shared_ptr<ContextNotePanel> p
     title_->setFont(QtFonts::font(TextStyle::subheadline));
     QtTheme::setColor(*title_, QPalette::WindowText, ColorToken::inspectorInk);
     layout_->addWidget(title_);
+    QtLanguage::follow(*title_,
+        [this] { title_->setText(QString::fromStdString(localizedString("notesTitle", panel_->language()))); });
     listener_ = panel_->listeners().add([this](ContextNotePanel::Change change) {
         if (change == ContextNotePanel::Change::notes)
             rebuild();
@@ -42,7 +45,6 @@ void ContextNoteListWidget::rebuild()
         card->deleteLater();
     }
     cards_.clear();
-    title_->setText(QString::fromStdString(localizedString("notesTitle", panel_->language())));
     setVisible(panel_->showsList());
     for (const auto& note : panel_->notes()) {
         auto* card = new ContextNoteCardWidget(panel_, note, this);

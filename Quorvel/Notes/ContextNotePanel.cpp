@@ -76,6 +76,7 @@ void ContextNotePanel::setEditText(std::string text)
     auto edits = edits_;
     edits.open->text = std::move(text);
     edits.open->refused = false; // the line goes at the next edit
+    edits.open->showsStoredText = false;
     setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
 }
@@ -89,13 +90,13 @@ void ContextNotePanel::edit(std::int64_t noteID)
     auto edits = edits_;
     // A text the store refused is kept when the editing moves on; any other unsaved text goes.
     if (edits.open && edits.open->noteID != noteID && edits.open->refused)
-        edits.refused[edits.open->noteID] = edits.open->text;
+        edits.keepRefused(edits.open->noteID, edits.open->text);
     if (const auto waiting = edits.refused.find(noteID); waiting != edits.refused.end()) {
         edits.open = UnsavedNoteEdits::Open { noteID, std::move(waiting->second), true };
         edits.refused.erase(waiting);
     } else {
         // The stored text again, also on the note already being edited.
-        edits.open = UnsavedNoteEdits::Open { noteID, note->text, false };
+        edits.open = UnsavedNoteEdits::Open { .noteID = noteID, .text = note->text, .showsStoredText = true };
     }
     setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
@@ -135,13 +136,18 @@ void ContextNotePanel::setEdits(UnsavedNoteEdits edits)
         listeners_.notify(Change::editText);
     if (refusedOf(before) != refusedOf(edits_))
         listeners_.notify(Change::failure);
+    listeners_.notify(Change::edits);
 }
 
-void ContextNotePanel::forgetEditsOfGoneNotes()
+void ContextNotePanel::keepEditsOfGoneNotes()
 {
     auto edits = edits_;
-    edits.keepOnly(notes_);
+    const auto unsaved = edits.keepOnly(notes_);
     setEdits(std::move(edits));
+    if (unsaved.empty())
+        return;
+    setDraft(draftWith(unsaved, draft_));
+    setDraftLine(NoteDraftLine::noteGone);
 }
 
 std::optional<std::string> ContextNotePanel::failureKey(std::int64_t noteID) const
@@ -166,6 +172,7 @@ void ContextNotePanel::save()
     const std::int64_t noteID = edits_.open->noteID;
     auto edits = edits_;
     edits.open->refused = false; // said again if the store refuses it again
+    edits.open->sent.push_back(*text);
     setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
     actions_.save(noteID, std::move(*text));
@@ -173,8 +180,9 @@ void ContextNotePanel::save()
 
 void ContextNotePanel::remove(std::int64_t noteID)
 {
-    if (editingNote() == noteID)
-        endEditing();
+    auto edits = edits_;
+    edits.take(noteID);
+    setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
     if (!actions_.remove)
         return;
@@ -203,15 +211,15 @@ void ContextNotePanel::setDraft(std::string draft)
         return;
     draft_ = std::move(draft);
     listeners_.notify(Change::draft);
-    setSendFailed(false);
+    setDraftLine(NoteDraftLine::none);
 }
 
-void ContextNotePanel::setSendFailed(bool failed)
+void ContextNotePanel::setDraftLine(NoteDraftLine line)
 {
-    if (failed == sendFailed_)
+    if (line == draftLine_)
         return;
-    sendFailed_ = failed;
-    listeners_.notify(Change::sendFailure);
+    draftLine_ = line;
+    listeners_.notify(Change::draftLine);
 }
 
 bool ContextNotePanel::draftHasText() const

@@ -18,6 +18,7 @@
 #include "Quorvel/ModelListeners.hpp"
 #include "Quorvel/Notes/ContextNoteField.hpp"
 #include "Quorvel/Notes/ContextNotesModel.hpp"
+#include "Quorvel/Notes/NoteDraftLine.hpp"
 #include "Quorvel/Notes/UnsavedNoteEdits.hpp"
 
 namespace quorvel {
@@ -26,13 +27,24 @@ namespace quorvel {
 // note, the note edited in place with its text, which note area has the keyboard focus and
 // which note the pointer is over. The owner hands in the notes and the actions; the panel never
 // touches the store. At most one note is edited at a time. The owner answers a send or a save
-// by handing the draft, the send failure and the unsaved edits back: a save ends the editing
-// only when the store holds the text on screen, and a refused one keeps its text with a line
-// under its note. A failed delete keeps the note with a line under it that goes at the next
-// edit. Confined to the main executor.
+// by handing the draft, its line and the unsaved edits back: a save ends the editing only when
+// the store holds the text on screen, a refused one keeps its text with a line under its note,
+// and the unsaved texts of a note that is gone come into the draft with a line under it. A failed
+// delete keeps the note with a line under it that goes at the next edit. Confined to the main
+// executor.
 class ContextNotePanel : public std::enable_shared_from_this<ContextNotePanel> {
 public:
-    enum class Change { notes, draft, focus, editing, editText, hover, failure, sendFailure };
+    enum class Change {
+        notes,
+        draft,
+        focus,
+        editing,
+        editText,
+        hover,
+        failure,
+        draftLine,
+        edits, // the unsaved edits changed in any way, also where nothing on screen did
+    };
 
     struct Environment {
         Executor executor; // the main executor
@@ -93,14 +105,16 @@ public:
     bool canSave() const;
     // Hands the edited note's trimmed text to the owner; nothing for a blank one.
     void save();
-    // Ends the editing of that note first, then deletes it; no confirmation.
+    // Ends the editing of that note first and lets its unsaved texts go, then deletes it; no
+    // confirmation.
     void remove(std::int64_t noteID);
     // The texts edited in place and not stored yet, which the owner keeps and hands back: another
     // context's, or the store's answer to a save.
     const UnsavedNoteEdits& edits() const { return edits_; }
     void setEdits(UnsavedNoteEdits edits);
-    // The edits of notes the list no longer holds go (the owner's word once a load landed).
-    void forgetEditsOfGoneNotes();
+    // The edits of notes the list no longer holds go, and their unsaved texts come into the draft
+    // with its line (the owner's word once a load landed).
+    void keepEditsOfGoneNotes();
     // The key of the line under a note: "noteDeleteFailed" after its delete failed,
     // "noteSaveFailed" while a refused save of it waits; none.
     std::optional<std::string> failureKey(std::int64_t noteID) const;
@@ -113,10 +127,10 @@ public:
     bool sendsOnShortcut() const { return !edits_.open; }
     // Hands the trimmed draft on; nothing for a blank one.
     void send();
-    // Whether the line under the composer says that the last new note was not added. The owner
-    // sets it after putting the text back; any change of the draft takes it away.
-    bool sendFailed() const { return sendFailed_; }
-    void setSendFailed(bool failed);
+    // What the line under the composer says of the texts that came back into the draft. The owner
+    // sets it after putting a text back; any change of the draft takes it away.
+    NoteDraftLine draftLine() const { return draftLine_; }
+    void setDraftLine(NoteDraftLine line);
 
     // --- Focus ---
     const std::optional<ContextNoteField>& focus() const { return focus_; }
@@ -136,7 +150,7 @@ private:
     UnsavedNoteEdits edits_;
     std::optional<std::int64_t> deleteFailure_; // the note whose delete failed
     std::string draft_;
-    bool sendFailed_ = false;
+    NoteDraftLine draftLine_ = NoteDraftLine::none;
     std::optional<ContextNoteField> focus_;
     ModelListeners<Change> listeners_;
 };

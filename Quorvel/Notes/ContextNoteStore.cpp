@@ -34,9 +34,13 @@ boost::asio::awaitable<std::optional<ContextNoteRecord>> ContextStoreNotes::addN
     co_return co_await store_->call(std::move(write));
 }
 
-boost::asio::awaitable<bool> ContextStoreNotes::updateNoteText(std::int64_t id, std::string text)
+boost::asio::awaitable<NoteTextChange> ContextStoreNotes::updateNoteText(std::int64_t id, std::string text)
 {
-    auto write = [id, text = std::move(text)](ContextStore& store) { return store.updateNoteText(id, text); };
+    auto write = [id, text = std::move(text)](ContextStore& store) {
+        if (store.updateNoteText(id, text))
+            return NoteTextChange::changed;
+        return store.note(id) ? NoteTextChange::unchanged : NoteTextChange::noteGone;
+    };
     co_return co_await store_->call(std::move(write));
 }
 

@@ -17,6 +17,13 @@ namespace quorvel {
 
 class ContextStore;
 
+// What a change of a note's text came to.
+enum class NoteTextChange {
+    changed,
+    unchanged, // the same text after trimming, or a blank one
+    noteGone, // no such note (deleted meanwhile, say)
+};
+
 // The store's note operations as the notes model reaches them. Each runs on the store's worker
 // and continues the calling coroutine on its own executor; a failed statement throws.
 class ContextNoteStore {
@@ -28,8 +35,7 @@ public:
     virtual boost::asio::awaitable<std::optional<ContextNoteRecord>> addNote(
         std::int64_t contextID, std::string text, Date createdAt)
         = 0;
-    // Whether the stored text changed.
-    virtual boost::asio::awaitable<bool> updateNoteText(std::int64_t id, std::string text) = 0;
+    virtual boost::asio::awaitable<NoteTextChange> updateNoteText(std::int64_t id, std::string text) = 0;
     // Whether a note went.
     virtual boost::asio::awaitable<bool> deleteNote(std::int64_t id) = 0;
 };
@@ -49,7 +55,7 @@ public:
     boost::asio::awaitable<std::vector<ContextNoteRecord>> notes(std::int64_t contextID) override;
     boost::asio::awaitable<std::optional<ContextNoteRecord>> addNote(
         std::int64_t contextID, std::string text, Date createdAt) override;
-    boost::asio::awaitable<bool> updateNoteText(std::int64_t id, std::string text) override;
+    boost::asio::awaitable<NoteTextChange> updateNoteText(std::int64_t id, std::string text) override;
     boost::asio::awaitable<bool> deleteNote(std::int64_t id) override;
 
 private:

@@ -113,24 +113,34 @@ boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::write(
     const auto store = environment_.store();
     if (!store)
         co_return WriteResult::failed;
-    bool changed = false;
     try {
-        changed = co_await write(*store);
+        co_return co_await write(*store);
     } catch (const std::exception&) {
         co_return WriteResult::failed;
     }
-    co_return changed ? WriteResult::done : WriteResult::unchanged;
 }
 
 boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::update(std::int64_t id, std::string text)
 {
-    auto change = [id, &text](ContextNoteStore& store) { return store.updateNoteText(id, std::move(text)); };
+    auto change = [id, &text](ContextNoteStore& store) -> boost::asio::awaitable<WriteResult> {
+        switch (co_await store.updateNoteText(id, std::move(text))) {
+        case NoteTextChange::changed:
+            co_return WriteResult::done;
+        case NoteTextChange::unchanged:
+            co_return WriteResult::unchanged;
+        case NoteTextChange::noteGone:
+            co_return WriteResult::noteGone;
+        }
+        co_return WriteResult::failed;
+    };
     co_return co_await write(change);
 }
 
 boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::deleteNote(std::int64_t id)
 {
-    auto remove = [id](ContextNoteStore& store) { return store.deleteNote(id); };
+    auto remove = [id](ContextNoteStore& store) -> boost::asio::awaitable<WriteResult> {
+        co_return co_await store.deleteNote(id) ? WriteResult::done : WriteResult::unchanged;
+    };
     co_return co_await write(remove);
 }
 

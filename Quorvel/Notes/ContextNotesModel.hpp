@@ -60,7 +60,8 @@ public:
     // What changing or deleting a note came to.
     enum class WriteResult {
         done,
-        unchanged, // the same text (after trimming), a blank text, or a note that is gone
+        unchanged, // the same text (after trimming), a blank text, or a note already deleted
+        noteGone, // a change of a note that is gone: nothing was stored
         failed, // no store, or the store failed
     };
 

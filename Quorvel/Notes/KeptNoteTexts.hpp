@@ -5,20 +5,21 @@
 #include <string>
 
 #include "Quorvel/ModelListeners.hpp"
+#include "Quorvel/Notes/NoteDraftLine.hpp"
 #include "Quorvel/Notes/UnsavedNoteEdits.hpp"
 
 namespace quorvel {
 
 // What the user typed into the inspector's note areas and has not stored yet, per context, kept
 // by the main window for its life so that moving the selection, or closing and opening the
-// inspector, never throws typed text away: the composer's draft with whether the store refused
-// the last note sent, and the notes' texts edited in place. The store's answers to sends and
+// inspector, never throws typed text away: the composer's draft with the line under it that tells
+// what came back into it, and the notes' texts edited in place. The store's answers to sends and
 // saves land here too, also for a context that is no longer shown. Main thread only.
 class KeptNoteTexts {
 public:
     struct Texts {
         std::string draft;
-        bool sendFailed = false; // the line under the composer says the last note was not added
+        NoteDraftLine draftLine = NoteDraftLine::none;
         UnsavedNoteEdits edits;
         friend bool operator==(const Texts&, const Texts&) = default;
     };

@@ -1,6 +1,8 @@
 #include "Quorvel/Notes/UnsavedNoteEdits.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 #include "ContextCore/Notes/ContextNoteRules.hpp"
 
@@ -11,31 +13,81 @@ bool UnsavedNoteEdits::isRefused(std::int64_t noteID) const
     return (open && open->noteID == noteID && open->refused) || refused.contains(noteID);
 }
 
-void UnsavedNoteEdits::answer(std::int64_t noteID, std::string text, bool stored)
+std::vector<std::string> UnsavedNoteEdits::answer(std::int64_t noteID, std::string text, Answer answer)
 {
-    if (stored) {
-        if (open && open->noteID == noteID && ContextNoteRules::normalizedText(open->text) == text)
+    const bool edited = open && open->noteID == noteID;
+    bool grewOutOfIt = false;
+    if (edited) {
+        if (const auto sent = std::ranges::find(open->sent, text); sent != open->sent.end()) {
+            open->sent.erase(sent);
+            grewOutOfIt = true;
+        }
+    }
+    if (answer == Answer::stored) {
+        if (edited && open->showsStoredText)
+            open->text = text;
+        else if (edited && ContextNoteRules::normalizedText(open->text) == text)
             open.reset();
         if (const auto waiting = refused.find(noteID);
             waiting != refused.end() && ContextNoteRules::normalizedText(waiting->second) == text)
             refused.erase(waiting);
-    } else if (open && open->noteID == noteID) {
+        return {};
+    }
+    if (edited && grewOutOfIt) {
+        open->refused = true;
+    } else if (edited && open->showsStoredText) {
+        open->text = std::move(text);
+        open->showsStoredText = false;
         open->refused = true;
     } else if (!open) {
         open = Open { noteID, std::move(text), true };
     } else {
-        refused[noteID] = std::move(text);
+        keepRefused(noteID, text);
     }
+    if (answer == Answer::noteGone)
+        return take(noteID);
+    return {};
 }
 
-void UnsavedNoteEdits::keepOnly(const std::vector<ContextNoteRecord>& notes)
+void UnsavedNoteEdits::keepRefused(std::int64_t noteID, const std::string& text)
 {
+    std::string& waiting = refused[noteID];
+    if (waiting.empty())
+        waiting = text;
+    else if (waiting.find(text) == std::string::npos)
+        waiting += "\n\n" + text;
+}
+
+std::vector<std::string> UnsavedNoteEdits::take(std::int64_t noteID)
+{
+    std::vector<std::string> texts;
+    if (const auto waiting = refused.find(noteID); waiting != refused.end()) {
+        texts.push_back(std::move(waiting->second));
+        refused.erase(waiting);
+    }
+    if (open && open->noteID == noteID) {
+        if (!open->showsStoredText)
+            texts.push_back(std::move(open->text));
+        open.reset();
+    }
+    return texts;
+}
+
+std::vector<std::string> UnsavedNoteEdits::keepOnly(const std::vector<ContextNoteRecord>& notes)
+{
+    std::set<std::int64_t> gone;
     const auto held = [&notes](std::int64_t noteID) {
         return std::ranges::find(notes, noteID, &ContextNoteRecord::id) != notes.end();
     };
     if (open && !held(open->noteID))
-        open.reset();
-    std::erase_if(refused, [&held](const auto& entry) { return !held(entry.first); });
+        gone.insert(open->noteID);
+    for (const auto& [noteID, text] : refused)
+        if (!held(noteID))
+            gone.insert(noteID);
+    std::vector<std::string> texts;
+    for (const std::int64_t noteID : gone)
+        std::ranges::move(take(noteID), std::back_inserter(texts));
+    return texts;
 }
 
 } // namespace quorvel

@@ -11,19 +11,33 @@
 namespace quorvel {
 
 // What was typed into one context's notes in place and is not stored yet: the note open in the
-// editor with its text, and the texts of notes whose save the store refused after the editor had
-// moved on to another note. No answer of the store drops a text it did not store: a refused
-// text stays, with the line under its note that says so, until it is saved or the user lets it go.
+// editor with its text, and the texts of notes whose save the store refused while the editor held
+// something else. No answer of the store drops a text it did not store: a refused text stays,
+// with the line under its note that says so, until it is saved or the user lets it go; the texts
+// of a note that is gone are handed out for the composer's draft.
 struct UnsavedNoteEdits {
     struct Open {
         std::int64_t noteID = 0;
         std::string text;
         bool refused = false; // the store refused the last save of it; the line under the note says so
+        // Opened with the note's stored text, and nothing typed since: an answer of the store may
+        // put another text in.
+        bool showsStoredText = false;
+        // The texts this editor sent to be saved that the store has not answered yet: what it holds
+        // grew out of them.
+        std::vector<std::string> sent;
         friend bool operator==(const Open&, const Open&) = default;
     };
 
+    // How the store answered a save.
+    enum class Answer {
+        stored,
+        refused,
+        noteGone, // deleted meanwhile by another program: nothing was stored
+    };
+
     std::optional<Open> open;
-    std::map<std::int64_t, std::string> refused; // by note; never the open one
+    std::map<std::int64_t, std::string> refused; // by note; the open one's too, when it holds another text
 
     bool empty() const { return !open && refused.empty(); }
     // Whether the line under the note says that its save was refused.
@@ -31,12 +45,20 @@ struct UnsavedNoteEdits {
 
     // The store's answer to a save of `text` (trimmed) for the note. Stored: the note's edit goes
     // only where it still holds that text, so that what was typed after Save stays open, ready to
-    // be saved again. Refused: the note's editor keeps what it holds (the text typed since
-    // included), a closed editor opens again with the text, and while another note is edited the
-    // text waits beside it.
-    void answer(std::int64_t noteID, std::string text, bool stored);
-    // The edits of notes the list no longer holds go with their notes.
-    void keepOnly(const std::vector<ContextNoteRecord>& notes);
+    // be saved again, and an editor that shows the stored text shows the new one. Refused: the
+    // text comes back into the note's editor when that editor grew out of it (the text typed since
+    // included) or still shows the stored text, opens a closed editor, and otherwise waits beside.
+    // The note gone: as refused, and then every unsaved text of the note is handed back, for the
+    // draft; none in the other cases.
+    std::vector<std::string> answer(std::int64_t noteID, std::string text, Answer answer);
+    // Keeps a refused text of the note waiting beside the editor, after one that waits already.
+    void keepRefused(std::int64_t noteID, const std::string& text);
+    // Takes the note's unsaved texts away (a stored text shown unchanged is none), the one that
+    // waited longest first.
+    std::vector<std::string> take(std::int64_t noteID);
+    // The edits of notes the list no longer holds go with their notes; their unsaved texts are
+    // handed back.
+    std::vector<std::string> keepOnly(const std::vector<ContextNoteRecord>& notes);
 
     friend bool operator==(const UnsavedNoteEdits&, const UnsavedNoteEdits&) = default;
 };

@@ -19,6 +19,7 @@ OnboardingChoiceRowWidget::OnboardingChoiceRowWidget(const Texts& texts, QWidget
     QWidget* parent)
     : QWidget(parent)
     , select_(std::move(select))
+    , selectedNote_(QString::fromStdString(texts.selectedNote))
 {
     auto* column = new QVBoxLayout(this); // owned by this widget
     column->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +56,7 @@ void OnboardingChoiceRowWidget::setSelected(bool isSelected)
 {
     isSelected_ = isSelected;
     expanded_->setVisible(isSelected_);
-    setAccessibleDescription(isSelected_ ? QStringLiteral("selected") : QString());
+    setAccessibleDescription(isSelected_ ? selectedNote_ : QString());
     showMark();
     update();
 }

@@ -18,6 +18,7 @@ public:
         std::string symbol;
         std::string title;
         std::string detail;
+        std::string selectedNote; // what assistive technologies read after the title while selected
     };
 
     // Takes `expanded` as its child.
@@ -40,6 +41,7 @@ private:
     QWidget* header_;
     QLabel* mark_;
     QWidget* expanded_;
+    QString selectedNote_;
     bool isSelected_ = false;
 };
 

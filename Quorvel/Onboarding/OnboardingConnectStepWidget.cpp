@@ -113,7 +113,9 @@ OnboardingConnectStepWidget::OnboardingConnectStepWidget(std::unique_ptr<Onboard
         controlColumn->addWidget(errors_[slot(method)]);
         const auto texts = OnboardingConnectStep::row(method);
         rows_[slot(method)] = new OnboardingChoiceRowWidget(
-            { std::string(texts.symbol), step_->text(texts.titleKey), step_->text(texts.detailKey) }, controls,
+            { std::string(texts.symbol), step_->text(texts.titleKey), step_->text(texts.detailKey),
+                step_->text("accessibilitySelected") },
+            controls,
             [this, method] { step_->select(method); }, rows);
         rowColumn->addWidget(rows_[slot(method)]);
     }

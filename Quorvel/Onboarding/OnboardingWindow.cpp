@@ -13,6 +13,7 @@
 #include "Quorvel/Onboarding/OnboardingModelStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingPermissionsStepWidget.hpp"
 #include "Quorvel/Onboarding/OnboardingState.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -21,7 +22,10 @@ OnboardingWindow::OnboardingWindow(Environment environment, QWidget* parent)
     , environment_(std::move(environment))
 {
     setObjectName(QStringLiteral("onboarding"));
-    setWindowTitle(QString::fromStdString(localizedString("onboardingWindowTitle", environment_.permissions.language())));
+    QtLanguage::follow(*this, [this] {
+        setWindowTitle(
+            QString::fromStdString(localizedString("onboardingWindowTitle", environment_.permissions.language())));
+    });
     auto* column = new QVBoxLayout(this); // owned by this window
     column->setContentsMargins(0, 0, 0, 0);
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -32,6 +36,11 @@ OnboardingWindow::OnboardingWindow(Environment environment, QWidget* parent)
         } });
     subscription_ = steps_->onChange().add([this] { showPage(); });
     showPage();
+    // The step's page is made again in the new language.
+    QtLanguage::followChanges(*this, [this] {
+        shown_.reset();
+        showPage();
+    });
 }
 
 OnboardingWindow::~OnboardingWindow()

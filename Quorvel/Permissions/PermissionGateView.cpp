@@ -14,6 +14,7 @@
 #include "Quorvel/Permissions/PermissionLabels.hpp"
 #include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 namespace {
@@ -58,10 +59,9 @@ PermissionGateView::PermissionGateView(
 {
     setMinimumSize(660, 500);
     setFocusPolicy(Qt::StrongFocus); // for Return; no focus ring is drawn
-    const auto resolved = language_();
     auto* outer = new QVBoxLayout(this); // owned by this widget
     outer->addStretch(1);
-    auto* title = permissionLabel(localizedString("permissionGateTitle", resolved), TextStyle::title2, ColorToken::label, this);
+    auto* title = permissionLabel("", TextStyle::title2, ColorToken::label, this);
     QFont font = title->font();
     font.setWeight(QFont::DemiBold);
     title->setFont(font);
@@ -76,13 +76,19 @@ PermissionGateView::PermissionGateView(
     rows_->setSpacing(0);
     outer->addLayout(centred(card_));
     outer->addSpacing(20);
-    turnOff_ = new DialogButtonWidget(
-        DialogButton { localizedString("permissionGateTurnRecordingOff", resolved), DialogButton::Role::cancel, false, false, {} }, this);
+    auto* turnOff = new DialogButtonWidget(DialogButton { "", DialogButton::Role::cancel, false, false, {} }, this);
+    turnOff_ = turnOff;
     turnOff_->setObjectName(QStringLiteral("turnRecordingOff"));
     connect(turnOff_, &QAbstractButton::clicked, this, [this] { gate_.turnRecordingOff(); });
     outer->addWidget(turnOff_, 0, Qt::AlignHCenter);
     outer->addStretch(1);
-    showRows();
+    QtLanguage::follow(*this, [this, title, turnOff] {
+        const auto language = language_();
+        title->setText(QString::fromStdString(localizedString("permissionGateTitle", language)));
+        turnOff->setButton({ localizedString("permissionGateTurnRecordingOff", language), DialogButton::Role::cancel,
+            false, false, {} });
+        showRows();
+    });
     subscription_ = gate_.onChange().add([this] { showRows(); });
 }
 

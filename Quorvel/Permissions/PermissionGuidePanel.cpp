@@ -13,6 +13,7 @@
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
 #include "SharedUI/Sheets/WindowPlacement.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 namespace {
@@ -59,6 +60,10 @@ PermissionGuidePanel::PermissionGuidePanel(PermissionGuide& guide, QWidget* pare
     connect(close_, &QPushButton::clicked, this, [this] { guide_.close(); });
     subscription_ = guide_.onChange().add([this] { follow(); });
     follow();
+    QtLanguage::followChanges(*this, [this] {
+        if (guide_.isOpen())
+            showContent();
+    });
 }
 
 PermissionGuidePanel::~PermissionGuidePanel()

@@ -74,7 +74,7 @@ std::shared_ptr<ProjectSheet> ProjectSettingsPage::makeSheet(std::function<void(
             .onSaved = nullptr,
             .dismiss = std::move(dismiss),
             .executor = sources_.services.executor,
-            .language = sources_.language() });
+            .language = sources_.language });
 }
 
 void ProjectSettingsPage::sheetClosed()

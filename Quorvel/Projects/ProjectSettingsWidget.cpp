@@ -40,14 +40,17 @@ ProjectIconCircle rowCircle(const ProjectRecord& project)
 
 } // namespace
 
-ProjectRowWidget::ProjectRowWidget(ProjectRecord project, Hooks hooks, AppLanguage::Resolved language, QWidget* parent)
+ProjectRowWidget::ProjectRowWidget(
+    ProjectRecord project, Hooks hooks, std::function<AppLanguage::Resolved()> language, QWidget* parent)
     : QWidget(parent)
     , project_(std::move(project))
     , hooks_(std::move(hooks))
     , circle_(new ProjectIconCircleWidget(rowCircle(project_), this))
     , name_(new QLabel(this))
-    , edit_(SettingsListButtons::rowButton("pencil", localizedString("commonEdit", language), this))
-    , delete_(SettingsListButtons::rowButton("trash", localizedString("commonDelete", language), this))
+    , edit_(SettingsListButtons::rowButton(
+          "pencil", [language] { return localizedString("commonEdit", language()); }, this))
+    , delete_(SettingsListButtons::rowButton(
+          "trash", [language] { return localizedString("commonDelete", language()); }, this))
     , slide_(new QPropertyAnimation(this, "pos", this))
 {
     slide_->setDuration(static_cast<int>(slideSeconds * 1000));
@@ -277,7 +280,8 @@ ProjectSettingsWidget::ProjectSettingsWidget(std::shared_ptr<ProjectSettingsPage
     rows_->setSpacing(0);
     boxColumn->addWidget(rowsHolder);
 
-    add_ = SettingsListButtons::addButton(localizedString("projectSettingsAdd", page_->language()), box);
+    add_ = SettingsListButtons::addButton(
+        [this] { return localizedString("projectSettingsAdd", page_->language()); }, box);
     QObject::connect(add_, &QToolButton::clicked, this, [this] { page_->add(); });
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(8, 4, 8, 4);
@@ -359,7 +363,8 @@ void ProjectSettingsWidget::rebuildRows()
             rowWidgets_.erase(project.id);
         } else {
             QPointer<ProjectSettingsWidget> self(this);
-            widget = new ProjectRowWidget(project,
+            widget = new ProjectRowWidget(
+                project,
                 { .onEdit = [this](const ProjectRecord& edited) { page_->edit(edited); },
                     .onDelete = [this](const ProjectRecord& deleted) { page_->askToDelete(deleted); },
                     .onDragStart = [this](std::int64_t id) { page_->reorder().dragging = id; },
@@ -369,7 +374,7 @@ void ProjectSettingsWidget::rebuildRows()
                                 self->endDrag();
                         },
                     .onRowFrame = [this](std::int64_t id, Rect frame) { page_->reorder().rowFrames[id] = frame; } },
-                page_->language(), rows_->parentWidget());
+                [page = page_] { return page->language(); }, rows_->parentWidget());
         }
         kept.emplace(project.id, widget);
     }

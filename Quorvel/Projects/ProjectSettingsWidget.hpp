@@ -39,7 +39,8 @@ public:
     static constexpr double circleSize = 22;
     static constexpr double slideSeconds = 0.35;
 
-    ProjectRowWidget(ProjectRecord project, Hooks hooks, AppLanguage::Resolved language, QWidget* parent = nullptr);
+    ProjectRowWidget(
+        ProjectRecord project, Hooks hooks, std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
 
     const ProjectRecord& project() const { return project_; }
     void setProject(ProjectRecord project);

@@ -37,7 +37,7 @@ public:
         std::function<void(std::int64_t projectID)> onSaved; // none: nothing to do
         std::function<void()> dismiss; // closes the presented sheet
         Executor executor; // where a save runs: the main executor
-        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<AppLanguage::Resolved()> language;
     };
 
     static constexpr double circleSize = 28;
@@ -59,7 +59,7 @@ public:
     ProjectColor color() const { return color_; }
     const std::string& icon() const { return icon_; }
     bool marksProductive() const { return marksProductive_; }
-    const std::optional<std::string>& error() const { return saving_.error(); }
+    std::optional<std::string> error() const { return saving_.error(); }
     bool isSaving() const { return saving_.isSaving(); }
     AppLanguage::Resolved language() const { return saving_.language(); }
     // Told whenever anything above changed.

@@ -10,6 +10,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "Quorvel/Projects/ProjectStylePickerWidget.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
 
@@ -34,11 +35,11 @@ ProjectSheetWidget::ProjectSheetWidget(std::shared_ptr<ProjectSheet> sheet, QWid
     : DialogSheetWidget(sheet->dialog(), std::make_unique<QWidget>(), parent)
     , sheet_(std::move(sheet))
     , circle_(new ProjectIconCircleWidget(sheet_->circle(), content()))
-    , name_(SheetFields::nameField(localizedString("projectNamePlaceholder", sheet_->language()), content()))
+    , name_(SheetFields::nameField({}, content()))
     , error_(SheetFields::errorLine(content()))
     , about_(new QPlainTextEdit(content()))
     , picker_(new ProjectStylePickerWidget(sheet_->picker(), content()))
-    , productive_(new QCheckBox(QString::fromStdString(localizedString("projectMarksProductive", sheet_->language())), content()))
+    , productive_(new QCheckBox(content()))
 {
     auto* column = new QVBoxLayout(content()); // owned by the content widget, as everything below
     column->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +53,6 @@ ProjectSheetWidget::ProjectSheetWidget(std::shared_ptr<ProjectSheet> sheet, QWid
     nameRow->addWidget(name_, 1);
     nameBlock->addLayout(nameRow);
     nameBlock->addLayout(indented(error_));
-    about_->setPlaceholderText(QString::fromStdString(localizedString("projectAboutPlaceholder", sheet_->language())));
     about_->setFont(QtFonts::font(TextStyle::body));
     about_->setTabChangesFocus(true);
     about_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -88,7 +88,14 @@ ProjectSheetWidget::ProjectSheetWidget(std::shared_ptr<ProjectSheet> sheet, QWid
             sheet_->setMarksProductive(on);
     });
     listener_ = sheet_->onChange().add([this] { refresh(); });
-    refresh();
+    QtLanguage::follow(*this, [this] {
+        const auto text
+            = [this](const char* key) { return QString::fromStdString(localizedString(key, sheet_->language())); };
+        name_->setPlaceholderText(text("projectNamePlaceholder"));
+        about_->setPlaceholderText(text("projectAboutPlaceholder"));
+        productive_->setText(text("projectMarksProductive"));
+        refresh();
+    });
 }
 
 ProjectSheetWidget::~ProjectSheetWidget()

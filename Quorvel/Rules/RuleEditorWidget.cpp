@@ -23,6 +23,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -68,24 +69,27 @@ RuleEditorWidget::RuleEditorWidget(std::shared_ptr<RuleEditorModel> model, QWidg
     back_->setAutoRaise(true);
     back_->setIcon(SymbolIcons::icon("arrow.left", ColorToken::label));
     back_->setIconSize(QSize(16, 16));
-    back_->setAccessibleName(QString::fromStdString(model_->text("ruleBack")));
-    back_->setToolTip(back_->accessibleName());
+    QtLanguage::follow(*back_, [this] {
+        back_->setAccessibleName(QString::fromStdString(model_->text("ruleBack")));
+        back_->setToolTip(back_->accessibleName());
+    });
     back_->setFocusPolicy(Qt::NoFocus);
     connect(back_, &QToolButton::clicked, this, [this] { model_->close(); });
     headerRow->addWidget(back_);
     headerRow->addStretch(1);
     page->addWidget(header);
 
-    auto* scroll = new QScrollArea(content_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildForm());
-    page->addWidget(scroll, 1);
+    scroll_ = new QScrollArea(content_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(buildForm());
+    page->addWidget(scroll_, 1);
     column->addWidget(content_);
 
     subscription_ = model_->onChange().add([this] { refresh(); });
     refresh();
+    QtLanguage::followChanges(*this, [this] { rebuildForm(); });
 }
 
 RuleEditorWidget::~RuleEditorWidget()
@@ -177,6 +181,20 @@ QWidget* RuleEditorWidget::buildForm()
     column->addWidget(actions);
     column->addStretch(1);
     return form;
+}
+
+void RuleEditorWidget::rebuildForm()
+{
+    nameField_ = nullptr;
+    warnings_.clear();
+    triggers_.clear();
+    // The previous form goes once control returns to the event loop.
+    if (QWidget* previous = scroll_->takeWidget()) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    scroll_->setWidget(buildForm());
+    refresh();
 }
 
 void RuleEditorWidget::refresh()

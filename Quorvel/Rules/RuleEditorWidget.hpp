@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace quorvel {
@@ -26,7 +27,8 @@ class RuleWarningLabel;
 // warnings, triggers, hold and rest, model and effort, prompt, delete or reset), and the
 // window-modal delete and reset alerts while the model asks for them. Every control writes
 // through the model; a change of the model updates the controls in place, so typing in the name,
-// a filter or the prompt keeps its caret. It keeps the model while it draws it.
+// a filter or the prompt keeps its caret. A change of the app language draws the form anew. It
+// keeps the model while it draws it.
 class RuleEditorWidget : public QWidget {
 public:
     explicit RuleEditorWidget(std::shared_ptr<RuleEditorModel> model, QWidget* parent = nullptr);
@@ -45,6 +47,8 @@ public:
 
 private:
     QWidget* buildForm();
+    // The form in the app language in place of the one shown.
+    void rebuildForm();
     void refresh();
     void refreshWarnings();
     void refreshTriggers();
@@ -53,6 +57,7 @@ private:
     std::shared_ptr<RuleEditorModel> model_;
     std::size_t subscription_ = 0;
     QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QToolButton* back_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QCheckBox* onSwitch_ = nullptr;

@@ -9,6 +9,7 @@
 #include "Quorvel/Rules/RuleFormSection.hpp"
 #include "Quorvel/Rules/RuleListModel.hpp"
 #include "Quorvel/Rules/RuleRowWidget.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -37,6 +38,7 @@ RuleSettingsWidget::RuleSettingsWidget(std::unique_ptr<RuleListModel> model, QWi
 
     subscription_ = model_->onChange().add([this] { refresh(); });
     refresh();
+    QtLanguage::followChanges(*this, [this] { refresh(); }); // the rows, or the editor's form
 }
 
 RuleSettingsWidget::~RuleSettingsWidget()

@@ -51,8 +51,10 @@ void GeneralSettingsWidget::draw(QVBoxLayout* page)
     tiles->setSpacing(12);
     tiles->addStretch(1);
     const Theme selected = model.theme();
+    const std::string selectedNote = model.text("accessibilitySelected");
     for (const Theme theme : Themes::all) {
-        auto* tile = new ThemeOptionWidget(theme, Themes::title(theme, model.shownLanguage()), theme == selected);
+        auto* tile
+            = new ThemeOptionWidget(theme, Themes::title(theme, model.shownLanguage()), theme == selected, selectedNote);
         connect(tile, &QAbstractButton::clicked, this, [this, theme] { model_->selectTheme(theme); });
         tiles->addWidget(tile, 0, Qt::AlignVCenter);
     }

@@ -20,6 +20,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -192,7 +193,7 @@ MCPSettingsWidget::MCPSettingsWidget(std::unique_ptr<MCPSettingsPage> page, QWid
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(20, 20, 20, 20);
     bodyColumn->setSpacing(8);
-    auto* about = secondaryLabel(page_->text("mcpSettingsAbout"), TextStyle::body, body);
+    auto* about = secondaryLabel("", TextStyle::body, body);
     about->setWordWrap(true);
     bodyColumn->addWidget(about);
 
@@ -211,7 +212,8 @@ MCPSettingsWidget::MCPSettingsWidget(std::unique_ptr<MCPSettingsPage> page, QWid
     auto* otherColumn = new QVBoxLayout(other);
     otherColumn->setContentsMargins(12, 10, 12, 10);
     otherColumn->setSpacing(6);
-    otherColumn->addWidget(plainLabel(page_->text("mcpOtherClients"), TextStyle::body, other));
+    auto* otherTitle = plainLabel("", TextStyle::body, other);
+    otherColumn->addWidget(otherTitle);
     auto* snippetBox = new SnippetBox(other);
     auto* snippetLine = new QHBoxLayout(snippetBox);
     snippetLine->setContentsMargins(10, 10, 10, 10);
@@ -226,19 +228,16 @@ MCPSettingsWidget::MCPSettingsWidget(std::unique_ptr<MCPSettingsPage> page, QWid
     copy_->setAutoRaise(true);
     copy_->setIconSize(QSize(13, 13));
     copy_->setFocusPolicy(Qt::NoFocus);
-    const QString copyTitle = QString::fromStdString(page_->text("mcpCopyConfig"));
-    copy_->setToolTip(copyTitle);
-    copy_->setAccessibleName(copyTitle);
     QObject::connect(
         copy_, &QToolButton::clicked, this, [this] { mark_->copy(QString::fromStdString(page_->snippet())); });
     snippetLine->addWidget(copy_, 0, Qt::AlignTop);
     otherColumn->addWidget(snippetBox);
-    otherColumn->addWidget(settingsNote(page_->text("mcpPasteConfigNote")));
+    otherColumn->addWidget(settingsNote([this] { return page_->text("mcpPasteConfigNote"); }));
     boxColumn->addWidget(other);
     bodyColumn->addWidget(box);
 
     bodyColumn->addSpacing(12);
-    examples_ = new MCPUsageExamplesWidget(page_->language(), body);
+    examples_ = new MCPUsageExamplesWidget([this] { return page_->language(); }, body);
     bodyColumn->addWidget(examples_);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
@@ -248,7 +247,14 @@ MCPSettingsWidget::MCPSettingsWidget(std::unique_ptr<MCPSettingsPage> page, QWid
     listener_ = page_->onChange().add([this] { rebuildRows(); });
     QObject::connect(
         qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) { focusChanged(focused); });
-    rebuildRows();
+    QtLanguage::follow(*this, [this, about, otherTitle] {
+        about->setText(QString::fromStdString(page_->text("mcpSettingsAbout")));
+        otherTitle->setText(QString::fromStdString(page_->text("mcpOtherClients")));
+        const QString copyTitle = QString::fromStdString(page_->text("mcpCopyConfig"));
+        copy_->setToolTip(copyTitle);
+        copy_->setAccessibleName(copyTitle);
+        rebuildRows(); // the rows' titles, states and notes
+    });
 }
 
 MCPSettingsWidget::~MCPSettingsWidget()

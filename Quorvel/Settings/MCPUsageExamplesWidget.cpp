@@ -12,6 +12,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -48,18 +49,16 @@ MCPExampleCard::MCPExampleCard(const MCPUsageExamples::Example& example, QWidget
     copy_->setFixedSize(16, 18);
     copy_->setIconSize(QSize(13, 13));
     copy_->setFocusPolicy(Qt::NoFocus);
-    copy_->setToolTip(QString::fromStdString(example_.copyTitle));
-    copy_->setAccessibleName(QString::fromStdString(example_.copyTitle));
     top->addWidget(copy_, 0, Qt::AlignTop);
     column->addLayout(top);
 
-    auto* title = new QLabel(QString::fromStdString(example_.title), this);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    title->setFont(QtFonts::font(TextStyle::bodySemibold));
-    column->addWidget(title);
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
+    title_->setFont(QtFonts::font(TextStyle::bodySemibold));
+    column->addWidget(title_);
 
-    text_ = new QLabel(QString::fromStdString(MCPUsageExamples::shownText(example_)), this);
+    text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setForegroundRole(QPalette::PlaceholderText);
@@ -73,7 +72,17 @@ MCPExampleCard::MCPExampleCard(const MCPUsageExamples::Example& example, QWidget
     }
     column->addWidget(text_);
     column->addStretch(1);
+    setExample(example_);
     showCopied(false);
+}
+
+void MCPExampleCard::setExample(const MCPUsageExamples::Example& example)
+{
+    example_ = example;
+    copy_->setToolTip(QString::fromStdString(example_.copyTitle));
+    copy_->setAccessibleName(QString::fromStdString(example_.copyTitle));
+    title_->setText(QString::fromStdString(example_.title));
+    text_->setText(QString::fromStdString(MCPUsageExamples::shownText(example_)));
 }
 
 void MCPExampleCard::showCopied(bool copied)
@@ -90,14 +99,14 @@ void MCPExampleCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
-MCPUsageExamplesWidget::MCPUsageExamplesWidget(AppLanguage::Resolved language, QWidget* parent)
+MCPUsageExamplesWidget::MCPUsageExamplesWidget(std::function<AppLanguage::Resolved()> language, QWidget* parent)
     : QWidget(parent)
     , mark_(new CopyMark([this] { showCopied(); }, this))
 {
     auto* column = new QVBoxLayout(this); // owned by this widget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* header = new QLabel(QString::fromStdString(MCPUsageExamples::sectionTitle(language)), this);
+    auto* header = new QLabel(this);
     header->setTextFormat(Qt::PlainText);
     header->setFont(QtFonts::font(TextStyle::bodySemibold));
     column->addWidget(header);
@@ -108,12 +117,12 @@ MCPUsageExamplesWidget::MCPUsageExamplesWidget(AppLanguage::Resolved language, Q
     grid->setVerticalSpacing(8);
     int row = 0;
     int cell = 0;
-    for (const auto& example : MCPUsageExamples::examples(language)) {
+    for (const auto& example : MCPUsageExamples::examples(language())) {
         auto* card = new MCPExampleCard(example, this);
         const int span = example.isInstruction ? 2 : 1;
         grid->addWidget(card, row, cell, 1, span);
         QObject::connect(&card->copyButton(), &QToolButton::clicked, this,
-            [this, text = QString::fromStdString(example.text)] { mark_->copy(text); });
+            [this, card] { mark_->copy(QString::fromStdString(card->example().text)); });
         cards_.push_back(card);
         cell += span;
         if (cell == MCPUsageExamples::columns) {
@@ -124,6 +133,13 @@ MCPUsageExamplesWidget::MCPUsageExamplesWidget(AppLanguage::Resolved language, Q
     for (int index = 0; index < MCPUsageExamples::columns; ++index)
         grid->setColumnStretch(index, 1);
     column->addLayout(grid);
+    QtLanguage::follow(*this, [this, header, language = std::move(language)] {
+        header->setText(QString::fromStdString(MCPUsageExamples::sectionTitle(language())));
+        const auto examples = MCPUsageExamples::examples(language());
+        for (std::size_t index = 0; index < examples.size() && index < cards_.size(); ++index)
+            cards_[index]->setExample(examples[index]);
+        showCopied();
+    });
 }
 
 void MCPUsageExamplesWidget::showCopied()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QWidget>
@@ -21,6 +22,8 @@ public:
     MCPExampleCard(const MCPUsageExamples::Example& example, QWidget* parent);
 
     const MCPUsageExamples::Example& example() const { return example_; }
+    // The same example in another language.
+    void setExample(const MCPUsageExamples::Example& example);
     QToolButton& copyButton() const { return *copy_; }
     QLabel& textLabel() const { return *text_; }
     void showCopied(bool copied);
@@ -31,15 +34,16 @@ protected:
 private:
     MCPUsageExamples::Example example_;
     QToolButton* copy_;
+    QLabel* title_;
     QLabel* text_;
 };
 
 // The section of example requests under the MCP page: its header and the cards in a grid of three
 // columns. A card's copy button puts its text on the clipboard; every card with that text shows a
-// check mark for 2 s after the latest copy.
+// check mark for 2 s after the latest copy. Its texts follow the app language.
 class MCPUsageExamplesWidget : public QWidget {
 public:
-    explicit MCPUsageExamplesWidget(AppLanguage::Resolved language, QWidget* parent = nullptr);
+    explicit MCPUsageExamplesWidget(std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
 
     const std::vector<MCPExampleCard*>& cards() const { return cards_; }
 

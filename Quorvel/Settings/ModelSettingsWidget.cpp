@@ -16,6 +16,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -89,10 +90,12 @@ ConnectionRowWidget::ConnectionRowWidget(const ModelSettingsPage::Row& row, cons
         statusLine->addWidget(plainLabel(*row.statusText, TextStyle::body, ColorToken::secondaryLabel, status));
         line->addWidget(status);
     }
-    auto* edit = SettingsListButtons::rowButton("pencil", page.text("commonEdit"), this);
+    auto* edit = SettingsListButtons::rowButton(
+        "pencil", [&page] { return page.text("commonEdit"); }, this);
     QObject::connect(edit, &QToolButton::clicked, this, std::move(onEdit));
     line->addWidget(edit);
-    auto* remove = SettingsListButtons::rowButton("trash", page.text("commonDelete"), this);
+    auto* remove = SettingsListButtons::rowButton(
+        "trash", [&page] { return page.text("commonDelete"); }, this);
     QObject::connect(remove, &QToolButton::clicked, this, std::move(onDelete));
     line->addWidget(remove);
     edit_ = edit;
@@ -123,7 +126,7 @@ ModelSettingsWidget::ModelSettingsWidget(std::unique_ptr<ModelSettingsPage> page
     rows_->setSpacing(0);
     boxColumn->addWidget(rowsHolder);
 
-    auto* add = SettingsListButtons::addButton(page_->text("modelSettingsAddConnection"), box_);
+    auto* add = SettingsListButtons::addButton([this] { return page_->text("modelSettingsAddConnection"); }, box_);
     QObject::connect(add, &QToolButton::clicked, this, [this] { page_->add(); });
     auto* addRow = new QHBoxLayout;
     addRow->setContentsMargins(8, 4, 8, 4);
@@ -138,6 +141,7 @@ ModelSettingsWidget::ModelSettingsWidget(std::unique_ptr<ModelSettingsPage> page
 
     listener_ = page_->onChange().add([this] { refresh(); });
     rebuildRows();
+    QtLanguage::followChanges(*this, [this] { rebuildRows(); }); // the rows' statuses
 }
 
 ModelSettingsWidget::~ModelSettingsWidget()

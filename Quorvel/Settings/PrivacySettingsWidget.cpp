@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "Foundation/MainExecutor.hpp"
-#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/ApplicationPickerDialog.hpp"
 #include "Quorvel/Settings/PrivacySettingsPage.hpp"
 #include "Quorvel/Settings/SettingsForm.hpp"
@@ -24,6 +23,7 @@
 #include "SharedUI/FlowBar/FlowModeState.hpp"
 #include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -69,7 +69,7 @@ QWidget* sectionHeader(const std::string& title, QLabel** count)
     auto* titleLabel = SettingsForm::label(title, TextStyle::bodySemibold);
     titleLabel->setWordWrap(false);
     line->addWidget(titleLabel, 0, Qt::AlignVCenter);
-    *count = SettingsForm::label({}, TextStyle::body, true);
+    *count = SettingsForm::label(std::string(), TextStyle::body, true);
     line->addWidget(*count, 0, Qt::AlignVCenter);
     line->addStretch(1);
     return header;
@@ -94,7 +94,6 @@ PrivacySettingsWidget::PrivacySettingsWidget(
     , model_(std::move(model))
     , environment_(std::move(environment))
     , scroll_(new QScrollArea(this))
-    , drawnLanguage_(model_->language())
     , lastApps_(model_->apps())
     , lastDomains_(model_->domains())
 {
@@ -117,18 +116,13 @@ PrivacySettingsWidget::PrivacySettingsWidget(
             self->model_->refreshPermissions();
             self->drawPermissions();
         });
-    settingsObserver_ = environment_.center->addObserver(
-        UserDefaults::didChangeNotification, MainExecutor::get(), [self](const Notification&) {
-            if (self && self->model_->language() != self->drawnLanguage_)
-                self->redraw();
-        });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             return;
         model_->refreshPermissions();
         drawPermissions();
     });
-    redraw();
+    QtLanguage::follow(*this, [this] { redraw(); });
 }
 
 PrivacySettingsWidget::~PrivacySettingsWidget()
@@ -157,7 +151,6 @@ void PrivacySettingsWidget::showEvent(QShowEvent* event)
 
 void PrivacySettingsWidget::redraw()
 {
-    drawnLanguage_ = model_->language();
     auto* content = new QWidget;
     auto* page = new QVBoxLayout(content);
     page->setContentsMargins(24, 20, 24, 20);
@@ -169,7 +162,7 @@ void PrivacySettingsWidget::redraw()
     appRows_ = new QVBoxLayout;
     appRows_->setSpacing(8);
     apps->addLayout(appRows_);
-    auto* add = SettingsListButtons::addButton(model_->text("privacySettingsAddApps"), content);
+    auto* add = SettingsListButtons::addButton([this] { return model_->text("privacySettingsAddApps"); }, content);
     connect(add, &QToolButton::clicked, this, &PrivacySettingsWidget::openApplicationPicker);
     apps->addWidget(add, 0, Qt::AlignLeft);
 
@@ -240,7 +233,7 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
 {
     const auto& apps = model_->apps();
     const auto& domains = model_->domains();
-    const std::string deleteTitle = model_->text("commonDelete");
+    const auto deleteTitle = [this] { return model_->text("commonDelete"); };
 
     clearRows(appRows_);
     appRowsByID_.clear();

@@ -29,12 +29,12 @@ class PrivacySettingsPage;
 // Draws the privacy page in a scroll area: the permission rows, then the blocked apps and the
 // blocked domains with their counts. The permission rows are read again when the page shows,
 // when the app becomes active and when the helper reports a change of its state; the lists
-// follow the blocklist model. After an addition the page scrolls to the last new app's row, or
-// keeps the domain field in view.
+// follow the blocklist model, and the whole page the app language. After an addition the page
+// scrolls to the last new app's row, or keeps the domain field in view.
 class PrivacySettingsWidget final : public QWidget {
 public:
     struct Environment {
-        std::shared_ptr<NotificationCenter> center; // settings changes and "HelperStateDidChange"
+        std::shared_ptr<NotificationCenter> center; // "HelperStateDidChange"
         std::shared_ptr<CalendarEvents> calendar; // the row follows its status
         std::function<std::vector<ApplicationChoice>()> applications; // listed each time the picker opens
     };
@@ -79,13 +79,11 @@ private:
     QWidget* domainFieldRow_ = nullptr;
     std::map<std::string, QWidget*> appRowsByID_;
     QPointer<ApplicationPickerDialog> picker_;
-    AppLanguage::Resolved drawnLanguage_;
     std::vector<std::string> lastApps_;
     std::vector<std::string> lastDomains_;
     bool isShowing_ = false; // the lists read on showing scroll nowhere
     ChangeCallbacks::Id blocklistSubscription_ = 0;
     std::size_t calendarSubscription_ = 0;
-    NotificationObserver settingsObserver_;
     NotificationObserver helperObserver_;
 };
 

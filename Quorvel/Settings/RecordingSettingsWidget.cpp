@@ -14,6 +14,7 @@
 #include "Quorvel/Settings/RecordingSettingsPage.hpp"
 #include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/SettingsNote.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -28,30 +29,37 @@ RecordingSettingsWidget::RecordingSettingsWidget(std::unique_ptr<RecordingSettin
     page->setSpacing(18);
     // One section without a header, on the rounded box of the other pages' sections.
     QVBoxLayout* rows = SettingsForm::addSection(page);
-    const auto titled = [&rows](const std::string& title, QWidget* control) {
-        control->setAccessibleName(QString::fromStdString(title));
+    // A row titled in the app language, the control named after its title.
+    const auto titled = [this, &rows](const char* key, QWidget* control) {
+        const auto title = [this, key] { return model_->text(key); };
+        QtLanguage::follow(*control, [control, title] { control->setAccessibleName(QString::fromStdString(title())); });
         SettingsForm::addRow(rows, SettingsForm::titleBlock(title), control);
     };
 
     record_ = new QCheckBox;
-    titled(model_->text("recordingSettingsRecord"), record_);
+    titled("recordingSettingsRecord", record_);
     connect(record_, &QCheckBox::toggled, this, [this](bool on) { model_->setEnabled(on); });
 
     interval_ = new QComboBox;
     for (const auto& option : model_->intervalOptions())
         interval_->addItem(QString::fromStdString(option.title), option.seconds);
-    titled(model_->text("recordingSettingsInterval"), interval_);
+    QtLanguage::followChanges(*interval_, [this] {
+        const auto options = model_->intervalOptions();
+        for (std::size_t index = 0; index < options.size(); ++index)
+            interval_->setItemText(static_cast<int>(index), QString::fromStdString(options[index].title));
+    });
+    titled("recordingSettingsInterval", interval_);
     connect(interval_, &QComboBox::activated, this,
         [this](int index) { model_->chooseInterval(interval_->itemData(index).toInt()); });
 
     loginItemSwitch_ = new QCheckBox;
-    titled(model_->text("recordingSettingsLoginItem"), loginItemSwitch_);
+    titled("recordingSettingsLoginItem", loginItemSwitch_);
     connect(loginItemSwitch_, &QCheckBox::toggled, this, [this](bool on) { loginItem_->change(on); });
-    failure_ = settingsNote(model_->text("recordingSettingsLoginItemFailed"));
+    failure_ = settingsNote([this] { return model_->text("recordingSettingsLoginItemFailed"); });
     rows->addWidget(failure_);
 
     confirmQuit_ = new QCheckBox;
-    titled(model_->text("recordingSettingsConfirmQuit"), confirmQuit_);
+    titled("recordingSettingsConfirmQuit", confirmQuit_);
     connect(confirmQuit_, &QCheckBox::toggled, this, [this](bool on) { model_->setConfirmsQuit(on); });
     page->addStretch(1);
 

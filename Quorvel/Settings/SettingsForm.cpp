@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/SettingsNote.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Widgets/GroupBoxWidget.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 
@@ -23,16 +24,38 @@ QLabel* label(const std::string& text, TextStyle style, bool secondary)
     return label;
 }
 
-QWidget* titleBlock(const std::string& title, const std::optional<std::string>& detail)
+QLabel* label(Text text, TextStyle style, bool secondary)
+{
+    auto* shown = label(std::string(), style, secondary);
+    QtLanguage::follow(*shown, [shown, text = std::move(text)] { shown->setText(QString::fromStdString(text())); });
+    return shown;
+}
+
+namespace {
+
+QWidget* titleBlock(QLabel* title, QLabel* detail)
 {
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(label(title, TextStyle::body));
+    column->addWidget(title);
     if (detail)
-        column->addWidget(label(*detail, TextStyle::subheadline, true));
+        column->addWidget(detail);
     return block;
+}
+
+} // namespace
+
+QWidget* titleBlock(const std::string& title, const std::optional<std::string>& detail)
+{
+    return titleBlock(label(title, TextStyle::body), detail ? label(*detail, TextStyle::subheadline, true) : nullptr);
+}
+
+QWidget* titleBlock(Text title, Text detail)
+{
+    return titleBlock(label(std::move(title), TextStyle::body),
+        detail ? label(std::move(detail), TextStyle::subheadline, true) : nullptr);
 }
 
 QVBoxLayout* addSection(

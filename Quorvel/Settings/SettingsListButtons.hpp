@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,13 +10,15 @@ class QWidget;
 namespace quorvel {
 
 // The buttons of a settings page's list: the icon-only buttons of its rows and the add button
-// that ends it.
+// that ends it. Their titles are texts of the app language, set again whenever it changes.
 namespace SettingsListButtons {
 
+using Title = std::function<std::string()>;
+
 // A row's icon-only button (edit, delete) named `title` for accessibility and its tooltip.
-QToolButton* rowButton(std::string_view symbol, const std::string& title, QWidget* parent);
+QToolButton* rowButton(std::string_view symbol, Title title, QWidget* parent);
 // The borderless accent button with a plus.
-QToolButton* addButton(const std::string& title, QWidget* parent);
+QToolButton* addButton(Title title, QWidget* parent);
 
 } // namespace SettingsListButtons
 

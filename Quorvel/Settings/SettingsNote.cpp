@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
@@ -16,6 +17,13 @@ QLabel* settingsNote(const std::string& text)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     label->setText(QString::fromStdString(text));
+    return label;
+}
+
+QLabel* settingsNote(std::function<std::string()> text)
+{
+    auto* label = settingsNote(std::string());
+    QtLanguage::follow(*label, [label, text = std::move(text)] { label->setText(QString::fromStdString(text())); });
     return label;
 }
 

@@ -7,20 +7,18 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "Foundation/MainExecutor.hpp"
-#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Settings/SettingsIconRenderer.hpp"
 #include "Quorvel/Settings/SettingsIconTile.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -99,20 +97,15 @@ SettingsWindow::SettingsWindow(Environment environment, QWidget* parent)
     layout->addWidget(sidebar_);
     layout->addWidget(host_, 1);
     fillSidebar();
+    QtLanguage::follow(*this, [this] { showTexts(); });
 
     connect(sidebar_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && !isSelectingRow_)
             selection_.set(static_cast<SettingsTab>(item->data(tabRole).toInt()));
     });
     // A selection is handled one event-loop turn after it was made, never inside the write.
-    selectionListener_ = selection_.onChange().add([this] {
-        QTimer::singleShot(0, this, [this] { followSelection(); });
-    });
-    settingsObserver_ = environment_.center->addObserver(UserDefaults::didChangeNotification, MainExecutor::get(),
-        [window = QPointer<SettingsWindow>(this)](const Notification&) {
-            if (window)
-                window->showTexts();
-        });
+    selectionListener_
+        = selection_.onChange().add([this] { QTimer::singleShot(0, this, [this] { followSelection(); }); });
     show(selection_.get());
 }
 
@@ -173,7 +166,6 @@ void SettingsWindow::fillSidebar()
             item->setData(tileRole, tile.image(scale));
         }
     }
-    showTexts();
 }
 
 void SettingsWindow::showTexts()

@@ -11,7 +11,6 @@
 #include <boost/asio/awaitable.hpp>
 
 #include "ContextCore/Text/AppLanguage.hpp"
-#include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/Settings/SettingsSelection.hpp"
 
 class QListWidget;
@@ -36,7 +35,6 @@ public:
         const SettingsPages* pages;
         bool hasAccountServer;
         std::function<AppLanguage::Resolved()> language;
-        std::shared_ptr<NotificationCenter> center; // the settings change notification
     };
 
     explicit SettingsWindow(Environment environment, QWidget* parent = nullptr);
@@ -75,7 +73,6 @@ private:
     bool isSelectingRow_ = false;
     bool hasOpened_ = false;
     ChangeCallbacks::Id selectionListener_;
-    NotificationObserver settingsObserver_;
 };
 
 } // namespace quorvel

@@ -14,6 +14,7 @@
 #include "Quorvel/Settings/SettingsForm.hpp"
 #include "Quorvel/Settings/ShortcutSettingsPage.hpp"
 #include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -40,27 +41,28 @@ ShortcutSettingsWidget::ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsP
     page->setSpacing(6);
 
     for (const auto& section : model_->sections()) {
-        auto* header = SettingsForm::label(section.header, TextStyle::subheadline, true);
+        auto* header = SettingsForm::label("", TextStyle::subheadline, true);
         header->setContentsMargins(8, 10, 0, 0);
         page->addWidget(header);
+        headers_.push_back(header);
         auto* box = new GroupBoxWidget; // owned by the page's layout
         auto* rows = new QVBoxLayout(box);
         rows->setContentsMargins(12, 6, 12, 6);
         rows->setSpacing(4);
         for (const auto& row : section.rows) {
             auto* line = new QHBoxLayout;
-            line->addWidget(SettingsForm::label(row.title, TextStyle::body), 1);
+            auto* title = SettingsForm::label("", TextStyle::body);
+            line->addWidget(title, 1);
             auto* notice = SettingsForm::label("", TextStyle::subheadline, true);
             notice->setWordWrap(false);
             line->addWidget(notice);
             auto* button = new QPushButton;
             button->setFocusPolicy(Qt::NoFocus);
-            button->setAccessibleName(QString::fromStdString(row.title));
             const ShortcutAction action = row.action;
             connect(button, &QPushButton::clicked, this, [this, action] { model_->clickRecorder(action); });
             line->addWidget(button);
             rows->addLayout(line);
-            rows_.emplace(action, RowWidgets { notice, button });
+            rows_.emplace(action, RowWidgets { title, notice, button });
         }
         page->addWidget(box);
     }
@@ -68,7 +70,7 @@ ShortcutSettingsWidget::ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsP
     auto* last = new QHBoxLayout;
     last->setContentsMargins(0, 14, 0, 0);
     last->addStretch(1);
-    restore_ = new QPushButton(QString::fromStdString(model_->text("shortcutRestoreDefaults")));
+    restore_ = new QPushButton;
     restore_->setFocusPolicy(Qt::NoFocus);
     connect(restore_, &QPushButton::clicked, this, [this] { model_->restoreDefaults(); });
     last->addWidget(restore_);
@@ -77,7 +79,7 @@ ShortcutSettingsWidget::ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsP
 
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { model_->endRecording(); });
     subscription_ = model_->onChange().add([this] { refresh(); });
-    refresh();
+    QtLanguage::follow(*this, [this] { showTexts(); });
 }
 
 ShortcutSettingsWidget::~ShortcutSettingsWidget()
@@ -89,6 +91,22 @@ void ShortcutSettingsWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     model_->endRecording();
+}
+
+void ShortcutSettingsWidget::showTexts()
+{
+    const auto sections = model_->sections();
+    for (std::size_t index = 0; index < sections.size() && index < headers_.size(); ++index) {
+        headers_[index]->setText(QString::fromStdString(sections[index].header));
+        for (const auto& row : sections[index].rows) {
+            const QString title = QString::fromStdString(row.title);
+            const auto& widgets = rows_.at(row.action);
+            widgets.title->setText(title);
+            widgets.button->setAccessibleName(title);
+        }
+    }
+    restore_->setText(QString::fromStdString(model_->text("shortcutRestoreDefaults")));
+    refresh();
 }
 
 void ShortcutSettingsWidget::refresh()

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ class ShortcutSettingsPage;
 // Draws the shortcuts page: a header and a group of rows per section, each row the action's title
 // and, at its trailing end, the recorder's line and button; the restore button at the end. The
 // recording ends when the page hides and whenever the focused window changes, another app's
-// included.
+// included. Its texts follow the app language.
 class ShortcutSettingsWidget : public QWidget {
 public:
     explicit ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsPage> model, QWidget* parent = nullptr);
@@ -34,13 +35,16 @@ protected:
 
 private:
     struct RowWidgets {
+        QLabel* title;
         QLabel* notice;
         QPushButton* button;
     };
 
+    void showTexts();
     void refresh();
 
     std::unique_ptr<ShortcutSettingsPage> model_;
+    std::vector<QLabel*> headers_; // one per section, in the model's order
     std::map<ShortcutAction, RowWidgets> rows_;
     QPushButton* restore_;
     ChangeCallbacks::Id subscription_;

@@ -14,6 +14,7 @@
 #include "Quorvel/Settings/SyncSettingsPage.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -61,10 +62,11 @@ SyncSettingsWidget::SyncSettingsWidget(std::unique_ptr<SyncSettingsPage> model, 
     auto* switchLine = new QHBoxLayout;
     switchLine->setSpacing(12);
     switchLine->addWidget(tileLabel(devicePixelRatioF()), 0, Qt::AlignVCenter);
-    const auto title = model_->text("syncSettingsTitle");
-    switchLine->addWidget(SettingsForm::titleBlock(title, model_->text("syncSettingsDetail")), 1);
+    const auto text = [this](const char* key) { return [this, key] { return model_->text(key); }; };
+    switchLine->addWidget(SettingsForm::titleBlock(text("syncSettingsTitle"), text("syncSettingsDetail")), 1);
     switch_ = new QCheckBox;
-    switch_->setAccessibleName(QString::fromStdString(title));
+    QtLanguage::follow(
+        *switch_, [this] { switch_->setAccessibleName(QString::fromStdString(model_->text("syncSettingsTitle"))); });
     connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
         model_->setSync(on);
         refresh(); // a change the store did not make snaps back
@@ -81,17 +83,19 @@ SyncSettingsWidget::SyncSettingsWidget(std::unique_ptr<SyncSettingsPage> model, 
     phoneLine->setContentsMargins(0, 0, 0, 0);
     phoneLine->setSpacing(16);
     phoneStatus_ = settingsNote("");
-    phoneLine->addLayout(titled(SettingsForm::label(model_->text("syncSettingsIphone"), TextStyle::body), phoneStatus_), 1);
-    showQR_ = new QPushButton(QString::fromStdString(model_->text("syncSettingsShowQR")));
+    phoneLine->addLayout(titled(SettingsForm::label(text("syncSettingsIphone"), TextStyle::body), phoneStatus_), 1);
+    showQR_ = new QPushButton;
+    QtLanguage::follow(
+        *showQR_, [this] { showQR_->setText(QString::fromStdString(model_->text("syncSettingsShowQR"))); });
     connect(showQR_, &QPushButton::clicked, this, [this] { model_->showQR(); });
     phoneLine->addWidget(showQR_, 0, Qt::AlignVCenter);
     page->addWidget(phoneRow_);
 
-    footer_ = settingsNote(model_->text("syncSettingsFooterOn"));
+    footer_ = settingsNote(text("syncSettingsFooterOn"));
     page->addWidget(footer_);
 
     subscription_ = model_->onChange().add([this] { refresh(); });
-    refresh();
+    QtLanguage::follow(*this, [this] { refresh(); }); // the failure and the phone's status
 }
 
 SyncSettingsWidget::~SyncSettingsWidget()

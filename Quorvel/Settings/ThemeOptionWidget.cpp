@@ -33,7 +33,8 @@ void paintSketch(QPainter& painter, const WindowSketch& sketch)
 
 } // namespace
 
-ThemeOptionWidget::ThemeOptionWidget(Theme theme, const std::string& title, bool isSelected, QWidget* parent)
+ThemeOptionWidget::ThemeOptionWidget(
+    Theme theme, const std::string& title, bool isSelected, const std::string& selectedNote, QWidget* parent)
     : QAbstractButton(parent)
     , theme_(theme)
     , isSelected_(isSelected)
@@ -43,7 +44,7 @@ ThemeOptionWidget::ThemeOptionWidget(Theme theme, const std::string& title, bool
     setCheckable(false);
     setAccessibleName(text());
     if (isSelected)
-        setAccessibleDescription(QStringLiteral("selected"));
+        setAccessibleDescription(QString::fromStdString(selectedNote));
     setFont(QtFonts::font(TextStyle::subheadline));
 }
 

@@ -188,7 +188,10 @@ void DayStatsWidget::refresh()
     dayTotal_->setChart(page_.dayTotalChart());
     average_->setChart(page_.dayAverageChart());
     treemap_->setView(page_.treemap());
+    openCloseToggles_->setLanguage(page_.language);
+    cumulativeToggles_->setLanguage(page_.language);
     for (const Card card : DayStatsView::cards) {
+        cards_[index(card)]->setTitle(page_.title(card));
         bodies_[index(card)]->show(page_.body(card), page_.emptyText(), page_.emptyOpacity());
         showAccessory(card);
         cards_[index(card)]->updateGeometry();

@@ -11,6 +11,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -55,7 +56,7 @@ UpdateWindow::UpdateWindow(std::shared_ptr<AppUpdater> updater, std::string runn
         if (change == AppUpdater::Change::state)
             showState();
     });
-    showState();
+    QtLanguage::follow(*this, [this] { showState(); });
 }
 
 UpdateWindow::~UpdateWindow()

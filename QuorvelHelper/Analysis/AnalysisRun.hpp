@@ -32,11 +32,15 @@ struct AnalysisFire {
     bool operator==(const AnalysisFire&) const = default;
 };
 
+struct AnalysisRun;
+
 // Consecutive recorded segments waiting for their recording run.
 struct AnalysisBatch {
     std::vector<SegmentBatching::Segment> segments; // oldest first, never empty
     bool isRetry = false; // repeats an analysis that failed
     Date readyAt; // when it was queued
+    // Its run, analysed but not saved for want of room: saved as it is once there is room.
+    std::shared_ptr<AnalysisRun> unsaved;
 
     bool operator==(const AnalysisBatch&) const = default;
 };

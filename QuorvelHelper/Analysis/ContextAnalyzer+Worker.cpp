@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextCore/Rules/RuleMatching.hpp"
 #include "ContextCore/Rules/RuleTargeting.hpp"
 #include "ContextStorage/ContextStore.hpp"
@@ -25,6 +26,8 @@ boost::asio::awaitable<void> ContextAnalyzer::drainQueue(CancellationToken token
         co_return;
     BatchOutcome lastOutcome = BatchOutcome::ran;
     while (!token.isCancelled()) {
+        if (!mayWrite())
+            co_return; // the queue and the fires wait for room
         if (const auto waited = std::ranges::find_if(fires_, [](const Fire& fire) { return fire.waiter.has_value(); });
             waited != fires_.end()) {
             Fire fire = *waited;
@@ -54,6 +57,10 @@ boost::asio::awaitable<ContextAnalyzer::BatchOutcome> ContextAnalyzer::runBatch(
     const Date first = batch.segments.front().firstFrame;
     if (first < now().adding(-backlogSeconds)) {
         queue_.erase(queue_.begin());
+        co_return BatchOutcome::ran;
+    }
+    if (const auto unsaved = batch.unsaved) {
+        co_await finishBatch(batch, unsaved, token);
         co_return BatchOutcome::ran;
     }
 
@@ -143,14 +150,25 @@ boost::asio::awaitable<void> ContextAnalyzer::finishBatch(
     const Batch& batch, const std::shared_ptr<Run>& root, CancellationToken token)
 {
     const auto& store = environment_.store;
+    bool noRoom = false;
     if (!root->failed && root->plan) {
         try {
             auto save = [plan = *root->plan](ContextStore& store) { store.applyBatchPlan(plan, promptVersion); };
             co_await store->call(std::move(save));
+        } catch (const SQLiteConnection::Failure& error) {
+            log().error(std::string("분석 결과 저장 실패: ") + error.what());
+            noRoom = error.isDiskFull();
+            root->failed = !noRoom;
         } catch (const std::exception& error) {
             log().error(std::string("분석 결과 저장 실패: ") + error.what());
             root->failed = true;
         }
+    }
+    if (noRoom) {
+        // The plan waits at the head of the queue until there is room to save it.
+        queue_.front().unsaved = root;
+        saveFailedForRoom_ = true;
+        co_return;
     }
     queue_.erase(queue_.begin());
 

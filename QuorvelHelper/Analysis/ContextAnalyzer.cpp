@@ -1,6 +1,7 @@
 #include "QuorvelHelper/Analysis/ContextAnalyzer.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "ContextCore/Analysis/SegmentBatching.hpp"
 #include "ContextCore/Rules/RuleMatching.hpp"
@@ -24,7 +25,7 @@ std::shared_ptr<ContextAnalyzer> ContextAnalyzer::make(Environment environment)
 
 const Log& ContextAnalyzer::log()
 {
-    static const Log log("co.brenlow.quorvel", "context");
+    static const Log log("context");
     return log;
 }
 
@@ -147,6 +148,11 @@ void ContextAnalyzer::startWait(Date lastFrame)
         } catch (const Cancelled&) {
             co_return;
         }
+        ++self->timerLooks_;
+        struct Looked {
+            int& looks;
+            ~Looked() { --looks; }
+        } looked { self->timerLooks_ };
         co_await self->waitExpired(lastFrame);
     };
     waitTask_ = actor_.spawn(std::move(wait));
@@ -320,6 +326,39 @@ boost::asio::awaitable<bool> ContextAnalyzer::hasPendingRecording()
     return actor_.call(std::move(pending));
 }
 
+boost::asio::awaitable<void> ContextAnalyzer::roomReturned()
+{
+    auto resume = [self = shared_from_this()] {
+        self->saveFailedForRoom_ = false;
+        self->kick();
+    };
+    return actor_.call(std::move(resume));
+}
+
+bool ContextAnalyzer::mayWrite()
+{
+    if (!saveFailedForRoom_ && (!environment_.hasRoom || environment_.hasRoom())) {
+        if (std::exchange(waitsForRoom_, false))
+            log().notice("The analysis goes on: the disk has room again");
+        return true;
+    }
+    if (!std::exchange(waitsForRoom_, true))
+        log().notice("The analysis waits while the disk has no room for its results and model calls");
+    auto look = [self = shared_from_this()](CancellationToken token) -> boost::asio::awaitable<void> {
+        try {
+            co_await self->environment_.clock->sleep(roomRetry, token);
+        } catch (const Cancelled&) {
+            co_return;
+        }
+        self->roomLooking_ = false;
+        self->saveFailedForRoom_ = false;
+        self->kick();
+    };
+    if (!std::exchange(roomLooking_, true))
+        roomLook_ = actor_.spawn(std::move(look));
+    return false;
+}
+
 boost::asio::awaitable<bool> ContextAnalyzer::isRuleOn(std::string rule)
 {
     auto on = [self = shared_from_this(), rule = std::move(rule)] {
@@ -337,8 +376,8 @@ boost::asio::awaitable<ContextAnalyzer::State> ContextAnalyzer::state()
 
 ContextAnalyzer::State ContextAnalyzer::stateIsolated() const
 {
-    State state { queue_, waiting_, fires_, blocked_, armed_, {}, launched_, launchPending_, worker_.has_value(),
-        analyzingSince_, burstUntil_ };
+    State state { queue_, waiting_, fires_, blocked_, armed_, {}, launched_, launchPending_,
+        worker_.has_value() || timerLooks_ > 0, analyzingSince_, burstUntil_ };
     for (const auto& [rule, held] : holds_)
         state.holding.insert(rule);
     return state;

@@ -34,6 +34,11 @@ class RuleRunTimes;
 // lets a caller wait for the fires it caused, and drains fires and batches one at a time on its
 // single worker, running each rule chain through the passes and saving each batch's plan.
 //
+// While the disk has no room for what an analysis writes (its usage rows, its results), no batch
+// or rule run starts: they wait, and go on once there is room (roomReturned, or a look every
+// roomRetry seconds). A batch whose plan could not be saved for want of room keeps its plan and
+// saves it then, without asking the models again.
+//
 // An actor: everything runs on its own serial executor and interleaves only where it awaits (the
 // store, the model check, the passes). Timers (the segment wait, holds, the wake) sleep on the
 // clock's boot time and are cancelled and replaced, never stacked. Without a store nothing is
@@ -56,6 +61,7 @@ public:
     static constexpr double segmentGap = 120; // a segment this long after the last one continues it
     static constexpr double waitGrace = 5; // the wait timer fires this long after the gap
     static constexpr std::int64_t promptVersion = 22;
+    static constexpr double roomRetry = 60; // seconds between looks for room while there is none
 
     struct Environment {
         Executor executor; // the base of the actor's serial executor
@@ -71,6 +77,8 @@ public:
         std::function<int()> captureInterval;
         // The user's calendar for rule filters.
         std::function<AppCalendar()> calendar;
+        // Whether the store's disk has room for what an analysis writes; empty: always.
+        std::function<bool()> hasRoom;
     };
 
     // What the analysis holds at one moment.
@@ -83,7 +91,9 @@ public:
         std::set<std::string, std::less<>> holding; // rules with a hold timer
         bool launched = false;
         bool launchPending = false;
-        bool working = false; // the worker runs
+        // The worker runs, or a timer's look at the store that may start it (the segment wait):
+        // false is the analysis at rest, with nothing to do until a call or a timer wakes it.
+        bool working = false;
         std::optional<Date> analyzingSince;
         std::optional<Date> burstUntil;
     };
@@ -113,6 +123,8 @@ public:
     boost::asio::awaitable<bool> isRuleOn(std::string rule);
     // Whether recorded work waits for analysis (queued batches or waiting segments).
     boost::asio::awaitable<bool> hasPendingRecording();
+    // The disk has room again (recording resumed): what waited for it goes on.
+    boost::asio::awaitable<void> roomReturned();
 
     boost::asio::awaitable<State> state();
 
@@ -148,6 +160,8 @@ private:
     void requeueBlockedFires();
     void kick();
     void startWorker();
+    // Whether an analysis may write now; else the look for room is scheduled.
+    bool mayWrite();
     State stateIsolated() const;
 
     // The worker.
@@ -190,6 +204,7 @@ private:
     std::vector<Batch> queue_;
     std::vector<SegmentBatching::Segment> waiting_;
     std::optional<Task<void>> waitTask_;
+    int timerLooks_ = 0; // segment waits that read the store now
     std::optional<Task<void>> worker_;
     bool rerunRequested_ = false;
     bool launched_ = false;
@@ -204,6 +219,10 @@ private:
     std::optional<Date> analyzingSince_;
     std::shared_ptr<Runs> activeRuns_;
     std::optional<Date> burstUntil_;
+    bool saveFailedForRoom_ = false; // until room returns or the next look
+    bool waitsForRoom_ = false;
+    bool roomLooking_ = false; // the next look is scheduled
+    std::optional<Task<void>> roomLook_;
 };
 
 } // namespace quorvel

@@ -24,8 +24,10 @@ ContextAnalyzer::Environment helperAnalysisEnvironment(
     environment.modelsReady = [gateway = sharedModelGateway()](std::vector<std::string> rules) {
         return gateway->refreshConnections(std::move(rules));
     };
-    if (recorder)
+    if (recorder) {
         environment.pruneOldSegments = [recorder] { return recorder->pruneOldSegments(); };
+        environment.hasRoom = [recorder] { return recorder->leavesReserve(); };
+    }
     environment.captureInterval = [] { return RecordingSettings::captureInterval(); };
     environment.calendar = [] { return AppChannel::calendar(); };
     return environment;

@@ -43,6 +43,7 @@
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -106,10 +107,14 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
             displayCallback_ = sources_.flowDisplay->onChange().add([this] { updateFlowBar(); });
         updateFlowBar();
     }
-    newAction_ = toolbar->addAction(QString::fromStdString(localizedString("newContextAction", language())));
+    newAction_ = toolbar->addAction(QString());
     pinAction_ = toolbar->addAction(QString());
     toolbar->addSeparator();
-    closeAction_ = toolbar->addAction(QString::fromStdString(localizedString("contextCloseAction", language())));
+    closeAction_ = toolbar->addAction(QString());
+    QtLanguage::follow(*this, [this, language] {
+        newAction_->setText(QString::fromStdString(localizedString("newContextAction", language())));
+        closeAction_->setText(QString::fromStdString(localizedString("contextCloseAction", language())));
+    });
     connect(newAction_, &QAction::triggered, this, [this] { startNewContext(); });
     connect(pinAction_, &QAction::triggered, this, [this] { state_->pinSelectedContexts(state_->selectionPinAction()); });
     connect(closeAction_, &QAction::triggered, this, [this] { state_->closeSelectedContexts(); });
@@ -237,6 +242,8 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     });
     minute_.start(untilNextMinute());
     state_->minuteTick();
+    // The table's headers, groups and cells, the toolbar's titles and the charts.
+    QtLanguage::followChanges(*this, [this] { reload(); });
 }
 
 ContextMonitorContent::~ContextMonitorContent()
@@ -449,7 +456,7 @@ void ContextMonitorContent::placeReturnButtons()
             layout->setContentsMargins(0, 0, trailingReturnPadding, 0);
             layout->addStretch();
             layout->addWidget(new ContextReturnButtonWidget(
-                environment->bundleID, [this, environment] { returnTo(environment); }, sources_.language()));
+                environment->bundleID, [this, environment] { returnTo(environment); }, sources_.language));
             table_->setIndexWidget(cell, holder);
         }
     }
@@ -485,7 +492,8 @@ void ContextMonitorContent::startNewContext()
         if (weak && weak->newContextSheet_)
             weak->newContextSheet_->close();
     };
-    newContext_ = std::make_unique<StoreNewContextSheet>(sources_.catalog, sources_.services, [] {}, dismiss, sources_.language());
+    newContext_ = std::make_unique<StoreNewContextSheet>(
+        sources_.catalog, sources_.services, [] {}, dismiss, sources_.language);
     auto* sheet = new NewContextSheetWidget(newContext_->sheet(), window());
     connect(sheet, &QDialog::finished, this, [this] {
         newContextSheet_ = nullptr;

@@ -16,6 +16,7 @@
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -35,7 +36,7 @@ ContextMonitorFlowBarWidget::ContextMonitorFlowBarWidget(Sources sources, QWidge
     watcherCallback_ = sources_.watcher->onChange().add([this] { rebuild(); });
     minute_.setSingleShot(true);
     connect(&minute_, &QTimer::timeout, this, [this] { rebuild(); });
-    rebuild();
+    QtLanguage::follow(*this, [this] { rebuild(); });
 }
 
 ContextMonitorFlowBarWidget::~ContextMonitorFlowBarWidget()

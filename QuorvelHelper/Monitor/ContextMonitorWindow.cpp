@@ -12,6 +12,7 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -23,7 +24,9 @@ ContextMonitorWindow::ContextMonitorWindow(Sources sources)
         static_cast<int>(ContextMonitorWindowFrame::minimumSize.height));
     resize(static_cast<int>(ContextMonitorWindowFrame::defaultSize.width),
         static_cast<int>(ContextMonitorWindowFrame::defaultSize.height));
-    updateTitle();
+    QtLanguage::follow(*this, [this] {
+        setWindowTitle(QString::fromStdString(localizedString("contextMonitorTitle", sources_.language())));
+    });
     // A resize has ended once half a second passes without another.
     resizeEnd_.setSingleShot(true);
     resizeEnd_.setInterval(500);
@@ -40,11 +43,6 @@ bool ContextMonitorWindow::isOpen() const
 ContextMonitorContent* ContextMonitorWindow::content() const
 {
     return content_;
-}
-
-void ContextMonitorWindow::updateTitle()
-{
-    setWindowTitle(QString::fromStdString(localizedString("contextMonitorTitle", sources_.language())));
 }
 
 void ContextMonitorWindow::showMonitor(UsageEvent::MonitorSource source)

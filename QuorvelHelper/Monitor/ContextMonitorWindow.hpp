@@ -75,7 +75,6 @@ public:
     bool isOpen() const;
     // The content while open; none while closed.
     ContextMonitorContent* content() const;
-    void updateTitle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -33,7 +33,7 @@ std::shared_ptr<NudgeWindow> makeHelperNudgeWindow(HelperNudgeServices services)
             [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },
         };
         NudgeCardWidget::Sources card { UserDefaults::standard(), [clock = services.clock] { return clock->now(); },
-            AppChannel::resolvedLanguage(),
+            [] { return AppChannel::resolvedLanguage(); },
             [apps = services.apps](const std::string& bundleID) { return apps && apps->entry(bundleID); } };
         return NudgeWindowPanel::make(model, std::move(actions), std::move(edits), std::move(card));
     };

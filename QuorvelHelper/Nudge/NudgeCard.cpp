@@ -209,4 +209,19 @@ int NudgeCard::snoozeSelection(std::int64_t stored)
     return ContextSettings::snoozeMinutes(stored);
 }
 
+std::string NudgeCard::accessibleDescription() const
+{
+    std::vector<std::string> lines;
+    if (header_.overBudget)
+        lines.push_back(*header_.overBudget);
+    for (const auto& row : rows_)
+        lines.push_back(row.name + " \u00B7 " + row.time);
+    if (section_)
+        lines.push_back(section_->name + " \u00B7 " + section_->badge);
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 } // namespace quorvel

@@ -105,6 +105,9 @@ public:
     const Header& header() const { return header_; }
     const std::vector<Row>& rows() const { return rows_; }
     const std::optional<Section>& section() const { return section_; }
+    // What an assistive technology reads of the drawn card besides its title: the over-budget
+    // pill, then each row's name and time, then the unproductive section's name and badge, one a line.
+    std::string accessibleDescription() const;
     ListMode listMode() const { return listMode_; }
 
     // The card's size: its own while it sizes itself, the offered one while it fills the panel.

@@ -22,6 +22,7 @@
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -89,7 +90,7 @@ NudgeCardWidget::NudgeCardWidget(
     subscription_ = model_.onChange().add([this] { rebuild(); });
     minute_.setSingleShot(true);
     QObject::connect(&minute_, &QTimer::timeout, this, [this] { rebuild(); });
-    rebuild();
+    QtLanguage::follow(*this, [this] { rebuild(); });
 }
 
 NudgeCardWidget::~NudgeCardWidget()
@@ -114,7 +115,7 @@ void NudgeCardWidget::rebuild()
 {
     NudgeCard::Inputs inputs;
     inputs.now = sources_.now ? sources_.now() : Date();
-    inputs.language = sources_.language;
+    inputs.language = sources_.language();
     inputs.storedSnoozeMinutes = storedSnoozeMinutes();
     inputs.appExists = sources_.appExists;
     inputs.measure = QtFonts::measure();
@@ -132,6 +133,8 @@ void NudgeCardWidget::rebuild()
     rows_->setFixedWidth(static_cast<int>(list.width));
     rows_->setRows(rows, card_->listMode() == NudgeCard::ListMode::filling ? list.height : 0);
     scroll_->setEnabled(!model_.isClosing());
+    setAccessibleName(QString::fromStdString(card_->header().title));
+    setAccessibleDescription(QString::fromStdString(card_->accessibleDescription()));
 
     const QSize size = sizeHint();
     if (!model_.fillsWindow() && size != reported_) {

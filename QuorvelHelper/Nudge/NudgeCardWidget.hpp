@@ -27,7 +27,7 @@ class UserDefaults;
 // the model, the row's return button, the unproductive section's buttons and the snooze length
 // to the controller's actions, the header's close and pin to the shared context edits. Any spot
 // that no control claims moves the window through the window manager. Repaints on every model
-// change and at each minute's start.
+// change, at each minute's start and when the app language changes.
 class NudgeCardWidget : public QWidget {
 public:
     using ContextIDs = std::set<std::int64_t>;
@@ -35,7 +35,7 @@ public:
     struct Sources {
         std::shared_ptr<UserDefaults> standard; // the snooze length
         std::function<Date()> now;
-        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<AppLanguage::Resolved()> language;
         std::function<bool(const std::string& bundleID)> appExists;
         bool isTranslucent = false; // a compositing manager draws the window's transparency
     };

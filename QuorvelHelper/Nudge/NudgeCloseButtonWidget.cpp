@@ -8,11 +8,12 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
-NudgeCloseButtonWidget::NudgeCloseButtonWidget(
-    NudgeWindowModel& model, std::function<void()> onClose, AppLanguage::Resolved language, QWidget* parent)
+NudgeCloseButtonWidget::NudgeCloseButtonWidget(NudgeWindowModel& model, std::function<void()> onClose,
+    std::function<AppLanguage::Resolved()> language, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , onClose_(std::move(onClose))
@@ -21,9 +22,11 @@ NudgeCloseButtonWidget::NudgeCloseButtonWidget(
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-    const QString title = QString::fromStdString(localizedString("windowClose", language));
-    setToolTip(title);
-    setAccessibleName(title);
+    QtLanguage::follow(*this, [this, language = std::move(language)] {
+        const QString title = QString::fromStdString(localizedString("windowClose", language()));
+        setToolTip(title);
+        setAccessibleName(title);
+    });
 }
 
 void NudgeCloseButtonWidget::paintEvent(QPaintEvent*)

@@ -11,12 +11,13 @@ namespace quorvel {
 
 // The small round close button at the card's top-left corner: an "xmark" on a disc with a thin
 // border. Tells the model while the pointer is over it and takes no click while the card closes.
+// Its title follows the app language.
 class NudgeCloseButtonWidget : public QWidget {
 public:
     static constexpr int side = 20;
 
-    NudgeCloseButtonWidget(NudgeWindowModel& model, std::function<void()> onClose, AppLanguage::Resolved language,
-        QWidget* parent = nullptr);
+    NudgeCloseButtonWidget(NudgeWindowModel& model, std::function<void()> onClose,
+        std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

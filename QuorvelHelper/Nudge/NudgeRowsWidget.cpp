@@ -59,12 +59,12 @@ void retire(std::map<std::int64_t, ContextReturnButtonWidget*>& buttons)
 } // namespace
 
 NudgeRowsWidget::NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
-    std::function<void(std::int64_t)> onShowDetail, AppLanguage::Resolved language, QWidget* parent)
+    std::function<void(std::int64_t)> onShowDetail, std::function<AppLanguage::Resolved()> language, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , onReturn_(std::move(onReturn))
     , onShowDetail_(std::move(onShowDetail))
-    , language_(language)
+    , language_(std::move(language))
 {
     setMouseTracking(true);
 }

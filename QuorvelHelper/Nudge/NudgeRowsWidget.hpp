@@ -20,7 +20,8 @@ class ContextReturnButtonWidget;
 class NudgeRowsWidget : public QWidget {
 public:
     NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
-        std::function<void(std::int64_t)> onShowDetail, AppLanguage::Resolved language, QWidget* parent = nullptr);
+        std::function<void(std::int64_t)> onShowDetail, std::function<AppLanguage::Resolved()> language,
+        QWidget* parent = nullptr);
 
     // The rows to draw, and the height to fill at least.
     void setRows(const std::vector<NudgeCard::Row>& rows, double minimumHeight);
@@ -39,7 +40,7 @@ private:
     NudgeWindowModel& model_;
     const std::function<void(std::int64_t)> onReturn_;
     const std::function<void(std::int64_t)> onShowDetail_;
-    const AppLanguage::Resolved language_;
+    const std::function<AppLanguage::Resolved()> language_;
     std::vector<NudgeCard::Row> rows_;
     std::map<std::int64_t, ContextReturnButtonWidget*> buttons_;
     int buttonsHideCount_ = -1;

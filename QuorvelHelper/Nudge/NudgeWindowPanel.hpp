@@ -36,7 +36,7 @@ public:
         std::shared_ptr<X11FloatingWindow> x11;
         // A compositing manager runs: the window is translucent around the rounded card.
         bool isTranslucent = false;
-        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<AppLanguage::Resolved()> language;
         // The title bars of the windows on screen and the areas windows marked (the main
         // window's inspector header), which the card keeps clear of at the default corner
         // (X11FloatingWindow::keepClearAreas); none when empty.

@@ -1,5 +1,7 @@
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility> // before co_spawn.hpp, which uses std::exchange without including it (Boost 1.74)
 
@@ -413,6 +415,9 @@ void HelperAppDelegate::startRecording(double launchTime)
 void HelperAppDelegate::showRecordingProblem(std::optional<RecordingProblem> problem)
 {
     const bool changed = problem != recordingProblem_;
+    // Recording resumes where the disk has room again: so does the analysis that waited for it.
+    if (recordingProblem_ == RecordingProblem::diskFull && problem != RecordingProblem::diskFull && analyzer_)
+        boost::asio::co_spawn(main_, analyzer_->roomReturned(), boost::asio::detached);
     recordingProblem_ = problem;
     if (changed)
         statusItem_->update();
@@ -489,11 +494,11 @@ void HelperAppDelegate::mainAppTerminated()
 void HelperAppDelegate::applySettings()
 {
     center_->post(std::string(UserDefaults::didChangeNotification));
-    // The theme follows the settings by itself (ThemeFollower).
+    // The theme and the windows' language follow the settings by themselves (ThemeFollower,
+    // QtLanguage); the model failures the helper publishes are written in the language.
     if (const auto language = AppChannel::resolvedLanguage(); language != language_) {
         language_ = language;
         sharedModelConnections()->publishFailures();
-        monitor_->updateTitle();
     }
     if (!hotKey_->isSuspended() && hotKey_->savedShortcutDiffers())
         hotKey_->registerHotKey();
@@ -514,23 +519,31 @@ void HelperAppDelegate::applySettings()
 void HelperAppDelegate::updatePermissionState()
 {
     // The questions wait for the X server and the accessibility bus: asked on the worker pool,
-    // written here.
+    // written here. The poll asks twice a second while the app runs; only a change wakes this
+    // thread.
     boost::asio::post(Runtime::shared().workerExecutor(),
         [weak = weak_from_this(), desktop = desktop_, accessibility = accessibility_, main = main_] {
-            const bool screen = desktop->screenRecordingAccess().granted;
-            const bool trusted = accessibility->isTrusted();
-            boost::asio::post(main, [weak, screen, trusted] {
+            const std::array<std::pair<const char*, bool>, 2> granted { {
+                { "helperScreenRecordingGranted", desktop->screenRecordingAccess().granted },
+                { "helperAccessibilityGranted", accessibility->isTrusted() },
+            } };
+            const auto isStored = [standard = UserDefaults::standard()](const std::pair<const char*, bool>& setting) {
+                return standard->object(setting.first) == SettingsValue(setting.second);
+            };
+            if (std::ranges::all_of(granted, isStored))
+                return;
+            boost::asio::post(main, [weak, granted, isStored] {
                 const auto self = weak.lock();
                 if (!self || self->isQuitting_)
                     return;
                 const auto standard = UserDefaults::standard();
                 bool changed = false;
-                for (const auto& [key, granted] : { std::pair { "helperScreenRecordingGranted", screen },
-                         std::pair { "helperAccessibilityGranted", trusted } }) {
-                    if (standard->object(key) == SettingsValue(granted))
+                for (const auto& setting : granted) {
+                    if (isStored(setting))
                         continue;
+                    const auto& [key, value] = setting;
                     try {
-                        standard->set(key, granted);
+                        standard->set(key, value);
                         changed = true;
                     } catch (const std::exception& error) {
                         self->log_.error(std::string("권한 상태를 저장하지 못함: ") + error.what());

@@ -93,7 +93,7 @@ QuickJudge::Request quickJudgeRequest(const FrameRecorder::Request& frame)
     request.isInDock = frame.isInDock;
     request.host = frame.host;
     request.title = frame.title;
-    request.image = frame.image;
+    request.image = QuickScreenshot(frame.image);
     request.imageTime = frame.imageTime;
     return request;
 }

@@ -9,7 +9,6 @@
 #include "ContextStorage/ContextStore.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/RawValue.hpp"
-#include "Platform/Media/FrameImages.hpp"
 #include "QuorvelHelper/Quick/QuickJudge.hpp"
 #include "QuorvelHelper/Quick/QuickJudgeError.hpp"
 
@@ -64,12 +63,11 @@ boost::asio::awaitable<QuickJudge::Asked> QuickJudge::ask(
 boost::asio::awaitable<QuickJudge::Asked> QuickJudge::askIsolated(
     ContextRule rule, Request request, std::optional<std::string> snapshot)
 {
-    // 1. The images.
-    std::optional<std::vector<std::uint8_t>> current = request.image ? FrameImages::frameJPEG(*request.image) : std::nullopt;
+    // 1. The images, each made once for every judgment that shows its screenshot.
+    const std::optional<Bytes>& current = request.image.jpeg();
     if (!current)
         throw QuickJudgeError("The screenshot could not be encoded as JPEG");
-    std::optional<std::vector<std::uint8_t>> previous
-        = request.previousImage ? FrameImages::frameJPEG(*request.previousImage) : std::nullopt;
+    const std::optional<Bytes>& previous = request.previousImage.jpeg();
 
     const std::vector<RuleAction> actions = rule.actions();
     const bool guess = std::ranges::find(actions, RuleAction::guess) != actions.end();

@@ -27,7 +27,7 @@ bool filtersOn(const RuleTrigger& trigger, RuleFilterValue value)
 // lane asks for it.
 struct QuickJudge::FrameValues {
     std::shared_ptr<ScreenTextRecognizer> recognizer;
-    std::shared_ptr<const PixelImage> image;
+    QuickScreenshot image;
     std::optional<std::string> text;
     std::optional<bool> pending;
     std::optional<std::optional<std::string>> currentContext;
@@ -35,7 +35,7 @@ struct QuickJudge::FrameValues {
     const std::string& screenText()
     {
         if (!text)
-            text = recognizer && image ? recognizer->recognize(*image) : std::string();
+            text = recognizer ? image.text(*recognizer) : std::string();
         return *text;
     }
 };
@@ -166,12 +166,12 @@ void QuickJudge::configureIsolated(std::vector<ContextRule> rules)
 
 boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
 {
-    if (stopped_ || !request.image)
+    if (stopped_ || !request.image.picture())
         co_return;
     const bool stale = QuickTrigger::isStale(request.time, lastFrameTime_, environment_.autoCloseSeconds());
     lastFrameTime_ = request.time;
 
-    const Bytes thumbnail(FrameImages::grayThumbnail(*request.image));
+    const Bytes thumbnail(FrameImages::grayThumbnail(*request.image.picture()));
     const std::optional<std::string> appName
         = request.bundleID ? environment_.appName(*request.bundleID) : std::nullopt;
     auto values = std::make_shared<FrameValues>();
@@ -220,7 +220,7 @@ boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
             if (lane->isScreenStale) {
                 lane->queue.reset();
                 lane->isScreenStale = false;
-                lane->lastImage.reset();
+                lane->lastImage = {};
                 lane->lastTime.reset();
             }
             Request frame = request;
@@ -231,7 +231,7 @@ boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
 
             const QuickTrigger::Screen screen { request.bundleID, request.host, request.title, thumbnail };
             auto textOf = [recognizer = environment_.recognizer](const Request& frame) {
-                return recognizer && frame.image ? recognizer->recognize(*frame.image) : std::string();
+                return recognizer ? frame.image.text(*recognizer) : std::string();
             };
             auto merge = [](const Request& held, const Request& next) {
                 Request merged = next;
@@ -248,12 +248,33 @@ boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
         } else if (RuleMatching::leavesScope(lane->trigger.filters, input)) {
             lane->cancelHold();
             lane->queue.reset();
-            lane->lastImage.reset();
+            lane->lastImage = {};
             lane->lastTime.reset();
         }
     }
+    letGo(request.image);
     for (auto& [lane, frame] : picked)
         co_await schedule(lane, std::move(frame));
+}
+
+void QuickJudge::letGo(const QuickScreenshot& image) const
+{
+    // A lane that took the frame may show it in a judgment, as the screen judged or as the one
+    // before; a lane that keeps it as the screen its next frames' text is compared with reads its
+    // text later.
+    bool shown = false;
+    bool read = false;
+    const auto isUnreadText = [&image](const auto& baseline) {
+        const auto* unread = std::get_if<typename QuickJudgmentQueue<Request>::UnreadText>(&baseline);
+        return unread && unread->frame.image == image;
+    };
+    for (const auto& [key, lane] : lanes_) {
+        shown = shown || lane->lastImage == image;
+        const auto& queue = lane->queue;
+        read = read || (queue.judgedText() && isUnreadText(*queue.judgedText()))
+            || (queue.held() && isUnreadText(queue.held()->baseline));
+    }
+    image.letGo(shown, read && environment_.recognizer);
 }
 
 void QuickJudge::startHoldTimer(const std::shared_ptr<Lane>& lane)

@@ -26,8 +26,8 @@
 #include "Foundation/Date.hpp"
 #include "Foundation/Log.hpp"
 #include "Foundation/OneShot.hpp"
-#include "Platform/Media/PixelImage.hpp"
 #include "QuorvelHelper/Analysis/ProjectInputs.hpp"
+#include "QuorvelHelper/Quick/QuickScreenshot.hpp"
 
 namespace quorvel {
 
@@ -62,16 +62,17 @@ public:
     static constexpr double recentContextSeconds = 86400;
 
     // One captured frame. The recorder fills the first seven fields; a lane fills the last two
-    // with the frame it compares this one with.
+    // with the frame it compares this one with. Once the frame has been through the lanes, its
+    // screenshot keeps only what its later uses need (QuickScreenshot).
     struct Request {
         Date time;
         std::optional<std::string> bundleID;
         std::optional<bool> isInDock;
         std::optional<std::string> host;
         std::optional<std::string> title;
-        std::shared_ptr<const PixelImage> image;
+        QuickScreenshot image;
         Date imageTime;
-        std::shared_ptr<const PixelImage> previousImage;
+        QuickScreenshot previousImage;
         std::optional<Date> previousImageTime;
 
         friend bool operator==(const Request&, const Request&) = default;
@@ -194,7 +195,7 @@ private:
         std::uint64_t holdTicket = 0;
         std::uint64_t delayTicket = 0;
         bool isScreenStale = false;
-        std::shared_ptr<const PixelImage> lastImage;
+        QuickScreenshot lastImage;
         std::optional<Date> lastTime;
     };
     struct FrameValues;
@@ -208,6 +209,8 @@ private:
     boost::asio::awaitable<void> delayExpired(LaneKey key, std::uint64_t ticket, Request request);
     boost::asio::awaitable<void> run(std::shared_ptr<Lane> lane, std::optional<Request> request);
     void startHoldTimer(const std::shared_ptr<Lane>& lane);
+    // Lets the frame's whole picture go once the lanes have taken it.
+    void letGo(const QuickScreenshot& image) const;
     State stateIsolated() const;
 
     // Judging (inside and around the judging turn).

@@ -551,6 +551,12 @@ std::optional<std::filesystem::space_info> FrameRecorder::space() const
     }
 }
 
+bool FrameRecorder::leavesReserve() const
+{
+    const auto room = space();
+    return !room || room->available >= FrameStore::reserve(room->capacity);
+}
+
 boost::asio::awaitable<bool> FrameRecorder::hasRoom()
 {
     const auto room = space();

@@ -126,6 +126,9 @@ public:
     boost::asio::awaitable<void> setInterruption(Interruption interruption, bool active);
     // For the analysis: after the pending store work, deletes analysed and old segments.
     boost::asio::awaitable<void> pruneOldSegments();
+    // Whether the disk of the store and the recordings holds more than FrameStore::reserve; true
+    // when that cannot be told. Any thread.
+    bool leavesReserve() const;
 
     // The content filter of one screenshot of `display`: browsers, blocked apps and this
     // product's apps are left out, except the browser windows the policy allows and this
@@ -202,8 +205,8 @@ private:
         int ticks = 0;
     };
     std::optional<UnreadableRun> unreadableRun_;
-    // Screenshots go into pictures that come back once the quick judge is done with them: one
-    // waits while the judge keeps the last screenshot to compare the next with.
+    // Screenshots go into pictures that come back once the quick judge has taken their frame
+    // through its lanes (it keeps only a JPEG and at times a gray copy): one waits for the next.
     PixelImagePool screenshots_ { 1 };
 };
 

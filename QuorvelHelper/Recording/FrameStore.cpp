@@ -42,6 +42,20 @@ std::optional<Date> regularFileModified(const fs::path& path)
     return Date(static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9);
 }
 
+// What the segment left open at the helper's last end kept, and what it lost.
+std::string recoveryNotice(const std::string& path, const InterruptedSegment& recovered, std::int64_t rows, std::int64_t lostRows)
+{
+    std::string notice = "The segment " + path + ", which was being written when the helper last ended, keeps its "
+        + std::to_string(recovered.frames) + " whole frames, " + std::to_string(rows) + " of them with their rows";
+    if (recovered.wasCut)
+        notice += "; the frame that was being written is cut off its end";
+    if (lostRows == 1)
+        notice += "; the row of a frame it does not hold is removed";
+    else if (lostRows > 1)
+        notice += "; the rows of " + std::to_string(lostRows) + " frames it does not hold are removed";
+    return notice;
+}
+
 // When a segment of the name was opened, by the local time its name tells; none for a name that
 // is not a segment's.
 std::optional<Date> openingTimeInName(const std::string& name)
@@ -141,10 +155,10 @@ void FrameStore::recoverLastSegment()
         // the rows of those frames.
         try {
             if (const auto recovered = InterruptedSegment::recover(*newest)) {
-                if (recovered->wasCut)
-                    frameStoreLog().notice("An interrupted segment keeps its " + std::to_string(recovered->frames)
-                        + " whole frames: " + *newest);
-                database_.deleteFrames(*newest, recovered->frames);
+                const std::int64_t lostRows = database_.deleteFrames(*newest, recovered->frames);
+                const std::int64_t rows = database_.frameCount(*newest);
+                if (!recovered->wasFinished || recovered->wasCut || lostRows > 0 || rows < recovered->frames)
+                    frameStoreLog().notice(recoveryNotice(*newest, *recovered, rows, lostRows));
             }
         } catch (const std::exception& error) {
             frameStoreLog().error("The interrupted segment " + *newest + " could not be recovered: " + error.what());
@@ -160,8 +174,10 @@ void FrameStore::recoverLastSegment()
     } catch (const std::exception&) {
         readable = false;
     }
-    if (!readable && fs::exists(*newest))
+    if (!readable && fs::exists(*newest)) {
+        frameStoreLog().notice("The newest segment " + *newest + " holds no frame that can be read: it goes with its rows");
         deleteSegment(*newest);
+    }
 }
 
 void FrameStore::deleteUnindexedSegments()

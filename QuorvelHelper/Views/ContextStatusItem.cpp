@@ -18,6 +18,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -85,6 +86,11 @@ void ContextStatusItem::start()
             QMetaObject::invokeMethod(&menu_, [this] { update(); }, Qt::QueuedConnection);
         }));
     update();
+    // The picture's texts, the tooltip and the menu, which a tray host may keep between showings.
+    QtLanguage::followChanges(menu_, [this] {
+        update();
+        rebuildMenu();
+    });
 }
 
 bool ContextStatusItem::isWanted() const
@@ -277,20 +283,25 @@ void ContextStatusItem::quit()
         actions_.quitAll();
         return;
     }
-    const AppLanguage::Resolved language = sources_.language();
-    const auto text = [&](const char* key) {
-        return QString::fromStdString(localizedString(LocalizedStringResource(key, { sources_.appDisplayName }), language));
-    };
     QMessageBox alert;
-    alert.setText(text("quitAlertTitle"));
-    alert.setInformativeText(text("quitAlertMessage"));
-    auto* suppress = new QCheckBox(QString::fromStdString(localizedString("quitAlertSuppress", language)));
+    auto* suppress = new QCheckBox;
     suppress->setFocusPolicy(Qt::TabFocus);
     alert.setCheckBox(suppress);
-    QPushButton* quitButton
-        = alert.addButton(QString::fromStdString(localizedString("quitAlertQuitButton", language)), QMessageBox::AcceptRole);
-    QPushButton* keepButton
-        = alert.addButton(QString::fromStdString(localizedString("quitAlertKeepRecording", language)), QMessageBox::RejectRole);
+    QPushButton* quitButton = alert.addButton(QString(), QMessageBox::AcceptRole);
+    QPushButton* keepButton = alert.addButton(QString(), QMessageBox::RejectRole);
+    QtLanguage::follow(alert, [&] {
+        const AppLanguage::Resolved language = sources_.language();
+        const auto text = [&](const char* key) { return QString::fromStdString(localizedString(key, language)); };
+        const auto named = [&](const char* key) {
+            return QString::fromStdString(
+                localizedString(LocalizedStringResource(key, { sources_.appDisplayName }), language));
+        };
+        alert.setText(named("quitAlertTitle"));
+        alert.setInformativeText(named("quitAlertMessage"));
+        suppress->setText(text("quitAlertSuppress"));
+        quitButton->setText(text("quitAlertQuitButton"));
+        keepButton->setText(text("quitAlertKeepRecording"));
+    });
     alert.setDefaultButton(quitButton);
     alert.setEscapeButton(keepButton);
     alert.activateWindow();

@@ -61,6 +61,17 @@ void StatsCardWidget::setAccessory(QWidget* accessory)
     update();
 }
 
+void StatsCardWidget::setTitle(std::string title)
+{
+    if (title == title_)
+        return;
+    title_ = std::move(title);
+    setAccessibleName(QString::fromStdString(title_));
+    updateGeometry();
+    resizeEvent(nullptr);
+    update();
+}
+
 StatsCard StatsCardWidget::card() const
 {
     return { title_, idealSize(controls_), idealSize(accessory_), wrapsAccessory_ };

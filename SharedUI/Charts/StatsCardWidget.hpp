@@ -15,6 +15,7 @@ public:
 
     // Replaces the accessory (the one before is deleted); none removes it.
     void setAccessory(QWidget* accessory);
+    void setTitle(std::string title);
 
     StatsCard card() const;
     StatsCard::Layout cardLayout(double width) const;

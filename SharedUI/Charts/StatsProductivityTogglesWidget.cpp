@@ -49,6 +49,14 @@ void StatsProductivityTogglesWidget::changeEvent(QEvent* event)
         layOut();
 }
 
+void StatsProductivityTogglesWidget::setLanguage(AppLanguage::Resolved language)
+{
+    if (language == toggles_.language)
+        return;
+    toggles_.language = language;
+    layOut();
+}
+
 void StatsProductivityTogglesWidget::tapped(ContextProductivity productivity)
 {
     const auto selection = toggles_.tapped(productivity);

@@ -7,6 +7,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -29,7 +30,7 @@ ContextEditNoticeWidget::ContextEditNoticeWidget(std::shared_ptr<ContextEditFeed
     row->addWidget(symbol_);
     row->addWidget(message_, 1);
     listener_ = feedback_->onChange().add([this] { refresh(); });
-    refresh();
+    QtLanguage::follow(*this, [this] { refresh(); });
 }
 
 ContextEditNoticeWidget::~ContextEditNoticeWidget()

@@ -11,6 +11,7 @@
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -20,8 +21,8 @@ using ChartPainter::qtRect;
 
 } // namespace
 
-ContextReturnButtonWidget::ContextReturnButtonWidget(
-    std::string bundleID, std::function<void()> action, AppLanguage::Resolved language, QWidget* parent)
+ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
+    std::function<AppLanguage::Resolved()> language, QWidget* parent)
     : QWidget(parent)
     , bundleID_(std::move(bundleID))
     , action_(std::move(action))
@@ -30,9 +31,11 @@ ContextReturnButtonWidget::ContextReturnButtonWidget(
     setFixedSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    const QString help = QString::fromStdString(ContextReturnButton::help(language));
-    setToolTip(help);
-    setAccessibleName(help);
+    QtLanguage::follow(*this, [this, language = std::move(language)] {
+        const QString help = QString::fromStdString(ContextReturnButton::help(language()));
+        setToolTip(help);
+        setAccessibleName(help);
+    });
 }
 
 QSize ContextReturnButtonWidget::sizeHint() const

@@ -12,11 +12,12 @@ namespace quorvel {
 
 // Draws a ContextReturnButton for an app and runs `action` on every click (released over the
 // button), inside a CurrentClick scope, so the action can ask isDoubleClickEvent(). The first
-// click on an inactive window reaches it too. Keeps its own hover state.
+// click on an inactive window reaches it too. Keeps its own hover state. Its help follows the app
+// language.
 class ContextReturnButtonWidget : public QWidget {
 public:
-    ContextReturnButtonWidget(std::string bundleID, std::function<void()> action, AppLanguage::Resolved language,
-        QWidget* parent = nullptr);
+    ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
+        std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
 
     const std::string& bundleID() const { return bundleID_; }
     bool isHovered() const { return hovered_; }

@@ -58,7 +58,7 @@ public:
         Save save;
         std::function<void()> dismiss; // closes the presented sheet
         Executor executor; // where a save runs: the main executor
-        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<AppLanguage::Resolved()> language;
     };
 
     static std::shared_ptr<NewContextSheet> make(std::vector<ProjectRecord> projects, Environment environment);
@@ -75,7 +75,7 @@ public:
     const std::string& name() const { return saving_.name(); }
     const ManualContextProject& project() const { return project_; }
     ContextProductivity productivity() const { return productivity_; }
-    const std::optional<std::string>& error() const { return saving_.error(); }
+    std::optional<std::string> error() const { return saving_.error(); }
     bool isSaving() const { return saving_.isSaving(); }
     bool canAdd() const { return saving_.canSave(); }
     AppLanguage::Resolved language() const { return saving_.language(); }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -21,9 +22,9 @@ namespace quorvel {
 
 namespace {
 
-QLabel* secondaryLabel(const std::string& text, QWidget* parent)
+QLabel* secondaryLabel(QWidget* parent)
 {
-    auto* label = new QLabel(QString::fromStdString(text), parent); // owned by the parent
+    auto* label = new QLabel(parent); // owned by the parent
     label->setTextFormat(Qt::PlainText);
     label->setFont(QtFonts::font(TextStyle::body));
     QtTheme::setColor(*label, QPalette::WindowText, ColorToken::secondaryLabel);
@@ -35,13 +36,12 @@ QLabel* secondaryLabel(const std::string& text, QWidget* parent)
 NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sheet, QWidget* parent)
     : DialogSheetWidget(sheet->dialog(), std::make_unique<QWidget>(), parent)
     , sheet_(std::move(sheet))
-    , name_(SheetFields::nameField(localizedString("contextNamePlaceholder", sheet_->language()), content()))
+    , name_(SheetFields::nameField({}, content()))
     , error_(SheetFields::errorLine(content()))
     , project_(new QPushButton(content()))
     , menu_(new QMenu(project_))
     , segments_(new QButtonGroup(content()))
 {
-    const auto language = sheet_->language();
     auto* column = new QVBoxLayout(content()); // owned by the content widget, as everything below
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -54,16 +54,18 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
-    grid->addWidget(secondaryLabel(localizedString("newContextProjectLabel", language), content()), 0, 0);
+    auto* projectLabel = secondaryLabel(content());
+    grid->addWidget(projectLabel, 0, 0);
     project_->setMenu(menu_);
     project_->setFont(QtFonts::font(TextStyle::body));
     grid->addWidget(project_, 0, 1, Qt::AlignLeft);
-    grid->addWidget(secondaryLabel(localizedString("newContextProductivityLabel", language), content()), 1, 0);
+    auto* productivityLabel = secondaryLabel(content());
+    grid->addWidget(productivityLabel, 1, 0);
     auto* picker = new QHBoxLayout;
     picker->setSpacing(0);
     segments_->setExclusive(true);
     for (const auto& [productivity, title] : sheet_->productivitySegments()) {
-        auto* segment = new QPushButton(QString::fromStdString(title), content());
+        auto* segment = new QPushButton(content());
         segment->setCheckable(true);
         segment->setFont(QtFonts::font(TextStyle::body));
         segments_->addButton(segment, static_cast<int>(productivity));
@@ -83,7 +85,16 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
     QObject::connect(segments_, &QButtonGroup::idClicked, this,
         [this](int id) { sheet_->setProductivity(static_cast<ContextProductivity>(id)); });
     listener_ = sheet_->onChange().add([this] { refresh(); });
-    refresh();
+    QtLanguage::follow(*this, [this, projectLabel, productivityLabel] {
+        const auto text
+            = [this](const char* key) { return QString::fromStdString(localizedString(key, sheet_->language())); };
+        name_->setPlaceholderText(text("contextNamePlaceholder"));
+        projectLabel->setText(text("newContextProjectLabel"));
+        productivityLabel->setText(text("newContextProductivityLabel"));
+        for (const auto& [productivity, title] : sheet_->productivitySegments())
+            segment(productivity).setText(QString::fromStdString(title));
+        refresh();
+    });
 }
 
 NewContextSheetWidget::~NewContextSheetWidget()

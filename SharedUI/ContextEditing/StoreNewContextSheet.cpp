@@ -3,7 +3,7 @@
 namespace quorvel {
 
 StoreNewContextSheet::StoreNewContextSheet(std::shared_ptr<ProjectCatalog> catalog, ContextEditServices services,
-    std::function<void()> onSaved, std::function<void()> dismiss, AppLanguage::Resolved language)
+    std::function<void()> onSaved, std::function<void()> dismiss, std::function<AppLanguage::Resolved()> language)
     : catalog_(std::move(catalog))
 {
     const Executor executor = services.executor;
@@ -11,7 +11,7 @@ StoreNewContextSheet::StoreNewContextSheet(std::shared_ptr<ProjectCatalog> catal
         { .save = NewContextSheet::creating(std::move(services), std::move(onSaved)),
             .dismiss = std::move(dismiss),
             .executor = executor,
-            .language = language });
+            .language = std::move(language) });
     listener_ = catalog_->onChange().add([this] { sheet_->setProjects(catalog_->projects()); });
 }
 

@@ -17,7 +17,7 @@ namespace quorvel {
 class StoreNewContextSheet {
 public:
     StoreNewContextSheet(std::shared_ptr<ProjectCatalog> catalog, ContextEditServices services,
-        std::function<void()> onSaved, std::function<void()> dismiss, AppLanguage::Resolved language);
+        std::function<void()> onSaved, std::function<void()> dismiss, std::function<AppLanguage::Resolved()> language);
     ~StoreNewContextSheet();
     StoreNewContextSheet(const StoreNewContextSheet&) = delete;
     StoreNewContextSheet& operator=(const StoreNewContextSheet&) = delete;

@@ -11,6 +11,7 @@
 #include "SharedUI/FlowBar/FlowBar.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 
@@ -30,6 +31,7 @@ FlowBarWidget::FlowBarWidget(FlowBar& model, QWidget* parent)
         scheduleMinuteTick();
     });
     modelChanged();
+    QtLanguage::followChanges(*this, [this] { model_.update(); }); // its status, label and tooltip
 }
 
 FlowBarWidget::~FlowBarWidget()

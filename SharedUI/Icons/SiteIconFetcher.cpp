@@ -146,7 +146,7 @@ private:
 SiteIconFetcher::SiteIconFetcher(const Executor& base, Sources sources)
     : actor_(base)
     , sources_(std::move(sources))
-    , log_("co.brenlow.quorvel", "icon")
+    , log_("icon")
 {
 }
 

@@ -31,10 +31,17 @@ bool SheetSaving::canSave() const
     return !isSaving_ && !trimmingWhitespaceAndNewlines(name_).empty();
 }
 
+std::optional<std::string> SheetSaving::error() const
+{
+    if (!errorKey_)
+        return std::nullopt;
+    return localizedString(std::string_view(*errorKey_), language());
+}
+
 DialogSheet SheetSaving::dialog(
     std::string_view titleKey, DialogSheet::Width width, std::string_view confirmKey, std::function<void()> submit) const
 {
-    const auto language = environment_.language;
+    const auto language = this->language();
     return DialogSheet(localizedString(titleKey, language), std::nullopt, width,
         {
             { localizedString("commonCancel", language), DialogButton::Role::cancel, false, false, environment_.dismiss },
@@ -45,7 +52,7 @@ DialogSheet SheetSaving::dialog(
 void SheetSaving::setName(std::string name)
 {
     name_ = std::move(name);
-    error_.reset();
+    errorKey_.reset();
 }
 
 void SheetSaving::submit(std::shared_ptr<void> owner, const Save& save, std::function<void()> changed)
@@ -71,8 +78,7 @@ boost::asio::awaitable<void> SheetSaving::run(
     auto saving = save(std::move(name));
     const std::optional<std::string> errorKey = co_await std::move(saving);
     self->isSaving_ = false;
-    if (errorKey)
-        self->error_ = localizedString(std::string_view(*errorKey), self->environment_.language);
+    self->errorKey_ = errorKey;
     changed();
     if (!errorKey && self->environment_.dismiss)
         self->environment_.dismiss();

@@ -18,13 +18,14 @@ namespace quorvel {
 // What the sheets that await their save share: the name they save (trimmed of spaces and line
 // breaks, never blank), the busy state while a save runs, which ignores further presses, and the
 // error line after a failed save ("contextSaveError" unless the save names its own), kept until
-// the name is edited again. A save that worked closes the sheet. Main executor only.
+// the name is edited again. A save that worked closes the sheet. Its texts are in the language
+// that `language` gives when they are asked for. Main executor only.
 class SheetSaving {
 public:
     struct Environment {
         std::function<void()> dismiss; // closes the presented sheet
         Executor executor; // where a save runs: the main executor
-        AppLanguage::Resolved language = AppLanguage::Resolved::english;
+        std::function<AppLanguage::Resolved()> language;
     };
     // Saves the trimmed name; true when saved.
     using Save = std::function<boost::asio::awaitable<bool>(std::string name)>;
@@ -34,11 +35,11 @@ public:
     SheetSaving(std::string name, Environment environment);
 
     const std::string& name() const { return name_; }
-    const std::optional<std::string>& error() const { return error_; }
+    std::optional<std::string> error() const;
     bool isSaving() const { return isSaving_; }
     // The name is not blank and no save runs.
     bool canSave() const;
-    AppLanguage::Resolved language() const { return environment_.language; }
+    AppLanguage::Resolved language() const { return environment_.language(); }
 
     // The frame: the title, Cancel (which closes) and the confirming button, on while canSave(),
     // which runs `submit`.
@@ -58,7 +59,7 @@ private:
 
     Environment environment_;
     std::string name_;
-    std::optional<std::string> error_;
+    std::optional<std::string> errorKey_;
     bool isSaving_ = false;
 };
 

@@ -1,13 +1,12 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 
-#include <algorithm>
 #include <map>
 #include <utility>
-#include <vector>
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
+
+#include "SharedUI/OwnedCallbacks.hpp"
 
 namespace quorvel {
 
@@ -22,49 +21,21 @@ QColor qtColor(const Rgba& rgba)
     return color;
 }
 
-class ThemeHook;
-
-// Every hook alive, in the order they were made.
-std::vector<ThemeHook*>& themeHooks()
+// Every restyle of a look that took its colours when it was set, with the object it goes with.
+OwnedCallbacks& restyles()
 {
-    static std::vector<ThemeHook*> hooks;
-    return hooks;
+    static OwnedCallbacks callbacks;
+    return callbacks;
 }
 
-// Gives its owner the look of the appearance in effect whenever it changes; goes with its owner.
-class ThemeHook : public QObject {
-public:
-    explicit ThemeHook(QObject& owner)
-        : QObject(&owner)
-    {
-        themeHooks().push_back(this);
-    }
-    ~ThemeHook() override { std::erase(themeHooks(), this); }
-
-    virtual void restyle() = 0;
-};
-
-class RestyleHook final : public ThemeHook {
-public:
-    RestyleHook(QObject& owner, std::function<void()> restyle)
-        : ThemeHook(owner)
-        , restyle_(std::move(restyle))
-    {
-    }
-
-    void restyle() override { restyle_(); }
-
-private:
-    std::function<void()> restyle_;
-};
-
 // The palette roles of one widget that take their colours from tokens.
-class PaletteHook final : public ThemeHook {
+class PaletteHook final : public QObject {
 public:
     explicit PaletteHook(QWidget& widget)
-        : ThemeHook(widget)
+        : QObject(&widget)
         , widget_(widget)
     {
+        restyles().add(*this, [this] { restyle(); });
     }
 
     static PaletteHook& of(QWidget& widget)
@@ -82,7 +53,7 @@ public:
         restyle();
     }
 
-    void restyle() override
+    void restyle()
     {
         QPalette palette = widget_.palette();
         for (const auto& [role, token] : roles_)
@@ -106,14 +77,7 @@ void QtTheme::apply(Appearance appearance)
 {
     current = appearance;
     QApplication::setPalette(palette(appearance));
-    // A restyle may make or end other hooks: each hook that is still there runs once.
-    std::vector<QPointer<ThemeHook>> hooks;
-    for (ThemeHook* hook : themeHooks())
-        hooks.emplace_back(hook);
-    for (const auto& hook : hooks) {
-        if (hook)
-            hook->restyle();
-    }
+    restyles().run();
 }
 
 QColor QtTheme::color(ColorToken token)
@@ -165,7 +129,7 @@ void QtTheme::setColor(QWidget& widget, QPalette::ColorRole role, ColorToken tok
 void QtTheme::follow(QObject& owner, std::function<void()> restyle)
 {
     restyle();
-    new RestyleHook(owner, std::move(restyle)); // owned by the owner
+    restyles().add(owner, std::move(restyle));
 }
 
 } // namespace quorvel

@@ -180,7 +180,7 @@ TEST_F(ContextUpdateTest, ScreenChangesRenameSetLatestStepsAndFillMissingProject
         });
     });
     EXPECT_EQ(contextText("name", 1), "New");
-    EXPECT_EQ(contextText("about", 1), "");
+    EXPECT_EQ(contextText("about", 1), "Old about"); // a change without a description keeps it
     EXPECT_EQ(contextText("latest", 1), "Step");
     EXPECT_EQ(contextValue("project_id", 1), 7);
     EXPECT_EQ(contextText("about", 2), "");
@@ -188,18 +188,51 @@ TEST_F(ContextUpdateTest, ScreenChangesRenameSetLatestStepsAndFillMissingProject
     EXPECT_EQ(contextValue("project_id", 3), std::nullopt);
 }
 
-TEST_F(ContextUpdateTest, RenamesKeepTheUsersName)
+// A rename proposes a name, a description or both; what it leaves empty keeps what is stored,
+// and a name the user chose always stays.
+TEST_F(ContextUpdateTest, ARenameChangesWhatItProposesAndKeepsWhatItLeavesEmpty)
 {
-    insertContext({ .id = 1, .name = "Mine", .about = "About" });
-    db->run("UPDATE contexts SET name_set_by_user = 1 WHERE id = 1");
-    insertContext({ .id = 2, .name = "Detected", .about = "About" });
-    inTransaction([&] {
-        store->applyRenames({ { 1, "Proposed", "New about" }, { 2, "", "Ignored" }, { 9, "Unknown", "" } });
-    });
-    EXPECT_EQ(contextText("name", 1), "Mine");
-    EXPECT_EQ(contextText("about", 1), "New about");
-    EXPECT_EQ(contextValue("name_set_by_user", 1), 1);
-    EXPECT_EQ(contextText("about", 2), "About");
+    struct Case {
+        const char* what;
+        bool nameSetByUser;
+        const char* proposedName;
+        const char* proposedAbout;
+        const char* name;
+        const char* about;
+    };
+    const std::vector<Case> cases {
+        { "name and description", false, "Proposed", "New about ABC-12", "Proposed", "New about ABC-12" },
+        { "a name alone", false, "Proposed", "", "Proposed", "Stored about" },
+        { "a description alone", false, "", "New about ABC-12", "Stored", "New about ABC-12" },
+        { "nothing", false, "", "", "Stored", "Stored about" },
+        { "a name the user chose, and a description", true, "Proposed", "New about ABC-12", "Stored",
+            "New about ABC-12" },
+        { "a name the user chose alone", true, "Proposed", "", "Stored", "Stored about" },
+    };
+    std::vector<ConsolidationPlan::Rename> renames;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const auto id = static_cast<std::int64_t>(index + 1);
+        insertContext({ .id = id, .name = "Stored", .about = "Stored about" });
+        db->run("UPDATE contexts SET name_set_by_user = ? WHERE id = ?",
+            { std::int64_t { cases[index].nameSetByUser ? 1 : 0 }, id });
+        renames.push_back({ id, cases[index].proposedName, cases[index].proposedAbout });
+    }
+    insertContext({ .id = 20, .name = "Merged away", .mergedInto = 1 });
+    renames.push_back({ 20, "Revived", "Revived about" });
+    renames.push_back({ 99, "Unknown", "Unknown about" });
+    inTransaction([&] { store->applyRenames(renames); });
+
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const auto& expected = cases[index];
+        SCOPED_TRACE(expected.what);
+        const auto id = static_cast<std::int64_t>(index + 1);
+        EXPECT_EQ(contextText("name", id), expected.name);
+        EXPECT_EQ(contextText("about", id), expected.about);
+        EXPECT_EQ(contextText("issue_keys", id), std::string(expected.about).ends_with("ABC-12") ? "ABC-12" : "");
+        EXPECT_EQ(contextValue("name_set_by_user", id), expected.nameSetByUser ? 1 : 0);
+    }
+    EXPECT_EQ(contextText("name", 20), "Merged away");
+    EXPECT_EQ(contextText("about", 20), "");
 }
 
 } // namespace

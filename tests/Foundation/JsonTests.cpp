@@ -8,8 +8,8 @@ namespace {
 
 TEST(CanonicalJson, SortsKeysKeepsSlashesAndWritesWholeDoublesAsIntegers)
 {
-    const Json value = parseJson(R"({"b":"a/b","a":[1.0,0.5,-3,true,null],"c":{"é":"\u0001\n"}})");
-    EXPECT_EQ(canonicalJson(value), R"({"a":[1,0.5,-3,true,null],"b":"a/b","c":{"é":"\u0001\n"}})");
+    const Json value = parseJson(R"({"b":"a/b","a":[1.0,0.5,-3,true,null],"c":{"é":"\u0001\n","q":"\"x\" \\ \t"}})");
+    EXPECT_EQ(canonicalJson(value), R"({"a":[1,0.5,-3,true,null],"b":"a/b","c":{"q":"\"x\" \\ \t","é":"\u0001\n"}})");
 }
 
 TEST(CanonicalJson, PrettyFormUsesTwoSpacesAndSpacedColons)

@@ -152,7 +152,8 @@ public:
     void terminate() override { ++terminates; }
     bool groupExists() const override { return checksLeft_-- > 1; }
     void killGroup() override { ++kills; }
-    boost::asio::awaitable<int> exitStatus() override { co_return 0; }
+    boost::asio::awaitable<ProcessEnd> end() override { co_return ProcessEnd { 0, std::nullopt }; }
+    void whenEnded(MoveOnlyFunction<void(ProcessEnd)> action) override { action(ProcessEnd { 0, std::nullopt }); }
 
     bool running = true;
     std::atomic<int> terminates = 0;

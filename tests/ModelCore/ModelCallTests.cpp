@@ -185,7 +185,8 @@ TEST_F(ModelCallTest, AQuickCallIsTriedOnceAndItsFailureKept)
 
 // A server that answers far more than any answer, or stalls halfway through its answer, neither
 // fills the memory nor holds the call until its time limit (120 s for the quick task): each is a
-// failure of its own kind, recorded like any other.
+// failure of its own kind, recorded like any other; the answer too large is unreadable, and the
+// log says which limit it passed.
 TEST_F(ModelCallTest, AnAnswerTooLargeOrStalledFailsTheCallWithItsUsageRow)
 {
     connect({ "quick" });
@@ -195,18 +196,25 @@ TEST_F(ModelCallTest, AnAnswerTooLargeOrStalledFailsTheCallWithItsUsageRow)
     stalled.trickleInterval = std::chrono::seconds(60); // the headers, then silence
     server.enqueue(stalled);
 
-    for (const auto expected : { Code::malformedResponse, Code::timedOut }) {
+    const test::LogRecorder log;
+    for (const auto& expected : { ModelFailure::tooLarge(8 * 1024 * 1024), ModelFailure(Code::timedOut) }) {
         const auto start = std::chrono::steady_clock::now();
         const auto call = ask("quick", ModelTask::quick);
         try {
             std::rethrow_exception(errorOf(call));
         } catch (const ModelFailure& thrown) {
-            EXPECT_EQ(thrown.code(), expected);
+            EXPECT_EQ(thrown, expected);
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-        EXPECT_EQ(failure("quick"), ModelFailure(expected));
+        EXPECT_EQ(failure("quick"), expected);
     }
+    EXPECT_EQ(failure("quick")->code(), Code::timedOut);
     EXPECT_EQ(succeededColumn(), (std::vector<std::int64_t> { 0, 0 }));
+    const auto tooLarge = ModelFailure::tooLarge(8 * 1024 * 1024).message();
+    EXPECT_EQ(tooLarge,
+        LocalizedText::key("modelFailureMalformedResponseDetail",
+            { LocalizedText::key("modelAnswerLargerThan", { LocalizedText::verbatim("8 MB") }) }));
+    EXPECT_EQ(log.messagesContaining("quick 호출 실패(1회): " + tooLarge.resolved(AppLanguage::Resolved::english)).size(), 1u);
 }
 
 TEST_F(ModelCallTest, ARejectedKeyIsTriedAgainWhenTheConnectionWasEditedMeanwhile)
@@ -261,6 +269,7 @@ TEST_F(ModelCallTest, ACancelledCallerAndTheStopAtQuitEndAHangingCall)
     connect({ "link", "memory" });
     server.setHandler([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Response::hanging(); });
 
+    const test::LogRecorder log;
     const auto cancelled = ask("link", ModelTask::link);
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(run(gateway->callCount()), 1u);
@@ -268,12 +277,14 @@ TEST_F(ModelCallTest, ACancelledCallerAndTheStopAtQuitEndAHangingCall)
     EXPECT_THROW(std::rethrow_exception(errorOf(cancelled)), Cancelled);
     EXPECT_EQ(run(gateway->callCount()), 0u);
 
+    // The stop returns once the try it cut off has its row, as the helper's quit goes on to end.
     const auto stopped = ask("memory", ModelTask::memory);
     ASSERT_TRUE(server.waitForRequests(2));
     run(gateway->stop());
+    EXPECT_EQ(succeededColumn(), (std::vector<std::int64_t> { 0, 0 })) << "each try that went out is a failed one";
     EXPECT_THROW(std::rethrow_exception(errorOf(stopped)), Cancelled);
     EXPECT_EQ(run(gateway->callCount()), 0u);
-    EXPECT_TRUE(succeededColumn().empty());
+    EXPECT_EQ(log.messagesContaining("call was cancelled before its answer came").size(), 2u);
 
     EXPECT_THROW(std::rethrow_exception(errorOf(ask("link", ModelTask::link))), Cancelled);
     EXPECT_EQ(server.requestCount(), 2u);

@@ -317,6 +317,12 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
     return requests_;
 }
 
+void LoopbackHttpServer::setKeepsBodies(bool keeps)
+{
+    std::lock_guard lock(mutex_);
+    keepsBodies_ = keeps;
+}
+
 std::size_t LoopbackHttpServer::requestCount() const
 {
     std::lock_guard lock(mutex_);
@@ -413,6 +419,8 @@ LoopbackHttpServer::Response LoopbackHttpServer::responseFor(const Request& requ
 {
     std::unique_lock lock(mutex_);
     requests_.push_back(request);
+    if (!keepsBodies_)
+        std::string().swap(requests_.back().body);
     changed_.notify_all();
     if (!queued_.empty()) {
         Response response = std::move(queued_.front());

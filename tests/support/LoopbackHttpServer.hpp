@@ -85,6 +85,9 @@ public:
 
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
+    // Whether the requests recorded keep their bodies (by default they do). A benchmark that sends
+    // pictures for hours keeps only their heads, so that its memory stays the client's.
+    void setKeepsBodies(bool keeps);
     // Waits until at least `count` requests have been read.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // The requests given a hanging answer whose client closed the connection while it waited.
@@ -119,6 +122,7 @@ private:
     std::deque<Response> queued_;
     Handler handler_;
     std::vector<Request> requests_;
+    bool keepsBodies_ = true;
     std::vector<Request> abandoned_;
     std::size_t openConnections_ = 0;
     std::size_t mostOpenConnections_ = 0;

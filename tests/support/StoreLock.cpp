@@ -26,6 +26,12 @@ void StoreLock::hold()
     held_ = true;
 }
 
+void StoreLock::run(const std::string& sql)
+{
+    sqlite_.writeLine(sql + "; SELECT 'ran';");
+    ASSERT_EQ(sqlite_.readLine(), "ran");
+}
+
 void StoreLock::release()
 {
     sqlite_.writeLine("COMMIT; SELECT 'released';");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "tests/support/Subprocess.hpp"
 
@@ -18,6 +19,8 @@ public:
 
     // Returns once the lock is held.
     void hold();
+    // Runs a statement in the transaction that holds the lock, as the other program's write.
+    void run(const std::string& sql);
     void release();
 
 private:

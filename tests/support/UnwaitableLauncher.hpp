@@ -31,11 +31,12 @@ private:
         void terminate() override { real_->terminate(); }
         bool groupExists() const override { return real_->groupExists(); }
         void killGroup() override { real_->killGroup(); }
-        boost::asio::awaitable<int> exitStatus() override
+        boost::asio::awaitable<ProcessEnd> end() override
         {
             throw std::system_error(std::make_error_code(std::errc::no_child_process), "cannot wait for the program");
-            co_return 0;
+            co_return ProcessEnd {};
         }
+        void whenEnded(MoveOnlyFunction<void(ProcessEnd)>) override {} // never told
 
     private:
         std::shared_ptr<LaunchedProcess> real_;

@@ -218,6 +218,17 @@ std::string XvfbDesktop::activeWindow() const
     return window && *window != 0 ? std::to_string(*window) : std::string();
 }
 
+std::string XvfbDesktop::inputFocus() const
+{
+    const Connection connection = connect(display_);
+    auto* reply = xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr);
+    const xcb_window_t window = reply ? reply->focus : xcb_window_t { XCB_NONE };
+    std::free(reply);
+    return window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == rootOf(connection.get())
+        ? std::string()
+        : std::to_string(window);
+}
+
 std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, const std::string& property) const
 {
     const Connection connection = connect(display_);

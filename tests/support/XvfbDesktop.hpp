@@ -84,6 +84,8 @@ public:
     // The window the window manager names as active, in decimal as xdotool prints it; empty while
     // none is (a window has just closed and the next is not yet active).
     std::string activeWindow() const;
+    // The window that holds the keyboard focus, in decimal; empty while none or the root does.
+    std::string inputFocus() const;
 
     // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
     // when the window has none.

@@ -1,10 +1,12 @@
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextCore/Text/AppStrings.hpp"
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Records/ContextStatus.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextCore/Text/LocalizedStringMemory.hpp"
 #include "ContextCore/Text/LocalizedStrings.hpp"
 #include "Foundation/Json.hpp"
+#include "Foundation/PluralCategory.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -162,11 +164,41 @@ TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
             count += text.compare(position, 2, "%%") != 0;
         return count;
     };
+    // A text with forms holds "other" and takes the same placeholders in each form.
+    const auto forms = [](const Json& value) {
+        if (value.is_string())
+            return std::vector { value.get<std::string>() };
+        EXPECT_TRUE(value.is_object() && value.contains("other"));
+        std::vector<std::string> texts;
+        for (const auto& [category, form] : value.items())
+            texts.push_back(form.get<std::string>());
+        return texts;
+    };
     for (const auto& [key, value] : english.items()) {
-        if (korean.contains(key)) {
-            EXPECT_EQ(placeholders(value.get<std::string>()), placeholders(korean[key].get<std::string>())) << key;
-        }
+        if (!korean.contains(key))
+            continue;
+        const auto koreanTexts = forms(korean[key]);
+        ASSERT_FALSE(koreanTexts.empty()) << key;
+        for (const auto& text : forms(value))
+            EXPECT_EQ(placeholders(text), placeholders(koreanTexts.front())) << key;
     }
+}
+
+// A text that counts takes the form of its first number in the language's plural rules.
+TEST(StringTables, ACountedTextTakesTheFormOfItsCount)
+{
+    EXPECT_EQ(localizedString(localized::projectDeleteAlertMessage(1), Resolved::english),
+        "1 context belongs to this project. It stays, but loses its project.");
+    EXPECT_EQ(localizedString(localized::projectDeleteAlertMessage(3), Resolved::english),
+        "3 contexts belong to this project. They stay, but lose their project.");
+    EXPECT_EQ(localizedString(localized::projectDeleteAlertMessage(0), Resolved::english),
+        "0 contexts belong to this project. They stay, but lose their project.");
+    EXPECT_EQ(localizedString(localized::projectDeleteAlertMessage(1), Resolved::korean),
+        "이 프로젝트에 속한 컨텍스트가 1개 있습니다. 컨텍스트는 남지만 프로젝트가 해제됩니다.");
+    EXPECT_EQ(pluralCategory("en_US", 1), "one");
+    EXPECT_EQ(pluralCategory("en_US", 21), "other");
+    EXPECT_EQ(pluralCategory("ko_KR", 1), "other");
+    EXPECT_EQ(pluralCategory("fr_FR", 0), "one"); // another language's own rules
 }
 
 } // namespace

@@ -266,19 +266,19 @@ TEST_P(RealBrowserURLReaderTest, ABrowserShowsItsPageAddressAndFrameWhileAnother
 
     test::XvfbDesktop desktop;
     const test::RealBrowser browser(desktop, GetParam(), url);
-    // A browser starting on a busy machine can take a minute to join the accessibility bus.
+    // A browser starting on a busy machine can take a minute to join the accessibility bus, and
+    // Firefox shows about:blank for a moment before the page it was started on.
+    const std::vector<std::string> page { url };
     std::optional<AccessibilityWindow> front;
     const auto showsThePage = [&] {
         reader->exposeTree(browser.pid());
         front = reader->focusedWindow(browser.pid());
-        return front && front->pageURLs;
+        return front && front->pageURLs == page;
     };
     ASSERT_TRUE(test::waitUntil(showsThePage, std::chrono::seconds(150))) << "no page address from the browser";
-    EXPECT_THAT(front->pageURLs, Optional(ElementsAre(url)));
     EXPECT_GT(front->frame.width, 100);
     EXPECT_GT(front->frame.height, 100);
 
-    const std::vector<std::string> page { url };
     int frontReads = 0;
     int windowReads = 0;
     std::string problems;

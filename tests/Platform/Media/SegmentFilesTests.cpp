@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 namespace quorvel {
 namespace {
@@ -284,6 +285,7 @@ TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesEveryAppendedFrameReadable
     ASSERT_TRUE(recovered);
     EXPECT_EQ(recovered->frames, 40);
     EXPECT_FALSE(recovered->wasCut);
+    EXPECT_FALSE(recovered->wasFinished);
     EXPECT_THROW(readSeconds(folder / "missing.mp4"), SegmentReadError);
 }
 
@@ -312,6 +314,7 @@ TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
         ASSERT_TRUE(recovered) << cutAt;
         EXPECT_EQ(recovered->frames, 4) << cutAt;
         EXPECT_TRUE(recovered->wasCut) << cutAt;
+        EXPECT_FALSE(recovered->wasFinished) << cutAt;
         EXPECT_THAT(readSeconds(cut), ElementsAre(0, 1, 2, 3)) << cutAt;
         EXPECT_EQ(probe(cut, { "-show_format" })["format"]["duration"], "4.000000") << cutAt;
         EXPECT_EQ(probe(cut, { "-count_frames", "-show_streams" })["streams"][0]["nb_read_frames"], "4") << cutAt;
@@ -324,6 +327,7 @@ TEST_F(SegmentFilesTest, AnInterruptedSegmentIsCutBackToItsWholeFrames)
     ASSERT_TRUE(recovered);
     EXPECT_EQ(recovered->frames, 3);
     EXPECT_FALSE(recovered->wasCut);
+    EXPECT_TRUE(recovered->wasFinished);
     EXPECT_EQ(std::filesystem::file_size(finished), finishedLength);
     const auto plain = folder / "plain.mp4";
     ASSERT_EQ(test::Subprocess::run({ { "/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:size=64x64:rate=1",
@@ -425,6 +429,64 @@ TEST(FrameImagesTest, AThumbnailHoldsTheMeanLuminanceOfEachBlockAsTheGeneralScal
         for (std::size_t index = 0; index < thumbnail.size(); ++index)
             EXPECT_NEAR(thumbnail[index], general[index], 2) << width << "x" << height << " at " << index;
     }
+}
+
+TEST(ImageScalingTest, ShrinkingGivesEachPixelTheMeanOfTheAreaItCovers)
+{
+    // By thirds (a 1080p screenshot's JPEG), halves, and sizes that divide unevenly.
+    for (const auto [width, height, toWidth, toHeight] : { std::tuple(1920, 1080, 1280, 720), std::tuple(64, 48, 32, 24),
+             std::tuple(70, 50, 33, 17), std::tuple(1728, 1080, 1152, 720) }) {
+        PixelImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>((x * 7 + y * 3) % 256) << 16
+                        | static_cast<std::uint32_t>((x / 9 * 40) % 256) << 8 | static_cast<std::uint32_t>((y * 5) % 256));
+        const PixelImage shrunk = ImageScaling::scaled(image, toWidth, toHeight);
+        ASSERT_EQ(shrunk.width, toWidth);
+        ASSERT_EQ(shrunk.height, toHeight);
+        // The mean over the output pixel's area of the source, each source pixel weighted by how
+        // much of it lies inside.
+        const double sx = static_cast<double>(width) / toWidth;
+        const double sy = static_cast<double>(height) / toHeight;
+        const auto covered = [](int pixel, double from, double to) {
+            return std::max(0.0, std::min<double>(pixel + 1, to) - std::max<double>(pixel, from));
+        };
+        for (int y = 0; y < toHeight; y += 7) {
+            for (int x = 0; x < toWidth; x += 5) {
+                double mean[4] = {};
+                for (int v = static_cast<int>(y * sy); v < std::min(height, static_cast<int>((y + 1) * sy) + 1); ++v)
+                    for (int u = static_cast<int>(x * sx); u < std::min(width, static_cast<int>((x + 1) * sx) + 1); ++u) {
+                        const double weight = covered(u, x * sx, (x + 1) * sx) * covered(v, y * sy, (y + 1) * sy) / (sx * sy);
+                        for (int channel = 0; channel < 4; ++channel)
+                            mean[channel] += weight * static_cast<double>(image.pixel(u, v) >> (8 * channel) & 0xFF);
+                    }
+                for (int channel = 0; channel < 4; ++channel)
+                    EXPECT_NEAR(static_cast<double>(shrunk.pixel(x, y) >> (8 * channel) & 0xFF), mean[channel], 1.0)
+                        << width << "x" << height << " at " << x << "," << y << " channel " << channel;
+            }
+        }
+    }
+    // A flat picture stays flat, to the last level.
+    const PixelImage flat = ImageScaling::scaled(twoTone(300, 200, 0xFF8040C0, 0xFF8040C0), 199, 133);
+    for (int y = 0; y < flat.height; ++y)
+        for (int x = 0; x < flat.width; ++x)
+            ASSERT_EQ(flat.pixel(x, y), 0xFF8040C0U) << x << "," << y;
+}
+
+TEST(ImageScalingTest, AGrayPictureOfTheSameSizeHoldsEachPixelsLuminance)
+{
+    PixelImage image(97, 3);
+    for (int x = 0; x < image.width; ++x)
+        for (int y = 0; y < image.height; ++y)
+            image.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>(x * 83 % 256) << 16 | static_cast<std::uint32_t>(x * 37 % 256) << 8
+                    | static_cast<std::uint32_t>((x + y) * 11 % 256));
+    const auto gray = ImageScaling::scaledGray(image, image.width, image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t pixel = image.pixel(x, y);
+            const double luminance = 0.299 * (pixel >> 16 & 0xFF) + 0.587 * (pixel >> 8 & 0xFF) + 0.114 * (pixel & 0xFF);
+            EXPECT_NEAR(gray[static_cast<std::size_t>(y * image.width + x)], luminance, 1.0) << x << "," << y;
+        }
 }
 
 TEST(FrameImagesTest, JPEGsAreAtMost720PixelsHighAndNeverEnlarged)

@@ -87,6 +87,22 @@ TEST_F(ProcessLauncherTest, EachProgramLeadsItsOwnGroupAndEndsOnTerminate)
     EXPECT_FALSE(process->groupExists());
 }
 
+// How a program ended tells an exit code from a signal, also where the number alone would not.
+TEST_F(ProcessLauncherTest, TheEndTellsTheExitCodeOrTheSignal)
+{
+    const auto ended = [](const std::vector<std::string>& arguments) {
+        const auto process = ProcessLauncher::shared()->launch({ .executable = "/bin/sh", .arguments = arguments });
+        return test::blockOn(Runtime::shared().executor(), process->end(), std::chrono::seconds(20));
+    };
+    const auto exited = ended({ "-c", "exit 137" });
+    EXPECT_EQ(exited, (ProcessEnd { 137, std::nullopt }));
+    EXPECT_EQ(exited.description(), "exit status 137");
+    const auto killed = ended({ "-c", "kill -KILL $$" });
+    EXPECT_EQ(killed, (ProcessEnd { std::nullopt, SIGKILL }));
+    EXPECT_EQ(killed.status(), 137);
+    EXPECT_EQ(killed.description(), "signal 9 (SIGKILL)");
+}
+
 TEST_F(ProcessLauncherTest, KillingTheGroupEndsAProgramThatIgnoresTerminateAndItsChildren)
 {
     const auto childFile = folder / "child";

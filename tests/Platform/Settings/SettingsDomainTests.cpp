@@ -194,13 +194,19 @@ TEST_F(SettingsDomainTest, SynchronizeAnnouncesWhatReadsFoundWhenNoWatcherDid)
 
 TEST_F(SettingsDomainTest, ACorruptFileReadsAsEmptyAndIsKeptAsideByTheNextWrite)
 {
-    const std::string broken[] = { R"({"half": tr)", R"([1, 2])", R"({"big": 1e400})", "" };
+    // The last one is a good object padded past the size limit: it is not even read.
+    const std::string broken[] = { R"({"half": tr)", R"([1, 2])", R"({"big": 1e400})", "",
+        R"({"recordingEnabled": true})" + std::string(SettingsDomain::maximumFileSize, ' ') };
     for (std::size_t i = 0; i < std::size(broken); ++i) {
         const std::string name = "broken" + std::to_string(i);
         const fs::path brokenFile = folderPath / (name + ".json");
         writePrivateFileAtomically(brokenFile, broken[i]);
         const auto brokenDomain = folder->domain(name);
-        EXPECT_TRUE(brokenDomain->values()->empty()) << broken[i];
+        EXPECT_TRUE(brokenDomain->values()->empty()) << broken[i].substr(0, 40);
+        EXPECT_TRUE(brokenDomain->unreadableReason()) << broken[i].substr(0, 40);
+        if (i + 1 == std::size(broken)) {
+            EXPECT_EQ(brokenDomain->unreadableReason(), "it is larger than 4 MB");
+        }
 
         brokenDomain->set("fresh", 1);
         EXPECT_EQ(parseJson(contentsOf(brokenFile)), parseJson(R"({"fresh":1})"));
@@ -213,6 +219,14 @@ TEST_F(SettingsDomainTest, ACorruptFileReadsAsEmptyAndIsKeptAsideByTheNextWrite)
     EXPECT_EQ(contentsOf(folderPath / "broken0.json.corrupt"), broken[0]);
     EXPECT_EQ(contentsOf(folderPath / "broken0.json.corrupt-2"), "again");
     EXPECT_EQ(contentsOf(folderPath / "broken0.json"), "{}\n");
+
+    EXPECT_EQ(folder->domain("broken4")->unreadableReason(), std::nullopt) << "a fresh file";
+    EXPECT_EQ(folder->domain("broken4")->value("recordingEnabled"), std::nullopt) << "nothing of the padded file";
+    // A file of the limit's size is read.
+    std::string full = R"({"recordingEnabled": true})";
+    full.resize(SettingsDomain::maximumFileSize, ' ');
+    writePrivateFileAtomically(folderPath / "full.json", full);
+    EXPECT_EQ(folder->domain("full")->value("recordingEnabled"), SettingsValue(true));
 }
 
 TEST_F(SettingsDomainTest, AnUnreadableFileTellsWhyAndCanBeKeptAsideAtOnce)

@@ -36,8 +36,7 @@ protected:
     void open(const std::shared_ptr<AccountStore>& store, AppLanguage::Resolved language = AppLanguage::Resolved::english)
     {
         page = std::make_unique<AccountSettingsWidget>(
-            LoginSheet::Environment { store, shared, clock, context.get_executor(), [language] { return language; } },
-            center);
+            LoginSheet::Environment { store, shared, clock, context.get_executor(), [language] { return language; } });
         page->resize(560, 300);
         page->show();
         settleUntil([] { return true; });

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -22,20 +23,25 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
+#include "ContextStorage/ContextSettings.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
@@ -386,9 +392,10 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
     EXPECT_FALSE(test::holds(qtImage(picture), otherNames, QColor(pink.red, pink.green, pink.blue), 6));
 }
 
-// Another program holds the store locked while a note is saved, and Escape closes its editor
-// before the store gives up: the text comes back into the editor with the line under the note
-// (the typing is not lost), and is saved once the lock has gone.
+// Another program holds the store locked while a note is saved, and Escape closes its editor and
+// Edit opens it again on the stored text before the store gives up: the text comes back into the
+// editor with the line under the note (the typing is not lost), and is saved once the lock has
+// gone.
 TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
@@ -456,19 +463,23 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
     // the end of the note's text.
     const int middle = (card->top + card->bottom) / 2;
-    desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
-    ASSERT_TRUE(test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
-        std::chrono::seconds(10)))
-        << "no menu";
-    key("Down");
-    key("Return");
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const auto editing = cardRows(screen());
-            return editing && editing->bottom > card->bottom + 15;
-        },
-        std::chrono::seconds(10)))
-        << "no editor";
+    const auto edit = [&] {
+        // From elsewhere: a synced move to where the pointer is already would wait for a move.
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
+        if (!test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
+                std::chrono::seconds(10)))
+            return false;
+        key("Down");
+        key("Return");
+        return test::waitUntil(
+            [&] {
+                const auto editing = cardRows(screen());
+                return editing && editing->bottom > card->bottom + 15;
+            },
+            std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(edit()) << "no editor";
     desktop.xdotool({ "type", "--delay", "10", ", typed while busy" });
     keepScreen(screen(), "note-1-typed");
 
@@ -478,6 +489,9 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
     key("Escape"); // before the store gives up
     keepScreen(screen(), "note-2-escaped");
     const auto errorLine = [](const PixelImage& image) { return redPixels(image, 1110, 150, 1390, 800).count; };
+    // Opened again, on the stored text, while the store still waits (it gives up after 5 s).
+    ASSERT_TRUE(edit()) << "no editor the second time";
+    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the editor opened again";
     ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
         << "no line under the note";
     keepScreen(screen(), "note-3-refused");
@@ -674,18 +688,20 @@ protected:
             60s);
     }
 
-    // Presses Return in the active sheet until `done` holds: a key that comes before the sheet has
-    // taken the keyboard focus goes by. Never pressed in the main window.
+    // Presses Return once in the active sheet, as soon as it holds the keyboard focus (a key that
+    // came before would go by), and waits until `done` holds. False when no sheet took the focus.
     bool confirmSheet(const std::string& main, const std::function<bool()>& done) const
     {
-        return test::waitUntil(
+        const bool focused = test::waitUntil(
             [&] {
                 const std::string active = activeWindow();
-                if (!active.empty() && active != main)
-                    desktop.xdotool({ "key", "Return" });
-                return test::waitUntil(done, 5s);
+                return !active.empty() && active != main && desktop.inputFocus() == active;
             },
             30s);
+        if (!focused)
+            return false;
+        desktop.xdotool({ "key", "Return" });
+        return test::waitUntil(done, 30s);
     }
 
     // Types into the sheet that is active and saves it with Return; waits for it to go.
@@ -791,7 +807,7 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
     keep("edits-5-merge-sheet");
     ASSERT_TRUE(confirmSheet(main,
         [&] { return number("SELECT COUNT(*) FROM contexts WHERE merged_into IS NOT NULL") > beforeMerge; }))
-        << "nothing was merged";
+        << "the merge sheet took no keyboard focus, or its one Return merged nothing";
     EXPECT_TRUE(test::waitUntil([&] { return bars().size() == rows.size() - 1; }, 30s)) << "the merged row stayed";
     keep("edits-6-merged");
 
@@ -1327,6 +1343,189 @@ TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetIsAnUnframedChildCentredOve
     keep("sheet-1-moved");
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the sheet open";
+}
+
+// What a reader finds of one language in the windows of some processes: every text an element of
+// theirs shows that is a text of the language's table and not of the other's.
+std::vector<std::string> textsOf(const test::TableTexts& language, const std::vector<test::AccessibleElement>& shown)
+{
+    std::vector<std::string> found;
+    for (const auto& element : shown)
+        for (const auto& line : element.lines())
+            if (language.holds(line))
+                found.push_back(element.role + " \"" + line + "\"");
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& texts)
+{
+    std::string text;
+    for (const auto& line : texts)
+        text += "\n  " + line;
+    return text;
+}
+
+TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
+{
+    // The helper shows its nudge over every open productive context while it records.
+    UserDefaults preferences(
+        SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel");
+    preferences.set("recordingEnabled", true);
+    preferences.set(ContextSettings::Keys::nudgeWindowAlways, true);
+    // The windows are read as a screen reader reads them, on the accessibility bus of the test's session.
+    ASSERT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+    const test::ScopedEnvironment session({ { "DBUS_SESSION_BUS_ADDRESS", bus.address() } });
+    const test::TableTexts english(
+        test::sourcePath("share/Localizable/en.json"), test::sourcePath("share/Localizable/ko.json"));
+    const test::TableTexts korean(
+        test::sourcePath("share/Localizable/ko.json"), test::sourcePath("share/Localizable/en.json"));
+
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
+    const std::set<int> programs { app->pid(), helpers().here.front().pid };
+    ASSERT_TRUE(placeWindow());
+    const auto shown = [&] { return test::showingElements(programs); };
+    const auto waitFor = [&](std::string_view role, std::string_view name) {
+        std::optional<test::AccessibleElement> found;
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                for (auto& candidate : shown())
+                    if ((role.empty() || candidate.role == role) && candidate.name == name
+                        && !candidate.frame.isEmpty())
+                        found = candidate;
+                return found.has_value();
+            },
+            30s))
+            << "no " << role << " \"" << name << "\" came";
+        return found;
+    };
+    const auto click = [&](const QRect& frame) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()),
+            "click", "1" });
+    };
+    const auto windowTitled = [&](const std::string& title) {
+        return desktop.waitForWindow({ "--name", "^" + title + "$" }, std::chrono::seconds(30));
+    };
+
+    // The statistics, made on their first showing and kept, then the timeline again.
+    const auto showSection = [&](const char* key) {
+        desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
+        desktop.xdotool({ "key", key });
+    };
+    showSection("ctrl+2");
+    ASSERT_TRUE(waitFor("", "Open Contexts"));
+    showSection("ctrl+1");
+
+    // The inspector of the top row's context.
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return (bars = rowBars(capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }))).size() == 3;
+        },
+        30s));
+    desktop.xdotool({ "mousemove", "--sync", "300", std::to_string(bars.front().top + 12), "click", "1" });
+    ASSERT_TRUE(waitFor("", "Copy All"));
+    // The helper's context monitor from the toolbar, out of the settings window's way, and its nudge.
+    const auto monitorButton = waitFor("push button", "Context Monitor");
+    ASSERT_TRUE(monitorButton);
+    std::string monitor;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            click(monitorButton->frame); // again when the first click came before the window took it
+            monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+            return !monitor.empty();
+        },
+        30s))
+        << "the toolbar's button did not open the context monitor";
+    desktop.xdotool({ "windowsize", "--sync", monitor, "480", "420" });
+    desktop.xdotool({ "windowmove", "--sync", monitor, "0", "620" });
+    const std::set<std::string, std::less<>> nudgeTitles { "Back to work?", "What's next?", "Welcome back" };
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            return std::ranges::any_of(shown(), [&](const auto& shown) { return nudgeTitles.contains(shown.name); });
+        },
+        30s))
+        << "no nudge came";
+
+    // The settings window, each of its pages in turn, which builds them; then its language picker.
+    desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    ASSERT_FALSE(windowTitled("General").empty()) << "Settings… did not open the settings window";
+    const std::string settingsWindow = desktop.shownWindow({ "--name", "^General$" });
+    const QRect settings = windowGeometry(desktop, settingsWindow);
+    // The sidebar's rows but its gaps, titled in the language shown.
+    const auto tabs = [&] {
+        std::vector<std::pair<QRect, std::string>> rows;
+        for (const auto& row : test::showingElements({ app->pid() }))
+            if (row.role == "list item" && !row.name.empty() && settings.contains(row.frame.center())
+                && row.frame.right() < settings.left() + SettingsWindow::sidebarWidth)
+                rows.emplace_back(row.frame, row.name);
+        return rows;
+    };
+    const auto everyPage = [&](const std::function<void(const std::string& page)>& check) {
+        const auto rows = tabs();
+        ASSERT_GE(rows.size(), 10u);
+        for (const auto& [frame, title] : rows) {
+            click(frame);
+            ASSERT_FALSE(windowTitled(title).empty()) << "the page " << title << " did not show";
+            check(title);
+        }
+        click(rows.front().first);
+    };
+    everyPage([](const std::string&) {});
+    // The picker reads out the language it shows: it is the combo box on the line of its title.
+    const auto choose = [&](std::string_view title, std::string_view language) {
+        const auto label = waitFor("label", title);
+        ASSERT_TRUE(label);
+        std::optional<QRect> box;
+        for (const auto& candidate : shown())
+            if (candidate.role == "combo box"
+                && std::abs(candidate.frame.center().y() - label->frame.center().y()) < 12)
+                box = candidate.frame;
+        ASSERT_TRUE(box) << "no picker beside \"" << title << "\"";
+        click(*box);
+        const auto item = waitFor("list item", language);
+        ASSERT_TRUE(item);
+        click(item->frame);
+    };
+
+    // English to Korean: nothing of the English table stays in either program's windows, nor on
+    // any settings page.
+    choose("Language", "한국어");
+    std::vector<std::string> left;
+    EXPECT_TRUE(test::waitUntil([&] { return (left = textsOf(english, shown())).empty(); }, 30s))
+        << "still in English:" << joined(left);
+    keepScreen(capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }), "language-korean");
+    everyPage([&](const std::string& page) {
+        EXPECT_EQ(joined(textsOf(english, test::showingElements({ app->pid() }))), "") << "on the page " << page;
+    });
+    // The statistics made before the switch, shown again; then the settings window in front.
+    const auto statistics = [&](std::string_view title, const auto& left) {
+        showSection("ctrl+2");
+        EXPECT_TRUE(waitFor("", title));
+        EXPECT_EQ(joined(left(test::showingElements({ app->pid() }))), "") << "on the statistics";
+        showSection("ctrl+1");
+        desktop.xdotool({ "windowactivate", "--sync", settingsWindow });
+    };
+    statistics("열린 컨텍스트", [&](const auto& elements) { return textsOf(english, elements); });
+
+    // And back: nothing Korean is left, but the picker's own name of the language.
+    choose("언어", "English");
+    const auto hangul = [&](const std::vector<test::AccessibleElement>& elements) {
+        std::vector<std::string> found = textsOf(korean, elements);
+        for (const auto& row : elements)
+            for (const auto& line : row.lines())
+                if (line != "한국어" && line.find_first_of("\xEA\xEB\xEC\xED") != std::string::npos)
+                    found.push_back(row.role + " \"" + line + "\"");
+        return found;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return (left = hangul(shown())).empty(); }, 30s))
+        << "still in Korean:" << joined(left);
+    everyPage([&](const std::string& page) {
+        EXPECT_EQ(joined(hangul(test::showingElements({ app->pid() }))), "") << "on the page " << page;
+    });
+    statistics("Open Contexts", hangul);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <fstream>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -140,6 +141,52 @@ TEST_F(AppProcessTest, QuitMainFromAnInstallationProgramEndsTheAppButNotItsHelpe
 
     // The helper is left running as it was: not quit, and none started while the app went down.
     EXPECT_EQ(helpers().here, before);
+}
+
+// The helper killed by a signal, then ended with a status of its own: the app's log (its standard
+// error, where no journal takes it) tells each end as its wait on the helper gave it, and each
+// start again.
+TEST_F(AppProcessTest, EveryEndOfTheHelperAndEveryStartAgainIsLogged)
+{
+    test::Subprocess app({ { (root() / "bin" / "quorvel").string() }, environment(), false, true, true });
+    // The lines of the log from now until one holds `text`; empty when none came in time.
+    const auto until = [&app](const std::string& text) {
+        std::vector<std::string> lines;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto line = app.readLine(std::chrono::seconds(5));
+            if (!line)
+                continue;
+            lines.push_back(*line);
+            if (line->find(text) != std::string::npos)
+                return lines;
+        }
+        ADD_FAILURE() << "the log never said \"" << text << "\"; it said:\n" << testing::PrintToString(lines);
+        return std::vector<std::string> {};
+    };
+    const auto pidOf = [](const std::string& line) {
+        const auto at = line.rfind("(pid ");
+        return at == std::string::npos ? std::string() : line.substr(at + 5, line.find(')', at) - at - 5);
+    };
+    const auto started = until("The helper is started (pid ");
+    ASSERT_FALSE(started.empty());
+    const std::string first = pidOf(started.back());
+    EXPECT_THAT(started.back(), testing::HasSubstr(identifier() + " [helper]"));
+
+    ::kill(std::stoi(first), SIGKILL);
+    EXPECT_FALSE(until("The helper (pid " + first + ") ended with signal 9 (SIGKILL)").empty());
+    const auto again = until("The helper is started again (pid ");
+    ASSERT_FALSE(again.empty());
+    const std::string second = pidOf(again.back());
+    EXPECT_NE(second, first);
+
+    // The stand-in leaves on a signal's default action: it ends as that signal's.
+    ::kill(std::stoi(second), SIGTERM);
+    EXPECT_FALSE(until("The helper (pid " + second + ") ended with signal 15 (SIGTERM)").empty());
+    EXPECT_FALSE(until("The helper is started again (pid ").empty());
+    app.signal(SIGTERM);
+    app.readToEnd(std::chrono::seconds(30)); // what it says as it ends, so that its writes never wait
+    EXPECT_EQ(app.wait(std::chrono::seconds(30)), 0);
 }
 
 } // namespace

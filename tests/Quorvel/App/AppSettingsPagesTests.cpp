@@ -64,7 +64,7 @@ protected:
 
 TEST_F(AppSettingsPagesTest, ThePrivacyPageIsListedAndItsPermissionButtonOpensTheGuide)
 {
-    SettingsWindow window({ &pages, false, [] { return english; }, NotificationCenter::shared() });
+    SettingsWindow window({ &pages, false, [] { return english; } });
     const auto& sections = window.sections();
     EXPECT_TRUE(std::ranges::any_of(
         sections, [](const auto& section) { return std::ranges::find(section, SettingsTab::privacy) != section.end(); }));
@@ -113,7 +113,7 @@ TEST_F(AppSettingsPagesTest, ThePrivacyPageDrawsInTheWindowInBothAppearancesAndL
             std::tuple { Appearance::light, AppLanguage::Resolved::korean, "light-ko" } }) {
         QtTheme::apply(appearance);
         standard->set("appLanguage", std::string(language == AppLanguage::Resolved::korean ? "ko" : "en"));
-        SettingsWindow window({ &pages, false, [language] { return language; }, NotificationCenter::shared() });
+        SettingsWindow window({ &pages, false, [language] { return language; } });
         window.selection().set(SettingsTab::privacy);
         window.open();
         ASSERT_TRUE(test::waitUntil([&] {

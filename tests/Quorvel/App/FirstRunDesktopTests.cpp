@@ -330,8 +330,9 @@ TEST_F(FirstRunDesktopTest, ALaterStartAskingForAContextDuringOnboardingBringsTh
     EXPECT_TRUE(desktop.shownWindow({ "--name", "^Quorvel$" }).empty()) << describe();
 }
 
-// Settings that no longer parse and a store file that is no store: the app says so at its start,
-// where the settings went and that the defaults are in use, and starts over as for a new user.
+// Settings that no longer parse, the helper's settings padded far beyond any settings file, and a
+// store file that is no store: the app says so at its start, where the settings went and that the
+// defaults are in use, and starts over as for a new user.
 TEST_F(FirstRunDesktopTest, SettingsAndAStoreThatCannotBeReadAreToldAtTheStart)
 {
     const fs::path settingsFolder = home / "config" / "quorvel";
@@ -339,6 +340,8 @@ TEST_F(FirstRunDesktopTest, SettingsAndAStoreThatCannotBeReadAreToldAtTheStart)
     const std::string cutShort = R"({"onboardingState": "completed", "recordingEnabled": tr)";
     fs::create_directories(settingsFolder);
     std::ofstream(settings) << cutShort;
+    const std::string padded = R"({"helperScreenRecordingGranted": true})" + std::string(6 << 20, ' ');
+    std::ofstream(settingsFolder / "co.brenlow.quorvel.helper.json") << padded;
     const fs::path store = home / "data" / "Quorvel" / "quorvel.sqlite";
     fs::create_directories(store.parent_path());
     std::ofstream(store) << "not a store";
@@ -353,6 +356,8 @@ TEST_F(FirstRunDesktopTest, SettingsAndAStoreThatCannotBeReadAreToldAtTheStart)
         return text.str();
     };
     EXPECT_EQ(contents(settingsFolder / "co.brenlow.quorvel.json.corrupt"), cutShort);
+    EXPECT_TRUE(contents(settingsFolder / "co.brenlow.quorvel.helper.json.corrupt") == padded)
+        << "the padded file was not kept aside as it was";
     EXPECT_EQ(contents(store), "not a store") << "the store is left as it is";
 
     press(alert, "Return"); // OK

@@ -31,7 +31,7 @@ protected:
             { .save = std::move(save),
                 .dismiss = [this] { ++dismissed; },
                 .executor = MainExecutor::get(),
-                .language = AppLanguage::Resolved::english });
+                .language = [] { return AppLanguage::Resolved::english; } });
     }
 
     // Presses Save as the sheet shows it and lets the save end.

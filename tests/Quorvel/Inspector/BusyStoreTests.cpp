@@ -101,6 +101,7 @@ struct Unsaved {
     char note = 'A';
     const char* text = "";
     bool refused = false;
+    bool asStored = false; // the editor shows the stored text, untouched
 };
 
 // A's text saved as "A, saved", then some of the user's steps before the store answers.
@@ -112,38 +113,60 @@ struct SaveOrder {
     // editor and a refused text waiting beside it, on screen and kept alike.
     std::optional<Unsaved> open;
     std::optional<Unsaved> waiting;
-    const char* storedA;
+    const char* storedA; // empty: no such note
+    const char* draft = ""; // with the line that says A is gone, unless empty
 };
 
 TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrHidesARefusal)
 {
+    test::StoreLock lock(storeFile);
+    const auto steps = [](std::vector<std::function<void(InspectorWindow&)>> all) {
+        return [all = std::move(all)](InspectorWindow& window) {
+            for (const auto& step : all)
+                step(window);
+        };
+    };
     const auto typeMore = [](InspectorWindow& window) { window.panel().setEditText("A, saved, and more"); };
+    const auto typeNew = [](InspectorWindow& window) { window.panel().setEditText("stored A, new words"); };
     const auto escape = [](InspectorWindow& window) { window.panel().endEditing(); };
+    const auto editA = [](InspectorWindow& window) { window.panel().edit(window.a); };
     const auto editB = [](InspectorWindow& window) { window.panel().edit(window.b); };
     const auto otherContext = [this](InspectorWindow& window) { window.view->setInputs(inputs(contextOf(2))); };
     const auto otherContextAndClose = [this](InspectorWindow& window) {
         window.view->setInputs(inputs(contextOf(2)));
         closeInspector(window);
     };
+    // Another program deletes the note in the write that holds the store.
+    const auto deletedElsewhere
+        = [&lock](InspectorWindow& window) { lock.run("DELETE FROM context_notes WHERE id = " + std::to_string(window.a)); };
     const std::vector<SaveOrder> orders {
         // Refused: these wait out the busy timeout together.
         { "more typed", false, typeMore, Unsaved { 'A', "A, saved, and more", true }, {}, "stored A" },
         { "Escape", false, escape, Unsaved { 'A', "A, saved", true }, {}, "stored A" },
-        { "Edit on B", false, editB, Unsaved { 'B', "stored B" }, Unsaved { 'A', "A, saved" }, "stored A" },
+        { "Edit on B", false, editB, Unsaved { 'B', "stored B", false, true }, Unsaved { 'A', "A, saved" }, "stored A" },
         { "another context, then the inspector closed", false, otherContextAndClose,
             Unsaved { 'A', "A, saved", true }, {}, "stored A" },
+        // The note opened again from its stored text: the refused text comes back into the editor
+        // as long as it shows the stored text, and waits beside once something else was typed.
+        { "Escape, then Edit", false, steps({ escape, editA }), Unsaved { 'A', "A, saved", true }, {}, "stored A" },
+        { "Edit again", false, editA, Unsaved { 'A', "A, saved", true }, {}, "stored A" },
+        { "Edit on B, then on A", false, steps({ editB, editA }), Unsaved { 'A', "A, saved", true }, {}, "stored A" },
+        { "Escape, Edit and typed anew", false, steps({ escape, editA, typeNew }),
+            Unsaved { 'A', "stored A, new words" }, Unsaved { 'A', "A, saved" }, "stored A" },
         // Answered as soon as the lock goes.
         { "more typed", true, typeMore, Unsaved { 'A', "A, saved, and more" }, {}, "A, saved" },
         { "Escape", true, escape, {}, {}, "A, saved" },
-        { "Edit on B", true, editB, Unsaved { 'B', "stored B" }, {}, "A, saved" },
+        { "Edit on B", true, editB, Unsaved { 'B', "stored B", false, true }, {}, "A, saved" },
         { "another context", true, otherContext, {}, {}, "A, saved" },
+        { "Escape, then Edit", true, steps({ escape, editA }), Unsaved { 'A', "A, saved", false, true }, {}, "A, saved" },
+        // Nothing is stored for a note that is gone: the text comes into the draft.
+        { "the note deleted by another program", true, deletedElsewhere, {}, {}, "", "A, saved" },
     };
     std::vector<std::unique_ptr<InspectorWindow>> windows;
     for (std::size_t index = 0; index < orders.size(); ++index)
         windows.push_back(openWindow());
     settle();
 
-    test::StoreLock lock(storeFile);
     lock.hold();
     const auto answer = [&](bool stored) {
         const auto each = [&](const std::function<void(const SaveOrder&, InspectorWindow&)>& step) {
@@ -166,7 +189,9 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         each([](const SaveOrder& order, InspectorWindow& window) { order.between(window); });
         if (stored)
             lock.release();
-        runUntil([&] { return all([](InspectorWindow& window) { return window.notes->answered == 1; }); });
+        // The refused saves wait out the busy timeout a few at a time, as the store's workers take them.
+        runUntil([&] { return all([](InspectorWindow& window) { return window.notes->answered == 1; }); },
+            std::chrono::seconds(60));
     };
     answer(false);
     answer(true);
@@ -186,12 +211,19 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         }
         const auto id = [&window](char note) { return note == 'A' ? window.a : window.b; };
         UnsavedNoteEdits shown;
-        if (order.open)
-            shown.open = Open { id(order.open->note), order.open->text, order.open->refused };
+        if (order.open) {
+            shown.open = Open { .noteID = id(order.open->note),
+                .text = order.open->text,
+                .refused = order.open->refused,
+                .showsStoredText = order.open->asStored };
+        }
         if (order.waiting)
             shown.refused[id(order.waiting->note)] = order.waiting->text;
+        const KeptNoteTexts::Texts texts { order.draft, *order.draft ? NoteDraftLine::noteGone : NoteDraftLine::none, shown };
         EXPECT_EQ(window.panel().edits(), shown);
-        EXPECT_EQ(window.kept->texts(window.contextID).edits, shown);
+        EXPECT_EQ(window.panel().draft(), texts.draft);
+        EXPECT_EQ(window.panel().draftLine(), texts.draftLine);
+        EXPECT_EQ(window.kept->texts(window.contextID), texts);
         EXPECT_EQ(window.panel().failureKey(window.a) == "noteSaveFailed", shown.isRefused(window.a));
         EXPECT_EQ(storedText(window.a), order.storedA);
     }
@@ -280,9 +312,9 @@ TEST_F(BusyStoreTest, AFlagReasonOrANoteTheStoreRefusedComesBackWithItsLineWhere
 
     // The composer: the refused note comes back before what was typed since, with its line.
     EXPECT_EQ(sender->panel().draft(), "sent while locked\n\ntyped since");
-    EXPECT_TRUE(sender->panel().sendFailed());
+    EXPECT_EQ(sender->panel().draftLine(), NoteDraftLine::notAdded);
     EXPECT_EQ(sender->kept->texts(sender->contextID),
-        (KeptNoteTexts::Texts { "sent while locked\n\ntyped since", true, {} }));
+        (KeptNoteTexts::Texts { "sent while locked\n\ntyped since", NoteDraftLine::notAdded, {} }));
 }
 
 } // namespace

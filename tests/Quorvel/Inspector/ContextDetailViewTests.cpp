@@ -428,13 +428,35 @@ TEST_F(ContextDetailViewTest, TypedTextComesBackWithItsContext)
         EXPECT_EQ(view->notePanel()->draft(), "");
     }
 
-    // A kept edit whose note went meanwhile comes back as nothing; the draft stays.
+    // A kept edit whose note another program deleted meanwhile comes into the draft, ahead of what
+    // was typed there, with the line that says why.
     db->execute("DELETE FROM context_notes WHERE id = " + std::to_string(note));
     view->setInputs(inputs(contextOf(1)));
     settle();
-    EXPECT_EQ(view->notePanel()->draft(), "half a thought");
+    EXPECT_EQ(view->notePanel()->draft(), "stored text, changed\n\nhalf a thought");
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::noteGone);
     EXPECT_EQ(view->notePanel()->editingNote(), std::nullopt);
-    EXPECT_EQ(kept->texts(1).edits, UnsavedNoteEdits {});
+    EXPECT_EQ(kept->texts(1),
+        (KeptNoteTexts::Texts { "stored text, changed\n\nhalf a thought", NoteDraftLine::noteGone, {} }));
+}
+
+// Another program deleted the note before its save came to the store: nothing is stored, the
+// text comes into the draft with the line that says why, and the list lets the note go, though
+// no notice of a change comes where nothing was written.
+TEST_F(ContextDetailViewTest, ASaveOfANoteDeletedElsewhereKeepsItsTextAndLetsTheNoteGo)
+{
+    const auto note = insertNote(1, "stored text", 1000);
+    const auto view = makeView(contextOf(1));
+    settle();
+    view->notePanel()->edit(note);
+    view->notePanel()->setEditText("stored text, changed");
+    db->execute("DELETE FROM context_notes WHERE id = " + std::to_string(note));
+    view->notePanel()->save();
+    runUntil([&] { return view->notePanel()->notes().empty(); });
+    EXPECT_EQ(view->notePanel()->draft(), "stored text, changed");
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::noteGone);
+    EXPECT_EQ(view->notePanel()->editingNote(), std::nullopt);
+    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { "stored text, changed", NoteDraftLine::noteGone, {} }));
 }
 
 TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedSince)
@@ -449,7 +471,7 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     view->notePanel()->setDraft("second"); // typed and sent before the store answered
     view->notePanel()->send();
     view->notePanel()->setDraft("third");
-    EXPECT_FALSE(view->notePanel()->sendFailed());
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::none);
     // Each refusal goes before the draft; the store's workers may answer the two in either order.
     const auto bothBack = [&] {
         const auto& draft = view->notePanel()->draft();
@@ -458,8 +480,8 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     runUntil(bothBack);
     const std::string draft = view->notePanel()->draft();
     EXPECT_THAT(draft, testing::AnyOf("second\n\nfirst\n\nthird", "first\n\nsecond\n\nthird"));
-    EXPECT_TRUE(view->notePanel()->sendFailed()); // the line under the composer
-    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { draft, true, {} }));
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::notAdded); // the line under the composer
+    EXPECT_EQ(kept->texts(1), (KeptNoteTexts::Texts { draft, NoteDraftLine::notAdded, {} }));
 
     // Sent, then another context shown: the text goes to the first context's kept draft.
     view->setInputs(inputs(contextOf(3)));
@@ -470,12 +492,12 @@ TEST_F(ContextDetailViewTest, ANoteTheStoreDidNotTakeGoesBackBeforeWhatWasTypedS
     runUntil([&] { return !kept->texts(3).draft.empty(); });
     settle();
     EXPECT_EQ(view->notePanel()->draft(), "");
-    EXPECT_FALSE(view->notePanel()->sendFailed()); // not said in another context
-    EXPECT_EQ(kept->texts(3), (KeptNoteTexts::Texts { "fourth", true, {} }));
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::none); // not said in another context
+    EXPECT_EQ(kept->texts(3), (KeptNoteTexts::Texts { "fourth", NoteDraftLine::notAdded, {} }));
     view->setInputs(inputs(contextOf(3)));
     settle();
     EXPECT_EQ(view->notePanel()->draft(), "fourth");
-    EXPECT_TRUE(view->notePanel()->sendFailed()); // said once it is shown
+    EXPECT_EQ(view->notePanel()->draftLine(), NoteDraftLine::notAdded); // said once it is shown
 }
 
 } // namespace

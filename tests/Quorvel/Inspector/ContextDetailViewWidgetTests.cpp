@@ -48,7 +48,7 @@ protected:
         int width = 280)
     {
         const auto view = makeView(selection, 0, std::move(returnApp));
-        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, nullptr));
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, nullptr));
         auto& widget = *widgets.back();
         widget.resize(width, 520);
         widget.show();
@@ -101,7 +101,7 @@ TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningU
         SCOPED_TRACE(pinned);
         day.contexts[1].isPinned = pinned;
         const auto view = makeView(contextOf(1), 0, "org.example.Editor");
-        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, &shortcuts));
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, &shortcuts));
         auto& widget = *widgets.back();
         widget.resize(280, 520);
         widget.show();
@@ -163,7 +163,7 @@ TEST_F(ContextDetailViewWidgetTest, AnInstalledDesktopEntryNamedExactlyTheIdBrin
     };
     const auto view = ContextDetailView::make(environmentWithEntries(), inputs(contextOf(1), 0, "org.example.Writer"));
     views.push_back(view);
-    ContextDetailViewWidget widget(view, language, nullptr);
+    ContextDetailViewWidget widget(view, nullptr);
     widget.resize(280, 400);
     widget.show();
     const auto laidOut = [&] { QApplication::processEvents(); };

@@ -61,7 +61,7 @@ protected:
     ContextDetailViewWidget& show(int width = 300, int height = 900, ContextSelection selection = contextOf(1))
     {
         const auto view = makeView(selection);
-        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, language, nullptr));
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, nullptr));
         auto& widget = *widgets.back();
         widget.resize(width, height);
         widget.show();

@@ -49,7 +49,7 @@ protected:
         services.openURL = openURL;
         const auto view = ContextDetailView::make(std::move(services), inputs(selection));
         views.push_back(view);
-        widget = std::make_unique<ContextDetailViewWidget>(view, language, nullptr);
+        widget = std::make_unique<ContextDetailViewWidget>(view, nullptr);
         widget->resize(280, 480);
         widget->show();
         settle();

@@ -201,6 +201,7 @@ TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOf
         EXPECT_TRUE(gateView->isVisible());
         EXPECT_FALSE(toolbar->isVisible());
         EXPECT_FALSE(banner->isVisible());
+        test::keepPicture(*gated, "MAIN_WINDOW_PICTURES", std::string("gate-") + (appearance == Appearance::light ? "light" : "dark"));
 
         gateView->turnRecordingOffButton().click();
         ASSERT_TRUE(test::waitUntil([&] {
@@ -211,6 +212,14 @@ TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOf
         EXPECT_FALSE(gateView->isVisible());
         EXPECT_TRUE(toolbar->isVisible());
         EXPECT_EQ(banner->message().toStdString(), localizedString("recordingOffNotice", AppLanguage::Resolved::english));
+        // Its button in the look of the app's other buttons: their fill over the band's colour.
+        const QRect turnOn = banner->turnOnButton().geometry();
+        const QImage band = test::grabbed(*banner);
+        const QColor behind = QtTheme::color(ColorToken::overBudgetSoft);
+        const QColor fill = QtTheme::color(ColorToken::controlFill);
+        EXPECT_TRUE(test::near(band.pixelColor(turnOn.left() - 4, turnOn.center().y()), behind, 2));
+        EXPECT_TRUE(test::near(
+            band.pixelColor(turnOn.left() + 4, turnOn.center().y()), test::over(QColor(fill.rgb()), fill.alphaF(), behind), 2));
         test::keepPicture(*gated, "MAIN_WINDOW_PICTURES",
             std::string("recording-off-") + (appearance == Appearance::light ? "light" : "dark"));
 

@@ -35,7 +35,8 @@ protected:
                 [this, save](std::int64_t id, std::string text) {
                     asked.push_back("save " + std::to_string(id) + " " + text);
                     auto edits = panel->edits();
-                    edits.answer(id, std::move(text), save != Result::failed);
+                    edits.answer(id, std::move(text),
+                        save == Result::failed ? UnsavedNoteEdits::Answer::refused : UnsavedNoteEdits::Answer::stored);
                     panel->setEdits(std::move(edits));
                 },
             .remove = [this, remove](std::int64_t id) -> boost::asio::awaitable<Result> {
@@ -138,6 +139,42 @@ TEST_F(ContextNotePanelTest, ARefusedSaveKeepsItsTextWithALineAndAFailedDeleteKe
     EXPECT_EQ(panel->editingNote(), 1); // another note's delete leaves the editing alone
     panel->setNotes({ { 1, 1, "first", Date(1000), std::nullopt } }); // the note went after all
     EXPECT_EQ(panel->failureKey(2), std::nullopt);
+}
+
+// Another program deletes notes whose texts were not stored: once the list has loaded without
+// them, what was typed into them comes into the draft with its line; a note shown unchanged in its
+// editor leaves nothing, and a note the user deletes takes its texts along.
+TEST_F(ContextNotePanelTest, TheUnsavedTextsOfNotesDeletedElsewhereComeIntoTheDraft)
+{
+    panel = makePanel();
+    panel->setActions(answering(Result::failed, Result::done));
+    panel->setNotes({ { 1, 1, "first", Date(1000), std::nullopt }, { 2, 1, "second", Date(2000), std::nullopt },
+        { 3, 1, "third", Date(3000), std::nullopt } });
+    panel->edit(1);
+    panel->setEditText("first, refused");
+    panel->save();
+    panel->edit(3);
+    panel->setEditText("third, refused");
+    panel->save();
+    panel->edit(2);
+    panel->setEditText("second, typed");
+    panel->setDraft("a new note");
+    panel->keepEditsOfGoneNotes();
+    EXPECT_EQ(panel->draftLine(), NoteDraftLine::none) << "every note is still there";
+
+    panel->remove(3);
+    settle();
+    panel->setNotes({});
+    panel->keepEditsOfGoneNotes();
+    EXPECT_TRUE(panel->edits().empty());
+    EXPECT_EQ(panel->draft(), "first, refused\n\nsecond, typed\n\na new note");
+    EXPECT_EQ(panel->draftLine(), NoteDraftLine::noteGone);
+
+    panel->setNotes({ { 4, 1, "fourth", Date(4000), std::nullopt } });
+    panel->edit(4);
+    panel->setNotes({});
+    panel->keepEditsOfGoneNotes();
+    EXPECT_EQ(panel->draft(), "first, refused\n\nsecond, typed\n\na new note") << "nothing was typed into it";
 }
 
 TEST_F(ContextNotePanelTest, ABlankDraftIsNeverSentAndTheShortcutSavesWhileANoteIsEdited)

@@ -20,6 +20,7 @@
 #include "Quorvel/Notes/ContextNoteEditorWidget.hpp"
 #include "Quorvel/Notes/ContextNoteListWidget.hpp"
 #include "Quorvel/Notes/ContextNoteText.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WallClock.hpp"
@@ -40,7 +41,8 @@ protected:
                 [this](std::int64_t id, std::string text) {
                     asked.push_back("save " + std::to_string(id) + " " + text);
                     auto edits = panel->edits();
-                    edits.answer(id, std::move(text), saveResult != Result::failed);
+                    edits.answer(id, std::move(text),
+                        saveResult == Result::failed ? UnsavedNoteEdits::Answer::refused : UnsavedNoteEdits::Answer::stored);
                     panel->setEdits(std::move(edits));
                 },
             .remove = [this](std::int64_t id) -> boost::asio::awaitable<Result> {
@@ -124,11 +126,12 @@ protected:
     std::vector<std::string> asked;
     std::vector<UsageEvent::Control> clicks;
     Result saveResult = Result::done;
+    AppLanguage::Resolved language = AppLanguage::Resolved::english; // the app's, as the inspector hands it on
     std::shared_ptr<ContextNotePanel> panel = ContextNotePanel::make({
         .executor = MainExecutor::get(),
         .now = [this] { return now; },
         .calendar = [this] { return wall.calendar(); },
-        .language = [] { return AppLanguage::Resolved::english; },
+        .language = [this] { return language; },
         .trackClick = [this](UsageEvent::Control control) { clicks.push_back(control); },
     });
     QWidget window;
@@ -199,24 +202,42 @@ TEST_F(ContextNotePanelWidgetTest, TheComposerGrowsLineByLineUpToItsLimitThenScr
     EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
 }
 
-TEST_F(ContextNotePanelWidgetTest, ANoteNotAddedIsSaidUnderTheComposerUntilTheDraftChanges)
+// A note not added, or the edit of a note deleted elsewhere, that came back into the draft.
+TEST_F(ContextNotePanelWidgetTest, WhatCameBackIntoTheDraftIsSaidUnderTheComposerUntilTheDraftChanges)
 {
-    EXPECT_TRUE(composer->sendFailure()->isHidden());
-    panel->setDraft("the text that came back");
-    panel->setSendFailed(true); // as the inspector does after putting the text back
-    settle();
-    ASSERT_TRUE(composer->sendFailure()->isVisible());
-    EXPECT_EQ(composer->sendFailure()->text(), "The note could not be added. Try again.");
-    // One line, under the box, drawn in the error ink.
-    const QRect line = composer->sendFailure()->geometry();
-    EXPECT_GE(line.top(), composer->editor()->parentWidget()->geometry().bottom());
-    EXPECT_EQ(line.height(), composer->sendFailure()->heightForWidth(line.width()));
-    EXPECT_LT(line.height(), 2 * composer->sendFailure()->fontMetrics().lineSpacing());
-    EXPECT_EQ(composer->sendFailure()->palette().color(QPalette::WindowText), QtTheme::color(ColorToken::redInk));
+    const std::pair<NoteDraftLine, const char*> lines[] = {
+        { NoteDraftLine::notAdded, "The note could not be added. Try again." },
+        { NoteDraftLine::noteGone,
+            "The note was deleted elsewhere before your changes to it were saved. They are kept here." },
+    };
+    for (const auto& [kind, text] : lines) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(composer->draftLine()->isHidden());
+        panel->setDraft("the text that came back");
+        panel->setDraftLine(kind); // as the inspector does after putting the text back
+        settle();
+        ASSERT_TRUE(composer->draftLine()->isVisible());
+        EXPECT_EQ(composer->draftLine()->text(), text);
+        // Under the box, drawn in the error ink, and never cut.
+        const QRect line = composer->draftLine()->geometry();
+        EXPECT_GE(line.top(), composer->editor()->parentWidget()->geometry().bottom());
+        EXPECT_EQ(line.height(), composer->draftLine()->heightForWidth(line.width()));
+        if (kind == NoteDraftLine::notAdded) { // one line where it fits
+            EXPECT_LT(line.height(), 2 * composer->draftLine()->fontMetrics().lineSpacing());
+        }
+        EXPECT_EQ(composer->draftLine()->palette().color(QPalette::WindowText), QtTheme::color(ColorToken::redInk));
+        // A switch of the app language says it anew.
+        language = AppLanguage::Resolved::korean;
+        QtLanguage::apply(language);
+        EXPECT_EQ(composer->draftLine()->text().toStdString(), localizedString(std::string_view(*textKey(kind)), language));
+        language = AppLanguage::Resolved::english;
+        QtLanguage::apply(language);
+        EXPECT_EQ(composer->draftLine()->text(), text);
 
-    type(composer->editor(), "!");
-    EXPECT_FALSE(panel->sendFailed());
-    EXPECT_TRUE(composer->sendFailure()->isHidden());
+        type(composer->editor(), "!");
+        EXPECT_EQ(panel->draftLine(), NoteDraftLine::none);
+        EXPECT_TRUE(composer->draftLine()->isHidden());
+    }
 }
 
 TEST_F(ContextNotePanelWidgetTest, ARefusedSaveComesBackUnderItsNoteWithItsLineWhileTypingGoesOnInTheComposer)
@@ -230,7 +251,7 @@ TEST_F(ContextNotePanelWidgetTest, ARefusedSaveComesBackUnderItsNoteWithItsLineW
     // its editor had been closed, and a new note it did not add.
     panel->setEdits({ UnsavedNoteEdits::Open { 1, "first, refused", true }, {} });
     panel->setDraft("the note that came back\n\ntyping on");
-    panel->setSendFailed(true);
+    panel->setDraftLine(NoteDraftLine::notAdded);
     settle();
 
     ASSERT_NE(card(0)->editor(), nullptr);
@@ -240,9 +261,9 @@ TEST_F(ContextNotePanelWidgetTest, ARefusedSaveComesBackUnderItsNoteWithItsLineW
     const QLabel* line = card(0)->failureLabel();
     ASSERT_TRUE(line->isVisible());
     EXPECT_EQ(line->text(), "The note could not be saved. Try again.");
-    EXPECT_TRUE(composer->sendFailure()->isVisible());
+    EXPECT_TRUE(composer->draftLine()->isVisible());
     const QImage picture = test::grabbed(window);
-    for (const QLabel* label : { line, static_cast<const QLabel*>(composer->sendFailure()) }) {
+    for (const QLabel* label : { line, static_cast<const QLabel*>(composer->draftLine()) }) {
         const QRect area(label->mapTo(&window, QPoint(0, 0)), label->size());
         EXPECT_TRUE(test::holds(picture, area, QtTheme::color(ColorToken::redInk), 40)) << label->text().toStdString();
     }

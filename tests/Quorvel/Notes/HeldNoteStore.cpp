@@ -55,7 +55,7 @@ boost::asio::awaitable<std::optional<ContextNoteRecord>> HeldNoteStore::addNote(
     return counted([this, contextID, text = std::move(text), createdAt] { return store_.addNote(contextID, text, createdAt); });
 }
 
-boost::asio::awaitable<bool> HeldNoteStore::updateNoteText(std::int64_t id, std::string text)
+boost::asio::awaitable<NoteTextChange> HeldNoteStore::updateNoteText(std::int64_t id, std::string text)
 {
     return counted([this, id, text = std::move(text)] { return store_.updateNoteText(id, text); });
 }

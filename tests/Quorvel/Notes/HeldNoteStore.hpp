@@ -29,7 +29,7 @@ public:
     boost::asio::awaitable<std::vector<ContextNoteRecord>> notes(std::int64_t contextID) override;
     boost::asio::awaitable<std::optional<ContextNoteRecord>> addNote(
         std::int64_t contextID, std::string text, Date createdAt) override;
-    boost::asio::awaitable<bool> updateNoteText(std::int64_t id, std::string text) override;
+    boost::asio::awaitable<NoteTextChange> updateNoteText(std::int64_t id, std::string text) override;
     boost::asio::awaitable<bool> deleteNote(std::int64_t id) override;
 
 private:

@@ -10,7 +10,8 @@ void PrintTo(const UnsavedNoteEdits& edits, std::ostream* out)
 {
     *out << "{ open: ";
     if (edits.open)
-        *out << edits.open->noteID << " \"" << edits.open->text << "\"" << (edits.open->refused ? " refused" : "");
+        *out << edits.open->noteID << " \"" << edits.open->text << "\"" << (edits.open->refused ? " refused" : "")
+             << (edits.open->showsStoredText ? " as stored" : "") << (edits.open->sent.empty() ? "" : " saving");
     else
         *out << "none";
     *out << ", refused:";
@@ -21,7 +22,8 @@ void PrintTo(const UnsavedNoteEdits& edits, std::ostream* out)
 
 void PrintTo(const KeptNoteTexts::Texts& texts, std::ostream* out)
 {
-    *out << "{ draft: \"" << texts.draft << "\"" << (texts.sendFailed ? " not added" : "") << ", edits: ";
+    const auto line = textKey(texts.draftLine);
+    *out << "{ draft: \"" << texts.draft << "\"" << (line ? " " + *line : "") << ", edits: ";
     PrintTo(texts.edits, out);
     *out << " }";
 }
@@ -62,9 +64,9 @@ std::shared_ptr<ContextNotesModel> NotesFixture::makeModel(bool withStore)
     return model;
 }
 
-void NotesFixture::runUntil(const std::function<bool()>& condition)
+void NotesFixture::runUntil(const std::function<bool()>& condition, std::chrono::seconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the condition did not hold in time";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -38,8 +39,8 @@ protected:
     ContextNotesModel::Environment environment(bool withStore = true);
     std::shared_ptr<ContextNotesModel> makeModel(bool withStore = true);
 
-    // Runs the main loop until the condition holds; fails the test after ten seconds.
-    void runUntil(const std::function<bool()>& condition);
+    // Runs the main loop until the condition holds; fails the test after the timeout.
+    void runUntil(const std::function<bool()>& condition, std::chrono::seconds timeout = std::chrono::seconds(10));
     // Runs the main loop until nothing is left to run and no load is under way except held ones.
     void settle();
     template <class T> T run(boost::asio::awaitable<T> work) { return runUntilDone(context, std::move(work)); }

@@ -247,7 +247,9 @@ TEST_F(OnboardingConnectStepTest, TheKeyLinkOpensTheProvidersKeyPageInTheBrowser
         step->setApiKind(kind);
         step->openKeyPage();
         expected.push_back(*OnboardingConnectStep::keyPage(kind));
-        EXPECT_EQ(step->keyPageLinkTitle(), "Get a " + shortName(kind).resolved(AppLanguage::Resolved::english) + " API key");
+        // The link reads right before every name, vowel or not ("an API key from OpenAI").
+        EXPECT_EQ(step->keyPageLinkTitle(),
+            "Get an API key from " + shortName(kind).resolved(AppLanguage::Resolved::english));
     }
     // The openers run side by side: each page once, in any order.
     const auto pages = [&] {

@@ -126,6 +126,7 @@ TEST_F(OnboardingWidgetsTest, WelcomeHasNoBackButtonAndReturnPressesOnlyThePrima
     EXPECT_EQ(other.primary(), nullptr);
     pressReturn(other.frame());
     EXPECT_EQ(nexts, 2);
+    const test::StagedAppIcon icon;
     for (const auto appearance : appearances) {
         QtTheme::apply(appearance);
         for (const auto language : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
@@ -245,6 +246,10 @@ TEST_F(OnboardingWidgetsTest, TheConnectPageDrawsItsStates)
                 WebBrowser::shared(), [chosen] { return chosen; }));
             page.show();
             EXPECT_TRUE(page.row(Method::subscription).isSelected());
+            // A screen reader hears which row is chosen, in the page's language.
+            EXPECT_EQ(page.row(Method::subscription).accessibleDescription().toStdString(),
+                localizedString("accessibilitySelected", chosen));
+            EXPECT_EQ(page.row(Method::apiKey).accessibleDescription(), QString());
             EXPECT_FALSE(page.row(Method::apiKey).expanded().isVisible());
             EXPECT_FALSE(page.primary().isEnabled());
             ASSERT_TRUE(pumpUntil([&] { return page.model().codex().runsUnderWay() == 0; }));

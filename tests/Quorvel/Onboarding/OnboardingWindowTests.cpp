@@ -92,6 +92,7 @@ protected:
 
 TEST_F(OnboardingWindowTest, WalksFromWelcomeToDoneAndHandsOverToTheMainWindow)
 {
+    const test::StagedAppIcon icon;
     for (const auto appearance : { Appearance::light, Appearance::dark }) {
         QtTheme::apply(appearance);
         for (const auto language : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {

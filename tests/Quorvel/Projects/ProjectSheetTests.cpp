@@ -27,7 +27,7 @@ protected:
                 .onSaved = [this](std::int64_t projectID) { saved.push_back(projectID); },
                 .dismiss = [this] { ++dismissals; },
                 .executor = MainExecutor::get(),
-                .language = AppLanguage::Resolved::english });
+                .language = [] { return AppLanguage::Resolved::english; } });
     }
 
     static DialogButton primary(const ProjectSheet& sheet) { return sheet.dialog().buttons().at(1); }

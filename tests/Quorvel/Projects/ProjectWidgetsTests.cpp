@@ -90,7 +90,7 @@ protected:
             { .save = ProjectSheet::saving(catalog, id),
                 .dismiss = [] {},
                 .executor = MainExecutor::get(),
-                .language = AppLanguage::Resolved::english });
+                .language = [] { return AppLanguage::Resolved::english; } });
     }
 };
 

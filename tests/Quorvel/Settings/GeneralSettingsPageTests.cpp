@@ -127,15 +127,29 @@ TEST_F(GeneralSettingsPageTest, TheWidgetWritesThroughTheModelAndFollowsTheLangu
     EXPECT_EQ(settings.app->integer(GeneralKeys::usageOffCount), 1);
 
     // The widgets declare no meta-object of their own, so they are told apart by their type.
-    std::vector<ThemeOptionWidget*> tiles;
-    for (auto* button : widget.findChildren<QAbstractButton*>()) {
-        if (auto* tile = dynamic_cast<ThemeOptionWidget*>(button); tile && tile->isVisible())
-            tiles.push_back(tile);
-    }
-    ASSERT_EQ(tiles.size(), 3u);
-    tiles[2]->click();
+    const auto shownTiles = [&] {
+        std::vector<ThemeOptionWidget*> tiles;
+        for (auto* button : widget.findChildren<QAbstractButton*>()) {
+            if (auto* tile = dynamic_cast<ThemeOptionWidget*>(button); tile && tile->isVisible())
+                tiles.push_back(tile);
+        }
+        return tiles;
+    };
+    // What a screen reader hears of the tiles: their titles, and the selected one's note.
+    const auto heard = [&] {
+        std::vector<std::string> texts;
+        for (const auto* tile : shownTiles())
+            texts.push_back((tile->accessibleName() + ' ' + tile->accessibleDescription()).trimmed().toStdString());
+        return texts;
+    };
+    ASSERT_EQ(shownTiles().size(), 3u);
+    shownTiles()[2]->click();
     EXPECT_EQ(settings.app->string("theme"), "dark");
     EXPECT_EQ(clicks, std::vector { UsageEvent::Control::settingsTheme });
+    ASSERT_TRUE(test::runMainExecutorUntil([&] {
+        QApplication::processEvents();
+        return heard() == std::vector<std::string> { "System", "Light", "Dark selected" };
+    })) << testing::PrintToString(heard());
 
     widget.model().chooseLanguage(AppLanguage::korean);
     ASSERT_TRUE(test::runMainExecutorUntil([&] {
@@ -144,12 +158,13 @@ TEST_F(GeneralSettingsPageTest, TheWidgetWritesThroughTheModelAndFollowsTheLangu
         return std::any_of(boxes.begin(), boxes.end(),
             [](QCheckBox* box) { return box->isVisible() && box->accessibleName() == QString::fromUtf8("사용 통계 보내기"); });
     }));
+    EXPECT_EQ(heard(), (std::vector<std::string> { "시스템", "라이트", "다크 선택됨" }));
 }
 
 TEST(ThemeOptionWidgetTest, TheSystemSketchIsLightAtItsUpperLeftAndDarkAtItsLowerRight)
 {
     QtTheme::apply(Appearance::light);
-    ThemeOptionWidget tile(Theme::system, "System", true);
+    ThemeOptionWidget tile(Theme::system, "System", true, "selected");
     tile.resize(tile.sizeHint());
     const QImage image = test::grabbed(tile);
     const QRect sketch = tile.sketchRect();

@@ -15,6 +15,7 @@
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/WaitUntil.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 namespace {
@@ -39,7 +40,7 @@ protected:
     std::unique_ptr<SettingsWindow> makeWindow(bool hasAccountServer = false)
     {
         return std::make_unique<SettingsWindow>(SettingsWindow::Environment { &pages, hasAccountServer,
-            [this] { return appLanguage(*settings.app).resolved(std::vector<std::string> { "en" }); }, settings.center });
+            [this] { return appLanguage(*settings.app).resolved(std::vector<std::string> { "en" }); } });
     }
 
     // Lets the window handle what is queued for it.
@@ -120,8 +121,10 @@ TEST_F(SettingsWindowTest, TheSidebarAndTitleFollowTheAppLanguage)
 {
     auto window = makeWindow();
     settings.app->set("appLanguage", std::string("ko"));
-    ASSERT_TRUE(test::runMainExecutorUntil([&] { return window->windowTitle() == QString::fromUtf8("일반"); }));
+    QtLanguage::apply(AppLanguage::Resolved::korean); // as the program does on a settings change
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("일반"));
     EXPECT_EQ(rows(*window), (std::vector<std::string> { "일반", "", "플로우", "", "MCP" }));
+    QtLanguage::apply(AppLanguage::Resolved::english);
 }
 
 TEST_F(SettingsWindowTest, TheSidebarDrawsTheTabTilesInBothAppearances)

@@ -301,9 +301,9 @@ TEST_F(WorkScheduleSheetTest, TheSheetDrawsInEnglishAndKoreanLightAndDark)
             EXPECT_EQ(shown->width(), 420);
             EXPECT_GT(shown->height(), 300);
             const QImage image = test::grabbed(*shown);
-            image.save(QString("/tmp/st2-schedule-%1-%2.png")
-                    .arg(appearance == Appearance::light ? "light" : "dark")
-                    .arg(language == AppLanguage::Resolved::korean ? "ko" : "en"));
+            test::keepPicture(*shown, "SETTINGS_PICTURES",
+                std::string("schedule-") + (appearance == Appearance::light ? "light" : "dark")
+                    + (language == AppLanguage::Resolved::korean ? "-ko" : "-en"));
             EXPECT_TRUE(test::near(image.pixelColor(2, 2), QtTheme::color(ColorToken::sheetBackground)));
         }
     }

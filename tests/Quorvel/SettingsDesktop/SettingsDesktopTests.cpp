@@ -63,8 +63,8 @@ protected:
                 return page;
             });
         }
-        window = std::make_unique<SettingsWindow>(SettingsWindow::Environment { &pages, false,
-            [this] { return appLanguage(*settings.app).resolved(std::vector<std::string> { "en" }); }, settings.center });
+        window = std::make_unique<SettingsWindow>(SettingsWindow::Environment {
+            &pages, false, [this] { return appLanguage(*settings.app).resolved(std::vector<std::string> { "en" }); } });
     }
 
     test::SettingsFixture settings;

@@ -119,29 +119,22 @@ protected:
         return test::runUntilDone(context, std::move(coroutine));
     }
 
-    // Runs the actor until it has nothing to do. A store read the actor awaits runs on the worker
-    // pool and leaves the worker idle meanwhile, so the actor counts as at rest only once it has
-    // stayed idle for a while.
+    // Runs the actor until it rests: it says it is not working, and nothing is left to run here.
+    // Whatever waits on the store's worker pool meanwhile is the worker's or a timer's look, which
+    // count as working.
     void settle()
     {
-        auto idle = [this]() -> boost::asio::awaitable<bool> {
-            const auto state = co_await analyzer->state();
-            co_return !state.working;
-        };
-        constexpr auto quietTime = std::chrono::milliseconds(30);
-        std::optional<std::chrono::steady_clock::time_point> quietSince;
-        for (int round = 0; round < 2000; ++round) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
             test::runReady(context);
-            context.run_for(std::chrono::milliseconds(2));
-            if (!run(idle())) {
-                quietSince.reset();
+            if (!run(analyzer->state()).working) {
+                if (context.stopped())
+                    context.restart();
+                if (context.poll() == 0)
+                    return;
                 continue;
             }
-            const auto now = std::chrono::steady_clock::now();
-            if (!quietSince)
-                quietSince = now;
-            else if (now - *quietSince >= quietTime)
-                return;
+            context.run_one_for(std::chrono::milliseconds(5));
         }
         FAIL() << "the analysis did not come to rest";
     }

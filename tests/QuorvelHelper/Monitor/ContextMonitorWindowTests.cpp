@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include "AppSupport/CoalescedWork.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "Foundation/MainExecutor.hpp"
@@ -43,6 +44,7 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
 namespace {
@@ -533,7 +535,8 @@ TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
             std::tuple { Appearance::light, AppLanguage::Resolved::korean, "korean" } }) {
         QtTheme::apply(appearance);
         language = chosen;
-        window.updateTitle();
+        QtLanguage::apply(chosen);
+        EXPECT_EQ(window.windowTitle().toStdString(), localizedString("contextMonitorTitle", chosen));
         window.showMonitor(UsageEvent::MonitorSource::menuBar);
         settle();
         auto& model = window.content()->model();
@@ -545,6 +548,7 @@ TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
         window.grab().save(QString("/tmp/context-monitor-%1.png").arg(name));
         window.close();
     }
+    QtLanguage::apply(AppLanguage::Resolved::english);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
         NudgeWindow::ViewActions actions;
         actions.sizeChanged = [this](double width, double height) { reportedSizes.push_back({ width, height }); };
         auto card = std::make_unique<NudgeCardWidget>(model, actions, std::move(edits),
-            NudgeCardWidget::Sources { standard, [] { return now; }, AppLanguage::Resolved::english,
+            NudgeCardWidget::Sources { standard, [] { return now; }, [] { return AppLanguage::Resolved::english; },
                 [](const std::string&) { return true; }, false });
         card->resize(card->sizeHint());
         return card;
@@ -196,7 +196,8 @@ TEST_F(NudgeWidgetsTest, TheUnproductiveSectionMarksProductiveAndSnoozesForTheSt
     actions.markProductive = [&](std::int64_t id) { productive.push_back(id); };
     actions.snooze = [&](int minutes) { snoozed.push_back(minutes); };
     NudgeCardWidget card(model, actions, {},
-        { standard, [] { return now; }, AppLanguage::Resolved::english, [](const std::string&) { return true; }, false });
+        { standard, [] { return now; }, [] { return AppLanguage::Resolved::english; },
+            [](const std::string&) { return true; }, false });
     card.resize(card.sizeHint());
     EXPECT_EQ(card.height(), static_cast<int>(8 + 32 + 6 + 66 + 6 + NudgeCard::sectionHeight + 8));
 
@@ -218,8 +219,10 @@ protected:
     std::unique_ptr<NudgeWindowPanel> makePanel(int rows = 3)
     {
         auto* card = makeCard(rows).release();
-        return std::make_unique<NudgeWindowPanel>(model, card, [this] { ++closes; },
-            NudgeWindowPanel::Sources { standard, [this] { return screens; }, nullptr, false, AppLanguage::Resolved::english });
+        return std::make_unique<NudgeWindowPanel>(
+            model, card, [this] { ++closes; },
+            NudgeWindowPanel::Sources {
+                standard, [this] { return screens; }, nullptr, false, [] { return AppLanguage::Resolved::english; } });
     }
 
     NudgeWindowPanel::Screens screens { { { 0, 0, 1920, 1080 }, { 0, 32, 1920, 1048 } } };

@@ -97,7 +97,7 @@ protected:
         NudgeWindow::Hooks hooks;
         hooks.makePanel = [this](NudgeWindowModel& model, NudgeWindow::ViewActions actions) {
             auto panel = NudgeWindowPanel::make(model, std::move(actions), {},
-                { standard, [this] { return clock->now(); }, AppLanguage::Resolved::english,
+                { standard, [this] { return clock->now(); }, [] { return AppLanguage::Resolved::english; },
                     [](const std::string&) { return false; } });
             this->panel = dynamic_cast<NudgeWindowPanel*>(panel.get());
             return panel;

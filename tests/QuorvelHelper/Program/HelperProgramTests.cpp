@@ -17,12 +17,14 @@
 #include "CapturePolicy/RecordingPause.hpp"
 #include "ContextStorage/FrameDatabase.hpp"
 #include "Foundation/Json.hpp"
+#include "ModelCore/ModelConnections.hpp"
 #include "Platform/Media/FrameImages.hpp"
 #include "Platform/Media/SegmentFrameReader.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
 #include "Platform/Processes/ProcessTable.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
+#include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/SmallFileSystem.hpp"
 #include "tests/support/WindowProbeProgram.hpp"
@@ -40,6 +42,56 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::HelperProgramTest;
 using test::near;
+
+// The built-in rules that a model serves, each its own model of the loopback provider.
+const std::vector<std::string> modelTasks { "logActivity", "link", "split", "consolidate", "memory" };
+
+// The model settings as the app stores them: an OpenAI-compatible server on the loopback
+// interface, without a key, for every built-in rule but the quick one.
+void useModelServer(const fs::path& settingsFolder, const std::string& identifier, const test::LoopbackHttpServer& server)
+{
+    ModelConnections connections({ .defaults = std::make_shared<UserDefaults>(SettingsFolder::open(settingsFolder), identifier) });
+    const auto id = connections.add(ModelKind::compatible, "Loopback", Url::parse(server.url("/v1")), std::nullopt);
+    ASSERT_TRUE(id);
+    for (const auto& task : modelTasks)
+        connections.assign(ModelInfo { "model-" + task, task, {} }, *id, task);
+}
+
+// The loopback provider's model list, and `answer` for a chat request: every list its schema
+// asks for, empty, with one activity at the start of the period a log request names.
+test::LoopbackHttpServer::Response modelList()
+{
+    Json models = Json::array();
+    for (const auto& task : modelTasks)
+        models.push_back({ { "id", "model-" + task } });
+    return test::LoopbackHttpServer::Response::json(200, Json { { "data", models } }.dump());
+}
+
+test::LoopbackHttpServer::Response answer(const test::LoopbackHttpServer::Request& request)
+{
+    const Json body = parseJson(request.body);
+    Json reply = Json::object();
+    for (const Json& key : body.at("response_format").at("json_schema").at("schema").at("required"))
+        reply[key.get<std::string>()] = Json::array();
+    const Json& content = body.at("messages").at(0).at("content");
+    std::string text;
+    if (content.is_string()) {
+        text = content.get<std::string>();
+    } else {
+        for (const Json& part : content)
+            if (part.at("type") == "text")
+                text = part.at("text").get<std::string>();
+    }
+    if (const auto period = text.find("Period: "); reply.contains("log") && period != std::string::npos) {
+        reply["log"] = Json::array({ { { "start", text.substr(period + 8, 8) }, { "end", "" }, { "app", "XTerm" },
+            { "text", "Writing notes" }, { "clues", Json::array() } } });
+    }
+    const Json completion = { { "choices",
+                                  Json::array({ { { "message", { { "role", "assistant" }, { "content", reply.dump() } } },
+                                      { "finish_reason", "stop" } } }) },
+        { "usage", { { "prompt_tokens", 100 }, { "completion_tokens", 10 } } } };
+    return test::LoopbackHttpServer::Response::json(200, completion.dump());
+}
 
 std::string readFile(const fs::path& file)
 {
@@ -79,17 +131,22 @@ TEST_F(HelperProgramTest, EveryEndOfTheHelperIsLoggedWithItsReason)
 {
     if (fs::exists("/run/systemd/journal/socket"))
         GTEST_SKIP() << "the journal runs on this machine and takes the log";
-    // Settings that cannot be read read as their defaults: recording off.
+    // Settings that cannot be read read as their defaults: recording off. A file far larger than
+    // any settings file is not read at all, whatever it holds.
     const fs::path settingsFile = folder / "config" / "quorvel" / (identifier + ".helper.json");
-    {
-        std::ofstream(settingsFile) << R"({"recordingEnabled": tru)";
+    const std::pair<std::string, std::string> unreadable[] = {
+        { R"({"recordingEnabled": tru)", "cannot be read (" },
+        { R"({"recordingEnabled": true})" + std::string(6 << 20, ' '), "cannot be read (it is larger than 4 MB)" },
+    };
+    for (const auto& [contents, said] : unreadable) {
+        std::ofstream(settingsFile) << contents;
+        auto idle = startHelper(true);
+        const std::string idleLog = idle->readToEnd(60s);
+        EXPECT_EQ(idle->wait(60s), 0);
+        EXPECT_NE(idleLog.find("The helper ends: nothing needs it: recording is off"), std::string::npos) << idleLog;
+        EXPECT_NE(idleLog.find("the settings file " + settingsFile.string() + " " + said), std::string::npos)
+            << idleLog;
     }
-    auto idle = startHelper(true);
-    const std::string idleLog = idle->readToEnd(60s);
-    EXPECT_EQ(idle->wait(60s), 0);
-    EXPECT_NE(idleLog.find("The helper ends: nothing needs it: recording is off"), std::string::npos) << idleLog;
-    EXPECT_NE(idleLog.find("the settings file " + settingsFile.string() + " cannot be read"), std::string::npos)
-        << idleLog;
     fs::remove(settingsFile);
 
     setRecording(true);
@@ -108,6 +165,38 @@ TEST_F(HelperProgramTest, EveryEndOfTheHelperIsLoggedWithItsReason)
     EXPECT_NE(firstLog.find("The helper ends: it received SIGTERM from process " + std::to_string(::getpid())),
         std::string::npos)
         << firstLog;
+}
+
+// The consolidation the helper runs at its start asks the model, which does not answer before the
+// helper is told to quit: that try is a failed one with its usage row, and the log says why.
+TEST_F(HelperProgramTest, AModelCallInFlightWhenTheHelperQuitsIsRecordedAsAFailedTry)
+{
+    if (fs::exists("/run/systemd/journal/socket"))
+        GTEST_SKIP() << "the journal runs on this machine and takes the log";
+    const double now = Date::now().secondsSince1970();
+    insertContext({ .id = 1, .name = "Recent work", .createdAt = now - 1200, .lastActivityAt = now - 600 });
+    insertActivity(1, 1, now - 1200, now - 600);
+    test::LoopbackHttpServer server;
+    server.setHandler([](const test::LoopbackHttpServer::Request& request) {
+        return request.method == "GET" ? modelList() : test::LoopbackHttpServer::Response::hanging();
+    });
+    useModelServer(folder / "config" / "quorvel", identifier, server);
+
+    mainApp = startMainApp(); // keeps the helper running with recording off
+    first = startHelper(true);
+    ASSERT_TRUE(test::waitUntil([&] { return server.requestCount() >= 2; }, 60s)) << "no model call";
+    first->signal(SIGTERM);
+    const std::string log = first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+    const auto rows = db->query("SELECT task, succeeded FROM model_calls", {},
+        [](const SQLiteConnection::Row& row) { return row.string(0) + " " + std::to_string(row.int64(1)); });
+    EXPECT_EQ(rows, std::vector<std::string> { "consolidate 0" });
+    // Said under the installation's own identifier, as every line of the helper is.
+    EXPECT_NE(log.find(identifier
+                  + " [model] notice: The consolidate call was cancelled before its answer came; it is recorded as a "
+                    "failed try"),
+        std::string::npos)
+        << log;
 }
 
 TEST_F(HelperProgramTest, ReturnToContextFromTheAppOpensTheContextsAppAndIgnoresMalformedIDs)
@@ -415,20 +504,55 @@ TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResu
     ASSERT_EQ(watcher.readLine(), "ready");
     sessionBus = bus.address();
 
+    // A model for the analysis of what is recorded.
+    test::LoopbackHttpServer server;
+    server.setHandler([](const test::LoopbackHttpServer::Request& request) {
+        return request.method == "GET" ? modelList() : answer(request);
+    });
+    useModelServer(folder / "config" / "quorvel", identifier, server);
+    const auto logRequests = [&] {
+        return std::ranges::count_if(server.requests(), [](const test::LoopbackHttpServer::Request& request) {
+            return request.body.find("model-logActivity") != std::string::npos;
+        });
+    };
+
     // The data folder, which holds the store and the recordings, on a disk of 24 MiB.
     const test::SmallFileSystem disk(folder / "data", 24 << 20);
-    first = std::make_unique<test::Subprocess>(test::Subprocess::Options { disk.wrap({ helperProgram.string() }), environment() });
+    first = std::make_unique<test::Subprocess>(
+        test::Subprocess::Options { disk.wrap({ helperProgram.string() }), environment(), false, true, true });
     const auto seen = [&](const fs::path& path) { return test::SmallFileSystem::seenBy(first->pid(), path); };
+    // Its log, where no journal takes it: read as it comes, so that the helper never waits to write.
+    std::string log;
+    const auto readLog = [&] {
+        while (const auto line = first->readLine(std::chrono::milliseconds(20)))
+            log += *line + "\n";
+        return true;
+    };
+    const auto logSays = [&](const std::string& text) { return readLog() && log.find(text) != std::string::npos; };
+    const bool logsHere = !fs::exists("/run/systemd/journal/socket");
     // SQLite follows the links of a path, /proc/<pid>/root among them: the test reads a copy.
-    const auto recordedFrames = [&] {
+    const auto fromCopy = [&](const auto& read) {
         const test::TemporaryDirectory copy;
         for (const std::string file : { "quorvel.sqlite", "quorvel.sqlite-wal" }) {
             std::error_code error;
             fs::copy_file(seen(folder / "data" / "Quorvel" / file), copy / file, error);
         }
-        return indexedFrames(copy / "quorvel.sqlite");
+        return read(copy / "quorvel.sqlite");
     };
-    ASSERT_TRUE(test::waitUntil([&] { return totalFrames(recordedFrames()) >= 2; }, 90s));
+    const auto recordedFrames = [&] { return fromCopy(indexedFrames); };
+    // The first column of what the store answers; none while it cannot be read.
+    const auto analysed = [&](const std::string& sql) {
+        return fromCopy([&sql](const fs::path& store) {
+            try {
+                SQLiteConnection db(store);
+                return db.query(sql, {}, [](const SQLiteConnection::Row& row) { return row.string(0); });
+            } catch (const SQLiteConnection::Failure&) {
+                return std::vector<std::string> {};
+            }
+        });
+    };
+    // A minute of recording, which the analysis takes as a batch of its own once its segment ends.
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && totalFrames(recordedFrames()) >= 12; }, 120s));
 
     const auto filler = test::fillUp(seen(folder / "data" / "filler"));
     const std::string diskFull = "recordingDiskFull"; // the test installation has no string tables
@@ -438,20 +562,36 @@ TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResu
         labels = trayMenu(watcher);
         return helperSettings->string("recordingProblem") == "diskFull" && !labels.empty() && labels.front() == diskFull;
     };
-    ASSERT_TRUE(test::waitUntil(tellsOfAFullDisk, 90s)) << testing::PrintToString(labels);
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && tellsOfAFullDisk(); }, 90s)) << testing::PrintToString(labels);
     const auto recorded = recordedFrames();
     for (const auto& [segment, rows] : recorded)
         EXPECT_THAT(decodedFrames(seen(segment)), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1))) << segment;
+
+    // The segment recording stopped in is not analysed while there is no room for what that writes.
+    if (logsHere) {
+        const bool waits = test::waitUntil([&] { return logSays("The analysis waits while the disk has no room"); }, 60s);
+        EXPECT_TRUE(waits) << log;
+    }
+    EXPECT_EQ(logRequests(), 0);
 
     fs::remove(filler);
     const auto resumed = [&] {
         helperSettings->synchronize();
         labels = trayMenu(watcher);
-        return !helperSettings->string("recordingProblem") && !labels.empty() && labels.front() != diskFull
-            && totalFrames(recordedFrames()) > totalFrames(recorded);
+        return readLog() && !helperSettings->string("recordingProblem") && !labels.empty()
+            && labels.front() != diskFull && totalFrames(recordedFrames()) > totalFrames(recorded);
     };
     EXPECT_TRUE(test::waitUntil(resumed, 90s)) << testing::PrintToString(labels);
+    // With room again it is: the model's answer, its usage rows and its batch are stored.
+    const auto batches = [&] { return analysed("SELECT status FROM analysis_batches"); };
+    EXPECT_TRUE(test::waitUntil([&] { return readLog() && batches() == std::vector<std::string> { "done" }; }, 90s))
+        << testing::PrintToString(batches());
+    EXPECT_TRUE(!logsHere || logSays("The analysis goes on: the disk has room again")) << log;
+    EXPECT_EQ(analysed("SELECT text FROM activities"), std::vector<std::string> { "Writing notes" });
+    EXPECT_EQ(analysed("SELECT succeeded FROM model_calls WHERE task = 'logActivity'"), std::vector<std::string> { "1" });
+    EXPECT_EQ(logRequests(), 1);
     first->signal(SIGTERM);
+    first->readToEnd(60s);
     EXPECT_EQ(first->wait(60s), 0);
 }
 

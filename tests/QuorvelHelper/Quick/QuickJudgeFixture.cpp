@@ -93,7 +93,7 @@ QuickJudge::Request QuickJudgeTest::frame(double seconds, std::string bundleID, 
     request.bundleID = std::move(bundleID);
     request.isInDock = true;
     request.title = std::move(title);
-    request.image = std::move(image);
+    request.image = QuickScreenshot(std::move(image));
     request.imageTime = request.time;
     return request;
 }

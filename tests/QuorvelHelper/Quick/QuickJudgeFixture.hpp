@@ -20,7 +20,9 @@ namespace quorvel::test {
 // A recogniser that reads the same text on every screen and counts its calls.
 class CountingRecognizer final : public ScreenTextRecognizer {
 public:
-    std::string recognize(const PixelImage&) override
+    using ScreenTextRecognizer::recognize;
+
+    std::string recognize(const GrayPicture&) override
     {
         ++calls;
         return text;

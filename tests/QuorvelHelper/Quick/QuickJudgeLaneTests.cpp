@@ -135,5 +135,48 @@ TEST_F(QuickJudgeTest, TextFiltersOfSeveralLanesReadTheScreenOnceAndRulesWithout
     EXPECT_THAT(askedRules(), ElementsAre("plain", "first", "second"));
 }
 
+// A frame whose picture the test watches: it is gone once nothing holds it.
+QuickJudge::Request watched(QuickJudge::Request request, std::weak_ptr<const PixelImage>& picture)
+{
+    auto image = std::make_shared<const PixelImage>(*request.image.picture());
+    picture = image;
+    request.image = QuickScreenshot(std::move(image));
+    return request;
+}
+
+TEST_F(QuickJudgeTest, NoLaneKeepsAFramesPictureOnceTheLanesTookItAndItsJudgmentsStillShowBothScreens)
+{
+    // The built-in screen rule's lane: app, site and content watched, each change held for the
+    // next frame. The screen reads alike whatever it shows, in fewer words than a comparison needs.
+    recognizer->text = "quarterly report";
+    makeJudge({ screenRule("screens", { screenTrigger({ Part::app, Part::site, Part::content }) }, RuleHold::nextFrame) });
+    const int shades[] = { 80, 80, 200, 200 };
+    for (int index = 0; index < 4; ++index) {
+        std::weak_ptr<const PixelImage> picture;
+        submit(watched(frame(index * 10.0, "org.example.editor", "Draft", shades[index]), picture));
+        EXPECT_TRUE(picture.expired()) << index;
+    }
+    // Held and judged with the frame after it; then the changed content, shown beside the screen
+    // before the change.
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].images.size(), 1u);
+    EXPECT_EQ(questions[1].images.size(), 2u);
+}
+
+TEST_F(QuickJudgeTest, TheTextOfAScreenWhosePictureWentIsReadFromItsGrayCopy)
+{
+    // Enough words for a comparison: a changed picture that says what the judged screen said
+    // needs no judgment, the judged screen's text read only now, from what was kept of it.
+    recognizer->text = "alpha bravo charlie delta echo foxtrot golf hotel india juliet";
+    makeJudge({ screenRule("screens", { screenTrigger({ Part::app, Part::content }) }) });
+    submit(frame(0, "org.example.editor", "Draft", 80));
+    EXPECT_EQ(recognizer->calls, 0);
+    std::weak_ptr<const PixelImage> picture;
+    submit(watched(frame(10, "org.example.editor", "Draft", 200), picture));
+    EXPECT_TRUE(picture.expired());
+    EXPECT_EQ(recognizer->calls, 2); // this screen and the judged one
+    EXPECT_EQ(questions.size(), 1u);
+}
+
 } // namespace
 } // namespace quorvel::test

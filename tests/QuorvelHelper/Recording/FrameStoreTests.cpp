@@ -7,6 +7,7 @@
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "tests/QuorvelHelper/Recording/RecorderDoubles.hpp"
+#include "tests/support/LogRecorder.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -122,19 +123,49 @@ TEST_F(FrameStoreTest, TheSegmentLeftOpenKeepsItsWholeFramesWithTheirRowsAtStart
         // finished and that frame's fragment is cut short.
     }
     fs::resize_file(newest, fs::file_size(newest) - 5);
+    const test::LogRecorder log;
     FrameStore store(environment());
     store.recoverLastSegment();
     EXPECT_EQ(test::framesIn(newest), 2);
+    // The log says what the segment kept and what it lost.
+    EXPECT_EQ(log.messagesContaining("The segment " + newest
+                      + ", which was being written when the helper last ended, keeps its 2 whole frames, 2 of them with "
+                        "their rows; the frame that was being written is cut off its end; the row of a frame it does not "
+                        "hold is removed")
+                  .size(),
+        1u);
     EXPECT_THAT(indexedSegments(), ElementsAre(older, newest));
     SQLiteConnection db(folder / "support" / "quorvel.sqlite");
     EXPECT_THAT(db.query("SELECT frame_index FROM frames WHERE segment_path = ? ORDER BY frame_index", { newest },
                     [](const SQLiteConnection::Row& row) { return row.int64(0); }),
         ElementsAre(0, 1));
 
-    // Done again (the next start), nothing changes.
+    // Done again (the next start), nothing changes, and there is nothing to say.
     store.recoverLastSegment();
     EXPECT_EQ(test::framesIn(newest), 2);
+    EXPECT_EQ(log.messagesContaining("which was being written").size(), 1u);
     EXPECT_TRUE(fs::exists(older));
+
+    // Ended between two frames, the segment loses nothing, and the log says so too; a segment
+    // finished before the end leaves nothing to say.
+    clock->advance(1);
+    std::string between;
+    {
+        FrameStore killed(environment());
+        between = record(killed, 3);
+    }
+    FrameStore(environment()).recoverLastSegment();
+    EXPECT_EQ(log.messagesContaining("The segment " + between
+                      + ", which was being written when the helper last ended, keeps its 3 whole frames, 3 of them with "
+                        "their rows")
+                  .size(),
+        1u);
+    clock->advance(1);
+    FrameStore finishing(environment());
+    record(finishing, 2);
+    finishing.finishSegment();
+    FrameStore(environment()).recoverLastSegment();
+    EXPECT_EQ(log.messagesContaining("which was being written").size(), 2u);
 }
 
 TEST_F(FrameStoreTest, ANewestSegmentThatCannotBeReadGoesWithItsRowsAtStart)
@@ -145,8 +176,10 @@ TEST_F(FrameStoreTest, ANewestSegmentThatCannotBeReadGoesWithItsRowsAtStart)
     for (const std::string contents : { "", "not a video" }) {
         const auto broken = file("20250314_093016000.mp4", 0, contents);
         store.database().insertFrame({ clock->now(), broken.string(), 0 });
+        const test::LogRecorder log;
         store.recoverLastSegment();
         EXPECT_FALSE(fs::exists(broken));
+        EXPECT_EQ(log.messagesContaining("The newest segment " + broken.string() + " holds no frame that can be read").size(), 1u);
         EXPECT_THAT(indexedSegments(), ElementsAre(older));
     }
 }

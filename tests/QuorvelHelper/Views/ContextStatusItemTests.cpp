@@ -25,6 +25,7 @@
 #include "Platform/Desktop/StatusNotifierHost.hpp"
 #include "QuorvelHelper/Views/ContextStatusItem.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
@@ -213,7 +214,7 @@ protected:
     std::unique_ptr<ContextStatusItem> makeItem()
     {
         ContextStatusItem::Sources sources { watcher, nullptr, settings, center, clock,
-            [] { return AppLanguage::Resolved::english; }, [] { return AppCalendar("en_US", "UTC"); },
+            [this] { return language; }, [] { return AppCalendar("en_US", "UTC"); },
             [this] { return flow; }, [this] { return stop; }, [this] { return problems; },
             [this] { return onboarded; }, [] {
                 DBusQuery bus(DBusQuery::Bus::session, 5);
@@ -258,6 +259,7 @@ protected:
 
     std::shared_ptr<VirtualClock> clock;
     std::shared_ptr<OpenContextWatcher> watcher;
+    AppLanguage::Resolved language = AppLanguage::Resolved::english;
     FlowState flow { FlowState::Phase::on };
     std::optional<RecordingStop> stop;
     std::vector<std::string> problems;
@@ -383,6 +385,38 @@ TEST_F(ContextStatusItemTest, MenuClicksReachTheApplicationAndAreCounted)
     }
     EXPECT_THAT(calls, ElementsAre("pause 5", "flowOff", "openMainApp", "quitAll"));
     EXPECT_THAT(tracked, ElementsAre("recording_paused", "flow_mode_turned_off", "button_clicked", "button_clicked"));
+}
+
+TEST_F(ContextStatusItemTest, ALanguageChangeRedrawsTheTooltipAndTheMenuTheHostKeeps)
+{
+    open(1, "Report");
+    loadWatcher();
+    const auto item = makeItem();
+    using Resolved = AppLanguage::Resolved;
+    const auto tooltip = [](Resolved language) {
+        return localizedString(LocalizedStringResource("menuBarProductiveCount", { std::int64_t { 1 } }), language);
+    };
+    const auto commands = [](Resolved language) {
+        std::vector<std::string> texts;
+        for (const char* key : { "flowModeTurnOff", "recordingPauseMenu", "contextMonitorTitle", "statusMenuQuit" })
+            texts.push_back(localizedString(key, language));
+        return texts;
+    };
+    ASSERT_NE(tooltip(Resolved::english), tooltip(Resolved::korean));
+
+    // Without a new reading of the menu by the host, as the program does on a change of the shared settings.
+    for (const Resolved shown : { Resolved::english, Resolved::korean, Resolved::english }) {
+        language = shown;
+        QtLanguage::apply(shown);
+        const Json tray = readShowing(tooltip(shown));
+        const auto entries = labels(tray.at("menu"));
+        for (const auto& command : commands(shown))
+            EXPECT_THAT(entries, testing::Contains(command)) << tray.at("menu").dump();
+        const Resolved other = shown == Resolved::english ? Resolved::korean : Resolved::english;
+        for (const auto& command : commands(other))
+            EXPECT_THAT(entries, testing::Not(testing::Contains(command)));
+        EXPECT_THAT(tray.at("tooltip").dump(), testing::Not(HasSubstr(tooltip(other))));
+    }
 }
 
 TEST_F(ContextStatusItemTest, TheItemComesAndGoesWithTheRecordingSetting)

@@ -66,8 +66,9 @@ void send(QWidget& widget, QEvent::Type type, Qt::MouseButton button)
 TEST(ContextReturnButtonWidget, ADoubleClickRunsTheActionTwiceTheSecondAsADoubleClick)
 {
     std::vector<bool> again;
-    ContextReturnButtonWidget button("org.example.Editor", [&] { again.push_back(isDoubleClickEvent()); },
-        AppLanguage::Resolved::english);
+    ContextReturnButtonWidget button(
+        "org.example.Editor", [&] { again.push_back(isDoubleClickEvent()); },
+        [] { return AppLanguage::Resolved::english; });
     EXPECT_EQ(button.size(), QSize(42, 24));
     EXPECT_EQ(button.toolTip().toStdString(), ContextReturnButton::help(AppLanguage::Resolved::english));
 
@@ -85,7 +86,8 @@ TEST(ContextReturnButtonWidget, ADoubleClickRunsTheActionTwiceTheSecondAsADouble
 TEST(ContextReturnButtonWidget, TheHoverBackgroundAppearsOnlyUnderThePointer)
 {
     QtTheme::apply(Appearance::light);
-    ContextReturnButtonWidget button("org.example.Editor", [] {}, AppLanguage::Resolved::english);
+    ContextReturnButtonWidget button(
+        "org.example.Editor", [] {}, [] { return AppLanguage::Resolved::english; });
     button.setAttribute(Qt::WA_TranslucentBackground, false);
     button.setAutoFillBackground(true);
     const QColor background = button.palette().color(QPalette::Window);

@@ -44,7 +44,8 @@ protected:
     std::unique_ptr<StoreNewContextSheet> open(bool withStore = true)
     {
         return std::make_unique<StoreNewContextSheet>(
-            catalog, services(withStore), [this] { ++saved; }, [this] { ++dismissed; }, AppLanguage::Resolved::english);
+            catalog, services(withStore), [this] { ++saved; }, [this] { ++dismissed; },
+            [] { return AppLanguage::Resolved::english; });
     }
 
     void settle()

@@ -28,9 +28,8 @@ protected:
 
     void open(const std::shared_ptr<AccountStore>& store)
     {
-        page = std::make_unique<AccountSettingsWidget>(
-            LoginSheet::Environment { store, shared, clock, context.get_executor(), [] { return AppLanguage::Resolved::english; } },
-            center);
+        page = std::make_unique<AccountSettingsWidget>(LoginSheet::Environment {
+            store, shared, clock, context.get_executor(), [] { return AppLanguage::Resolved::english; } });
         page->resize(560, 300);
         page->move(100, 100);
         page->show();

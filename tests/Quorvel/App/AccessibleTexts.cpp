@@ -1,0 +1,260 @@
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
+
+#include <atspi/atspi.h>
+
+#include <cctype>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "Foundation/Json.hpp"
+#include "tests/support/FileProbes.hpp"
+
+namespace quorvel::test {
+namespace {
+
+constexpr int deepestLevel = 60;
+constexpr std::size_t mostElements = 20000;
+
+// Owns a reference to a GObject.
+template <class T> class Ref {
+public:
+    explicit Ref(T* adopted = nullptr)
+        : object_(adopted)
+    {
+    }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    ~Ref()
+    {
+        if (object_)
+            g_object_unref(object_);
+    }
+    T* get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    T* object_;
+};
+
+// A text libatspi hands over, or nothing when the call failed.
+std::string taken(gchar* text, GError* error)
+{
+    g_clear_error(&error);
+    if (!text)
+        return {};
+    std::string copy(text);
+    g_free(text);
+    return copy;
+}
+
+bool hasState(AtspiAccessible* element, AtspiStateType state)
+{
+    Ref<AtspiStateSet> states(atspi_accessible_get_state_set(element));
+    return states && atspi_state_set_contains(states.get(), state);
+}
+
+QRect frameOf(AtspiAccessible* element)
+{
+    Ref<AtspiComponent> component(atspi_accessible_get_component_iface(element));
+    if (!component)
+        return {};
+    GError* error = nullptr;
+    AtspiRect* rect = atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, &error);
+    g_clear_error(&error);
+    if (!rect)
+        return {};
+    const QRect frame(rect->x, rect->y, rect->width, rect->height);
+    g_free(rect);
+    return frame;
+}
+
+void collect(AtspiAccessible* element, int pid, int level, std::vector<AccessibleElement>& found)
+{
+    if (level > deepestLevel || found.size() >= mostElements)
+        return;
+    if (level > 0 && !hasState(element, ATSPI_STATE_SHOWING))
+        return; // nor is anything inside it
+    if (level > 0) {
+        const auto read = [element](gchar* (*getter)(AtspiAccessible*, GError**)) {
+            GError* error = nullptr;
+            gchar* text = getter(element, &error);
+            return taken(text, error);
+        };
+        AccessibleElement shown;
+        shown.pid = pid;
+        shown.role = read(&atspi_accessible_get_role_name);
+        shown.name = read(&atspi_accessible_get_name);
+        shown.description = read(&atspi_accessible_get_description);
+        if (!hasState(element, ATSPI_STATE_EDITABLE)) {
+            Ref<AtspiText> text(atspi_accessible_get_text_iface(element));
+            if (text) {
+                GError* error = nullptr;
+                gchar* contents = atspi_text_get_text(text.get(), 0, -1, &error);
+                shown.text = taken(contents, error);
+            }
+        }
+        shown.isSelected = hasState(element, ATSPI_STATE_SELECTED) || hasState(element, ATSPI_STATE_CHECKED);
+        shown.frame = frameOf(element);
+        found.push_back(std::move(shown));
+    }
+    GError* error = nullptr;
+    const int children = atspi_accessible_get_child_count(element, &error);
+    g_clear_error(&error);
+    for (int index = 0; index < children; ++index) {
+        error = nullptr;
+        Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(element, index, &error));
+        g_clear_error(&error);
+        if (child)
+            collect(child.get(), pid, level + 1, found);
+    }
+}
+
+// The placeholders of a table text: "%@", "%lld", "%ld", "%d", each maybe with a position ("%2$@").
+std::vector<std::string> literalsOf(std::string_view format)
+{
+    std::vector<std::string> literals(1);
+    for (std::size_t position = 0; position < format.size();) {
+        if (format[position] != '%') {
+            literals.back() += format[position++];
+            continue;
+        }
+        std::size_t cursor = position + 1;
+        if (format.substr(cursor, 1) == "%") {
+            literals.back() += '%';
+            position = cursor + 1;
+            continue;
+        }
+        while (cursor < format.size()
+            && (std::isdigit(static_cast<unsigned char>(format[cursor])) || format[cursor] == '$'))
+            ++cursor;
+        std::size_t length = 0;
+        for (const std::string_view conversion : { "@", "lld", "ld", "d" }) {
+            if (format.substr(cursor, conversion.size()) == conversion) {
+                length = conversion.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            literals.back() += '%';
+            ++position;
+            continue;
+        }
+        literals.emplace_back();
+        position = cursor + length;
+    }
+    return literals;
+}
+
+// Letters of a language in the pieces: a text with fewer says nothing of its language.
+std::size_t letters(const std::vector<std::string>& literals)
+{
+    std::size_t count = 0;
+    for (const auto& literal : literals) {
+        for (const unsigned char byte : literal)
+            count += std::isalpha(byte) || byte >= 0xC0; // a Latin letter or the lead byte of a wider one
+    }
+    return count;
+}
+
+std::set<std::string> tableTexts(const std::filesystem::path& path)
+{
+    std::set<std::string> texts;
+    const Json table = parseJson(contentsOf(path.string()));
+    for (const auto& [key, value] : table.items()) {
+        if (value.is_string())
+            texts.insert(value.get<std::string>());
+        else if (value.is_object())
+            for (const auto& [category, form] : value.items())
+                texts.insert(form.get<std::string>());
+    }
+    return texts;
+}
+
+} // namespace
+
+std::vector<std::string> AccessibleElement::lines() const
+{
+    std::vector<std::string> shown;
+    for (const std::string* text : { &name, &description, &this->text }) {
+        std::istringstream lines(*text);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                shown.push_back(line);
+    }
+    return shown;
+}
+
+std::vector<AccessibleElement> showingElements(const std::set<int>& pids)
+{
+    static const bool started = [] {
+        if (atspi_init() > 1)
+            throw std::runtime_error("the accessibility bus could not be reached");
+        return true;
+    }();
+    static_cast<void>(started);
+    std::vector<AccessibleElement> found;
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return found;
+    GError* error = nullptr;
+    const int applications = atspi_accessible_get_child_count(desktop.get(), &error);
+    g_clear_error(&error);
+    for (int index = 0; index < applications; ++index) {
+        error = nullptr;
+        Ref<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop.get(), index, &error));
+        g_clear_error(&error);
+        if (!application)
+            continue;
+        error = nullptr;
+        const int pid = static_cast<int>(atspi_accessible_get_process_id(application.get(), &error));
+        g_clear_error(&error);
+        if (!pids.contains(pid))
+            continue;
+        // What was read before is read again: the texts may have changed since.
+        atspi_accessible_clear_cache(application.get());
+        collect(application.get(), pid, 0, found);
+    }
+    return found;
+}
+
+TableTexts::TableTexts(const std::filesystem::path& table, const std::filesystem::path& otherTable)
+{
+    const auto others = tableTexts(otherTable);
+    for (const auto& text : tableTexts(table)) {
+        if (others.contains(text))
+            continue;
+        auto literals = literalsOf(text);
+        if (letters(literals) < 3)
+            continue;
+        if (literals.size() == 1)
+            plain_.insert(std::move(literals.front()));
+        else
+            patterns_.push_back({ std::move(literals) });
+    }
+}
+
+bool TableTexts::holds(std::string_view shown) const
+{
+    if (plain_.contains(shown))
+        return true;
+    for (const auto& pattern : patterns_) {
+        const auto& literals = pattern.literals;
+        if (!shown.starts_with(literals.front()) || !shown.ends_with(literals.back()))
+            continue;
+        // Each placeholder stands for at least one character; the pieces between come in order.
+        std::size_t position = literals.front().size();
+        bool matches = true;
+        for (std::size_t index = 1; index + 1 < literals.size() && matches; ++index) {
+            const auto found = shown.find(literals[index], position + 1);
+            matches = found != std::string_view::npos;
+            position = matches ? found + literals[index].size() : position;
+        }
+        if (matches && shown.size() >= position + 1 + literals.back().size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace quorvel::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QRect>
+
+namespace quorvel::test {
+
+// An element of a program's window as an assistive technology finds it on the accessibility bus
+// (AT-SPI): its role, the texts it reads out, and where it is on the screen.
+struct AccessibleElement {
+    int pid = 0;
+    std::string role; // the role's name, such as "push button" or "label"
+    std::string name;
+    std::string description;
+    std::string text; // a read-only text element's contents
+    QRect frame; // screen coordinates
+    bool isSelected = false;
+
+    // The texts read out, each line on its own.
+    std::vector<std::string> lines() const;
+};
+
+// The showing elements of the windows of the processes with these ids, read afresh from the
+// accessibility bus of the session that DBUS_SESSION_BUS_ADDRESS names when first called (one
+// session per process).
+std::vector<AccessibleElement> showingElements(const std::set<int>& pids);
+
+// The texts of one language's string table ("Localizable/en.json") that the other language's
+// table does not hold too, as a reader recognises them in a window: a text is one when it is the
+// table's text with any text in place of each placeholder.
+class TableTexts {
+public:
+    TableTexts(const std::filesystem::path& table, const std::filesystem::path& otherTable);
+
+    bool holds(std::string_view shown) const;
+
+private:
+    struct Pattern {
+        std::vector<std::string> literals; // the pieces between placeholders, in order
+    };
+
+    std::set<std::string, std::less<>> plain_;
+    std::vector<Pattern> patterns_;
+};
+
+} // namespace quorvel::test
