@@ -6,7 +6,6 @@
 #include <QPixmap>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "Foundation/NotificationCenter.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "OffscreenApplication.hpp"
 #include "Quorvel/Account/AccountStore.hpp"
@@ -28,16 +27,15 @@ void BM_BuildAndDrawAccountPage(benchmark::State& state)
     environment.worker = context.get_executor();
     const auto store = AccountStore::make(environment); // no server: loaded and signed out at once
     store->start();
-    const auto center = NotificationCenter::make();
     const LoginSheet::Environment sheets { store, nullptr, std::make_shared<VirtualClock>(), context.get_executor(),
         [] { return AppLanguage::Resolved::english; } };
 
     {
-        AccountSettingsWidget warmUp(sheets, center); // fonts and styles load once per run
+        AccountSettingsWidget warmUp(sheets); // fonts and styles load once per run
         warmUp.grab();
     }
     for (auto _ : state) {
-        AccountSettingsWidget page(sheets, center);
+        AccountSettingsWidget page(sheets);
         page.resize(560, 300);
         benchmark::DoNotOptimize(page.grab());
     }

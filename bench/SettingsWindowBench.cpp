@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "Foundation/NotificationCenter.hpp"
 #include "OffscreenApplication.hpp"
 #include "Quorvel/Settings/SettingsIconRenderer.hpp"
 #include "Quorvel/Settings/SettingsPages.hpp"
@@ -45,7 +44,7 @@ void BM_SwitchToBuiltTab(benchmark::State& state)
             return page;
         });
     }
-    SettingsWindow window({ &pages, false, [] { return AppLanguage::Resolved::english; }, NotificationCenter::make() });
+    SettingsWindow window({ &pages, false, [] { return AppLanguage::Resolved::english; } });
     window.open();
     window.selection().set(SettingsTab::flow);
     QApplication::processEvents();
