@@ -725,6 +725,21 @@ protected:
     std::pair<int, int> client; // the window's client area on the screen
 };
 
+// The File menu ends with Close Window, which closes the main window as its close button does:
+// the last main window closed ends the app.
+TEST_F(MainWindowEditsDesktopTest, TheFileMenusCloseWindowClosesTheMainWindow)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    openMenu(1); // File, with New Context current
+    keep("file-menu");
+    desktop.xdotool({ "key", "Down", "Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--class", editsIdentifier() }).empty(); }, 30s))
+        << "File ▸ Close Window left the main window open";
+    EXPECT_EQ(app->wait(60s), 0) << "closing the last main window did not end the app";
+}
+
 TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimetable)
 {
     const std::string main = startApp();
@@ -982,16 +997,21 @@ QRect windowGeometry(const test::XvfbDesktop& desktop, const std::string& id)
     return { geometry.x, geometry.y, geometry.width, geometry.height };
 }
 
+// Settings… of the main window, by its shortcut; the settings window once it shows, empty when
+// it did not.
+std::string openSettingsWith(const test::XvfbDesktop& desktop, const std::string& main)
+{
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
+}
+
 TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock)
 {
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
     ASSERT_TRUE(placeWindow());
     const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
-    const auto openSettings = [&] {
-        desktop.xdotool({ "windowactivate", "--sync", main });
-        desktop.xdotool({ "key", "ctrl+comma" });
-        return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
-    };
+    const auto openSettings = [&] { return openSettingsWith(desktop, main); };
 
     const std::string settings = openSettings();
     ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
@@ -1017,6 +1037,66 @@ std::string property(const test::XvfbDesktop& desktop, const std::string& window
     std::string text = process.readToEnd(std::chrono::seconds(30));
     process.wait(std::chrono::seconds(30));
     return text;
+}
+
+// Opens the helper's context monitor with its hot key (the app's ⌃⌥⌘F) and waits until it is
+// the active window; its id, empty when it never came. The helper takes the key a while after it
+// starts, so the key is pressed again until the monitor shows.
+std::string openMonitor(const test::XvfbDesktop& desktop)
+{
+    std::string monitor;
+    test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "ctrl+alt+super+f" });
+            monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+            return !monitor.empty();
+        },
+        std::chrono::seconds(90));
+    if (!monitor.empty() && !test::waitUntil([&] { return desktop.activeWindow() == monitor; }, std::chrono::seconds(30)))
+        return {};
+    return monitor;
+}
+
+// Ctrl+W closes the window in front of either program as its close button does: Settings hides
+// (and Settings… shows it again), the helper's context monitor closes (so does its Escape), and
+// the main window closes, which ends the app as the last one does.
+TEST_F(AppDesktopTest, CtrlWClosesSettingsTheMonitorAndTheMainWindowAsTheirCloseButtonsDo)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const auto isActive = [&](const std::string& window) {
+        return test::waitUntil([&] { return desktop.activeWindow() == window; }, std::chrono::seconds(30));
+    };
+    const auto isGone = [&](const std::vector<std::string>& terms) {
+        return test::waitUntil([&] { return desktop.shownWindow(terms).empty(); }, std::chrono::seconds(30));
+    };
+    const auto openSettings = [&] { return openSettingsWith(desktop, main); };
+
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    ASSERT_TRUE(isActive(settings));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--name", "^General$" })) << "Ctrl+W left Settings open";
+    EXPECT_TRUE(isActive(main)) << "the main window did not come back in front";
+    const std::string reopened = openSettings();
+    ASSERT_FALSE(reopened.empty()) << "Settings… did not bring the window back";
+    ASSERT_TRUE(isActive(reopened));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--name", "^General$" }));
+
+    for (const char* key : { "ctrl+w", "Escape" }) {
+        const std::string monitor = openMonitor(desktop);
+        ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+        desktop.xdotool({ "key", key });
+        EXPECT_TRUE(isGone({ "--name", "^Context Monitor$" })) << key << " left the context monitor open";
+    }
+
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    ASSERT_TRUE(isActive(main));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--class", "co.brenlow.quorvel" })) << "Ctrl+W left the main window open";
+    EXPECT_EQ(app->wait(std::chrono::seconds(60)), 0) << "closing the last main window did not end the app";
 }
 
 // A pixel's colour and how coloured it is (the spread of its channels).
