@@ -28,6 +28,8 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Desktop/IconTheme.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
@@ -1097,6 +1099,32 @@ TEST_F(AppDesktopTest, CtrlWClosesSettingsTheMonitorAndTheMainWindowAsTheirClose
     desktop.xdotool({ "key", "ctrl+w" });
     EXPECT_TRUE(isGone({ "--class", "co.brenlow.quorvel" })) << "Ctrl+W left the main window open";
     EXPECT_EQ(app->wait(std::chrono::seconds(60)), 0) << "closing the last main window did not end the app";
+}
+
+// The helper's windows carry a WM_CLASS of the helper's own, which the desktop entry the app
+// installs for it names: a task bar finds the app's name and icon for the context monitor (and
+// the nudge, whose class is the same), while no menu lists the helper.
+TEST_F(AppDesktopTest, TheHelpersWindowsShowInTheTaskBarWithTheAppsNameAndIcon)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string monitor = openMonitor(desktop);
+    ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+
+    const std::string wmClass = property(desktop, monitor, "WM_CLASS");
+    EXPECT_NE(wmClass.find("\"co.brenlow.quorvel.helper\", \"co.brenlow.quorvel.helper\""), std::string::npos) << wmClass;
+    EXPECT_FALSE(desktop.cardinals(monitor, "_NET_WM_ICON").empty()) << "the monitor carries no icon";
+    const DesktopApps apps({ home / "data" / "applications" });
+    const auto id = apps.appID({ .instance = "co.brenlow.quorvel.helper", .className = "co.brenlow.quorvel.helper" });
+    ASSERT_EQ(id, "co.brenlow.quorvel.helper");
+    const auto* entry = apps.entry(*id);
+    ASSERT_NE(entry, nullptr) << "no desktop entry names the helper's windows";
+    EXPECT_EQ(entry->name, "Quorvel");
+    EXPECT_TRUE(entry->noDisplay);
+    const IconTheme theme("hicolor", { home / "data" / "icons", "/usr/share/icons" });
+    const auto icon = apps.iconFile(*id, theme, 48);
+    ASSERT_TRUE(icon) << "the helper's entry names no icon that the theme has";
+    EXPECT_EQ(test::contentsOf(*icon), test::contentsOf(bundle() / "share" / "icons" / "hicolor" / "48x48" / "apps" / "quorvel.png"));
 }
 
 // A pixel's colour and how coloured it is (the spread of its channels).
