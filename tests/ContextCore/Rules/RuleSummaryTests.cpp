@@ -41,7 +41,7 @@ TEST(RuleSummary, DefaultRulesInEnglishAndKorean)
     EXPECT_EQ(summaryOf(BuiltInRule::consolidate, Resolved::korean), "도우미 시작 또는 활동 기록 시작 시 · 1시간 쉬기");
     EXPECT_EQ(summaryOf(BuiltInRule::memory, Resolved::english),
         "Day changed or Woke from sleep or Helper started or Every 1 hour");
-    EXPECT_EQ(summaryOf(BuiltInRule::split, Resolved::korean), "활동 연결 완료 후 또는 컨텍스트 정리 완료 후");
+    EXPECT_EQ(summaryOf(BuiltInRule::split, Resolved::korean), "활동 연결 완료 후 또는 맥락 정리 완료 후");
     EXPECT_EQ(summaryOf(BuiltInRule::logActivity, Resolved::english), "Recording saved");
 }
 

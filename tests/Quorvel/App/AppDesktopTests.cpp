@@ -1616,7 +1616,7 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
         showSection("ctrl+1");
         desktop.xdotool({ "windowactivate", "--sync", settingsWindow });
     };
-    statistics("열린 컨텍스트", [&](const auto& elements) { return textsOf(english, elements); });
+    statistics("열린 맥락", [&](const auto& elements) { return textsOf(english, elements); });
 
     // And back: nothing Korean is left, but the picker's own name of the language.
     choose("언어", "English");
