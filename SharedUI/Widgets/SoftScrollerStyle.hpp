@@ -4,9 +4,9 @@
 
 namespace quorvel {
 
-// The application style: the platform's, with the soft scroll bar drawn while the light
-// appearance is in effect, and the corner between a scroll area's two bars in the appearance's
-// window background. Install once with QApplication::setStyle.
+// The application style: the platform's, with the soft scroll bar in either appearance and the
+// corner between a scroll area's two bars in the appearance's window background.
+// Install once with QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:
     SoftScrollerStyle();
