@@ -90,6 +90,14 @@ private:
     xcb_connection_t* connection_;
 };
 
+// The smallest rectangle that holds both.
+Rect united(const Rect& first, const Rect& second)
+{
+    const double left = std::min(first.x, second.x), top = std::min(first.y, second.y);
+    return { left, top, std::max(first.x + first.width, second.x + second.width) - left,
+        std::max(first.y + first.height, second.y + second.height) - top };
+}
+
 // The windows at the top level as the mask weighs them, bottom first, in the stacking given.
 std::vector<StackedWindow> stackedWindows(
     const X11Display& x, const X11Display::RootStacking& stacking, const DesktopApps& apps)
@@ -100,6 +108,11 @@ std::vector<StackedWindow> stackedWindows(
     for (const X11Display::TopLevel& topLevel : topLevels)
         ids.push_back(topLevel.id);
     std::vector<std::optional<X11Display::Description>> described = x.describeAll(ids, apps);
+    // The opacity of each window, then of each frame.
+    std::vector<xcb_window_t> opacityOf = ids;
+    for (const X11Display::TopLevel& topLevel : topLevels)
+        opacityOf.push_back(topLevel.frame ? topLevel.frame->id : topLevel.id);
+    const std::vector<bool> translucent = x.translucent(opacityOf);
     std::vector<StackedWindow> windows;
     windows.reserve(topLevels.size());
     for (std::size_t index = 0; index < topLevels.size(); ++index) {
@@ -108,13 +121,18 @@ std::vector<StackedWindow> stackedWindows(
         X11Display::Description& description = *described[index];
         const X11Display::TopLevel& topLevel = topLevels[index];
         constexpr std::uint8_t alphaDepth = 32;
+        // The root's child that holds the window shows its X border too (a pop-up's, a frame's).
+        Rect frame = description.window.outerFrame;
+        if (topLevel.frame)
+            frame = united(frame, topLevel.frame->outerFrame());
         windows.push_back({ .id = topLevel.id,
             .isManaged = topLevel.isManaged,
             .isShown = description.window.isShown,
-            .frame = description.window.outerFrame,
+            .frame = frame,
             .clientFrame = description.window.frame,
             .hasAlpha = description.depth == alphaDepth,
             .frameHasAlpha = topLevel.frame && topLevel.frame->depth == alphaDepth,
+            .isTranslucent = translucent[index] || translucent[topLevels.size() + index],
             .shape = std::move(description.shape),
             .shadowMargin = description.shadowMargin,
             .appID = std::move(description.window.appID),
