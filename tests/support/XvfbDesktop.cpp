@@ -104,10 +104,25 @@ XvfbDesktop::XvfbDesktop(Options options)
         if (!waitUntil([&] { return managesWindows(connection.get()); }, std::chrono::seconds(30)))
             throw std::runtime_error("openbox on " + display_ + " manages no window");
     }
+    if (options_.compositor) {
+        compositor_ = start({ "/usr/bin/xcompmgr" });
+        // It composites once it owns the screen's compositing manager selection.
+        Connection connection = connect(display_);
+        const xcb_atom_t selection = atom(connection.get(), "_NET_WM_CM_S0");
+        const auto owns = [&] {
+            auto* reply = xcb_get_selection_owner_reply(connection.get(), xcb_get_selection_owner(connection.get(), selection), nullptr);
+            const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+            std::free(reply);
+            return owned;
+        };
+        if (!waitUntil(owns, std::chrono::seconds(30)))
+            throw std::runtime_error("xcompmgr did not start on " + display_);
+    }
 }
 
 XvfbDesktop::~XvfbDesktop()
 {
+    compositor_.reset();
     windowManager_.reset();
     server_.reset();
 }

@@ -14,7 +14,8 @@
 namespace quorvel::test {
 
 // An X display of the test's own: Xvfb on a free display number (never the one the test runs
-// under) with a black root window, with the openbox window manager, and programs started on it with a private HOME.
+// under) with a black root window, with the openbox window manager (and, when asked, the xcompmgr
+// compositor), and programs started on it with a private HOME.
 // Ends with the object.
 class XvfbDesktop {
 public:
@@ -22,6 +23,9 @@ public:
         int width = 1920;
         int height = 1080;
         bool windowManager = true;
+        // xcompmgr on top: windows are composited, and one with an opacity below full
+        // (_NET_WM_WINDOW_OPACITY) shows what lies below it blended in.
+        bool compositor = false;
         // Variables for every program started on the desktop (the window manager included).
         std::map<std::string, std::optional<std::string>> environment;
     };
@@ -104,6 +108,7 @@ private:
     TemporaryDirectory home_;
     std::unique_ptr<Subprocess> server_;
     std::unique_ptr<Subprocess> windowManager_;
+    std::unique_ptr<Subprocess> compositor_;
     std::string display_;
 };
 
