@@ -304,12 +304,13 @@ void MainWindow::markInspectorHeader()
         return;
     }
     // Told again once the window exists on the display (at its first showing).
-    contentWidget_->setInspectorHeaderListener([this](std::optional<QRect> area) {
+    contentWidget_->setInspectorHeaderListener([this](const std::vector<QRect>& areas) {
         if (!testAttribute(Qt::WA_WState_Created))
             return;
-        windowMarks_->setKeepClear(static_cast<std::uint32_t>(winId()),
-            area ? std::optional(Rect { double(area->x()), double(area->y()), double(area->width()), double(area->height()) })
-                 : std::nullopt);
+        std::vector<Rect> marked;
+        for (const QRect& area : areas)
+            marked.push_back({ double(area.x()), double(area.y()), double(area.width()), double(area.height()) });
+        windowMarks_->setKeepClear(static_cast<std::uint32_t>(winId()), marked);
     });
 }
 
