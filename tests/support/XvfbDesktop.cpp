@@ -244,12 +244,15 @@ std::string XvfbDesktop::inputFocus() const
         : std::to_string(window);
 }
 
-std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, const std::string& property) const
+namespace {
+
+// A property of 32-bit values of the type.
+std::vector<std::uint32_t> values(const std::string& display, const std::string& window, const std::string& property, xcb_atom_t type)
 {
-    const Connection connection = connect(display_);
+    const Connection connection = connect(display);
     auto* reply = xcb_get_property_reply(connection.get(),
         xcb_get_property(connection.get(), 0, static_cast<xcb_window_t>(std::stoul(window)),
-            atom(connection.get(), property), XCB_ATOM_CARDINAL, 0, std::numeric_limits<std::uint32_t>::max() / 4),
+            atom(connection.get(), property), type, 0, std::numeric_limits<std::uint32_t>::max() / 4),
         nullptr);
     std::vector<std::uint32_t> values;
     if (reply && reply->format == 32) {
@@ -258,6 +261,23 @@ std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, con
     }
     std::free(reply);
     return values;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, const std::string& property) const
+{
+    return values(display_, window, property, XCB_ATOM_CARDINAL);
+}
+
+std::optional<std::pair<int, int>> XvfbDesktop::minimumSize(const std::string& window) const
+{
+    // ICCCM 4.1.2.3: flags, four obsolete fields, then the minimum width and height (PMinSize).
+    const auto hints = values(display_, window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    constexpr std::uint32_t minimumSizeFlag = 1U << 4;
+    if (hints.size() < 7 || !(hints[0] & minimumSizeFlag))
+        return std::nullopt;
+    return std::pair { static_cast<int>(hints[5]), static_cast<int>(hints[6]) };
 }
 
 void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const

@@ -94,6 +94,9 @@ public:
     // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
     // when the window has none.
     std::vector<std::uint32_t> cardinals(const std::string& window, const std::string& property) const;
+    // The smallest size the window asks the window manager for (WM_NORMAL_HINTS); none when it
+    // sets none.
+    std::optional<std::pair<int, int>> minimumSize(const std::string& window) const;
 
     // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
     // primary.
