@@ -362,6 +362,65 @@ void keepScreen(const PixelImage& screen, const std::string& name)
         qtImage(screen).save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
 }
 
+// A new system time zone reaches the running app: the sidebar calendar's today moves to the day
+// it is in the new zone. The app runs in a mount namespace of its own, over a copy-on-write /etc,
+// so that the /etc/localtime link it watches changes for it alone.
+TEST_F(AppDesktopTest, ANewSystemTimeZoneMovesTodayInTheMonthCalendar)
+{
+    const fs::path unshare = "/usr/bin/unshare";
+    const fs::path nsenter = "/usr/bin/nsenter";
+    if (!fs::exists(unshare) || !fs::exists(nsenter)
+        || test::Subprocess::run({ .arguments = { unshare.string(), "--mount", "/bin/true" } }) != 0)
+        GTEST_SKIP() << "only root can give the app a mount namespace, and so a time zone, of its own";
+    const fs::path overlay = home / "etc-overlay";
+    fs::create_directories(overlay / "upper");
+    fs::create_directories(overlay / "work");
+    const auto zoneLink = [](const std::string& zone) {
+        return "ln -sfn /usr/share/zoneinfo/" + zone + " /etc/localtime";
+    };
+    // Twelve hours behind UTC, then 23 or 25 hours ahead of that: the second zone's day is the
+    // next one, which the month's grid always shows (its last row holds the next month's first
+    // days), and it starts at another instant.
+    const std::string ahead
+        = AppCalendar("en_US", "Etc/GMT+12").component(AppCalendar::Component::hour, Date::now()) >= 1 ? "Etc/GMT-11"
+                                                                                                       : "Etc/GMT-13";
+    const std::string script = "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + (overlay / "upper").string()
+        + ",workdir=" + (overlay / "work").string() + " /etc && " + zoneLink("Etc/GMT+12") + " && exec \"$0\"";
+    auto variables = environment();
+    variables["TZ"] = std::nullopt; // the system's zone, from /etc/localtime
+    auto app = desktop.start({ unshare.string(), "--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                                 (bundle() / "bin" / "quorvel").string() },
+        variables);
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const auto screen = [&] { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); };
+
+    Area today;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            today = redPixels(screen(), 0, 0, 250, 500);
+            return today.count > 200;
+        },
+        std::chrono::seconds(30)))
+        << "no circle on today in the calendar: " << today.count << " red pixels";
+    keepScreen(screen(), "zone-1-behind");
+
+    ASSERT_EQ(test::Subprocess::run({ .arguments
+                  = { nsenter.string(), "--mount", "--target", std::to_string(app->pid()), "/bin/sh", "-c", zoneLink(ahead) } }),
+        0);
+    Area moved;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            moved = redPixels(screen(), 0, 0, 250, 500);
+            return moved.count > 20
+                && std::abs(moved.centreX() - today.centreX()) + std::abs(moved.centreY() - today.centreY()) > 15;
+        },
+        std::chrono::seconds(30)))
+        << "today's red stayed at (" << today.centreX() << ", " << today.centreY() << "): now at (" << moved.centreX()
+        << ", " << moved.centreY() << "), " << moved.count << " pixels";
+    keepScreen(screen(), "zone-2-ahead");
+}
+
 // The latest context belongs to a project: its row shows the project's badge under its name, once
 // the app has loaded its projects.
 TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
