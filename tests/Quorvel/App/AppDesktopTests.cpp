@@ -455,7 +455,7 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
 // Edit opens it again on the stored text before the store gives up: the text comes back into the
 // editor with the line under the note (the typing is not lost), and is saved once the lock has
 // gone.
-TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
+TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverOverANewerSave)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
     std::int64_t note = 0;
@@ -561,6 +561,36 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
         << "stored: " << storedText();
     EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
     keepScreen(screen(), "note-4-saved");
+
+    // Refused while other text is typed into the note opened again, and that text saved once the
+    // store is free: the refused text waits beside it with its line, and the next Edit shows
+    // both, which a save keeps.
+    const std::string saved = storedText();
+    ASSERT_TRUE(edit()) << "no editor the third time";
+    desktop.xdotool({ "type", "--delay", "10", ", first" });
+    lock.hold();
+    key("ctrl+Return");
+    key("Escape");
+    ASSERT_TRUE(edit()) << "no editor the fourth time";
+    desktop.xdotool({ "type", "--delay", "10", ", second" });
+    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the second text was typed";
+    ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
+        << "no line under the note";
+    keepScreen(screen(), "note-5-refused-beside");
+    lock.release();
+    key("ctrl+Return");
+    EXPECT_TRUE(test::waitUntil([&] { return storedText() == saved + ", second"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
+    keepScreen(screen(), "note-6-saved-beside");
+    ASSERT_TRUE(edit()) << "no editor with both texts";
+    keepScreen(screen(), "note-7-both");
+    key("ctrl+Return");
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return storedText() == saved + ", first\n\n" + saved + ", second"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
+    keepScreen(screen(), "note-8-both-saved");
 }
 
 TEST_F(AppDesktopTest, TheWindowSaysSoWhileTheHelperCannotRecordForWantOfRoom)
