@@ -1,0 +1,26 @@
+#include "SharedUI/Widgets/FocusEffects.hpp"
+
+#include <QWidget>
+
+namespace quorvel::FocusEffects {
+
+namespace {
+
+    constexpr const char* property = "quorvelFocusEffectsOff";
+
+} // namespace
+
+void switchOff(QWidget& area)
+{
+    area.setProperty(property, true);
+}
+
+bool areOff(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (widget->property(property).toBool())
+            return true;
+    return false;
+}
+
+} // namespace quorvel::FocusEffects
