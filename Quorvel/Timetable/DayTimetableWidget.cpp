@@ -290,7 +290,7 @@ bool DayTimetableWidget::showMarkHelp(QPoint point, QPoint globalPoint)
         if (!mark)
             return false;
         QToolTip::showText(globalPoint,
-            Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language())), Qt::WhiteSpaceNormal), this);
+            Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language()))), this);
         return true;
     }
     return false;

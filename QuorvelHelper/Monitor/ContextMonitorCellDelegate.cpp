@@ -94,7 +94,7 @@ bool ContextMonitorCellDelegate::helpEvent(
         const QPoint at = event->pos();
         if (const auto mark = nameLine(option, index).markAt({ double(at.x()), double(at.y()) })) {
             QToolTip::showText(event->globalPos(),
-                Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language())), Qt::WhiteSpaceNormal), view);
+                Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language()))), view);
             return true;
         }
     }

@@ -424,7 +424,8 @@ TEST_F(ContextMonitorWindowTest, TheMarksBesideANameSayWhatTheyAre)
         }));
         QHelpEvent help(QEvent::ToolTip, at.toPoint(), table.viewport()->mapToGlobal(at.toPoint()));
         QApplication::sendEvent(table.viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        // Plain text in the tooltip's rich text, its spaces kept as non-breaking ones.
+        return QToolTip::isVisible() ? QToolTip::text().replace(QChar::Nbsp, ' ') : QString();
     };
     const auto centre = [](const Rect& frame) { return QPointF(frame.x + frame.width / 2, frame.y + frame.height / 2); };
     for (const auto& [mark, frame] : line.marks) {
