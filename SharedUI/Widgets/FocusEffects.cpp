@@ -1,5 +1,6 @@
 #include "SharedUI/Widgets/FocusEffects.hpp"
 
+#include <QPushButton>
 #include <QWidget>
 
 namespace quorvel::FocusEffects {
@@ -21,6 +22,12 @@ bool areOff(const QWidget* widget)
         if (widget->property(property).toBool())
             return true;
     return false;
+}
+
+void polish(QWidget& widget)
+{
+    if (auto* button = qobject_cast<QPushButton*>(&widget); button && areOff(button))
+        button->setAutoDefault(false);
 }
 
 } // namespace quorvel::FocusEffects

@@ -56,6 +56,8 @@ void SoftScrollerStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover); // the knob follows the pointer
+    if (widget)
+        FocusEffects::polish(*widget);
 }
 
 void SoftScrollerStyle::drawPrimitive(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -148,7 +149,8 @@ TEST(DialogSheetWidgetTests, ALongConfirmingTitleStacksTheButtonsWithTheConfirmi
 }
 
 // The style draws no keyboard focus for the fields, pickers and buttons inside a sheet: a focused
-// one looks as it does without the focus, while the same controls elsewhere show their focus.
+// one looks as it does without the focus, while the same controls elsewhere show their focus. Nor
+// does a focused push button become the sheet's default, framed as such and taking Return.
 TEST(DialogSheetWidgetTests, NothingInASheetDrawsKeyboardFocus)
 {
     auto content = std::make_unique<QWidget>();
@@ -156,7 +158,7 @@ TEST(DialogSheetWidgetTests, NothingInASheetDrawsKeyboardFocus)
     auto* picker = new QComboBox(content.get());
     auto* button = new QPushButton("Pick", content.get());
     DialogSheetWidget sheet(twoButtonSheet(DialogSheet::Width::form, "Add"), std::move(content));
-    QWidget elsewhere;
+    QDialog elsewhere;
     auto* otherField = new QLineEdit(&elsewhere);
     auto* otherPicker = new QComboBox(&elsewhere);
     auto* otherButton = new QPushButton("Pick", &elsewhere);
@@ -196,6 +198,11 @@ TEST(DialogSheetWidgetTests, NothingInASheetDrawsKeyboardFocus)
     EXPECT_NE(drawn(otherField, true, frame), drawn(otherField, false, frame));
     EXPECT_NE(drawn(otherPicker, true, combo), drawn(otherPicker, false, combo));
     EXPECT_NE(drawn(otherButton, true, push), drawn(otherButton, false, push));
+
+    sheet.ensurePolished();
+    elsewhere.ensurePolished();
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_TRUE(otherButton->autoDefault());
 }
 
 } // namespace
