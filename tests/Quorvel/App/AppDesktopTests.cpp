@@ -923,6 +923,20 @@ TEST_F(AppDesktopTest, ALiveThemeSwitchRepaintsTheWindowTheInspectorAndTheSheet)
     int pillTop = 60;
     while (pillTop < 600 && !test::holds(shown, QRect(1120, pillTop, 260, 1), QColor(accent.red, accent.green, accent.blue), 8))
         ++pillTop;
+    // The window marks the inspector's header for the helper's nudge: the row of buttons, then
+    // the whole block down to the end of the context's name, just above the status pill.
+    const std::string id = desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" });
+    const std::string window = id.substr(0, id.find('\n'));
+    std::vector<std::uint32_t> marks;
+    ASSERT_TRUE(test::waitUntil([&] { return (marks = desktop.cardinals(window, "_QUORVEL_KEEP_CLEAR")).size() == 8; }, 30s))
+        << marks.size() << " values";
+    const auto client = desktop.geometry(window);
+    const int rowBottom = client.y + int(marks[1] + marks[3]);
+    const int blockBottom = client.y + int(marks[5] + marks[7]);
+    EXPECT_EQ(marks[4], marks[0]);
+    EXPECT_EQ(marks[5], marks[1]);
+    EXPECT_GT(blockBottom, rowBottom + 16) << "the block leaves out the name";
+    EXPECT_NEAR(blockBottom, pillTop - 12, 4);
     const QRect nameLine(1300, pillTop - 36, 80, 24);
     const QColor card = test::background(shown, nameLine);
     QPoint pencil;

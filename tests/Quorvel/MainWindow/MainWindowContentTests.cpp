@@ -176,7 +176,7 @@ TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOf
     UserDefaults::setStandard(standard);
     standard->set(OnboardingFlow::stateKey, std::string("completed"));
     standard->set("recordingEnabled", true);
-    PermissionGate gate({ standard, [] { return false; }, NotificationCenter::shared(), [](UsageEvent) {},
+    PermissionGate gate({ standard, [] { return ScreenRecordingAccess {}; }, NotificationCenter::shared(), [](UsageEvent) {},
         [](UsageEvent::Control) {}, [](SystemPermission) {}, clock, context.get_executor() });
     gate.start();
     auto gatedContent = content();
