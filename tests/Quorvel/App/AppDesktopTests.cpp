@@ -1543,6 +1543,10 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
     statistics("Open Contexts", hangul);
 }
 
+// The app read as assistive technology reads it. Each test runs in a process of its own: the
+// accessibility library keeps the first test's session bus for the whole process.
+class AppAccessibilityDesktopTest : public AppDesktopTest { };
+
 // The elements of these programs that assistive technology finds, once some of them answer.
 std::vector<test::AccessibleElement> waitForElements(const std::set<int>& programs,
     const std::function<bool(const test::AccessibleElement&)>& wanted, std::chrono::seconds timeout = 30s)
@@ -1563,7 +1567,7 @@ std::vector<test::AccessibleElement> waitForElements(const std::set<int>& progra
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
 // every column of its table whole: each header within the window, and no horizontal scroll bar.
 // Its names are read out with their marks.
-TEST_F(AppDesktopTest, TheContextMonitorAtItsSmallestSizeShowsEveryColumn)
+TEST_F(AppAccessibilityDesktopTest, TheContextMonitorAtItsSmallestSizeShowsEveryColumn)
 {
     UserDefaults helperSettings(
         SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel.helper");
@@ -1608,9 +1612,11 @@ TEST_F(AppDesktopTest, TheContextMonitorAtItsSmallestSizeShowsEveryColumn)
                                                    << header.frame.width() << " in " << window.x() << "+"
                                                    << window.width();
     }
-    for (const auto& element : test::showingElements({ helper }))
-        if (element.role == "scroll bar" && window.intersects(element.frame))
+    for (const auto& element : test::showingElements({ helper })) {
+        if (element.role == "scroll bar" && window.intersects(element.frame)) {
             EXPECT_LT(element.frame.width(), element.frame.height()) << "a horizontal scroll bar shows";
+        }
+    }
     EXPECT_FALSE(waitForElements({ helper }, [](const auto& element) {
         return element.role == "table cell" && element.name == "Named by the analysis, Context 1, Pinned";
     }).empty());
@@ -1620,15 +1626,21 @@ TEST_F(AppDesktopTest, TheContextMonitorAtItsSmallestSizeShowsEveryColumn)
 
 // The pointer resting on a row's pinned mark in the timetable brings up the mark's tooltip; the
 // mark is a label of its own for assistive technology.
-TEST_F(AppDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
+TEST_F(AppAccessibilityDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
 {
     ASSERT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
     const test::ScopedEnvironment session({ { "DBUS_SESSION_BUS_ADDRESS", bus.address() } });
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
     ASSERT_TRUE(placeWindow());
-    const auto marks = waitForElements(
-        { app->pid() }, [](const auto& element) { return element.role == "label" && element.name == "Pinned"; });
-    ASSERT_EQ(marks.size(), 3u) << "each of the three pinned rows has its mark";
+    std::vector<test::AccessibleElement> marks;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            marks = waitForElements({ app->pid() },
+                [](const auto& element) { return element.role == "label" && element.name == "Pinned"; });
+            return marks.size() == 3;
+        },
+        60s))
+        << "found " << marks.size() << " pinned marks of the three pinned rows";
     const QPoint at = marks.front().frame.center();
     desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
     const std::string meaning = "A pinned context stays open when it is idle.";
