@@ -94,19 +94,24 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
         [this](double width) { content_->dayHeaderWidthChanged(width); }, detail_);
     detailStack->addWidget(header_);
 
-    sectionStack_ = new QStackedLayout;
-    timetableView_ = new DayTimetableView(timetable_, detail_);
+    // The sections in a widget of their own: the stack raises the page it shows among its
+    // siblings, and the inspector and the flow bar, which float over the detail column, stay
+    // above the sections whichever page is shown.
+    auto* sections = new QWidget(detail_);
+    sectionStack_ = new QStackedLayout(sections);
+    sectionStack_->setContentsMargins(0, 0, 0, 0);
+    timetableView_ = new DayTimetableView(timetable_, sections);
     timetableView_->timetable().setNameColumnResizer([this](double width) { content_->resizeNameColumn(width); });
     timetableView_->timetable().setProjectLookup(environment_.project);
     sectionStack_->addWidget(timetableView_);
     // The statistics page is made when the section is first shown.
-    statsArea_ = new QWidget(detail_);
+    statsArea_ = new QWidget(sections);
     auto* statsStack = new QVBoxLayout(statsArea_);
     statsStack->setContentsMargins(0, 0, 0, 0);
     sectionStack_->addWidget(statsArea_);
     statsClock_.setInterval(60'000);
     QObject::connect(&statsClock_, &QTimer::timeout, this, [this] { showStats(); });
-    detailStack->addLayout(sectionStack_, 1);
+    detailStack->addWidget(sections, 1);
     columns->addWidget(detail_, 1);
 
     timetableListener_ = timetable_.listeners().add([this](DayTimetable::Change change) {

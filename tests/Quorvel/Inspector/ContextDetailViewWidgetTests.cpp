@@ -22,6 +22,7 @@
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
@@ -121,6 +122,15 @@ TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningU
         EXPECT_EQ(help.substr(0, help.find('\n')), contextPinActionTitle(pinned, language) + " Ctrl+P");
         EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(),
             ContextReturnButton::help(language) + " Ctrl+O");
+        // A language switch keeps the key in the return button's help, in the new language.
+        for (const auto switched : { AppLanguage::Resolved::korean, AppLanguage::Resolved::english }) {
+            language = switched;
+            QtLanguage::apply(switched);
+            QApplication::processEvents();
+            EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(),
+                ContextReturnButton::help(switched) + " Ctrl+O");
+            EXPECT_EQ(widget.header()->returnButton()->accessibleName().toStdString(), ContextReturnButton::help(switched));
+        }
     }
 }
 

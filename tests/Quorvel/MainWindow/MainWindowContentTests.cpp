@@ -350,6 +350,24 @@ TEST_F(MainWindowContentTest, TheFlowBarShowsWhileRecordingIsOnAtTheBottomOfTheD
     EXPECT_FALSE(bar->isVisible());
 }
 
+// Whichever section was shown last, the flow bar floats over it.
+TEST_F(MainWindowContentTest, TheFlowBarStaysAboveTheSectionsAfterEverySwitch)
+{
+    auto& content = child<ContentViewWidget>();
+    settings->set("recordingEnabled", true);
+    flow.refresh();
+    FlowBarWidget* bar = content.flowBarWidget();
+    ASSERT_TRUE(bar && bar->isVisible());
+    for (const auto section : { MainSection::stats, MainSection::timeline, MainSection::stats, MainSection::timeline }) {
+        SCOPED_TRACE(section == MainSection::stats ? "statistics" : "timeline");
+        content.content().setSection(section);
+        settle();
+        QApplication::processEvents();
+        const QWidget* topmost = bar->parentWidget()->childAt(bar->geometry().center());
+        EXPECT_TRUE(topmost == bar || bar->isAncestorOf(topmost));
+    }
+}
+
 TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
 {
     const auto menuTitled = [this](const char* key) -> QMenu* {

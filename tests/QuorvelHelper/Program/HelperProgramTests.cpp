@@ -27,6 +27,7 @@
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/SmallFileSystem.hpp"
+#include "tests/support/StoreLock.hpp"
 #include "tests/support/WindowProbeProgram.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
@@ -534,6 +535,67 @@ TEST_F(RecordingHelperTest, AHelperKilledMidSegmentKeepsItsFramesAndTheirRowsWhe
     // The frame written out as the helper was killed may be in the file without its row.
     const auto [segment, rows] = killed.front();
     EXPECT_THAT(decodedFrames(segment), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1)));
+}
+
+// The capture times of the frame rows, in the order they were written; none while the store is
+// busy or not made yet.
+std::vector<std::int64_t> frameTimes(const fs::path& store)
+{
+    try {
+        if (!fs::exists(store))
+            return {};
+        SQLiteConnection db(store);
+        return db.query("SELECT captured_at FROM frames ORDER BY id", {}, [](const SQLiteConnection::Row& row) { return row.int64(0); });
+    } catch (const SQLiteConnection::Failure&) {
+        return {};
+    }
+}
+
+// Another program holds the store for half a minute while the helper records every 5 s: it keeps
+// recording at the interval, and once the store takes writes again every frame has its row.
+TEST_F(RecordingHelperTest, AStoreHeldByAnotherProgramForHalfAMinuteCostsNoFrameItsRowOrTheInterval)
+{
+    first = startHelper(true);
+    std::string log;
+    const auto readLog = [&] {
+        while (const auto line = first->readLine(std::chrono::milliseconds(20)))
+            log += *line + "\n";
+        return true;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && frameTimes(storeFile).size() >= 2; }, 90s));
+    const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    std::int64_t heldFrom = 0;
+    std::int64_t heldUntil = 0;
+    {
+        test::StoreLock lock(storeFile);
+        lock.hold(test::StoreLock::Begin::exclusive);
+        heldFrom = now();
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end)
+            readLog();
+        heldUntil = now();
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto times = frameTimes(storeFile);
+        return readLog() && !times.empty() && times.back() >= heldUntil + 2 * 5;
+    }, 60s)) << log;
+    first->signal(SIGTERM);
+    log += first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+
+    const auto times = frameTimes(storeFile);
+    const auto whileHeld = std::count_if(times.begin(), times.end(), [&](std::int64_t time) { return time >= heldFrom && time < heldUntil; });
+    EXPECT_GE(whileHeld, 5) << testing::PrintToString(times);
+    for (std::size_t index = 1; index < times.size(); ++index) {
+        EXPECT_GT(times[index], times[index - 1]) << "in the order they were recorded";
+        EXPECT_LE(times[index] - times[index - 1], 6) << "a tick went by at " << times[index];
+    }
+    for (const auto& [segment, rows] : indexedFrames(storeFile))
+        EXPECT_EQ(decodedFrames(segment), std::to_string(rows)) << "a frame without its row in " << segment;
+    if (!fs::exists("/run/systemd/journal/socket")) { // else the journal takes the log
+        EXPECT_NE(log.find("Frame rows wait: the store takes no writes now"), std::string::npos) << log;
+        EXPECT_NE(log.find("frames that waited for the store are written"), std::string::npos) << log;
+    }
 }
 
 TEST_F(RecordingHelperTest, AStoreFileThatIsNoStoreIsToldInTheLogTheTrayItemAndToTheApp)
