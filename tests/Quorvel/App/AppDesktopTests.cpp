@@ -1683,6 +1683,7 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
     section("ctrl+1");
     ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
     EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
+}
 
 // The elements of these programs that assistive technology finds, once some of them answer.
 std::vector<test::AccessibleElement> waitForElements(const std::set<int>& programs,
