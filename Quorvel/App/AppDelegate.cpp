@@ -28,6 +28,7 @@
 #include "Platform/Desktop/ColorSchemePortal.hpp"
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Session/SystemAwayEvents.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
 #include "Platform/X11/X11WindowActivator.hpp"
@@ -124,6 +125,13 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
 
     OpenContextTracker::shared()->start();
 
+    // A clock set or a new time zone reaches the flow clock and every day boundary of the windows
+    // (the timetable's and the month calendar's midnight) through the app's notification centre.
+    try {
+        timeChanges_ = std::make_unique<SystemTimeChanges>(center);
+    } catch (const std::exception& error) {
+        Log("app").error(std::string("Clock and time-zone changes are not watched: ") + error.what());
+    }
     flowClock_ = std::make_unique<FlowClock>(executor,
         FlowClock::Sources { center, Runtime::shared().clock(), SystemAwayEvents::shared().get(),
             [] {

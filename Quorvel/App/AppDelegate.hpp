@@ -26,6 +26,7 @@ class MainWindowSelection;
 class TextFocusReleaser;
 class ThemeFollower;
 class SettingsWindow;
+class SystemTimeChanges;
 class OnboardingState;
 class OnboardingWindow;
 
@@ -87,6 +88,7 @@ private:
     MainWindowSelection& selection_;
     bool isTerminating_ = false;
     std::unique_ptr<TextFocusReleaser> textFocusReleaser_;
+    std::unique_ptr<SystemTimeChanges> timeChanges_; // the flow clock and the day boundaries hear it
     std::shared_ptr<ThemeFollower> themeFollower_;
     std::unique_ptr<FlowClock> flowClock_;
     std::unique_ptr<FlowModeState> flowModeState_;

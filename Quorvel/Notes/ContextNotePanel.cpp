@@ -1,6 +1,7 @@
 #include "Quorvel/Notes/ContextNotePanel.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include <boost/asio/co_spawn.hpp>
@@ -88,16 +89,12 @@ void ContextNotePanel::edit(std::int64_t noteID)
     if (note == notes_.end())
         return;
     auto edits = edits_;
-    // A text the store refused is kept when the editing moves on; any other unsaved text goes.
-    if (edits.open && edits.open->noteID != noteID && edits.open->refused)
+    // A text the store refused, joined with a newer one or not, is kept when the editing moves on;
+    // any other unsaved text goes.
+    if (edits.open && edits.open->noteID != noteID && (edits.open->refused || edits.open->joined))
         edits.keepRefused(edits.open->noteID, edits.open->text);
-    if (const auto waiting = edits.refused.find(noteID); waiting != edits.refused.end()) {
-        edits.open = UnsavedNoteEdits::Open { noteID, std::move(waiting->second), true };
-        edits.refused.erase(waiting);
-    } else {
-        // The stored text again, also on the note already being edited.
-        edits.open = UnsavedNoteEdits::Open { .noteID = noteID, .text = note->text, .showsStoredText = true };
-    }
+    // The stored text again, also on the note already being edited, unless a refused text waits.
+    edits.open = edits.takeForEditing(noteID, note->text);
     setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
     setFocus(ContextNoteField::edit);
@@ -125,7 +122,8 @@ void ContextNotePanel::setEdits(UnsavedNoteEdits edits)
         return state.open ? std::optional(state.open->noteID) : std::nullopt;
     };
     const auto refusedOf = [](const UnsavedNoteEdits& state) {
-        return std::pair(state.open && state.open->refused, state.refused);
+        return std::tuple(state.open && state.open->refused, state.open && state.open->joined, state.refused,
+            state.overtaken);
     };
     if (noteOf(before) != noteOf(edits_)) {
         listeners_.notify(Change::editing);
@@ -154,8 +152,13 @@ std::optional<std::string> ContextNotePanel::failureKey(std::int64_t noteID) con
 {
     if (deleteFailure_ == noteID)
         return "noteDeleteFailed";
-    if (edits_.isRefused(noteID))
+    const bool editing = edits_.open && edits_.open->noteID == noteID;
+    if (editing && edits_.open->refused)
         return "noteSaveFailed";
+    if (edits_.refused.contains(noteID))
+        return edits_.overtaken.contains(noteID) ? "noteSaveKeptBeside" : "noteSaveFailed";
+    if (editing && edits_.open->joined)
+        return "noteSaveJoined";
     return std::nullopt;
 }
 

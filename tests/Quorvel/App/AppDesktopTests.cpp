@@ -363,6 +363,65 @@ void keepScreen(const PixelImage& screen, const std::string& name)
         qtImage(screen).save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
 }
 
+// A new system time zone reaches the running app: the sidebar calendar's today moves to the day
+// it is in the new zone. The app runs in a mount namespace of its own, over a copy-on-write /etc,
+// so that the /etc/localtime link it watches changes for it alone.
+TEST_F(AppDesktopTest, ANewSystemTimeZoneMovesTodayInTheMonthCalendar)
+{
+    const fs::path unshare = "/usr/bin/unshare";
+    const fs::path nsenter = "/usr/bin/nsenter";
+    if (!fs::exists(unshare) || !fs::exists(nsenter)
+        || test::Subprocess::run({ .arguments = { unshare.string(), "--mount", "/bin/true" } }) != 0)
+        GTEST_SKIP() << "only root can give the app a mount namespace, and so a time zone, of its own";
+    const fs::path overlay = home / "etc-overlay";
+    fs::create_directories(overlay / "upper");
+    fs::create_directories(overlay / "work");
+    const auto zoneLink = [](const std::string& zone) {
+        return "ln -sfn /usr/share/zoneinfo/" + zone + " /etc/localtime";
+    };
+    // Twelve hours behind UTC, then 23 or 25 hours ahead of that: the second zone's day is the
+    // next one, which the month's grid always shows (its last row holds the next month's first
+    // days), and it starts at another instant.
+    const std::string ahead
+        = AppCalendar("en_US", "Etc/GMT+12").component(AppCalendar::Component::hour, Date::now()) >= 1 ? "Etc/GMT-11"
+                                                                                                       : "Etc/GMT-13";
+    const std::string script = "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + (overlay / "upper").string()
+        + ",workdir=" + (overlay / "work").string() + " /etc && " + zoneLink("Etc/GMT+12") + " && exec \"$0\"";
+    auto variables = environment();
+    variables["TZ"] = std::nullopt; // the system's zone, from /etc/localtime
+    auto app = desktop.start({ unshare.string(), "--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                                 (bundle() / "bin" / "quorvel").string() },
+        variables);
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const auto screen = [&] { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); };
+
+    Area today;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            today = redPixels(screen(), 0, 0, 250, 500);
+            return today.count > 200;
+        },
+        std::chrono::seconds(30)))
+        << "no circle on today in the calendar: " << today.count << " red pixels";
+    keepScreen(screen(), "zone-1-behind");
+
+    ASSERT_EQ(test::Subprocess::run({ .arguments
+                  = { nsenter.string(), "--mount", "--target", std::to_string(app->pid()), "/bin/sh", "-c", zoneLink(ahead) } }),
+        0);
+    Area moved;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            moved = redPixels(screen(), 0, 0, 250, 500);
+            return moved.count > 20
+                && std::abs(moved.centreX() - today.centreX()) + std::abs(moved.centreY() - today.centreY()) > 15;
+        },
+        std::chrono::seconds(30)))
+        << "today's red stayed at (" << today.centreX() << ", " << today.centreY() << "): now at (" << moved.centreX()
+        << ", " << moved.centreY() << "), " << moved.count << " pixels";
+    keepScreen(screen(), "zone-2-ahead");
+}
+
 // The latest context belongs to a project: its row shows the project's badge under its name, once
 // the app has loaded its projects.
 TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
@@ -397,7 +456,7 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
 // Edit opens it again on the stored text before the store gives up: the text comes back into the
 // editor with the line under the note (the typing is not lost), and is saved once the lock has
 // gone.
-TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
+TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverOverANewerSave)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
     std::int64_t note = 0;
@@ -503,6 +562,36 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
         << "stored: " << storedText();
     EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
     keepScreen(screen(), "note-4-saved");
+
+    // Refused while other text is typed into the note opened again, and that text saved once the
+    // store is free: the refused text waits beside it with its line, and the next Edit shows
+    // both, which a save keeps.
+    const std::string saved = storedText();
+    ASSERT_TRUE(edit()) << "no editor the third time";
+    desktop.xdotool({ "type", "--delay", "10", ", first" });
+    lock.hold();
+    key("ctrl+Return");
+    key("Escape");
+    ASSERT_TRUE(edit()) << "no editor the fourth time";
+    desktop.xdotool({ "type", "--delay", "10", ", second" });
+    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the second text was typed";
+    ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
+        << "no line under the note";
+    keepScreen(screen(), "note-5-refused-beside");
+    lock.release();
+    key("ctrl+Return");
+    EXPECT_TRUE(test::waitUntil([&] { return storedText() == saved + ", second"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
+    keepScreen(screen(), "note-6-saved-beside");
+    ASSERT_TRUE(edit()) << "no editor with both texts";
+    keepScreen(screen(), "note-7-both");
+    key("ctrl+Return");
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return storedText() == saved + ", first\n\n" + saved + ", second"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
+    keepScreen(screen(), "note-8-both-saved");
 }
 
 TEST_F(AppDesktopTest, TheWindowSaysSoWhileTheHelperCannotRecordForWantOfRoom)
