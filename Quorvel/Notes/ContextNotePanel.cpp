@@ -25,8 +25,18 @@ void ContextNotePanel::setNotes(std::vector<ContextNoteRecord> notes)
 {
     if (notes == notes_)
         return;
+    // A note whose refused text waits and whose stored text changed meanwhile (through another
+    // program, or a save of this one) holds a text newer than the waiting one.
+    auto edits = edits_;
+    for (const auto& [noteID, text] : edits_.refused) {
+        const auto before = std::ranges::find(notes_, noteID, &ContextNoteRecord::id);
+        const auto after = std::ranges::find(notes, noteID, &ContextNoteRecord::id);
+        if (before != notes_.end() && after != notes.end() && before->text != after->text)
+            edits.overtaken[noteID] = after->text;
+    }
     notes_ = std::move(notes);
     listeners_.notify(Change::notes);
+    setEdits(std::move(edits));
     if (deleteFailure_ && std::ranges::find(notes_, *deleteFailure_, &ContextNoteRecord::id) == notes_.end())
         setDeleteFailure(std::nullopt);
 }
