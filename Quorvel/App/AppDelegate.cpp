@@ -12,6 +12,7 @@
 #include "AccountCore/AppleAuthorization.hpp"
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/Recording/BlockedAppSeeding.hpp"
+#include "AppSupport/Recording/RecordingStopReaders.hpp"
 #include "AppSupport/Models/ModelServices.hpp"
 #include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
 #include "AppSupport/Relay/ProcessRelay.hpp"
@@ -142,10 +143,15 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             [] { return AppChannel::calendar(); } });
     flowClock_->start();
 
-    flowModeState_ = std::make_unique<FlowModeState>(
-        FlowModeState::Sources { UserDefaults::standard(), AppChannel::sharedDefaults(), center,
-            [] { return AppChannel::currentFlowState(); }, [](bool on) { return AppChannel::setFlowMode(on); },
-            [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); } });
+    flowModeState_ = std::make_unique<FlowModeState>(FlowModeState::Sources {
+        .standard = UserDefaults::standard(),
+        .shared = AppChannel::sharedDefaults(),
+        .center = center,
+        .currentFlow = [] { return AppChannel::currentFlowState(); },
+        .setFlowMode = [](bool on) { return AppChannel::setFlowMode(on); },
+        .track = [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
+        .recordingStop = &readRecordingStop,
+    });
     flowModeState_->start();
     todayTotals_ = std::make_shared<TodayTotals>(executor,
         TodayTotals::Sources { AppChannel::store(), UserDefaults::standard(), Runtime::shared().clock(),

@@ -30,6 +30,7 @@
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Desktop/DesktopApps.hpp"
 #include "Platform/Desktop/IconTheme.hpp"
+#include "Platform/Settings/NumberPair.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
@@ -1879,6 +1880,109 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
     section("ctrl+1");
     ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
     EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
+}
+
+// The elements of these programs that assistive technology finds, once some of them answer.
+std::vector<test::AccessibleElement> waitForElements(const std::set<int>& programs,
+    const std::function<bool(const test::AccessibleElement&)>& wanted, std::chrono::seconds timeout = 30s)
+{
+    std::vector<test::AccessibleElement> found;
+    test::waitUntil(
+        [&] {
+            found.clear();
+            for (auto& element : test::showingElements(programs))
+                if (wanted(element) && !element.frame.isEmpty())
+                    found.push_back(std::move(element));
+            return !found.empty();
+        },
+        timeout);
+    return found;
+}
+
+// Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
+// every column of its table whole: each header within the window, and no horizontal scroll bar.
+// Its names are read out with their marks.
+TEST_F(AppScreenReaderDesktopTest, TheContextMonitorAtItsSmallestSizeShowsEveryColumn)
+{
+    UserDefaults helperSettings(
+        SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel.helper");
+    NumberPair::set(helperSettings, "contextMonitorSize", 720, 440);
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
+    const int helper = helpers().here.front().pid;
+    ASSERT_TRUE(placeWindow());
+
+    const auto button = waitForElements({ app->pid() },
+        [](const auto& element) { return element.role == "push button" && element.name == "Context Monitor"; });
+    ASSERT_FALSE(button.empty()) << "no Context Monitor button in the toolbar";
+    std::string monitor;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QPoint at = button.front().frame.center();
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1" });
+            monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+            return !monitor.empty();
+        },
+        30s))
+        << "the toolbar's button did not open the context monitor";
+    const QRect window = windowGeometry(desktop, monitor);
+    EXPECT_EQ(window.size(), QSize(720, 440));
+
+    const std::set<std::string> titles { "Context", "Doing", "Project", "Type", "Spent", "Last Activity", "Return" };
+    std::vector<test::AccessibleElement> headers;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            headers = waitForElements({ helper }, [&](const auto& element) {
+                return element.role == "table column header" && titles.contains(element.name);
+            });
+            return headers.size() == titles.size();
+        },
+        30s))
+        << "found " << headers.size() << " column headers";
+
+    for (const auto& header : headers) {
+        EXPECT_TRUE(window.contains(header.frame)) << header.name << " at " << header.frame.x() << "+"
+                                                   << header.frame.width() << " in " << window.x() << "+"
+                                                   << window.width();
+    }
+    for (const auto& element : test::showingElements({ helper })) {
+        if (element.role == "scroll bar" && window.intersects(element.frame)) {
+            EXPECT_LT(element.frame.width(), element.frame.height()) << "a horizontal scroll bar shows";
+        }
+    }
+    EXPECT_FALSE(waitForElements({ helper }, [](const auto& element) {
+        return element.role == "table cell" && element.name == "Named by the analysis, Context 1, Pinned";
+    }).empty());
+    keepScreen(screen(), "monitor-smallest");
+}
+
+// The pointer resting on a row's pinned mark in the timetable brings up the mark's tooltip; the
+// mark is a label of its own for assistive technology.
+TEST_F(AppScreenReaderDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<test::AccessibleElement> marks;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            marks = waitForElements({ app->pid() },
+                [](const auto& element) { return element.role == "label" && element.name == "Pinned"; });
+            return marks.size() == 3;
+        },
+        60s))
+        << "found " << marks.size() << " pinned marks of the three pinned rows";
+    const QPoint at = marks.front().frame.center();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+    const std::string meaning = "A pinned context stays open when it is idle.";
+    const auto tips = waitForElements({ app->pid() }, [&](const auto& element) {
+        std::string said = element.name + element.text;
+        for (auto at = said.find("\u00A0"); at != std::string::npos; at = said.find("\u00A0", at))
+            said.replace(at, 2, " "); // the tooltip keeps its spaces as non-breaking ones
+        return element.role == "tool tip" && said.find(meaning) != std::string::npos;
+    });
+    ASSERT_FALSE(tips.empty()) << "no tooltip came";
+    EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
+    keepScreen(screen(), "pinned-mark-tooltip");
 }
 
 } // namespace
