@@ -323,12 +323,15 @@ void AppDelegate::installRelayHandlers()
 void AppDelegate::installDesktopEntry()
 {
     const auto& identity = AppChannel::identity();
+    const AppDesktopEntry::Icon icon { identity.iconTheme(), std::string(AppIdentity::iconName) };
     try {
-        AppDesktopEntry(identity.bundleIdentifier, identity.appName, identity.programs()[0],
-            { identity.iconTheme(), std::string(AppIdentity::iconName) }, { std::string(AppleAuthorization::callbackScheme) })
+        AppDesktopEntry(identity.bundleIdentifier, identity.appName, identity.programs()[0], icon,
+            { std::string(AppleAuthorization::callbackScheme) })
             .install();
+        // The helper's windows (the context monitor, the nudge) are shown as the app's.
+        AppDesktopEntry::companion(identity.helperIdentifier, identity.appName, identity.programs()[2], icon).install();
     } catch (const std::exception& error) {
-        Log("app").error(std::string("The app's desktop entry cannot be installed: ") + error.what());
+        Log("app").error(std::string("The app's desktop entries cannot be installed: ") + error.what());
     }
 }
 

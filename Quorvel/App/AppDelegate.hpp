@@ -71,7 +71,8 @@ public:
 private:
     // Gives this installation's app its desktop entry and icon, by which the desktop shows it and
     // its windows, and makes it the user's handler of the Apple sign-in's callback addresses,
-    // which the browser then starts it with.
+    // which the browser then starts it with; gives the helper the unlisted entry by which the
+    // desktop shows the helper's windows as the app's.
     void installDesktopEntry();
     void installRelayHandlers();
     void syncPeerSettings();

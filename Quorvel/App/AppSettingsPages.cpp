@@ -94,7 +94,7 @@ void registerAppSettingsPages(SettingsPages& pages, std::function<std::shared_pt
             [] { return AppChannel::resolvedLanguage(); } });
         return std::make_unique<PrivacySettingsWidget>(std::move(page),
             PrivacySettingsWidget::Environment { NotificationCenter::shared(), calendar,
-                [] { return applicationChoices(DesktopApps::fromEnvironment()); } });
+                [] { return applicationChoices(DesktopApps::fromEnvironment(), { AppChannel::helperIdentifier() }); } });
     });
     pages.add(SettingsTab::context, [] {
         return std::make_unique<ContextSettingsWidget>(

@@ -103,7 +103,7 @@ void SoftScrollerStyle::drawComplexControl(
             return drawUnfocused(*spin, draw);
     }
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !slider || !SoftScroller::applies(QtTheme::appearance())) {
+    if (control != CC_ScrollBar || !slider) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

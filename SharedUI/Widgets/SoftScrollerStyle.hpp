@@ -4,10 +4,10 @@
 
 namespace quorvel {
 
-// The application style: the platform's, with the soft scroll bar drawn while the light
-// appearance is in effect, the corner between a scroll area's two bars in the appearance's
-// window background, and no keyboard focus drawn in an area that switched focus effects off
-// (FocusEffects). Install once with QApplication::setStyle.
+// The application style: the platform's, with the soft scroll bar in either appearance, the corner
+// between a scroll area's two bars in the appearance's window background, and no keyboard focus
+// drawn in an area that switched focus effects off (FocusEffects). Install once with
+// QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:
     SoftScrollerStyle();

@@ -28,6 +28,8 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Desktop/IconTheme.hpp"
 #include "Platform/Settings/NumberPair.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
@@ -815,6 +817,21 @@ protected:
     std::pair<int, int> client; // the window's client area on the screen
 };
 
+// The File menu ends with Close Window, which closes the main window as its close button does:
+// the last main window closed ends the app.
+TEST_F(MainWindowEditsDesktopTest, TheFileMenusCloseWindowClosesTheMainWindow)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    openMenu(1); // File, with New Context current
+    keep("file-menu");
+    desktop.xdotool({ "key", "Down", "Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--class", editsIdentifier() }).empty(); }, 30s))
+        << "File ▸ Close Window left the main window open";
+    EXPECT_EQ(app->wait(60s), 0) << "closing the last main window did not end the app";
+}
+
 TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimetable)
 {
     const std::string main = startApp();
@@ -1086,16 +1103,21 @@ QRect windowGeometry(const test::XvfbDesktop& desktop, const std::string& id)
     return { geometry.x, geometry.y, geometry.width, geometry.height };
 }
 
+// Settings… of the main window, by its shortcut; the settings window once it shows, empty when
+// it did not.
+std::string openSettingsWith(const test::XvfbDesktop& desktop, const std::string& main)
+{
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
+}
+
 TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock)
 {
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
     ASSERT_TRUE(placeWindow());
     const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
-    const auto openSettings = [&] {
-        desktop.xdotool({ "windowactivate", "--sync", main });
-        desktop.xdotool({ "key", "ctrl+comma" });
-        return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
-    };
+    const auto openSettings = [&] { return openSettingsWith(desktop, main); };
 
     const std::string settings = openSettings();
     ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
@@ -1121,6 +1143,92 @@ std::string property(const test::XvfbDesktop& desktop, const std::string& window
     std::string text = process.readToEnd(std::chrono::seconds(30));
     process.wait(std::chrono::seconds(30));
     return text;
+}
+
+// Opens the helper's context monitor with its hot key (the app's ⌃⌥⌘F) and waits until it is
+// the active window; its id, empty when it never came. The helper takes the key a while after it
+// starts, so the key is pressed again until the monitor shows.
+std::string openMonitor(const test::XvfbDesktop& desktop)
+{
+    std::string monitor;
+    test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "ctrl+alt+super+f" });
+            monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+            return !monitor.empty();
+        },
+        std::chrono::seconds(90));
+    if (!monitor.empty() && !test::waitUntil([&] { return desktop.activeWindow() == monitor; }, std::chrono::seconds(30)))
+        return {};
+    return monitor;
+}
+
+// Ctrl+W closes the window in front of either program as its close button does: Settings hides
+// (and Settings… shows it again), the helper's context monitor closes (so does its Escape), and
+// the main window closes, which ends the app as the last one does.
+TEST_F(AppDesktopTest, CtrlWClosesSettingsTheMonitorAndTheMainWindowAsTheirCloseButtonsDo)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const auto isActive = [&](const std::string& window) {
+        return test::waitUntil([&] { return desktop.activeWindow() == window; }, std::chrono::seconds(30));
+    };
+    const auto isGone = [&](const std::vector<std::string>& terms) {
+        return test::waitUntil([&] { return desktop.shownWindow(terms).empty(); }, std::chrono::seconds(30));
+    };
+    const auto openSettings = [&] { return openSettingsWith(desktop, main); };
+
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    ASSERT_TRUE(isActive(settings));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--name", "^General$" })) << "Ctrl+W left Settings open";
+    EXPECT_TRUE(isActive(main)) << "the main window did not come back in front";
+    const std::string reopened = openSettings();
+    ASSERT_FALSE(reopened.empty()) << "Settings… did not bring the window back";
+    ASSERT_TRUE(isActive(reopened));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--name", "^General$" }));
+
+    for (const char* key : { "ctrl+w", "Escape" }) {
+        const std::string monitor = openMonitor(desktop);
+        ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+        desktop.xdotool({ "key", key });
+        EXPECT_TRUE(isGone({ "--name", "^Context Monitor$" })) << key << " left the context monitor open";
+    }
+
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    ASSERT_TRUE(isActive(main));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--class", "co.brenlow.quorvel" })) << "Ctrl+W left the main window open";
+    EXPECT_EQ(app->wait(std::chrono::seconds(60)), 0) << "closing the last main window did not end the app";
+}
+
+// The helper's windows carry a WM_CLASS of the helper's own, which the desktop entry the app
+// installs for it names: a task bar finds the app's name and icon for the context monitor (and
+// the nudge, whose class is the same), while no menu lists the helper.
+TEST_F(AppDesktopTest, TheHelpersWindowsShowInTheTaskBarWithTheAppsNameAndIcon)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string monitor = openMonitor(desktop);
+    ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+
+    const std::string wmClass = property(desktop, monitor, "WM_CLASS");
+    EXPECT_NE(wmClass.find("\"co.brenlow.quorvel.helper\", \"co.brenlow.quorvel.helper\""), std::string::npos) << wmClass;
+    EXPECT_FALSE(desktop.cardinals(monitor, "_NET_WM_ICON").empty()) << "the monitor carries no icon";
+    const DesktopApps apps({ home / "data" / "applications" });
+    const auto id = apps.appID({ .instance = "co.brenlow.quorvel.helper", .className = "co.brenlow.quorvel.helper" });
+    ASSERT_EQ(id, "co.brenlow.quorvel.helper");
+    const auto* entry = apps.entry(*id);
+    ASSERT_NE(entry, nullptr) << "no desktop entry names the helper's windows";
+    EXPECT_EQ(entry->name, "Quorvel");
+    EXPECT_TRUE(entry->noDisplay);
+    const IconTheme theme("hicolor", { home / "data" / "icons", "/usr/share/icons" });
+    const auto icon = apps.iconFile(*id, theme, 48);
+    ASSERT_TRUE(icon) << "the helper's entry names no icon that the theme has";
+    EXPECT_EQ(test::contentsOf(*icon), test::contentsOf(bundle() / "share" / "icons" / "hicolor" / "48x48" / "apps" / "quorvel.png"));
 }
 
 // A pixel's colour and how coloured it is (the spread of its channels).
@@ -1612,7 +1720,7 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
         showSection("ctrl+1");
         desktop.xdotool({ "windowactivate", "--sync", settingsWindow });
     };
-    statistics("열린 컨텍스트", [&](const auto& elements) { return textsOf(english, elements); });
+    statistics("열린 맥락", [&](const auto& elements) { return textsOf(english, elements); });
 
     // And back: nothing Korean is left, but the picker's own name of the language.
     choose("언어", "English");
