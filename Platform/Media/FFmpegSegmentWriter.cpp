@@ -4,6 +4,7 @@
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/Media/FFmpegSupport.hpp"
 #include "Platform/Media/SegmentLayout.hpp"
+#include "Platform/Media/X265Encoder.hpp"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -14,6 +15,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -46,6 +48,7 @@ constexpr const char* quantiser = "30";
 constexpr const char* preset = "ultrafast";
 constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1:rd=1:splitrd-skip=1";
 constexpr std::size_t ioBufferSize = 64 * 1024;
+constexpr AVRational timeBase { 1, 1 }; // frame k is shown at second k
 
 struct FormatContextDeleter {
     void operator()(AVFormatContext* context) const { avformat_free_context(context); }
@@ -213,15 +216,7 @@ public:
     {
         if (failed_ || finished_ || image.isEmpty())
             return std::nullopt;
-        // The encoder copies the picture in: its planes are held only while a frame is appended.
-        frame_->format = AV_PIX_FMT_YUV420P;
-        frame_->width = width_;
-        frame_->height = height_;
-        if (av_frame_get_buffer(frame_.get(), 0) < 0)
-            return fail();
-        const bool encoded = encode(image);
-        av_frame_unref(frame_.get());
-        if (!encoded || !writePackets() || !writeOut())
+        if (!encode(image) || !writeOut())
             return fail();
         return frameCount_++;
     }
@@ -231,9 +226,10 @@ public:
         if (finished_)
             return false;
         finished_ = true;
+        // The encoder holds no frame back: every appended frame is on file already.
+        encoder_.reset();
         if (!failed_) {
-            if (avcodec_send_frame(encoder_.get(), nullptr) < 0 || !writePackets() || !writeOut()
-                || av_write_trailer(format_.get()) < 0 || !flush())
+            if (av_write_trailer(format_.get()) < 0 || !flush())
                 fail();
         }
         if (!failed_) {
@@ -258,28 +254,16 @@ private:
     // start; false when the encoder refuses it or the start cannot be written.
     bool start(bool withBitRate)
     {
-        const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
-        if (!codec)
+        X265Encoder::Settings settings { width_, height_, preset, "zerolatency",
+            "keyint=" + std::to_string(keyFrameInterval) + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error"
+                + screenContentParameters,
+            std::nullopt };
+        if (withBitRate)
+            settings.bitRate = fallbackBitRate(width_, height_);
+        else
+            settings.parameters += std::string(":qp=") + quantiser;
+        if (const ThreadNameDuring named("encoder"); !(encoder_ = X265Encoder::open(settings)))
             return false;
-        encoder_.reset(avcodec_alloc_context3(codec));
-        encoder_->width = width_;
-        encoder_->height = height_;
-        encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
-        encoder_->time_base = { 1, 1 };
-        encoder_->framerate = { 1, 1 };
-        encoder_->gop_size = keyFrameInterval;
-        encoder_->max_b_frames = 0;
-        encoder_->thread_count = 1;
-        std::string params = "keyint=" + std::to_string(keyFrameInterval)
-            + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error" + screenContentParameters;
-        if (withBitRate) {
-            encoder_->bit_rate = fallbackBitRate(width_, height_);
-        } else {
-            params += std::string(":qp=") + quantiser;
-        }
-        av_opt_set(encoder_->priv_data, "preset", preset, 0);
-        av_opt_set(encoder_->priv_data, "tune", "zerolatency", 0);
-        av_opt_set(encoder_->priv_data, "x265-params", params.c_str(), 0);
 
         AVFormatContext* format = nullptr;
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr) < 0)
@@ -291,16 +275,26 @@ private:
         // names the key frames (SegmentLayout).
         if (av_opt_set(format_->priv_data, "movflags", "+empty_moov+default_base_moof+frag_custom+skip_trailer", 0) < 0)
             return false;
-        if (format_->oformat->flags & AVFMT_GLOBALHEADER)
-            encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (const ThreadNameDuring named("encoder"); avcodec_open2(encoder_.get(), codec, nullptr) < 0)
-            return false;
 
+        // The track as FFmpeg's encoder would describe it, its parameter sets in the header.
         AVStream* stream = avformat_new_stream(format_.get(), nullptr);
-        if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder_.get()) < 0)
+        if (!stream)
             return false;
-        stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
-        stream->time_base = encoder_->time_base;
+        AVCodecParameters& track = *stream->codecpar;
+        track.codec_type = AVMEDIA_TYPE_VIDEO;
+        track.codec_id = AV_CODEC_ID_HEVC;
+        track.codec_tag = MKTAG('h', 'v', 'c', '1');
+        track.format = AV_PIX_FMT_YUV420P;
+        track.width = width_;
+        track.height = height_;
+        track.bit_rate = settings.bitRate.value_or(0);
+        const std::vector<std::uint8_t>& headers = encoder_->headers();
+        track.extradata = static_cast<std::uint8_t*>(av_mallocz(headers.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!track.extradata)
+            return false;
+        std::memcpy(track.extradata, headers.data(), headers.size());
+        track.extradata_size = static_cast<int>(headers.size());
+        stream->time_base = timeBase;
         stream_ = stream;
 
         auto* buffer = static_cast<std::uint8_t*>(av_malloc(ioBufferSize));
@@ -319,43 +313,46 @@ private:
         if (!flush())
             return false;
 
-        frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
-        return frame_ && packet_;
+        return packet_ != nullptr;
     }
 
-    // The picture in the frame's planes, handed to the encoder.
+    // The picture in the encoder's planes, coded, and its frame handed to the container, which
+    // keeps it for the next fragment.
     bool encode(const PixelImage& image)
     {
+        const X265Encoder::Picture& picture = encoder_->picture();
         if (image.width == width_ && image.height == height_) {
-            toYuv420(image, frame_->data, frame_->linesize);
+            toYuv420(image, picture.planes, picture.strides);
         } else {
             const std::uint8_t* source[] = { image.bgra.data() };
             const int sourceStride[] = { static_cast<int>(image.bytesPerRow()) };
-            if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, frame_->data,
-                    frame_->linesize, width_, height_, AV_PIX_FMT_YUV420P))
+            if (!scaler_.convert(source, sourceStride, image.width, image.height, AV_PIX_FMT_BGRA, picture.planes,
+                    picture.strides, width_, height_, AV_PIX_FMT_YUV420P))
                 return false;
         }
-        frame_->pts = frameCount_;
-        return avcodec_send_frame(encoder_.get(), frame_.get()) >= 0;
-    }
-
-    // Hands the encoder's packets to the container, which keeps them for the next fragment.
-    bool writePackets()
-    {
-        for (;;) {
-            const int received = avcodec_receive_packet(encoder_.get(), packet_.get());
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                return true;
-            if (received < 0)
-                return false;
-            packet_->duration = 1;
-            av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
-            packet_->stream_index = stream_->index;
-            if (av_write_frame(format_.get(), packet_.get()) < 0)
-                return false;
-            unwrittenPackets_ = true;
-        }
+        const auto coded = encoder_->encode(frameCount_);
+        if (!coded)
+            return false;
+        std::size_t size = 0;
+        for (const auto unit : coded->units)
+            size += unit.size();
+        if (av_new_packet(packet_.get(), static_cast<int>(size)) < 0)
+            return false;
+        std::uint8_t* data = packet_->data;
+        for (const auto unit : coded->units)
+            data = std::copy(unit.begin(), unit.end(), data);
+        packet_->pts = coded->pts;
+        packet_->dts = coded->dts;
+        packet_->duration = 1;
+        if (coded->isKey)
+            packet_->flags |= AV_PKT_FLAG_KEY;
+        av_packet_rescale_ts(packet_.get(), timeBase, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        const bool written = av_write_frame(format_.get(), packet_.get()) >= 0;
+        av_packet_unref(packet_.get());
+        unwrittenPackets_ = written;
+        return written;
     }
 
     // Writes the kept packets out to the file as one fragment. The encoder holds no frame back
@@ -406,9 +403,8 @@ private:
     SegmentFile file_; // handed to the I/O callbacks
     std::unique_ptr<AVIOContext, IOContextDeleter> io_;
     std::unique_ptr<AVFormatContext, FormatContextDeleter> format_;
-    ffmpeg::CodecContext encoder_;
+    std::unique_ptr<X265Encoder> encoder_;
     AVStream* stream_ = nullptr; // owned by format_
-    ffmpeg::Frame frame_;
     ffmpeg::Packet packet_;
     ffmpeg::Scaler scaler_;
 };

@@ -204,6 +204,44 @@ TEST_F(SegmentFilesTest, ReadsTheFramesBackInOrderWithTheirPictures)
     EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
 }
 
+// The mean difference of two pictures of one size, over their colour channels.
+double meanDifference(const PixelImage& first, const PixelImage& second)
+{
+    double sum = 0;
+    for (std::size_t index = 0; index < first.bgra.size(); ++index) {
+        if (index % PixelImage::bytesPerPixel != 3)
+            sum += std::abs(static_cast<int>(first.bgra[index]) - static_cast<int>(second.bgra[index]));
+    }
+    return sum / static_cast<double>(first.bgra.size() / PixelImage::bytesPerPixel * 3);
+}
+
+// Every frame reads back as it was appended, across a key frame, whether the picture fills whole
+// coding units of the encoder or not, small pictures (for which it makes its units smaller)
+// included: the encoder reads each picture in place from one picture of its own layout, which
+// every frame overwrites while the frames before it are still referred to.
+TEST_F(SegmentFilesTest, EveryFrameReadsBackAsAppendedWhateverTheSize)
+{
+    constexpr int count = 33;
+    for (const auto& [width, height] : { std::pair { 1920, 1080 }, { 1366, 768 }, { 50, 34 }, { 30, 20 } }) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const auto path = folder / (std::to_string(width) + "x" + std::to_string(height) + ".mp4");
+        {
+            auto writer = openSegmentWriter(path, width, height);
+            for (int index = 0; index < count; ++index)
+                ASSERT_EQ(writer->append(movingBar(width, height, index)), index);
+            ASSERT_TRUE(writer->finish());
+        }
+        int frames = 0;
+        reader->read(path, [&](std::int64_t second, const PixelImage& image) {
+            EXPECT_EQ(second, frames);
+            EXPECT_LT(meanDifference(image, movingBar(width, height, static_cast<int>(second))), 8.0) << second;
+            ++frames;
+            return true;
+        });
+        EXPECT_EQ(frames, count);
+    }
+}
+
 // The names of this process's threads.
 std::multiset<std::string> threadNames()
 {
