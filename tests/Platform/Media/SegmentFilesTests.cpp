@@ -295,6 +295,24 @@ TEST_F(SegmentFilesTest, AnExistingFileIsNeverOverwritten)
     EXPECT_THROW(openSegmentWriter(folder / "missing" / "a.mp4", 320, 240), SegmentWriterError);
 }
 
+// A picture size no segment can hold, odd or too small for the encoder, is refused with what went
+// wrong, and leaves no file.
+TEST_F(SegmentFilesTest, ASizeNoEncoderTakesIsRefusedAndLeavesNoFile)
+{
+    for (const auto& [width, height, message] : { std::tuple { 321, 240, "A segment needs an even, positive picture size, not 321x240" },
+             { 8, 8, "No H.265 encoder could be started for 8x8" } }) {
+        const auto path = folder / (std::to_string(width) + "x" + std::to_string(height) + ".mp4");
+        try {
+            openSegmentWriter(path, width, height);
+            ADD_FAILURE() << "a writer opened for " << width << "x" << height;
+        } catch (const SegmentWriterError& error) {
+            EXPECT_EQ(error.code(), SegmentWriterError::Code::cannotStart);
+            EXPECT_STREQ(error.what(), message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+}
+
 TEST_F(SegmentFilesTest, ASegmentWithoutFramesIsNotComplete)
 {
     auto writer = openSegmentWriter(folder / "empty.mp4", 320, 240);
