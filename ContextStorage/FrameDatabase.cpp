@@ -14,27 +14,43 @@ FrameDatabase::FrameDatabase(const std::filesystem::path& file, AppNameLookup ap
 
 void FrameDatabase::insertFrame(const Frame& frame)
 {
-    db_.transaction([&] {
-        SQLiteConnection::Value appID = nullptr;
-        if (frame.bundleID)
-            appID = AppSiteCatalog::appID(*frame.bundleID, db_, appName_);
-        SQLiteConnection::Value inDock = nullptr;
-        if (frame.inDock)
-            inDock = SQLiteValues::flag(*frame.inDock);
-        db_.run("INSERT INTO frames (captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock)\n"
-                "VALUES (?, ?, ?, ?, ?, ?)",
-            { SQLiteValues::seconds(frame.capturedAt), frame.segmentPath, frame.frameIndex,
-                SQLiteValues::optionalInt64(frame.idleSeconds), appID, inDock });
-        const std::int64_t frameID = db_.lastInsertRowID();
+    insertFrames({ frame });
+}
 
-        const std::set<std::string> hosts(frame.hosts.begin(), frame.hosts.end());
-        for (const std::string& host : hosts) {
-            const std::int64_t hostID = AppSiteCatalog::hostID(host, db_);
-            db_.run("INSERT INTO frame_hosts (frame_id, host_id) VALUES (?, ?)", { frameID, hostID });
-        }
-        if (frame.windowTitle && !frame.windowTitle->empty())
-            db_.run("INSERT INTO frame_windows (frame_id, title) VALUES (?, ?)", { frameID, *frame.windowTitle });
+void FrameDatabase::insertFrames(const std::vector<Frame>& frames)
+{
+    db_.setBusyTimeout(insertWait);
+    struct BusyTimeoutRestorer {
+        SQLiteConnection& db;
+        ~BusyTimeoutRestorer() { db.setBusyTimeout(SQLiteConnection::busyTimeout); }
+    } restorer { db_ };
+    db_.transaction([&] {
+        for (const Frame& frame : frames)
+            insert(frame);
     });
+}
+
+void FrameDatabase::insert(const Frame& frame)
+{
+    SQLiteConnection::Value appID = nullptr;
+    if (frame.bundleID)
+        appID = AppSiteCatalog::appID(*frame.bundleID, db_, appName_);
+    SQLiteConnection::Value inDock = nullptr;
+    if (frame.inDock)
+        inDock = SQLiteValues::flag(*frame.inDock);
+    db_.run("INSERT INTO frames (captured_at, segment_path, frame_index, idle_seconds, app_id, in_dock)\n"
+            "VALUES (?, ?, ?, ?, ?, ?)",
+        { SQLiteValues::seconds(frame.capturedAt), frame.segmentPath, frame.frameIndex,
+            SQLiteValues::optionalInt64(frame.idleSeconds), appID, inDock });
+    const std::int64_t frameID = db_.lastInsertRowID();
+
+    const std::set<std::string> hosts(frame.hosts.begin(), frame.hosts.end());
+    for (const std::string& host : hosts) {
+        const std::int64_t hostID = AppSiteCatalog::hostID(host, db_);
+        db_.run("INSERT INTO frame_hosts (frame_id, host_id) VALUES (?, ?)", { frameID, hostID });
+    }
+    if (frame.windowTitle && !frame.windowTitle->empty())
+        db_.run("INSERT INTO frame_windows (frame_id, title) VALUES (?, ?)", { frameID, *frame.windowTitle });
 }
 
 std::int64_t FrameDatabase::deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex)

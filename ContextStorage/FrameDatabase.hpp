@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,9 +35,15 @@ public:
     // date. Throws SQLiteConnection::Failure.
     FrameDatabase(const std::filesystem::path& file, AppNameLookup appName);
 
+    // Inserts wait at most this long for another connection that holds the store, so that a
+    // busy store holds up the recorder's tick no longer than that.
+    static constexpr std::chrono::milliseconds insertWait { 1000 };
+
     // Indexes the frame with its app, hosts and title in one transaction: any failure leaves
     // nothing of it, catalogue rows included.
     void insertFrame(const Frame& frame);
+    // Indexes the frames in order in one transaction: all of them, or none on any failure.
+    void insertFrames(const std::vector<Frame>& frames);
     // Removes the frames of the segment from the frame index `fromFrameIndex` on (every frame by
     // default), with their hosts and titles; how many frames went.
     std::int64_t deleteFrames(const std::string& segmentPath, std::int64_t fromFrameIndex = 0);
@@ -50,6 +57,9 @@ public:
     std::set<std::string> segmentPathsSince(Date since);
 
 private:
+    // One frame's rows, inside the caller's transaction.
+    void insert(const Frame& frame);
+
     SQLiteConnection db_;
     AppNameLookup appName_;
 };

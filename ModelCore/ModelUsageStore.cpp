@@ -45,26 +45,20 @@ void ModelUsageStore::record(Date calledAt, std::string_view rule, ModelKind kin
     const auto cost = ModelPricing::cost(kind, model, usage.input, usage.cachedInput, usage.output);
     {
         const std::scoped_lock lock(mutex_);
-        waiting_.push_back({ SQLiteValues::seconds(calledAt), std::string(rule), std::string(rawValue(kind)),
+        waiting_.add({ SQLiteValues::seconds(calledAt), std::string(rule), std::string(rawValue(kind)),
             std::string(connectionName), std::string(model), usage.input, usage.cachedInput, usage.output,
             cost ? SQLiteConnection::Value(*cost) : SQLiteConnection::Value(nullptr),
             std::int64_t { succeeded ? 1 : 0 } });
-        try {
-            db_.transaction([this] {
-                for (const auto& row : waiting_)
+        const auto outcome = waiting_.write([this](const std::vector<std::vector<SQLiteConnection::Value>>& rows) {
+            db_.transaction([&] {
+                for (const auto& row : rows)
                     db_.run("INSERT INTO model_calls (called_at, task, kind, connection_name, model, input_tokens, "
                             "cached_input_tokens,\n    output_tokens, cost, succeeded)\nVALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                         row);
             });
-            waiting_.clear();
-        } catch (const SQLiteConnection::Failure& error) {
-            // A row the full disk refused waits for the next write; any other failure drops it.
-            if (!error.isDiskFull())
-                waiting_.pop_back();
-            else if (waiting_.size() > maximumWaitingRows)
-                waiting_.erase(waiting_.begin());
-            throw;
-        }
+        });
+        if (outcome.failure)
+            throw *outcome.failure;
     }
     if (environment_.center) {
         boost::asio::post(environment_.main,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContextCore/Database/SQLiteConnection.hpp"
+#include "ContextCore/Database/WaitingRows.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
 #include "ModelCore/ModelCallRecord.hpp"
@@ -52,8 +53,8 @@ public:
 
     // One row: the try's start in whole seconds rounded down, the rule id as the task, the kind's
     // raw value, the priced cost (NULL where no price applies). Throws SQLiteConnection::Failure,
-    // and then posts nothing; a row refused for want of room is kept (up to maximumWaitingRows)
-    // and written with the next row that can be.
+    // and then posts nothing; a row refused for a while (the disk full, another program holding
+    // the store) is kept (up to maximumWaitingRows) and written with the next row that can be.
     void record(Date calledAt, std::string_view rule, ModelKind kind, std::string_view connectionName,
         std::string_view model, const TokenUsage& usage, bool succeeded);
 
@@ -68,7 +69,7 @@ private:
     Environment environment_;
     std::mutex mutex_;
     SQLiteConnection db_;
-    std::vector<std::vector<SQLiteConnection::Value>> waiting_; // rows not written yet, oldest first
+    WaitingRows<std::vector<SQLiteConnection::Value>> waiting_ { maximumWaitingRows }; // rows not written yet
 };
 
 } // namespace quorvel

@@ -15,6 +15,7 @@
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11WindowMarks.hpp"
 #include "SharedUI/Icons/AppIcon.hpp"
+#include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
@@ -103,6 +104,9 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
         ImageResources::setFolder(bundle->resource("images"));
         QApplication::setWindowIcon(AppIcon::load(AppChannel::identity().iconTheme(), AppIdentity::iconName));
     }
+    // Other apps' icons, in the rows, lists and buttons that name an app, from their desktop
+    // entries through the desktop's icon theme, which Qt knows once the application exists.
+    IconImages::useDesktopEntries();
     windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()), identifier);
     application_->installEventFilter(windowNamer_.get());
     QtLanguage::apply(AppChannel::resolvedLanguage());

@@ -17,7 +17,8 @@ namespace quorvel {
 // with the identifier, and the application is named with the bundle's name too (the title of a
 // tray item). Every window carries the app's own icon and follows the app language
 // (QtLanguage). The main executor posts to its event loop; the bundle's string tables and icons
-// are in use. Closing the window does not quit.
+// are in use, and other apps' icons come from their desktop entries (IconImages). Closing the
+// window does not quit.
 class ProgramApplication {
 public:
     // `fallbackName` stands for the program's path when the system gave none.

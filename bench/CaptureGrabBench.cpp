@@ -7,11 +7,14 @@
 //     core) do not count; goal: under 10 ms (while the server is grabbed every other client
 //     waits, so a longer one is a stall the user sees). Also the longest of all
 //     (longest_round_trip_ms) and the median longest in as long without screenshots (idle_ms).
-
+//   otherClientDuringFirstCaptures: the same for the first screenshot of each of 10 new
+//     capturers, each over a connection of its own, as the helper takes its first after it
+//     starts; goal: under 10 ms too.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,38 +86,44 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void otherClientDuringCaptures(benchmark::State& state)
-{
-    test::XvfbDesktop desktop;
-    constexpr int apps = 6;
-    constexpr int windowsPerApp = 10;
-    std::vector<std::unique_ptr<test::WindowProbeProgram>> programs;
-    for (int app = 0; app < apps; ++app) {
-        auto& program = *programs.emplace_back(
-            std::make_unique<test::WindowProbeProgram>(desktop, "App" + std::to_string(app)));
-        for (int window = 0; window < windowsPerApp; ++window) {
-            const int slot = app * windowsPerApp + window;
-            program.window({ 40 + (slot % 10) * 170, 40 + (slot / 10) * 150, 300, 200 },
-                0x102030U * static_cast<std::uint32_t>(app + 1) + static_cast<std::uint32_t>(window));
+// The desktop of 60 windows and a pop-up of each app, and what is filtered out of it.
+struct Scene {
+    static constexpr int apps = 6;
+    static constexpr int windowsPerApp = 10;
+
+    Scene()
+    {
+        for (int app = 0; app < apps; ++app) {
+            auto& program = *programs.emplace_back(
+                std::make_unique<test::WindowProbeProgram>(desktop, "App" + std::to_string(app)));
+            for (int window = 0; window < windowsPerApp; ++window) {
+                const int slot = app * windowsPerApp + window;
+                program.window({ 40 + (slot % 10) * 170, 40 + (slot / 10) * 150, 300, 200 },
+                    0x102030U * static_cast<std::uint32_t>(app + 1) + static_cast<std::uint32_t>(window));
+            }
+            program.popup({ 100 + app * 250, 900, 120, 90 }, 0xF0F0F0);
         }
-        program.popup({ 100 + app * 250, 900, 120, 90 }, 0xF0F0F0);
-    }
-    const std::shared_ptr<const DesktopApps> noEntries = std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {});
-    X11DesktopProbe probe({ desktop.display(), "unix:path=/nonexistent", "unix:path=/nonexistent", std::nullopt, noEntries });
-    X11ScreenCapture capture(desktop.display(), noEntries);
-    const ContentFilter filter { probe.monitorUnderPointer().value_or(DisplayMonitor {}), { "app2" }, {} };
-    if (probe.windows().size() < apps * windowsPerApp) {
-        state.SkipWithError("the window manager did not list every window");
-        return;
+        X11DesktopProbe probe({ desktop.display(), "unix:path=/nonexistent", "unix:path=/nonexistent", std::nullopt, noEntries });
+        filter = { probe.monitorUnderPointer().value_or(DisplayMonitor {}), { "app2" }, {} };
+        isComplete = probe.windows().size() >= apps * windowsPerApp;
     }
 
-    PixelImage image;
-    capture.captureInto(filter, image); // the shared memory and the scaler are set up once
-    RoundTripWatch watch(desktop.display());
+    test::XvfbDesktop desktop;
+    std::vector<std::unique_ptr<test::WindowProbeProgram>> programs;
+    const std::shared_ptr<const DesktopApps> noEntries = std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {});
+    ContentFilter filter;
+    bool isComplete = false;
+};
+
+// Takes a screenshot at each iteration with `capture`, a tenth of a second apart, and reports the
+// longest round trips of another client during them and during as long without.
+void measureRoundTrips(benchmark::State& state, const Scene& scene, const std::function<void()>& capture)
+{
+    RoundTripWatch watch(scene.desktop.display());
     std::vector<Span> captures;
     for (auto _ : state) {
         const auto started = Clock::now();
-        capture.captureInto(filter, image);
+        capture();
         captures.emplace_back(started, Clock::now());
         // The recorder captures once in seconds: a round trip held up by one capture is not held
         // up by the next as well.
@@ -138,7 +147,39 @@ void otherClientDuringCaptures(benchmark::State& state)
     state.counters["longest_round_trip_ms"] = std::ranges::max(during);
     state.counters["idle_ms"] = median(without);
 }
+
+void otherClientDuringCaptures(benchmark::State& state)
+{
+    const Scene scene;
+    if (!scene.isComplete) {
+        state.SkipWithError("the window manager did not list every window");
+        return;
+    }
+    X11ScreenCapture capture(scene.desktop.display(), scene.noEntries);
+    PixelImage image;
+    capture.captureInto(scene.filter, image); // the first, which sets up the shared memory, is judged on its own
+    measureRoundTrips(state, scene, [&] { capture.captureInto(scene.filter, image); });
+}
 BENCHMARK(otherClientDuringCaptures)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void otherClientDuringFirstCaptures(benchmark::State& state)
+{
+    const Scene scene;
+    if (!scene.isComplete) {
+        state.SkipWithError("the window manager did not list every window");
+        return;
+    }
+    // Made (without connecting) between the timed captures, and let go after them.
+    std::vector<std::unique_ptr<X11ScreenCapture>> capturers;
+    for (int index = 0; index < state.max_iterations; ++index)
+        capturers.push_back(std::make_unique<X11ScreenCapture>(scene.desktop.display(), scene.noEntries));
+    std::size_t next = 0;
+    measureRoundTrips(state, scene, [&] {
+        PixelImage image;
+        capturers[next++]->captureInto(scene.filter, image);
+    });
+}
+BENCHMARK(otherClientDuringFirstCaptures)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvel

@@ -27,52 +27,36 @@ const Log& processRelayLog()
 struct CommandEntry {
     ProcessRelay::Command command;
     std::string_view rawValue;
-    ProcessRelay::Payload payload;
 };
 
 using Command = ProcessRelay::Command;
-using Payload = ProcessRelay::Payload;
 
 constexpr std::array<CommandEntry, 20> commandTable { {
-    { Command::settingsChanged, "settingsChanged", Payload::none },
-    { Command::frameSaved, "frameSaved", Payload::none },
-    { Command::connectionsChanged, "connectionsChanged", Payload::none },
-    { Command::assignmentsChanged, "assignmentsChanged", Payload::none },
-    { Command::modelFailuresChanged, "modelFailuresChanged", Payload::none },
-    { Command::helperStateChanged, "helperStateChanged", Payload::none },
-    { Command::rulesChanged, "rulesChanged", Payload::none },
-    { Command::runRule, "runRule", Payload::ruleID },
-    { Command::showNudgeWindow, "showNudgeWindow", Payload::none },
-    { Command::showContextMonitor, "showContextMonitor", Payload::none },
-    { Command::requestPermissions, "requestPermissions", Payload::none },
-    { Command::suspendHotKey, "suspendHotKey", Payload::none },
-    { Command::resumeHotKey, "resumeHotKey", Payload::none },
-    { Command::accountChanged, "accountChanged", Payload::none },
-    { Command::sessionLoaded, "sessionLoaded", Payload::none },
-    { Command::returnToContext, "returnToContext", Payload::contextID },
-    { Command::returnToContextAgain, "returnToContextAgain", Payload::contextID },
-    { Command::quitMain, "quitMain", Payload::none },
-    { Command::showContext, "showContext", Payload::contextID },
-    { Command::displaySettingsChanged, "displaySettingsChanged", Payload::none },
+    { Command::settingsChanged, "settingsChanged" },
+    { Command::frameSaved, "frameSaved" },
+    { Command::connectionsChanged, "connectionsChanged" },
+    { Command::assignmentsChanged, "assignmentsChanged" },
+    { Command::modelFailuresChanged, "modelFailuresChanged" },
+    { Command::helperStateChanged, "helperStateChanged" },
+    { Command::rulesChanged, "rulesChanged" },
+    { Command::runRule, "runRule" },
+    { Command::showNudgeWindow, "showNudgeWindow" },
+    { Command::showContextMonitor, "showContextMonitor" },
+    { Command::requestPermissions, "requestPermissions" },
+    { Command::suspendHotKey, "suspendHotKey" },
+    { Command::resumeHotKey, "resumeHotKey" },
+    { Command::accountChanged, "accountChanged" },
+    { Command::sessionLoaded, "sessionLoaded" },
+    { Command::returnToContext, "returnToContext" },
+    { Command::returnToContextAgain, "returnToContextAgain" },
+    { Command::quitMain, "quitMain" },
+    { Command::showContext, "showContext" },
+    { Command::displaySettingsChanged, "displaySettingsChanged" },
 } };
 
 const CommandEntry& entry(Command command)
 {
     return commandTable[static_cast<std::size_t>(command)];
-}
-
-// Whether a payload (or its absence) has the form the command takes.
-bool isWellFormed(Command command, const std::optional<std::string>& payload)
-{
-    switch (ProcessRelay::payloadKind(command)) {
-    case Payload::none:
-        return !payload;
-    case Payload::contextID:
-        return payload && ProcessRelay::contextID(*payload);
-    case Payload::ruleID:
-        return payload && !payload->empty();
-    }
-    return false;
 }
 
 } // namespace
@@ -100,11 +84,6 @@ std::optional<Command> ProcessRelay::command(std::string_view rawValue)
     if (it == commandTable.end())
         return std::nullopt;
     return it->command;
-}
-
-ProcessRelay::Payload ProcessRelay::payloadKind(Command command)
-{
-    return entry(command).payload;
 }
 
 std::optional<std::int64_t> ProcessRelay::contextID(std::string_view payload)
@@ -262,29 +241,21 @@ void ProcessRelay::receive(RelayBus::Fields fields)
     };
     if (field("sender") == sender_)
         return;
-    const auto notification = field("notification");
-    const auto commandText = field("command");
-    if (notification && commandText)
-        return;
-    if (notification) {
+    // A forwarded notification, even beside a command, which then goes unheard.
+    if (const auto notification = field("notification")) {
         if (forwarded_.contains(*notification))
             environment_.center->post(*notification, std::string(remoteObject));
         return;
     }
+    const auto commandText = field("command");
     if (!commandText)
         return;
     const auto command = ProcessRelay::command(*commandText);
     if (!command)
         return;
-    const auto handler = handlers_.find(*command);
-    if (handler == handlers_.end())
-        return;
-    const auto payload = field("payload");
-    if (!isWellFormed(*command, payload)) {
-        processRelayLog().notice("Ignoring the relay command " + *commandText + " with a payload it does not take");
-        return;
-    }
-    handler->second(payload);
+    // The handler reads the payload: it acts only on one of the form its command takes.
+    if (const auto handler = handlers_.find(*command); handler != handlers_.end())
+        handler->second(field("payload"));
 }
 
 } // namespace quorvel

@@ -39,11 +39,12 @@ class Clock;
 //     relay->post(ProcessRelay::Command::showContext, std::to_string(contextID));
 //
 // What is received is checked before anything acts on it. The transport hears only this
-// installation's programs (RelayBus). A message that claims this process as its sender, or that
-// carries both a command and a notification, is dropped. A notification is posted again only
-// when its name is on this process's own forward list. A command's payload must have the form its
-// command takes: none for most, a decimal 64-bit id for the context commands, a non-empty rule id
-// for runRule (whose handler checks that the rule exists).
+// installation's programs (RelayBus). A message that claims this process as its sender is dropped.
+// A message with a notification is a forwarded notification, whatever else it carries, and is
+// posted again only when its name is on this process's own forward list. A command reaches its
+// handler with its payload as sent, and the handler acts only on a payload of the form its
+// command takes: a decimal 64-bit id for the context commands (contextID), an existing rule's id
+// for runRule; the other commands take none and pay no heed to one.
 class ProcessRelay : public std::enable_shared_from_this<ProcessRelay> {
 public:
     enum class Command {
@@ -70,13 +71,9 @@ public:
     };
     static const std::array<Command, 20>& allCommands();
 
-    // What a command's payload holds.
-    enum class Payload { none, contextID, ruleID };
-
     // The raw value (the case name) and back, by exact text.
     static std::string_view rawValue(Command command);
     static std::optional<Command> command(std::string_view rawValue);
-    static Payload payloadKind(Command command);
     // A payload's context id: an optional "+" or "-" and decimal digits in the signed 64-bit range.
     static std::optional<std::int64_t> contextID(std::string_view payload);
 

@@ -15,7 +15,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int busyTimeoutMilliseconds = 5000;
 constexpr auto walRetryInterval = std::chrono::milliseconds(50);
 constexpr auto walRetryLimit = std::chrono::seconds(5);
 
@@ -89,6 +88,12 @@ bool SQLiteConnection::Failure::isDiskFull() const
     return (code_ & 0xFF) == SQLITE_FULL;
 }
 
+bool SQLiteConnection::Failure::passes() const
+{
+    const int primary = code_ & 0xFF;
+    return primary == SQLITE_FULL || primary == SQLITE_BUSY;
+}
+
 SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
 {
     createPrivateFileIfMissing(file);
@@ -102,7 +107,7 @@ SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
         throw failure;
     }
     try {
-        sqlite3_busy_timeout(handle_, busyTimeoutMilliseconds);
+        setBusyTimeout(busyTimeout);
         const auto deadline = std::chrono::steady_clock::now() + walRetryLimit;
         for (;;) {
             try {
@@ -263,6 +268,11 @@ void SQLiteConnection::rollBack(const Transaction& scope) noexcept
 void SQLiteConnection::setCommittedChangeHandler(std::function<void()> handler)
 {
     committedChangeHandler_ = std::move(handler);
+}
+
+void SQLiteConnection::setBusyTimeout(std::chrono::milliseconds limit)
+{
+    sqlite3_busy_timeout(handle_, static_cast<int>(limit.count()));
 }
 
 std::int64_t SQLiteConnection::lastInsertRowID() const { return sqlite3_last_insert_rowid(handle_); }

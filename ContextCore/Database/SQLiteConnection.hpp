@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -41,6 +42,9 @@ public:
         int code() const { return code_; }
         // Whether the file system had no room for the write.
         bool isDiskFull() const;
+        // Whether the store may take the same write later: its file system had no room, or
+        // another connection held the file past the busy timeout.
+        bool passes() const;
         const std::string& message() const { return message_; }
         const char* what() const noexcept override { return description_.c_str(); }
 
@@ -97,6 +101,8 @@ public:
         SQLiteConnection& connection_;
         bool outermost_;
     };
+
+    static constexpr std::chrono::milliseconds busyTimeout { 5000 };
 
     // Opens (creating it 0600 if missing) the file with WAL journaling and a 5000 ms busy
     // timeout. While another process keeps the file busy, the switch to WAL is retried every
@@ -164,6 +170,10 @@ public:
     // Called after the commit of an outermost transaction in which a body called
     // Transaction::markChanged(). It must not throw: the change is committed already.
     void setCommittedChangeHandler(std::function<void()> handler);
+
+    // How long a statement waits for another connection that holds the file: busyTimeout unless
+    // set otherwise.
+    void setBusyTimeout(std::chrono::milliseconds limit);
 
     // Row id of the last successful insert on this handle.
     std::int64_t lastInsertRowID() const;

@@ -100,12 +100,12 @@ std::optional<Rect> intersection(const Rect& rect, const Rect& bounds)
 }
 
 // The pixels of the monitor that a shown window covers with opaque pixels of its own: nothing of
-// one with alpha, only the bounding region of a shaped one, only the window's own area without
+// one with alpha or an opacity below full, only the bounding region of a shaped one, only the window's own area without
 // its shadow's margin when it has one or when the window manager's frame has alpha, and
 // otherwise the whole frame. Pixels covered in part (at fractional edges) do not count.
 std::vector<PixelRect> opaqueParts(const StackedWindow& window, const PixelRect& monitor)
 {
-    if (!window.isShown || window.hasAlpha)
+    if (!window.isShown || window.hasAlpha || window.isTranslucent)
         return {};
     Rect area = window.frame;
     if (window.frameHasAlpha || window.shape || !window.shadowMargin.isEmpty()) {

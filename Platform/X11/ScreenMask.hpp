@@ -45,15 +45,17 @@ struct StackedWindow {
     std::uint32_t id = 0;
     bool isManaged = false;
     bool isShown = false; // mapped where it can be seen
-    Rect frame; // with the window manager's frame around it, in root pixels
+    Rect frame; // with its X border and the window manager's frame around it, in root pixels
     Rect clientFrame; // the window's own area inside that frame; empty: the frame
     // What a compositor may let through: a visual with alpha (ARGB) blends what lies below into the
     // window (translucent terminals, shadows, rounded corners), of the window or of the window
-    // manager's frame around it; a shaped window shows only its bounding region (root pixels); a
-    // window that draws its own decorations leaves its shadow's margin (_GTK_FRAME_EXTENTS)
-    // transparent.
+    // manager's frame around it; an opacity below full on the window or on its frame
+    // (_NET_WM_WINDOW_OPACITY) blends all of it, the frame included; a shaped window shows only its
+    // bounding region (root pixels); a window that draws its own decorations leaves its shadow's
+    // margin (_GTK_FRAME_EXTENTS) transparent.
     bool hasAlpha = false;
     bool frameHasAlpha = false;
+    bool isTranslucent = false;
     std::optional<std::vector<Rect>> shape;
     FrameMargin shadowMargin;
     std::optional<std::string> appID; // what the window itself tells (see DesktopApps)

@@ -43,6 +43,7 @@ constexpr const char* atomNames[] = {
     "_GTK_APPLICATION_ID",
     "_GTK_FRAME_EXTENTS",
     "WM_CLIENT_LEADER",
+    "_NET_WM_WINDOW_OPACITY",
 };
 
 bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension)
@@ -467,12 +468,18 @@ std::vector<std::optional<X11Display::Description>> X11Display::describeAll(
         DesktopWindow& result = described.window;
         result.id = windows[index];
         result.frame = { double(position->dst_x), double(position->dst_y), double(geometry->width), double(geometry->height) };
-        result.outerFrame = result.frame;
+        // The window's X border, which the server draws around its area, and the window
+        // manager's frame around that.
+        const double border = geometry->border_width;
+        double left = border, right = border, top = border, bottom = border;
         if (const auto& extents = answers.values[frameExtents]; extents.size() == 4) {
-            const double left = extents[0], right = extents[1], top = extents[2], bottom = extents[3];
-            result.outerFrame = { result.frame.x - left, result.frame.y - top, result.frame.width + left + right,
-                result.frame.height + top + bottom };
+            left += extents[0];
+            right += extents[1];
+            top += extents[2];
+            bottom += extents[3];
         }
+        result.outerFrame = { result.frame.x - left, result.frame.y - top, result.frame.width + left + right,
+            result.frame.height + top + bottom };
         if (const auto& extents = answers.values[shadowExtents]; extents.size() == 4)
             described.shadowMargin = { double(extents[0]), double(extents[1]), double(extents[2]), double(extents[3]) };
         described.depth = geometry->depth;
@@ -546,6 +553,25 @@ std::optional<DesktopWindow> X11Display::describe(xcb_window_t window, const Des
     if (!described.front())
         return std::nullopt;
     return std::move(described.front()->window);
+}
+
+std::vector<bool> X11Display::translucent(const std::vector<xcb_window_t>& windows) const
+{
+    std::vector<bool> result(windows.size(), false);
+    if (atoms_[netWmWindowOpacity] == XCB_ATOM_NONE)
+        return result;
+    std::vector<xcb_get_property_cookie_t> asked;
+    asked.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        asked.push_back(xcb_get_property(connection_, 0, window, atoms_[netWmWindowOpacity], XCB_ATOM_CARDINAL, 0, 1));
+    constexpr std::uint32_t opaque = 0xFFFFFFFF;
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        xcb_generic_error_t* error = nullptr;
+        const auto value = xcbReply(xcb_get_property_reply(connection_, asked[index], &error), error);
+        const auto opacity = cardinalsIn(value.get(), XCB_ATOM_CARDINAL);
+        result[index] = !opacity.empty() && opacity.front() < opaque;
+    }
+    return result;
 }
 
 std::vector<DisplayMonitor> X11Display::monitors() const

@@ -72,6 +72,11 @@ public:
         std::int16_t x = 0, y = 0;
         std::uint16_t width = 0, height = 0, border = 0;
 
+        // Where it shows on the root, its X border included.
+        Rect outerFrame() const
+        {
+            return { double(x), double(y), double(width) + 2.0 * border, double(height) + 2.0 * border };
+        }
         bool operator==(const RootChild&) const = default;
     };
     using RootStacking = std::vector<RootChild>;
@@ -113,6 +118,10 @@ public:
     // trips for any number of windows. None for a window that is gone.
     std::vector<std::optional<Description>> describeAll(const std::vector<xcb_window_t>& windows, const DesktopApps& apps) const;
     std::optional<DesktopWindow> describe(xcb_window_t window, const DesktopApps& apps) const;
+    // Whether each window carries an opacity below full (_NET_WM_WINDOW_OPACITY, which window
+    // managers' settings and tools such as transset set on a client or on its frame): a compositor
+    // blends all of it over what lies below. One round trip for any number of windows.
+    std::vector<bool> translucent(const std::vector<xcb_window_t>& windows) const;
 
     std::vector<DisplayMonitor> monitors() const;
     // The pointer in root coordinates.
@@ -145,6 +154,7 @@ private:
         gtkApplicationId,
         gtkFrameExtents,
         wmClientLeader,
+        netWmWindowOpacity,
         atomCount
     };
 

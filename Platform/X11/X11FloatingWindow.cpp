@@ -90,7 +90,8 @@ std::vector<Rect> X11FloatingWindow::keepClearAreas() const
         const auto extents = cardinals(window, frameExtents, XCB_ATOM_CARDINAL);
         const auto marked = cardinals(window, keepClear, XCB_ATOM_CARDINAL);
         const bool hasBar = extents.size() == 4 && extents[2] > 0;
-        if (!hasBar && marked.size() != 4)
+        const bool hasMarks = !marked.empty() && marked.size() % 4 == 0;
+        if (!hasBar && !hasMarks)
             continue; // neither a frame above the window nor a marked area
         const auto states = cardinals(window, state, XCB_ATOM_ATOM);
         if (std::find(states.begin(), states.end(), hidden) != states.end())
@@ -113,10 +114,10 @@ std::vector<Rect> X11FloatingWindow::keepClearAreas() const
                 const double left = extents[0], right = extents[1], top = extents[2];
                 bars.push_back({ position->dst_x - left, position->dst_y - top, geometry->width + left + right, top });
             }
-            if (marked.size() == 4)
-                bars.push_back({ double(position->dst_x) + double(static_cast<std::int32_t>(marked[0])),
-                    double(position->dst_y) + double(static_cast<std::int32_t>(marked[1])), double(marked[2]),
-                    double(marked[3]) });
+            for (std::size_t at = 0; hasMarks && at < marked.size(); at += 4)
+                bars.push_back({ double(position->dst_x) + double(static_cast<std::int32_t>(marked[at])),
+                    double(position->dst_y) + double(static_cast<std::int32_t>(marked[at + 1])), double(marked[at + 2]),
+                    double(marked[at + 3]) });
         }
         std::free(geometry);
         std::free(position);

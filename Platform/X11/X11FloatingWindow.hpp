@@ -31,7 +31,7 @@ public:
     // What a floating window keeps clear of, of the windows shown now (mapped, not minimised), in
     // root-window coordinates (top-left origin, pixels): the title bars the window manager draws
     // (each window's frame from its left to its right edge, as tall as the frame's top,
-    // _NET_FRAME_EXTENTS; windows without a frame at the top have none), and the area a window
+    // _NET_FRAME_EXTENTS; windows without a frame at the top have none), and the areas a window
     // marked (X11WindowMarks::setKeepClear). Empty when the window manager lists no windows.
     std::vector<Rect> keepClearAreas() const;
 

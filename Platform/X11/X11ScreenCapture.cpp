@@ -90,6 +90,14 @@ private:
     xcb_connection_t* connection_;
 };
 
+// The smallest rectangle that holds both.
+Rect united(const Rect& first, const Rect& second)
+{
+    const double left = std::min(first.x, second.x), top = std::min(first.y, second.y);
+    return { left, top, std::max(first.x + first.width, second.x + second.width) - left,
+        std::max(first.y + first.height, second.y + second.height) - top };
+}
+
 // The windows at the top level as the mask weighs them, bottom first, in the stacking given.
 std::vector<StackedWindow> stackedWindows(
     const X11Display& x, const X11Display::RootStacking& stacking, const DesktopApps& apps)
@@ -100,6 +108,11 @@ std::vector<StackedWindow> stackedWindows(
     for (const X11Display::TopLevel& topLevel : topLevels)
         ids.push_back(topLevel.id);
     std::vector<std::optional<X11Display::Description>> described = x.describeAll(ids, apps);
+    // The opacity of each window, then of each frame.
+    std::vector<xcb_window_t> opacityOf = ids;
+    for (const X11Display::TopLevel& topLevel : topLevels)
+        opacityOf.push_back(topLevel.frame ? topLevel.frame->id : topLevel.id);
+    const std::vector<bool> translucent = x.translucent(opacityOf);
     std::vector<StackedWindow> windows;
     windows.reserve(topLevels.size());
     for (std::size_t index = 0; index < topLevels.size(); ++index) {
@@ -108,13 +121,18 @@ std::vector<StackedWindow> stackedWindows(
         X11Display::Description& description = *described[index];
         const X11Display::TopLevel& topLevel = topLevels[index];
         constexpr std::uint8_t alphaDepth = 32;
+        // The root's child that holds the window shows its X border too (a pop-up's, a frame's).
+        Rect frame = description.window.outerFrame;
+        if (topLevel.frame)
+            frame = united(frame, topLevel.frame->outerFrame());
         windows.push_back({ .id = topLevel.id,
             .isManaged = topLevel.isManaged,
             .isShown = description.window.isShown,
-            .frame = description.window.outerFrame,
+            .frame = frame,
             .clientFrame = description.window.frame,
             .hasAlpha = description.depth == alphaDepth,
             .frameHasAlpha = topLevel.frame && topLevel.frame->depth == alphaDepth,
+            .isTranslucent = translucent[index] || translucent[topLevels.size() + index],
             .shape = std::move(description.shape),
             .shadowMargin = description.shadowMargin,
             .appID = std::move(description.window.appID),
@@ -163,29 +181,60 @@ void copyOpaque(const std::uint8_t* from, std::uint8_t* to, std::size_t pixels)
     }
 }
 
+// The monitor's pixels in one GetImage reply, copied into `target` once the server is let go.
+void takeWithGetImage(xcb_connection_t* connection, xcb_window_t root, const PixelRect& monitor, const PixelSpan& target,
+    std::optional<ServerGrab>& grab)
+{
+    xcb_generic_error_t* error = nullptr;
+    const auto reply = xcbReply(xcb_get_image_reply(connection,
+                                    xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(monitor.x),
+                                        static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
+                                        static_cast<std::uint16_t>(monitor.height), ~0U),
+                                    &error),
+        error);
+    grab.reset();
+    const std::size_t pixels = static_cast<std::size_t>(monitor.width) * static_cast<std::size_t>(monitor.height);
+    if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < pixels * 4)
+        throw ScreenCaptureError("The X server sent no image of the monitor");
+    copyOpaque(xcb_get_image_data(reply.get()), target.bgra, pixels);
+}
+
 } // namespace
 
-// A shared-memory segment attached to the X server, reused while the monitor's size stays.
+// A shared-memory segment attached to the X server that holds two bands of a monitor's rows: the
+// server fills one while the other is copied into the screenshot, so that no second picture of
+// the whole monitor is kept. Reused while the monitor's width stays.
 struct X11ScreenCapture::SharedMemory {
     xcb_connection_t* connection = nullptr;
+    int width = 0;
+    int rows = 0; // of one band
     xcb_shm_seg_t segment = 0;
     int id = -1;
-    void* address = nullptr;
-    std::size_t size = 0;
+    std::uint8_t* address = nullptr;
 
-    SharedMemory(xcb_connection_t* connection, std::size_t size)
-        : connection(connection)
-        , size(size)
+    // Bands of about half a megabyte.
+    static int rowsOfBand(int width)
     {
-        id = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        constexpr std::size_t bandBytes = 512 * 1024;
+        return std::max(1, static_cast<int>(bandBytes / (static_cast<std::size_t>(width) * PixelImage::bytesPerPixel)));
+    }
+
+    SharedMemory(xcb_connection_t* connection, int width)
+        : connection(connection)
+        , width(width)
+        , rows(rowsOfBand(width))
+    {
+        id = ::shmget(IPC_PRIVATE, 2 * bandBytes(), IPC_CREAT | 0600);
         if (id < 0)
             return;
-        address = ::shmat(id, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            address = nullptr;
+        void* attached = ::shmat(id, nullptr, 0);
+        if (attached == reinterpret_cast<void*>(-1)) {
             ::shmctl(id, IPC_RMID, nullptr);
             return;
         }
+        address = static_cast<std::uint8_t*>(attached);
+        // Its pages are made now, not while the server is held for a screenshot.
+        std::memset(address, 0, 2 * bandBytes());
         segment = xcb_generate_id(connection);
         xcb_generic_error_t* error = xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, id, 0));
         // Marked for removal once the server has attached it: it goes when both sides have detached.
@@ -208,6 +257,42 @@ struct X11ScreenCapture::SharedMemory {
     SharedMemory& operator=(const SharedMemory&) = delete;
 
     bool isAttached() const { return address != nullptr; }
+    std::size_t bandBytes() const { return static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) * PixelImage::bytesPerPixel; }
+
+    // The monitor's pixels into `target` (of the monitor's size), band by band: the next band is
+    // asked for before the last is copied out. The grab ends once the server has sent the last.
+    // False when the server refused an image.
+    bool take(xcb_window_t root, const PixelRect& monitor, const PixelSpan& target, std::optional<ServerGrab>& grab) const
+    {
+        const int bands = (monitor.height + rows - 1) / rows;
+        std::vector<xcb_shm_get_image_cookie_t> asked(static_cast<std::size_t>(bands));
+        const auto half = [&](int band) { return address + static_cast<std::size_t>(band % 2) * bandBytes(); };
+        const auto heightOf = [&](int band) { return std::min(rows, monitor.height - band * rows); };
+        const auto ask = [&](int band) {
+            asked[static_cast<std::size_t>(band)] = xcb_shm_get_image(connection, root, static_cast<std::int16_t>(monitor.x),
+                static_cast<std::int16_t>(monitor.y + band * rows), static_cast<std::uint16_t>(monitor.width),
+                static_cast<std::uint16_t>(heightOf(band)), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP, segment,
+                static_cast<std::uint32_t>(half(band) - address));
+        };
+        for (int band = 0; band < std::min(bands, 2); ++band)
+            ask(band);
+        for (int band = 0; band < bands; ++band) {
+            xcb_generic_error_t* error = nullptr;
+            const auto reply = xcbReply(xcb_shm_get_image_reply(connection, asked[static_cast<std::size_t>(band)], &error), error);
+            if (!reply) {
+                if (band + 1 < bands)
+                    xcb_discard_reply(connection, asked[static_cast<std::size_t>(band) + 1].sequence);
+                return false;
+            }
+            if (band + 1 == bands)
+                grab.reset();
+            copyOpaque(half(band), target.bgra + static_cast<std::size_t>(band * rows) * target.bytesPerRow(),
+                static_cast<std::size_t>(heightOf(band)) * static_cast<std::size_t>(width));
+            if (band + 2 < bands)
+                ask(band + 2);
+        }
+        return true;
+    }
 };
 
 X11ScreenCapture::X11ScreenCapture(std::optional<std::string> display, std::shared_ptr<const DesktopApps> apps)
@@ -236,63 +321,43 @@ void X11ScreenCapture::captureInto(const ContentFilter& filter, PixelImage& imag
         throw ScreenCaptureError("The monitor \"" + filter.display.name + "\" lies outside the screen");
     checkPixelFormat(connection, screen.root_depth);
 
-    // The server's image of the monitor: in the shared-memory segment, else in a GetImage reply.
-    const std::size_t size = static_cast<std::size_t>(monitor.width) * static_cast<std::size_t>(monitor.height) * 4;
-    std::uint8_t* pixels = nullptr;
-    XcbReply<xcb_get_image_reply_t> reply(nullptr, &std::free);
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-    if (shm && shm->present && (!sharedMemory_ || sharedMemory_->size != size))
-        sharedMemory_ = std::make_unique<SharedMemory>(connection, size);
-    std::optional<ServerGrab> grab;
-    const ScreenMask mask(windowsUnderGrab(*x, *apps_, grab), filter, monitor);
-    if (shm && shm->present) {
-        if (sharedMemory_->isAttached()) {
-            xcb_generic_error_t* error = nullptr;
-            auto shmReply = xcbReply(xcb_shm_get_image_reply(connection,
-                                         xcb_shm_get_image(connection, x->root(), static_cast<std::int16_t>(monitor.x),
-                                             static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
-                                             static_cast<std::uint16_t>(monitor.height), ~0U, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                             sharedMemory_->segment, 0),
-                                         &error),
-                error);
-            if (shmReply)
-                pixels = static_cast<std::uint8_t*>(sharedMemory_->address);
-            else
-                sharedMemory_.reset();
-        }
-    }
-    if (!pixels) {
-        xcb_generic_error_t* error = nullptr;
-        reply = xcbReply(xcb_get_image_reply(connection,
-                             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, x->root(), static_cast<std::int16_t>(monitor.x),
-                                 static_cast<std::int16_t>(monitor.y), static_cast<std::uint16_t>(monitor.width),
-                                 static_cast<std::uint16_t>(monitor.height), ~0U),
-                             &error),
-            error);
-        if (!reply || static_cast<std::size_t>(xcb_get_image_data_length(reply.get())) < size)
-            throw ScreenCaptureError("The X server sent no image of the monitor");
-        pixels = xcb_get_image_data(reply.get());
-    }
-    grab.reset();
-
-    // Filled over and the cursor drawn in where the server put the pixels: they are this
-    // process's memory until the next capture.
-    const PixelSpan server(pixels, monitor.width, monitor.height);
-    mask.paint(server, fillColor);
-    blendCursor(connection, server, monitor);
-
+    // Where the monitor's pixels go: into the screenshot, or into the picture it is scaled from.
+    // Both are sized before the server is held, so that their pages are there when it is.
     const ScreenshotSize scaledSize = ScreenshotSize::forDisplay(monitor.width, monitor.height);
     image.width = scaledSize.width;
     image.height = scaledSize.height;
     image.bgra.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * PixelImage::bytesPerPixel);
-    if (image.width == monitor.width && image.height == monitor.height) {
-        copyOpaque(pixels, image.bgra.data(), size / 4);
-        return;
+    const bool scales = image.width != monitor.width || image.height != monitor.height;
+    if (scales)
+        unscaled_.resize(static_cast<std::size_t>(monitor.width) * static_cast<std::size_t>(monitor.height) * PixelImage::bytesPerPixel);
+    else
+        std::vector<std::uint8_t>().swap(unscaled_);
+    const PixelSpan target(scales ? unscaled_.data() : image.bgra.data(), monitor.width, monitor.height);
+
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (shm && shm->present && (!sharedMemory_ || sharedMemory_->width != monitor.width)) {
+        sharedMemory_ = std::make_unique<SharedMemory>(connection, monitor.width);
+        // Once before the server is held, so that its first images into the segment, which fault
+        // the pages into its own memory, hold up no other client.
+        std::optional<ServerGrab> none;
+        if (sharedMemory_->isAttached() && !sharedMemory_->take(x->root(), monitor, target, none))
+            sharedMemory_.reset();
     }
+    std::optional<ServerGrab> grab;
+    const ScreenMask mask(windowsUnderGrab(*x, *apps_, grab), filter, monitor);
+    if (sharedMemory_ && sharedMemory_->isAttached() && !sharedMemory_->take(x->root(), monitor, target, grab))
+        sharedMemory_.reset();
+    if (grab)
+        takeWithGetImage(connection, x->root(), monitor, target, grab);
+
+    mask.paint(target, fillColor);
+    blendCursor(connection, target, monitor);
+    if (!scales)
+        return;
     if (!scaler_)
         scaler_ = std::make_unique<ffmpeg::Scaler>();
-    const std::uint8_t* source[] = { pixels };
-    const int sourceStride[] = { static_cast<int>(server.bytesPerRow()) };
+    const std::uint8_t* source[] = { target.bgra };
+    const int sourceStride[] = { static_cast<int>(target.bytesPerRow()) };
     std::uint8_t* destination[] = { image.bgra.data() };
     const int destinationStride[] = { static_cast<int>(image.bytesPerRow()) };
     if (!scaler_->convert(source, sourceStride, monitor.width, monitor.height, AV_PIX_FMT_BGRA, destination,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Platform/X11/X11Display.hpp"
 
@@ -26,20 +27,21 @@ void X11WindowMarks::setClass(std::uint32_t window, const std::string& instance,
     xcb_flush(display_->connection());
 }
 
-void X11WindowMarks::setKeepClear(std::uint32_t window, const std::optional<Rect>& area) const
+void X11WindowMarks::setKeepClear(std::uint32_t window, std::span<const Rect> areas) const
 {
     const xcb_atom_t property = display_->atom(keepClearProperty);
-    if (area) {
+    if (areas.empty()) {
+        xcb_delete_property(display_->connection(), window, property);
+    } else {
         const auto signedPixels = [](double value) {
             return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value)));
         };
-        const std::uint32_t values[] = { signedPixels(area->x), signedPixels(area->y),
-            static_cast<std::uint32_t>(std::lround(std::max(area->width, 0.0))),
-            static_cast<std::uint32_t>(std::lround(std::max(area->height, 0.0))) };
-        xcb_change_property(
-            display_->connection(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32, 4, values);
-    } else {
-        xcb_delete_property(display_->connection(), window, property);
+        const auto pixels = [](double value) { return static_cast<std::uint32_t>(std::lround(std::max(value, 0.0))); };
+        std::vector<std::uint32_t> values;
+        for (const Rect& area : areas)
+            values.insert(values.end(), { signedPixels(area.x), signedPixels(area.y), pixels(area.width), pixels(area.height) });
+        xcb_change_property(display_->connection(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_CARDINAL, 32,
+            static_cast<std::uint32_t>(values.size()), values.data());
     }
     xcb_flush(display_->connection());
 }

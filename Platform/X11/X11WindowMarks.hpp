@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Foundation/Geometry.hpp"
@@ -16,8 +17,8 @@ class X11Display;
 // inspector header, which the helper's nudge does not cover).
 class X11WindowMarks {
 public:
-    // Four CARDINALs: x, y, width and height of the area in the window's coordinates, pixels (x and
-    // y as 32-bit two's complement).
+    // Four CARDINALs for each area: x, y, width and height in the window's coordinates, pixels (x
+    // and y as 32-bit two's complement).
     static constexpr const char* keepClearProperty = "_QUORVEL_KEEP_CLEAR";
 
     // Connects to `display` (none: $DISPLAY). Throws std::runtime_error when it cannot.
@@ -28,8 +29,8 @@ public:
 
     // The window's WM_CLASS: its instance and class names.
     void setClass(std::uint32_t window, const std::string& instance, const std::string& className) const;
-    // Marks the area, replacing an earlier one; none removes the mark.
-    void setKeepClear(std::uint32_t window, const std::optional<Rect>& area) const;
+    // Marks the areas, replacing earlier ones; none removes the mark.
+    void setKeepClear(std::uint32_t window, std::span<const Rect> areas) const;
 
 private:
     std::unique_ptr<X11Display> display_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "SharedUI/Sheets/SheetWindow.hpp"
@@ -23,6 +25,19 @@ namespace {
 int roundedPoints(double points)
 {
     return static_cast<int>(std::lround(points));
+}
+
+// As wide as its title, the style's margins and 4 pixels more on each side, without the floor
+// that the style sets under a button's width (80 pixels in Fusion), so that three buttons share
+// the popover's row.
+int titleWidth(const QPushButton& button)
+{
+    constexpr int titlePadding = 4;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QSize margins = button.style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), &button);
+    return static_cast<int>(std::ceil(QFontMetricsF(button.font()).horizontalAdvance(button.text()))) + margins.width()
+        + 2 * titlePadding;
 }
 
 } // namespace
@@ -67,16 +82,28 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     field->addWidget(error_);
     column->addLayout(field);
 
+    int rowWidth = 0;
+    for (const auto kind : popover_.buttons()) {
+        auto* button = new QPushButton(QString::fromStdString(popover_.title(kind)), this);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedWidth(titleWidth(*button));
+        QObject::connect(button, &QPushButton::clicked, this, [this, kind] { popover_.press(kind); });
+        buttons_[kind] = button;
+        rowWidth += button->width() + (rowWidth > 0 ? roundedPoints(Popover::buttonSpacing) : 0);
+    }
+    // One row, Remove at the leading edge and the others at the trailing one; where the titles of
+    // a language are too long for that, Remove takes a row of its own above the others.
+    const bool oneRow = rowWidth <= width() - 2 * roundedPoints(Popover::padding);
     auto* row = new QHBoxLayout;
     row->setSpacing(roundedPoints(Popover::buttonSpacing));
     for (const auto kind : popover_.buttons()) {
+        if (kind == Popover::Button::remove && !oneRow) {
+            column->addWidget(buttons_[kind], 0, Qt::AlignLeading);
+            continue;
+        }
         if (kind == Popover::Button::cancel)
             row->addStretch(1);
-        auto* button = new QPushButton(QString::fromStdString(popover_.title(kind)), this);
-        button->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(button, &QPushButton::clicked, this, [this, kind] { popover_.press(kind); });
-        row->addWidget(button);
-        buttons_[kind] = button;
+        row->addWidget(buttons_[kind]);
     }
     column->addLayout(row);
 }

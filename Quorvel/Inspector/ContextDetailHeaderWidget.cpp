@@ -8,7 +8,6 @@
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Inspector/InspectorProjectBadgeWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
-#include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
@@ -86,7 +85,7 @@ void ContextDetailHeaderWidget::rebuild()
                     view->pressReturn(isDoubleClickEvent());
             },
             [view = view_] { return view->language(); }, this);
-        returnButton_->setToolTip(withShortcut(ContextReturnButton::help(language), ShortcutAction::returnToContext));
+        returnButton_->setShortcut(shortcuts_, ShortcutAction::returnToContext);
         layout_->addWidget(returnButton_, 0, Qt::AlignVCenter);
     }
     if (row.project) {

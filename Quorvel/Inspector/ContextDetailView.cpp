@@ -195,6 +195,22 @@ double ContextDetailView::contentWidth(double offered, double scrollBarExtent)
     return width > 0 ? width : 0; // NaN gives 0 too
 }
 
+std::vector<Rect> ContextDetailView::headerBlockAreas(
+    const Rect& headerRow, const std::optional<Rect>& title, const Rect& detailArea)
+{
+    if (!title)
+        return { headerRow };
+    // The part of the title inside the detail area: a title scrolled up goes under the row.
+    const double top = std::max(title->minY(), detailArea.minY());
+    const double bottom = std::min(title->maxY(), detailArea.maxY());
+    if (!(bottom > top))
+        return { headerRow };
+    const double left = std::min(headerRow.minX(), title->minX());
+    const double right = std::max(headerRow.maxX(), title->maxX());
+    const double blockTop = std::min(headerRow.minY(), top);
+    return { headerRow, { left, blockTop, right - left, std::max(headerRow.maxY(), bottom) - blockTop } };
+}
+
 // --- State ---
 
 void ContextDetailView::toggleSession(std::int64_t sessionID)

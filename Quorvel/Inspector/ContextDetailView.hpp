@@ -17,6 +17,7 @@
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Executor.hpp"
+#include "Foundation/Geometry.hpp"
 #include "Quorvel/ContextEditing/ContextDeleteRequest.hpp"
 #include "Quorvel/ContextEditing/ContextFlagPopover.hpp"
 #include "Quorvel/ContextEditing/ContextFlagRequest.hpp"
@@ -246,6 +247,11 @@ public:
     // The width of the detail area's content for a width W on offer: W − 32 − the scroll bar,
     // never below 0.
     static double contentWidth(double offered, double scrollBarExtent);
+    // What floating windows are asked to keep clear of, all in one coordinate space: the header
+    // row with its buttons, then the whole header block, that row and as much of the context's
+    // title (its name and description) as the detail area shows now. A window with no room below
+    // the block still clears the row. The row alone while no title shows.
+    static std::vector<Rect> headerBlockAreas(const Rect& headerRow, const std::optional<Rect>& title, const Rect& detailArea);
 
     // --- State ---
     const std::set<std::int64_t>& expandedSessions() const { return expandedSessions_; }

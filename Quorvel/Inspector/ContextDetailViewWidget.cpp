@@ -69,6 +69,9 @@ ContextDetailViewWidget::ContextDetailViewWidget(
     stack->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, header_,
         [this](int offset) { header_->setEdgeShown(offset > 0); });
+    // The header block follows the row, the scrolled content and the title in it.
+    header_->installEventFilter(this);
+    content_->installEventFilter(this);
 
     composerArea_ = new QWidget(this);
     auto* composerMargins = new QVBoxLayout(composerArea_);
@@ -186,6 +189,7 @@ bool ContextDetailViewWidget::showContent()
         content == ContextDetailView::Content::activity ? ContextDetailView::activitySpacing : ContextDetailView::sectionSpacing));
     if (content == ContextDetailView::Content::context) {
         sections_ = new ContextSectionsWidget(view_, shortcuts_, blocklist_, content_);
+        sections_->setTitleWatcher(this);
         contentLayout_->addWidget(sections_);
         noteList_ = new ContextNoteListWidget(view_->notePanel(), content_);
         contentLayout_->addWidget(noteList_);
@@ -273,6 +277,37 @@ void ContextDetailViewWidget::scrollToNoteEnd()
     content_->layout()->activate();
     const int bottom = noteEnd_->y() + noteEnd_->height();
     scroll_->verticalScrollBar()->setValue(bottom - scroll_->viewport()->height());
+}
+
+std::vector<QRect> ContextDetailViewWidget::headerBlockAreas() const
+{
+    const auto rect = [this](const QWidget& widget) {
+        const QPoint origin = widget.mapTo(this, QPoint(0, 0));
+        return Rect { double(origin.x()), double(origin.y()), double(widget.width()), double(widget.height()) };
+    };
+    std::optional<Rect> title;
+    if (sections_ && sections_->titleBlock() && sections_->titleBlock()->isVisible())
+        title = rect(*sections_->titleBlock());
+    std::vector<QRect> areas;
+    for (const Rect& area : ContextDetailView::headerBlockAreas(rect(*header_), title, rect(*scroll_->viewport())))
+        areas.emplace_back(int(area.x), int(area.y), int(area.width), int(area.height));
+    return areas;
+}
+
+bool ContextDetailViewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (headerBlockListener_ && (watched == header_ || watched == content_ || (sections_ && watched == sections_->titleBlock())))
+            headerBlockListener_();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContextDetailViewWidget::paintEvent(QPaintEvent*)

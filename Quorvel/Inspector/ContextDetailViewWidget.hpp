@@ -56,8 +56,15 @@ public:
     QShortcut* escapeShortcut() const { return escape_; }
     // The width the detail area's content gets now.
     int contentWidth() const;
+    // What floating windows keep clear of, in this card's coordinates: the header row, then the
+    // header block with the context's name and description as far as they show.
+    std::vector<QRect> headerBlockAreas() const;
+    // Told whenever those areas may have changed: the row or the title moved or resized, the
+    // detail area scrolled.
+    void setHeaderBlockListener(std::function<void()> listener) { headerBlockListener_ = std::move(listener); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -91,6 +98,7 @@ private:
     ContextNoteComposerWidget* composer_ = nullptr;
     QShortcut* escape_ = nullptr;
     ContextDetailView::Content shownContent_ = ContextDetailView::Content::nothing;
+    std::function<void()> headerBlockListener_;
     ModelListeners<ContextDetailView::Change>::Id listener_ = 0;
     ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;
 };

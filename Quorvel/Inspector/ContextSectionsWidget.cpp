@@ -86,6 +86,13 @@ ContextSectionsWidget::ContextSectionsWidget(
     rebuild();
 }
 
+void ContextSectionsWidget::setTitleWatcher(QObject* watcher)
+{
+    titleWatcher_ = watcher;
+    if (titleBlock_)
+        titleBlock_->installEventFilter(watcher);
+}
+
 SessionBlockWidget* ContextSectionsWidget::session(std::int64_t sessionID) const
 {
     const auto found = sessions_.find(sessionID);
@@ -102,6 +109,7 @@ void ContextSectionsWidget::rebuild()
         delete item;
     }
     titleName_ = nullptr;
+    titleBlock_ = nullptr;
     rename_ = nullptr;
     status_ = nullptr;
     flagLine_ = nullptr;
@@ -173,7 +181,9 @@ void ContextSectionsWidget::rebuild()
 
 void ContextSectionsWidget::addTitle(const ContextRecord& context)
 {
-    auto* block = new QWidget(this);
+    auto* block = titleBlock_ = new QWidget(this);
+    if (titleWatcher_)
+        block->installEventFilter(titleWatcher_);
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);

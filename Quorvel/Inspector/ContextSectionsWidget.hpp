@@ -39,6 +39,10 @@ public:
     QWidget* anchor(const FlagPopover& popover) const;
 
     QWidget* titleName() const { return titleName_; }
+    // The name with its description; none without a title section.
+    QWidget* titleBlock() const { return titleBlock_; }
+    // Sees the events of the title block, and of every one built anew: where it is, how large.
+    void setTitleWatcher(QObject* watcher);
     InspectorIconButton* renameButton() const { return rename_; }
     StatusPillButton* statusButton() const { return status_; }
     ContextFlagLineWidget* flagLine() const { return flagLine_; }
@@ -64,6 +68,8 @@ private:
     std::shared_ptr<ProductivityPicker> pickerModel_;
     std::optional<std::int64_t> pickerContext_;
     QWidget* titleName_ = nullptr;
+    QWidget* titleBlock_ = nullptr;
+    QObject* titleWatcher_ = nullptr;
     InspectorIconButton* rename_ = nullptr;
     StatusPillButton* status_ = nullptr;
     ContextFlagLineWidget* flagLine_ = nullptr;

@@ -57,8 +57,7 @@ void InspectorIconButton::paintEvent(QPaintEvent*)
     if (image.isNull())
         return;
     image.setDevicePixelRatio(scale);
-    const double offset = (side - symbolSize) / 2.0;
-    painter.drawImage(QPointF(offset, offset), image);
+    painter.drawImage(QPointF((width() - symbolSize) / 2.0, (height() - symbolSize) / 2.0), image);
 }
 
 void InspectorIconButton::mousePressEvent(QMouseEvent* event)

@@ -8,8 +8,9 @@
 namespace quorvel {
 
 // A header icon of the inspector: a symbol of 11 points in the inspector's ink, centred in a
-// 22-point square that takes clicks and hovering as a whole, with no focus ring. Runs its action
-// on each click released over it. It may show another symbol while the pointer is over it.
+// 22-point square (or the frame set with setFixedSize) that takes clicks and hovering as a whole,
+// with no focus ring. Runs its action on each click released over it. It may show another symbol
+// while the pointer is over it.
 class InspectorIconButton : public QWidget {
 public:
     static constexpr int side = 22;
@@ -24,7 +25,7 @@ public:
     void setHoverSymbol(std::string symbol);
     // The symbol drawn now.
     const std::string& shownSymbol() const { return underMouse() && !hoverSymbol_.empty() ? hoverSymbol_ : symbol_; }
-    QSize sizeHint() const override { return { side, side }; }
+    QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -19,7 +19,10 @@ namespace quorvel {
 namespace {
 
 constexpr int iconSide = 16;
-constexpr int minimumGap = 8;
+constexpr int iconGap = 6; // between the icon and the name
+constexpr int buttonGap = 4; // between the name and the open-site button
+constexpr int minimumGap = 8; // before the time
+constexpr QSize openSiteSize(14, 16);
 
 } // namespace
 
@@ -30,15 +33,19 @@ UsageRowWidget::UsageRowWidget(ContextDetailView::UsageRow row, std::shared_ptr<
     , view_(std::move(view))
     , blocklist_(blocklist)
 {
+    // Each gap exactly as wide as it is meant to be: the name is cut only where the row has no
+    // room for it beside the icon, its button, the gap before the time and the time.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(0);
     layout->addWidget(new AppSiteIconWidget(IconPicture::of(row_.item, view_->snapshot()), iconSide, this), 0, Qt::AlignVCenter);
+    layout->addSpacing(iconGap);
     name_ = new OneLineLabel(row_.name, nameStyle, ColorToken::label, this);
     name_->setElideMode(Qt::ElideMiddle);
     name_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(name_, 0, Qt::AlignVCenter);
     if (row_.siteAddress) {
+        layout->addSpacing(buttonGap);
         openSite_ = new InspectorIconButton("arrow.up.right.square",
             localizedString("contextDetailOpenInNewWindow", view_->language()),
             [weak = std::weak_ptr(view_), address = *row_.siteAddress] {
@@ -46,12 +53,14 @@ UsageRowWidget::UsageRowWidget(ContextDetailView::UsageRow row, std::shared_ptr<
                     view->openSite(address);
             },
             this);
+        openSite_->setFixedSize(openSiteSize);
         layout->addWidget(openSite_, 0, Qt::AlignVCenter);
     }
-    layout->addStretch(1);
-    if (!row_.duration)
+    if (!row_.duration) {
+        layout->addStretch(1);
         return;
-    layout->addSpacing(minimumGap);
+    }
+    layout->addItem(new QSpacerItem(minimumGap, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
     duration_ = inspectorLabel(*row_.duration, TextStyle::body, ColorToken::inspectorInk, false, this);
     duration_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout->addWidget(duration_, 0, Qt::AlignVCenter);

@@ -333,9 +333,19 @@ boost::asio::awaitable<void> ContentView::reveal(std::int64_t contextID)
             // counts as no such context
         }
     }
-    const std::int64_t id = record ? record->id : contextID;
+    if (!record) {
+        // An id the store does not know selects nothing, which would leave an empty inspector;
+        // one it could not read is still shown where the shown day holds it.
+        if (currentLayout().snapshot.contexts.contains(contextID)) {
+            setSelection(ContextSelection::context(contextID));
+            ++followRequest_;
+            listeners_.notify(Change::followRequest);
+        }
+        co_return;
+    }
+    const std::int64_t id = record->id;
     Date day = today();
-    if (record && record->status == ContextStatus::closed) {
+    if (record->status == ContextStatus::closed) {
         day = calendar().startOfDay(record->lastActivityAt);
         closedReveal_ = ClosedContextReveal { id, ++revealCount_ };
         listeners_.notify(Change::closedReveal);

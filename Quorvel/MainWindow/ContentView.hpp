@@ -142,7 +142,8 @@ public:
     // context revealed.
     void showContext(std::int64_t contextID);
 
-    // Shows a context known only by its id, through merges, on the day it belongs to.
+    // Shows a context known only by its id, through merges, on the day it belongs to; an id that
+    // names no context selects nothing.
     boost::asio::awaitable<void> reveal(std::int64_t contextID);
     // Replaces a selected context that the shown day lost by the one it went into, or clears it.
     boost::asio::awaitable<void> reselect(std::int64_t contextID);

@@ -94,19 +94,24 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
         [this](double width) { content_->dayHeaderWidthChanged(width); }, detail_);
     detailStack->addWidget(header_);
 
-    sectionStack_ = new QStackedLayout;
-    timetableView_ = new DayTimetableView(timetable_, detail_);
+    // The sections in a widget of their own: the stack raises the page it shows among its
+    // siblings, and the inspector and the flow bar, which float over the detail column, stay
+    // above the sections whichever page is shown.
+    auto* sections = new QWidget(detail_);
+    sectionStack_ = new QStackedLayout(sections);
+    sectionStack_->setContentsMargins(0, 0, 0, 0);
+    timetableView_ = new DayTimetableView(timetable_, sections);
     timetableView_->timetable().setNameColumnResizer([this](double width) { content_->resizeNameColumn(width); });
     timetableView_->timetable().setProjectLookup(environment_.project);
     sectionStack_->addWidget(timetableView_);
     // The statistics page is made when the section is first shown.
-    statsArea_ = new QWidget(detail_);
+    statsArea_ = new QWidget(sections);
     auto* statsStack = new QVBoxLayout(statsArea_);
     statsStack->setContentsMargins(0, 0, 0, 0);
     sectionStack_->addWidget(statsArea_);
     statsClock_.setInterval(60'000);
     QObject::connect(&statsClock_, &QTimer::timeout, this, [this] { showStats(); });
-    detailStack->addLayout(sectionStack_, 1);
+    detailStack->addWidget(sections, 1);
     columns->addWidget(detail_, 1);
 
     timetableListener_ = timetable_.listeners().add([this](DayTimetable::Change change) {
@@ -153,8 +158,8 @@ ContentViewWidget::~ContentViewWidget()
     if (inspector_)
         inspector_->disappear();
     inspectorHeaderListener_ = nullptr; // nothing is told while the widgets go
-    if (watchedHeader_)
-        watchedHeader_->removeEventFilter(this);
+    if (inspectorView_)
+        inspectorView_->setHeaderBlockListener(nullptr);
     content_->listeners().remove(contentListener_);
     timetable_.listeners().remove(timetableListener_);
     if (flowBar_) {
@@ -334,10 +339,10 @@ void ContentViewWidget::showInspector()
         // No selection, no inspector: its state goes with it.
         if (inspector_) {
             inspector_->disappear();
+            inspectorView_->setHeaderBlockListener(nullptr);
             inspectorView_->hide();
             inspectorView_->deleteLater(); // its close button may be running this
             inspectorView_ = nullptr;
-            watchedHeader_ = nullptr;
             inspector_.reset();
             reportInspectorHeader();
         }
@@ -374,13 +379,12 @@ void ContentViewWidget::showInspector()
     inspector_ = ContextDetailView::make(std::move(services), std::move(inputs));
     inspectorView_ = new ContextDetailViewWidget(inspector_, environment_.shortcuts, detail_);
     inspectorView_->setBlocklist(BlocklistModel::shared().get());
-    watchedHeader_ = inspectorView_->header();
-    watchedHeader_->installEventFilter(this); // its place is told whenever it changes
+    inspectorView_->setHeaderBlockListener([this] { reportInspectorHeader(); }); // its place is told whenever it changes
     placeInspector();
     inspectorView_->show();
 }
 
-void ContentViewWidget::setInspectorHeaderListener(std::function<void(std::optional<QRect>)> listener)
+void ContentViewWidget::setInspectorHeaderListener(std::function<void(const std::vector<QRect>&)> listener)
 {
     inspectorHeaderListener_ = std::move(listener);
     reportInspectorHeaderAgain();
@@ -390,7 +394,7 @@ void ContentViewWidget::reportInspectorHeaderAgain()
 {
     if (!inspectorHeaderListener_)
         return;
-    reportedInspectorHeader_ = inspectorHeaderArea();
+    reportedInspectorHeader_ = inspectorHeaderAreas();
     inspectorHeaderListener_(reportedInspectorHeader_);
 }
 
@@ -398,18 +402,21 @@ void ContentViewWidget::reportInspectorHeader()
 {
     if (!inspectorHeaderListener_)
         return;
-    if (auto area = inspectorHeaderArea(); area != reportedInspectorHeader_) {
-        reportedInspectorHeader_ = area;
-        inspectorHeaderListener_(area);
+    if (auto areas = inspectorHeaderAreas(); areas != reportedInspectorHeader_) {
+        reportedInspectorHeader_ = std::move(areas);
+        inspectorHeaderListener_(reportedInspectorHeader_);
     }
 }
 
-std::optional<QRect> ContentViewWidget::inspectorHeaderArea() const
+std::vector<QRect> ContentViewWidget::inspectorHeaderAreas() const
 {
     if (!inspectorView_ || !inspectorView_->isVisible())
-        return std::nullopt;
-    const QWidget& header = *inspectorView_->header();
-    return QRect(header.mapTo(window(), QPoint(0, 0)), header.size());
+        return {};
+    std::vector<QRect> areas = inspectorView_->headerBlockAreas();
+    const QPoint origin = inspectorView_->mapTo(window(), QPoint(0, 0));
+    for (QRect& area : areas)
+        area.translate(origin);
+    return areas;
 }
 
 void ContentViewWidget::placeInspector()
@@ -437,9 +444,6 @@ bool ContentViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == flowBarWidget_ && event->type() == QEvent::Resize)
         placeFlowBar();
-    const bool moved = event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show;
-    if (watched == watchedHeader_ && moved)
-        reportInspectorHeader();
     return QWidget::eventFilter(watched, event);
 }
 

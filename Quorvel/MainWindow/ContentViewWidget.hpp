@@ -83,9 +83,10 @@ public:
     ContextDetailViewWidget* inspectorView() const { return inspectorView_; }
     // The statistics page's values: the loaded day and week, the settings and the clock now.
     DayStatsView statsPage() const;
-    // Told where the inspector's header row lies in the window whenever that changes (none while
-    // there is no inspector), so that floating windows can keep clear of its buttons.
-    void setInspectorHeaderListener(std::function<void(std::optional<QRect>)> listener);
+    // Told where the inspector's header lies in the window whenever that changes (its row, then
+    // the whole block with the context's name and description; nothing while there is no
+    // inspector), so that floating windows can keep clear of it.
+    void setInspectorHeaderListener(std::function<void(const std::vector<QRect>&)> listener);
     // Tells the listener the header's place again, changed or not.
     void reportInspectorHeaderAgain();
 
@@ -107,7 +108,7 @@ private:
     void showInspector();
     void placeInspector();
     void reportInspectorHeader();
-    std::optional<QRect> inspectorHeaderArea() const;
+    std::vector<QRect> inspectorHeaderAreas() const;
 
     std::shared_ptr<ContentView> content_;
     Environment environment_;
@@ -131,9 +132,8 @@ private:
     QTimer statsClock_; // the page's `now`, once a minute while it is shown
     std::shared_ptr<ContextDetailView> inspector_;
     ContextDetailViewWidget* inspectorView_ = nullptr;
-    std::function<void(std::optional<QRect>)> inspectorHeaderListener_;
-    QPointer<QWidget> watchedHeader_; // the inspector's header row, while there is one
-    std::optional<QRect> reportedInspectorHeader_;
+    std::function<void(const std::vector<QRect>&)> inspectorHeaderListener_;
+    std::vector<QRect> reportedInspectorHeader_;
     // The flag reasons the store did not keep, for every inspector of the window.
     std::shared_ptr<KeptFlagReasons> keptFlagReasons_ = std::make_shared<KeptFlagReasons>();
 };

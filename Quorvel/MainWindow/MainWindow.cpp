@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -228,8 +229,12 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
 void MainWindow::followGate()
 {
     const bool gated = !gate_->permissions().empty();
-    gateView_->setVisible(gated);
-    contentWidget_->setVisible(!gated);
+    // The one going is hidden first: a widget shown while the other still shows lays the window
+    // out at once, with the smallest sizes of both, and the window grows to hold them.
+    QWidget* going = gated ? static_cast<QWidget*>(contentWidget_) : gateView_;
+    QWidget* coming = gated ? static_cast<QWidget*>(gateView_) : contentWidget_;
+    going->hide();
+    coming->show();
     // Its buttons act on the content the gate covers.
     toolbar_->setVisible(!gated);
     if (settingsAction_)
@@ -304,12 +309,13 @@ void MainWindow::markInspectorHeader()
         return;
     }
     // Told again once the window exists on the display (at its first showing).
-    contentWidget_->setInspectorHeaderListener([this](std::optional<QRect> area) {
+    contentWidget_->setInspectorHeaderListener([this](const std::vector<QRect>& areas) {
         if (!testAttribute(Qt::WA_WState_Created))
             return;
-        windowMarks_->setKeepClear(static_cast<std::uint32_t>(winId()),
-            area ? std::optional(Rect { double(area->x()), double(area->y()), double(area->width()), double(area->height()) })
-                 : std::nullopt);
+        std::vector<Rect> marked;
+        for (const QRect& area : areas)
+            marked.push_back({ double(area.x()), double(area.y()), double(area.width()), double(area.height()) });
+        windowMarks_->setKeepClear(static_cast<std::uint32_t>(winId()), marked);
     });
 }
 
@@ -318,8 +324,25 @@ const MainWindowSelection::Window& MainWindow::selectionWindow() const
     return *selectionWindow_;
 }
 
+void MainWindow::boundMinimumSize()
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn || !layout())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize wanted = layout()->totalMinimumSize().boundedTo(shownOn->availableGeometry().size() - frame);
+    if (minimumSize() != wanted)
+        setMinimumSize(wanted);
+}
+
 bool MainWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ScreenChangeInternal) {
+        // The layout has taken the request before the window sees it.
+        const bool handled = QMainWindow::event(event);
+        boundMinimumSize();
+        return handled;
+    }
     switch (event->type()) {
     case QEvent::Show:
         if (!registered_) {

@@ -25,7 +25,8 @@ class PermissionGateView;
 class X11WindowMarks;
 
 // One main window, titled with the app's name: 1200 x 760 with the window manager's decorations,
-// the toolbar (hidden while the permission gate stands in place of the content), the helper
+// a size that what it shows does not change (its smallest size stays within the screen's work
+// area); the toolbar (hidden while the permission gate stands in place of the content), the helper
 // watchdog's banner, the banner of what keeps the helper from recording and the one of recording
 // turned off at the top, the notice of a failed context edit under them, and the content below. It registers
 // with the main window selection when it is first shown, tells it when it becomes the active
@@ -91,6 +92,9 @@ private:
     void followGate();
     // Marks the inspector's header on the window, where the helper's nudge keeps clear of it.
     void markInspectorHeader();
+    // The smallest size the content needs, but never more than the screen's work area leaves
+    // inside the window manager's frame: no content grows the window past the screen.
+    void boundMinimumSize();
 
     MainWindowSelection& selection_;
     std::shared_ptr<SelectionWindow> selectionWindow_;

@@ -104,7 +104,8 @@ public:
     // offers to go on with recording off, as its default action: no permission's button is then.
     bool canTurnRecordingOff() const
     {
-        return !status_.screenRecording && status_.screenRecordingBlocked && !status_.screenRecordingBlocked->reason.empty();
+        return !status_.screenRecording && status_.screenRecordingBlocked
+            && SystemPermissions::screenCannotBeRecordedHere(*status_.screenRecordingBlocked);
     }
     // Finishes with recording off; nothing unless it can.
     void turnRecordingOff();

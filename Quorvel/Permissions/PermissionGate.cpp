@@ -1,6 +1,7 @@
 #include "Quorvel/Permissions/PermissionGate.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Windows/PermissionGatePolicy.hpp"
@@ -40,11 +41,18 @@ void PermissionGate::start()
 
 void PermissionGate::refresh()
 {
-    const SystemPermissions::Sources sources { environment_.standard, environment_.appScreenRecordingGranted };
+    // The app's check is made only when the helper's report does not grant screen recording.
+    std::optional<ScreenRecordingAccess> appScreen;
+    const SystemPermissions::Sources sources { environment_.standard, [&] {
+                                                  appScreen = environment_.appScreenRecording();
+                                                  return appScreen->granted;
+                                              } };
     std::vector<SystemPermission> found;
     for (const auto permission : SystemPermissions::listed)
         if (!SystemPermissions::isGranted(permission, sources))
             found.push_back(permission);
+    const bool screenMissing = contains(found, SystemPermission::screenRecording);
+    const bool cannotRecordHere = screenMissing && appScreen && SystemPermissions::screenCannotBeRecordedHere(*appScreen);
     const bool complete = environment_.standard->string(OnboardingFlow::stateKey)
         == rawValue(OnboardingFlow::State::completed);
     const bool recording = environment_.standard->boolean(recordingEnabledKey);
@@ -55,7 +63,7 @@ void PermissionGate::refresh()
         for (const auto permission : SystemPermissions::listed)
             if (contains(permissions_, permission) || contains(found, permission))
                 listed.push_back(permission);
-        write(std::move(listed), std::move(found));
+        write(std::move(listed), std::move(found), cannotRecordHere);
         break;
     }
     case PermissionGatePolicy::Phase::showingGranted:
@@ -76,12 +84,14 @@ void PermissionGate::scheduleClearing()
     clearing_ = environment_.clock->scheduleAfter(grantedDisplay, environment_.executor, [this] { write({}, {}); });
 }
 
-void PermissionGate::write(std::vector<SystemPermission> permissions, std::vector<SystemPermission> missing)
+void PermissionGate::write(
+    std::vector<SystemPermission> permissions, std::vector<SystemPermission> missing, bool leadsWithRecordingOff)
 {
-    if (permissions == permissions_ && missing == missing_)
+    if (permissions == permissions_ && missing == missing_ && leadsWithRecordingOff == leadsWithRecordingOff_)
         return;
     permissions_ = std::move(permissions);
     missing_ = std::move(missing);
+    leadsWithRecordingOff_ = leadsWithRecordingOff;
     onChange_.notify();
 }
 

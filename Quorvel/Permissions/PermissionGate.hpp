@@ -29,7 +29,7 @@ public:
 
     struct Environment {
         std::shared_ptr<UserDefaults> standard; // with the helper's domain on its search list
-        std::function<bool()> appScreenRecordingGranted;
+        std::function<ScreenRecordingAccess()> appScreenRecording; // the app's own check of this session
         std::shared_ptr<NotificationCenter> center;
         std::function<void(UsageEvent)> track;
         std::function<void(UsageEvent::Control)> trackClick;
@@ -54,6 +54,9 @@ public:
     // Accessibility first, then screen recording.
     const std::vector<SystemPermission>& permissions() const { return permissions_; }
     const std::vector<SystemPermission>& missing() const { return missing_; }
+    // Whether screen recording is missing where this session's screen can never be recorded: no
+    // grant helps here, so the page's default action is turning recording off, not a guide.
+    bool leadsWithRecordingOff() const { return leadsWithRecordingOff_; }
 
     // The gate page appeared: each distinct missing list is counted once per run of the app.
     void reportShown();
@@ -67,11 +70,13 @@ public:
 
 private:
     void scheduleClearing();
-    void write(std::vector<SystemPermission> permissions, std::vector<SystemPermission> missing);
+    void write(std::vector<SystemPermission> permissions, std::vector<SystemPermission> missing,
+        bool leadsWithRecordingOff = false);
 
     Environment environment_;
     std::vector<SystemPermission> permissions_;
     std::vector<SystemPermission> missing_;
+    bool leadsWithRecordingOff_ = false;
     std::vector<NotificationObserver> observers_;
     BootTimer clearing_;
     std::set<std::vector<SystemPermission>> reportedMissing_;

@@ -12,7 +12,6 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
-#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 
@@ -76,17 +75,13 @@ PermissionGateView::PermissionGateView(
     rows_->setSpacing(0);
     outer->addLayout(centred(card_));
     outer->addSpacing(20);
-    auto* turnOff = new DialogButtonWidget(DialogButton { "", DialogButton::Role::cancel, false, false, {} }, this);
-    turnOff_ = turnOff;
+    turnOff_ = new DialogButtonWidget(DialogButton {}, this);
     turnOff_->setObjectName(QStringLiteral("turnRecordingOff"));
     connect(turnOff_, &QAbstractButton::clicked, this, [this] { gate_.turnRecordingOff(); });
     outer->addWidget(turnOff_, 0, Qt::AlignHCenter);
     outer->addStretch(1);
-    QtLanguage::follow(*this, [this, title, turnOff] {
-        const auto language = language_();
-        title->setText(QString::fromStdString(localizedString("permissionGateTitle", language)));
-        turnOff->setButton({ localizedString("permissionGateTurnRecordingOff", language), DialogButton::Role::cancel,
-            false, false, {} });
+    QtLanguage::follow(*this, [this, title] {
+        title->setText(QString::fromStdString(localizedString("permissionGateTitle", language_())));
         showRows();
     });
     subscription_ = gate_.onChange().add([this] { showRows(); });
@@ -128,9 +123,19 @@ QAbstractButton* PermissionGateView::guideButton(int row) const
     return nullptr;
 }
 
+void PermissionGateView::showTurnOff()
+{
+    const bool isDefault = gate_.leadsWithRecordingOff();
+    turnOff_->setButton({ localizedString("permissionGateTurnRecordingOff", language_()),
+        isDefault ? DialogButton::Role::primary : DialogButton::Role::cancel, false, false, {} });
+    if (isDefault)
+        defaultButton_ = turnOff_;
+}
+
 void PermissionGateView::showRows()
 {
     defaultButton_ = nullptr;
+    showTurnOff();
     while (auto* item = rows_->takeAt(0)) {
         if (auto* widget = item->widget()) {
             widget->hide();
@@ -183,7 +188,7 @@ void PermissionGateView::showRows()
             mark->addWidget(permissionLabel(localizedString("permissionGranted", language), TextStyle::body, ColorToken::secondaryLabel, granted));
             line->addWidget(granted, 0, Qt::AlignVCenter);
         } else {
-            const bool isDefault = found == missing.begin();
+            const bool isDefault = found == missing.begin() && !gate_.leadsWithRecordingOff();
             auto* button = new DialogButtonWidget(DialogButton { localizedString("openSystemSettings", language),
                                                       isDefault ? DialogButton::Role::primary : DialogButton::Role::cancel,
                                                       false, false, {} },

@@ -12,7 +12,7 @@ PermissionGate& PermissionGate::shared()
 {
     static PermissionGate gate({
         UserDefaults::standard(),
-        [] { return appScreenRecordingAccess().granted; },
+        &appScreenRecordingAccess,
         NotificationCenter::shared(),
         [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
         [](UsageEvent::Control control) { UsageReporter::shared()->trackClick(control); },

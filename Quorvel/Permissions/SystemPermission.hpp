@@ -39,6 +39,14 @@ std::optional<std::string> note(SystemPermission permission, AppLanguage::Resolv
 // as such; for anything else the check's own reason is given.
 std::string screenBlocked(const ScreenRecordingAccess& access, AppLanguage::Resolved language, const std::string& appName);
 
+// Whether the app's check tells why this session's screen cannot be recorded (a Wayland session,
+// a display that does not open): then no grant of the user's makes recording work here, and the
+// pages that ask for permissions lead with turning recording off.
+inline bool screenCannotBeRecordedHere(const ScreenRecordingAccess& access)
+{
+    return !access.granted && !access.reason.empty();
+}
+
 // Where the granted rule reads from.
 struct Sources {
     std::shared_ptr<UserDefaults> standard; // with the helper's domain on its search list

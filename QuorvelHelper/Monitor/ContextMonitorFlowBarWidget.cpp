@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "ContextStorage/AppLanguageObservation.hpp"
@@ -17,6 +19,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 
@@ -27,6 +30,7 @@ ContextMonitorFlowBarWidget::ContextMonitorFlowBarWidget(Sources sources, QWidge
         updateGeometry();
         update();
     })
+    , switch_(new AccessibleStandIn([this] { sources_.flow->toggle(); }, this))
 {
     flowCallback_ = sources_.flow->onChange().add([this] { rebuild(); });
     if (sources_.totals)
@@ -59,10 +63,9 @@ void ContextMonitorFlowBarWidget::rebuild()
         .budget = ContextSettings::productiveBudget(*sources_.standard),
         .totals = sources_.totals ? sources_.totals->totals() : std::nullopt,
         .display = sources_.display ? sources_.display->values() : FlowBarDisplayValues {} };
-    const QString label = QString::fromStdString(content_.buttonLabel(language));
-    setToolTip(label);
-    setAccessibleName(label);
+    switch_->setName(content_.buttonLabel(language));
     transition_.show({ content_, layout(), ContextMonitorFlowBarLayout::countBadge(content_) });
+    placeSwitch();
     // The status line names times of day: read it again when the next minute starts.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     minute_.start(static_cast<int>(60'000 - now % 60'000) + 5);
@@ -71,6 +74,38 @@ void ContextMonitorFlowBarWidget::rebuild()
 FlowBarContent::Layout ContextMonitorFlowBarWidget::layout() const
 {
     return ContextMonitorFlowBarLayout::layout(content_, QtFonts::measure(), sources_.language());
+}
+
+const QWidget& ContextMonitorFlowBarWidget::switchButton() const
+{
+    return *switch_;
+}
+
+QRect ContextMonitorFlowBarWidget::switchArea() const
+{
+    const Rect button = layout().button;
+    return QRect(QPoint(static_cast<int>(std::lround(button.minX())), static_cast<int>(std::lround(button.minY()))),
+        QPoint(static_cast<int>(std::lround(button.maxX())) - 1, static_cast<int>(std::lround(button.maxY())) - 1));
+}
+
+void ContextMonitorFlowBarWidget::placeSwitch()
+{
+    switch_->setGeometry(switchArea());
+}
+
+bool ContextMonitorFlowBarWidget::event(QEvent* event)
+{
+    // The switch's help shows over the switch only.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QRect area = switchArea();
+        if (area.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), switch_->accessibleName(), this, area);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QSize ContextMonitorFlowBarWidget::sizeHint() const

@@ -15,6 +15,7 @@
 
 namespace quorvel {
 
+class AccessibleStandIn;
 class FlowBarDisplay;
 class FlowModeState;
 class OpenContextWatcher;
@@ -25,7 +26,9 @@ class UserDefaults;
 // productive contexts against the budget, and today's productive time and share while flow is on
 // or the flow status while it is off. It follows the flow state, today's totals, the display
 // settings and the open contexts, and reads the status again at the start of every minute; the
-// switch turning and changes of the figures or the display animate with their springs.
+// switch turning and changes of the figures or the display animate with their springs. The
+// switch's help ("turn flow on" or "off") shows over the switch, which assistive technology finds
+// by that name and can press.
 class ContextMonitorFlowBarWidget final : public QWidget {
 public:
     struct Sources {
@@ -43,21 +46,28 @@ public:
     ~ContextMonitorFlowBarWidget() override;
 
     const FlowBarContent& content() const { return content_; }
+    // The switch as assistive technology finds it.
+    const QWidget& switchButton() const;
     FlowBarTransition& transition() { return transition_; }
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void rebuild();
     FlowBarContent::Layout layout() const;
+    // Where the switch lies in the bar.
+    QRect switchArea() const;
+    void placeSwitch();
 
     const Sources sources_;
     FlowBarContent content_;
     FlowBarTransition transition_;
     QTimer minute_;
+    AccessibleStandIn* switch_;
     ChangeCallbacks::Id flowCallback_ = 0;
     ChangeCallbacks::Id totalsCallback_ = 0;
     ChangeCallbacks::Id displayCallback_ = 0;

@@ -633,7 +633,7 @@ void HelperAppDelegate::quit(const std::string& reason)
     deskReturn_->markAwayAtQuit();
     auto sequence = [self = shared_from_this()]() -> boost::asio::awaitable<void> {
         co_await sharedModelGateway()->stop();
-        co_await self->recorder_->shutdown();
+        co_await self->recorder_->quit();
         self->showRecordingProblem(std::nullopt);
         co_await UsageReporter::shared()->flushBeforeExit();
         co_await self->relay_->flush();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include <boost/asio/post.hpp>
@@ -12,6 +13,7 @@
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextCore/Quick/QuickTrigger.hpp"
 #include "Foundation/Clock.hpp"
+#include "Foundation/DurationText.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
@@ -66,6 +68,11 @@ std::string whyNoWebPage(const std::vector<std::string>& pageURLs)
     return "its page address cannot be read";
 }
 
+std::string ticks(int count)
+{
+    return std::to_string(count) + (count == 1 ? " tick" : " ticks");
+}
+
 bool intersects(const Rect& first, const Rect& second)
 {
     const Rect a = first.standardized();
@@ -98,6 +105,10 @@ FrameRecorder::FrameRecorder(Environment environment, Hooks hooks)
     : environment_(std::move(environment))
     , hooks_(std::move(hooks))
     , actor_(environment_.executor)
+    , frameRows_([executor = environment_.executor, finished = hooks_.segmentFinished](const std::string& path) {
+        if (finished)
+            boost::asio::post(executor, [finished, path] { finished(path); });
+    })
 {
 }
 
@@ -131,6 +142,17 @@ boost::asio::awaitable<void> FrameRecorder::shutdown()
     return actor_.call(&FrameRecorder::shutdownIsolated, shared_from_this());
 }
 
+boost::asio::awaitable<void> FrameRecorder::quit()
+{
+    return actor_.call(
+        [](std::shared_ptr<FrameRecorder> self) -> boost::asio::awaitable<void> {
+            co_await self->shutdownIsolated();
+            self->rowRetry_.cancel();
+            self->frameRows_.giveUp();
+        },
+        shared_from_this());
+}
+
 boost::asio::awaitable<void> FrameRecorder::setInterruption(Interruption interruption, bool active)
 {
     return actor_.call(&FrameRecorder::setInterruptionIsolated, shared_from_this(), interruption, active);
@@ -158,7 +180,7 @@ boost::asio::awaitable<FrameRecorder::State> FrameRecorder::state()
     return actor_.call(
         [](std::shared_ptr<FrameRecorder> self) {
             return State { self->loop_.has_value(), self->resumeTimer_.isPending(), self->interruptions_,
-                self->captureFailures_, self->sleepDelay_.get() >= 0, self->outOfRoom_ };
+                self->captureFailures_, self->sleepDelay_.get() >= 0, self->outOfRoom_, self->frameRows_.waiting() };
         },
         shared_from_this());
 }
@@ -193,6 +215,7 @@ void FrameRecorder::stopLoopIsolated()
             co_await old.result();
         } catch (const std::exception&) {
         }
+        self->endUnreadableRun();
         co_await self->finishSegment();
     });
 }
@@ -208,6 +231,7 @@ boost::asio::awaitable<void> FrameRecorder::shutdownIsolated()
         } catch (const std::exception&) {
         }
     }
+    retryRows();
     // Not recording, nothing keeps it from recording.
     roomFailures_ = 0;
     roomRetryAfter_.reset();
@@ -241,16 +265,24 @@ boost::asio::awaitable<void> FrameRecorder::runLoop(CancellationToken token)
     for (;;) {
         if (token.isCancelled())
             co_return;
+        const double started = clock.bootTime();
+        readSeconds_ = 0;
         if (store_ && store_->segment() && clock.now().secondsSince(store_->segmentOpenedAt()) >= segmentLength)
             co_await finishSegment();
-        if (mayCapture() && co_await hasRoom())
+        if (mayCapture() && co_await hasRoom()) {
             co_await captureFrame(token);
-        else
+        } else {
+            endUnreadableRun();
             co_await finishSegment();
+        }
         const int interval = RecordingSettings::captureInterval();
         do
             next += interval;
         while (next <= clock.bootTime());
+        // The ticks whose time came while this one worked (not those slept through) went by.
+        const int skipped = static_cast<int>(std::ceil((next - started) / interval - 1e-9)) - 1;
+        if (skipped > 0)
+            noteSkippedTicks(skipped, clock.bootTime() - started);
         try {
             co_await environment_.clock->sleepUntil(next, token);
         } catch (const Cancelled&) {
@@ -268,17 +300,18 @@ bool FrameRecorder::mayCapture()
 boost::asio::awaitable<void> FrameRecorder::captureFrame(CancellationToken token)
 {
     auto& desktop = *environment_.desktop;
-    if (!desktop.screenRecordingAccess().granted || RecordingSettings::isCaptureHeld(environment_.clock->now()))
+    if (!desktop.screenRecordingAccess().granted || RecordingSettings::isCaptureHeld(environment_.clock->now())
+        || (retryAfter_ && environment_.clock->bootTime() < *retryAfter_)) {
+        endUnreadableRun();
         co_return;
-    if (retryAfter_ && environment_.clock->bootTime() < *retryAfter_)
-        co_return;
+    }
     const auto blocklist = CaptureSettings::blocklist(*UserDefaults::standard());
     const auto before = frontWindow(blocklist, true);
     if (!before.decision.captured()) {
         if (before.unreadable)
             noteUnreadable(before);
         else
-            noteReadable();
+            endUnreadableRun();
         co_return;
     }
     const auto windows = desktop.windows();
@@ -318,7 +351,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
             noteUnreadable(after);
         co_return;
     }
-    noteReadable();
+    endUnreadableRun();
     if (!mayCapture() || token.isCancelled())
         co_return;
     auto* store = openStore();
@@ -358,25 +391,39 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
         co_return;
     }
     const auto& captured = *before.decision.captured();
-    try {
-        store->database().insertFrame({ time, segment->path().string(), *index, idleSeconds, captured.bundleID,
-            before.isInDock, captured.hosts, before.title });
-    } catch (const std::exception& error) {
-        failure.emplace(error.what(), isForWantOfRoom(error));
-    }
-    if (failure) {
-        co_await saveFailed(failure->first, failure->second);
+    const auto outcome = frameRows_.insert(store->database(),
+        { time, segment->path().string(), *index, idleSeconds, captured.bundleID, before.isInDock, captured.hosts, before.title });
+    rowsWritten(outcome);
+    if (outcome.failure && outcome.failure->isDiskFull())
+        co_await stopForRoom(outcome.failure->what());
+    if (!outcome.recorded)
         co_return;
-    }
-    roomFailures_ = 0;
+    if (outcome.written > 0)
+        roomFailures_ = 0;
     if (hooks_.submit) {
         Request request { time, captured.bundleID, before.isInDock,
             captured.hosts.empty() ? std::nullopt : std::optional(captured.hosts.front()), before.title,
             std::move(image), time };
         boost::asio::post(environment_.executor, [submit = hooks_.submit, request = std::move(request)] { submit(request); });
     }
-    if (hooks_.frameSaved)
+}
+
+void FrameRecorder::rowsWritten(const FrameRowWriter::Outcome& outcome)
+{
+    if (outcome.written > 0 && hooks_.frameSaved)
         boost::asio::post(environment_.mainExecutor, hooks_.frameSaved);
+    rowRetry_.cancel();
+    if (frameRows_.waiting() > 0)
+        rowRetry_ = environment_.clock->scheduleAfter(rowRetryDelay, actor_.executor(), [weak = weak_from_this()] {
+            if (const auto self = weak.lock())
+                self->retryRows();
+        });
+}
+
+void FrameRecorder::retryRows()
+{
+    if (store_ && frameRows_.waiting() > 0)
+        rowsWritten(frameRows_.retry(store_->database()));
 }
 
 void FrameRecorder::captureFailed(const std::exception& error)
@@ -394,16 +441,16 @@ FrameRecorder::FrontJudgment FrameRecorder::frontWindow(const CaptureBlocklist& 
     std::optional<FrontWindow> browserWindow;
     std::optional<std::string> unreadable;
     if (front && isBrowser(appID)) {
-        std::optional<AccessibilityWindow> window;
+        FocusedWindowRead read;
         if (environment_.browsers && environment_.browsers->isTrusted()) {
             exposeTree(front->pid, appID);
-            window = environment_.browsers->focusedWindow(front->pid);
+            read = timedRead([&] { return environment_.browsers->focusedWindow(front->pid); });
         }
-        if (window) {
-            pageURLs = window->pageURLs;
-            browserWindow = FrontWindow { front->pid, window->frame };
+        if (read.window) {
+            pageURLs = read.window->pageURLs;
+            browserWindow = FrontWindow { front->pid, read.window->frame };
         }
-        unreadable = whyUnreadable(window);
+        unreadable = whyUnreadable(read);
     }
     auto decision = CaptureDecision::front(appID, pageURLs, blocklist);
     if (decision.skipReason() != SkipReason::unreadableURL)
@@ -415,16 +462,18 @@ FrameRecorder::FrontJudgment FrameRecorder::frontWindow(const CaptureBlocklist& 
         appID, std::move(unreadable) };
 }
 
-std::optional<std::string> FrameRecorder::whyUnreadable(const std::optional<AccessibilityWindow>& window) const
+std::optional<std::string> FrameRecorder::whyUnreadable(const FocusedWindowRead& read) const
 {
     if (!environment_.browsers)
         return "page addresses are not read here";
-    if (!window && !environment_.browsers->isTrusted())
+    if (read.readerFailure)
+        return read.readerFailure;
+    if (!read.window && !environment_.browsers->isTrusted())
         return "accessibility is switched off for the session";
-    if (!window)
+    if (!read.window)
         return "the browser has no active window on the accessibility bus";
-    if (window->problem)
-        return describe(*window->problem);
+    if (read.window->problem)
+        return describe(*read.window->problem);
     return std::nullopt;
 }
 
@@ -432,7 +481,7 @@ void FrameRecorder::exposeTree(std::int32_t pid, const std::optional<std::string
 {
     if (Browsers::family(appID) != BrowserFamily::chromium || webAccessibilityPIDs_.contains(pid))
         return;
-    if (environment_.browsers->exposeTree(pid))
+    if (timedRead([&] { return environment_.browsers->exposeTree(pid); }))
         webAccessibilityPIDs_.insert(pid);
 }
 
@@ -442,19 +491,29 @@ void FrameRecorder::noteUnreadable(const FrontJudgment& front)
         ++unreadableRun_->ticks;
         return;
     }
-    noteReadable();
+    endUnreadableRun();
     unreadableRun_ = UnreadableRun { front.appID, 1 };
     frameRecorderLog().notice("No frames are recorded while " + named(front.appID)
         + " is in front: its page address cannot be read, as " + front.unreadable.value_or("it could not be read"));
 }
 
-void FrameRecorder::noteReadable()
+void FrameRecorder::endUnreadableRun()
 {
     if (!unreadableRun_)
         return;
-    frameRecorderLog().notice(std::to_string(unreadableRun_->ticks) + " ticks went unrecorded while the page address of "
+    frameRecorderLog().notice(ticks(unreadableRun_->ticks) + " went unrecorded while the page address of "
         + named(unreadableRun_->appID) + " could not be read");
     unreadableRun_.reset();
+}
+
+void FrameRecorder::noteSkippedTicks(int skipped, double tookSeconds)
+{
+    if (unreadableRun_) {
+        unreadableRun_->ticks += skipped;
+        return;
+    }
+    frameRecorderLog().notice(ticks(skipped) + " went unrecorded while the tick before took " + durationText(tookSeconds)
+        + " (" + durationText(readSeconds_) + " of it reading page addresses)");
 }
 
 std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> FrameRecorder::browserWindows(
@@ -469,7 +528,7 @@ std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> FrameRecorder::b
         if (window.pid == 0 || !isBrowser(window.appID) || !asked.insert(window.pid).second)
             continue;
         exposeTree(window.pid, window.appID);
-        if (const auto found = browsers->windows(window.pid)) {
+        if (const auto found = timedRead([&] { return browsers->windows(window.pid); })) {
             auto& list = result[window.pid];
             for (const auto& accessible : *found)
                 list.push_back({ accessible.frame, accessible.pageURLs });
@@ -526,11 +585,8 @@ FrameStore* FrameRecorder::openStore()
     store_->recoverLastSegment();
     store_->deleteUnindexedSegments();
     store_->deleteOldSegments();
-    if (hooks_.segmentFinished)
-        store_->onSegmentFinished = [executor = environment_.executor, finished = hooks_.segmentFinished](
-                                        const std::string& path) {
-            boost::asio::post(executor, [finished, path] { finished(path); });
-        };
+    // A segment with rows that wait is handed on once they are written.
+    store_->onSegmentFinished = [this](const std::string& path) { frameRows_.segmentFinished(path); };
     return store_.get();
 }
 

@@ -28,6 +28,7 @@
 #include "Platform/Media/PixelImagePool.hpp"
 #include "Platform/X11/ScreenCapture.hpp"
 #include "Platform/Session/SleepInhibitor.hpp"
+#include "QuorvelHelper/Recording/FrameRowWriter.hpp"
 #include "QuorvelHelper/Recording/FrameStore.hpp"
 #include "QuorvelHelper/Recording/RecordingInterruption.hpp"
 
@@ -45,8 +46,13 @@ class Clock;
 // write failed for want of room) it finishes the segment with the frames written so far, stops
 // capturing and says so, and resumes by itself once twice the reserve is free again. A store file
 // that cannot be opened keeps it from recording as well: it says so, and tries again at each frame.
-// A tick whose front browser's page address cannot be read records nothing; the log says why, once
-// for each run of such ticks.
+// A frame row the store refuses for a while (another program holds it, its disk is full) waits,
+// with at most a segment's rows, and is written before the next as soon as the store takes it;
+// meanwhile capturing goes on at the interval (FrameRowWriter).
+// A tick whose front browser's page address cannot be read records nothing; the log says why when
+// such ticks begin, and how many went unrecorded when they end for any reason (a page address
+// read, recording stopped, the helper quitting). Ticks whose time came while a tick worked (a
+// read that waited for the page-address reader, say) are counted too.
 //
 // An actor: every member runs on its own serial executor. Its base executor should allow
 // blocking calls (the helper gives it a thread of its own, Runtime::threadExecutor): the desktop,
@@ -105,6 +111,8 @@ public:
     static double retryDelay(int failures);
     // Segments are closed once they have been open this long.
     static constexpr double segmentLength = 600;
+    // Frame rows that wait for the store are tried again this long after the last try.
+    static constexpr double rowRetryDelay = 5;
     // Capturing resumes this long after the last interruption ended.
     static constexpr double resumeDelay = 5;
 
@@ -121,8 +129,11 @@ public:
     boost::asio::awaitable<void> startLoop();
     // Stops capturing; the open segment is finished once the loop has ended.
     boost::asio::awaitable<void> stopLoop();
-    // Stops capturing and returns once the open segment is finished.
+    // Stops capturing and returns once the open segment is finished; frame rows that wait for the
+    // store are tried once more, and later again while they wait.
     boost::asio::awaitable<void> shutdown();
+    // Before the helper quits: shuts down, and gives up the frame rows the store still refuses.
+    boost::asio::awaitable<void> quit();
     boost::asio::awaitable<void> setInterruption(Interruption interruption, bool active);
     // For the analysis: after the pending store work, deletes analysed and old segments.
     boost::asio::awaitable<void> pruneOldSegments();
@@ -144,6 +155,7 @@ public:
         int captureFailures = 0;
         bool holdsOffSleep = false;
         bool outOfRoom = false;
+        std::size_t waitingRows = 0; // frame rows that wait for the store
     };
     boost::asio::awaitable<State> state();
 
@@ -160,12 +172,25 @@ private:
     boost::asio::awaitable<void> saveFrame(const FrontJudgment& before, const FrontJudgment& after,
         std::shared_ptr<const PixelImage> image, Date time, std::optional<std::int64_t> idleSeconds,
         CancellationToken token);
+    // After a write of frame rows: a saved frame is announced, and rows that still wait are tried again later.
+    void rowsWritten(const FrameRowWriter::Outcome& outcome);
+    void retryRows();
     void captureFailed(const std::exception& error);
     FrontJudgment frontWindow(const CaptureBlocklist& blocklist, bool readsTitle);
-    std::optional<std::string> whyUnreadable(const std::optional<AccessibilityWindow>& window) const;
+    std::optional<std::string> whyUnreadable(const FocusedWindowRead& read) const;
     void exposeTree(std::int32_t pid, const std::optional<std::string>& appID);
+    // A read of the accessibility bus, its time counted into readSeconds_.
+    template <class Read>
+    auto timedRead(Read&& read)
+    {
+        const double began = environment_.clock->bootTime();
+        auto result = read();
+        readSeconds_ += environment_.clock->bootTime() - began;
+        return result;
+    }
     void noteUnreadable(const FrontJudgment& front);
-    void noteReadable();
+    void endUnreadableRun();
+    void noteSkippedTicks(int skipped, double tookSeconds);
     std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> browserWindows(
         const std::vector<DesktopWindow>& windows);
     FrameStore* openStore();
@@ -205,6 +230,9 @@ private:
         int ticks = 0;
     };
     std::optional<UnreadableRun> unreadableRun_;
+    double readSeconds_ = 0; // spent reading the accessibility bus in this tick
+    FrameRowWriter frameRows_;
+    BootTimer rowRetry_;
     // Screenshots go into pictures that come back once the quick judge has taken their frame
     // through its lanes (it keeps only a JPEG and at times a gray copy): one waits for the next.
     PixelImagePool screenshots_ { 1 };

@@ -12,6 +12,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Shortcuts/ShortcutStore.hpp"
 
 namespace quorvel {
 
@@ -26,16 +27,27 @@ ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::
     : QWidget(parent)
     , bundleID_(std::move(bundleID))
     , action_(std::move(action))
+    , language_(std::move(language))
 {
     const Size size = ContextReturnButton::size();
     setFixedSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
-    QtLanguage::follow(*this, [this, language = std::move(language)] {
-        const QString help = QString::fromStdString(ContextReturnButton::help(language()));
-        setToolTip(help);
-        setAccessibleName(help);
-    });
+    QtLanguage::follow(*this, [this] { showHelp(); });
+}
+
+void ContextReturnButtonWidget::setShortcut(const ShortcutStore* shortcuts, std::optional<ShortcutAction> shortcut)
+{
+    shortcuts_ = shortcuts;
+    shortcut_ = shortcut;
+    showHelp();
+}
+
+void ContextReturnButtonWidget::showHelp()
+{
+    const std::string help = ContextReturnButton::help(language_());
+    setToolTip(QString::fromStdString(shortcuts_ ? shortcuts_->textWithShortcut(help, shortcut_) : help));
+    setAccessibleName(QString::fromStdString(help));
 }
 
 QSize ContextReturnButtonWidget::sizeHint() const

@@ -1,23 +1,30 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
+#include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
 
 namespace quorvel {
 
+class ShortcutStore;
+
 // Draws a ContextReturnButton for an app and runs `action` on every click (released over the
 // button), inside a CurrentClick scope, so the action can ask isDoubleClickEvent(). The first
 // click on an inactive window reaches it too. Keeps its own hover state. Its help follows the app
-// language.
+// language and names the user's key for the return where the owner gives the shortcut.
 class ContextReturnButtonWidget : public QWidget {
 public:
     ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
         std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);
+
+    // The shortcut whose key the help names, from the user's shortcuts; none: the plain help.
+    void setShortcut(const ShortcutStore* shortcuts, std::optional<ShortcutAction> shortcut);
 
     const std::string& bundleID() const { return bundleID_; }
     bool isHovered() const { return hovered_; }
@@ -33,9 +40,13 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void showHelp();
 
     const std::string bundleID_;
     const std::function<void()> action_;
+    const std::function<AppLanguage::Resolved()> language_;
+    const ShortcutStore* shortcuts_ = nullptr;
+    std::optional<ShortcutAction> shortcut_;
     bool hovered_ = false;
     int pressCount_ = 0; // clicks of the press under way; 0 while none
 };

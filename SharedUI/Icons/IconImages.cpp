@@ -55,10 +55,16 @@ void IconImages::setAppIconName(AppIconName lookup)
 
 void IconImages::useDesktopEntries()
 {
-    auto apps = std::make_shared<const DesktopApps>(DesktopApps::fromEnvironment());
-    auto theme = std::make_shared<const IconTheme>(desktopTheme());
-    setAppIconName([apps, theme](const std::string& bundleID) -> std::optional<std::string> {
-        const auto file = apps->iconFile(bundleID, *theme, smallestSource);
+    // Read at the first lookup, when the program has put its own entry in place.
+    struct Entries {
+        DesktopApps apps;
+        IconTheme theme;
+    };
+    auto entries = std::make_shared<std::optional<Entries>>();
+    setAppIconName([entries](const std::string& bundleID) -> std::optional<std::string> {
+        if (!*entries)
+            entries->emplace(Entries { DesktopApps::fromEnvironment(), desktopTheme() });
+        const auto file = (*entries)->apps.iconFile(bundleID, (*entries)->theme, smallestSource);
         return file ? std::optional(file->string()) : std::nullopt;
     });
 }

@@ -28,8 +28,8 @@ public:
     using AppIconName = std::function<std::optional<std::string>(const std::string& bundleID)>;
     static void setAppIconName(AppIconName lookup);
     // Sets the lookup to the desktop entries of the environment (DesktopApps) and the icon files
-    // of the desktop's icon theme (Qt's theme name; "hicolor" when there is none). The programs
-    // call it at launch.
+    // of the desktop's icon theme (Qt's theme name; "hicolor" when there is none), both read at
+    // the first lookup. The programs call it at launch.
     static void useDesktopEntries();
     // The desktop's icon theme: Qt's theme name, "hicolor" when there is none.
     static IconTheme desktopTheme();

@@ -10,6 +10,7 @@
 #include "ModelCore/ModelUsageStore.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LogRecorder.hpp"
+#include "tests/support/StoreLock.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 namespace quorvel {
@@ -105,6 +106,25 @@ TEST_F(ModelUsageStoreTest, StatsCountCallsAndFailuresPerRuleFromTheStartUpToThe
     EXPECT_EQ(stats.at(UsageRule::builtIn(ModelTask::link)), (ModelUsageStore::Counts { 2, 1 }));
     EXPECT_EQ(stats.at(UsageRule::custom()), (ModelUsageStore::Counts { 3, 1 }));
     EXPECT_TRUE(store->callStats(Date(noon + 50), Date(noon + 50)).empty());
+}
+
+// Another program holding the store past the busy timeout refuses the row for a while: it waits
+// and goes in, before the next one, once the store takes writes again.
+TEST_F(ModelUsageStoreTest, ARowTheBusyStoreRefusesIsWrittenWithTheNext)
+{
+    const auto store = open();
+    ASSERT_TRUE(store);
+    {
+        test::StoreLock lock(file);
+        lock.hold(test::StoreLock::Begin::exclusive);
+        EXPECT_THROW(store->record(Date(noon), "link", ModelKind::openAI, "OpenAI", "gpt-5", {}, true),
+            SQLiteConnection::Failure);
+    }
+    store->record(Date(noon + 1), "split", ModelKind::openAI, "OpenAI", "gpt-5", {}, false);
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].task, "link");
+    EXPECT_EQ(stored[1].task, "split");
 }
 
 TEST_F(ModelUsageStoreTest, AStoreThatCannotOpenIsNoneAndLogged)

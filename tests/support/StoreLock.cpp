@@ -19,9 +19,9 @@ StoreLock::~StoreLock()
     EXPECT_EQ(sqlite_.wait(), 0);
 }
 
-void StoreLock::hold()
+void StoreLock::hold(Begin begin)
 {
-    sqlite_.writeLine("BEGIN IMMEDIATE; SELECT 'locked';");
+    sqlite_.writeLine(std::string(begin == Begin::exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE") + "; SELECT 'locked';");
     ASSERT_EQ(sqlite_.readLine(), "locked");
     held_ = true;
 }

@@ -17,8 +17,11 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
+    // How the lock is taken: "BEGIN IMMEDIATE" or "BEGIN EXCLUSIVE" (the same in WAL mode).
+    enum class Begin { immediate, exclusive };
+
     // Returns once the lock is held.
-    void hold();
+    void hold(Begin begin = Begin::immediate);
     // Runs a statement in the transaction that holds the lock, as the other program's write.
     void run(const std::string& sql);
     void release();

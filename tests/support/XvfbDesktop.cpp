@@ -104,10 +104,25 @@ XvfbDesktop::XvfbDesktop(Options options)
         if (!waitUntil([&] { return managesWindows(connection.get()); }, std::chrono::seconds(30)))
             throw std::runtime_error("openbox on " + display_ + " manages no window");
     }
+    if (options_.compositor) {
+        compositor_ = start({ "/usr/bin/xcompmgr" });
+        // It composites once it owns the screen's compositing manager selection.
+        Connection connection = connect(display_);
+        const xcb_atom_t selection = atom(connection.get(), "_NET_WM_CM_S0");
+        const auto owns = [&] {
+            auto* reply = xcb_get_selection_owner_reply(connection.get(), xcb_get_selection_owner(connection.get(), selection), nullptr);
+            const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+            std::free(reply);
+            return owned;
+        };
+        if (!waitUntil(owns, std::chrono::seconds(30)))
+            throw std::runtime_error("xcompmgr did not start on " + display_);
+    }
 }
 
 XvfbDesktop::~XvfbDesktop()
 {
+    compositor_.reset();
     windowManager_.reset();
     server_.reset();
 }
@@ -229,12 +244,15 @@ std::string XvfbDesktop::inputFocus() const
         : std::to_string(window);
 }
 
-std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, const std::string& property) const
+namespace {
+
+// A property of 32-bit values of the type.
+std::vector<std::uint32_t> values(const std::string& display, const std::string& window, const std::string& property, xcb_atom_t type)
 {
-    const Connection connection = connect(display_);
+    const Connection connection = connect(display);
     auto* reply = xcb_get_property_reply(connection.get(),
         xcb_get_property(connection.get(), 0, static_cast<xcb_window_t>(std::stoul(window)),
-            atom(connection.get(), property), XCB_ATOM_CARDINAL, 0, std::numeric_limits<std::uint32_t>::max() / 4),
+            atom(connection.get(), property), type, 0, std::numeric_limits<std::uint32_t>::max() / 4),
         nullptr);
     std::vector<std::uint32_t> values;
     if (reply && reply->format == 32) {
@@ -243,6 +261,23 @@ std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, con
     }
     std::free(reply);
     return values;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, const std::string& property) const
+{
+    return values(display_, window, property, XCB_ATOM_CARDINAL);
+}
+
+std::optional<std::pair<int, int>> XvfbDesktop::minimumSize(const std::string& window) const
+{
+    // ICCCM 4.1.2.3: flags, four obsolete fields, then the minimum width and height (PMinSize).
+    const auto hints = values(display_, window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    constexpr std::uint32_t minimumSizeFlag = 1U << 4;
+    if (hints.size() < 7 || !(hints[0] & minimumSizeFlag))
+        return std::nullopt;
+    return std::pair { static_cast<int>(hints[5]), static_cast<int>(hints[6]) };
 }
 
 void XvfbDesktop::setMonitors(const std::vector<Monitor>& monitors) const

@@ -14,7 +14,8 @@
 namespace quorvel::test {
 
 // An X display of the test's own: Xvfb on a free display number (never the one the test runs
-// under) with a black root window, with the openbox window manager, and programs started on it with a private HOME.
+// under) with a black root window, with the openbox window manager (and, when asked, the xcompmgr
+// compositor), and programs started on it with a private HOME.
 // Ends with the object.
 class XvfbDesktop {
 public:
@@ -22,6 +23,9 @@ public:
         int width = 1920;
         int height = 1080;
         bool windowManager = true;
+        // xcompmgr on top: windows are composited, and one with an opacity below full
+        // (_NET_WM_WINDOW_OPACITY) shows what lies below it blended in.
+        bool compositor = false;
         // Variables for every program started on the desktop (the window manager included).
         std::map<std::string, std::optional<std::string>> environment;
     };
@@ -90,6 +94,9 @@ public:
     // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
     // when the window has none.
     std::vector<std::uint32_t> cardinals(const std::string& window, const std::string& property) const;
+    // The smallest size the window asks the window manager for (WM_NORMAL_HINTS); none when it
+    // sets none.
+    std::optional<std::pair<int, int>> minimumSize(const std::string& window) const;
 
     // Replaces the RandR monitors with the given ones (name, x, y, width, height); the first is the
     // primary.
@@ -104,6 +111,7 @@ private:
     TemporaryDirectory home_;
     std::unique_ptr<Subprocess> server_;
     std::unique_ptr<Subprocess> windowManager_;
+    std::unique_ptr<Subprocess> compositor_;
     std::string display_;
 };
 

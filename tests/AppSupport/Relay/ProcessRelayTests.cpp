@@ -159,47 +159,52 @@ TEST_F(ProcessRelayTest, CoalescedPostsWithinOneWaitShareOneSendAndALaterOneSend
     EXPECT_EQ(bus->sent.size(), 1u);
 }
 
-TEST_F(ProcessRelayTest, ReceivedCommandsReachTheirHandlersWhenWellFormed)
+// A command reaches its handler with its payload as sent, of whatever form: the handler reads it.
+TEST_F(ProcessRelayTest, ReceivedCommandsReachTheirHandlersWithThePayloadAsSent)
 {
     for (const auto command : { Command::showContext, Command::runRule, Command::frameSaved, Command::quitMain })
         handle(command);
+    using Handled = std::optional<std::pair<Command, std::optional<std::string>>>;
     struct Case {
         RelayBus::Fields fields;
-        bool handled;
+        Handled handled;
     };
+    const auto as = [](Command command, std::optional<std::string> payload) { return Handled({ command, payload }); };
     const std::vector<Case> cases {
-        { { { "command", "showContext" }, { "payload", "42" }, { "sender", "1" } }, true },
-        { { { "command", "showContext" }, { "payload", "-9223372036854775808" }, { "sender", "1" } }, true },
-        { { { "command", "showContext" }, { "payload", "9223372036854775808" }, { "sender", "1" } }, false },
-        { { { "command", "showContext" }, { "payload", "a42" }, { "sender", "1" } }, false },
-        { { { "command", "showContext" }, { "payload", "42 " }, { "sender", "1" } }, false },
-        { { { "command", "showContext" }, { "payload", "+42" }, { "sender", "1" } }, true },
-        { { { "command", "showContext" }, { "payload", "+-42" }, { "sender", "1" } }, false },
-        { { { "command", "showContext" }, { "sender", "1" } }, false },
-        { { { "command", "runRule" }, { "payload", "rule-7" }, { "sender", "1" } }, true },
-        { { { "command", "runRule" }, { "payload", "" }, { "sender", "1" } }, false },
-        { { { "command", "runRule" }, { "sender", "1" } }, false },
-        { { { "command", "frameSaved" }, { "sender", "1" } }, true },
-        { { { "command", "frameSaved" } }, true },
-        { { { "command", "frameSaved" }, { "payload", "x" }, { "sender", "1" } }, false },
-        // Own message, unknown command, command without a handler, both kinds at once, neither.
-        { { { "command", "quitMain" }, { "sender", "4242" } }, false },
-        { { { "command", "quitmain" }, { "sender", "1" } }, false },
-        { { { "command", "showNudgeWindow" }, { "sender", "1" } }, false },
-        { { { "command", "quitMain" }, { "notification", "ContextStoreDidChange" }, { "sender", "1" } }, false },
-        { { { "sender", "1" } }, false },
+        { { { "command", "showContext" }, { "payload", "42" }, { "sender", "1" } }, as(Command::showContext, "42") },
+        { { { "command", "showContext" }, { "payload", "a42" }, { "sender", "1" } }, as(Command::showContext, "a42") },
+        { { { "command", "showContext" }, { "sender", "1" } }, as(Command::showContext, std::nullopt) },
+        { { { "command", "runRule" }, { "payload", "" }, { "sender", "1" } }, as(Command::runRule, "") },
+        { { { "command", "frameSaved" } }, as(Command::frameSaved, std::nullopt) },
+        { { { "command", "frameSaved" }, { "payload", "x" }, { "sender", "1" } }, as(Command::frameSaved, "x") },
+        // Own message, unknown command, command without a handler, a notification beside the
+        // command (a forwarded notification only), neither.
+        { { { "command", "quitMain" }, { "sender", "4242" } }, std::nullopt },
+        { { { "command", "quitmain" }, { "sender", "1" } }, std::nullopt },
+        { { { "command", "showNudgeWindow" }, { "sender", "1" } }, std::nullopt },
+        { { { "command", "quitMain" }, { "notification", "ContextStoreDidChange" }, { "sender", "1" } }, std::nullopt },
+        { { { "sender", "1" } }, std::nullopt },
     };
     for (const auto& [fields, expected] : cases) {
         handled.clear();
         deliver(fields);
-        EXPECT_EQ(handled.size(), expected ? 1u : 0u) << testing::PrintToString(fields);
+        if (expected)
+            EXPECT_THAT(handled, ElementsAre(*expected)) << testing::PrintToString(fields);
+        else
+            EXPECT_TRUE(handled.empty()) << testing::PrintToString(fields);
     }
-    handled.clear();
-    deliver({ { "command", "showContext" }, { "payload", "42" }, { "sender", "1" } });
-    deliver({ { "command", "frameSaved" }, { "sender", "1" } });
-    EXPECT_THAT(handled,
-        ElementsAre(
-            Pair(Command::showContext, std::optional<std::string>("42")), Pair(Command::frameSaved, std::nullopt)));
+}
+
+TEST_F(ProcessRelayTest, AMessageWithANotificationAndACommandIsAForwardedNotification)
+{
+    relay->forward({ "ContextStoreDidChange" });
+    handle(Command::quitMain);
+    auto storeObserver = observe("ContextStoreDidChange");
+    deliver({ { "command", "quitMain" }, { "notification", "ContextStoreDidChange" }, { "sender", "1" } });
+    ASSERT_EQ(observed.size(), 1u);
+    EXPECT_EQ(observed[0].object, ProcessRelay::remoteObject);
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(bus->sent.empty());
 }
 
 TEST_F(ProcessRelayTest, ForwardedNotificationsGoOutAndComeBackAsRemoteWithoutEcho)
@@ -283,7 +288,7 @@ TEST(ProcessRelayID, ContextIDsAreDecimalSigned64Bit)
     EXPECT_EQ(ProcessRelay::contextID("-17"), -17);
     EXPECT_EQ(ProcessRelay::contextID("+42"), 42);
     EXPECT_EQ(ProcessRelay::contextID("9223372036854775807"), INT64_MAX);
-    for (const char* bad : { "", "-", "+", "+-1", "-+1", "1e3", "0x10", " 1", "1.0", "١" })
+    for (const char* bad : { "", "-", "+", "+-1", "-+1", "1e3", "0x10", " 1", "1 ", "1.0", "١", "9223372036854775808" })
         EXPECT_FALSE(ProcessRelay::contextID(bad)) << bad;
 }
 

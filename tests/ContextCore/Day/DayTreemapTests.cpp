@@ -10,7 +10,6 @@
 namespace quorvel {
 namespace {
 
-using DayTreemap::Entry;
 using DayTreemap::Group;
 using DayTreemap::GroupKey;
 using testing::ElementsAre;
@@ -83,7 +82,7 @@ TEST(TreemapTest, RectanglesTileTheAreaWithoutOverlap)
     EXPECT_NEAR(total, area.width * area.height, 1e-6);
 }
 
-Entry entry(std::optional<std::int64_t> context, double seconds, std::optional<std::int64_t> project = std::nullopt,
+DayTreemap::Entry entry(std::optional<std::int64_t> context, double seconds, std::optional<std::int64_t> project = std::nullopt,
     bool unproductive = false)
 {
     return { context, context ? "Context " + std::to_string(*context) : "", unproductive, project, seconds, std::nullopt };
@@ -91,9 +90,9 @@ Entry entry(std::optional<std::int64_t> context, double seconds, std::optional<s
 
 TEST(DayTreemapTest, GroupsByProjectProductivityAndUnassignedTime)
 {
-    EXPECT_THAT(DayTreemap::groups(std::vector<Entry> { entry(std::nullopt, 0), entry(1, -5) }), IsEmpty());
+    EXPECT_THAT(DayTreemap::groups(std::vector<DayTreemap::Entry> { entry(std::nullopt, 0), entry(1, -5) }), IsEmpty());
 
-    const std::vector<Entry> entries {
+    const std::vector<DayTreemap::Entry> entries {
         entry(1, 100, 7),
         entry(2, 300, std::nullopt, true),
         entry(3, 200, 7, true),

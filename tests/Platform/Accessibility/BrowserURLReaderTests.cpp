@@ -1,4 +1,5 @@
 #include "Platform/Accessibility/BrowserURLReader.hpp"
+#include "tests/support/LogRecorder.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/RealBrowser.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -81,12 +82,12 @@ TEST_F(BrowserURLReaderTest, ReadsTheActiveWindowsFrameAndPageAddress)
         { window({ { "children", { document("https://one.example/") } } }),
             window({ { "leaves", 3 }, { "children", { document("https://two.example/a?b=c") } } }, true,
                 { 100, 50, 1200, 900 }) } } });
-    const auto front = reader->focusedWindow(app.pid());
+    const auto front = reader->focusedWindow(app.pid()).window;
     ASSERT_TRUE(front);
     EXPECT_EQ(front->frame, (Rect { 100, 50, 1200, 900 }));
     EXPECT_THAT(front->pageURLs, Optional(ElementsAre("https://two.example/a?b=c")));
     EXPECT_TRUE(reader->isTrusted());
-    EXPECT_FALSE(reader->focusedWindow(999999));
+    EXPECT_EQ(reader->focusedWindow(999999), FocusedWindowRead {});
 }
 
 // With time enough, the element and level limits decide; with too little time, nothing is read.
@@ -125,7 +126,7 @@ TEST_F(BrowserURLReaderTest, APageAddressCountsOnlyWhenTheWholeTreeWasReadWithin
     EXPECT_THAT((*windows)[6].pageURLs, Optional(ElementsAre("https://shown.example/")));
     EXPECT_EQ(unread(7), PageAddressProblem::noPage);
     EXPECT_THAT((*windows)[8].pageURLs, Optional(ElementsAre("https://named.example/")));
-    EXPECT_FALSE(patient->focusedWindow(app.pid())); // no window is active
+    EXPECT_EQ(patient->focusedWindow(app.pid()), FocusedWindowRead {}); // no window is active
 
     const auto hasty = makeReader({ std::chrono::milliseconds(250), std::chrono::milliseconds(1), ample });
     const auto cut = hasty->windows(app.pid());
@@ -149,7 +150,7 @@ TEST_F(BrowserURLReaderTest, AnApplicationsWindowsAreAllReadOrNone)
     EXPECT_THAT(reader->windows(many.pid()), Optional(testing::IsEmpty()));
     EXPECT_EQ(reader->windows(tooMany.pid()), std::nullopt);
     EXPECT_EQ(reader->windows(frameless.pid()), std::nullopt);
-    EXPECT_EQ(reader->focusedWindow(frameless.pid()), std::nullopt);
+    EXPECT_EQ(reader->focusedWindow(frameless.pid()), FocusedWindowRead {});
 }
 
 // The reader's processes that this process started.
@@ -178,30 +179,45 @@ std::vector<pid_t> readerProcesses()
 }
 
 // A reader's process that stops answering is ended after the time its reads may take, and one
-// that ended is started again at the next read.
-TEST_F(BrowserURLReaderTest, AReaderProcessThatStopsAnsweringOrEndsIsReplaced)
+// that ended is told with its signal; either way the read goes to one started in its place. One
+// that cannot start says why.
+TEST_F(BrowserURLReaderTest, AReaderProcessThatStopsAnsweringOrEndsIsReplacedForTheSameRead)
 {
     TreeApplication app(json { { "windows", { window({ { "children", { document("https://one.example/") } } }, true) } } });
     const auto readsThePage = [&] {
         const auto front = reader->focusedWindow(app.pid());
-        return front && front->pageURLs == std::vector<std::string> { "https://one.example/" };
+        return front.window && front.window->pageURLs == std::vector<std::string> { "https://one.example/" }
+            && !front.readerFailure;
     };
+    test::LogRecorder log;
     ASSERT_TRUE(readsThePage());
     auto processes = readerProcesses();
     ASSERT_EQ(processes.size(), 1u);
     ::kill(processes[0], SIGSTOP);
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_FALSE(reader->focusedWindow(app.pid()));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10));
-    EXPECT_TRUE(test::waitUntil([] { return readerProcesses().empty(); })) << "the stopped process was ended";
     EXPECT_TRUE(readsThePage());
-
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+    EXPECT_EQ(log.messagesContaining("The page-address reader (pid " + std::to_string(processes[0])
+                  + ") did not answer within 6.3 s; it is ended").size(), 1u);
     processes = readerProcesses();
-    ASSERT_EQ(processes.size(), 1u);
+    ASSERT_EQ(processes.size(), 1u) << "the stopped process was ended, another one runs";
+    EXPECT_EQ(log.messagesContaining("The page-address reader is started again (pid " + std::to_string(processes[0]) + ")").size(), 1u);
+
     ::kill(processes[0], SIGKILL);
-    EXPECT_TRUE(test::waitUntil([] { return readerProcesses().empty(); }));
-    EXPECT_FALSE(reader->focusedWindow(app.pid())) << "the read that finds it gone";
-    EXPECT_TRUE(readsThePage());
+    const std::string ended = "The page-address reader (pid " + std::to_string(processes[0]) + ") ended with signal 9 (SIGKILL)";
+    EXPECT_TRUE(test::waitUntil([&] { return !log.messagesContaining(ended).empty(); })) << "said as it ends";
+    EXPECT_TRUE(readsThePage()) << "the read that finds it gone goes to another one";
+    EXPECT_EQ(log.messagesContaining(ended).size(), 1u);
+    EXPECT_EQ(log.messagesContaining("The page-address reader is started again").size(), 2u);
+    EXPECT_TRUE(log.messagesContaining("did not answer").size() == 1u);
+
+    const auto broken = makeAtspiBrowserURLReader("/bin/false");
+    const auto failed = broken->focusedWindow(app.pid());
+    EXPECT_EQ(failed.window, std::nullopt);
+    EXPECT_EQ(failed.readerFailure, "the page-address reader ended before it was ready, with exit status 1");
+    EXPECT_EQ(broken->focusedWindow(app.pid()).readerFailure,
+        "the page-address reader ended before it was ready, with exit status 1") << "not started again at once";
+    EXPECT_EQ(log.messagesContaining("The page-address reader ended before it was ready").size(), 1u) << "said once";
 }
 
 // As Chromium does: the window's tree is left out until the application's attributes are asked
@@ -210,14 +226,14 @@ TEST_F(BrowserURLReaderTest, AnApplicationAskedToExposeItsTreeShowsItsPage)
 {
     TreeApplication app(json { { "hiddenUntilAsked", true },
         { "windows", { window({ { "children", { hiddenDocument("https://hidden.example/") } } }, true) } } });
-    const auto before = reader->focusedWindow(app.pid());
+    const auto before = reader->focusedWindow(app.pid()).window;
     ASSERT_TRUE(before);
     EXPECT_EQ(before->pageURLs, std::nullopt);
     EXPECT_EQ(before->problem, PageAddressProblem::hiddenTree);
 
     EXPECT_TRUE(reader->exposeTree(app.pid()));
     EXPECT_FALSE(reader->exposeTree(999999));
-    const auto after = reader->focusedWindow(app.pid());
+    const auto after = reader->focusedWindow(app.pid()).window;
     ASSERT_TRUE(after);
     EXPECT_THAT(after->pageURLs, Optional(ElementsAre("https://hidden.example/")));
 }
@@ -272,7 +288,7 @@ TEST_P(RealBrowserURLReaderTest, ABrowserShowsItsPageAddressAndFrameWhileAnother
     std::optional<AccessibilityWindow> front;
     const auto showsThePage = [&] {
         reader->exposeTree(browser.pid());
-        front = reader->focusedWindow(browser.pid());
+        front = reader->focusedWindow(browser.pid()).window;
         return front && front->pageURLs == page;
     };
     ASSERT_TRUE(test::waitUntil(showsThePage, std::chrono::seconds(150))) << "no page address from the browser";
@@ -287,7 +303,7 @@ TEST_P(RealBrowserURLReaderTest, ABrowserShowsItsPageAddressAndFrameWhileAnother
     };
     constexpr int reads = 30;
     for (int read = 0; read < reads; ++read) {
-        front = reader->focusedWindow(browser.pid());
+        front = reader->focusedWindow(browser.pid()).window;
         if (front && front->pageURLs == page)
             ++frontReads;
         else

@@ -112,6 +112,9 @@ TEST_F(ScreenCaptureTest, TheMenusAndPopUpsOfAnExcludedAppAreFilledAndOthersOnly
         { "unknown, over the excluded window", show(stranger, overVault(0), cyan), cyan, true },
         { "an allowed app's, over the excluded window", show(sketch, overVault(1), magenta), magenta, false },
     };
+    // A menu with an X border around it, as xterm's: the border shows where the menu is.
+    const test::WindowProbeProgram::Area bordered { static_cast<int>(term.x) + 10, static_cast<int>(term.y) + 80, 40, 40 };
+    vault.popup(bordered, menuRed, "border=2,00ffff");
     desktop.xdotool({ "mousemove", "1900", "1070" });
 
     const PixelImage plain = capture(wholeScreen());
@@ -122,6 +125,11 @@ TEST_F(ScreenCaptureTest, TheMenusAndPopUpsOfAnExcludedAppAreFilledAndOthersOnly
         EXPECT_EQ(at(plain, x, y), 0xFF000000 | popup.color) << popup.what;
         EXPECT_EQ(at(filtered, x, y), popup.filled ? fill : 0xFF000000 | popup.color) << popup.what;
     }
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 1, 20 }, { 43, 43 }, { 20, 42 } }) {
+        EXPECT_EQ(at(plain, bordered.x + x, bordered.y + y), 0xFF00FFFF) << "the menu's border at " << x << "," << y;
+        EXPECT_EQ(at(filtered, bordered.x + x, bordered.y + y), fill) << "the menu's border at " << x << "," << y;
+    }
+    EXPECT_EQ(at(filtered, bordered.x + 44, bordered.y + 20), blue) << "beside the menu's border";
     EXPECT_EQ(at(filtered, vaulted.x + vaulted.width - 10, vaulted.y + vaulted.height - 10), fill);
     const Rect sketched = describe(sketchWindow).frame;
     EXPECT_EQ(at(filtered, sketched.x + 10, sketched.y + 10), 0xFF000000 | yellow);
@@ -137,13 +145,14 @@ TEST_F(ScreenCaptureTest, AWindowAboveAnExcludedOneCoversItOnlyWhereItIsOpaque)
     constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, cyan = 0x00E0E0, magenta = 0xFF00FF, orange = 0xF08000;
     const auto notes = desktop.openXterm("Notes", "Notes", 100, 600, { "-bg", "blue" });
     test::WindowProbeProgram vault(desktop, "Vault");
-    const std::uint32_t vaultWindow = vault.window({ 100, 100, 760, 300 }, green);
+    const std::uint32_t vaultWindow = vault.window({ 100, 100, 760, 400 }, green);
     const Rect vaulted = describe(vaultWindow).frame;
     const Rect term = describe(notes.id).frame;
     test::WindowProbeProgram sketch(desktop, "Sketch");
     test::WindowProbeProgram stranger(desktop, "Stranger"); // a window that tells no app, and nothing else
-    const auto overVault = [&](int column) {
-        return test::WindowProbeProgram::Area { static_cast<int>(vaulted.x) + 20 + column * 150, static_cast<int>(vaulted.y) + 60, 100, 100 };
+    const auto overVault = [&](int column, int row = 0) {
+        return test::WindowProbeProgram::Area { static_cast<int>(vaulted.x) + 20 + column * 150,
+            static_cast<int>(vaulted.y) + 60 + row * 130, 100, 100 };
     };
     struct Spot {
         const char* what;
@@ -166,6 +175,13 @@ TEST_F(ScreenCaptureTest, AWindowAboveAnExcludedOneCoversItOnlyWhereItIsOpaque)
         { sketch, overVault(3), magenta, "shadow=20,20,20,20",
             { { "a shadow's margin", 10, 50, magenta, true }, { "inside a shadow", 50, 50, magenta, false } } },
         { stranger, overVault(4), orange, "noclass", { { "an untied window without app over it", 50, 50, orange, true } } },
+        // An opacity below full lets the compositor blend the whole window, its frame's title bar
+        // too, whether the window or its frame carries it.
+        { sketch, overVault(0, 1), yellow, "opacity=7fffffff",
+            { { "a translucent window", 50, 50, yellow, true }, { "its frame", 50, -5, yellow, true } } },
+        { sketch, overVault(1, 1), yellow, "frameopacity=7fffffff",
+            { { "a window in a translucent frame", 50, 50, yellow, true }, { "the translucent frame", 50, -5, yellow, true } } },
+        { sketch, overVault(2, 1), yellow, "opacity=ffffffff", { { "a window of full opacity", 50, 50, yellow, false } } },
         { vault, { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 40, 100, 60 }, orange,
             "noclass connection=new transient=" + std::to_string(vaultWindow),
             { { "its dialog without app", 50, 30, orange, true } } },
@@ -182,7 +198,10 @@ TEST_F(ScreenCaptureTest, AWindowAboveAnExcludedOneCoversItOnlyWhereItIsOpaque)
     for (const auto& [frame, window] : windows) {
         for (const Spot& spot : window->spots) {
             const double x = frame.x + spot.x, y = frame.y + spot.y;
-            EXPECT_EQ(at(plain, x, y), 0xFF000000 | spot.color) << spot.what;
+            if (spot.y >= 0)
+                EXPECT_EQ(at(plain, x, y), 0xFF000000 | spot.color) << spot.what;
+            else
+                EXPECT_NE(at(plain, x, y), 0xFF000000 | green) << spot.what; // the window manager's title bar
             EXPECT_EQ(at(filtered, x, y), spot.filled ? X11ScreenCapture::fillColor : 0xFF000000 | spot.color) << spot.what;
         }
     }

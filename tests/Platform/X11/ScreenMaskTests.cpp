@@ -65,6 +65,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenMaskTest,
                  return translucent;
              }() },
             { { 20, 20 }, { 40, 40 } }, { { 5, 5 } } },
+        MaskCase { "AWindowOfAnOpacityBelowFullOverAnExcludedOneWithItsFrame",
+            { vault, [] {
+                 auto translucent = managed(4, "notes", { 0, 0, 30, 30 });
+                 translucent.clientFrame = { 5, 10, 20, 15 };
+                 translucent.isTranslucent = true;
+                 return translucent;
+             }() },
+            { { 12, 12 }, { 24, 24 }, { 27, 15 }, { 15, 27 } }, { { 5, 5 } } },
         MaskCase { "AWindowInAFrameWithAlphaOverAnExcludedOne",
             { vault, [] {
                  auto framed = managed(4, "notes", { 0, 0, 30, 30 });

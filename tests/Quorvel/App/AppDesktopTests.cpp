@@ -922,6 +922,20 @@ TEST_F(AppDesktopTest, ALiveThemeSwitchRepaintsTheWindowTheInspectorAndTheSheet)
     int pillTop = 60;
     while (pillTop < 600 && !test::holds(shown, QRect(1120, pillTop, 260, 1), QColor(accent.red, accent.green, accent.blue), 8))
         ++pillTop;
+    // The window marks the inspector's header for the helper's nudge: the row of buttons, then
+    // the whole block down to the end of the context's name, just above the status pill.
+    const std::string id = desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" });
+    const std::string window = id.substr(0, id.find('\n'));
+    std::vector<std::uint32_t> marks;
+    ASSERT_TRUE(test::waitUntil([&] { return (marks = desktop.cardinals(window, "_QUORVEL_KEEP_CLEAR")).size() == 8; }, 30s))
+        << marks.size() << " values";
+    const auto client = desktop.geometry(window);
+    const int rowBottom = client.y + int(marks[1] + marks[3]);
+    const int blockBottom = client.y + int(marks[5] + marks[7]);
+    EXPECT_EQ(marks[4], marks[0]);
+    EXPECT_EQ(marks[5], marks[1]);
+    EXPECT_GT(blockBottom, rowBottom + 16) << "the block leaves out the name";
+    EXPECT_NEAR(blockBottom, pillTop - 12, 4);
     const QRect nameLine(1300, pillTop - 36, 80, 24);
     const QColor card = test::background(shown, nameLine);
     QPoint pencil;
@@ -1526,6 +1540,148 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
         EXPECT_EQ(joined(hangul(test::showingElements({ app->pid() }))), "") << "on the page " << page;
     });
     statistics("Open Contexts", hangul);
+}
+
+// The staged app read as a screen reader reads it, on the accessibility bus of the test's session:
+// each test in a process of its own, as the reader keeps the first session it was given.
+class AppScreenReaderDesktopTest : public AppDesktopTest {
+protected:
+    AppScreenReaderDesktopTest() { EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true)); }
+
+    UserDefaults preferences() const
+    {
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel");
+    }
+
+    // An element of the app's windows of that name (and role, unless empty), once it shows.
+    std::optional<test::AccessibleElement> waitFor(int pid, std::string_view role, std::string_view name) const
+    {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                for (auto& candidate : test::showingElements({ pid }))
+                    if ((role.empty() || candidate.role == role) && candidate.name == name && !candidate.frame.isEmpty())
+                        found = candidate;
+                return found.has_value();
+            },
+            30s);
+        return found;
+    }
+
+    void click(const QRect& frame) const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()),
+            "click", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    }
+
+    PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
+
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
+};
+
+// The pixels of Firefox's orange inside an area: its icon, not the generic one, is drawn there.
+int firefoxOrange(const PixelImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), image.height - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), image.width - 1); ++x) {
+            const QColor pixel = colorAt(image, x, y);
+            count += pixel.red() > 200 && pixel.green() > 60 && pixel.green() < 180 && pixel.blue() < 90 ? 1 : 0;
+        }
+    return count;
+}
+
+// The latest context was worked on in Firefox, which the user also keeps from being recorded: its
+// row in the timetable and its line among the blocked apps show Firefox's own icon, found through
+// the desktop's entry for Firefox ESR and the icon theme.
+TEST_F(AppScreenReaderDesktopTest, FirefoxsOwnIconShowsInATimetableRowAndAmongTheBlockedApps)
+{
+    ASSERT_TRUE(fs::exists("/usr/share/applications/firefox-esr.desktop")) << "Firefox ESR is not installed";
+    {
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.mozilla.firefox', 'Firefox')");
+        const auto end = copy.query("SELECT last_activity_at FROM contexts WHERE id = 3", {},
+            [](const SQLiteConnection::Row& row) { return row.int64(0); }).front();
+        for (std::int64_t at = end - 600; at < end; at += 10)
+            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id, in_dock) VALUES (?, '/s/3', ?, 50, 1)",
+                { at, (at - end + 600) / 10 });
+        copy.run("INSERT INTO quick_judgments (judged_at, app_id, context_id, returnable) VALUES (?, 50, 3, 1)", { end - 30 });
+    }
+    preferences().set("blockedAppBundleIDs", SettingsValue(std::vector<std::string> { "org.mozilla.firefox" }));
+
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s));
+    // The top row, the latest context's: its name column holds the icon.
+    const QRect row(250, bars.front().top, 230, bars.front().bottom - bars.front().top + 1);
+    PixelImage shown;
+    EXPECT_TRUE(test::waitUntil([&] { return firefoxOrange(shown = screen(), row) >= 8; }, 30s))
+        << "the row shows no Firefox icon";
+    keepScreen(shown, "icons-0-row");
+
+    desktop.xdotool({ "key", "ctrl+comma" });
+    ASSERT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "no settings window";
+    const auto privacy = waitFor(app->pid(), "list item", "Privacy");
+    ASSERT_TRUE(privacy) << "no Privacy page in the settings' sidebar";
+    click(privacy->frame);
+    const auto firefox = waitFor(app->pid(), "", "Firefox ESR");
+    ASSERT_TRUE(firefox) << "the blocked apps do not name Firefox ESR";
+    // The 20-point icon before the name.
+    const QRect icon(firefox->frame.left() - 30, firefox->frame.top() - 6, 30, firefox->frame.height() + 12);
+    EXPECT_TRUE(test::waitUntil([&] { return firefoxOrange(shown = screen(), icon) >= 8; }, 30s))
+        << "the blocked app shows no Firefox icon";
+    keepScreen(shown, "icons-1-blocked");
+}
+
+// With recording on, the flow bar floats over the timeline, over the statistics after a switch
+// and over the timeline again: its switch is drawn where it was at first.
+TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatisticsAcrossSwitches)
+{
+    preferences().set("recordingEnabled", true);
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const auto bar = waitFor(app->pid(), "", "Turn On Flow Mode");
+    ASSERT_TRUE(bar) << "no flow bar";
+    // The switch at the bar's leading end: the pixels of its symbol, in the label's near-black ink
+    // (what shows through the bar, such as the red line of now, is lighter).
+    const QRect button(bar->frame.left() + 2, bar->frame.top() + 2, 36, bar->frame.height() - 4);
+    const auto symbol = [&](const PixelImage& image) {
+        std::set<std::pair<int, int>> dark;
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            for (int x = button.left(); x <= button.right(); ++x)
+                if (colorAt(image, x, y).lightness() < 100)
+                    dark.emplace(x, y);
+        return dark;
+    };
+    std::set<std::pair<int, int>> first;
+    ASSERT_TRUE(test::waitUntil([&] { return (first = symbol(screen())).size() >= 10; }, 30s)) << "no switch on the bar";
+    // The symbol where it was, but for a few pixels of its edge over another background.
+    const auto barShown = [&](const char* name) {
+        PixelImage shown;
+        const bool found = test::waitUntil(
+            [&] {
+                const auto now = symbol(shown = screen());
+                const auto kept = std::ranges::count_if(first, [&](const auto& pixel) { return now.contains(pixel); });
+                return kept * 10 >= static_cast<std::ptrdiff_t>(first.size()) * 9 && now.size() * 10 <= first.size() * 11;
+            },
+            30s);
+        keepScreen(shown, name);
+        return found;
+    };
+    const auto section = [&](const char* key) {
+        desktop.xdotool({ "windowactivate", "--sync", desktop.shownWindow({ "--name", "^Quorvel$" }) });
+        desktop.xdotool({ "key", key });
+    };
+    EXPECT_TRUE(barShown("flow-bar-0-timeline"));
+    section("ctrl+2");
+    ASSERT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "no statistics";
+    EXPECT_TRUE(barShown("flow-bar-1-statistics")) << "the statistics cover the flow bar";
+    section("ctrl+1");
+    ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
+    EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <QImage>
 
@@ -24,8 +25,10 @@
 #include "ModelCore/ModelConnections.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Platform/X11/X11WindowMarks.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/PrivateBus.hpp"
@@ -42,7 +45,8 @@ using namespace std::chrono_literals;
 
 class FirstRunDesktopTest : public testing::Test {
 protected:
-    FirstRunDesktopTest()
+    explicit FirstRunDesktopTest(test::XvfbDesktop::Options screen = {})
+        : desktop(std::move(screen))
     {
         // Signed in, and offering one model.
         const fs::path codex = desktop.home() / ".local" / "bin" / "codex";
@@ -72,9 +76,12 @@ protected:
 
     // `sessionType` is what the app is told of the session; its windows are on the X display all
     // the same.
-    std::unique_ptr<test::Subprocess> startApp(const std::string& sessionType = "x11") const
+    std::unique_ptr<test::Subprocess> startApp(
+        const std::string& sessionType = "x11", const std::vector<std::string>& arguments = {}) const
     {
-        return desktop.start({ (bundle() / "bin" / "quorvel").string() },
+        std::vector<std::string> command { (bundle() / "bin" / "quorvel").string() };
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return desktop.start(std::move(command),
             { { "QT_QPA_PLATFORM", "xcb" }, { "XDG_SESSION_TYPE", sessionType }, { "WAYLAND_DISPLAY", std::nullopt },
                 { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
                 { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
@@ -138,14 +145,103 @@ protected:
     }
 
     // The accessibility grant as the helper reports it in its own settings.
-    bool helperFlag() const
-    {
-        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()),
-            "co.brenlow.quorvel.helper")
-            .boolean("helperAccessibilityGranted");
-    }
+    bool helperFlag() const { return helperSettings().boolean("helperAccessibilityGranted"); }
 
     std::optional<std::string> step() const { return appSettings()->string(OnboardingFlow::stepKey); }
+
+    // A user past the first run, with recording on or off.
+    void pastTheFirstRun(bool recording) const
+    {
+        appSettings()->set(OnboardingFlow::stateKey, std::string("completed"));
+        appSettings()->set("recordingEnabled", recording);
+    }
+
+    UserDefaults helperSettings() const
+    {
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel.helper");
+    }
+
+    // The screen as the capture takes it (1080 pixels high, whatever the screen's height), read
+    // at screen coordinates.
+    struct Screen {
+        PixelImage image;
+        double scale = 1;
+
+        std::uint32_t pixel(int x, int y) const
+        {
+            return image.pixel(std::min(int(x * scale), image.width - 1), std::min(int(y * scale), image.height - 1));
+        }
+    };
+    Screen screen() const
+    {
+        const auto size = desktopSize();
+        PixelImage image = X11ScreenCapture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}))
+                               .capture({ { 0, "", { 0, 0, double(size.first), double(size.second) } }, {}, {} });
+        const double scale = double(image.height) / size.second;
+        return { std::move(image), scale };
+    }
+    std::pair<int, int> desktopSize() const
+    {
+        const std::string shell = desktop.xdotool({ "getdisplaygeometry" });
+        return { std::stoi(shell), std::stoi(shell.substr(shell.find(' ') + 1)) };
+    }
+
+    // Pixels of a light-appearance colour within the window's client area.
+    static int pixelsOf(const Screen& image, const test::XvfbDesktop::Geometry& frame, ColorToken token)
+    {
+        const Rgba colour = ColorTable::color(token, Appearance::light);
+        int count = 0;
+        for (int y = frame.y; y < frame.y + frame.height; ++y)
+            for (int x = frame.x; x < frame.x + frame.width; ++x) {
+                const std::uint32_t pixel = image.pixel(x, y);
+                count += std::abs(int((pixel >> 16) & 0xFF) - colour.red) + std::abs(int((pixel >> 8) & 0xFF) - colour.green)
+                        + std::abs(int(pixel & 0xFF) - colour.blue)
+                    < 12;
+            }
+        return count;
+    }
+
+    // Whether the permission gate shows in the window: its prominent default button, in the
+    // accent's fill, which the window's content does not show.
+    bool gateShown(const std::string& window) const
+    {
+        return pixelsOf(screen(), desktop.geometry(window), ColorToken::accent) > 1500;
+    }
+
+    // The rows of the window's upper third that the band saying recording is off fills across.
+    std::vector<int> bandRows(const std::string& window) const
+    {
+        const auto frame = desktop.geometry(window);
+        const Screen image = screen();
+        const Rgba soft = ColorTable::color(ColorToken::overBudgetSoft, Appearance::light);
+        std::vector<int> rows;
+        for (int y = frame.y; y < frame.y + frame.height / 3; ++y) {
+            int across = 0;
+            for (int x = frame.x; x < frame.x + frame.width; x += 4) {
+                const std::uint32_t pixel = image.pixel(x, y);
+                across += std::abs(int((pixel >> 16) & 0xFF) - soft.red) + std::abs(int((pixel >> 8) & 0xFF) - soft.green)
+                        + std::abs(int(pixel & 0xFF) - soft.blue)
+                    < 12;
+            }
+            if (across * 4 > frame.width / 2)
+                rows.push_back(y);
+        }
+        return rows;
+    }
+
+    // The window's place and size, and the smallest size it asks for, fit the screen.
+    void expectWithinTheScreen(const std::string& window) const
+    {
+        const auto [width, height] = desktopSize();
+        const auto frame = desktop.geometry(window);
+        EXPECT_GE(frame.y, 0);
+        EXPECT_LE(frame.y + frame.height, height) << "the window reaches below the screen";
+        EXPECT_LE(frame.x + frame.width, width);
+        const auto minimum = desktop.minimumSize(window);
+        ASSERT_TRUE(minimum);
+        EXPECT_LE(minimum->second, height - frame.y) << "a minimum height the screen cannot give";
+        EXPECT_LE(minimum->first, width);
+    }
 
     // A value the app keeps as JSON data; null when there is none.
     nlohmann::json stored(std::string_view key) const
@@ -320,11 +416,7 @@ TEST_F(FirstRunDesktopTest, ALaterStartAskingForAContextDuringOnboardingBringsTh
     const auto other = desktop.openXterm("Other", "Other", 400, 300);
     ASSERT_EQ(activeWindow(), std::to_string(other.id));
 
-    auto later = desktop.start({ (bundle() / "bin" / "quorvel").string(), "--show-context=1" },
-        { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-            { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-            { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-            { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+    auto later = startApp("x11", { "--show-context=1" });
     EXPECT_EQ(later->wait(60s), 0); // it handed its request over and left
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 30s)) << describe();
     EXPECT_TRUE(desktop.shownWindow({ "--name", "^Quorvel$" }).empty()) << describe();
@@ -450,24 +542,110 @@ TEST_F(FirstRunDesktopTest, InAWaylandSessionThePermissionsPageGoesOnWithRecordi
     std::string main;
     ASSERT_TRUE(test::waitUntil([&] { return !(main = desktop.shownWindow({ "--name", "^Quorvel$" })).empty(); }, 30s));
     desktop.xdotool({ "mousemove", "0", "0" });
-    const auto frame = desktop.geometry(main);
-    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
-    const Rgba soft = ColorTable::color(ColorToken::overBudgetSoft, Appearance::light);
-    const auto bandRows = [&] {
-        const PixelImage screen = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
-        int rows = 0;
-        for (int y = frame.y; y < frame.y + frame.height / 3; ++y) {
-            int across = 0;
-            for (int x = frame.x; x < frame.x + frame.width; x += 4) {
-                const std::uint32_t pixel = screen.pixel(x, y);
-                across += std::abs(int((pixel >> 16) & 0xFF) - soft.red) + std::abs(int((pixel >> 8) & 0xFF) - soft.green)
-                        + std::abs(int(pixel & 0xFF) - soft.blue) < 12;
-            }
-            rows += across * 4 > frame.width / 2;
-        }
-        return rows;
-    };
-    EXPECT_TRUE(test::waitUntil([&] { return bandRows() >= 20; }, 30s)) << "no band says that recording is off";
+    EXPECT_TRUE(test::waitUntil([&] { return bandRows(main).size() >= 20; }, 30s)) << "no band says that recording is off";
+}
+
+// A context asked for during the first run that the new store does not hold: the main window
+// that follows the guide opens with nothing selected, so no inspector, whose header the window
+// would mark for the helper's nudge.
+TEST_F(FirstRunDesktopTest, AContextAskedForDuringTheFirstRunThatDoesNotExistOpensNoInspector)
+{
+    ASSERT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true)); // no gate after the guide
+    appSettings()->set(OnboardingFlow::stateKey, std::string("started"));
+    appSettings()->set(OnboardingFlow::stepKey, std::string("done"));
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    auto later = startApp("x11", { "--show-context=1" });
+    EXPECT_EQ(later->wait(60s), 0); // it handed its request over and left
+    // Start Using Quorvel.
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return appSettings()->string(OnboardingFlow::stateKey) == "completed"; }))
+        << describe();
+    std::string main;
+    ASSERT_TRUE(test::waitUntil([&] { return !(main = desktop.shownWindow({ "--name", "^Quorvel$" })).empty(); }, 30s));
+    desktop.xdotool({ "mousemove", "0", "0" });
+    // The content shows once the helper has reported the permissions (until then the gate stands
+    // in its place, and an inspector behind it would not show).
+    ASSERT_TRUE(test::waitUntil([&] { return helperFlag() && !gateShown(main); }, 60s)) << describe();
+    // A card would come as soon as the window took the request; none comes.
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(desktop.cardinals(main, X11WindowMarks::keepClearProperty).empty()) << "an inspector opened";
+        std::this_thread::sleep_for(200ms);
+    }
+}
+
+// Recording on past the first run, on a screen 1000 pixels high: the session's accessibility goes
+// off, and the gate stands in place of the content; it comes back on, and the gate goes. The
+// window keeps its place and size throughout and never asks for more room than the screen has.
+class GateDesktopTest : public FirstRunDesktopTest {
+protected:
+    GateDesktopTest()
+        : FirstRunDesktopTest({ .width = 1600, .height = 1000 })
+    {
+    }
+};
+
+TEST_F(GateDesktopTest, TheGateLeavesTheWindowAsItIsWhenAccessibilityGoesOffAndComesBack)
+{
+    const auto accessibility = makeAtspiAccessibilitySwitch(bus.address());
+    ASSERT_TRUE(accessibility->setEnabled(true));
+    pastTheFirstRun(true);
+    // The helper's last report granted both, as it reports them again: no gate at the start.
+    helperSettings().set("helperAccessibilityGranted", true);
+    helperSettings().set("helperScreenRecordingGranted", true);
+    auto app = startApp();
+    const std::string main = window("Quorvel");
+    ASSERT_FALSE(main.empty());
+    desktop.xdotool({ "mousemove", "0", "0" });
+    ASSERT_TRUE(test::waitUntil([&] { return !gateShown(main) && desktop.minimumSize(main).has_value(); }, 30s));
+    const auto before = desktop.geometry(main);
+    EXPECT_EQ(before.width, 1200);
+    EXPECT_EQ(before.height, 760);
+    expectWithinTheScreen(main);
+
+    ASSERT_TRUE(accessibility->setEnabled(false));
+    ASSERT_TRUE(test::waitUntil([&] { return !helperFlag() && gateShown(main); }, 60s)) << describe();
+    EXPECT_EQ(desktop.geometry(main), before) << "the gate changed the window";
+    expectWithinTheScreen(main);
+
+    ASSERT_TRUE(accessibility->setEnabled(true));
+    ASSERT_TRUE(test::waitUntil([&] { return helperFlag() && !gateShown(main); }, 60s)) << describe();
+    EXPECT_EQ(desktop.geometry(main), before) << "the window kept what the gate did to it";
+    expectWithinTheScreen(main);
+}
+
+// In a Wayland session, where the screen is never granted, "Turn Recording On" in the band brings
+// the gate, whose default action is turning recording off again (Return presses it, no guide
+// opens); the window keeps its place and size throughout.
+TEST_F(GateDesktopTest, InAWaylandSessionTheGateLeadsWithRecordingOffAndLeavesTheWindowAsItIs)
+{
+    pastTheFirstRun(false);
+    auto app = startApp("wayland");
+    const std::string main = window("Quorvel");
+    ASSERT_FALSE(main.empty());
+    desktop.xdotool({ "mousemove", "0", "0" });
+    std::vector<int> band;
+    ASSERT_TRUE(test::waitUntil([&] { return (band = bandRows(main)).size() >= 20; }, 30s)) << "no band";
+    // Once the helper has told that it cannot record here.
+    ASSERT_TRUE(test::waitUntil([&] { return helperSettings().object("helperScreenRecordingGranted") == SettingsValue(false); }, 60s));
+    const auto before = desktop.geometry(main);
+    expectWithinTheScreen(main);
+
+    // "Turn Recording On", at the band's trailing end.
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(before.x + before.width - 12 - 30),
+        std::to_string((band.front() + band.back()) / 2), "click", "1" });
+    desktop.xdotool({ "mousemove", "0", "0" });
+    ASSERT_TRUE(test::waitUntil([&] { return gateShown(main); }, 30s)) << describe();
+    EXPECT_TRUE(appSettings()->boolean("recordingEnabled"));
+    EXPECT_EQ(desktop.geometry(main), before) << "the gate changed the window";
+    expectWithinTheScreen(main);
+
+    ASSERT_TRUE(pressUntil(main, "Return", [&] { return !appSettings()->boolean("recordingEnabled"); })) << describe();
+    EXPECT_TRUE(desktop.shownWindow({ "--name", "^(Accessibility|Screen Recording)$" }).empty()) << "a guide opened";
+    ASSERT_TRUE(test::waitUntil([&] { return !gateShown(main) && bandRows(main).size() >= 20; }, 30s));
+    EXPECT_EQ(desktop.geometry(main), before) << "the window kept what the gate did to it";
+    expectWithinTheScreen(main);
 }
 
 } // namespace

@@ -1,14 +1,17 @@
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include "Quorvel/ContextEditing/ContextFlagLineWidget.hpp"
@@ -108,6 +111,35 @@ TEST(ContextFlagPopoverWidgetTest, LaysOutTheButtonsOfANewAndOfAnExistingFlag)
         EXPECT_EQ(popover.button(Button::remove) != nullptr, test.isEditing);
         EXPECT_GE(popover.reasonField().x(), 12);
         popover.close();
+    }
+}
+
+// Every button's title shows whole inside the popover, in both languages, with an existing
+// flag's three buttons in one row.
+TEST(ContextFlagPopoverWidgetTest, EveryButtonShowsItsWholeTitleInEitherLanguage)
+{
+    for (const auto language : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+        for (const bool isEditing : { false, true }) {
+            SCOPED_TRACE(testing::Message() << (language == AppLanguage::Resolved::english ? "en" : "ko") << isEditing);
+            ContextFlagPopoverWidget popover(ContextFlagPopover("", isEditing, {}, language), nullptr);
+            popover.show();
+            QApplication::processEvents();
+            std::optional<int> rowY;
+            for (const auto kind : popover.model().buttons()) {
+                const QPushButton* button = popover.button(kind);
+                ASSERT_NE(button, nullptr);
+                QStyleOptionButton option;
+                option.initFrom(button);
+                const QRect label = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                EXPECT_GE(label.width(), QFontMetricsF(button->font()).horizontalAdvance(button->text()))
+                    << button->text().toStdString();
+                EXPECT_GE(button->x(), 12);
+                EXPECT_LE(button->geometry().right(), popover.width() - 12);
+                EXPECT_EQ(rowY.value_or(button->y()), button->y());
+                rowY = button->y();
+            }
+            popover.close();
+        }
     }
 }
 

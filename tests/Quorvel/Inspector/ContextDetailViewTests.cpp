@@ -173,6 +173,28 @@ TEST_F(ContextDetailViewTest, TheContentWidthLeavesTheSidesAndTheScrollBarAndNev
     }
 }
 
+// The header row of a 280-point card, the detail area under it, and the context's title at the
+// top of the detail area: what the floating windows keep clear of.
+TEST_F(ContextDetailViewTest, TheHeaderBlockHoldsTheRowAndAsMuchOfTheTitleAsShows)
+{
+    const Rect row { 0, 0, 280, 44 };
+    const Rect detail { 0, 44, 280, 400 };
+    struct Case {
+        const char* name;
+        std::optional<Rect> title;
+        std::vector<Rect> areas;
+    };
+    for (const auto& c : {
+             Case { "name and description", Rect { 16, 44, 233, 90 }, { row, { 0, 0, 280, 134 } } },
+             Case { "scrolled half away", Rect { 16, -1, 233, 90 }, { row, { 0, 0, 280, 89 } } },
+             Case { "scrolled away", Rect { 16, -60, 233, 90 }, { row } },
+             Case { "taller than the detail area", Rect { 16, 44, 233, 600 }, { row, { 0, 0, 280, 444 } } },
+             Case { "no title (an activity)", std::nullopt, { row } },
+         }) {
+        EXPECT_EQ(ContextDetailView::headerBlockAreas(row, c.title, detail), c.areas) << c.name;
+    }
+}
+
 TEST_F(ContextDetailViewTest, PinsMergesSplitsDeletesAndFlagsThroughTheWindowAfterRecordingTheClick)
 {
     addSession(11, 1, "Only", wall(2026, 3, 11, 9), wall(2026, 3, 11, 10));

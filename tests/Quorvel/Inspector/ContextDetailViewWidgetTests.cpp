@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 
@@ -14,12 +15,14 @@
 #include "Quorvel/MainWindow/ReturnToContext.hpp"
 #include "Quorvel/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
 #include "Quorvel/Inspector/InspectorProjectBadgeWidget.hpp"
 #include "Quorvel/Notes/ContextNoteComposerWidget.hpp"
 #include "SharedUI/ContextEditing/ContextPinTexts.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Inspector/InspectorFixture.hpp"
@@ -119,6 +122,15 @@ TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningU
         EXPECT_EQ(help.substr(0, help.find('\n')), contextPinActionTitle(pinned, language) + " Ctrl+P");
         EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(),
             ContextReturnButton::help(language) + " Ctrl+O");
+        // A language switch keeps the key in the return button's help, in the new language.
+        for (const auto switched : { AppLanguage::Resolved::korean, AppLanguage::Resolved::english }) {
+            language = switched;
+            QtLanguage::apply(switched);
+            QApplication::processEvents();
+            EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(),
+                ContextReturnButton::help(switched) + " Ctrl+O");
+            EXPECT_EQ(widget.header()->returnButton()->accessibleName().toStdString(), ContextReturnButton::help(switched));
+        }
     }
 }
 
@@ -196,6 +208,44 @@ TEST_F(ContextDetailViewWidgetTest, TheDetailAreaGivesItsContentTheRoomTheScroll
     auto& activity = show(activityOf(101));
     EXPECT_EQ(activity.noteEnd(), nullptr);
     EXPECT_FALSE(activity.composer()->isVisibleTo(&activity));
+}
+
+// What floating windows keep clear of: the header row, and the row with the context's name and
+// its whole description under it; told again as the detail area scrolls the title away.
+TEST_F(ContextDetailViewWidgetTest, TheHeaderBlockTakesInTheNameAndTheDescriptionAsFarAsTheyShow)
+{
+    day.contexts[1].about = "Drafting the launch notes for the spring release, with the reviewers' comments worked in "
+                            "and the open questions listed at the end for the team to answer.";
+    for (int session = 0; session < 12; ++session) // enough to scroll
+        addSession(11 + session, 1, "Session " + std::to_string(session), wall(2026, 3, 11, 9, session * 4),
+            wall(2026, 3, 11, 9, session * 4 + 3));
+    auto& widget = show(contextOf(1));
+    int told = 0;
+    widget.setHeaderBlockListener([&] { ++told; });
+    ASSERT_NE(widget.sections(), nullptr);
+    const QWidget& title = *widget.sections()->titleBlock();
+    const QRect row(widget.header()->mapTo(&widget, QPoint(0, 0)), widget.header()->size());
+    const QRect shownTitle(title.mapTo(&widget, QPoint(0, 0)), title.size());
+    auto areas = widget.headerBlockAreas();
+    ASSERT_EQ(areas.size(), 2U);
+    EXPECT_EQ(areas[0], row);
+    EXPECT_TRUE(areas[1].contains(shownTitle)) << "the block leaves out part of the name or the description";
+    EXPECT_EQ(areas[1].bottom(), shownTitle.bottom());
+    EXPECT_GT(shownTitle.height(), 3 * widget.sections()->titleName()->height()) << "the description wraps";
+
+    QScrollBar& scroll = *widget.detailArea()->verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), shownTitle.height());
+    scroll.setValue(shownTitle.height() / 2);
+    QApplication::processEvents();
+    EXPECT_GT(told, 0);
+    areas = widget.headerBlockAreas();
+    ASSERT_EQ(areas.size(), 2U);
+    EXPECT_EQ(areas[1].bottom(), shownTitle.bottom() - shownTitle.height() / 2);
+    scroll.setValue(scroll.maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(widget.headerBlockAreas(), std::vector<QRect> { row }) << "the title is scrolled away";
+
+    EXPECT_EQ(show(activityOf(101)).headerBlockAreas().size(), 1U);
 }
 
 TEST_F(ContextDetailViewWidgetTest, EscapeClosesOnlyWhileNoNoteAreaOrFlagEditorTakesIt)

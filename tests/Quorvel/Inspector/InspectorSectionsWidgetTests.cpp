@@ -146,6 +146,31 @@ TEST_F(InspectorSectionsWidgetTest, ALongNameIsCutInTheMiddleAndItsTimeIsNever)
     EXPECT_NE(row.openSiteButton(), nullptr);
 }
 
+// A row as wide as its icon, its name, its button, the gap of 8 and its time shows the whole name;
+// a point less cuts it.
+TEST_F(InspectorSectionsWidgetTest, ANameIsCutOnlyWhereItsRowHasNoRoomForIt)
+{
+    const auto view = makeView(contextOf(1));
+    for (const bool site : { true, false }) {
+        SCOPED_TRACE(site ? "site" : "app");
+        const ContextDetailView::UsageRow shown { site ? AppSiteUsage::Item::host(2) : AppSiteUsage::Item::app(1),
+            site ? "www.figma.com" : "LibreOffice Impress", "40 min",
+            site ? std::optional<std::string>("https://www.figma.com") : std::nullopt };
+        UsageRowWidget row(shown, view, nullptr);
+        const int button = row.openSiteButton() ? 4 + row.openSiteButton()->sizeHint().width() : 0;
+        const int needed = 16 + 6 + row.name().sizeHint().width() + button + 8 + row.duration()->sizeHint().width();
+        for (const int width : { needed, needed + 40, needed - 1 }) {
+            SCOPED_TRACE(width);
+            row.resize(width, row.sizeHint().height());
+            row.show();
+            QApplication::processEvents();
+            EXPECT_EQ(row.name().width() >= row.name().sizeHint().width(), width >= needed);
+            EXPECT_EQ(row.duration()->geometry().right(), width - 1); // at the trailing edge, whole
+            EXPECT_EQ(row.duration()->width(), row.duration()->sizeHint().width());
+        }
+    }
+}
+
 TEST_F(InspectorSectionsWidgetTest, TheFlagEditorHangsFromItsControlAndClosesWithTheView)
 {
     auto& widget = show();

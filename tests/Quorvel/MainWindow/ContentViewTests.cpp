@@ -217,12 +217,32 @@ TEST_F(ContentViewTest, RevealingContexts)
     EXPECT_NE(view->closedReveal(), firstReveal);
     EXPECT_EQ(view->followRequest(), 3);
 
-    // An id the store does not know: selected as it is, on today.
+    // An id the store does not know selects nothing (no empty inspector), from yesterday too, and
+    // leaves the day shown as it is; a selection made before stays.
+    for (const auto selected : { std::optional<ContextSelection>(), std::optional(ContextSelection::context(3)) }) {
+        view->setSelection(selected);
+        const int follows = view->followRequest();
+        reveal(99);
+        EXPECT_EQ(view->selectedDate(), day(10));
+        EXPECT_EQ(view->selection(), selected);
+        EXPECT_EQ(view->followRequest(), follows);
+        EXPECT_FALSE(view->pendingMonitorSelection());
+    }
     view->showNow();
     settle();
     reveal(99);
     EXPECT_EQ(view->selectedDate(), day(11));
-    EXPECT_EQ(view->selection(), ContextSelection::context(99));
+    EXPECT_FALSE(view->selection());
+
+    // A store that cannot be read now: a context the shown day holds is still selected there;
+    // any other selects nothing.
+    reader->failing = true;
+    reveal(1);
+    EXPECT_EQ(view->selection(), ContextSelection::context(1));
+    view->setSelection(std::nullopt);
+    reveal(3);
+    EXPECT_FALSE(view->selection());
+    reader->failing = false;
 }
 
 TEST_F(ContentViewTest, ShowingAContextSwitchesToTheTimeline)

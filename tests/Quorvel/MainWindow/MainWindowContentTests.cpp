@@ -176,7 +176,7 @@ TEST_F(MainWindowContentTest, TheGateCoversTheContentAndItsToolbarAndRecordingOf
     UserDefaults::setStandard(standard);
     standard->set(OnboardingFlow::stateKey, std::string("completed"));
     standard->set("recordingEnabled", true);
-    PermissionGate gate({ standard, [] { return false; }, NotificationCenter::shared(), [](UsageEvent) {},
+    PermissionGate gate({ standard, [] { return ScreenRecordingAccess {}; }, NotificationCenter::shared(), [](UsageEvent) {},
         [](UsageEvent::Control) {}, [](SystemPermission) {}, clock, context.get_executor() });
     gate.start();
     auto gatedContent = content();
@@ -348,6 +348,24 @@ TEST_F(MainWindowContentTest, TheFlowBarShowsWhileRecordingIsOnAtTheBottomOfTheD
     settings->set("recordingEnabled", false);
     flow.refresh();
     EXPECT_FALSE(bar->isVisible());
+}
+
+// Whichever section was shown last, the flow bar floats over it.
+TEST_F(MainWindowContentTest, TheFlowBarStaysAboveTheSectionsAfterEverySwitch)
+{
+    auto& content = child<ContentViewWidget>();
+    settings->set("recordingEnabled", true);
+    flow.refresh();
+    FlowBarWidget* bar = content.flowBarWidget();
+    ASSERT_TRUE(bar && bar->isVisible());
+    for (const auto section : { MainSection::stats, MainSection::timeline, MainSection::stats, MainSection::timeline }) {
+        SCOPED_TRACE(section == MainSection::stats ? "statistics" : "timeline");
+        content.content().setSection(section);
+        settle();
+        QApplication::processEvents();
+        const QWidget* topmost = bar->parentWidget()->childAt(bar->geometry().center());
+        EXPECT_TRUE(topmost == bar || bar->isAncestorOf(topmost));
+    }
 }
 
 TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)

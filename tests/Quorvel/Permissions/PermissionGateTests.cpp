@@ -39,7 +39,7 @@ protected:
 
     PermissionGate::Environment environment()
     {
-        return { app, [this] { return appScreen; }, center,
+        return { app, [this] { return ScreenRecordingAccess { appScreen, appScreen ? "" : appScreenBlocked, obstacle }; }, center,
             [this](UsageEvent event) { events.push_back(std::move(event)); },
             [this](UsageEvent::Control control) { clicks.push_back(control); },
             [this](SystemPermission permission) { guides.push_back(permission); }, clock, context.get_executor() };
@@ -73,6 +73,9 @@ protected:
     boost::asio::io_context& context = MainExecutor::defaultContext();
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     bool appScreen = false;
+    // Why the app's check fails: none where a grant could make it pass.
+    std::string appScreenBlocked;
+    ScreenRecordingAccess::Obstacle obstacle = ScreenRecordingAccess::Obstacle::none;
     std::vector<UsageEvent> events;
     std::vector<UsageEvent::Control> clicks;
     std::vector<SystemPermission> guides;
@@ -207,6 +210,56 @@ TEST_F(PermissionGateTest, ThePageListsTheRowsAndTurningRecordingOffLiftsTheGate
         }
     }
     QtTheme::apply(Appearance::light);
+}
+
+// Where this session's screen can never be recorded, no guide can help: the page's default
+// action, which Return presses, is turning recording off, and every guide's button is secondary.
+TEST_F(PermissionGateTest, WhereTheScreenCannotBeRecordedHereThePageLeadsWithTurningRecordingOff)
+{
+    appScreenBlocked = "a Wayland session";
+    obstacle = ScreenRecordingAccess::Obstacle::waylandSession;
+    struct Case {
+        bool accessibility;
+        List missing;
+    };
+    for (const auto& entry : { Case { false, { P::accessibility, P::screenRecording } }, Case { true, { P::screenRecording } } }) {
+        app->set("recordingEnabled", true);
+        helperReports(false, entry.accessibility);
+        guides.clear();
+        PermissionGate gate(environment());
+        gate.start();
+        EXPECT_EQ(gate.missing(), entry.missing);
+        EXPECT_TRUE(gate.leadsWithRecordingOff());
+        PermissionGateView page(gate, [] { return AppLanguage::Resolved::english; });
+        page.resize(900, 640);
+        page.show();
+        QApplication::processEvents();
+        EXPECT_EQ(page.defaultButton(), &page.turnRecordingOffButton());
+        const QImage picture = page.grab().toImage();
+        const auto fill = [&](QAbstractButton& button) {
+            return picture.pixelColor(button.mapTo(&page, QPoint(6, button.height() / 2)));
+        };
+        EXPECT_EQ(fill(page.turnRecordingOffButton()), QtTheme::color(ColorToken::accent));
+        for (int row = 0; row < int(entry.missing.size()); ++row) {
+            ASSERT_TRUE(page.guideButton(row)) << row;
+            EXPECT_NE(fill(*page.guideButton(row)), QtTheme::color(ColorToken::accent)) << row;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&page, &press);
+        EXPECT_TRUE(guides.empty()) << "a guide opened";
+        EXPECT_FALSE(app->boolean("recordingEnabled"));
+        EXPECT_TRUE(gate.permissions().empty());
+        EXPECT_FALSE(gate.leadsWithRecordingOff());
+    }
+
+    // Where the screen could still be granted the guide leads, as before.
+    appScreenBlocked.clear();
+    obstacle = ScreenRecordingAccess::Obstacle::none;
+    app->set("recordingEnabled", true);
+    helperReports(false, true);
+    const PermissionGate gate(environment());
+    EXPECT_EQ(gate.missing(), (List { P::screenRecording }));
+    EXPECT_FALSE(gate.leadsWithRecordingOff());
 }
 
 } // namespace

@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "AppSupport/CoalescedWork.hpp"
@@ -480,10 +482,26 @@ TEST_F(ContextMonitorWindowTest, TheFlowBarStandsInTheToolbarWhileRecordingIsOn)
     EXPECT_FALSE(bar->content().isOn);
     EXPECT_EQ(bar->content().count, 2);
     window.grab().save("/tmp/context-monitor-flow-off.png");
+    // The switch carries its help and its name, not the whole bar: its help shows over the switch.
+    const auto turnOn = QString::fromStdString(localizedString("flowModeTurnOn", language));
+    EXPECT_EQ(bar->switchButton().accessibleName(), turnOn);
+    EXPECT_TRUE(bar->toolTip().isEmpty());
+    EXPECT_TRUE(bar->accessibleName().isEmpty());
+    const QRect switchArea = bar->switchButton().geometry();
+    EXPECT_EQ(switchArea.size(), QSize(28, 28));
+    const auto helpAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(helpAt(QPoint(bar->width() - 4, bar->height() / 2)), QString());
+    EXPECT_EQ(helpAt(switchArea.center()), turnOn);
+    QToolTip::hideText();
     const int offWidth = bar->sizeHint().width();
     flowState.phase = FlowState::Phase::on;
     flow->refresh();
     EXPECT_TRUE(bar->content().isOn);
+    EXPECT_EQ(bar->switchButton().accessibleName().toStdString(), localizedString("flowModeTurnOff", language));
     // The bar turns with the switch's spring, from its old shape to the new one.
     ASSERT_EQ(bar->transition().running(), FlowBarSpring::switchTurned());
     EXPECT_EQ(bar->sizeHint().width(), offWidth);

@@ -53,6 +53,9 @@ TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeade
     const Rect lower { 1500, 200, 420, 20 }; // another, whose bar the moved card would then cover
     const Rect aside { 0, 300, 800, 20 }; // far from the corner
     const Rect inspectorHeader { 1590, 140, 320, 40 }; // of the maximised main window
+    // The whole header block under it: the row, the context's name and its description.
+    const Rect headerBlock { 1590, 140, 320, 160 };
+    const Rect tallHeaderBlock { 1590, 140, 320, 800 }; // a long description: no room below it
     const struct {
         const char* name;
         std::vector<Rect> bars;
@@ -65,6 +68,9 @@ TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeade
         { "below a maximised window's bar", { maximised }, std::nullopt, { 344, 200 }, 58 },
         { "below the next bar it then covers", { maximised, lower }, std::nullopt, { 344, 200 }, 226 },
         { "below the main window's inspector header", { maximised, inspectorHeader }, std::nullopt, { 344, 200 }, 186 },
+        { "below the whole header block", { maximised, inspectorHeader, headerBlock }, std::nullopt, { 344, 200 }, 306 },
+        { "no room below the block: below its row", { maximised, inspectorHeader, tallHeaderBlock }, std::nullopt,
+            { 344, 200 }, 186 },
         { "a stored corner stays where the user put it", { maximised }, Point { 1908, 44 }, { 344, 200 }, 44 },
         { "no room below the bar: it stays", { Rect { 0, 900, 1920, 20 } }, std::nullopt, { 344, 1000 }, 44 },
     };

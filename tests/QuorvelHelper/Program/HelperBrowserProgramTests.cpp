@@ -3,9 +3,12 @@
 // test's own with accessibility switched on, read with the shipped limits.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
+#include <regex>
 #include <fstream>
 #include <thread>
 
@@ -14,6 +17,7 @@
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Media/FrameImages.hpp"
 #include "Platform/Media/SegmentFrameReader.hpp"
+#include "Platform/Processes/ProcessTable.hpp"
 #include "Platform/X11/X11DesktopProbe.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
@@ -204,6 +208,109 @@ TEST_P(BrowserRecordingTest, EveryTickWithTheBrowserInFrontRecordsItsPageAndABlo
     const auto term = shownWindow([&](const DesktopWindow& shown) { return shown.id == notes.id; }).frame;
     EXPECT_TRUE(near(masked.pixel(static_cast<int>(term.x + 20), static_cast<int>(term.y + 150)), 0xFFFFFF));
 }
+
+// The helper's log (standard error, where no journal runs), read as it comes so that the helper
+// never waits to write.
+class LoggedBrowserRecordingTest : public BrowserRecordingTest {
+protected:
+    bool readLog()
+    {
+        while (const auto line = first->readLine(std::chrono::milliseconds(20)))
+            log += *line + "\n";
+        return true;
+    }
+    std::size_t logged(const std::string& text)
+    {
+        readLog();
+        std::size_t count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    // The helper's page-address reader: the process of the installed program.
+    std::optional<pid_t> readerProcess() const
+    {
+        const auto program = fs::canonical(installation.helperBundle() / "bin" / "quorvel-atspi-reader");
+        for (const auto& process : ProcessTable::processes(::getuid()))
+            if (process.executable == program)
+                return process.pid;
+        return std::nullopt;
+    }
+
+    std::string log;
+};
+
+// The page-address reader killed, then stopped, while the browser is in front: the log says what
+// became of it and that another one took its place, the read goes to that one, so the tick that
+// found it gone is recorded, and the tick whose time came while a read waited for the stopped one
+// is counted; nothing blames the browser.
+TEST_P(LoggedBrowserRecordingTest, TheReaderKilledOrStoppedIsSaidAsItIsAndCostsNoTickBeyondItsWait)
+{
+    if (fs::exists("/run/systemd/journal/socket"))
+        GTEST_SKIP() << "the journal runs on this machine and takes the log";
+    const RealBrowser browser(desktop, GetParam(), server.url("/quarterly.html"));
+    const auto ofBrowser = [&](const DesktopWindow& shown) {
+        return shown.pid == browser.pid() && shown.frame.width > 400 && shown.title
+            && shown.title->find("Quorvel page") != std::string::npos;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return shownWindow(ofBrowser).id != 0; }, 120s)) << "the browser shows no page";
+    first = startHelper(true);
+    std::vector<BrowserFrame> rows;
+    const auto ofPage = [](const BrowserFrame& row) { return row.host == "127.0.0.1"; };
+    const auto pageFramesSince = [&](std::int64_t since) {
+        rows = browserFrames(storeFile);
+        return std::count_if(rows.begin(), rows.end(), [&](const BrowserFrame& row) { return ofPage(row) && row.capturedAt >= since; });
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && pageFramesSince(0) >= 2; }, 150s)) << log;
+    const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+
+    // Killed between two ticks: the next read finds it gone and goes to another one.
+    const auto killed = readerProcess();
+    ASSERT_TRUE(killed);
+    const std::int64_t killedAt = now();
+    ::kill(*killed, SIGKILL);
+    ASSERT_TRUE(test::waitUntil([&] { return pageFramesSince(killedAt) >= 3 && logged("is started again") == 1; }, 60s)) << log;
+    EXPECT_EQ(logged("The page-address reader (pid " + std::to_string(*killed) + ") ended with signal 9 (SIGKILL)"), 1u) << log;
+    std::vector<std::int64_t> times;
+    for (const auto& row : rows)
+        if (row.capturedAt >= killedAt - 2 * tickSeconds)
+            times.push_back(row.capturedAt);
+    for (std::size_t index = 1; index < times.size(); ++index)
+        EXPECT_LT(times[index] - times[index - 1], 2 * tickSeconds - 1) << "a tick went by at " << times[index];
+
+    // Stopped: it is ended once a read waited for it past its limit, the read goes to another one,
+    // and the tick whose time came meanwhile is counted.
+    const auto stopped = readerProcess();
+    ASSERT_TRUE(stopped);
+    ASSERT_NE(stopped, killed);
+    const std::int64_t stoppedAt = now();
+    ::kill(*stopped, SIGSTOP);
+    const std::string skipped = " went unrecorded while the tick before took ";
+    ASSERT_TRUE(test::waitUntil([&] { return logged(skipped) == 1 && pageFramesSince(stoppedAt) >= 3; }, 60s)) << log;
+    EXPECT_EQ(logged("The page-address reader (pid " + std::to_string(*stopped) + ") did not answer within 6.3 s; it is ended"), 1u)
+        << log;
+    EXPECT_EQ(logged("is started again"), 2u) << log;
+    // "1 tick went unrecorded while the tick before took 7.4 s (7.3 s of it reading page addresses)"
+    std::smatch said;
+    const std::regex counted("(\\d+) ticks? went unrecorded while the tick before took (\\d+\\.\\d) s \\((\\d+\\.\\d) s of "
+                             "it reading page addresses\\)");
+    ASSERT_TRUE(std::regex_search(log, said, counted)) << log;
+    const int ticks = std::stoi(said[1]);
+    const double took = std::stod(said[2]);
+    EXPECT_GE(std::stod(said[3]), 6.3) << said[0];
+    EXPECT_GE(ticks, 1);
+    EXPECT_TRUE(ticks == static_cast<int>(took / tickSeconds) || ticks == static_cast<int>((took + 0.1) / tickSeconds)) << said[0];
+    EXPECT_EQ(logged("No frames are recorded while"), 0u) << log;
+    EXPECT_EQ(logged("has no active window"), 0u) << log;
+
+    first->signal(SIGTERM);
+    readLog();
+    log += first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Browsers, LoggedBrowserRecordingTest, testing::Values(RealBrowser::Kind::firefox),
+    [](const testing::TestParamInfo<RealBrowser::Kind>& info) { return RealBrowser::name(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Browsers, BrowserRecordingTest, testing::Values(RealBrowser::Kind::firefox, RealBrowser::Kind::chromium),
     [](const testing::TestParamInfo<RealBrowser::Kind>& info) { return RealBrowser::name(info.param); });

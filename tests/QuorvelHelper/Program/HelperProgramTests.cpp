@@ -27,6 +27,7 @@
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/SmallFileSystem.hpp"
+#include "tests/support/StoreLock.hpp"
 #include "tests/support/WindowProbeProgram.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
@@ -279,7 +280,8 @@ std::string decodedFrames(const fs::path& segment)
 // The helper recording the xterm of a desktop of the test's own every 5 s.
 class RecordingHelperTest : public HelperProgramTest {
 protected:
-    RecordingHelperTest()
+    explicit RecordingHelperTest(test::XvfbDesktop::Options options = {})
+        : desktop(std::move(options))
     {
         display = desktop.display();
         helperSettings->set("captureIntervalSeconds", std::int64_t { 5 });
@@ -291,8 +293,65 @@ protected:
         return test::waitUntil([&] { return totalFrames(indexedFrames(storeFile)) >= count; }, 90s);
     }
 
+    // Blocks the apps "org.example.<name>" that the windows of the WM_CLASS class <name> belong to.
+    void blockApps(const std::vector<std::string>& names)
+    {
+        fs::create_directories(folder / "data" / "applications");
+        std::vector<std::string> ids;
+        for (const std::string& name : names) {
+            std::ofstream(folder / "data" / "applications" / ("org.example." + name + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=app\nStartupWMClass=" << name << "\n";
+            ids.push_back("org.example." + name);
+        }
+        UserDefaults(SettingsFolder::open(folder / "config" / "quorvel"), identifier).set(CaptureSettings::blockedAppBundleIDsKey, ids);
+    }
+
+    // The frames of the shown windows, by id.
+    std::map<std::uint32_t, DesktopWindow> shownWindows() const
+    {
+        X11DesktopProbe::Options options;
+        options.display = desktop.display();
+        std::map<std::uint32_t, DesktopWindow> windows;
+        for (DesktopWindow& window : X11DesktopProbe(options).windows())
+            windows[window.id] = std::move(window);
+        return windows;
+    }
+
+    // Records until the first frame is indexed, quits the helper and decodes that frame, which
+    // is also kept as <name>.jpg in $HELPER_FRAME_PICTURES when that is set.
+    PixelImage recordFirstFrame(const std::string& name)
+    {
+        first = startHelper();
+        EXPECT_TRUE(waitForFrames(1));
+        first->signal(SIGTERM);
+        EXPECT_EQ(first->wait(90s), 0);
+        const auto segments = indexedFrames(storeFile);
+        PixelImage recorded;
+        if (segments.empty())
+            return recorded;
+        makeSegmentFrameReader()->read(segments.front().first, [&](std::int64_t, const PixelImage& image) {
+            recorded = image;
+            return false;
+        });
+        if (const char* pictures = std::getenv("HELPER_FRAME_PICTURES")) {
+            if (const auto jpeg = FrameImages::frameJPEG(recorded))
+                std::ofstream(fs::path(pictures) / (name + ".jpg"), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
+        }
+        return recorded;
+    }
+
     test::XvfbDesktop desktop;
     test::XvfbDesktop::Window notes = desktop.openXterm("Notes", "notes", 100, 100);
+};
+
+// The same on a desktop whose windows a compositor (xcompmgr) draws.
+class CompositedRecordingHelperTest : public RecordingHelperTest {
+protected:
+    CompositedRecordingHelperTest()
+        : RecordingHelperTest({ .compositor = true })
+    {
+    }
 };
 
 TEST_F(RecordingHelperTest, QuittingWhileRecordingFinishesASegmentThatReadsBack)
@@ -310,12 +369,7 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
 {
     constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, red = 0xFD0000, magenta = 0xFF00FF, white = 0xFFFFFF;
     const auto fill = X11ScreenCapture::fillColor & 0xFFFFFF;
-    fs::create_directories(folder / "data" / "applications");
-    for (const std::string name : { "Vault", "Keys" })
-        std::ofstream(folder / "data" / "applications" / ("org.example." + name + ".desktop"))
-            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=app\nStartupWMClass=" << name << "\n";
-    UserDefaults(SettingsFolder::open(folder / "config" / "quorvel"), identifier)
-        .set(CaptureSettings::blockedAppBundleIDsKey, std::vector<std::string> { "org.example.Vault", "org.example.Keys" });
+    blockApps({ "Vault", "Keys" });
 
     // A blocked app and an allowed one beside the xterm the user works in, each with a pop-up.
     test::WindowProbeProgram vault(desktop, "Vault");
@@ -323,12 +377,9 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
     test::WindowProbeProgram sketch(desktop, "Sketch");
     const std::uint32_t sketchWindow = sketch.window({ 700, 600, 300, 200 }, yellow);
     desktop.activate(notes.id);
-    X11DesktopProbe::Options options;
-    options.display = desktop.display();
-    std::map<std::uint32_t, Rect> frames;
-    for (const DesktopWindow& window : X11DesktopProbe(options).windows())
-        frames[window.id] = window.frame;
-    const Rect term = frames.at(notes.id), vaulted = frames.at(vaultWindow), sketched = frames.at(sketchWindow);
+    auto windows = shownWindows();
+    const Rect term = windows.at(notes.id).frame, vaulted = windows.at(vaultWindow).frame,
+               sketched = windows.at(sketchWindow).frame;
     const test::WindowProbeProgram::Area menu { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 40, 120, 80 };
     vault.popup(menu, red);
     // Another blocked app's menu from a tray icon: it shows no window.
@@ -341,30 +392,12 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
     const test::WindowProbeProgram::Area dialogArea { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 180, 160, 60 };
     const std::uint32_t dialog = vault.window(dialogArea, red, "noclass transient=" + std::to_string(vaultWindow));
     desktop.activate(notes.id);
-    std::optional<Rect> dialogFrame;
-    for (const DesktopWindow& window : X11DesktopProbe(options).windows())
-        if (window.id == dialog)
-            dialogFrame = window.frame;
-    ASSERT_TRUE(dialogFrame);
+    windows = shownWindows();
+    ASSERT_TRUE(windows.contains(dialog));
+    const Rect dialogFrame = windows.at(dialog).frame;
 
-    first = startHelper();
-    ASSERT_TRUE(waitForFrames(1));
-    first->signal(SIGTERM);
-    ASSERT_EQ(first->wait(90s), 0);
-
-    const auto segments = indexedFrames(storeFile);
-    ASSERT_FALSE(segments.empty());
-    PixelImage recorded;
-    makeSegmentFrameReader()->read(segments.front().first, [&](std::int64_t, const PixelImage& image) {
-        recorded = image;
-        return false;
-    });
+    const PixelImage recorded = recordFirstFrame("blocked-app-frame");
     ASSERT_EQ(recorded.width, 1920);
-    if (const char* pictures = std::getenv("HELPER_FRAME_PICTURES")) {
-        if (const auto jpeg = FrameImages::frameJPEG(recorded))
-            std::ofstream(fs::path(pictures) / "blocked-app-frame.jpg", std::ios::binary)
-                .write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
-    }
     const auto centre = [&](const test::WindowProbeProgram::Area& area) {
         return recorded.pixel(area.x + area.width / 2, area.y + area.height / 2);
     };
@@ -374,10 +407,55 @@ TEST_F(RecordingHelperTest, ABlockedAppLeavesNoPixelInTheRecordingNotEvenItsPopU
     EXPECT_TRUE(near(centre(menu), fill)) << std::hex << centre(menu);
     EXPECT_TRUE(near(centre(trayMenu), fill)) << std::hex << centre(trayMenu);
     EXPECT_TRUE(near(centre(tooltip), magenta)) << std::hex << centre(tooltip);
-    EXPECT_TRUE(near(pixel(dialogFrame->x + dialogFrame->width / 2, dialogFrame->y + dialogFrame->height / 2), fill));
+    EXPECT_TRUE(near(pixel(dialogFrame.x + dialogFrame.width / 2, dialogFrame.y + dialogFrame.height / 2), fill));
     EXPECT_TRUE(near(pixel(sketched.x + 40, sketched.y + 40), yellow));
     EXPECT_TRUE(near(pixel(term.x + 20, term.y + 150), white));
     EXPECT_TRUE(near(pixel(term.x + 180, term.y + 80), white));
+}
+
+// Under a compositor a window made translucent, by the opacity on the window or on its
+// window-manager frame, shows what lies below it; and a menu's X border tells where the menu is.
+TEST_F(CompositedRecordingHelperTest, NoPixelOfABlockedAppShowsThroughATranslucentWindowOrAroundItsMenu)
+{
+    constexpr std::uint32_t green = 0x00C000, yellow = 0xE0E000, red = 0xFD0000, cyan = 0x00FFFF, white = 0xFFFFFF;
+    const auto fill = X11ScreenCapture::fillColor & 0xFFFFFF;
+    blockApps({ "Vault" });
+    test::WindowProbeProgram vault(desktop, "Vault");
+    const std::uint32_t vaultWindow = vault.window({ 700, 100, 400, 300 }, green);
+    // Allowed windows at half opacity over it, the first reaching out beyond it.
+    test::WindowProbeProgram sketch(desktop, "Sketch");
+    const std::uint32_t byClient = sketch.window({ 600, 180, 200, 120 }, yellow, "opacity=7fffffff");
+    const std::uint32_t byFrame = sketch.window({ 880, 180, 150, 120 }, yellow, "frameopacity=7fffffff");
+    desktop.activate(notes.id);
+    auto windows = shownWindows();
+    const Rect term = windows.at(notes.id).frame;
+    // The blocked app's menu over the xterm, with a border of 3 pixels around its area.
+    const test::WindowProbeProgram::Area menu { static_cast<int>(term.x) + 40, static_cast<int>(term.y) + 40, 120, 80 };
+    vault.popup(menu, red, "border=3," + std::string("00ffff"));
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    windows = shownWindows();
+    ASSERT_TRUE(windows.contains(byClient) && windows.contains(byFrame));
+    const Rect vaulted = windows.at(vaultWindow).outerFrame, translucent = windows.at(byClient).frame;
+
+    const PixelImage recorded = recordFirstFrame("translucent-window-frame");
+    ASSERT_EQ(recorded.width, 1920);
+    const auto pixel = [&](double x, double y) { return recorded.pixel(static_cast<int>(x), static_cast<int>(y)); };
+    // The compositor blends: outside the blocked window the translucent one shows the grey that
+    // xcompmgr draws the root in through it.
+    constexpr std::uint32_t blended = 0xB0B040;
+    ASSERT_TRUE(near(pixel(translucent.x + 20, translucent.y + 60), blended)) << std::hex << pixel(translucent.x + 20, translucent.y + 60);
+    // Every pixel of the blocked window, its frame and the translucent windows over it is filled
+    // (a few pixels in from its edges, where the encoder blurs it with what lies beside).
+    int shown = 0;
+    for (int y = static_cast<int>(vaulted.y) + 3; y < static_cast<int>(vaulted.y + vaulted.height) - 3; ++y)
+        for (int x = static_cast<int>(vaulted.x) + 3; x < static_cast<int>(vaulted.x + vaulted.width) - 3; ++x)
+            shown += !near(recorded.pixel(x, y), fill);
+    EXPECT_EQ(shown, 0) << "pixels of the blocked window recorded";
+    // The menu, its border too; the xterm beside it stays.
+    for (const auto& [x, y] : { std::pair { 1, 1 }, { 1, 40 }, { 60, 1 }, { 124, 40 }, { 60, 84 }, { 60, 40 } })
+        EXPECT_TRUE(near(pixel(menu.x + x, menu.y + y), fill)) << x << "," << y << ": " << std::hex << pixel(menu.x + x, menu.y + y);
+    EXPECT_TRUE(near(pixel(menu.x - 4, menu.y + 40), white));
+    EXPECT_FALSE(near(pixel(menu.x + 1, menu.y + 40), cyan));
 }
 
 // The labels of the tray item's menu as its watcher reads them over dbusmenu; empty while no
@@ -457,6 +535,67 @@ TEST_F(RecordingHelperTest, AHelperKilledMidSegmentKeepsItsFramesAndTheirRowsWhe
     // The frame written out as the helper was killed may be in the file without its row.
     const auto [segment, rows] = killed.front();
     EXPECT_THAT(decodedFrames(segment), testing::AnyOf(std::to_string(rows), std::to_string(rows + 1)));
+}
+
+// The capture times of the frame rows, in the order they were written; none while the store is
+// busy or not made yet.
+std::vector<std::int64_t> frameTimes(const fs::path& store)
+{
+    try {
+        if (!fs::exists(store))
+            return {};
+        SQLiteConnection db(store);
+        return db.query("SELECT captured_at FROM frames ORDER BY id", {}, [](const SQLiteConnection::Row& row) { return row.int64(0); });
+    } catch (const SQLiteConnection::Failure&) {
+        return {};
+    }
+}
+
+// Another program holds the store for half a minute while the helper records every 5 s: it keeps
+// recording at the interval, and once the store takes writes again every frame has its row.
+TEST_F(RecordingHelperTest, AStoreHeldByAnotherProgramForHalfAMinuteCostsNoFrameItsRowOrTheInterval)
+{
+    first = startHelper(true);
+    std::string log;
+    const auto readLog = [&] {
+        while (const auto line = first->readLine(std::chrono::milliseconds(20)))
+            log += *line + "\n";
+        return true;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return readLog() && frameTimes(storeFile).size() >= 2; }, 90s));
+    const auto now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+    std::int64_t heldFrom = 0;
+    std::int64_t heldUntil = 0;
+    {
+        test::StoreLock lock(storeFile);
+        lock.hold(test::StoreLock::Begin::exclusive);
+        heldFrom = now();
+        const auto end = std::chrono::steady_clock::now() + 30s;
+        while (std::chrono::steady_clock::now() < end)
+            readLog();
+        heldUntil = now();
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto times = frameTimes(storeFile);
+        return readLog() && !times.empty() && times.back() >= heldUntil + 2 * 5;
+    }, 60s)) << log;
+    first->signal(SIGTERM);
+    log += first->readToEnd(60s);
+    EXPECT_EQ(first->wait(60s), 0);
+
+    const auto times = frameTimes(storeFile);
+    const auto whileHeld = std::count_if(times.begin(), times.end(), [&](std::int64_t time) { return time >= heldFrom && time < heldUntil; });
+    EXPECT_GE(whileHeld, 5) << testing::PrintToString(times);
+    for (std::size_t index = 1; index < times.size(); ++index) {
+        EXPECT_GT(times[index], times[index - 1]) << "in the order they were recorded";
+        EXPECT_LE(times[index] - times[index - 1], 6) << "a tick went by at " << times[index];
+    }
+    for (const auto& [segment, rows] : indexedFrames(storeFile))
+        EXPECT_EQ(decodedFrames(segment), std::to_string(rows)) << "a frame without its row in " << segment;
+    if (!fs::exists("/run/systemd/journal/socket")) { // else the journal takes the log
+        EXPECT_NE(log.find("Frame rows wait: the store takes no writes now"), std::string::npos) << log;
+        EXPECT_NE(log.find("frames that waited for the store are written"), std::string::npos) << log;
+    }
 }
 
 TEST_F(RecordingHelperTest, AStoreFileThatIsNoStoreIsToldInTheLogTheTrayItemAndToTheApp)

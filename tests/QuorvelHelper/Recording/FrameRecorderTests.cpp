@@ -5,8 +5,10 @@
 #include "tests/QuorvelHelper/Recording/RecorderDoubles.hpp"
 #include "tests/support/Coroutines.hpp"
 #include "tests/support/LogRecorder.hpp"
+#include "tests/support/StoreLock.hpp"
 
 #include <fstream>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -172,7 +174,7 @@ TEST_F(FrameRecorderTest, AFrontBrowsersPageIsRecordedWhenItsAddressReadsAndUnre
     const AccessibilityWindow hidden { { 100, 100, 800, 600 }, std::nullopt, PageAddressProblem::hiddenTree };
     desktop->showFront("org.chromium.Chromium", "Docs - Chromium", 300);
     reader->window = page;
-    reader->reads = { page, hidden }; // the read after the picture fails
+    reader->reads = { { page }, { hidden } }; // the read after the picture fails
     reader->exposes = false;
     test::LogRecorder log;
     startRecording();
@@ -194,6 +196,98 @@ TEST_F(FrameRecorderTest, AFrontBrowsersPageIsRecordedWhenItsAddressReadsAndUnre
     ASSERT_EQ(began.size(), 1u);
     EXPECT_THAT(began[0], testing::HasSubstr(describe(PageAddressProblem::hiddenTree)));
     EXPECT_EQ(log.messagesContaining("2 ticks went unrecorded while the page address of org.chromium.Chromium").size(), 1u);
+}
+
+// Ticks that go by while a read waits (for the page-address reader, say) count: with the front
+// page read, as ticks of their own; with it unreadable, in the run of unrecorded ticks, which is
+// said when it ends, also when recording stops or the helper quits.
+TEST_F(FrameRecorderTest, TicksThatGoByWhileAReadWaitsAndRunsOfUnrecordedTicksAreCountedWhateverEndsThem)
+{
+    const auto reader = std::make_shared<test::FakeBrowserReader>();
+    browsers = reader;
+    desktop->showFront("org.mozilla.firefox", "Docs — Mozilla Firefox", 300);
+    const AccessibilityWindow page { { 0, 0, 800, 600 }, std::vector<std::string> { "https://docs.example/a" } };
+    reader->window = page;
+    int reads = 0;
+    std::set<int> waitingReads { 1 }; // the reads, counted from 1, that take 12 s
+    reader->onRead = [&] {
+        if (waitingReads.contains(++reads))
+            clock->advance(12);
+    };
+    test::LogRecorder log;
+    startRecording(); // the tick at 0 takes 12 s: the one at 10 goes by
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(log.messagesContaining("1 tick went unrecorded while the tick before took 12.0 s (12.0 s of it reading "
+                                     "page addresses)").size(), 1u);
+
+    const std::string failure = "the page-address reader ended with signal 9 (SIGKILL), and the one that took its "
+                                "place did not answer within 6.3 s";
+    reader->window.reset();
+    reader->reads = { { std::nullopt, failure } };
+    waitingReads = { reads + 2 }; // in the second unrecorded tick
+    advance(10); // 22: the tick at 20
+    advance(10); // 32: the tick at 30 reads for 12 s, and the one at 40 goes by
+    advance(6); // 50
+    advance(10); // 60
+    EXPECT_EQ(rows().size(), 1u);
+    const auto began = log.messagesContaining("No frames are recorded while org.mozilla.firefox is in front");
+    ASSERT_EQ(began.size(), 1u);
+    EXPECT_THAT(began[0], testing::HasSubstr("as " + failure));
+    EXPECT_THAT(log.messagesContaining("went unrecorded"), testing::SizeIs(1)) << "the run goes on";
+    enableRecording(false);
+    advance(10);
+    EXPECT_EQ(log.messagesContaining("5 ticks went unrecorded while the page address of org.mozilla.firefox").size(), 1u);
+
+    enableRecording();
+    advance(10);
+    advance(10);
+    call(recorder->quit());
+    EXPECT_EQ(log.messagesContaining("2 ticks went unrecorded while the page address of org.mozilla.firefox").size(), 1u);
+}
+
+// Another program holds the store: the frames are recorded at the interval all the same, their
+// rows wait and go in, in order, once the store takes writes, and a segment finished meanwhile is
+// handed on for analysis only then. What still waits when the helper quits is said to be lost.
+TEST_F(FrameRecorderTest, FrameRowsABusyStoreRefusesWaitAndGoInInOrderOnceItTakesWrites)
+{
+    startRecording();
+    ASSERT_EQ(rows().size(), 1u);
+    test::LogRecorder log;
+    auto lock = std::make_unique<test::StoreLock>(support / "quorvel.sqlite");
+    lock->hold(test::StoreLock::Begin::exclusive);
+    advance(10);
+    desktop->pointerMonitor = 1; // another picture size: the segment is finished with a row waiting
+    advance(10);
+    EXPECT_EQ(state().waitingRows, 2u);
+    EXPECT_EQ(capture->filters.size(), 3u) << "a picture at every tick";
+    EXPECT_EQ(submitted.size(), 3u) << "the quick judge has every frame";
+    EXPECT_EQ(framesSaved, 1);
+    EXPECT_THAT(finished, IsEmpty()) << "its rows are not all in";
+    EXPECT_EQ(log.messagesContaining("Frame rows wait: the store takes no writes now").size(), 1u);
+
+    lock->release();
+    advance(FrameRecorder::rowRetryDelay); // the rows go in before the next tick
+    const auto frames = rows();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1].capturedAt, at(10).secondsSince1970());
+    EXPECT_EQ(frames[1].frameIndex, 1);
+    EXPECT_EQ(frames[2].capturedAt, at(20).secondsSince1970());
+    EXPECT_EQ(frames[2].frameIndex, 0);
+    EXPECT_NE(frames[2].segmentPath, frames[1].segmentPath);
+    EXPECT_THAT(finished, ElementsAre(frames[0].segmentPath));
+    EXPECT_EQ(framesSaved, 2);
+    EXPECT_EQ(state().waitingRows, 0u);
+    EXPECT_EQ(log.messagesContaining("The rows of 2 frames that waited for the store are written").size(), 1u);
+
+    lock->hold();
+    advance(5); // 30
+    call(recorder->quit());
+    settle();
+    EXPECT_EQ(log.messagesContaining("1 frame stays without its row: the store took no writes before the helper quit").size(), 1u)
+        << testing::PrintToString(log.messagesContaining("frame"));
+    EXPECT_EQ(finished.size(), 2u) << "handed on once the rows that waited are given up";
+    lock.reset();
+    EXPECT_EQ(rows().size(), 3u);
 }
 
 TEST_F(FrameRecorderTest, SegmentsRotateOnAnotherPictureSizeAndAfterTenMinutes)

@@ -53,10 +53,12 @@ bool FakeBrowserReader::exposeTree(std::int32_t pid)
     return exposes;
 }
 
-std::optional<AccessibilityWindow> FakeBrowserReader::focusedWindow(std::int32_t)
+FocusedWindowRead FakeBrowserReader::focusedWindow(std::int32_t)
 {
+    if (onRead)
+        onRead();
     if (reads.empty())
-        return window;
+        return { window };
     auto next = reads.front();
     reads.pop_front();
     return next;

@@ -63,14 +63,15 @@ public:
     bool isTrusted() override { return trusted; }
     bool requestTrust() override { return trusted; }
     bool exposeTree(std::int32_t pid) override;
-    std::optional<AccessibilityWindow> focusedWindow(std::int32_t pid) override;
+    FocusedWindowRead focusedWindow(std::int32_t pid) override;
     std::optional<std::vector<AccessibilityWindow>> windows(std::int32_t pid) override;
 
     bool trusted = true;
     bool exposes = true; // what exposeTree answers
     std::vector<std::int32_t> exposed; // the pids exposeTree was asked for, in order
-    std::deque<std::optional<AccessibilityWindow>> reads;
+    std::deque<FocusedWindowRead> reads;
     std::optional<AccessibilityWindow> window;
+    std::function<void()> onRead; // runs at each focused-window read
 };
 
 // A sleep inhibitor whose delay lock is one end of a pipe: the test sees it released when the

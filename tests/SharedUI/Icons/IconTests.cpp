@@ -71,13 +71,12 @@ TEST(IconImagesTests, AppIconsComeFromDesktopEntriesThroughTheIconTheme)
     const auto applications = root / "share/applications";
     std::filesystem::create_directories(applications);
     std::ofstream(applications / "org.example.Paint.desktop") << "[Desktop Entry]\nType=Application\nName=Paint\nIcon=org.example.Paint\n";
+    // The entries are read at the first lookup: an entry written after the set-up counts.
+    IconImages::useDesktopEntries();
     std::ofstream(applications / "org.example.Small.desktop")
         << "[Desktop Entry]\nType=Application\nName=Small\nIcon=" << (root / "own/small.png").string() << "\n";
-    {
-        const test::ScopedEnvironment environment({ { "HOME", root.path().string() },
-            { "XDG_DATA_HOME", (root / "share").string() }, { "XDG_DATA_DIRS", (root / "none").string() } });
-        IconImages::useDesktopEntries();
-    }
+    const test::ScopedEnvironment environment({ { "HOME", root.path().string() },
+        { "XDG_DATA_HOME", (root / "share").string() }, { "XDG_DATA_DIRS", (root / "none").string() } });
 
     // The 128 px picture, reduced to 64; one below 128 px as it is.
     const QImage paint = IconImages::appIcon("org.example.Paint");

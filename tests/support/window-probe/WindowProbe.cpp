@@ -14,7 +14,11 @@
 //     (WM_CLASS), noclass (no WM_CLASS), connection=new (made over a connection of its own),
 //     argb (a visual with alpha, the colour opaque), hole=<x>,<y>,<width>,<height> (a shaped
 //     window without that rectangle of its area), shadow=<left>,<right>,<top>,<bottom>
-//     (_GTK_FRAME_EXTENTS, as a window that draws its own decorations and shadow tells)
+//     (_GTK_FRAME_EXTENTS, as a window that draws its own decorations and shadow tells),
+//     border=<width>,<rrggbb> (an X border of that width and colour around the area, which then
+//     starts <width> pixels further right and down), opacity=<hex> (_NET_WM_WINDOW_OPACITY on the
+//     window), frameopacity=<hex> (the same on the window manager's frame once it is mapped, as
+//     transset sets it)
 //
 // Ids are decimal. A request that fails prints "error <what>".
 
@@ -75,6 +79,28 @@ void setClass(xcb_connection_t* connection, xcb_window_t window, const std::stri
     for (char& c : instance)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     setText(connection, window, XCB_ATOM_WM_CLASS, instance + '\0' + className + '\0');
+}
+
+void setOpacity(xcb_connection_t* connection, xcb_window_t window, const std::string& hex)
+{
+    const auto opacity = static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16));
+    xcb_change_property(
+        connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1, &opacity);
+}
+
+// The child of the root that holds the window: the window manager's frame, or the window itself.
+xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    for (;;) {
+        auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (!tree)
+            return window;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            return window;
+        window = parent;
+    }
 }
 
 // Maps the window and waits until the server has.
@@ -141,9 +167,23 @@ xcb_window_t createWindow(const Connection& on, const std::vector<int>& geometry
         mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
         values = { 0xFF000000U | color, 0, overrideRedirect ? 1U : 0U, XCB_EVENT_MASK_STRUCTURE_NOTIFY, colormap };
     }
+    std::uint16_t borderWidth = 0;
+    for (const auto& [name, value] : options) {
+        if (name != "border")
+            continue;
+        const auto comma = value.find(',');
+        borderWidth = static_cast<std::uint16_t>(std::stoi(value.substr(0, comma)));
+        // The border pixel goes between the background and override-redirect values.
+        const auto borderPixel = static_cast<std::uint32_t>(std::stoul(value.substr(comma + 1), nullptr, 16));
+        if (mask & XCB_CW_BORDER_PIXEL)
+            values[1] = 0xFF000000U | borderPixel;
+        else
+            values.insert(values.begin() + 1, borderPixel);
+        mask |= XCB_CW_BORDER_PIXEL;
+    }
     xcb_create_window(on.connection, depth, window, on.screen->root, static_cast<std::int16_t>(geometry[0]),
         static_cast<std::int16_t>(geometry[1]), static_cast<std::uint16_t>(geometry[2]),
-        static_cast<std::uint16_t>(geometry[3]), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values.data());
+        static_cast<std::uint16_t>(geometry[3]), borderWidth, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual, mask, values.data());
     return window;
 }
 
@@ -164,6 +204,8 @@ void describeWindow(const Connection& on, xcb_window_t window, const std::vector
                 extents.push_back(static_cast<std::uint32_t>(width));
             xcb_change_property(on.connection, XCB_PROP_MODE_REPLACE, window, atom(on.connection, "_GTK_FRAME_EXTENTS"),
                 XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(extents.size()), extents.data());
+        } else if (name == "opacity") {
+            setOpacity(on.connection, window, value);
         } else if (name == "hole") {
             const std::vector<int> hole = numbers(value);
             const int width = geometry[2], height = geometry[3];
@@ -231,6 +273,10 @@ int main(int argc, char** argv)
         }
         describeWindow(*on, window, geometry, options);
         mapAndWait(on->connection, window);
+        for (const auto& [name, value] : options)
+            if (name == "frameopacity")
+                setOpacity(on->connection, topLevelOf(on->connection, window), value);
+        std::free(xcb_get_input_focus_reply(on->connection, xcb_get_input_focus(on->connection), nullptr));
         std::cout << kind << " " << window << std::endl;
     }
     for (const Connection& connection : more)
