@@ -237,6 +237,23 @@ std::string trimmingWhitespaceAndNewlines(std::string_view text)
     return trimming(text, isWhitespace);
 }
 
+std::string removingCodePoints(std::string_view text, bool (*removed)(char32_t))
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const char32_t codePoint = nextCodePoint(text, offset);
+        if (!removed(codePoint))
+            appendUtf8(result, codePoint);
+    }
+    return result;
+}
+
+std::string withoutDirectionalFormatting(std::string_view text)
+{
+    return removingCodePoints(text, isDirectionalFormatting);
+}
+
 std::string lowercased(std::string_view text)
 {
     return transformed(text, "lower-casing", [](icu::StringPiece source, icu::ByteSink& sink, UErrorCode& status) {
@@ -292,6 +309,11 @@ bool isWhitespace(char32_t codePoint)
 bool isNewline(char32_t codePoint)
 {
     return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
+bool isDirectionalFormatting(char32_t codePoint)
+{
+    return (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
 } // namespace quorvel

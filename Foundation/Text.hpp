@@ -31,6 +31,12 @@ std::string nfc(std::string_view text);
 std::string trimmingWhitespace(std::string_view text);
 std::string trimmingWhitespaceAndNewlines(std::string_view text);
 
+// The text without the code points that `removed` picks (a code point of ill-formed input reads
+// as U+FFFD before it is looked at).
+std::string removingCodePoints(std::string_view text, bool (*removed)(char32_t));
+// The text without its bidirectional embeddings, overrides and isolates (see below).
+std::string withoutDirectionalFormatting(std::string_view text);
+
 // Full Unicode case mapping without a language's special rules (String.lowercased() and
 // uppercased()): "ß" upper-cases to "SS".
 std::string lowercased(std::string_view text);
@@ -48,5 +54,10 @@ bool isDecimalDigit(char32_t codePoint); // General_Category Nd
 bool isAlphanumeric(char32_t codePoint); // L, M or N: CharacterSet.alphanumerics
 bool isWhitespace(char32_t codePoint); // Unicode White_Space, line breaks included (Character.isWhitespace)
 bool isNewline(char32_t codePoint); // U+000A-U+000D, U+0085, U+2028, U+2029 (Character.isNewline)
+// The bidirectional embeddings, overrides and isolates, U+202A-U+202E and U+2066-U+2069: each
+// reorders the text after it up to its end ("\u202Eexe.fdp" is drawn as "pdf.exe"), so text from
+// outside shown beside the app's own is better without them. The marks (U+200E, U+200F, U+061C)
+// reorder nothing around them and are not among them.
+bool isDirectionalFormatting(char32_t codePoint);
 
 } // namespace quorvel

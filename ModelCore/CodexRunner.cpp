@@ -98,7 +98,15 @@ std::string failureDetail(const std::optional<Bytes>& events, const fs::path& er
 
 LocalizedText message(CodexProblem problem)
 {
-    return LocalizedText::key(problem == CodexProblem::notFound ? "codexNotFound" : "codexNotLoggedIn");
+    switch (problem) {
+    case CodexProblem::notFound:
+        return LocalizedText::key("codexNotFound");
+    case CodexProblem::cannotRun:
+        return LocalizedText::key("codexCannotRun");
+    case CodexProblem::notLoggedIn:
+        return LocalizedText::key("codexNotLoggedIn");
+    }
+    return LocalizedText::key("codexNotLoggedIn");
 }
 
 CodexRunner::CodexRunner(
@@ -187,14 +195,25 @@ boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatusIsol
     const auto executable = co_await findExecutable();
     if (!executable)
         co_return CodexProblem::notFound;
+    int status = 0;
     try {
         std::vector<std::string> arguments { "login", "status" };
-        const int status = co_await executeIsolated(*executable, std::move(arguments), std::nullopt, std::nullopt,
-            std::nullopt, options_.statusTimeout, CancellationToken(), std::nullopt);
-        if (status == 0)
-            co_return std::nullopt;
+        status = co_await executeIsolated(*executable, std::move(arguments), std::nullopt, std::nullopt, std::nullopt,
+            options_.statusTimeout, CancellationToken(), std::nullopt);
+    } catch (const std::system_error& error) {
+        codexRunnerLog().error("The codex tool at " + executable->string() + " cannot be started: " + error.what());
+        co_return CodexProblem::cannotRun;
     } catch (const std::exception&) {
-        // any failed run means the login could not be confirmed
+        co_return CodexProblem::notLoggedIn; // it ran, but the login could not be confirmed
+    }
+    if (status == 0)
+        co_return std::nullopt;
+    // 126 and 127: the system, the shell or env could not execute it, or the dynamic loader found
+    // a library missing; above 128: a signal ended it. Logging in would not help.
+    if (status == 126 || status == 127 || status > 128) {
+        codexRunnerLog().error("The codex tool at " + executable->string() + " could not run: \"login status\" ended with "
+            + std::to_string(status));
+        co_return CodexProblem::cannotRun;
     }
     co_return CodexProblem::notLoggedIn;
 }

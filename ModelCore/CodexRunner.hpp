@@ -25,10 +25,12 @@ class Clock;
 class LaunchedProcess;
 class ProcessLauncher;
 
-// What the user has to fix before the codex tool can be used.
-enum class CodexProblem { notFound, notLoggedIn };
+// What the user has to fix before the codex tool can be used: it is nowhere; it is there but
+// cannot be run (the system cannot start it, or a library or interpreter it needs is missing);
+// it ran and is not logged in.
+enum class CodexProblem { notFound, cannotRun, notLoggedIn };
 
-// "codexNotFound" or "codexNotLoggedIn".
+// "codexNotFound", "codexCannotRun" or "codexNotLoggedIn".
 LocalizedText message(CodexProblem problem);
 
 // The one runner of the outside `codex` tool in a process: finds the tool (once found, the place
@@ -54,7 +56,10 @@ public:
     static std::shared_ptr<CodexRunner> shared();
 
     // None when the tool is found and logged in ("login status" exits with 0), and once the runner
-    // is shutting down; notFound when it is nowhere; notLoggedIn for every other outcome of the run.
+    // is shutting down; notFound when it is nowhere; cannotRun when it cannot be started, exits
+    // with 126 or 127 (what the shell, env and the dynamic loader end with for a program they
+    // cannot execute or whose libraries are missing) or is ended by a signal; notLoggedIn for
+    // every other outcome of the run.
     boost::asio::awaitable<std::optional<CodexProblem>> checkStatus();
 
     // The models of "debug models", written to "models.json" in a run folder. Throws ModelFailure

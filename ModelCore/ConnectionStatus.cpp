@@ -11,6 +11,8 @@ LocalizedText title(ConnectionStatus status)
         return LocalizedText::key("connectionStatusConnected");
     case ConnectionStatus::codexNotFound:
         return LocalizedText::key("connectionStatusCodexNotFound");
+    case ConnectionStatus::codexCannotRun:
+        return LocalizedText::key("connectionStatusCodexCannotRun");
     case ConnectionStatus::codexNotLoggedIn:
         return LocalizedText::key("connectionStatusCodexNotLoggedIn");
     case ConnectionStatus::keyRejected:
@@ -26,6 +28,8 @@ ConnectionStatus connectionStatus(const ModelFailure& failure)
     switch (failure.code()) {
     case ModelFailure::Code::codexNotFound:
         return ConnectionStatus::codexNotFound;
+    case ModelFailure::Code::codexCannotRun:
+        return ConnectionStatus::codexCannotRun;
     case ModelFailure::Code::codexNotLoggedIn:
         return ConnectionStatus::codexNotLoggedIn;
     case ModelFailure::Code::keyRejected:

@@ -7,10 +7,11 @@ namespace quorvel {
 class ModelFailure;
 
 // The tested state of one connection.
-enum class ConnectionStatus { connected, codexNotFound, codexNotLoggedIn, keyRejected, unreachable };
+enum class ConnectionStatus { connected, codexNotFound, codexCannotRun, codexNotLoggedIn, keyRejected, unreachable };
 
 LocalizedText title(ConnectionStatus status);
-// codexNotFound, codexNotLoggedIn and keyRejected keep their name; every other failure is unreachable.
+// codexNotFound, codexCannotRun, codexNotLoggedIn and keyRejected keep their name; every other failure is
+// unreachable.
 ConnectionStatus connectionStatus(const ModelFailure& failure);
 
 } // namespace quorvel

@@ -47,6 +47,8 @@ LocalizedText ModelFailure::message() const
         return LocalizedText::key("modelFailureConnectionMissing");
     case Code::codexNotFound:
         return LocalizedText::key("modelFailureCodexNotFound");
+    case Code::codexCannotRun:
+        return LocalizedText::key("modelFailureCodexCannotRun");
     case Code::codexNotLoggedIn:
         return LocalizedText::key("modelFailureCodexNotLoggedIn");
     case Code::keyRejected:
@@ -88,6 +90,7 @@ bool ModelFailure::concernsConnection() const
 {
     switch (code_) {
     case Code::codexNotFound:
+    case Code::codexCannotRun:
     case Code::codexNotLoggedIn:
     case Code::keyRejected:
     case Code::unreachable:
@@ -108,6 +111,8 @@ std::string_view rawValue(ModelFailure::Code code)
         return "connectionMissing";
     case Code::codexNotFound:
         return "codexNotFound";
+    case Code::codexCannotRun:
+        return "codexCannotRun";
     case Code::codexNotLoggedIn:
         return "codexNotLoggedIn";
     case Code::keyRejected:

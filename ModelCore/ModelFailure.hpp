@@ -20,6 +20,7 @@ public:
         rejected, // an error status without a case of its own, or a schema that is no JSON object
         connectionMissing, // the assigned connection no longer exists
         codexNotFound,
+        codexCannotRun, // found, but it cannot be started or its libraries are missing
         codexNotLoggedIn,
         keyRejected, // 401, 403, or 400 naming an invalid key
         unreachable, // a transport failure other than a time-out

@@ -29,6 +29,19 @@ const Log& codexLog()
     return log;
 }
 
+ConnectionStatus codexStatus(CodexProblem problem)
+{
+    switch (problem) {
+    case CodexProblem::notFound:
+        return ConnectionStatus::codexNotFound;
+    case CodexProblem::cannotRun:
+        return ConnectionStatus::codexCannotRun;
+    case CodexProblem::notLoggedIn:
+        return ConnectionStatus::codexNotLoggedIn;
+    }
+    return ConnectionStatus::codexNotLoggedIn;
+}
+
 // The failure a rule gets for a connection in this state; none while it is connected.
 std::optional<ModelFailure> failureOf(ConnectionStatus status)
 {
@@ -37,6 +50,8 @@ std::optional<ModelFailure> failureOf(ConnectionStatus status)
         return std::nullopt;
     case ConnectionStatus::codexNotFound:
         return ModelFailure(ModelFailure::Code::codexNotFound);
+    case ConnectionStatus::codexCannotRun:
+        return ModelFailure(ModelFailure::Code::codexCannotRun);
     case ConnectionStatus::codexNotLoggedIn:
         return ModelFailure(ModelFailure::Code::codexNotLoggedIn);
     case ConnectionStatus::keyRejected:
@@ -137,8 +152,7 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
         else
             status = connectionStatus(std::get<ModelFailure>(listing));
     } else if (const auto problem = co_await environment_.codex->checkStatus()) {
-        status = *problem == CodexProblem::notLoggedIn ? ConnectionStatus::codexNotLoggedIn
-                                                       : ConnectionStatus::codexNotFound;
+        status = codexStatus(*problem);
     } else {
         try {
             models = co_await environment_.codex->models(listingTimeout, {});

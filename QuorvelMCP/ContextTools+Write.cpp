@@ -1,6 +1,7 @@
 #include "QuorvelMCP/ContextTools.hpp"
 
 #include "ContextStorage/ContextStore.hpp"
+#include "Foundation/Text.hpp"
 #include "QuorvelMCP/ToolArguments.hpp"
 #include "QuorvelMCP/ToolError.hpp"
 
@@ -21,8 +22,11 @@ ContextItem ContextTools::startContext(const Json& arguments) const
         = ToolArguments::productivityArgument(arguments).value_or(ContextProductivity::productive);
     const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
     const auto store = this->store();
-    // Not given, the project is left to the models; null is the choice of none.
-    const auto project = ToolArguments::projectArgument(arguments, [&] { return store->projects(); });
+    // Absent and null alike give no project, which the models may fill in later: only a project
+    // given is the user's choice.
+    auto project = ToolArguments::projectArgument(arguments, [&] { return store->projects(); });
+    if (project && !*project)
+        project.reset();
     const auto id = store->createContext(*name, about, productivity, project, pinned, environment_.now());
     return contextItem(id, *store);
 }
@@ -54,7 +58,10 @@ ContextItem ContextTools::updateContext(const Json& arguments) const
     const auto about = ToolArguments::stringArgument(arguments, "about");
     const auto productivity = ToolArguments::productivityArgument(arguments);
     const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
-    const auto doing = ToolArguments::stringArgument(arguments, "doing");
+    // Shown in the app as the context's latest step: without the controls that would reorder it.
+    auto doing = ToolArguments::stringArgument(arguments, "doing");
+    if (doing)
+        doing = withoutDirectionalFormatting(*doing);
     const auto store = this->store();
     const auto id = ToolArguments::requiredIntegerArgument(arguments, "context_id");
     const auto updated = store->transaction([&] {

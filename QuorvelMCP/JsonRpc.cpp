@@ -95,6 +95,9 @@ std::optional<std::string> withLoneSurrogatesReplaced(std::string_view text)
 class IdReader final : public nlohmann::json_sax<Json> {
 public:
     const Json& id() const { return id_; }
+    // Whether the id is a number and nothing followed it that the parser took: the text may end
+    // inside its token.
+    bool endsAtNumericID() const { return endsAtNumericID_; }
 
     bool null() override { return value(nullptr); }
     bool boolean(bool flag) override { return value(flag); }
@@ -109,6 +112,7 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& name) override
     {
+        endsAtNumericID_ = false;
         atID_ = depth_ == 1 && name == "id";
         return true;
     }
@@ -117,6 +121,7 @@ public:
 private:
     bool value(Json scalar)
     {
+        endsAtNumericID_ = atID_ && scalar.is_number();
         if (atID_)
             id_ = isValidID(scalar) ? std::move(scalar) : Json(nullptr);
         atID_ = false;
@@ -124,6 +129,7 @@ private:
     }
     bool open()
     {
+        endsAtNumericID_ = false;
         if (atID_)
             id_ = nullptr; // an object or array is no id
         atID_ = false;
@@ -132,6 +138,7 @@ private:
     }
     bool close()
     {
+        endsAtNumericID_ = false;
         --depth_;
         return true;
     }
@@ -139,18 +146,69 @@ private:
     Json id_ = nullptr;
     int depth_ = 0;
     bool atID_ = false;
+    bool endsAtNumericID_ = false;
 };
 
-// The id a broken line names before its fault; null unless the line is an object (a batch's
-// parts are not looked into).
-Json idBeforeFault(std::string_view text)
+// Whether the text ends in a number right after a member's colon: a number token that the end of
+// the text may have cut ("id":17 cut after the 1 reads as 1).
+bool endsInMemberNumber(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos || text[first] != '{')
+    const auto last = text.find_last_not_of("0123456789+-.eE");
+    if (last == text.size() - 1)
+        return false;
+    const auto before = last == std::string_view::npos ? last : text.find_last_not_of(" \t\r\n", last);
+    return before != std::string_view::npos && text[before] == ':';
+}
+
+constexpr std::string_view blanks = " \t\r\n";
+
+// The id member that closes the object a text ends with ("...,"id":7}", as clients that write
+// the id last send it); null when the text ends otherwise. Unescaped quotes are structure, never
+// string content, so the member is the last one of that object whatever came before the tail.
+Json idEndingObject(std::string_view text)
+{
+    auto end = text.find_last_not_of(blanks);
+    if (end == std::string_view::npos || text[end] != '}' || end == 0)
         return nullptr;
-    IdReader reader;
-    Json::sax_parse(text.begin(), text.end(), &reader);
-    return reader.id();
+    const auto valueEnd = text.find_last_not_of(blanks, end - 1);
+    if (valueEnd == std::string_view::npos)
+        return nullptr;
+    std::size_t valueStart = 0;
+    if (text[valueEnd] == '"') {
+        // The string's opening quote: the first one before it that no odd run of backslashes escapes.
+        std::size_t quote = valueEnd;
+        for (;;) {
+            quote = quote == 0 ? std::string_view::npos : text.rfind('"', quote - 1);
+            if (quote == std::string_view::npos)
+                return nullptr;
+            std::size_t backslashes = 0;
+            while (backslashes < quote && text[quote - 1 - backslashes] == '\\')
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                break;
+        }
+        valueStart = quote;
+    } else {
+        const auto before = text.find_last_not_of("0123456789+-.eE", valueEnd);
+        if (before == valueEnd || before == std::string_view::npos)
+            return nullptr;
+        valueStart = before + 1;
+    }
+    const auto colon = valueStart == 0 ? std::string_view::npos : text.find_last_not_of(blanks, valueStart - 1);
+    if (colon == std::string_view::npos || text[colon] != ':' || colon == 0)
+        return nullptr;
+    const auto keyEnd = text.find_last_not_of(blanks, colon - 1);
+    if (keyEnd == std::string_view::npos || keyEnd < 4 || text.substr(keyEnd - 3, 4) != "\"id\"")
+        return nullptr;
+    const auto separator = text.find_last_not_of(blanks, keyEnd - 4);
+    if (separator == std::string_view::npos || (text[separator] != ',' && text[separator] != '{'))
+        return nullptr;
+    try {
+        Json id = parseJson(text.substr(valueStart, valueEnd + 1 - valueStart));
+        return isValidID(id) ? id : Json(nullptr);
+    } catch (const JsonError&) {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -195,6 +253,30 @@ Message classify(Json value)
     return Request { id, method->get<std::string>(), std::move(params) };
 }
 
+Json idBeforeFault(std::string_view line)
+{
+    const auto repaired = withLoneSurrogatesReplaced(line);
+    const std::string_view text = repaired ? std::string_view(*repaired) : line;
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos || text[first] != '{')
+        return nullptr;
+    IdReader reader;
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    if (reader.endsAtNumericID() && endsInMemberNumber(text))
+        return nullptr;
+    return reader.id();
+}
+
+Json idOfOversized(std::string_view head, std::string_view tail)
+{
+    if (Json id = idBeforeFault(head); !id.is_null())
+        return id;
+    const auto first = head.find_first_not_of(blanks);
+    if (first == std::string_view::npos || head[first] != '{')
+        return nullptr;
+    return idEndingObject(tail);
+}
+
 std::variant<Json, Unreadable> parse(std::string_view line)
 {
     const auto repaired = withLoneSurrogatesReplaced(line);
@@ -202,7 +284,7 @@ std::variant<Json, Unreadable> parse(std::string_view line)
     try {
         return parseJson(text);
     } catch (const JsonError& error) {
-        return Unreadable { idBeforeFault(text), std::string("Parse error: ") + error.what() };
+        return Unreadable { idBeforeFault(line), std::string("Parse error: ") + error.what() };
     }
 }
 

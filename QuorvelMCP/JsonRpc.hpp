@@ -62,8 +62,17 @@ using Message = std::variant<Request, Notification, Unanswered, Invalid>;
 // A message with a string method and no id is a notification however broken it is otherwise.
 Message classify(Json value);
 
+// The id of the request that a line which breaks off, or was cut, names before its fault: a
+// string or a number of the object at its top whose token ends before the fault (a number at
+// the very end may have been cut, so it is none); null otherwise, and for anything but an object.
+Json idBeforeFault(std::string_view line);
+// The id of a request whose line is too long to be read, from its first and last bytes: the id
+// its head names whole, else the id member that closes its object ("...,"id":7}", as clients
+// that write the id last send it); null when neither names one.
+Json idOfOversized(std::string_view head, std::string_view tail);
+
 // A line that is not JSON, with the id of the request it was meant to be when the id was read
-// before the fault (null otherwise).
+// whole before the fault (null otherwise).
 struct Unreadable {
     Json id;
     std::string reason;

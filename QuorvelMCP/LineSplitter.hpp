@@ -9,9 +9,10 @@
 namespace quorvel {
 
 // Cuts a byte stream into lines at "\n", the framing of the MCP standard-input transport. A line
-// loses its "\n" and one "\r" before it. A line longer than the limit is never held in memory:
-// the splitter reports it once, as soon as it grows past the limit, and drops its bytes up to
-// the next "\n".
+// loses its "\n" and one "\r" before it. A line longer than the limit is never held whole: from
+// the moment it grows past the limit only its first bytes up to the limit and its last few bytes
+// are kept, and at its end it is reported with them (where a request's id is, however the client
+// orders its members).
 //
 //     LineSplitter lines;
 //     for (auto& piece : lines.feed(bytes)) ...   // each a Line or an Oversized
@@ -24,8 +25,14 @@ public:
         std::string text;
         friend bool operator==(const Line&, const Line&) = default;
     };
-    // A line whose bytes, without the "\n", exceed the limit.
+    // The bytes of an oversized line kept at its end.
+    static constexpr std::size_t tailLength = 1024;
+
+    // A line whose bytes, without the "\n", exceed the limit: its first `maxLength` bytes and its
+    // last `tailLength` bytes (without the "\r").
     struct Oversized {
+        std::string head;
+        std::string tail;
         friend bool operator==(const Oversized&, const Oversized&) = default;
     };
     using Piece = std::variant<Line, Oversized>;
@@ -34,8 +41,7 @@ public:
 
     // The lines that these bytes complete, in order.
     std::vector<Piece> feed(std::string_view bytes);
-    // At the end of the input: the last line when it had no "\n"; nothing when it was empty or
-    // was reported as oversized already.
+    // At the end of the input: the last line when it had no "\n"; nothing when it was empty.
     std::vector<Piece> finish();
 
 private:
@@ -43,7 +49,8 @@ private:
 
     std::size_t maxLength_;
     std::string pending_;
-    bool skipping_ = false; // inside an oversized line that was reported
+    bool skipping_ = false; // inside an oversized line, whose head and tail so far are here
+    Oversized oversized_;
 };
 
 } // namespace quorvel

@@ -2,7 +2,6 @@
 
 #include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "Foundation/Text.hpp"
-#include "Foundation/Utf8.hpp"
 
 namespace quorvel {
 namespace {
@@ -12,21 +11,14 @@ namespace {
 bool isRemoved(char32_t codePoint)
 {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x2028 || codePoint == 0x2029
-        || codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F
-        || (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+        || codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F || isDirectionalFormatting(codePoint);
 }
 
 std::optional<std::string> cleaned(const std::optional<std::string>& text)
 {
     if (!text)
         return std::nullopt;
-    std::string result;
-    for (std::size_t offset = 0; offset < text->size();) {
-        const char32_t codePoint = nextCodePoint(*text, offset);
-        if (!isRemoved(codePoint))
-            appendUtf8(result, codePoint);
-    }
-    return result;
+    return removingCodePoints(*text, isRemoved);
 }
 
 } // namespace

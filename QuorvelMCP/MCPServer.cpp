@@ -92,9 +92,9 @@ void MCPServer::receive(std::string_view line)
     }
 }
 
-void MCPServer::receiveOversized(std::size_t maxLength)
+void MCPServer::receiveOversized(std::size_t maxLength, std::string_view head, std::string_view tail)
 {
-    start(sendInTurn(JsonRpc::errorResponse(nullptr, ErrorCode::invalidRequest,
+    start(sendInTurn(JsonRpc::errorResponse(JsonRpc::idOfOversized(head, tail), ErrorCode::invalidRequest,
         "Invalid Request: the message is longer than " + std::to_string(maxLength) + " bytes and was skipped.")));
 }
 

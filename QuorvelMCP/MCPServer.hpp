@@ -37,9 +37,11 @@ namespace quorvel {
 // What it answers: a line that is not JSON gets a parse error, a message that is not a JSON-RPC
 // request an "Invalid Request" error, an unknown method "Method not found", malformed params of
 // a known method "Invalid params"; all with a message that says what was wrong, and with the
-// request's id whenever it could be read, even from a line that breaks after it. An answer
-// whose id is null matches no request of the client: the official SDK drops it, and its call
-// waits for its time-out, so null stands only where no id could be read at all. A batch (a JSON
+// request's id whenever it could be read whole, even from a line that breaks after it or from
+// the head of a line too long to be read. An answer whose id is null matches no request of the
+// client: the official SDK drops it, and its call waits for its time-out, so null stands only
+// where no id could be read at all; an id whose token the line's end may have cut is none, since
+// it may be another request's. A batch (a JSON
 // array of messages) is answered with one array. Notifications, broken ones too, and the peer's
 // replies are never answered; a blank line is skipped. A request whose cancellation
 // ("notifications/cancelled" with its id) comes while it runs runs to its end (a tool's write
@@ -96,8 +98,9 @@ public:
 
     // The transport's side.
     void receive(std::string_view line);
-    // A line longer than the transport accepts, which it skipped.
-    void receiveOversized(std::size_t maxLength);
+    // A line longer than the transport accepts, which it skipped, with its first and last bytes:
+    // answered with the id they name (JsonRpc::idOfOversized), else with null.
+    void receiveOversized(std::size_t maxLength, std::string_view head, std::string_view tail);
     void endOfInput();
 
     // Returns once the input has ended and every request received has been answered.

@@ -39,8 +39,10 @@ void StdioTransport::read(std::shared_ptr<MCPServer> server)
                 boost::asio::post(
                     server->executor(), [server, text = std::move(line->text)] { server->receive(text); });
             else
-                boost::asio::post(
-                    server->executor(), [server, limit = maxLineLength_] { server->receiveOversized(limit); });
+                boost::asio::post(server->executor(),
+                    [server, limit = maxLineLength_, line = std::move(std::get<LineSplitter::Oversized>(piece))] {
+                        server->receiveOversized(limit, line.head, line.tail);
+                    });
         }
     };
     LineSplitter lines(maxLineLength_);

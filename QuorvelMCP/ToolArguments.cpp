@@ -111,7 +111,7 @@ std::optional<std::string> nameArgument(const Json& arguments)
     const auto text = stringArgument(arguments, "name");
     if (!text)
         return std::nullopt;
-    std::string name = trimmingWhitespaceAndNewlines(*text);
+    std::string name = trimmingWhitespaceAndNewlines(withoutDirectionalFormatting(*text));
     if (name.empty())
         throw ToolError("name is empty.");
     return name;

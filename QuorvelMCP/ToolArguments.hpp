@@ -36,7 +36,9 @@ std::optional<bool> boolArgument(const Json& arguments, std::string_view key);
 // One of the allowed texts, exactly; "<key> must be a string." or "<key> must be one of a, b.".
 std::optional<std::string> choiceArgument(
     const Json& arguments, std::string_view key, std::span<const std::string_view> allowed);
-// "name", trimmed of white space and line breaks; "name must be a string." or "name is empty.".
+// "name", without bidirectional embeddings, overrides and isolates (the app shows it among its
+// own texts), then trimmed of white space and line breaks; "name must be a string." or "name is
+// empty.".
 std::optional<std::string> nameArgument(const Json& arguments);
 // "productivity": "productive" or "unproductive".
 std::optional<ContextProductivity> productivityArgument(const Json& arguments);

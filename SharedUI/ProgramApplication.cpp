@@ -19,16 +19,18 @@
 #include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Menus/WindowCloseCommand.hpp"
 
 namespace quorvel {
 
 // Titles a window of the window manager's (not a menu or a tool tip) that shows without a title
 // with the bundle's name, and gives every window the bundle identifier as both parts of its
 // WM_CLASS, before the window manager sees it mapped. (Qt takes the class from the application's
-// name, which is the bundle's name: the desktop's tray shows that name as its item's title.)
-class ProgramApplication::WindowNamer final : public QObject {
+// name, which is the bundle's name: the desktop's tray shows that name as its item's title.) A
+// window that is neither a dialog nor a popup gets the window-closing command.
+class ProgramApplication::WindowSetup final : public QObject {
 public:
-    WindowNamer(QString name, std::string identifier)
+    WindowSetup(QString name, std::string identifier)
         : name_(std::move(name))
         , identifier_(std::move(identifier))
     {
@@ -52,6 +54,8 @@ protected:
         const auto type = widget->windowType();
         if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet) && widget->windowTitle().isEmpty())
             widget->setWindowTitle(name_);
+        if (type == Qt::Window || type == Qt::Tool)
+            WindowCloseCommand::of(*widget);
         if (marks_ && widget->internalWinId())
             marks_->setClass(static_cast<std::uint32_t>(widget->internalWinId()), identifier_, identifier_);
         return false;
@@ -107,8 +111,8 @@ ProgramApplication::ProgramApplication(int argc, char** argv, std::string_view f
     // Other apps' icons, in the rows, lists and buttons that name an app, from their desktop
     // entries through the desktop's icon theme, which Qt knows once the application exists.
     IconImages::useDesktopEntries();
-    windowNamer_ = std::make_unique<WindowNamer>(QString::fromStdString(AppChannel::bundleName()), identifier);
-    application_->installEventFilter(windowNamer_.get());
+    windowSetup_ = std::make_unique<WindowSetup>(QString::fromStdString(AppChannel::bundleName()), identifier);
+    application_->installEventFilter(windowSetup_.get());
     QtLanguage::apply(AppChannel::resolvedLanguage());
     languageObserver_ = NotificationCenter::shared()->addObserver(UserDefaults::didChangeNotification, MainExecutor::get(),
         [](const Notification&) { QtLanguage::apply(AppChannel::resolvedLanguage()); });

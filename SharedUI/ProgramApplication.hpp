@@ -16,9 +16,9 @@ namespace quorvel {
 // that shows without a title of its own is titled with the bundle's name ("CFBundleName"), never
 // with the identifier, and the application is named with the bundle's name too (the title of a
 // tray item). Every window carries the app's own icon and follows the app language
-// (QtLanguage). The main executor posts to its event loop; the bundle's string tables and icons
-// are in use, and other apps' icons come from their desktop entries (IconImages). Closing the
-// window does not quit.
+// (QtLanguage), and Ctrl+W closes any but a dialog (WindowCloseCommand). The main executor posts
+// to its event loop; the bundle's string tables and icons are in use, and other apps' icons come
+// from their desktop entries (IconImages). Closing the window does not quit.
 class ProgramApplication {
 public:
     // `fallbackName` stands for the program's path when the system gave none.
@@ -37,7 +37,7 @@ public:
     int exec();
 
 private:
-    class WindowNamer;
+    class WindowSetup;
     struct EventLoopGate;
 
     std::vector<std::string> arguments_;
@@ -45,7 +45,7 @@ private:
     int argc_ = 0;
     std::shared_ptr<EventLoopGate> gate_; // shared with the main executor, which outlives this object
     std::unique_ptr<QApplication> application_;
-    std::unique_ptr<WindowNamer> windowNamer_;
+    std::unique_ptr<WindowSetup> windowSetup_;
     NotificationObserver languageObserver_; // settings changes, which may change the app language
 };
 

@@ -34,7 +34,7 @@ struct Settings {
         return defaults;
     }();
     X11DesktopProbe probe;
-    std::function<bool()> appScreen = [this] { return probe.screenRecordingAccess().granted; };
+    std::function<ScreenRecordingAccess()> appScreen = [this] { return probe.screenRecordingAccess(); };
 };
 
 void permissionGateRefresh(benchmark::State& state)

@@ -27,7 +27,15 @@ struct CodexCheck::Shared {
 
 std::string_view CodexCheck::fixCommand(CodexProblem problem)
 {
-    return problem == CodexProblem::notFound ? "npm install -g @openai/codex" : "codex login";
+    switch (problem) {
+    case CodexProblem::notFound:
+        return "npm install -g @openai/codex";
+    case CodexProblem::cannotRun:
+        return "codex --version"; // run in a terminal, it shows why it cannot start
+    case CodexProblem::notLoggedIn:
+        return "codex login";
+    }
+    return "codex login";
 }
 
 CodexCheck::CodexCheck(std::shared_ptr<CodexRunner> codex, Executor main, State initial)

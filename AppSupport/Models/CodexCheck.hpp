@@ -34,7 +34,8 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    // The command that fixes a problem: "npm install -g @openai/codex" or "codex login".
+    // The command that fixes a problem, or shows why it is one: "npm install -g @openai/codex",
+    // "codex --version" or "codex login".
     static std::string_view fixCommand(CodexProblem problem);
 
     // Starts in `initial` with attempt 0; nothing runs before the first follow().

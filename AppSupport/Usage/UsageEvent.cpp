@@ -200,6 +200,8 @@ UsageEvent::FailureReason UsageEvent::failureReason(const ModelFailure& failure)
         return FailureReason::codexNotFound;
     case Code::codexNotLoggedIn:
         return FailureReason::codexNotLoggedIn;
+    case Code::codexCannotRun: // the reasons are a fixed list: a tool that cannot run failed
+        return FailureReason::codexFailed;
     case Code::keyRejected:
         return FailureReason::keyRejected;
     case Code::unreachable:

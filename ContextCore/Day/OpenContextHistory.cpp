@@ -21,7 +21,32 @@ bool isOnDayAtOrBefore(const Record& record, Date end, const AppCalendar& calend
     return record.time <= end && calendar.isDateInSameDay(record.time, end);
 }
 
+// The last record before the day that starts at `dayStart`: the counts in force at its start.
+const Record* inForceAtStart(std::span<const Record> records, Date dayStart)
+{
+    const auto found = std::find_if(
+        records.rbegin(), records.rend(), [&](const Record& record) { return record.time < dayStart; });
+    return found == records.rend() ? nullptr : &*found;
+}
+
 } // namespace
+
+std::vector<Record> dayRecords(std::span<const Record> records, Date end, const AppCalendar& calendar)
+{
+    const Date dayStart = calendar.startOfDay(end);
+    std::vector<Record> result;
+    if (const Record* inForce = inForceAtStart(records, dayStart); inForce && dayStart <= end)
+        result.push_back({ dayStart, inForce->counts });
+    for (const Record& record : records) {
+        if (!isOnDayAtOrBefore(record, end, calendar))
+            continue;
+        if (!result.empty() && result.back().time == record.time)
+            result.back() = record; // the day's own record at its very start is the one in force
+        else
+            result.push_back(record);
+    }
+    return result;
+}
 
 bool needsRecord(
     int productive, int unproductive, Date at, const std::optional<Record>& last, const AppCalendar& calendar)
@@ -50,10 +75,8 @@ std::vector<Point> points(std::span<const Record> records, const std::function<i
     const AppCalendar& calendar)
 {
     std::vector<Point> result;
-    for (const Record& record : records) {
-        if (isOnDayAtOrBefore(record, end, calendar))
-            result.push_back({ record.time, count(record.counts) });
-    }
+    for (const Record& record : dayRecords(records, end, calendar))
+        result.push_back({ record.time, count(record.counts) });
     if (!result.empty() && result.back().time < end)
         result.push_back({ end, result.back().count });
     return result;
@@ -74,6 +97,8 @@ Date chartEnd(std::span<const Record> records, std::optional<Date> lastFrame, Da
 int chartTop(std::span<const Record> records, int current, int budget, Date day, const AppCalendar& calendar)
 {
     int largest = std::max(current, budget);
+    if (const Record* inForce = inForceAtStart(records, calendar.startOfDay(day)))
+        largest = std::max(largest, inForce->counts.productive); // the line starts with it
     for (const Record& record : records) {
         if (calendar.isDateInSameDay(record.time, day))
             largest = std::max(largest, record.counts.productive);
@@ -100,11 +125,10 @@ int hourLabelStride(double width, double labelWidth)
 std::vector<WorkSegment> workSegments(std::span<const HourlyUsage::Span> spans, std::span<const DateInterval> recorded,
     std::span<const Record> records, Date end, const AppCalendar& calendar)
 {
-    const auto first = std::find_if(
-        records.begin(), records.end(), [&](const Record& record) { return isOnDayAtOrBefore(record, end, calendar); });
-    if (first == records.end() || !(first->time < end))
+    const auto counted = dayRecords(records, end, calendar);
+    if (counted.empty() || !(counted.front().time < end))
         return {};
-    const Date windowStart = first->time;
+    const Date windowStart = counted.front().time;
 
     std::map<Date, int> work;
     std::map<Date, int> unproductive;

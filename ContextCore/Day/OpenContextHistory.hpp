@@ -50,6 +50,12 @@ struct WorkSegment {
     friend bool operator==(const WorkSegment&, const WorkSegment&) = default;
 };
 
+// The records that hold for the calendar day of `end`, up to `end`: the one in force at the
+// day's start, re-timed to it, when it came before the day, then the day's own. Every figure of
+// a day starts with the count in force at its start, so a day without a record of its own still
+// has its count.
+std::vector<Record> dayRecords(std::span<const Record> records, Date end, const AppCalendar& calendar);
+
 // A new record is due when the counts differ from the last record's, or on a new calendar day.
 bool needsRecord(int productive, int unproductive, Date at, const std::optional<Record>& last,
     const AppCalendar& calendar);
@@ -59,7 +65,7 @@ bool needsRecord(int productive, int unproductive, Date at, const std::optional<
 // count lowered by one (never below 0). The store writes them over the rows from `at` on.
 std::vector<Record> recordsAfterClose(bool isProductive, Date at, std::span<const Record> records);
 
-// The chart line: the records of end's calendar day up to `end`, carried on to `end`.
+// The chart line: the day's records (dayRecords) carried on to `end`.
 std::vector<Point> points(std::span<const Record> records, const std::function<int(const Counts&)>& count, Date end,
     const AppCalendar& calendar);
 
@@ -68,7 +74,8 @@ std::vector<Point> points(std::span<const Record> records, const std::function<i
 Date chartEnd(std::span<const Record> records, std::optional<Date> lastFrame, Date dayEnd, Date now,
     const AppCalendar& calendar);
 
-// One above the largest of the day's productive counts, the current count and the budget.
+// One above the largest of the day's productive counts (the one in force at its start among
+// them), the current count and the budget.
 int chartTop(std::span<const Record> records, int current, int budget, Date day, const AppCalendar& calendar);
 
 // The count of the last point at or before `time`; none before the first or after the last.
@@ -77,7 +84,8 @@ std::optional<int> count(Date time, std::span<const Point> points);
 // The hour spacing of a day axis's labels: 6 when a label does not fit into three hours, else 3.
 int hourLabelStride(double width, double labelWidth);
 
-// The bands from the day's first record up to `end` where a span overlaps a recorded interval.
+// The bands from the start of the day's records (dayRecords) up to `end` where a span overlaps a
+// recorded interval.
 std::vector<WorkSegment> workSegments(std::span<const HourlyUsage::Span> spans, std::span<const DateInterval> recorded,
     std::span<const Record> records, Date end, const AppCalendar& calendar);
 

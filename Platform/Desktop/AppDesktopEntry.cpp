@@ -43,6 +43,13 @@ AppDesktopEntry::AppDesktopEntry(
 {
 }
 
+AppDesktopEntry AppDesktopEntry::companion(std::string desktopID, std::string name, fs::path program, Icon icon)
+{
+    AppDesktopEntry entry(std::move(desktopID), std::move(name), std::move(program), std::move(icon), {});
+    entry.isListed_ = false;
+    return entry;
+}
+
 std::string AppDesktopEntry::entryContents() const
 {
     std::ostringstream text;
@@ -50,13 +57,18 @@ std::string AppDesktopEntry::entryContents() const
          << "Type=Application\n"
          << "Name=" << DesktopExec::escapeString(name_) << '\n'
          << "Icon=" << DesktopExec::escapeString(desktopID_) << '\n'
-         << "Exec=" << DesktopExec::value({ program_.string() }) << " %u\n"
-         << "StartupWMClass=" << DesktopExec::escapeString(desktopID_) << '\n'
-         << "Categories=Office;ProjectManagement;\n"
-         << "MimeType=";
-    for (const auto& scheme : schemes_)
-        text << "x-scheme-handler/" << scheme << ';';
-    text << '\n';
+         << "Exec=" << DesktopExec::value({ program_.string() }) << (schemes_.empty() ? "" : " %u") << '\n'
+         << "StartupWMClass=" << DesktopExec::escapeString(desktopID_) << '\n';
+    if (!isListed_)
+        text << "NoDisplay=true\n";
+    else
+        text << "Categories=Office;ProjectManagement;\n";
+    if (!schemes_.empty()) {
+        text << "MimeType=";
+        for (const auto& scheme : schemes_)
+            text << "x-scheme-handler/" << scheme << ';';
+        text << '\n';
+    }
     return text.str();
 }
 
@@ -129,6 +141,8 @@ void AppDesktopEntry::install(const fs::path& dataHome, const fs::path& configHo
 {
     installIcons(dataHome);
     writeWhenChanged(dataHome / "applications" / (desktopID_ + ".desktop"), entryContents());
+    if (schemes_.empty())
+        return;
     const fs::path defaults = configHome / "mimeapps.list";
     writeWhenChanged(defaults, defaultsIn(contentsOf(defaults)));
 }

@@ -13,9 +13,13 @@ namespace quorvel {
 // hicolor theme under the same id, at every size the bundle has. The entry starts the program
 // and opens an address of the app's URL schemes with it (Exec "<program> %u"), and is named as
 // the default for each scheme in $XDG_CONFIG_HOME/mimeapps.list; the other lines of that file stay
-// as they are.
+// as they are. A companion program of the app (the helper) has an entry of its own under its
+// windows' WM_CLASS, with the app's name and icon, that menus do not list (NoDisplay): task bars
+// show its windows as the app's.
 //
 //     AppDesktopEntry("co.brenlow.quorvel", "Quorvel", appProgram, { bundleIcons, "quorvel" }, { "quorvel-apple" })
+//         .install();
+//     AppDesktopEntry::companion("co.brenlow.quorvel.helper", "Quorvel", helperProgram, { bundleIcons, "quorvel" })
 //         .install();
 class AppDesktopEntry {
 public:
@@ -28,8 +32,11 @@ public:
 
     AppDesktopEntry(
         std::string desktopID, std::string name, std::filesystem::path program, Icon icon, std::vector<std::string> schemes);
+    // A companion program's entry: not listed, and the handler of no scheme.
+    static AppDesktopEntry companion(std::string desktopID, std::string name, std::filesystem::path program, Icon icon);
 
-    // Writes the icons, the entry and the defaults (atomically, mode 0644) where they differ.
+    // Writes the icons, the entry and, for an entry with schemes, the defaults (atomically, mode
+    // 0644) where they differ.
     // Throws std::filesystem::filesystem_error when a file cannot be read or written.
     void install(const std::filesystem::path& dataHome, const std::filesystem::path& configHome) const;
     // In the user's XDG folders.
@@ -50,6 +57,7 @@ private:
     std::filesystem::path program_;
     Icon icon_;
     std::vector<std::string> schemes_;
+    bool isListed_ = true;
 };
 
 } // namespace quorvel

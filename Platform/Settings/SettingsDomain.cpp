@@ -165,6 +165,7 @@ struct SettingsDomain::Document {
     std::string text;
     Json object = Json::object();
     std::optional<std::string> corruption; // why the file could not be taken as a settings object
+    bool tooLarge = false; // the corruption is its size
 };
 
 bool SettingsDomain::isValidName(std::string_view name)
@@ -291,6 +292,7 @@ SettingsDomain::Document SettingsDomain::readLocked() const
         return document;
     if (contents.tooLarge) {
         document.corruption = tooLargeReason();
+        document.tooLarge = true;
         return document;
     }
     auto parsed = parseSettingsObject(document.text);
@@ -311,7 +313,7 @@ std::optional<SettingsDomain::KeptAside> SettingsDomain::keepUnreadableFileAside
     std::lock_guard writing(writeMutex_);
     const FileDescriptor lockFile = lockAcrossProcesses();
     if (const Document document = readLocked(); document.corruption) {
-        keepCorruptFileAside(*document.corruption);
+        keepCorruptFileAside(*document.corruption, document.tooLarge);
         auto fresh = load(nullptr); // no file: the values stay empty
         std::lock_guard lock(stateMutex_);
         snapshot_ = std::move(fresh);
@@ -339,7 +341,7 @@ FileDescriptor SettingsDomain::lockAcrossProcesses()
     return lockFile;
 }
 
-void SettingsDomain::keepCorruptFileAside(const std::string& reason)
+void SettingsDomain::keepCorruptFileAside(const std::string& reason, bool tooLarge)
 {
     constexpr int maximumCopies = 100;
     for (int copy = 1; copy <= maximumCopies; ++copy) {
@@ -348,7 +350,7 @@ void SettingsDomain::keepCorruptFileAside(const std::string& reason)
         if (moveWithoutReplacing(file_, aside)) {
             settingsLog().error("settings file " + file_.string() + " could not be read (" + reason + "); kept it as "
                                 + aside.string() + " and started a new one");
-            keptAside_ = KeptAside { reason, aside };
+            keptAside_ = KeptAside { reason, aside, tooLarge };
             return;
         }
         if (errno != EEXIST)
@@ -381,7 +383,7 @@ void SettingsDomain::change(std::string_view key, const SettingsValue* value)
         Document document = readLocked();
         bool write = false;
         if (document.corruption) {
-            keepCorruptFileAside(*document.corruption);
+            keepCorruptFileAside(*document.corruption, document.tooLarge);
             write = true;
         }
         const std::string member(key);

@@ -76,6 +76,7 @@ public:
     struct KeptAside {
         std::string reason;
         std::filesystem::path copy;
+        bool tooLarge = false; // larger than maximumFileSize, and so not read at all
         bool operator==(const KeptAside&) const = default;
     };
     // Keeps a file that does not parse aside now, as the next write would, so that the program
@@ -99,7 +100,7 @@ private:
     // first when needed), held while the returned descriptor is open. Call with writeMutex_ held.
     FileDescriptor lockAcrossProcesses();
     // Moves the unreadable file aside and records it in keptAside_. Call with both locks held.
-    void keepCorruptFileAside(const std::string& reason);
+    void keepCorruptFileAside(const std::string& reason, bool tooLarge);
     // Announces this process's own write.
     void postWrite() const;
     // Announces values that another process wrote.

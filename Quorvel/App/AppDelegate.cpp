@@ -12,6 +12,7 @@
 #include "AccountCore/AppleAuthorization.hpp"
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/Recording/BlockedAppSeeding.hpp"
+#include "AppSupport/Recording/RecordingStopReaders.hpp"
 #include "AppSupport/Models/ModelServices.hpp"
 #include "AppSupport/Models/ModelConnectionsEnvironment.hpp"
 #include "AppSupport/Relay/ProcessRelay.hpp"
@@ -27,6 +28,7 @@
 #include "Platform/Desktop/ColorSchemePortal.hpp"
 #include "Platform/DBus/DBusConnection.hpp"
 #include "Platform/Session/SystemAwayEvents.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
 #include "Platform/X11/X11WindowActivator.hpp"
@@ -123,6 +125,13 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
 
     OpenContextTracker::shared()->start();
 
+    // A clock set or a new time zone reaches the flow clock and every day boundary of the windows
+    // (the timetable's and the month calendar's midnight) through the app's notification centre.
+    try {
+        timeChanges_ = std::make_unique<SystemTimeChanges>(center);
+    } catch (const std::exception& error) {
+        Log("app").error(std::string("Clock and time-zone changes are not watched: ") + error.what());
+    }
     flowClock_ = std::make_unique<FlowClock>(executor,
         FlowClock::Sources { center, Runtime::shared().clock(), SystemAwayEvents::shared().get(),
             [] {
@@ -134,10 +143,15 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
             [] { return AppChannel::calendar(); } });
     flowClock_->start();
 
-    flowModeState_ = std::make_unique<FlowModeState>(
-        FlowModeState::Sources { UserDefaults::standard(), AppChannel::sharedDefaults(), center,
-            [] { return AppChannel::currentFlowState(); }, [](bool on) { return AppChannel::setFlowMode(on); },
-            [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); } });
+    flowModeState_ = std::make_unique<FlowModeState>(FlowModeState::Sources {
+        .standard = UserDefaults::standard(),
+        .shared = AppChannel::sharedDefaults(),
+        .center = center,
+        .currentFlow = [] { return AppChannel::currentFlowState(); },
+        .setFlowMode = [](bool on) { return AppChannel::setFlowMode(on); },
+        .track = [](UsageEvent event) { UsageReporter::shared()->track(std::move(event)); },
+        .recordingStop = &readRecordingStop,
+    });
     flowModeState_->start();
     todayTotals_ = std::make_shared<TodayTotals>(executor,
         TodayTotals::Sources { AppChannel::store(), UserDefaults::standard(), Runtime::shared().clock(),
@@ -309,12 +323,15 @@ void AppDelegate::installRelayHandlers()
 void AppDelegate::installDesktopEntry()
 {
     const auto& identity = AppChannel::identity();
+    const AppDesktopEntry::Icon icon { identity.iconTheme(), std::string(AppIdentity::iconName) };
     try {
-        AppDesktopEntry(identity.bundleIdentifier, identity.appName, identity.programs()[0],
-            { identity.iconTheme(), std::string(AppIdentity::iconName) }, { std::string(AppleAuthorization::callbackScheme) })
+        AppDesktopEntry(identity.bundleIdentifier, identity.appName, identity.programs()[0], icon,
+            { std::string(AppleAuthorization::callbackScheme) })
             .install();
+        // The helper's windows (the context monitor, the nudge) are shown as the app's.
+        AppDesktopEntry::companion(identity.helperIdentifier, identity.appName, identity.programs()[2], icon).install();
     } catch (const std::exception& error) {
-        Log("app").error(std::string("The app's desktop entry cannot be installed: ") + error.what());
+        Log("app").error(std::string("The app's desktop entries cannot be installed: ") + error.what());
     }
 }
 

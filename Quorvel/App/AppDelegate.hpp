@@ -26,6 +26,7 @@ class MainWindowSelection;
 class TextFocusReleaser;
 class ThemeFollower;
 class SettingsWindow;
+class SystemTimeChanges;
 class OnboardingState;
 class OnboardingWindow;
 
@@ -70,7 +71,8 @@ public:
 private:
     // Gives this installation's app its desktop entry and icon, by which the desktop shows it and
     // its windows, and makes it the user's handler of the Apple sign-in's callback addresses,
-    // which the browser then starts it with.
+    // which the browser then starts it with; gives the helper the unlisted entry by which the
+    // desktop shows the helper's windows as the app's.
     void installDesktopEntry();
     void installRelayHandlers();
     void syncPeerSettings();
@@ -87,6 +89,7 @@ private:
     MainWindowSelection& selection_;
     bool isTerminating_ = false;
     std::unique_ptr<TextFocusReleaser> textFocusReleaser_;
+    std::unique_ptr<SystemTimeChanges> timeChanges_; // the flow clock and the day boundaries hear it
     std::shared_ptr<ThemeFollower> themeFollower_;
     std::unique_ptr<FlowClock> flowClock_;
     std::unique_ptr<FlowModeState> flowModeState_;

@@ -94,7 +94,7 @@ void registerAppSettingsPages(SettingsPages& pages, std::function<std::shared_pt
             [] { return AppChannel::resolvedLanguage(); } });
         return std::make_unique<PrivacySettingsWidget>(std::move(page),
             PrivacySettingsWidget::Environment { NotificationCenter::shared(), calendar,
-                [] { return applicationChoices(DesktopApps::fromEnvironment()); } });
+                [] { return applicationChoices(DesktopApps::fromEnvironment(), { AppChannel::helperIdentifier() }); } });
     });
     pages.add(SettingsTab::context, [] {
         return std::make_unique<ContextSettingsWidget>(
@@ -113,7 +113,7 @@ void registerAppSettingsPages(SettingsPages& pages, std::function<std::shared_pt
             [] { AppChannel::settleFlowOverride(); },
             [] { UsageReporter::shared()->trackClick(UsageEvent::Control::settingsWorkScheduleEdit); },
             [] { return AppChannel::calendar(); }, [] { return AppChannel::resolvedLanguage(); },
-            [] { return regionalLocaleIdentifier(AppChannel::resolvedLanguage()); }, [] { return Date::now(); } });
+            [] { return regionalLocaleIdentifier(AppChannel::resolvedLanguage()); } });
         auto widget = std::make_unique<FlowModeSettingsWidget>(*model, [](const WorkSchedule& schedule, QWidget* parent) {
             const auto language = AppChannel::resolvedLanguage();
             return std::make_unique<WorkScheduleEditorSheet>(schedule,

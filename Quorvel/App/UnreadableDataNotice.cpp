@@ -2,6 +2,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/Log.hpp"
+#include "Platform/Settings/SettingsDomain.hpp"
 #include "Platform/Settings/SettingsError.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 
@@ -14,7 +15,8 @@ UnreadableDataNotice UnreadableDataNotice::find(
     for (const auto& domain : standard.searchList()) {
         try {
             if (auto aside = domain->keepUnreadableFileAside()) {
-                notice.settings.push_back({ domain->file(), std::move(aside->reason), std::move(aside->copy) });
+                notice.settings.push_back(
+                    { domain->file(), std::move(aside->reason), std::move(aside->copy), aside->tooLarge });
                 continue;
             }
         } catch (const SettingsError& error) {
@@ -39,11 +41,19 @@ std::vector<std::string> UnreadableDataNotice::paragraphs(AppLanguage::Resolved 
     for (const auto& unreadable : settings) {
         const std::string file = unreadable.file.string();
         // A file that does not parse: where its copy is matters to the user, the parser's words
-        // are for the log. A file that cannot be opened at all: why.
-        texts.push_back(unreadable.copy
-                ? localizedString(
-                      LocalizedStringResource("unreadableSettingsKeptAside", { file, unreadable.copy->string() }), language)
-                : localizedString(LocalizedStringResource("unreadableSettings", { file, unreadable.reason }), language));
+        // are for the log; one too large to read says so. A file that cannot be opened at all: why.
+        if (unreadable.copy && unreadable.tooLarge) {
+            texts.push_back(localizedString(LocalizedStringResource("unreadableSettingsTooLargeKeptAside",
+                                                { file, std::to_string(SettingsDomain::maximumFileSize >> 20) + " MB",
+                                                    unreadable.copy->string() }),
+                language));
+        } else if (unreadable.copy) {
+            texts.push_back(localizedString(
+                LocalizedStringResource("unreadableSettingsKeptAside", { file, unreadable.copy->string() }), language));
+        } else {
+            texts.push_back(
+                localizedString(LocalizedStringResource("unreadableSettings", { file, unreadable.reason }), language));
+        }
     }
     if (store)
         texts.push_back(localizedString(

@@ -23,6 +23,7 @@ struct UnreadableDataNotice {
         std::filesystem::path file;
         std::string reason;
         std::optional<std::filesystem::path> copy; // none when it could not be moved aside
+        bool tooLarge = false; // not read at all for its size
         bool operator==(const SettingsFile&) const = default;
     };
     struct StoreFile {

@@ -32,6 +32,7 @@
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Menus/WindowCloseCommand.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
@@ -220,6 +221,7 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
             check->setText(title("appMenuCheckForUpdates"));
         quit->setText(title("appMenuQuit"));
         fileMenu_->setTitle(title("menuFile"));
+        WindowCloseCommand::of(*this).setText(title("menuCloseWindow"));
         viewMenu_->setTitle(title("menuView"));
         contextMenu_->setTitle(title("commandContextMenu"));
         rebuildMenus();
@@ -277,6 +279,10 @@ void MainWindow::rebuildMenus()
             continue; // an open menu keeps the items it was opened with
         menu->clear();
         MenuBuilder::fill(*menu, items, &ShortcutStore::shared());
+        if (menu == fileMenu_) {
+            menu->addSeparator();
+            menu->addAction(&WindowCloseCommand::of(*this));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Quorvel/Notes/ContextNotePanel.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include <boost/asio/co_spawn.hpp>
@@ -24,8 +25,18 @@ void ContextNotePanel::setNotes(std::vector<ContextNoteRecord> notes)
 {
     if (notes == notes_)
         return;
+    // A note whose refused text waits and whose stored text changed meanwhile (through another
+    // program, or a save of this one) holds a text newer than the waiting one.
+    auto edits = edits_;
+    for (const auto& [noteID, text] : edits_.refused) {
+        const auto before = std::ranges::find(notes_, noteID, &ContextNoteRecord::id);
+        const auto after = std::ranges::find(notes, noteID, &ContextNoteRecord::id);
+        if (before != notes_.end() && after != notes.end() && before->text != after->text)
+            edits.overtaken[noteID] = after->text;
+    }
     notes_ = std::move(notes);
     listeners_.notify(Change::notes);
+    setEdits(std::move(edits));
     if (deleteFailure_ && std::ranges::find(notes_, *deleteFailure_, &ContextNoteRecord::id) == notes_.end())
         setDeleteFailure(std::nullopt);
 }
@@ -88,16 +99,12 @@ void ContextNotePanel::edit(std::int64_t noteID)
     if (note == notes_.end())
         return;
     auto edits = edits_;
-    // A text the store refused is kept when the editing moves on; any other unsaved text goes.
-    if (edits.open && edits.open->noteID != noteID && edits.open->refused)
+    // A text the store refused, joined with a newer one or not, is kept when the editing moves on;
+    // any other unsaved text goes.
+    if (edits.open && edits.open->noteID != noteID && (edits.open->refused || edits.open->joined))
         edits.keepRefused(edits.open->noteID, edits.open->text);
-    if (const auto waiting = edits.refused.find(noteID); waiting != edits.refused.end()) {
-        edits.open = UnsavedNoteEdits::Open { noteID, std::move(waiting->second), true };
-        edits.refused.erase(waiting);
-    } else {
-        // The stored text again, also on the note already being edited.
-        edits.open = UnsavedNoteEdits::Open { .noteID = noteID, .text = note->text, .showsStoredText = true };
-    }
+    // The stored text again, also on the note already being edited, unless a refused text waits.
+    edits.open = edits.takeForEditing(noteID, note->text);
     setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
     setFocus(ContextNoteField::edit);
@@ -125,7 +132,8 @@ void ContextNotePanel::setEdits(UnsavedNoteEdits edits)
         return state.open ? std::optional(state.open->noteID) : std::nullopt;
     };
     const auto refusedOf = [](const UnsavedNoteEdits& state) {
-        return std::pair(state.open && state.open->refused, state.refused);
+        return std::tuple(state.open && state.open->refused, state.open && state.open->joined, state.refused,
+            state.overtaken);
     };
     if (noteOf(before) != noteOf(edits_)) {
         listeners_.notify(Change::editing);
@@ -154,8 +162,13 @@ std::optional<std::string> ContextNotePanel::failureKey(std::int64_t noteID) con
 {
     if (deleteFailure_ == noteID)
         return "noteDeleteFailed";
-    if (edits_.isRefused(noteID))
+    const bool editing = edits_.open && edits_.open->noteID == noteID;
+    if (editing && edits_.open->refused)
         return "noteSaveFailed";
+    if (edits_.refused.contains(noteID))
+        return edits_.overtaken.contains(noteID) ? "noteSaveKeptBeside" : "noteSaveFailed";
+    if (editing && edits_.open->joined)
+        return "noteSaveJoined";
     return std::nullopt;
 }
 

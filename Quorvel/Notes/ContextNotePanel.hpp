@@ -94,8 +94,10 @@ public:
     const std::string& editText() const;
     void setEditText(std::string text);
     // Records the click, then edits the note, with the keyboard focus, from the text of its
-    // refused save when one waits (its line stays), else from its stored text. Unsaved text of
-    // the note edited before goes, unless the store refused it: that waits beside.
+    // refused save when one waits (its line stays; joined ahead of the stored text, with a line
+    // that says both are there, once a newer text of the note was stored), else from its stored
+    // text. Unsaved text of the note edited before goes, unless the store refused it: that waits
+    // beside.
     void edit(std::int64_t noteID);
     // Whether the in-place editor takes the keyboard focus as it comes on screen: not when it
     // came back with a text the store refused, which leaves the focus where the user types now.
@@ -115,8 +117,9 @@ public:
     // The edits of notes the list no longer holds go, and their unsaved texts come into the draft
     // with its line (the owner's word once a load landed).
     void keepEditsOfGoneNotes();
-    // The key of the line under a note: "noteDeleteFailed" after its delete failed,
-    // "noteSaveFailed" while a refused save of it waits; none.
+    // The key of the line under a note: "noteDeleteFailed" after its delete failed;
+    // "noteSaveFailed" while a refused save of it waits, "noteSaveKeptBeside" once a newer text of
+    // it was stored beside that; "noteSaveJoined" while its editor holds both; none.
     std::optional<std::string> failureKey(std::int64_t noteID) const;
 
     // --- The composer ---

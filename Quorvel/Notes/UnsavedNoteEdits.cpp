@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ContextCore/Notes/ContextNoteRules.hpp"
+#include "Quorvel/Notes/NoteDraftLine.hpp"
 
 namespace quorvel {
 
@@ -24,13 +25,20 @@ std::vector<std::string> UnsavedNoteEdits::answer(std::int64_t noteID, std::stri
         }
     }
     if (answer == Answer::stored) {
+        if (edited && grewOutOfIt)
+            open->joined = false; // what it joined is stored now, as far as it was kept
         if (edited && open->showsStoredText)
             open->text = text;
         else if (edited && ContextNoteRules::normalizedText(open->text) == text)
             open.reset();
-        if (const auto waiting = refused.find(noteID);
-            waiting != refused.end() && ContextNoteRules::normalizedText(waiting->second) == text)
-            refused.erase(waiting);
+        if (const auto waiting = refused.find(noteID); waiting != refused.end()) {
+            if (ContextNoteRules::normalizedText(waiting->second) == text) {
+                refused.erase(waiting);
+                overtaken.erase(noteID);
+            } else {
+                overtaken[noteID] = text;
+            }
+        }
         return {};
     }
     if (edited && grewOutOfIt) {
@@ -58,9 +66,28 @@ void UnsavedNoteEdits::keepRefused(std::int64_t noteID, const std::string& text)
         waiting += "\n\n" + text;
 }
 
+UnsavedNoteEdits::Open UnsavedNoteEdits::takeForEditing(std::int64_t noteID, const std::string& storedText)
+{
+    const Open stored { .noteID = noteID, .text = storedText, .showsStoredText = true };
+    const auto waiting = refused.find(noteID);
+    if (waiting == refused.end())
+        return stored;
+    std::string text = std::move(waiting->second);
+    refused.erase(waiting);
+    const auto newer = overtaken.find(noteID);
+    if (newer == overtaken.end())
+        return Open { .noteID = noteID, .text = std::move(text), .refused = true };
+    std::string joined = draftWith({ std::move(text), std::move(newer->second) }, storedText);
+    overtaken.erase(newer);
+    if (joined == storedText)
+        return stored;
+    return Open { .noteID = noteID, .text = std::move(joined), .joined = true };
+}
+
 std::vector<std::string> UnsavedNoteEdits::take(std::int64_t noteID)
 {
     std::vector<std::string> texts;
+    overtaken.erase(noteID);
     if (const auto waiting = refused.find(noteID); waiting != refused.end()) {
         texts.push_back(std::move(waiting->second));
         refused.erase(waiting);

@@ -14,7 +14,9 @@ namespace quorvel {
 // editor with its text, and the texts of notes whose save the store refused while the editor held
 // something else. No answer of the store drops a text it did not store: a refused text stays,
 // with the line under its note that says so, until it is saved or the user lets it go; the texts
-// of a note that is gone are handed out for the composer's draft.
+// of a note that is gone are handed out for the composer's draft. A refused text never comes
+// back in place of a text of its note stored after it: once such a text is stored, the next
+// edit of the note shows both, joined.
 struct UnsavedNoteEdits {
     struct Open {
         std::int64_t noteID = 0;
@@ -26,6 +28,9 @@ struct UnsavedNoteEdits {
         // The texts this editor sent to be saved that the store has not answered yet: what it holds
         // grew out of them.
         std::vector<std::string> sent;
+        // Opened on a refused text joined with the note's text stored after it; the line under the
+        // note says both are there until the editor's text is stored or let go.
+        bool joined = false;
         friend bool operator==(const Open&, const Open&) = default;
     };
 
@@ -38,14 +43,23 @@ struct UnsavedNoteEdits {
 
     std::optional<Open> open;
     std::map<std::int64_t, std::string> refused; // by note; the open one's too, when it holds another text
+    // The notes of `refused` of which a text was stored after the one that waits, with the last
+    // such text: what the note holds now is newer than the waiting one.
+    std::map<std::int64_t, std::string> overtaken;
 
     bool empty() const { return !open && refused.empty(); }
     // Whether the line under the note says that its save was refused.
     bool isRefused(std::int64_t noteID) const;
+    // The editor the note opens with at Edit, the refused text that waits for it taken out: on
+    // that text, with its line; once a newer text was stored, on that text joined ahead of the
+    // newer one and the stored text (each once: a list not yet reloaded may still show an older
+    // one), unless the stored text holds them already; else on the stored text.
+    Open takeForEditing(std::int64_t noteID, const std::string& storedText);
 
     // The store's answer to a save of `text` (trimmed) for the note. Stored: the note's edit goes
     // only where it still holds that text, so that what was typed after Save stays open, ready to
-    // be saved again, and an editor that shows the stored text shows the new one. Refused: the
+    // be saved again, and an editor that shows the stored text shows the new one; a refused text
+    // of the note that waits is overtaken by it, unless it is that text. Refused: the
     // text comes back into the note's editor when that editor grew out of it (the text typed since
     // included) or still shows the stored text, opens a closed editor, and otherwise waits beside.
     // The note gone: as refused, and then every unsaved text of the note is handed back, for the

@@ -59,14 +59,13 @@ OnboardingPermissionsStep::Row OnboardingPermissionsStep::row(SystemPermission p
     Row row { permission == SystemPermission::accessibility ? "accessibility" : "rectangle.dashed.badge.record",
         SystemPermissions::title(permission, language), std::nullopt, SystemPermissions::reason(permission, language),
         SystemPermissions::note(permission, language, AppChannel::bundleName()) };
-    // Where the screen cannot be recorded, the row says why and what to do in place of its note;
-    // once granted, the note about where recording works has nothing more to tell.
+    // Where the screen cannot be recorded, the row says why and what to do in place of its note.
+    // Granted or not, the note about where recording works stays under the row.
     if (permission == SystemPermission::screenRecording && canTurnRecordingOff()) {
         row.note = SystemPermissions::screenBlocked(*status_.screenRecordingBlocked, language, AppChannel::bundleName())
             + " " + text("onboardingRecordingOffNote");
         row.noteStandsOut = true;
-    } else if (status_.isGranted(permission))
-        row.note.reset();
+    }
     return row;
 }
 

@@ -83,7 +83,7 @@ public:
 
     OnboardingFrame frame() const;
     std::string title() const;
-    // A permission's row as the status now has it: a granted screen recording has no note.
+    // A permission's row as the status now has it.
     Row row(SystemPermission permission) const;
     Row calendarRow() const;
     Control control(SystemPermission permission) const;

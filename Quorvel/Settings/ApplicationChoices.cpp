@@ -18,7 +18,7 @@ std::string folded(const std::string& text)
 
 } // namespace
 
-std::vector<ApplicationChoice> applicationChoices(const DesktopApps& apps)
+std::vector<ApplicationChoice> applicationChoices(const DesktopApps& apps, const std::set<std::string>& leftOut)
 {
     struct Sorted {
         std::string key;
@@ -28,7 +28,7 @@ std::vector<ApplicationChoice> applicationChoices(const DesktopApps& apps)
     std::set<std::string, std::less<>> seen;
     for (const DesktopApps::Entry* entry : apps.listed()) {
         auto appID = DesktopApps::appID(*entry);
-        if (!seen.insert(appID).second)
+        if (leftOut.contains(appID) || !seen.insert(appID).second)
             continue;
         // The name the rows of the page show for the id.
         auto name = apps.name(appID).value_or(entry->name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct ApplicationChoice {
 };
 
 // The installed applications (desktop entries that are not Hidden) sorted by name without regard
-// to letter case, then by app id; an app id that several entries give appears once.
-std::vector<ApplicationChoice> applicationChoices(const DesktopApps& apps);
+// to letter case, then by app id; an app id that several entries give appears once, one of
+// `leftOut` not at all (the helper, whose entry names the app: it is part of the app).
+std::vector<ApplicationChoice> applicationChoices(const DesktopApps& apps, const std::set<std::string>& leftOut = {});
 
 } // namespace quorvel

@@ -25,7 +25,10 @@ void MenuBarSettingsWidget::draw(QVBoxLayout* page)
         for (const auto& toggle : section.toggles) {
             auto* box = SettingsForm::toggle(toggle.title, toggle.isOn, toggle.isEnabled);
             connect(box, &QCheckBox::toggled, this, [this, flag = toggle.flag](bool on) { model_->set(flag, on); });
-            SettingsForm::addRow(rows, SettingsForm::titleBlock(toggle.title, toggle.detail), box);
+            // A toggle that refuses changes says so in its title too, not only in its box.
+            QWidget* title = SettingsForm::titleBlock(toggle.title, toggle.detail);
+            title->setEnabled(toggle.isEnabled);
+            SettingsForm::addRow(rows, title, box);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Quorvel/Timetable/ContextRowPlacement.hpp"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -21,9 +22,13 @@ ContextRowPlacement::ContextRowPlacement(const DayContextLayout& layout, std::sp
     bool isToday, bool isClosedGroupExpanded, ContextRowOrder openOrder, ContextRowOrder closedOrder,
     AppLanguage::Resolved language)
 {
+    // A context listed twice is dated by its later activity, whatever the order of the list.
     std::map<std::int64_t, Date> openActivity;
-    for (const ContextRecord& context : openContexts)
-        openActivity.insert_or_assign(context.id, context.lastActivityAt);
+    for (const ContextRecord& context : openContexts) {
+        const auto [entry, isNew] = openActivity.emplace(context.id, context.lastActivityAt);
+        if (!isNew)
+            entry->second = std::max(entry->second, context.lastActivityAt);
+    }
 
     std::unordered_map<std::int64_t, const DayContextLayout::Row*> rowsByID;
     std::vector<std::int64_t> openIDs;

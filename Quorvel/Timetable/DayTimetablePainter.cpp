@@ -14,6 +14,7 @@
 #include "SharedUI/Icons/AppSiteIconWidget.hpp"
 #include "SharedUI/Contexts/ContextFillPainter.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Icons/IconPicture.hpp"
 #include "SharedUI/Contexts/ProjectBadge.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -340,37 +341,20 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
             ContextTimeline::isUnproductive(id, layout), 0.3, 0.12, dim });
 
     const QRectF content = qtRect(frames.content);
-    double x = content.x();
     const double lineTop = frames.firstLine.y;
     const auto environment = model_.environments().find(id);
     if (environment != model_.environments().end())
-        AppSiteIconWidget::paint(painter_, QRectF(x, lineTop, 16, 16), IconPicture::of(environment->second), dim,
+        AppSiteIconWidget::paint(painter_, QRectF(content.x(), lineTop, 16, 16), IconPicture::of(environment->second), dim,
             ColorToken::secondaryLabel);
-    x += 16 + 4;
-    const QColor ink = QtTheme::color(ColorToken::secondaryLabel);
-    if (record && record->hasDetectedName()) {
-        ContextMarks::paint(painter_, QPointF(x, lineTop + 2.5), ContextMarkKind::detected, 11, dim, ink);
-        x += 11 + 4;
-    }
-    double trailing = content.right();
-    const bool flagged = layout.snapshot.contextFlags.contains(id);
-    if (flagged)
-        trailing -= ContextMarks::flagSize + 4;
-    if (record && record->isPinned)
-        trailing -= 11 + 4;
-    QFont nameFont = QtFonts::font(selected ? TextStyle::headlineSemibold : TextStyle::headline);
-    painter_.setFont(nameFont);
+    const ContextNameLine line = nameLine(model_, placed);
+    ContextMarks::paint(painter_, line, dim, QtTheme::color(ColorToken::secondaryLabel));
+    const QFont font = nameFont(selected);
+    painter_.setFont(font);
     painter_.setPen(QtTheme::color(ColorToken::label, dim));
-    const QFontMetricsF nameMetrics(nameFont);
-    const QString name = nameMetrics.elidedText(QString::fromStdString(record ? record->name : std::string()), Qt::ElideRight, std::max(trailing - x, 0.0));
-    painter_.drawText(QRectF(x, lineTop, trailing - x, 16), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-    double markX = x + nameMetrics.horizontalAdvance(name) + 4;
-    if (record && record->isPinned) {
-        ContextMarks::paint(painter_, QPointF(markX, lineTop + 2.5), ContextMarkKind::pinned, 11, dim, ink);
-        markX += 11 + 4;
-    }
-    if (flagged)
-        ContextMarks::paintFlag(painter_, QPointF(markX, lineTop + 2.5), dim);
+    const QString name = QFontMetricsF(font).elidedText(
+        QString::fromStdString(record ? record->name : std::string()), Qt::ElideRight, line.nameRoom);
+    painter_.drawText(QRectF(line.name.x, line.name.y, line.nameRoom, line.name.height),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
 
     if (badge)
         badge->paint(painter_, QPointF(frames.projectLine->x, frames.projectLine->y), frames.projectLine->width);
@@ -403,6 +387,30 @@ void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& pla
         }
     }
     painter_.restore();
+}
+
+QFont DayTimetablePainter::nameFont(bool selected)
+{
+    return QtFonts::font(selected ? TextStyle::headlineSemibold : TextStyle::headline);
+}
+
+ContextNameLine DayTimetablePainter::nameLine(const DayTimetable& model, const ContextRowPlacement::PlacedRow& placed)
+{
+    const auto& layout = model.layout();
+    const std::int64_t id = placed.row.contextID;
+    const auto entry = layout.snapshot.contexts.find(id);
+    const ContextRecord* record = entry == layout.snapshot.contexts.end() ? nullptr : &entry->second;
+    // The first line less the app's icon before the marks and the name.
+    const Rect first = ContextNameRow::make(placed.y, model.nameColumnWidth(), std::nullopt).firstLine;
+    constexpr double icon = 16 + 4;
+    const QFontMetricsF metrics(nameFont(model.selection() == ContextSelection::context(id)));
+    const QString name = QString::fromStdString(record ? record->name : std::string());
+    return ContextNameLine::make({ first.x + icon, first.y, first.width - icon, first.height },
+        { .detected = record && record->hasDetectedName(),
+            .pinned = record && record->isPinned,
+            .flagged = layout.snapshot.contextFlags.contains(id) },
+        { .markSize = 11, .flagSize = ContextMarks::flagSize, .spacing = 4 },
+        [&](double room) { return metrics.horizontalAdvance(metrics.elidedText(name, Qt::ElideRight, room)); });
 }
 
 void DayTimetablePainter::paintCorner()

@@ -8,7 +8,9 @@
 
 #include "Quorvel/Timetable/ContextGroupHeaderLine.hpp"
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 
+class QFont;
 class QPainter;
 
 namespace quorvel {
@@ -25,6 +27,8 @@ public:
 
     // Where a group header's parts lie in the name column, as the column's fonts measure them.
     static ContextGroupHeaderLine headerLine(const DayTimetable& model, const ContextRowPlacement::Header& header);
+    // Where a row's name and its marks lie on the row's first line, in the name column.
+    static ContextNameLine nameLine(const DayTimetable& model, const ContextRowPlacement::PlacedRow& placed);
 
 private:
     void paintRows();
@@ -40,6 +44,7 @@ private:
     void paintGroupHeader(const ContextRowPlacement::Header& header);
     void paintNameRow(const ContextRowPlacement::PlacedRow& placed);
     void paintCorner();
+    static QFont nameFont(bool selected);
 
     const DayTimetable& model_;
     const DayTimetableWidget::ProjectLookup& projects_;

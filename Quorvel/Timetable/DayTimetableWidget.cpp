@@ -61,7 +61,10 @@ DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
     listener_ = model_.listeners().add([this](DayTimetable::Change change) {
         if (change == DayTimetable::Change::content || change == DayTimetable::Change::events)
             contentChanged();
-        else
+        else if (change == DayTimetable::Change::selection) {
+            placeMarkStandIns(); // a selected name is set in a bolder font: its marks move
+            viewport()->update();
+        } else
             viewport()->update();
     });
     model_.viewport().scrollRequest = [this](Point point) {
@@ -130,6 +133,7 @@ void DayTimetableWidget::contentChanged()
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
     placeHeaderControls();
+    placeMarkStandIns();
     nameColumnFoot_->setFixedWidth(static_cast<int>(std::lround(model_.nameColumnWidth())));
     viewport()->update();
 }
@@ -183,6 +187,7 @@ void DayTimetableWidget::scrollContentsBy(int, int)
     const QPointF origin = offset();
     model_.viewport().updateOrigin({ origin.x(), origin.y() });
     placeHeaderControls();
+    placeMarkStandIns();
     viewport()->update();
 }
 
@@ -251,6 +256,44 @@ void DayTimetableWidget::placeHeaderControls()
         pickers_[index]->hide();
     if (closedGroupStandIn_ && !collapsibleShown)
         closedGroupStandIn_->hide();
+}
+
+void DayTimetableWidget::placeMarkStandIns()
+{
+    std::size_t shown = 0;
+    const double from = offset().y();
+    const double to = from + viewport()->height() - model_.topHeight();
+    for (const auto& placed : model_.placement().rows) {
+        if (placed.y + ContextRowPlacement::rowHeight < from || placed.y > to)
+            continue;
+        for (const auto& [mark, frame] : DayTimetablePainter::nameLine(model_, placed).marks) {
+            if (shown == markStandIns_.size())
+                markStandIns_.push_back(new AccessibleLabelStandIn(viewport()));
+            AccessibleLabelStandIn& standIn = *markStandIns_[shown++];
+            standIn.setName(ContextNameLine::accessibleName(mark, model_.language()));
+            placeInColumn(standIn, frame);
+        }
+    }
+    for (std::size_t index = shown; index < markStandIns_.size(); ++index)
+        markStandIns_[index]->hide();
+}
+
+bool DayTimetableWidget::showMarkHelp(QPoint point, QPoint globalPoint)
+{
+    if (point.x() >= model_.nameColumnWidth() || point.y() < model_.topHeight())
+        return false;
+    const Point inColumn { double(point.x()), point.y() - model_.topHeight() + offset().y() };
+    for (const auto& placed : model_.placement().rows) {
+        if (inColumn.y < placed.y || inColumn.y >= placed.y + ContextRowPlacement::rowHeight)
+            continue;
+        const auto mark = DayTimetablePainter::nameLine(model_, placed).markAt(inColumn);
+        if (!mark)
+            return false;
+        QToolTip::showText(globalPoint,
+            Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language()))), this);
+        return true;
+    }
+    return false;
 }
 
 void DayTimetableWidget::placeInColumn(QWidget& control, const Rect& frame) const
@@ -450,8 +493,10 @@ bool DayTimetableWidget::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QAbstractScrollArea::viewportEvent(event);
-    // Session names over the bars and icons.
     const auto* help = static_cast<QHelpEvent*>(event);
+    if (showMarkHelp(help->pos(), help->globalPos()))
+        return true;
+    // Session names over the bars and icons.
     const QPointF content = QPointF(help->pos()) + offset();
     const double rowsY = content.y() - model_.topHeight();
     const double x = content.x() - model_.nameColumnWidth() - DayTimetable::leadIn;

@@ -15,6 +15,7 @@
 #include "Quorvel/Timetable/ContextSortPickerButton.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Menus/MenuItem.hpp"
+#include "SharedUI/Widgets/AccessibleLabelStandIn.hpp"
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 
@@ -28,6 +29,8 @@ class ShortcutStore;
 // pinned name column and the corner, scrolls where the model asks, and hands clicks, wheel
 // scrolls, scroll-bar drags and the name column's resize drag to the model. A user scroll ends
 // following now; the model's own scrolls do not. The now marker moves every minute.
+// A row's marks (detected, pinned, flag) tell what they are in a tooltip, and stand for themselves
+// to assistive technology as labels of their own over the painted marks.
 // A click on the activity strip selects by the strip's rules (ActivityRow). A group header's texts
 // take no clicks: its sort picker (a button of its own) offers the group's orders, and a click
 // anywhere else on today's closed-group header opens or closes the group.
@@ -85,6 +88,10 @@ private:
     bool headerClick(QPointF point);
     // The headers' sort pickers, and the stand-in of the collapsible header, over their headers.
     void placeHeaderControls();
+    // The marks' stand-ins over the marks of the rows in view.
+    void placeMarkStandIns();
+    // The tooltip of the mark under a point of the viewport; false when no mark is there.
+    bool showMarkHelp(QPoint point, QPoint globalPoint);
     // Puts a control over its rect of the name column, cut where the pinned header covers it.
     void placeInColumn(QWidget& control, const Rect& frame) const;
     bool showContextMenu(QPointF point, QPoint globalPoint);
@@ -108,6 +115,7 @@ private:
     ContextRowDrop drop_;
     std::vector<ContextSortPickerButton*> pickers_; // children of the viewport
     AccessibleStandIn* closedGroupStandIn_ = nullptr;
+    std::vector<AccessibleLabelStandIn*> markStandIns_; // children of the viewport
     QTimer minuteTimer_;
     QWidget* nameColumnFoot_ = nullptr;
 };

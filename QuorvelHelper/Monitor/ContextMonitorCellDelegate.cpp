@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
@@ -53,21 +57,25 @@ void ContextMonitorCellDelegate::paint(QPainter* painter, const QStyleOptionView
     }
     const bool selected = option.state & QStyle::State_Selected;
     const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const double markTop = cell.center().y() - markSize / 2;
-    double x = cell.left();
-    if (row->context.hasDetectedName()) {
-        ContextMarks::paint(*painter, { x, markTop }, ContextMarkKind::detected, markSize, 1, ink);
-        x += markSize + markSpacing;
-    }
-    const QFontMetricsF metrics(option.font);
-    const QString name = shownName(option, index);
+    const ContextNameLine line = nameLine(option, index);
+    ContextMarks::paint(*painter, line, 1, ink);
     painter->setFont(option.font);
     painter->setPen(ink);
-    painter->drawText(QRectF(x, cell.top(), cell.right() - x, cell.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-    if (row->context.isPinned)
-        ContextMarks::paint(*painter, { x + metrics.horizontalAdvance(name) + markSpacing, markTop }, ContextMarkKind::pinned,
-            markSize, 1, ink);
+    painter->drawText(QRectF(line.name.x, line.name.y, line.nameRoom, line.name.height),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName(option, index));
     painter->restore();
+}
+
+ContextNameLine ContextMonitorCellDelegate::nameLine(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ContextMonitorRow* row = model_.row(index);
+    const QRectF cell = QRectF(option.rect).adjusted(padding, 0, -padding, 0);
+    const QFontMetricsF metrics(option.font);
+    const QString name = row ? QString::fromStdString(row->context.name) : QString();
+    return ContextNameLine::make({ cell.x(), cell.y(), cell.width(), cell.height() },
+        { .detected = row && row->context.hasDetectedName(), .pinned = row && row->context.isPinned },
+        { .markSize = markSize, .flagSize = markSize, .spacing = markSpacing },
+        [&](double room) { return metrics.horizontalAdvance(metrics.elidedText(name, Qt::ElideRight, room)); });
 }
 
 QString ContextMonitorCellDelegate::shownName(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -75,15 +83,28 @@ QString ContextMonitorCellDelegate::shownName(const QStyleOptionViewItem& option
     const ContextMonitorRow* row = model_.row(index);
     if (!row)
         return {};
-    const double marks = (row->context.hasDetectedName() ? 1 : 0) + (row->context.isPinned ? 1 : 0);
-    const double room = option.rect.width() - 2 * padding - marks * (markSize + markSpacing);
     return QFontMetricsF(option.font)
-        .elidedText(QString::fromStdString(row->context.name), Qt::ElideRight, std::max(0.0, room));
+        .elidedText(QString::fromStdString(row->context.name), Qt::ElideRight, nameLine(option, index).nameRoom);
+}
+
+bool ContextMonitorCellDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && index.column() == Column::name && model_.row(index)) {
+        const QPoint at = event->pos();
+        if (const auto mark = nameLine(option, index).markAt({ double(at.x()), double(at.y()) })) {
+            QToolTip::showText(event->globalPos(),
+                Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language()))), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize ContextMonitorCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), minimumRowHeight));
     const ContextMonitorRow* row = model_.row(index);
     if (!row)
         return size;
@@ -92,9 +113,10 @@ QSize ContextMonitorCellDelegate::sizeHint(const QStyleOptionViewItem& option, c
         size.setWidth(static_cast<int>(std::ceil(width + 2 * padding)));
     } else if (index.column() == Column::name) {
         // As paint lays the cell out: the padding, the marks and the name in the cell's font.
-        const double marks = (row->context.hasDetectedName() ? 1 : 0) + (row->context.isPinned ? 1 : 0);
+        const ContextNameLine line = nameLine(option, index);
+        const double marks = static_cast<double>(line.marks.size()) * (markSize + markSpacing);
         const double text = QFontMetricsF(option.font).horizontalAdvance(QString::fromStdString(row->context.name));
-        size.setWidth(static_cast<int>(std::ceil(2 * padding + marks * (markSize + markSpacing) + text)));
+        size = QSize(static_cast<int>(std::ceil(2 * padding + marks + text)), std::max(size.height(), minimumNameHeight));
     }
     return size;
 }

@@ -1,6 +1,8 @@
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,9 +18,67 @@ ContextMonitorColumnFitter::Limits ContextMonitorColumns::limits(int column)
     return { minimums.at(static_cast<std::size_t>(column)), 1e6 };
 }
 
-double ContextMonitorColumns::shownFillingWidth(double ownWidth, double othersWidth, double tableWidth)
+namespace {
+
+    // Takes up to `excess` points from the columns, in proportion to what each has above its
+    // minimum, whole points at a time; gives what is left to take.
+    int giveBack(ContextMonitorColumns::Widths& widths, const std::vector<int>& columns, int excess)
+    {
+        std::vector<int> slack;
+        int totalSlack = 0;
+        for (const int column : columns) {
+            const int minimum = static_cast<int>(std::ceil(ContextMonitorColumns::limits(column).minimum));
+            slack.push_back(std::max(widths.at(static_cast<std::size_t>(column)) - minimum, 0));
+            totalSlack += slack.back();
+        }
+        const int taken = std::min(excess, totalSlack);
+        if (taken <= 0)
+            return excess;
+        int left = taken;
+        for (std::size_t index = 0; index < columns.size(); ++index) {
+            const int cut = static_cast<int>(static_cast<long long>(taken) * slack[index] / totalSlack);
+            widths.at(static_cast<std::size_t>(columns[index])) -= cut;
+            slack[index] -= cut;
+            left -= cut;
+        }
+        // What the rounding left, a point at a time from the columns that still have some.
+        for (std::size_t index = 0; left > 0; index = (index + 1) % columns.size()) {
+            if (slack[index] > 0) {
+                --widths.at(static_cast<std::size_t>(columns[index]));
+                --slack[index];
+                --left;
+            }
+        }
+        return excess - taken;
+    }
+
+} // namespace
+
+ContextMonitorColumns::Widths ContextMonitorColumns::shownWidths(const Widths& own, int tableWidth, std::optional<int> held)
 {
-    return std::max(ownWidth, tableWidth - othersWidth);
+    Widths shown = own;
+    int total = 0;
+    for (int column = 0; column < static_cast<int>(shown.size()); ++column) {
+        const auto limit = limits(column);
+        int& width = shown.at(static_cast<std::size_t>(column));
+        width = static_cast<int>(std::clamp<double>(width, std::ceil(limit.minimum), limit.maximum));
+        total += width;
+    }
+    if (total <= tableWidth) {
+        shown.at(fillingColumn) += tableWidth - total;
+        return shown;
+    }
+    std::vector<int> others;
+    for (int column = 0; column < static_cast<int>(shown.size()); ++column)
+        if (column != fillingColumn && column != held)
+            others.push_back(column);
+    int excess = total - tableWidth;
+    if (held != fillingColumn)
+        excess = giveBack(shown, { fillingColumn }, excess);
+    excess = giveBack(shown, others, excess);
+    if (held)
+        giveBack(shown, { *held }, excess);
+    return shown;
 }
 
 std::map<std::string, double> ContextMonitorColumns::savedWidths(const UserDefaults& defaults)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,12 +24,18 @@ inline constexpr std::array<int, 7> startWidths { 200, 160, 92, 90, 86, 110, 74 
 // The return column keeps its width.
 ContextMonitorColumnFitter::Limits limits(int column);
 
+using Widths = std::array<int, 7>;
+
 // The column that takes the room the other columns leave, so that the table ends at its right
-// edge: "doing", whose texts are the longest.
+// edge, and gives room back first when the table narrows: "doing", whose texts are the longest.
 inline constexpr int fillingColumn = 1;
-// The filling column's width as shown: its own (the user's, the one kept) or the room the other
-// columns leave in the table's width, whichever is more.
-double shownFillingWidth(double ownWidth, double othersWidth, double tableWidth);
+// The widths the columns show in a table `tableWidth` wide, from the widths they have of their
+// own (the user's, the ones kept; each within its limits). Narrower together than the table, the
+// filling column takes the rest. Wider, the columns give room back until they fit: the filling
+// column first, down to its minimum, then the others in proportion to what each has above its
+// minimum, and the `held` column (the one the user is resizing) last. So no column is out of view
+// while the table is as wide as the columns' minimums together.
+Widths shownWidths(const Widths& own, int tableWidth, std::optional<int> held = std::nullopt);
 
 // The saved widths; none when nothing readable is saved.
 std::map<std::string, double> savedWidths(const UserDefaults& defaults);

@@ -144,19 +144,18 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         const auto width = saved.find(std::string(ContextMonitorColumns::names[column]));
         const auto limits = ContextMonitorColumns::limits(column);
         const double wanted = width == saved.end() ? ContextMonitorColumns::startWidths[column] : width->second;
-        header->resizeSection(column, static_cast<int>(std::clamp(wanted, limits.minimum, limits.maximum)));
+        ownWidths_[column] = static_cast<int>(std::clamp(wanted, limits.minimum, limits.maximum));
+        header->resizeSection(column, ownWidths_[column]);
     }
-    fillingWidth_ = header->sectionSize(ContextMonitorColumns::fillingColumn);
     header->setSectionResizeMode(Column::returnColumn, QHeaderView::Fixed);
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (isFilling_)
+        if (isFitting_)
             return;
-        if (column == ContextMonitorColumns::fillingColumn)
-            fillingWidth_ = size;
+        ownWidths_[column] = size;
+        fitTable(column);
         saveColumnWidths();
-        fillTable();
     });
-    table_->viewport()->installEventFilter(this); // its width changes: the filling column follows
+    table_->viewport()->installEventFilter(this); // its width changes: the columns fit it again
     new ContextMonitorCornerLineWidget(*table_);
     new ContextMonitorColumnFitter(
         *table_, [this](int column) { return contentWidths(column); }, &ContextMonitorColumns::limits);
@@ -317,35 +316,29 @@ ContextMonitorChartRow ContextMonitorContent::chartRowNow() const
 bool ContextMonitorContent::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == table_->viewport() && event->type() == QEvent::Resize)
-        fillTable();
+        fitTable();
     return QWidget::eventFilter(watched, event);
 }
 
-void ContextMonitorContent::fillTable()
+void ContextMonitorContent::fitTable(std::optional<int> held)
 {
     QHeaderView* header = table_->header();
-    int others = 0;
-    for (int column = 0; column < Column::count; ++column) {
-        if (column != ContextMonitorColumns::fillingColumn)
-            others += header->sectionSize(column);
-    }
-    const int shown = static_cast<int>(
-        ContextMonitorColumns::shownFillingWidth(fillingWidth_, others, table_->viewport()->width()));
-    if (shown == header->sectionSize(ContextMonitorColumns::fillingColumn))
-        return;
-    isFilling_ = true;
-    header->resizeSection(ContextMonitorColumns::fillingColumn, shown);
-    isFilling_ = false;
+    const auto shown = ContextMonitorColumns::shownWidths(ownWidths_, table_->viewport()->width(), held);
+    isFitting_ = true;
+    for (int column = 0; column < Column::count; ++column)
+        if (header->sectionSize(column) != shown[column])
+            header->resizeSection(column, shown[column]);
+    isFitting_ = false;
+    // A column the user widens past all the room the others can give keeps what there is room for.
+    if (held)
+        ownWidths_[*held] = std::min(ownWidths_[*held], shown[*held]);
 }
 
 void ContextMonitorContent::saveColumnWidths()
 {
     std::map<std::string, double> widths;
-    for (int column = 0; column < Column::count; ++column) {
-        const bool filling = column == ContextMonitorColumns::fillingColumn;
-        const int width = filling ? fillingWidth_ : table_->header()->sectionSize(column);
-        widths.emplace(ContextMonitorColumns::names[column], width);
-    }
+    for (int column = 0; column < Column::count; ++column)
+        widths.emplace(ContextMonitorColumns::names[column], ownWidths_[column]);
     try {
         ContextMonitorColumns::saveWidths(*sources_.standard, widths);
     } catch (const std::exception&) {

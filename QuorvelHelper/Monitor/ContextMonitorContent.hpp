@@ -11,6 +11,7 @@
 #include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRow.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
@@ -49,10 +50,11 @@ private:
     // Shows the flow bar while recording is on and keeps today's totals counting while it shows them.
     void updateFlowBar();
     ContextMonitorChartRow chartRowNow() const;
-    // The widths as the user left them: the filling column's own, not the room it fills.
+    // The widths as the user left them, not as the table's width makes them.
     void saveColumnWidths();
-    // Widens the filling column over the room the other columns leave, or back to its own width.
-    void fillTable();
+    // Fits the columns to the table's width from their own widths; `held`, the column the user is
+    // resizing, keeps the width asked for while the others can give room.
+    void fitTable(std::optional<int> held = std::nullopt);
     // What each shown row's cell of the column needs, for the column fitter.
     std::vector<double> contentWidths(int column) const;
     void selectionChangedInView();
@@ -86,8 +88,8 @@ private:
     QPointer<NewContextSheetWidget> newContextSheet_;
     QTimer minute_;
     bool isSyncingSelection_ = false;
-    int fillingWidth_ = 0; // the filling column's own width
-    bool isFilling_ = false;
+    ContextMonitorColumns::Widths ownWidths_ {}; // the columns' own widths, as the user left them
+    bool isFitting_ = false;
 };
 
 } // namespace quorvel

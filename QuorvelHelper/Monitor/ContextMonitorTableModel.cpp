@@ -12,6 +12,7 @@
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCard.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 
@@ -120,6 +121,20 @@ std::string ContextMonitorTableModel::text(const ContextMonitorRow& row, int col
     }
 }
 
+std::string ContextMonitorTableModel::accessibleText(const ContextMonitorRow& row, int column) const
+{
+    std::string shown = text(row, column);
+    if (column != Column::name)
+        return shown;
+    using Mark = ContextNameLine::Mark;
+    const auto language = sources_.language();
+    if (row.context.hasDetectedName())
+        shown = ContextNameLine::accessibleName(Mark::detected, language) + ", " + shown;
+    if (row.context.isPinned)
+        shown += ", " + ContextNameLine::accessibleName(Mark::pinned, language);
+    return shown;
+}
+
 std::string ContextMonitorTableModel::headerText(const ContextMonitorState::Section& section) const
 {
     using Kind = ContextMonitorState::Section::Kind;
@@ -210,6 +225,8 @@ QVariant ContextMonitorTableModel::data(const QModelIndex& index, int role) cons
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(text(row, index.column()));
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(accessibleText(row, index.column()));
     case Qt::TextAlignmentRole:
         if (index.column() == Column::spentTime || index.column() == Column::lastActivity)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -44,6 +44,10 @@ public:
 
     // What a cell shows, as text.
     std::string text(const ContextMonitorRow& row, int column) const;
+    // What assistive technology reads of a cell: its text, and in the name's cell its marks
+    // around it ("Detected, Release notes, Pinned").
+    std::string accessibleText(const ContextMonitorRow& row, int column) const;
+    AppLanguage::Resolved language() const { return sources_.language(); }
     std::string headerText(const ContextMonitorState::Section& section) const;
     // The sort key of a column; none for the two that do not sort.
     static std::optional<ContextMonitorSort::Key> sortKey(int column);

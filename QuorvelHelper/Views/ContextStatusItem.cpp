@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
@@ -13,6 +11,7 @@
 #include "Foundation/Clock.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "QuorvelHelper/Views/MenuBarImages.hpp"
+#include "QuorvelHelper/Views/QuitConfirmation.hpp"
 #include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -283,35 +282,15 @@ void ContextStatusItem::quit()
         actions_.quitAll();
         return;
     }
-    QMessageBox alert;
-    auto* suppress = new QCheckBox;
-    suppress->setFocusPolicy(Qt::TabFocus);
-    alert.setCheckBox(suppress);
-    QPushButton* quitButton = alert.addButton(QString(), QMessageBox::AcceptRole);
-    QPushButton* keepButton = alert.addButton(QString(), QMessageBox::RejectRole);
-    QtLanguage::follow(alert, [&] {
-        const AppLanguage::Resolved language = sources_.language();
-        const auto text = [&](const char* key) { return QString::fromStdString(localizedString(key, language)); };
-        const auto named = [&](const char* key) {
-            return QString::fromStdString(
-                localizedString(LocalizedStringResource(key, { sources_.appDisplayName }), language));
-        };
-        alert.setText(named("quitAlertTitle"));
-        alert.setInformativeText(named("quitAlertMessage"));
-        suppress->setText(text("quitAlertSuppress"));
-        quitButton->setText(text("quitAlertQuitButton"));
-        keepButton->setText(text("quitAlertKeepRecording"));
-    });
-    alert.setDefaultButton(quitButton);
-    alert.setEscapeButton(keepButton);
+    QuitConfirmation alert(sources_.appDisplayName, sources_.language);
     alert.activateWindow();
     alert.exec();
-    if (alert.clickedButton() != quitButton) {
+    if (alert.clickedButton() != &alert.quitButton()) {
         track(UsageEvent::ButtonClicked { UsageEvent::Control::menuBarQuitCancel });
         return;
     }
     track(UsageEvent::ButtonClicked { UsageEvent::Control::menuBarQuitConfirm });
-    if (suppress->isChecked())
+    if (alert.suppressBox().isChecked())
         sources_.standard->set(skipsQuitConfirmationKey, true);
     actions_.quitAll();
 }

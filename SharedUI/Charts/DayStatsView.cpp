@@ -35,9 +35,8 @@ bool DayStatsView::hasUsage() const
 
 bool DayStatsView::hasOpenCountsOfTheDay() const
 {
-    const Date start = dayStart();
-    return std::any_of(openCounts.begin(), openCounts.end(),
-        [&](const OpenContextHistory::Record& record) { return record.time >= start; });
+    const Date end = chartEnd();
+    return end >= dayStart() && !OpenContextHistory::dayRecords(openCounts, end, calendar).empty();
 }
 
 Date DayStatsView::chartEnd() const

@@ -77,7 +77,8 @@ struct DayStatsView {
     Date dayStart() const;
     Date dayEnd() const; // dayStart when the calendar cannot form the next day
     bool hasUsage() const;
-    // Whether a count was recorded on the day itself (the chart draws only those).
+    // Whether the chart has a count on the day up to its end: a record of the day, or the one in
+    // force at its start.
     bool hasOpenCountsOfTheDay() const;
     Date chartEnd() const;
     std::vector<OpenContextHistory::WorkSegment> workSegments() const;

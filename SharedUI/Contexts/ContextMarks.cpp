@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
 
@@ -59,6 +60,18 @@ void paintFlag(QPainter& painter, QPointF topLeft, double dim)
 {
     const Rgba orange = SystemColors::color(SystemColor::orange);
     paintSymbol(painter, topLeft, "flag.fill", flagSize, dim, QColor(orange.red, orange.green, orange.blue));
+}
+
+void paint(QPainter& painter, const ContextNameLine& line, double dim, const QColor& ink)
+{
+    for (const auto& [mark, frame] : line.marks) {
+        const QPointF topLeft(frame.x, frame.y);
+        if (mark == ContextNameLine::Mark::flag)
+            paintFlag(painter, topLeft, dim);
+        else
+            paint(painter, topLeft, mark == ContextNameLine::Mark::pinned ? ContextMarkKind::pinned : ContextMarkKind::detected,
+                frame.width, dim, ink);
+    }
 }
 
 } // namespace quorvel::ContextMarks

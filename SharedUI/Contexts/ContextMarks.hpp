@@ -12,6 +12,8 @@ class QPainter;
 
 namespace quorvel {
 
+struct ContextNameLine;
+
 // The marks beside a context's name: found by the analysis, or pinned.
 enum class ContextMarkKind { detected, pinned };
 
@@ -30,6 +32,8 @@ std::string flagHelp(AppLanguage::Resolved language); // also its accessibility 
 void paint(QPainter& painter, QPointF topLeft, ContextMarkKind kind, double size, double dim, const QColor& ink);
 // The flag in the flag colour (the system orange) at opacity `dim`.
 void paintFlag(QPainter& painter, QPointF topLeft, double dim);
+// Every mark of a line where the line places it, the flag in its colour and the others in `ink`.
+void paint(QPainter& painter, const ContextNameLine& line, double dim, const QColor& ink);
 
 } // namespace ContextMarks
 

@@ -58,9 +58,8 @@ std::vector<FlowModeSettingsPage::Row> FlowModeSettingsPage::scheduleRows() cons
 {
     const auto language = sources_.language();
     const AppCalendar calendar = sources_.calendar();
-    const Date now = sources_.now();
     const std::string locale = sources_.regionalLocale();
-    const auto time = [&](int minute) { return ScheduleTexts::scheduleTimeText(minute, now, calendar, locale); };
+    const auto time = [&](int minute) { return ScheduleTexts::scheduleTimeText(minute, calendar, locale); };
     const auto range = [&](int start, int end) { return time(start) + " ~ " + time(end); };
 
     std::vector<Row> rows;

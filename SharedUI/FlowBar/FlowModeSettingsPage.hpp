@@ -61,7 +61,6 @@ public:
         std::function<AppCalendar()> calendar;
         std::function<AppLanguage::Resolved()> language;
         std::function<std::string()> regionalLocale; // regionalLocaleIdentifier of the app language
-        std::function<Date()> now;
     };
 
     explicit FlowModeSettingsPage(Sources sources);

@@ -28,10 +28,13 @@ void FlowModeState::refresh()
     if (!recording && sources_.shared && CaptureSettings::recordingPausedUntil(*sources_.shared))
         CaptureSettings::setRecordingPausedUntil(*sources_.shared, std::nullopt);
     const FlowState flow = sources_.currentFlow();
-    if (recording == isRecordingEnabled_ && flow == flow_)
+    // Asked after the flow state, which it depends on.
+    auto stop = sources_.recordingStop ? sources_.recordingStop() : std::nullopt;
+    if (recording == isRecordingEnabled_ && flow == flow_ && stop == recordingStop_)
         return;
     isRecordingEnabled_ = recording;
     flow_ = flow;
+    recordingStop_ = std::move(stop);
     onChange_.notify();
 }
 

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AppSupport/Usage/UsageEvent.hpp"
 #include "CapturePolicy/FlowState.hpp"
+#include "CapturePolicy/RecordingStop.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
@@ -13,10 +15,10 @@ namespace quorvel {
 
 class UserDefaults;
 
-// The view of two questions a program's windows ask all the time: is recording switched on, and
-// what is the flow state now. It recomputes both on settings changes, helper state changes and
-// the flow clock's moments, and turns flow mode on or off for the main window or the helper's
-// context monitor.
+// The view of the questions a program's windows ask all the time: is recording switched on, what
+// is the flow state now, and is recording stopped now (paused, or off outside flow) and until
+// when. It recomputes them on settings changes, helper state changes and the flow clock's
+// moments, and turns flow mode on or off for the main window or the helper's context monitor.
 class FlowModeState {
 public:
     static constexpr const char* helperStateDidChangeNotification = "HelperStateDidChange";
@@ -30,6 +32,8 @@ public:
         std::function<void(UsageEvent)> track;
         UsageEvent::FlowSource source = UsageEvent::FlowSource::mainWindow; // where a toggle is counted from
         std::function<void()> afterToggle; // after a toggle that changed the mode, before it is counted
+        // Why recording is stopped now (readRecordingStop); none: the program does not ask.
+        std::function<std::optional<RecordingStop>()> recordingStop;
     };
 
     explicit FlowModeState(Sources sources);
@@ -39,7 +43,9 @@ public:
 
     bool isRecordingEnabled() const { return isRecordingEnabled_; }
     const FlowState& flow() const { return flow_; }
-    // Told only when either value changed.
+    // As read after the last refresh; none while recording runs or is switched off.
+    const std::optional<RecordingStop>& recordingStop() const { return recordingStop_; }
+    // Told only when a value changed.
     ChangeCallbacks& onChange() { return onChange_; }
 
     // Observes the settings, the helper's state and the flow clock, then refreshes. Once.
@@ -52,6 +58,7 @@ private:
     Sources sources_;
     bool isRecordingEnabled_ = false;
     FlowState flow_;
+    std::optional<RecordingStop> recordingStop_;
     ChangeCallbacks onChange_;
     std::vector<NotificationObserver> observers_;
 };

@@ -7,11 +7,15 @@
 
 namespace quorvel::ScheduleTexts {
 
-std::string scheduleTimeText(int minuteOfDay, Date today, const AppCalendar& calendar, std::string_view localeIdentifier)
+Date dateForMinuteOfDay(int minuteOfDay, const AppCalendar& calendar)
 {
-    const Date day = calendar.startOfDay(today);
-    const Date time = calendar.dateBySettingTime(minuteOfDay / 60, minuteOfDay % 60, 0, day).value_or(day.adding(minuteOfDay * 60.0));
-    return WorkSchedule::clockText(time, calendar, localeIdentifier);
+    const Date day = calendar.startOfDay(Date::fromReferenceSeconds(43'200));
+    return calendar.dateBySettingTime(minuteOfDay / 60, minuteOfDay % 60, 0, day).value_or(day.adding(minuteOfDay * 60.0));
+}
+
+std::string scheduleTimeText(int minuteOfDay, const AppCalendar& calendar, std::string_view localeIdentifier)
+{
+    return WorkSchedule::clockText(dateForMinuteOfDay(minuteOfDay, calendar), calendar, localeIdentifier);
 }
 
 std::string minutesDurationText(int minutes, AppLanguage::Resolved language)

@@ -10,6 +10,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 
 namespace quorvel {
 
@@ -38,6 +39,7 @@ DialogSheetWidget::DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget>
     , title_(plainLabel(sheet_.title(), TextStyle::headlineSemibold, this))
 {
     SheetWindow::attach(*this);
+    FocusEffects::switchOff(*this); // no focus frame around the sheet's fields and pickers
     if (sheet_.message())
         message_ = plainLabel(*sheet_.message(), TextStyle::body, this);
     if (content) {

@@ -17,6 +17,7 @@ class DialogButtonWidget;
 // content below them, the buttons where the model places them. Return and Escape go to the
 // model; the sheet's height follows its content, also when the content's children change later.
 // It is a sheet of its parent's window (SheetWindow): modal to it, centred over it, unframed.
+// Nothing in it draws a keyboard focus frame.
 class DialogSheetWidget : public QDialog {
 public:
     DialogSheetWidget(DialogSheet sheet, std::unique_ptr<QWidget> content, QWidget* parent = nullptr);

@@ -7,10 +7,9 @@
 
 namespace quorvel {
 
-// The quiet scroll bar of the light appearance: no track, a thin capsule knob that darkens while
-// the pointer is on it or drags it. The dark appearance keeps the platform's scroll bars.
+// The quiet scroll bar of both appearances: no track and no arrows, a thin capsule knob in the
+// appearance's knob colour that strengthens while the pointer is on it or drags it.
 struct SoftScroller {
-    static bool applies(Appearance appearance) { return appearance == Appearance::light; }
     static ColorToken knobColor(bool hovered, bool dragging)
     {
         return hovered || dragging ? ColorToken::scrollKnobActive : ColorToken::scrollKnob;

@@ -3,12 +3,48 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
+#include <QStyleOption>
 
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 #include "SharedUI/Widgets/SoftScroller.hpp"
 
 namespace quorvel {
+
+namespace {
+
+    constexpr QStyle::State focusStates = QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+
+    bool drawsFocus(const QStyleOption* option, const QWidget* widget)
+    {
+        return option && (option->state & focusStates) && FocusEffects::areOff(widget);
+    }
+
+    // Draws with a copy of the option, of its own type, that has no focus in its state.
+    template <typename Option, typename Draw>
+    void drawUnfocused(const Option& option, const Draw& draw)
+    {
+        Option unfocused = option;
+        unfocused.state &= ~focusStates;
+        draw(&unfocused);
+    }
+
+    // The same for the kinds of option that a focused control is drawn with (fields, buttons,
+    // check boxes); any other as it is.
+    template <typename Draw>
+    void drawUnfocusedControl(const QStyleOption* option, const Draw& draw)
+    {
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+            drawUnfocused(*frame, draw);
+        else if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+            drawUnfocused(*button, draw);
+        else if (option->type == QStyleOption::SO_Default)
+            drawUnfocused(*option, draw);
+        else
+            draw(option);
+    }
+
+} // namespace
 
 SoftScrollerStyle::SoftScrollerStyle()
     : QProxyStyle(QStyleFactory::create("Fusion"))
@@ -20,6 +56,8 @@ void SoftScrollerStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover); // the knob follows the pointer
+    if (widget)
+        FocusEffects::polish(*widget);
 }
 
 void SoftScrollerStyle::drawPrimitive(
@@ -29,14 +67,43 @@ void SoftScrollerStyle::drawPrimitive(
         painter->fillRect(option->rect, QtTheme::color(ColorToken::windowBackground));
         return;
     }
+    if (drawsFocus(option, widget)) {
+        if (element == PE_FrameFocusRect)
+            return;
+        drawUnfocusedControl(option, [&](const QStyleOption* unfocused) {
+            QProxyStyle::drawPrimitive(element, unfocused, painter, widget);
+        });
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void SoftScrollerStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    if (drawsFocus(option, widget)) {
+        drawUnfocusedControl(option, [&](const QStyleOption* unfocused) {
+            QProxyStyle::drawControl(element, unfocused, painter, widget);
+        });
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 void SoftScrollerStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
+    if (drawsFocus(option, widget)) {
+        const auto draw = [&](const QStyleOptionComplex* unfocused) {
+            QProxyStyle::drawComplexControl(control, unfocused, painter, widget);
+        };
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option))
+            return drawUnfocused(*combo, draw);
+        if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option))
+            return drawUnfocused(*spin, draw);
+    }
     const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
-    if (control != CC_ScrollBar || !slider || !SoftScroller::applies(QtTheme::appearance())) {
+    if (control != CC_ScrollBar || !slider) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

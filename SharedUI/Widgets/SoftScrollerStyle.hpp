@@ -4,14 +4,17 @@
 
 namespace quorvel {
 
-// The application style: the platform's, with the soft scroll bar drawn while the light
-// appearance is in effect, and the corner between a scroll area's two bars in the appearance's
-// window background. Install once with QApplication::setStyle.
+// The application style: the platform's, with the soft scroll bar in either appearance, the corner
+// between a scroll area's two bars in the appearance's window background, and no keyboard focus
+// drawn in an area that switched focus effects off (FocusEffects). Install once with
+// QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:
     SoftScrollerStyle();
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;

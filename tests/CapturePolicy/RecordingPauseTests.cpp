@@ -56,7 +56,7 @@ TEST_F(RecordingPauseTest, EndDatesAndStatusLines)
     const Date lateEvening = at(6, 3, 23, 50);
     EXPECT_EQ(status(Option::minutes(30).endDate(lateEvening), lateEvening), "Recording paused until tomorrow 00:20");
     EXPECT_EQ(status(Option::days(1).endDate(morning), morning), "Recording paused until tomorrow 10:00");
-    EXPECT_EQ(status(Option::days(1).endDate(morning), morning, Resolved::korean, "ko_KR"), "내일 오전 10:00까지 녹화 일시정지");
+    EXPECT_EQ(status(Option::days(1).endDate(morning), morning, Resolved::korean, "ko_KR"), "내일 오전 10:00까지 기록 일시정지");
     EXPECT_EQ(status(Option::hours(6).endDate(morning), morning, Resolved::english, "en_US"), "Recording paused until 4:00\u202FPM");
 
     // A day is 86400 seconds: across a clock change the end's clock time moves by an hour.

@@ -157,6 +157,18 @@ TEST(Text, CodePointClasses)
     EXPECT_FALSE(isWhitespace(char32_t(0x110000)));
 }
 
+TEST(Text, DirectionalFormattingIsTheEmbeddingsOverridesAndIsolates)
+{
+    for (char32_t codePoint = 0x2000; codePoint < 0x2100; ++codePoint)
+        EXPECT_EQ(isDirectionalFormatting(codePoint),
+            (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069))
+            << std::hex << std::uint32_t(codePoint);
+    EXPECT_FALSE(isDirectionalFormatting(U'\u061C'));
+    EXPECT_EQ(withoutDirectionalFormatting("\u202Eexe.fdp\u202C \u2067\u05E9\u200F\u2069"), "exe.fdp \u05E9\u200F");
+    // Ill-formed input comes out well-formed.
+    EXPECT_EQ(withoutDirectionalFormatting("a\xFF\u2066b"), "a\uFFFDb");
+}
+
 struct IllFormedCase {
     std::string bytes;
     std::string repaired;

@@ -127,6 +127,26 @@ TEST_F(CodexRunnerTest, TheToolIsFoundOnceInstalledAndItsLoginDecides)
     EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notLoggedIn);
 }
 
+TEST_F(CodexRunnerTest, AToolThatCannotRunIsNoLoginProblem)
+{
+    const auto runner = makeRunner();
+    const std::vector<std::pair<std::string, CodexProblem>> cases {
+        { "exit 126", CodexProblem::cannotRun },
+        // The dynamic loader's end for a missing library, and env's for a missing interpreter.
+        { "echo 'codex: error while loading shared libraries: libssl.so.3: cannot open shared object file' >&2; exit 127",
+            CodexProblem::cannotRun },
+        { "kill -SEGV $$", CodexProblem::cannotRun },
+        { "echo 'Not logged in'; exit 1", CodexProblem::notLoggedIn },
+    };
+    for (const auto& [loginStatus, problem] : cases) {
+        install(loginStatus);
+        EXPECT_EQ(run(runner->checkStatus()), problem) << loginStatus;
+    }
+    // One the system cannot start at all: its interpreter is missing.
+    std::ofstream(bin / "codex", std::ios::trunc) << "#!/nonexistent/node\n";
+    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::cannotRun);
+}
+
 TEST_F(CodexRunnerTest, AHangingLoginCheckIsStoppedAndCountsAsNotLoggedIn)
 {
     install("exec sleep 30");

@@ -135,6 +135,9 @@ TEST(LocalizedText, ResolvesKeysWithTheirArgumentsInTheLanguage)
         "codex 명령줄 도구에 로그인되어 있지 않습니다. 터미널에서 \"codex login\"을 실행한 뒤 다시 확인하세요.");
     EXPECT_EQ(message(CodexProblem::notFound).resolved(AppLanguage::Resolved::english),
         "The codex command-line tool was not found. Install it, then check again.");
+    EXPECT_EQ(message(CodexProblem::cannotRun).resolved(AppLanguage::Resolved::english),
+        "The codex command-line tool is installed but could not be run. Run \"codex --version\" in a terminal to see "
+        "why, then check again.");
     EXPECT_EQ(LocalizedText::verbatim("as is").resolved(AppLanguage::Resolved::korean), "as is");
     const auto title = LocalizedText::key("usageDayTitle",
         { LocalizedText::verbatim("3"), LocalizedText::verbatim("7"), LocalizedText::verbatim("Sat") });
@@ -167,6 +170,7 @@ TEST(ModelFailure, MessagesFlagsAndConnectionStatus)
         { Code::rejected, "modelFailureRejected", false, false, ConnectionStatus::unreachable },
         { Code::connectionMissing, "modelFailureConnectionMissing", false, false, ConnectionStatus::unreachable },
         { Code::codexNotFound, "modelFailureCodexNotFound", false, true, ConnectionStatus::codexNotFound },
+        { Code::codexCannotRun, "modelFailureCodexCannotRun", false, true, ConnectionStatus::codexCannotRun },
         { Code::codexNotLoggedIn, "modelFailureCodexNotLoggedIn", false, true, ConnectionStatus::codexNotLoggedIn },
         { Code::keyRejected, "modelFailureKeyRejected", false, true, ConnectionStatus::keyRejected },
         { Code::unreachable, "modelFailureUnreachable", true, true, ConnectionStatus::unreachable },

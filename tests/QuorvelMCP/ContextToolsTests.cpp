@@ -107,18 +107,20 @@ TEST_F(ContextToolsTest, StartContextMakesAnOpenContextPinnedWhenProductive)
     EXPECT_FALSE(unpinned.isPinned);
 }
 
-TEST_F(ContextToolsTest, StartContextLeavesAnOmittedProjectToTheModelsAndNullMeansNone)
+TEST_F(ContextToolsTest, StartContextMarksOnlyAGivenProjectAsTheUsersAndLeavesAbsentOrNullToTheModels)
 {
     const auto website = store->createProject("Website", "", "blue", "globe", false);
     const auto named = tools->startContext(arguments(R"({"name":"A","project":" Website "})"));
     EXPECT_EQ(named.project, "Website");
+    EXPECT_EQ(store->projectAssignment(named.id), (ProjectRules::Assignment { website, true }));
 
-    const auto omitted = tools->startContext(arguments(R"({"name":"B"})"));
-    const auto none = tools->startContext(arguments(R"({"name":"C","project":null})"));
-    store->assignProjectIfUnset(website, omitted.id);
-    store->assignProjectIfUnset(website, none.id);
-    EXPECT_EQ(store->projectAssignment(omitted.id), (ProjectRules::Assignment { website, false }));
-    EXPECT_EQ(store->projectAssignment(none.id), (ProjectRules::Assignment { std::nullopt, true }));
+    for (const char* input : { R"({"name":"B"})", R"({"name":"C","project":null})" }) {
+        const auto item = tools->startContext(arguments(input));
+        EXPECT_EQ(item.project, std::nullopt) << input;
+        EXPECT_EQ(store->projectAssignment(item.id), (ProjectRules::Assignment { std::nullopt, false })) << input;
+        store->assignProjectIfUnset(website, item.id);
+        EXPECT_EQ(store->projectAssignment(item.id), (ProjectRules::Assignment { website, false })) << input;
+    }
 }
 
 TEST_F(ContextToolsTest, StartContextRefusesBadArgumentsBeforeWriting)
@@ -315,6 +317,19 @@ TEST_F(ContextToolsTest, UpdateContextWritesEverythingGivenInOneChange)
     const auto cleared = tools->updateContext(arguments(R"({"context_id":1,"doing":"","project":null})"));
     EXPECT_EQ(cleared.doing, "After");
     EXPECT_EQ(cleared.project, std::nullopt);
+}
+
+TEST_F(ContextToolsTest, NamesAndLatestStepsLoseTheControlsThatWouldReorderThemOnScreen)
+{
+    // Embeddings, overrides and isolates go; the marks, which reorder nothing around them, stay.
+    const auto item = tools->startContext(arguments(R"({"name":" \u202Eexe.fdp Invoice fix\u202C "})"));
+    EXPECT_EQ(item.name, "exe.fdp Invoice fix");
+    const std::string update = R"({"context_id":)" + std::to_string(item.id)
+        + R"(,"name":"\u2067\u05E9\u05DC\u05D5\u05DD\u2069 \u202Afix\u202B","doing":"\u2066Review\u2068 \u200Fd\u202Dd\u202E"})";
+    const auto updated = tools->updateContext(arguments(update.c_str()));
+    EXPECT_EQ(updated.name, "\u05E9\u05DC\u05D5\u05DD fix");
+    EXPECT_EQ(updated.doing, "Review \u200Fdd");
+    EXPECT_EQ(failure([&] { tools->startContext(arguments(R"({"name":"\u202E\u2066 \u2069"})")); }), "name is empty.");
 }
 
 TEST_F(ContextToolsTest, UpdateContextRefusesBeforeWritingAnything)

@@ -33,25 +33,35 @@ TEST(LineSplitterTest, CutsAtLineFeedsAcrossChunks)
     EXPECT_EQ(split(100, { "one\n" }), (Pieces { Line { "one" } }));
 }
 
-TEST(LineSplitterTest, ReportsALineOverTheLimitOnceAndSkipsItsBytes)
+TEST(LineSplitterTest, ReportsALineOverTheLimitAtItsEndWithItsHeadAndTail)
 {
     const std::string limit(8, 'x');
     EXPECT_EQ(split(8, { limit + "\n" }), (Pieces { Line { limit } }));
     EXPECT_EQ(split(8, { limit + "\r\n" }), (Pieces { Line { limit } }));
-    EXPECT_EQ(split(8, { limit + "y\nok\n" }), (Pieces { Oversized {}, Line { "ok" } }));
-    // Reported as soon as it grows past the limit, before its end has arrived.
-    EXPECT_EQ(split(8, { limit + "yz", "more", "more" }, false), (Pieces { Oversized {} }));
-    EXPECT_EQ(split(8, { limit + "yz", "more", "more\nok\n" }), (Pieces { Oversized {}, Line { "ok" } }));
+    EXPECT_EQ(split(8, { limit + "y\nok\n" }), (Pieces { Oversized { limit, limit + "y" }, Line { "ok" } }));
+    // Nothing is reported before the line's end, which may be the end of the input; the head is
+    // the bytes up to the limit, however the chunks cut them.
+    EXPECT_EQ(split(8, { limit + "yz", "more", "more" }, false), Pieces {});
+    EXPECT_EQ(split(8, { "abc", "defghijk", "mo\r\nok\n" }),
+        (Pieces { Oversized { "abcdefgh", "abcdefghijkmo" }, Line { "ok" } }));
+    EXPECT_EQ(split(8, { "abcdefghi", "jk" }), (Pieces { Oversized { "abcdefgh", "abcdefghijk" } }));
     // One byte over, unterminated: known to be too long only at the end of the input.
-    EXPECT_EQ(split(8, { limit + "y" }), (Pieces { Oversized {} }));
+    EXPECT_EQ(split(8, { limit + "y" }), (Pieces { Oversized { limit, limit + "y" } }));
 }
 
-TEST(LineSplitterTest, DefaultLimitIsFourMebibytes)
+TEST(LineSplitterTest, DefaultLimitIsFourMebibytesAndAnOversizedLineKeepsItsLastKibibyte)
 {
     EXPECT_EQ(LineSplitter::defaultMaxLength, 4u * 1024 * 1024);
     LineSplitter splitter;
     const std::string big(LineSplitter::defaultMaxLength + 10, 'x');
-    EXPECT_EQ(splitter.feed(big + "\n{}\n"), (Pieces { Oversized {}, Line { "{}" } }));
+    const std::string member = R"(,"id":7})";
+    const std::string end = std::string(LineSplitter::tailLength - member.size(), 'y') + member;
+    Pieces pieces = splitter.feed(big);
+    for (int chunk = 0; chunk < 100; ++chunk)
+        EXPECT_TRUE(splitter.feed(std::string(64 * 1024, 'y')).empty());
+    for (auto& piece : splitter.feed(end + "\n{}\n"))
+        pieces.push_back(std::move(piece));
+    EXPECT_EQ(pieces, (Pieces { Oversized { std::string(LineSplitter::defaultMaxLength, 'x'), end }, Line { "{}" } }));
 }
 
 } // namespace

@@ -203,6 +203,14 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
         { R"({"jsonrpc":"2.0","id":{"n":1},"method":"ping",)", -32700, nullptr },
         { R"({"method":"ping","params":{,"id":3})", -32700, nullptr },
         { R"([{"jsonrpc":"2.0","id":1,"method":"ping"},)", -32700, nullptr },
+        // Cut inside its id, a number may have lost digits: another request's id, so none.
+        { R"({"jsonrpc":"2.0","id":1)", -32700, nullptr },
+        { R"({"jsonrpc":"2.0","id" : -2.5e)", -32700, nullptr },
+        { R"({"jsonrpc":"2.0","id":"1)", -32700, nullptr },
+        { R"({"jsonrpc":"2.0","id":17)", -32700, nullptr },
+        { R"({"jsonrpc":"2.0","id":17 )", -32700, 17 },
+        { R"({"jsonrpc":"2.0","id":17,)", -32700, 17 },
+        { R"({"jsonrpc":"2.0","id":17,"method":"ping","params":{"n":1)", -32700, 17 },
     };
     for (const auto& [line, code, id] : cases) {
         const Json response = reply(line);
@@ -211,12 +219,32 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
         EXPECT_EQ(response["error"]["code"], code) << line;
         EXPECT_FALSE(response["error"]["message"].get<std::string>().empty()) << line;
     }
-    sent.clear();
-    server->receiveOversized(4194304);
-    test::runReady(context);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600);
-    EXPECT_EQ(parseJson(sent[0])["id"], nullptr);
+    // A line too long to read is answered with the id its head names whole, else with the id
+    // member that closes it, as clients that write the id last send it.
+    const std::string text(64, 'x');
+    const std::string call = R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"echo","arguments":{"a":")";
+    for (const auto& [head, tail, id] : std::vector<std::tuple<std::string, std::string, Json>> {
+             { R"({"jsonrpc":"2.0","id":23,"method":"tools/call","params":{"arguments":{"a":")" + text, text + R"("}}})", 23 },
+             { R"({"jsonrpc":"2.0","method":"tools/call","id":"big","params":{"text":")" + text, text + R"("}})", "big" },
+             { R"({"method":"tools/call","params":{"text":")" + text, text + R"("}},"jsonrpc":"2.0","id":5})", 5 },
+             { call + text, text + R"("}},"jsonrpc":"2.0" , "id" : "a\"b\\"  } )", "a\"b\\" },
+             // Another member last, an id inside the arguments, one in a string, one of the wrong kind.
+             { call + text, text + R"("}},"id":5,"jsonrpc":"2.0"})", nullptr },
+             { call + text, text + R"(","id":5}}})", nullptr },
+             { call + text, text + R"(\",\"id\":5}"}})", nullptr },
+             { call + text, text + R"("}},"id":true})", nullptr },
+             { call + text, text + R"("}},"id":[5]})", nullptr },
+             // A numeric id at the very end of the head may have been cut.
+             { R"({"jsonrpc":"2.0","method":"tools/call","id":23)", text, nullptr },
+             { "[" + call + text, text + R"("}},"id":5}])", nullptr },
+         }) {
+        sent.clear();
+        server->receiveOversized(4194304, head, tail);
+        test::runReady(context);
+        ASSERT_EQ(sent.size(), 1u) << tail;
+        EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600) << tail;
+        EXPECT_EQ(parseJson(sent[0])["id"], id) << tail;
+    }
 }
 
 TEST_F(MCPServerTest, DeeplyNestedLinesGetAParseErrorAndTheNextLineIsAnswered)

@@ -283,6 +283,26 @@ await check("update_context changes only what it is given", async () => {
   await failure(client, "update_context", { context_id: contextID, doing: 3 }, "doing must be a string.");
 });
 
+await check("start_context: a null project is none and not the user's choice; names lose direction controls", async () => {
+  const created = await result(client, "start_context", { name: "\u202Eexe.fdp Invoice fix", project: null });
+  assert.equal(created.name, "exe.fdp Invoice fix");
+  assert.equal("project" in created, false);
+  const store = join(folders.XDG_DATA_HOME, "Quorvel", "quorvel.sqlite");
+  const row = spawnSync("sqlite3", [store, `SELECT project_set_by_user FROM contexts WHERE id = ${created.id}`]);
+  assert.equal(row.stdout.toString().trim(), "0", row.stderr.toString());
+  const updated = await result(client, "update_context", { context_id: created.id, doing: "\u2066Step\u2069 two" });
+  assert.equal(updated.doing, "Step two");
+  await result(client, "delete_context", { context_id: created.id });
+});
+
+await check("a request longer than 4 MiB is refused with its id, so the call fails at once", async () => {
+  await assert.rejects(
+    call(client, "add_context_note", { context_id: contextID, text: "x".repeat(4 * 1024 * 1024) }),
+    (error) => error.code === -32600 && error.message.includes("longer than 4194304 bytes"),
+  );
+  await client.ping(); // and the connection goes on
+});
+
 await check("add_context_note and list_context_notes: the client's title is the agent", async () => {
   const first = await result(client, "add_context_note", {
     context_id: contextID,

@@ -262,6 +262,7 @@ TEST_F(CodexCheckTest, ReportsTheToolsStateAndChecksAgainOnRequest)
     ASSERT_TRUE(settle(check));
     EXPECT_EQ(check.state(), State::failed(CodexProblem::notLoggedIn));
     EXPECT_EQ(CodexCheck::fixCommand(CodexProblem::notLoggedIn), "codex login");
+    EXPECT_EQ(CodexCheck::fixCommand(CodexProblem::cannotRun), "codex --version");
 
     install("[ \"$1 $2\" = \"login status\" ] && exit 0\nexit 1");
     check.checkAgain();

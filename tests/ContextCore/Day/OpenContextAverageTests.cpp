@@ -53,6 +53,21 @@ TEST_F(OpenContextAverageTest, DayUsesTheChartsWorkSegments)
     EXPECT_EQ(today, (Day { 3 * 1800, 1800, 3 }));
 }
 
+TEST_F(OpenContextAverageTest, TheDayStartsWithTheCountInForceAtItsStart)
+{
+    // Four open from the evening before, two from 10:00 on; work from 9:00 to 11:00.
+    const std::vector<Record> records { { at(21, 0, 4), { 4, 0 } }, { at(10), { 2, 0 } } };
+    const std::vector<HourlyUsage::Span> spans { { at(9), at(11), false } };
+    const std::vector<DateInterval> recorded { { at(9), at(11) } };
+    const Day day = OpenContextAverage::day(records, spans, recorded, at(11), clock(2026, 3, 6), at(9, 0, 7), calendar);
+    EXPECT_EQ(day, (Day { 4 * 3600 + 2 * 3600, 7200, 4 }));
+    EXPECT_EQ(day.average(), 3);
+    // Without a record of its own the day still has its count.
+    const Day quiet = OpenContextAverage::day(
+        std::vector<Record> { records.front() }, spans, recorded, at(11), clock(2026, 3, 6), at(9, 0, 7), calendar);
+    EXPECT_EQ(quiet, (Day { 4 * 7200, 7200, 4 }));
+}
+
 TEST_F(OpenContextAverageTest, WeekAverageAndLabels)
 {
     const std::vector<Day> days { { 10800, 3600, 4 }, { 0, 0, 1 } };

@@ -50,12 +50,25 @@ TEST_F(OpenContextHistoryTest, RecordsAfterABackdatedClose)
     EXPECT_THAT(OpenContextHistory::recordsAfterClose(true, at(7), {}), IsEmpty());
 }
 
+TEST_F(OpenContextHistoryTest, TheDaysRecordsStartWithTheOneInForceAtItsStart)
+{
+    const std::vector<Record> records { { at(9, 0, 4), { 7, 0 } }, { at(22, 0, 4), { 5, 0 } }, { at(9), { 2, 0 } },
+        { at(18), { 1, 0 } } };
+    EXPECT_THAT(OpenContextHistory::dayRecords(records, at(17), calendar),
+        ElementsAre(Record { at(0), { 5, 0 } }, Record { at(9), { 2, 0 } }));
+    // A record of the day's own at its very start is the one in force.
+    const std::vector<Record> atMidnight { { at(22, 0, 4), { 5, 0 } }, { at(0), { 3, 0 } } };
+    EXPECT_THAT(OpenContextHistory::dayRecords(atMidnight, at(17), calendar), ElementsAre(Record { at(0), { 3, 0 } }));
+    EXPECT_THAT(OpenContextHistory::dayRecords(std::vector<Record> { { at(9), { 2, 0 } } }, at(17), calendar),
+        ElementsAre(Record { at(9), { 2, 0 } }));
+    EXPECT_THAT(OpenContextHistory::dayRecords({}, at(17), calendar), IsEmpty());
+}
+
 TEST_F(OpenContextHistoryTest, PointsOfTheChartDay)
 {
     EXPECT_THAT(OpenContextHistory::points(std::vector<Record> { { at(9, 0, 4), { 3, 0 } } }, productiveCount, at(17), calendar),
-        IsEmpty());
-    const std::vector<Record> records { { at(22, 0, 4), { 5, 0 } }, { at(9), { 2, 0 } }, { at(12), { 4, 1 } },
-        { at(18), { 1, 0 } } };
+        ElementsAre(OpenContextHistory::Point { at(0), 3 }, OpenContextHistory::Point { at(17), 3 }));
+    const std::vector<Record> records { { at(9), { 2, 0 } }, { at(12), { 4, 1 } }, { at(18), { 1, 0 } } };
     const auto points = OpenContextHistory::points(records, productiveCount, at(17), calendar);
     EXPECT_THAT(points,
         ElementsAre(OpenContextHistory::Point { at(9), 2 }, OpenContextHistory::Point { at(12), 4 },
@@ -85,7 +98,11 @@ TEST_F(OpenContextHistoryTest, ChartEndAndTop)
 
     EXPECT_EQ(OpenContextHistory::chartTop({}, 0, 3, at(12), calendar), 4);
     EXPECT_EQ(OpenContextHistory::chartTop(records, 0, 1, at(12), calendar), 3);
-    EXPECT_EQ(OpenContextHistory::chartTop(std::vector<Record> { { at(9, 0, 4), { 9, 0 } } }, 5, 3, at(12), calendar), 6);
+    // The count in force at the day's start is where its line starts.
+    EXPECT_EQ(OpenContextHistory::chartTop(std::vector<Record> { { at(9, 0, 4), { 9, 0 } } }, 5, 3, at(12), calendar), 10);
+    EXPECT_EQ(OpenContextHistory::chartTop(std::vector<Record> { { at(9, 0, 3), { 9, 0 } }, { at(9, 0, 4), { 2, 0 } } },
+                  0, 3, at(12), calendar),
+        4);
 }
 
 TEST_F(OpenContextHistoryTest, AxisMarksAndLabelStride)
@@ -110,14 +127,22 @@ TEST_F(OpenContextHistoryTest, WorkSegmentsShowRecordedWork)
     EXPECT_THAT(OpenContextHistory::workSegments(spans, recorded, records, at(12), calendar),
         ElementsAre(WorkSegment { at(9), at(10, 30), false }, WorkSegment { at(10, 30), at(11), true },
             WorkSegment { at(11, 30), at(11, 45), true }));
-    // Counted from the day's first record on.
+    // Counted from the day's first record on, when none came before the day.
     const std::vector<Record> late { { at(9, 45), { 2, 0 } } };
     EXPECT_THAT(OpenContextHistory::workSegments(spans, recorded, late, at(12), calendar),
         ElementsAre(WorkSegment { at(9, 45), at(10, 30), false }, WorkSegment { at(10, 30), at(11), true },
             WorkSegment { at(11, 30), at(11, 45), true }));
     EXPECT_THAT(OpenContextHistory::workSegments(spans, recorded, {}, at(12), calendar), IsEmpty());
+    // The count in force at the day's start covers it from its start, with or without a record of its own.
+    for (const auto& inForce : { std::vector<Record> { { at(20, 0, 4), { 1, 0 } } },
+             std::vector<Record> { { at(20, 0, 4), { 1, 0 } }, { at(9, 45), { 2, 0 } } } }) {
+        EXPECT_THAT(OpenContextHistory::workSegments(spans, recorded, inForce, at(12), calendar),
+            ElementsAre(WorkSegment { at(9), at(10, 30), false }, WorkSegment { at(10, 30), at(11), true },
+                WorkSegment { at(11, 30), at(11, 45), true }));
+    }
+    // A chart that ends at its only record has none.
     EXPECT_THAT(OpenContextHistory::workSegments(spans, recorded, std::vector<Record> { { at(20, 0, 4), { 1, 0 } } },
-                    at(12), calendar),
+                    at(20, 0, 4), calendar),
         IsEmpty());
 }
 

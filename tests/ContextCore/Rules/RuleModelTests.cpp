@@ -61,7 +61,7 @@ TEST(RuleModel, TitlesAndListsComeFromTheStringTable)
     EXPECT_EQ(title(RuleDuration::day, Resolved::korean), "1일");
     EXPECT_EQ(title(RuleHold::fiveMinutes, Resolved::korean), "5분");
     EXPECT_EQ(title(RuleRest::none, Resolved::english), "None");
-    EXPECT_EQ(title(RuleComparison::inDock, Resolved::english), "is in the Dock");
+    EXPECT_EQ(title(RuleComparison::inDock, Resolved::english), "has a window in the task bar");
     EXPECT_EQ(effect(RuleAction::split, Resolved::english), "Splits new activities into sessions");
 
     const auto sections = ruleTriggerSections(Resolved::korean);

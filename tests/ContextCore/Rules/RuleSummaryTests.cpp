@@ -33,15 +33,15 @@ RuleTrigger screenTrigger(std::vector<Part> parts)
 TEST(RuleSummary, DefaultRulesInEnglishAndKorean)
 {
     EXPECT_EQ(summaryOf(BuiltInRule::quick, Resolved::english),
-        "App, site, or content changes (App ≠ Quorvel, App in the Dock) · Hold until the next frame");
+        "App, site, or content changes (App ≠ Quorvel, App with a window in the task bar) · Hold until the next frame");
     EXPECT_EQ(summaryOf(BuiltInRule::quick, Resolved::korean),
-        "앱·사이트·내용이 바뀜 (앱 ≠ Quorvel, 앱 Dock에 있음) · 다음 프레임까지 대기");
+        "앱·사이트·내용이 바뀜 (앱 ≠ Quorvel, 작업 표시줄에 창이 있는 앱) · 다음 프레임까지 대기");
     EXPECT_EQ(summaryOf(BuiltInRule::consolidate, Resolved::english),
         "Helper started or When Log activities starts · Rest 1 hour");
     EXPECT_EQ(summaryOf(BuiltInRule::consolidate, Resolved::korean), "도우미 시작 또는 활동 기록 시작 시 · 1시간 쉬기");
     EXPECT_EQ(summaryOf(BuiltInRule::memory, Resolved::english),
         "Day changed or Woke from sleep or Helper started or Every 1 hour");
-    EXPECT_EQ(summaryOf(BuiltInRule::split, Resolved::korean), "활동 연결 완료 후 또는 컨텍스트 정리 완료 후");
+    EXPECT_EQ(summaryOf(BuiltInRule::split, Resolved::korean), "활동 연결 완료 후 또는 맥락 정리 완료 후");
     EXPECT_EQ(summaryOf(BuiltInRule::logActivity, Resolved::english), "Recording saved");
 }
 
@@ -104,7 +104,7 @@ TEST(RuleSummary, Filters)
         { { Value::windowTitle, Comparison::contains, "PR" }, "Window title contains PR", "창 제목에 PR 포함" },
         { { Value::screenText, Comparison::notContains, "draft" }, "Screen text does not contain draft",
             "화면 텍스트에 draft 없음" },
-        { { Value::app, Comparison::inDock, "" }, "App in the Dock", "앱 Dock에 있음" },
+        { { Value::app, Comparison::inDock, "" }, "App with a window in the task bar", "작업 표시줄에 창이 있는 앱" },
         { { Value::pending, Comparison::empty, "" }, "Pending work is empty", "대기 중인 작업 없음" },
         { { Value::pending, Comparison::exists, "" }, "Pending work exists", "대기 중인 작업 있음" },
         { { Value::clock, Comparison::before, "18:00" }, "Time before 18:00", "시각 18:00 이전" },

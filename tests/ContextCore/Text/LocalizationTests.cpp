@@ -10,6 +10,7 @@
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/TestPaths.hpp"
 
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -140,15 +141,28 @@ TEST(LocalizedStringMemory, KeepsOneEntryPerArgumentValueAndEmptiesWhenFull)
     EXPECT_EQ(resolutions, 2);
 }
 
+Json stringTable(const char* language)
+{
+    return parseJson(test::contentsOf(test::sourcePath("share/Localizable/").string() + language + ".json"));
+}
+
+// A table's text, or each of its forms for a text that counts.
+std::vector<std::string> formsOf(const Json& value)
+{
+    if (value.is_string())
+        return { value.get<std::string>() };
+    std::vector<std::string> texts;
+    for (const auto& [category, form] : value.items())
+        texts.push_back(form.get<std::string>());
+    return texts;
+}
+
 // Both tables hold the same keys, one per line in sorted order, and every text takes the same
 // placeholders in both languages.
 TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
 {
-    const auto read = [](const char* language) {
-        return parseJson(test::contentsOf(test::sourcePath("share/Localizable/").string() + language + ".json"));
-    };
-    const Json english = read("en");
-    const Json korean = read("ko");
+    const Json english = stringTable("en");
+    const Json korean = stringTable("ko");
     ASSERT_TRUE(english.is_object());
     std::vector<std::string> englishKeys;
     std::vector<std::string> koreanKeys;
@@ -166,13 +180,8 @@ TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
     };
     // A text with forms holds "other" and takes the same placeholders in each form.
     const auto forms = [](const Json& value) {
-        if (value.is_string())
-            return std::vector { value.get<std::string>() };
-        EXPECT_TRUE(value.is_object() && value.contains("other"));
-        std::vector<std::string> texts;
-        for (const auto& [category, form] : value.items())
-            texts.push_back(form.get<std::string>());
-        return texts;
+        EXPECT_TRUE(value.is_string() || (value.is_object() && value.contains("other")));
+        return formsOf(value);
     };
     for (const auto& [key, value] : english.items()) {
         if (!korean.contains(key))
@@ -182,6 +191,42 @@ TEST(StringTables, EnglishAndKoreanHoldTheSameKeys)
         for (const auto& text : forms(value))
             EXPECT_EQ(placeholders(text), placeholders(koreanTexts.front())) << key;
     }
+}
+
+// Korean names each of the three things the app is about with one word in every text of both
+// programs: a context is 맥락, flow 몰입 and recording 기록. Each text whose English names one
+// says its word, and no text uses another word for it.
+TEST(StringTables, KoreanNamesContextFlowAndRecordingWithOneWordEach)
+{
+    const Json english = stringTable("en");
+    const Json korean = stringTable("ko");
+    const struct {
+        std::regex english;
+        std::string word;
+        std::vector<std::string> others;
+    } things[] = {
+        { std::regex(R"(\bcontexts?\b)", std::regex::icase), "맥락", { "컨텍스트", "콘텍스트", "문맥" } },
+        { std::regex(R"(\bflow\b)", std::regex::icase), "몰입", { "플로우", "흐름" } },
+        { std::regex(R"(\brecord(s|ed|ing)?\b)", std::regex::icase), "기록", { "녹화", "레코딩" } },
+    };
+    std::size_t named = 0;
+    for (const auto& thing : things) {
+        for (const auto& [key, value] : english.items()) {
+            const auto texts = formsOf(value);
+            if (std::ranges::none_of(texts, [&](const std::string& text) { return std::regex_search(text, thing.english); }))
+                continue;
+            ++named;
+            for (const auto& text : formsOf(korean.at(key)))
+                EXPECT_NE(text.find(thing.word), std::string::npos) << key << ": " << text << " (" << thing.word << ")";
+        }
+        for (const auto& [key, value] : korean.items()) {
+            for (const auto& text : formsOf(value)) {
+                for (const auto& other : thing.others)
+                    EXPECT_EQ(text.find(other), std::string::npos) << key << ": " << text << " (" << thing.word << ")";
+            }
+        }
+    }
+    EXPECT_GT(named, 100u); // the English texts were found and read
 }
 
 // A text that counts takes the form of its first number in the language's plural rules.
@@ -194,7 +239,7 @@ TEST(StringTables, ACountedTextTakesTheFormOfItsCount)
     EXPECT_EQ(localizedString(localized::projectDeleteAlertMessage(0), Resolved::english),
         "0 contexts belong to this project. They stay, but lose their project.");
     EXPECT_EQ(localizedString(localized::projectDeleteAlertMessage(1), Resolved::korean),
-        "이 프로젝트에 속한 컨텍스트가 1개 있습니다. 컨텍스트는 남지만 프로젝트가 해제됩니다.");
+        "이 프로젝트에 속한 맥락이 1개 있습니다. 맥락은 남지만 프로젝트가 해제됩니다.");
     EXPECT_EQ(pluralCategory("en_US", 1), "one");
     EXPECT_EQ(pluralCategory("en_US", 21), "other");
     EXPECT_EQ(pluralCategory("ko_KR", 1), "other");

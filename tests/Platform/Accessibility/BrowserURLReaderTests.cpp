@@ -206,8 +206,8 @@ TEST_F(BrowserURLReaderTest, AReaderProcessThatStopsAnsweringOrEndsIsReplacedFor
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
     EXPECT_EQ(log.messagesContaining("The page-address reader (pid " + std::to_string(processes[0])
                   + ") did not answer within 6.3 s; it is ended").size(), 1u);
-    processes = readerProcesses();
-    ASSERT_EQ(processes.size(), 1u) << "the stopped process was ended, another one runs";
+    ASSERT_TRUE(test::waitUntil([&] { return (processes = readerProcesses()).size() == 1; }))
+        << "the stopped process was ended, another one runs";
     EXPECT_EQ(log.messagesContaining("The page-address reader is started again (pid " + std::to_string(processes[0]) + ")").size(), 1u);
 
     ::kill(processes[0], SIGKILL);

@@ -1,4 +1,5 @@
 #include "Platform/Desktop/AppDesktopEntry.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 
 #include <fstream>
 
@@ -77,6 +78,34 @@ TEST(AppDesktopEntry, TheDesktopFindsTheInstalledEntryAndItsIcon)
     EXPECT_EQ(contents(icons / "48x48" / "apps" / "co.example.app.png"), "png of 48");
     EXPECT_EQ(contents(icons / "scalable" / "apps" / "co.example.app.svg"), "<svg/>");
     EXPECT_EQ(std::distance(fs::recursive_directory_iterator(icons), {}), 6) << "two sizes: each a folder, its apps folder and the icon";
+}
+
+// The helper's entry: the app's name and an icon under its own id, for the windows of its
+// WM_CLASS, listed in no menu and the handler of nothing; the user's defaults stay untouched.
+TEST(AppDesktopEntry, ACompanionsEntryIsUnlistedAndHandlesNoScheme)
+{
+    const test::TemporaryDirectory home;
+    const fs::path dataHome = home.path() / "data";
+    const fs::path configHome = home.path() / "config";
+    const test::TemporaryDirectory bundleTheme;
+    fs::create_directories(bundleTheme.path() / "scalable" / "apps");
+    std::ofstream(bundleTheme.path() / "scalable" / "apps" / "example.svg") << "<svg/>";
+    const auto companion = AppDesktopEntry::companion(
+        "co.example.app.helper", "Example", "/opt/Example App/helper/bin/example-helper", { bundleTheme.path(), "example" });
+    EXPECT_EQ(companion.entryContents(),
+        "[Desktop Entry]\nType=Application\nName=Example\nIcon=co.example.app.helper\n"
+        "Exec=\"/opt/Example App/helper/bin/example-helper\"\nStartupWMClass=co.example.app.helper\nNoDisplay=true\n");
+    companion.install(dataHome, configHome);
+
+    const fs::path file = dataHome / "applications" / "co.example.app.helper.desktop";
+    EXPECT_EQ(test::Subprocess::run({ { "/usr/bin/desktop-file-validate", file.string() } }), 0);
+    EXPECT_TRUE(fs::is_regular_file(dataHome / "icons" / "hicolor" / "scalable" / "apps" / "co.example.app.helper.svg"));
+    EXPECT_FALSE(fs::exists(configHome / "mimeapps.list"));
+    const DesktopApps apps({ dataHome / "applications" });
+    const auto id = apps.appID({ .instance = "co.example.app.helper", .className = "co.example.app.helper" });
+    ASSERT_EQ(id, "co.example.app.helper");
+    EXPECT_EQ(apps.name(*id), "Example");
+    EXPECT_TRUE(apps.entry(*id)->noDisplay);
 }
 
 } // namespace

@@ -28,6 +28,9 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Desktop/IconTheme.hpp"
+#include "Platform/Settings/NumberPair.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
@@ -362,6 +365,65 @@ void keepScreen(const PixelImage& screen, const std::string& name)
         qtImage(screen).save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
 }
 
+// A new system time zone reaches the running app: the sidebar calendar's today moves to the day
+// it is in the new zone. The app runs in a mount namespace of its own, over a copy-on-write /etc,
+// so that the /etc/localtime link it watches changes for it alone.
+TEST_F(AppDesktopTest, ANewSystemTimeZoneMovesTodayInTheMonthCalendar)
+{
+    const fs::path unshare = "/usr/bin/unshare";
+    const fs::path nsenter = "/usr/bin/nsenter";
+    if (!fs::exists(unshare) || !fs::exists(nsenter)
+        || test::Subprocess::run({ .arguments = { unshare.string(), "--mount", "/bin/true" } }) != 0)
+        GTEST_SKIP() << "only root can give the app a mount namespace, and so a time zone, of its own";
+    const fs::path overlay = home / "etc-overlay";
+    fs::create_directories(overlay / "upper");
+    fs::create_directories(overlay / "work");
+    const auto zoneLink = [](const std::string& zone) {
+        return "ln -sfn /usr/share/zoneinfo/" + zone + " /etc/localtime";
+    };
+    // Twelve hours behind UTC, then 23 or 25 hours ahead of that: the second zone's day is the
+    // next one, which the month's grid always shows (its last row holds the next month's first
+    // days), and it starts at another instant.
+    const std::string ahead
+        = AppCalendar("en_US", "Etc/GMT+12").component(AppCalendar::Component::hour, Date::now()) >= 1 ? "Etc/GMT-11"
+                                                                                                       : "Etc/GMT-13";
+    const std::string script = "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + (overlay / "upper").string()
+        + ",workdir=" + (overlay / "work").string() + " /etc && " + zoneLink("Etc/GMT+12") + " && exec \"$0\"";
+    auto variables = environment();
+    variables["TZ"] = std::nullopt; // the system's zone, from /etc/localtime
+    auto app = desktop.start({ unshare.string(), "--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                                 (bundle() / "bin" / "quorvel").string() },
+        variables);
+    ASSERT_TRUE(placeWindow());
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
+    const auto screen = [&] { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); };
+
+    Area today;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            today = redPixels(screen(), 0, 0, 250, 500);
+            return today.count > 200;
+        },
+        std::chrono::seconds(30)))
+        << "no circle on today in the calendar: " << today.count << " red pixels";
+    keepScreen(screen(), "zone-1-behind");
+
+    ASSERT_EQ(test::Subprocess::run({ .arguments
+                  = { nsenter.string(), "--mount", "--target", std::to_string(app->pid()), "/bin/sh", "-c", zoneLink(ahead) } }),
+        0);
+    Area moved;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            moved = redPixels(screen(), 0, 0, 250, 500);
+            return moved.count > 20
+                && std::abs(moved.centreX() - today.centreX()) + std::abs(moved.centreY() - today.centreY()) > 15;
+        },
+        std::chrono::seconds(30)))
+        << "today's red stayed at (" << today.centreX() << ", " << today.centreY() << "): now at (" << moved.centreX()
+        << ", " << moved.centreY() << "), " << moved.count << " pixels";
+    keepScreen(screen(), "zone-2-ahead");
+}
+
 // The latest context belongs to a project: its row shows the project's badge under its name, once
 // the app has loaded its projects.
 TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
@@ -396,7 +458,7 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
 // Edit opens it again on the stored text before the store gives up: the text comes back into the
 // editor with the line under the note (the typing is not lost), and is saved once the lock has
 // gone.
-TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithItsLine)
+TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverOverANewerSave)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
     std::int64_t note = 0;
@@ -502,6 +564,36 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackIntoItsEditorWithIts
         << "stored: " << storedText();
     EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
     keepScreen(screen(), "note-4-saved");
+
+    // Refused while other text is typed into the note opened again, and that text saved once the
+    // store is free: the refused text waits beside it with its line, and the next Edit shows
+    // both, which a save keeps.
+    const std::string saved = storedText();
+    ASSERT_TRUE(edit()) << "no editor the third time";
+    desktop.xdotool({ "type", "--delay", "10", ", first" });
+    lock.hold();
+    key("ctrl+Return");
+    key("Escape");
+    ASSERT_TRUE(edit()) << "no editor the fourth time";
+    desktop.xdotool({ "type", "--delay", "10", ", second" });
+    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the second text was typed";
+    ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
+        << "no line under the note";
+    keepScreen(screen(), "note-5-refused-beside");
+    lock.release();
+    key("ctrl+Return");
+    EXPECT_TRUE(test::waitUntil([&] { return storedText() == saved + ", second"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
+    keepScreen(screen(), "note-6-saved-beside");
+    ASSERT_TRUE(edit()) << "no editor with both texts";
+    keepScreen(screen(), "note-7-both");
+    key("ctrl+Return");
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return storedText() == saved + ", first\n\n" + saved + ", second"; }, std::chrono::seconds(20)))
+        << "stored: " << storedText();
+    EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
+    keepScreen(screen(), "note-8-both-saved");
 }
 
 TEST_F(AppDesktopTest, TheWindowSaysSoWhileTheHelperCannotRecordForWantOfRoom)
@@ -724,6 +816,21 @@ protected:
     std::unique_ptr<test::Subprocess> app;
     std::pair<int, int> client; // the window's client area on the screen
 };
+
+// The File menu ends with Close Window, which closes the main window as its close button does:
+// the last main window closed ends the app.
+TEST_F(MainWindowEditsDesktopTest, TheFileMenusCloseWindowClosesTheMainWindow)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    openMenu(1); // File, with New Context current
+    keep("file-menu");
+    desktop.xdotool({ "key", "Down", "Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--class", editsIdentifier() }).empty(); }, 30s))
+        << "File ▸ Close Window left the main window open";
+    EXPECT_EQ(app->wait(60s), 0) << "closing the last main window did not end the app";
+}
 
 TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimetable)
 {
@@ -996,16 +1103,21 @@ QRect windowGeometry(const test::XvfbDesktop& desktop, const std::string& id)
     return { geometry.x, geometry.y, geometry.width, geometry.height };
 }
 
+// Settings… of the main window, by its shortcut; the settings window once it shows, empty when
+// it did not.
+std::string openSettingsWith(const test::XvfbDesktop& desktop, const std::string& main)
+{
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
+}
+
 TEST_F(AppDesktopTest, SettingsOpensCentredAndItsShortcutBringsItBackFromTheDock)
 {
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
     ASSERT_TRUE(placeWindow());
     const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
-    const auto openSettings = [&] {
-        desktop.xdotool({ "windowactivate", "--sync", main });
-        desktop.xdotool({ "key", "ctrl+comma" });
-        return desktop.waitForWindow({ "--name", "^General$" }, std::chrono::seconds(30));
-    };
+    const auto openSettings = [&] { return openSettingsWith(desktop, main); };
 
     const std::string settings = openSettings();
     ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
@@ -1031,6 +1143,92 @@ std::string property(const test::XvfbDesktop& desktop, const std::string& window
     std::string text = process.readToEnd(std::chrono::seconds(30));
     process.wait(std::chrono::seconds(30));
     return text;
+}
+
+// Opens the helper's context monitor with its hot key (the app's ⌃⌥⌘F) and waits until it is
+// the active window; its id, empty when it never came. The helper takes the key a while after it
+// starts, so the key is pressed again until the monitor shows.
+std::string openMonitor(const test::XvfbDesktop& desktop)
+{
+    std::string monitor;
+    test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "ctrl+alt+super+f" });
+            monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+            return !monitor.empty();
+        },
+        std::chrono::seconds(90));
+    if (!monitor.empty() && !test::waitUntil([&] { return desktop.activeWindow() == monitor; }, std::chrono::seconds(30)))
+        return {};
+    return monitor;
+}
+
+// Ctrl+W closes the window in front of either program as its close button does: Settings hides
+// (and Settings… shows it again), the helper's context monitor closes (so does its Escape), and
+// the main window closes, which ends the app as the last one does.
+TEST_F(AppDesktopTest, CtrlWClosesSettingsTheMonitorAndTheMainWindowAsTheirCloseButtonsDo)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const auto isActive = [&](const std::string& window) {
+        return test::waitUntil([&] { return desktop.activeWindow() == window; }, std::chrono::seconds(30));
+    };
+    const auto isGone = [&](const std::vector<std::string>& terms) {
+        return test::waitUntil([&] { return desktop.shownWindow(terms).empty(); }, std::chrono::seconds(30));
+    };
+    const auto openSettings = [&] { return openSettingsWith(desktop, main); };
+
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    ASSERT_TRUE(isActive(settings));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--name", "^General$" })) << "Ctrl+W left Settings open";
+    EXPECT_TRUE(isActive(main)) << "the main window did not come back in front";
+    const std::string reopened = openSettings();
+    ASSERT_FALSE(reopened.empty()) << "Settings… did not bring the window back";
+    ASSERT_TRUE(isActive(reopened));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--name", "^General$" }));
+
+    for (const char* key : { "ctrl+w", "Escape" }) {
+        const std::string monitor = openMonitor(desktop);
+        ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+        desktop.xdotool({ "key", key });
+        EXPECT_TRUE(isGone({ "--name", "^Context Monitor$" })) << key << " left the context monitor open";
+    }
+
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    ASSERT_TRUE(isActive(main));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(isGone({ "--class", "co.brenlow.quorvel" })) << "Ctrl+W left the main window open";
+    EXPECT_EQ(app->wait(std::chrono::seconds(60)), 0) << "closing the last main window did not end the app";
+}
+
+// The helper's windows carry a WM_CLASS of the helper's own, which the desktop entry the app
+// installs for it names: a task bar finds the app's name and icon for the context monitor (and
+// the nudge, whose class is the same), while no menu lists the helper.
+TEST_F(AppDesktopTest, TheHelpersWindowsShowInTheTaskBarWithTheAppsNameAndIcon)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string monitor = openMonitor(desktop);
+    ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+
+    const std::string wmClass = property(desktop, monitor, "WM_CLASS");
+    EXPECT_NE(wmClass.find("\"co.brenlow.quorvel.helper\", \"co.brenlow.quorvel.helper\""), std::string::npos) << wmClass;
+    EXPECT_FALSE(desktop.cardinals(monitor, "_NET_WM_ICON").empty()) << "the monitor carries no icon";
+    const DesktopApps apps({ home / "data" / "applications" });
+    const auto id = apps.appID({ .instance = "co.brenlow.quorvel.helper", .className = "co.brenlow.quorvel.helper" });
+    ASSERT_EQ(id, "co.brenlow.quorvel.helper");
+    const auto* entry = apps.entry(*id);
+    ASSERT_NE(entry, nullptr) << "no desktop entry names the helper's windows";
+    EXPECT_EQ(entry->name, "Quorvel");
+    EXPECT_TRUE(entry->noDisplay);
+    const IconTheme theme("hicolor", { home / "data" / "icons", "/usr/share/icons" });
+    const auto icon = apps.iconFile(*id, theme, 48);
+    ASSERT_TRUE(icon) << "the helper's entry names no icon that the theme has";
+    EXPECT_EQ(test::contentsOf(*icon), test::contentsOf(bundle() / "share" / "icons" / "hicolor" / "48x48" / "apps" / "quorvel.png"));
 }
 
 // A pixel's colour and how coloured it is (the spread of its channels).
@@ -1522,7 +1720,7 @@ TEST_F(AppDesktopTest, ALanguageSwitchRedrawsEveryWindowOfBothPrograms)
         showSection("ctrl+1");
         desktop.xdotool({ "windowactivate", "--sync", settingsWindow });
     };
-    statistics("열린 컨텍스트", [&](const auto& elements) { return textsOf(english, elements); });
+    statistics("열린 맥락", [&](const auto& elements) { return textsOf(english, elements); });
 
     // And back: nothing Korean is left, but the picker's own name of the language.
     choose("언어", "English");
@@ -1682,6 +1880,109 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
     section("ctrl+1");
     ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
     EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
+}
+
+// The elements of these programs that assistive technology finds, once some of them answer.
+std::vector<test::AccessibleElement> waitForElements(const std::set<int>& programs,
+    const std::function<bool(const test::AccessibleElement&)>& wanted, std::chrono::seconds timeout = 30s)
+{
+    std::vector<test::AccessibleElement> found;
+    test::waitUntil(
+        [&] {
+            found.clear();
+            for (auto& element : test::showingElements(programs))
+                if (wanted(element) && !element.frame.isEmpty())
+                    found.push_back(std::move(element));
+            return !found.empty();
+        },
+        timeout);
+    return found;
+}
+
+// Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
+// every column of its table whole: each header within the window, and no horizontal scroll bar.
+// Its names are read out with their marks.
+TEST_F(AppScreenReaderDesktopTest, TheContextMonitorAtItsSmallestSizeShowsEveryColumn)
+{
+    UserDefaults helperSettings(
+        SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel.helper");
+    NumberPair::set(helperSettings, "contextMonitorSize", 720, 440);
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
+    const int helper = helpers().here.front().pid;
+    ASSERT_TRUE(placeWindow());
+
+    const auto button = waitForElements({ app->pid() },
+        [](const auto& element) { return element.role == "push button" && element.name == "Context Monitor"; });
+    ASSERT_FALSE(button.empty()) << "no Context Monitor button in the toolbar";
+    std::string monitor;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QPoint at = button.front().frame.center();
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click", "1" });
+            monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+            return !monitor.empty();
+        },
+        30s))
+        << "the toolbar's button did not open the context monitor";
+    const QRect window = windowGeometry(desktop, monitor);
+    EXPECT_EQ(window.size(), QSize(720, 440));
+
+    const std::set<std::string> titles { "Context", "Doing", "Project", "Type", "Spent", "Last Activity", "Return" };
+    std::vector<test::AccessibleElement> headers;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            headers = waitForElements({ helper }, [&](const auto& element) {
+                return element.role == "table column header" && titles.contains(element.name);
+            });
+            return headers.size() == titles.size();
+        },
+        30s))
+        << "found " << headers.size() << " column headers";
+
+    for (const auto& header : headers) {
+        EXPECT_TRUE(window.contains(header.frame)) << header.name << " at " << header.frame.x() << "+"
+                                                   << header.frame.width() << " in " << window.x() << "+"
+                                                   << window.width();
+    }
+    for (const auto& element : test::showingElements({ helper })) {
+        if (element.role == "scroll bar" && window.intersects(element.frame)) {
+            EXPECT_LT(element.frame.width(), element.frame.height()) << "a horizontal scroll bar shows";
+        }
+    }
+    EXPECT_FALSE(waitForElements({ helper }, [](const auto& element) {
+        return element.role == "table cell" && element.name == "Named by the analysis, Context 1, Pinned";
+    }).empty());
+    keepScreen(screen(), "monitor-smallest");
+}
+
+// The pointer resting on a row's pinned mark in the timetable brings up the mark's tooltip; the
+// mark is a label of its own for assistive technology.
+TEST_F(AppScreenReaderDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<test::AccessibleElement> marks;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            marks = waitForElements({ app->pid() },
+                [](const auto& element) { return element.role == "label" && element.name == "Pinned"; });
+            return marks.size() == 3;
+        },
+        60s))
+        << "found " << marks.size() << " pinned marks of the three pinned rows";
+    const QPoint at = marks.front().frame.center();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+    const std::string meaning = "A pinned context stays open when it is idle.";
+    const auto tips = waitForElements({ app->pid() }, [&](const auto& element) {
+        std::string said = element.name + element.text;
+        for (auto at = said.find("\u00A0"); at != std::string::npos; at = said.find("\u00A0", at))
+            said.replace(at, 2, " "); // the tooltip keeps its spaces as non-breaking ones
+        return element.role == "tool tip" && said.find(meaning) != std::string::npos;
+    });
+    ASSERT_FALSE(tips.empty()) << "no tooltip came";
+    EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
+    keepScreen(screen(), "pinned-mark-tooltip");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"
+#include "Platform/Settings/SettingsDomain.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/App/UnreadableDataNotice.hpp"
@@ -56,6 +57,27 @@ TEST(UnreadableDataNoticeTest, AnUnreadableSettingsFileIsKeptAsideAndNamedWithTh
 
     UserDefaults readable(SettingsFolder::open(root / "other", NotificationCenter::make()), "co.example.app");
     EXPECT_TRUE(UnreadableDataNotice::find(readable, store, std::nullopt).isEmpty());
+}
+
+TEST(UnreadableDataNoticeTest, ASettingsFileTooLargeToReadIsSaidToBeSo)
+{
+    const test::TemporaryDirectory root;
+    const fs::path folder = root / "settings";
+    const fs::path large = folder / "co.example.app.json";
+    ensurePrivateFolder(folder);
+    const std::string padded = R"({"recordingEnabled": true})" + std::string(SettingsDomain::maximumFileSize, ' ');
+    writePrivateFileAtomically(large, std::string_view(padded));
+    UserDefaults standard(SettingsFolder::open(folder, NotificationCenter::make()), "co.example.app");
+
+    const auto notice = UnreadableDataNotice::find(standard, root / "quorvel.sqlite", std::nullopt);
+    ASSERT_EQ(notice.settings.size(), 1u);
+    const auto& settings = notice.settings.front();
+    EXPECT_TRUE(settings.tooLarge);
+    ASSERT_EQ(settings.copy, folder / "co.example.app.json.corrupt");
+    EXPECT_EQ(notice.paragraphs(AppLanguage::Resolved::english),
+        (std::vector<std::string> { "The settings file " + large.string() + " could not be read: it is larger than 4 MB. "
+                                    "It was kept as " + settings.copy->string() + ", and the default settings are in use." }));
+    EXPECT_NE(notice.paragraphs(AppLanguage::Resolved::korean).front().find("4 MB"), std::string::npos);
 }
 
 } // namespace

@@ -219,5 +219,28 @@ TEST_F(UpdateDesktopTest, ATamperedArchiveShowsTheFailureAndLeavesTheBundleAndHe
     EXPECT_FALSE(app->wait(0ms).has_value()) << "the app ended";
 }
 
+// Ctrl+W closes the update window as its close button does: the offer is put off, not skipped,
+// so the next check offers the same build again.
+TEST_F(UpdateDesktopTest, CtrlWPutsTheOfferOffAsTheCloseButtonDoes)
+{
+    auto app = startApp();
+    ASSERT_TRUE(test::waitUntil([&] { return !helpers().here.empty(); }, 60s));
+    const std::string window = checkFromMenu(*app);
+    ASSERT_FALSE(window.empty()) << "the update window did not show";
+    ASSERT_TRUE(test::waitUntil([&] { return heightOf(window) > offerHeight; }, 60s)) << "build 200 was not offered";
+
+    desktop.xdotool({ "windowactivate", "--sync", window });
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == window; }, 30s));
+    desktop.xdotool({ "key", "ctrl+w" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Software Update$" }).empty(); }, 30s))
+        << "Ctrl+W left the update window open";
+
+    const std::string again = checkFromMenu(*app);
+    ASSERT_FALSE(again.empty()) << "the update window did not show again";
+    EXPECT_TRUE(test::waitUntil([&] { return heightOf(again) > offerHeight; }, 60s)) << "build 200 was not offered again";
+    EXPECT_EQ(infoOf(installation).value("CFBundleVersion", ""), "100");
+    EXPECT_FALSE(app->wait(0ms).has_value()) << "the app ended";
+}
+
 } // namespace
 } // namespace quorvel

@@ -102,6 +102,8 @@ struct Unsaved {
     const char* text = "";
     bool refused = false;
     bool asStored = false; // the editor shows the stored text, untouched
+    // Open: a refused text joined with the newer stored one; waiting: a newer text was stored.
+    bool besideNewer = false;
 };
 
 // A's text saved as "A, saved", then some of the user's steps before the store answers.
@@ -115,6 +117,8 @@ struct SaveOrder {
     std::optional<Unsaved> waiting;
     const char* storedA; // empty: no such note
     const char* draft = ""; // with the line that says A is gone, unless empty
+    // Taken once the store has answered and is free again, before the inspector is looked at.
+    std::function<void(InspectorWindow&)> after = [](InspectorWindow&) {};
 };
 
 TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrHidesARefusal)
@@ -136,6 +140,14 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         window.view->setInputs(inputs(contextOf(2)));
         closeInspector(window);
     };
+    // Saves the note being edited once the store is free and waits for the answer and the list.
+    const auto saveWhenFree = [this](InspectorWindow& window) {
+        const int answered = window.notes->answered;
+        window.panel().save();
+        runUntil([&] { return window.notes->answered > answered; });
+        settle();
+    };
+    const char* joined = "A, saved\n\nstored A, new words";
     // Another program deletes the note in the write that holds the store.
     const auto deletedElsewhere
         = [&lock](InspectorWindow& window) { lock.run("DELETE FROM context_notes WHERE id = " + std::to_string(window.a)); };
@@ -153,6 +165,17 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         { "Edit on B, then on A", false, steps({ editB, editA }), Unsaved { 'A', "A, saved", true }, {}, "stored A" },
         { "Escape, Edit and typed anew", false, steps({ escape, editA, typeNew }),
             Unsaved { 'A', "stored A, new words" }, Unsaved { 'A', "A, saved" }, "stored A" },
+        // Once the newer text is stored, the refused one never comes back in its place: the next
+        // Edit shows both, joined, with their line, which goes once the editor's text is stored
+        // or let go.
+        { "Edit again, typed anew and that saved", false, steps({ editA, typeNew }), {},
+            Unsaved { 'A', "A, saved", false, false, true }, "stored A, new words", "", saveWhenFree },
+        { "Edit again, typed anew and that saved, then Edit", false, steps({ editA, typeNew }),
+            Unsaved { 'A', joined, false, false, true }, {}, "stored A, new words", "", steps({ saveWhenFree, editA }) },
+        { "..., then Edit and Save", false, steps({ editA, typeNew }), {}, {}, joined, "",
+            steps({ saveWhenFree, editA, saveWhenFree }) },
+        { "..., then Edit and Escape", false, steps({ editA, typeNew }), {}, {}, "stored A, new words", "",
+            steps({ saveWhenFree, editA, escape }) },
         // Answered as soon as the lock goes.
         { "more typed", true, typeMore, Unsaved { 'A', "A, saved, and more" }, {}, "A, saved" },
         { "Escape", true, escape, {}, {}, "A, saved" },
@@ -196,6 +219,9 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
     answer(false);
     answer(true);
     settle();
+    for (std::size_t index = 0; index < orders.size(); ++index)
+        orders[index].after(*windows[index]);
+    settle();
 
     for (std::size_t index = 0; index < orders.size(); ++index) {
         const auto& order = orders[index];
@@ -211,20 +237,30 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         }
         const auto id = [&window](char note) { return note == 'A' ? window.a : window.b; };
         UnsavedNoteEdits shown;
+        std::optional<std::string> line; // under note A
         if (order.open) {
             shown.open = Open { .noteID = id(order.open->note),
                 .text = order.open->text,
                 .refused = order.open->refused,
-                .showsStoredText = order.open->asStored };
+                .showsStoredText = order.open->asStored,
+                .joined = order.open->besideNewer };
+            if (order.open->note == 'A' && order.open->refused)
+                line = "noteSaveFailed";
+            else if (order.open->note == 'A' && order.open->besideNewer)
+                line = "noteSaveJoined";
         }
-        if (order.waiting)
+        if (order.waiting) {
             shown.refused[id(order.waiting->note)] = order.waiting->text;
+            if (order.waiting->besideNewer)
+                shown.overtaken[id(order.waiting->note)] = order.storedA;
+            line = order.waiting->besideNewer ? "noteSaveKeptBeside" : "noteSaveFailed";
+        }
         const KeptNoteTexts::Texts texts { order.draft, *order.draft ? NoteDraftLine::noteGone : NoteDraftLine::none, shown };
         EXPECT_EQ(window.panel().edits(), shown);
         EXPECT_EQ(window.panel().draft(), texts.draft);
         EXPECT_EQ(window.panel().draftLine(), texts.draftLine);
         EXPECT_EQ(window.kept->texts(window.contextID), texts);
-        EXPECT_EQ(window.panel().failureKey(window.a) == "noteSaveFailed", shown.isRefused(window.a));
+        EXPECT_EQ(window.panel().failureKey(window.a), line);
         EXPECT_EQ(storedText(window.a), order.storedA);
     }
 }

@@ -141,6 +141,29 @@ TEST_F(ContextNotePanelTest, ARefusedSaveKeepsItsTextWithALineAndAFailedDeleteKe
     EXPECT_EQ(panel->failureKey(2), std::nullopt);
 }
 
+// A refused text waits beside a note that another program changes meanwhile: its line says a text
+// waits, and Edit shows both, the refused one first.
+TEST_F(ContextNotePanelTest, ARefusedTextWaitingBesideANoteChangedElsewhereComesBackWithIt)
+{
+    panel = makePanel();
+    panel->setActions(answering(Result::failed, Result::done));
+    panel->edit(1);
+    panel->setEditText("first, refused");
+    panel->save();
+    panel->edit(2);
+    EXPECT_EQ(panel->failureKey(1), "noteSaveFailed");
+    panel->setNotes({ { 1, 1, "first, by an agent", Date(1000), std::nullopt }, { 2, 1, "second", Date(2000), "Codex" } });
+    EXPECT_EQ(panel->failureKey(1), "noteSaveKeptBeside");
+    panel->edit(1);
+    EXPECT_EQ(panel->editText(), "first, refused\n\nfirst, by an agent");
+    EXPECT_EQ(panel->failureKey(1), "noteSaveJoined");
+    panel->setEditText("first, refused and by an agent"); // the line stays while both are there
+    EXPECT_EQ(panel->failureKey(1), "noteSaveJoined");
+    panel->endEditing(); // let go
+    EXPECT_EQ(panel->failureKey(1), std::nullopt);
+    EXPECT_TRUE(panel->edits().empty());
+}
+
 // Another program deletes notes whose texts were not stored: once the list has loaded without
 // them, what was typed into them comes into the draft with its line; a note shown unchanged in its
 // editor leaves nothing, and a note the user deletes takes its texts along.

@@ -267,7 +267,7 @@ TEST_F(OnboardingPermissionsStepTest, ThePageDrawsTheControlsAndReturnOpensTheGu
             QApplication::sendEvent(&page.frame(), &press);
             EXPECT_EQ(guides, (std::vector<SystemPermission> { SystemPermission::accessibility }));
 
-            // Screen recording still missing: its row tells where recording works.
+            // Screen recording missing: its row tells where recording works.
             const QLabel& note = page.row(SystemPermission::screenRecording).note();
             EXPECT_TRUE(note.isVisibleTo(&page));
             EXPECT_EQ(note.text().toStdString(), *SystemPermissions::note(SystemPermission::screenRecording, language, AppChannel::bundleName()));
@@ -284,9 +284,10 @@ TEST_F(OnboardingPermissionsStepTest, ThePageDrawsTheControlsAndReturnOpensTheGu
             page.step().apply({ true, true, Status::granted });
             QApplication::processEvents();
             EXPECT_TRUE(page.continueButton().isEnabled());
-            // Granted, it has nothing more to tell: the note goes and the row is a line shorter.
-            EXPECT_FALSE(note.isVisibleTo(&page));
-            EXPECT_LT(page.row(SystemPermission::screenRecording).sizeHint().height(), missingHeight);
+            // Granted, the row still tells where recording works, at the same height.
+            EXPECT_TRUE(note.isVisibleTo(&page));
+            EXPECT_EQ(note.text().toStdString(), *SystemPermissions::note(SystemPermission::screenRecording, language, AppChannel::bundleName()));
+            EXPECT_EQ(page.row(SystemPermission::screenRecording).sizeHint().height(), missingHeight);
             keep(page, "permissions-granted-" + suffix);
             QApplication::sendEvent(&page.frame(), &press);
             ASSERT_EQ(continued.size(), 1U);

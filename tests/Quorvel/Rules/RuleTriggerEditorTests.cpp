@@ -189,7 +189,7 @@ TEST(RuleTriggerEditor, FilterRowsOfferTheKindsValuesAndHideTheTextWhereTheCompa
     EXPECT_EQ(rows[0].text, "kept");
     EXPECT_THAT(rows[0].comparisons,
         ElementsAre(RuleChoice<Comparison> { Comparison::equals, "is" }, RuleChoice<Comparison> { Comparison::notEquals, "is not" },
-            RuleChoice<Comparison> { Comparison::inDock, "is in the Dock" }));
+            RuleChoice<Comparison> { Comparison::inDock, "has a window in the task bar" }));
     EXPECT_EQ(Bound(trigger(Kind::dayChanged, { filters[1] })).editor.filterRows()[0].values.size(), 3u);
 
     bound.editor.setFilterText(3, "example.org");

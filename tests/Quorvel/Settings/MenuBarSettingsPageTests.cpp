@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "Quorvel/Settings/MenuBarSettingsPage.hpp"
@@ -101,6 +102,18 @@ TEST_F(MenuBarSettingsPageTest, TheWidgetDrawsTheStoredValuesAndAFigureSwitchedF
         auto* overBudget = box("Highlight When Over Budget");
         return count && !count->isChecked() && overBudget && !overBudget->isEnabled();
     }));
+    // The disabled switch's title is drawn in the disabled ink too, not at full contrast.
+    const auto title = [&](const char* text) -> const QLabel* {
+        for (const auto* found : widget.findChildren<QLabel*>())
+            if (found->isVisible() && found->text() == text)
+                return found;
+        return nullptr;
+    };
+    ASSERT_NE(title("Highlight When Over Budget"), nullptr);
+    EXPECT_FALSE(title("Highlight When Over Budget")->isEnabled());
+    EXPECT_TRUE(title("Dot While Unproductive")->isEnabled());
+    const QPalette& ink = title("Highlight When Over Budget")->palette();
+    EXPECT_NE(ink.color(QPalette::Disabled, QPalette::WindowText), ink.color(QPalette::Active, QPalette::WindowText));
 
     box("Show in Menu Bar")->click();
     EXPECT_FALSE(settings.app->boolean("menuBarVisible"));

@@ -231,6 +231,9 @@ TEST_F(PrivacySettingsPageTest, ThePickerListsTheInstalledAppsByNameAndItsChoice
     EXPECT_EQ(applicationChoices(apps),
         (std::vector<ApplicationChoice> { { "code", "Code" }, { "org.mozilla.firefox", "Firefox" },
             { "org.example.Helper", "Helper" }, { "org.example.Zed", "zed" } }));
+    // A program's own helper is part of it, not an app to pick.
+    EXPECT_EQ(applicationChoices(apps, { "org.example.Helper" }),
+        (std::vector<ApplicationChoice> { { "code", "Code" }, { "org.mozilla.firefox", "Firefox" }, { "org.example.Zed", "zed" } }));
 
     blocklist->storeApps({ "CODE" });
     ApplicationPickerDialog picker(applicationChoices(apps), AppLanguage::Resolved::english, nullptr);

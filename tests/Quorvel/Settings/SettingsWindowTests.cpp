@@ -123,7 +123,7 @@ TEST_F(SettingsWindowTest, TheSidebarAndTitleFollowTheAppLanguage)
     settings.app->set("appLanguage", std::string("ko"));
     QtLanguage::apply(AppLanguage::Resolved::korean); // as the program does on a settings change
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("일반"));
-    EXPECT_EQ(rows(*window), (std::vector<std::string> { "일반", "", "플로우", "", "MCP" }));
+    EXPECT_EQ(rows(*window), (std::vector<std::string> { "일반", "", "몰입", "", "MCP" }));
     QtLanguage::apply(AppLanguage::Resolved::english);
 }
 

@@ -92,6 +92,8 @@ TEST_F(ContextRowPlacementTest, OrdersEachGroup)
     builder.context(5, productive).context(6, productive);
     openContexts = { open(1, 100), open(5, 100), open(6, 10), open(6, 500) };
     EXPECT_THAT(ids(place(false, true)), ElementsAre(6, 5, 1, 2, 3, 4));
+    openContexts = { open(1, 100), open(5, 100), open(6, 500), open(6, 10) }; // the later listed is older
+    EXPECT_THAT(ids(place(false, true)), ElementsAre(6, 5, 1, 2, 3, 4));
 }
 
 TEST_F(ContextRowPlacementTest, EdgeCases)

@@ -20,10 +20,13 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Widgets/AccessibleLabelStandIn.hpp"
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/ContextStorage/StoreRows.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/WaitUntil.hpp"
 #include "tests/support/WallClock.hpp"
 
 namespace quorvel {
@@ -296,6 +299,58 @@ TEST_F(DayTimetableWidgetTest, ASessionsTooltipShowsItsNameAsWritten)
     else
         shown.setPlainText(text);
     EXPECT_EQ(shown.toPlainText(), "R&D <b>notes</b>");
+    QToolTip::hideText();
+}
+
+// A row's marks tell what they are: a tooltip over each, and a label of its own over each for
+// assistive technology, which follows the mark when a selected name in its bolder font moves it.
+TEST_F(DayTimetableWidgetTest, ARowsMarksSayWhatTheyAre)
+{
+    DayContextLayout marked = layout;
+    marked.snapshot.contexts.at(1).isPinned = true;
+    marked.snapshot.contextFlags[1] = "";
+    model->setLayout(marked);
+    QApplication::processEvents();
+    const auto standIns = [&] {
+        std::vector<std::pair<std::string, QRect>> shown;
+        for (auto* label : widget->viewport()->findChildren<AccessibleLabelStandIn*>())
+            if (!label->isHidden())
+                shown.emplace_back(label->accessibleName().toStdString(), label->geometry());
+        std::ranges::sort(shown, [](const auto& a, const auto& b) {
+            return std::pair(a.second.y(), a.second.x()) < std::pair(b.second.y(), b.second.x());
+        });
+        return shown;
+    };
+    const std::string detected = localizedString("contextMarkDetected", AppLanguage::Resolved::english);
+    auto marks = standIns();
+    std::vector<std::string> names;
+    for (const auto& [name, frame] : marks)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string> { detected, "Pinned", "Flag", detected }));
+
+    const auto tooltip = [&](QPoint point) {
+        QToolTip::hideText();
+        EXPECT_TRUE(test::waitUntil([] {
+            QApplication::processEvents();
+            return !QToolTip::isVisible();
+        }));
+        QHelpEvent help(QEvent::ToolTip, point, widget->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(widget->viewport(), &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::isVisible() ? QToolTip::text() : QString());
+        return shown.toPlainText().replace(QChar::LineSeparator, '\n').toStdString();
+    };
+    const std::string pinned = "Pinned\n" + localizedString("pinnedMeaning", AppLanguage::Resolved::english);
+    EXPECT_EQ(tooltip(marks[0].second.center()), detected);
+    EXPECT_EQ(tooltip(marks[1].second.center()), pinned);
+    EXPECT_EQ(tooltip(marks[2].second.center()), "Flag");
+    EXPECT_EQ(tooltip(marks[1].second.center() - QPoint(12, 0)), ""); // the name's end, left of the pin
+
+    // Selected, the name is drawn bolder and wider: the pin's label moves with the pin.
+    model->select(1);
+    QApplication::processEvents();
+    EXPECT_GT(standIns()[1].second.x(), marks[1].second.x());
+    EXPECT_EQ(tooltip(standIns()[1].second.center()), pinned);
     QToolTip::hideText();
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,19 +178,30 @@ TEST_F(ContextMonitorWindowTest, OpensAtTheSavedSizeWithinTheLimits)
 
 TEST_F(ContextMonitorWindowTest, ColumnWidthsAreKeptAndUnreadableOnesIgnored)
 {
+    using Widths = ContextMonitorColumns::Widths;
     settings->set(ContextMonitorColumns::settingsKey, Bytes { 'x', '{' });
     window.showMonitor(UsageEvent::MonitorSource::menuBar);
-    QHeaderView* header = window.content()->table().header();
-    EXPECT_EQ(header->sectionSize(ContextMonitorTableModel::doing), 160);
+    settle();
+    const auto shown = [this] {
+        Widths widths {};
+        for (int column = 0; column < ContextMonitorTableModel::count; ++column)
+            widths[column] = window.content()->table().header()->sectionSize(column);
+        return widths;
+    };
+    const auto fitted = [this](const Widths& own) {
+        return ContextMonitorColumns::shownWidths(own, window.content()->table().viewport()->width());
+    };
+    EXPECT_EQ(shown(), fitted(ContextMonitorColumns::startWidths));
 
-    header->resizeSection(ContextMonitorTableModel::doing, 240);
+    window.content()->table().header()->resizeSection(ContextMonitorTableModel::doing, 240);
     const auto saved = ContextMonitorColumns::savedWidths(*settings);
     EXPECT_EQ(saved.at("doing"), 240);
     EXPECT_EQ(saved.at("name"), 200);
     window.close();
 
     window.showMonitor(UsageEvent::MonitorSource::menuBar);
-    EXPECT_EQ(window.content()->table().header()->sectionSize(ContextMonitorTableModel::doing), 240);
+    settle();
+    EXPECT_EQ(shown(), fitted({ 200, 240, 92, 90, 86, 110, 74 }));
     window.close();
 }
 
@@ -224,10 +236,40 @@ TEST_F(ContextMonitorWindowTest, TheDoingColumnFillsTheRoomTheOthersLeaveAndKeep
     QtTheme::apply(Appearance::light);
 }
 
-TEST(ContextMonitorColumnsTest, TheFillingColumnTakesTheRoomLeftOrKeepsItsOwnWidth)
+// The columns as a table of each width shows them: the doing column takes the room left or gives
+// room back first, the others give in proportion to what they have above their minimums, and a
+// column the user is resizing gives last. Every column stays in view down to the minimums' sum.
+TEST(ContextMonitorColumnsTest, TheColumnsFitTheTablesWidth)
 {
-    EXPECT_EQ(ContextMonitorColumns::shownFillingWidth(160, 500, 900), 400);
-    EXPECT_EQ(ContextMonitorColumns::shownFillingWidth(160, 800, 900), 160); // no room left: its own
+    using Widths = ContextMonitorColumns::Widths;
+    const Widths start { 200, 160, 92, 90, 86, 110, 74 }; // 812 together
+    const Widths minimums { 120, 120, 60, 50, 72, 72, 74 }; // 568
+    const auto sum = [](const Widths& widths) { return std::accumulate(widths.begin(), widths.end(), 0); };
+    struct Case {
+        const char* what;
+        Widths own;
+        int table;
+        std::optional<int> held;
+        Widths shown;
+    };
+    const Case cases[] {
+        { "room left: the doing column takes it", start, 900, {}, { 200, 248, 92, 90, 86, 110, 74 } },
+        { "exactly as wide", start, 812, {}, start },
+        // The window's minimum less its frame and a scroll bar: doing gives its 40, the others 72.
+        { "narrower: doing first, then the others", start, 700, {}, { 171, 120, 80, 76, 82, 97, 74 } },
+        { "narrower than every minimum", start, 500, {}, minimums },
+        { "the user widens the name", { 400, 160, 92, 90, 86, 110, 74 }, 900, 0, { 400, 120, 73, 67, 78, 88, 74 } },
+        { "past all the room there is", { 800, 160, 92, 90, 86, 110, 74 }, 720, 0, { 272, 120, 60, 50, 72, 72, 74 } },
+        { "the user widens the doing column", { 200, 400, 92, 90, 86, 110, 74 }, 900, 1,
+            { 140, 400, 68, 60, 76, 82, 74 } },
+    };
+    for (const auto& [what, own, table, held, shown] : cases) {
+        const Widths fitted = ContextMonitorColumns::shownWidths(own, table, held);
+        EXPECT_EQ(fitted, shown) << what;
+        EXPECT_EQ(sum(fitted), std::max(table, sum(minimums))) << what;
+        for (std::size_t column = 0; column < fitted.size(); ++column)
+            EXPECT_GE(fitted[column], minimums[column]) << what << " " << column;
+    }
 }
 
 TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointerMoved)
@@ -241,9 +283,10 @@ TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointe
         QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(header->viewport(), &event);
     };
+    // As wide as the table leaves room for beside the other columns' minimums.
     const auto doubleClickDivider = [&](double move) {
-        header->resizeSection(doing, 400);
-        const double divider = header->sectionViewportPosition(doing) + 400;
+        header->resizeSection(doing, 300);
+        const double divider = header->sectionViewportPosition(doing) + 300;
         send(QEvent::MouseButtonDblClick, divider - 1, Qt::LeftButton);
         send(QEvent::MouseMove, divider - 1 + move, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, divider - 1 + move, Qt::NoButton);
@@ -251,16 +294,16 @@ TEST_F(ContextMonitorWindowTest, ADividerDoubleClickFitsTheColumnUnlessThePointe
     };
 
     const int fitted = doubleClickDivider(0);
-    EXPECT_LT(fitted, 400); // "Numbers for the board" needs far less
+    EXPECT_LT(fitted, 300); // "Numbers for the board" needs far less
     EXPECT_GE(fitted, 120); // the column's minimum
     EXPECT_EQ(doubleClickDivider(2), fitted);
-    EXPECT_EQ(doubleClickDivider(3), 400); // a drag fits nothing
+    EXPECT_EQ(doubleClickDivider(3), 300); // a drag fits nothing
 
     // A double click away from any divider changes nothing.
-    header->resizeSection(doing, 400);
+    header->resizeSection(doing, 300);
     send(QEvent::MouseButtonDblClick, header->sectionViewportPosition(doing) + 200, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, header->sectionViewportPosition(doing) + 200, Qt::NoButton);
-    EXPECT_EQ(header->sectionSize(doing), 400);
+    EXPECT_EQ(header->sectionSize(doing), 300);
     window.close();
 }
 
@@ -308,6 +351,101 @@ TEST_F(ContextMonitorWindowTest, AFittedNameColumnShowsEveryNameWhole)
         }
     }
     EXPECT_GE(names, 4);
+    window.close();
+}
+
+// At the window's smallest size, in either language and appearance, the table shows every column
+// whole, without a horizontal scroll bar, and every row is at least 34 points tall.
+TEST_F(ContextMonitorWindowTest, AtItsSmallestSizeEveryColumnIsInViewAndTheRowsAreFullHeight)
+{
+    for (const auto& [appearance, chosen, name] :
+        { std::tuple { Appearance::light, AppLanguage::Resolved::english, "light-en" },
+            std::tuple { Appearance::dark, AppLanguage::Resolved::korean, "dark-ko" } }) {
+        QtTheme::apply(appearance);
+        language = chosen;
+        QtLanguage::apply(chosen);
+        NumberPair::set(*settings, ContextMonitorWindow::sizeKey, 720, 440);
+        window.showMonitor(UsageEvent::MonitorSource::menuBar);
+        settle();
+        ASSERT_EQ(window.size(), QSize(720, 440));
+        QTreeView& table = window.content()->table();
+        const auto fits = [&] {
+            QApplication::processEvents();
+            const QHeaderView* header = table.header();
+            const int last = ContextMonitorTableModel::returnColumn;
+            return !table.horizontalScrollBar()->isVisible()
+                && header->sectionViewportPosition(0) == 0
+                && header->sectionViewportPosition(last) + header->sectionSize(last) == table.viewport()->width();
+        };
+        EXPECT_TRUE(fits()) << name;
+        const auto& model = window.content()->model();
+        int rows = 0;
+        for (int section = 0; section < model.rowCount(); ++section) {
+            const QModelIndex parent = model.index(section, 0);
+            for (int row = 0; row < model.rowCount(parent); ++row, ++rows)
+                EXPECT_GE(table.visualRect(model.index(row, 0, parent)).height(), 34) << name;
+        }
+        EXPECT_EQ(rows, 3);
+        test::keepPicture(window, "MONITOR_PICTURES", std::string("monitor-smallest-") + name);
+
+        // Wider, then back at the smallest: the columns follow every size.
+        for (const QSize size : { QSize(800, 500), QSize(720, 440) }) {
+            window.resize(size);
+            EXPECT_TRUE(fits()) << name << " " << size.width();
+        }
+        window.close();
+    }
+    QtLanguage::apply(AppLanguage::Resolved::english);
+    QtTheme::apply(Appearance::light);
+}
+
+// The detected and pinned marks beside a name tell what they are in a tooltip, and are read out
+// with the name.
+TEST_F(ContextMonitorWindowTest, TheMarksBesideANameSayWhatTheyAre)
+{
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QTreeView& table = window.content()->table();
+    const auto& model = window.content()->model();
+    const QModelIndex index = model.indexOf(1).siblingAtColumn(ContextMonitorTableModel::name);
+    ASSERT_TRUE(index.isValid());
+    const std::string detected = localizedString("contextMarkDetected", language);
+    const std::string pinned = localizedString("contextMarkPinned", language);
+    EXPECT_EQ(model.data(index, Qt::AccessibleTextRole).toString().toStdString(),
+        detected + ", Quarterly report, " + pinned);
+    EXPECT_EQ(model.data(model.indexOf(3).siblingAtColumn(ContextMonitorTableModel::name), Qt::AccessibleTextRole)
+                  .toString()
+                  .toStdString(),
+        detected + ", Release notes");
+
+    const auto* delegate = dynamic_cast<const ContextMonitorCellDelegate*>(table.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    QStyleOptionViewItem option;
+    option.initFrom(table.viewport());
+    option.font = table.font();
+    option.rect = table.visualRect(index);
+    const ContextNameLine line = delegate->nameLine(option, index);
+    ASSERT_EQ(line.marks.size(), 2u);
+    const auto hover = [&](QPointF at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(test::runMainExecutorUntil([] {
+            QApplication::processEvents();
+            return !QToolTip::isVisible();
+        }));
+        QHelpEvent help(QEvent::ToolTip, at.toPoint(), table.viewport()->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(table.viewport(), &help);
+        // Plain text in the tooltip's rich text, its spaces kept as non-breaking ones.
+        return QToolTip::isVisible() ? QToolTip::text().replace(QChar::Nbsp, ' ') : QString();
+    };
+    const auto centre = [](const Rect& frame) { return QPointF(frame.x + frame.width / 2, frame.y + frame.height / 2); };
+    for (const auto& [mark, frame] : line.marks) {
+        const QString shown = hover(centre(frame));
+        EXPECT_TRUE(shown.contains(QString::fromStdString(ContextNameLine::accessibleName(mark, language)))) << shown.toStdString();
+        if (mark == ContextNameLine::Mark::pinned)
+            EXPECT_TRUE(shown.contains(QString::fromStdString(localizedString("pinnedMeaning", language))));
+    }
+    EXPECT_TRUE(hover(centre(line.name)).isEmpty()); // the name itself has none
+    QToolTip::hideText();
     window.close();
 }
 

@@ -1,15 +1,20 @@
 // The context monitor of the real helper on an X display with a window manager and a session bus
 // of the test's own: opened by the app (the relay probe), closed with the window manager's key,
-// and toggled by its hot key, which gives way to another client and to the app's recorder.
+// and toggled by its hot key, which gives way to another client and to the app's recorder; and the
+// alert the helper's tray item asks before it quits.
 
 #include <signal.h>
 
 #include <boost/asio/io_context.hpp>
 
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "CapturePolicy/RecordingPause.hpp"
+#include "Foundation/Json.hpp"
 #include "Platform/X11/X11HotKey.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 
@@ -161,6 +166,56 @@ TEST_F(HelperMonitorProgramTest, TheHotKeyGivesWayToAnotherClientAndToTheAppWhil
             return test::waitUntil([&] { return monitors().size() == 1; }, 10s);
         },
         60s));
+}
+
+// The tray item's Quit asks first, in an alert of the app's name centred on the screen without a
+// frame of the window manager (so without buttons that would minimise or maximise it): Escape
+// keeps the helper, Return (its default button, Quit) ends it.
+TEST_F(HelperMonitorProgramTest, TheTraysQuitAsksInAnUnframedAlertThatEscapeAnswersWithKeepRecording)
+{
+    test::Subprocess watcher({ { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
+        { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+    ASSERT_EQ(watcher.readLine(), "ready");
+    // The tray item shows while recording is on; paused, the helper records nothing meanwhile.
+    setRecording(true);
+    CaptureSettings::setRecordingPausedUntil(*helperSettings, RecordingPause::indefiniteDate);
+    startBoth();
+
+    std::optional<std::int64_t> quit;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            watcher.writeLine("read");
+            const auto line = watcher.readLine(60s);
+            const Json tray = line ? parseJson(*line) : Json::object();
+            if (!tray.value("registered", false))
+                return false;
+            for (const Json& child : tray.at("menu").at("children"))
+                if (child.at("properties").value("label", "") == "Quit")
+                    quit = child.at("id").get<std::int64_t>();
+            return quit.has_value();
+        },
+        90s))
+        << "the tray item offers no Quit";
+    const auto ask = [&] {
+        watcher.writeLine("open " + std::to_string(*quit));
+        const std::string alert = desktop.waitForWindow({ "--name", "^Quorvel$" }, 60s);
+        return alert.empty() || hasTheKeyboard(alert) ? alert : std::string();
+    };
+
+    const std::string alert = ask();
+    ASSERT_FALSE(alert.empty()) << "Quit asked nothing";
+    EXPECT_EQ(desktop.cardinals(alert, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t> { 0, 0, 0, 0 }));
+    const auto geometry = desktop.geometry(alert);
+    EXPECT_NEAR(geometry.x + geometry.width / 2, 960, 2);
+    EXPECT_NEAR(geometry.y + geometry.height / 2, 540, 2);
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));
+    EXPECT_TRUE(watcher.readLine(60s)) << "the menu's click did not return"; // once the alert closed
+    EXPECT_FALSE(first->wait(0s).has_value()) << "Keep Recording ended the helper";
+
+    ASSERT_FALSE(ask().empty()) << "Quit asked nothing the second time";
+    desktop.xdotool({ "key", "Return" });
+    EXPECT_EQ(first->wait(60s), 0) << "Quit did not end the helper";
 }
 
 } // namespace

@@ -60,6 +60,21 @@ TEST_F(DayStatsViewTest, AnEmptyDayShowsEmptyStatesAndNoLegends)
     EXPECT_EQ(empty.emptyOpacity(), 0);
 }
 
+TEST_F(DayStatsViewTest, ADayWithWorkButNoCountOfItsOwnStartsWithTheCountInForce)
+{
+    auto day = page();
+    day.openCounts = { { clock(2025, 3, 13, 22), { 6, 0 } } };
+    day.lastFrame = clock(2025, 3, 14, 10);
+    day.hourlyUsage = { { 9, 3600, 0 } };
+    day.workSpans = { { clock(2025, 3, 14, 9), clock(2025, 3, 14, 10), false } };
+    day.recorded = { { clock(2025, 3, 14, 9), clock(2025, 3, 14, 10) } };
+    EXPECT_EQ(day.body(Card::openContexts), Body::chart);
+    EXPECT_EQ(day.openContextChart().points(),
+        (std::vector<OpenContextHistory::Point> { { clock(2025, 3, 14), 6 }, { clock(2025, 3, 14, 10), 6 } }));
+    EXPECT_EQ(day.workSegments(),
+        (std::vector<OpenContextHistory::WorkSegment> { { clock(2025, 3, 14, 9), clock(2025, 3, 14, 10), false } }));
+}
+
 TEST_F(DayStatsViewTest, CardsWithDataShowTheirChartsAndLegends)
 {
     auto full = page();

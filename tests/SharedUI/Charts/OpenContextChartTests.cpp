@@ -58,15 +58,18 @@ TEST_F(OpenContextChartTest, LineStepsThroughTheDaysRecordsUpToNow)
     const auto drawn = chart({ { clock(2026, 3, 4, 23), { 9, 0 } }, { at(9), { 1, 0 } }, { at(14), { 2, 0 } },
                                  { at(17), { 9, 0 } } },
         3);
-    // Yesterday's record and the one after now are left out; the last count runs on to now.
-    EXPECT_THAT(drawn.points(), ElementsAre(OpenContextHistory::Point { at(9), 1 }, OpenContextHistory::Point { at(14), 2 },
-                                    OpenContextHistory::Point { at(16, 30), 2 }));
+    // Yesterday's record gives the count in force from midnight, the one after now is left out;
+    // the last count runs on to now.
+    EXPECT_THAT(drawn.points(),
+        ElementsAre(OpenContextHistory::Point { at(0), 9 }, OpenContextHistory::Point { at(9), 1 },
+            OpenContextHistory::Point { at(14), 2 }, OpenContextHistory::Point { at(16, 30), 2 }));
     EXPECT_EQ(drawn.countTop(), 10); // the scale still counts the whole day's records
     const auto drawing = drawn.draw(size, measure);
     const TimeScale time { at(0), clock(2026, 3, 6), drawing.plot.x, drawing.plot.width };
     const ValueScale count { 0, 10, drawing.plot.y, drawing.plot.height };
     EXPECT_THAT(drawing.line,
-        ElementsAre(Point { time.x(at(9)), count.y(1) }, Point { time.x(at(14)), count.y(1) },
+        ElementsAre(Point { time.x(at(0)), count.y(9) }, Point { time.x(at(9)), count.y(9) },
+            Point { time.x(at(9)), count.y(1) }, Point { time.x(at(14)), count.y(1) },
             Point { time.x(at(14)), count.y(2) }, Point { time.x(at(16, 30)), count.y(2) }));
 }
 

@@ -34,7 +34,7 @@ protected:
             calls.push_back("settle with schedule " + std::string(settings.app->object("workScheduleEnabled") ? "stored" : "absent"));
         },
         [this] { calls.push_back("track edit"); }, [] { return AppCalendar("en_US", "UTC"); }, [] { return english; },
-        [] { return std::string("en_US"); }, [] { return Date(1'700'000'000); } } };
+        [] { return std::string("en_US"); } } };
 
     // Every row's title (or kind) in page order, with its state.
     std::vector<std::string> describe() const
@@ -128,10 +128,27 @@ TEST_F(FlowModeSettingsPageTest, SummarisesTheScheduleWithItsBreaks)
     EXPECT_EQ(calls.back(), "track edit");
 }
 
+// A schedule's time is read on one fixed day, so that a clock change never turns it into another:
+// half past two stays half past two where the clocks skip that hour in spring (the second Sunday
+// of March in New York) and where they go back in autumn.
+TEST(ScheduleTextsTests, ATimeReadsTheSameOnEveryDayOfTheYear)
+{
+    const AppCalendar newYork("en_US", "America/New_York");
+    const Date fixedDay = newYork.startOfDay(Date::fromReferenceSeconds(43'200));
+    for (const int minute : { 0, 150, 90, 540, 1439 }) {
+        const Date date = ScheduleTexts::dateForMinuteOfDay(minute, newYork);
+        EXPECT_EQ(newYork.startOfDay(date), fixedDay) << minute;
+        EXPECT_EQ(date.secondsSince(fixedDay), minute * 60.0) << minute; // no change of clocks that day
+    }
+    EXPECT_EQ(ScheduleTexts::scheduleTimeText(150, newYork, "en_US"), "2:30\u202FAM");
+    EXPECT_EQ(ScheduleTexts::scheduleTimeText(1439, newYork, "en_US"), "11:59\u202FPM");
+    EXPECT_EQ(ScheduleTexts::scheduleTimeText(0, AppCalendar("ko_KR", "Asia/Seoul"), "ko_KR"), "오전 12:00");
+}
+
 TEST(ScheduleTextsTests, TimesAndMinuteDurations)
 {
     const AppCalendar calendar("ko_KR", "Asia/Seoul");
-    EXPECT_EQ(ScheduleTexts::scheduleTimeText(540, Date(1'700'000'000), calendar, "ko_KR"), "오전 9:00");
+    EXPECT_EQ(ScheduleTexts::scheduleTimeText(540, calendar, "ko_KR"), "오전 9:00");
     EXPECT_EQ(ScheduleTexts::minutesDurationText(59, english), "59 min");
     EXPECT_EQ(ScheduleTexts::minutesDurationText(60, english), "1 h");
     EXPECT_EQ(ScheduleTexts::minutesDurationText(150, AppLanguage::Resolved::korean), "2시간");

@@ -62,6 +62,47 @@ TEST_F(FlowModeStateTest, ListenersHearOnlyRealChanges)
     EXPECT_EQ(changes, 1);
 }
 
+// The recording stop is asked after every refresh, after the flow state it depends on; a change of
+// it alone is a change for the listeners.
+TEST_F(FlowModeStateTest, EveryRefreshAsksWhetherRecordingIsStopped)
+{
+    std::optional<RecordingStop> stop;
+    std::vector<FlowState::Phase> askedIn; // the phase of the flow state read before each ask
+    FlowModeState asking { { .standard = settings.app,
+        .shared = settings.shared,
+        .center = settings.center,
+        .currentFlow = [this] { return flow; },
+        .setFlowMode = [](bool) { return true; },
+        .track = [](UsageEvent) {},
+        .recordingStop =
+            [&] {
+                askedIn.push_back(flow.phase);
+                return stop;
+            } } };
+    asking.start();
+    int changes = 0;
+    asking.onChange().add([&] { ++changes; });
+    EXPECT_EQ(askedIn.size(), 1u);
+    EXPECT_EQ(asking.recordingStop(), std::nullopt);
+
+    stop = RecordingStop::flowOff(Date(1'700'003'600));
+    settings.app->set("unrelated", true); // any settings change refreshes
+    test::runMainExecutor();
+    EXPECT_EQ(askedIn.size(), 2u);
+    EXPECT_EQ(asking.recordingStop(), stop);
+    EXPECT_EQ(changes, 1);
+
+    flow.phase = FlowState::Phase::on;
+    stop.reset();
+    asking.refresh();
+    EXPECT_EQ(askedIn.back(), FlowState::Phase::on);
+    EXPECT_EQ(asking.recordingStop(), std::nullopt);
+    EXPECT_EQ(changes, 2);
+    asking.refresh(); // nothing new: asked, but nobody told
+    EXPECT_EQ(askedIn.size(), 4u);
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(FlowModeStateTest, ToggleRecordsAnEventOnlyWhenSomethingChanged)
 {
     flow.phase = FlowState::Phase::onBreak;

@@ -3,7 +3,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
 
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "SharedUI/Sheets/DialogButtonWidget.hpp"
@@ -140,6 +146,63 @@ TEST(DialogSheetWidgetTests, ALongConfirmingTitleStacksTheButtonsWithTheConfirmi
     EXPECT_TRUE(test::near(image.pixelColor(static_cast<int>(top.x) + 4, static_cast<int>(top.y + top.height / 2)),
         QtTheme::color(ColorToken::accent)));
     EXPECT_EQ(image.height(), static_cast<int>(layout.size.height));
+}
+
+// The style draws no keyboard focus for the fields, pickers and buttons inside a sheet: a focused
+// one looks as it does without the focus, while the same controls elsewhere show their focus. Nor
+// does a focused push button become the sheet's default, framed as such and taking Return.
+TEST(DialogSheetWidgetTests, NothingInASheetDrawsKeyboardFocus)
+{
+    auto content = std::make_unique<QWidget>();
+    auto* field = new QLineEdit(content.get());
+    auto* picker = new QComboBox(content.get());
+    auto* button = new QPushButton("Pick", content.get());
+    DialogSheetWidget sheet(twoButtonSheet(DialogSheet::Width::form, "Add"), std::move(content));
+    QDialog elsewhere;
+    auto* otherField = new QLineEdit(&elsewhere);
+    auto* otherPicker = new QComboBox(&elsewhere);
+    auto* otherButton = new QPushButton("Pick", &elsewhere);
+
+    // A control as the style draws it for this widget, with or without the keyboard focus.
+    const auto drawn = [](QWidget* widget, bool focus, const auto& draw) {
+        QImage image(120, 28, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const auto prepared = [&](auto option) {
+            option.initFrom(widget);
+            option.rect = QRect(2, 2, 116, 24);
+            option.state = QStyle::State_Enabled
+                | (focus ? QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange : QStyle::State_None);
+            return option;
+        };
+        draw(widget, prepared, painter);
+        return image;
+    };
+    const auto frame = [](QWidget* widget, const auto& prepared, QPainter& painter) {
+        QStyleOptionFrame option = prepared(QStyleOptionFrame());
+        option.lineWidth = 1;
+        widget->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, widget);
+    };
+    const auto combo = [](QWidget* widget, const auto& prepared, QPainter& painter) {
+        const QStyleOptionComboBox option = prepared(QStyleOptionComboBox());
+        widget->style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, widget);
+    };
+    const auto push = [](QWidget* widget, const auto& prepared, QPainter& painter) {
+        QStyleOptionButton option = prepared(QStyleOptionButton());
+        option.text = "Pick";
+        widget->style()->drawControl(QStyle::CE_PushButton, &option, &painter, widget);
+    };
+    EXPECT_EQ(drawn(field, true, frame), drawn(field, false, frame));
+    EXPECT_EQ(drawn(picker, true, combo), drawn(picker, false, combo));
+    EXPECT_EQ(drawn(button, true, push), drawn(button, false, push));
+    EXPECT_NE(drawn(otherField, true, frame), drawn(otherField, false, frame));
+    EXPECT_NE(drawn(otherPicker, true, combo), drawn(otherPicker, false, combo));
+    EXPECT_NE(drawn(otherButton, true, push), drawn(otherButton, false, push));
+
+    sheet.ensurePolished();
+    elsewhere.ensurePolished();
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_TRUE(otherButton->autoDefault());
 }
 
 } // namespace

@@ -48,41 +48,45 @@ protected:
     }
 };
 
-TEST_F(SoftScrollerTest, LightDrawsOnlyAFaintKnobThatDarkensUnderThePointer)
+// In both appearances: a faint knob in the appearance's colour that strengthens under the
+// pointer and while dragged, over no track and no arrow buttons.
+TEST_F(SoftScrollerTest, EitherAppearanceDrawsOnlyAFaintKnobThatStrengthensUnderThePointer)
 {
-    auto bar = scrollBar();
-    const QStyleOptionSlider resting = optionOf(*bar);
-    const QRect knobRect = knob(*bar, resting);
-    ASSERT_FALSE(knobRect.isEmpty());
-    const QColor background = QtTheme::color(ColorToken::windowBackground);
-    const QImage image = test::grabbed(*bar);
-    EXPECT_TRUE(test::near(image.pixelColor(knobRect.center()), test::over(QColor(0, 0, 0), 0.25, background)));
-    const QPoint track(7, 190);
-    ASSERT_FALSE(knobRect.contains(track));
-    EXPECT_TRUE(test::near(image.pixelColor(track), background)); // no track
+    const struct {
+        Appearance appearance;
+        QColor ink;
+        double resting;
+        double active;
+    } cases[] = {
+        { Appearance::light, QColor(0, 0, 0), 0.25, 0.4 },
+        { Appearance::dark, QColor(255, 255, 255), 0.35, 0.55 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.appearance == Appearance::light ? "light" : "dark");
+        QtTheme::apply(c.appearance);
+        auto bar = scrollBar();
+        const QStyleOptionSlider resting = optionOf(*bar);
+        const QRect knobRect = knob(*bar, resting);
+        ASSERT_FALSE(knobRect.isEmpty());
+        const QColor background = QtTheme::color(ColorToken::windowBackground);
+        const QImage image = test::grabbed(*bar);
+        EXPECT_TRUE(test::near(image.pixelColor(knobRect.center()), test::over(c.ink, c.resting, background)));
+        // Below the knob, down to the bar's end where an arrow button would be: the background.
+        for (const int y : { 150, 190, 198 })
+            EXPECT_TRUE(test::near(image.pixelColor(7, y), background)) << "y " << y;
 
-    for (auto state : { QStyle::State_MouseOver, QStyle::State_Sunken }) {
-        QStyleOptionSlider active = resting;
-        active.activeSubControls = QStyle::SC_ScrollBarSlider;
-        active.state |= state;
-        QImage drawn(bar->size(), QImage::Format_ARGB32);
-        drawn.fill(background);
-        QPainter painter(&drawn);
-        bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &active, &painter, bar.get());
-        painter.end();
-        EXPECT_TRUE(test::near(drawn.pixelColor(knobRect.center()), test::over(QColor(0, 0, 0), 0.4, background)));
+        for (auto state : { QStyle::State_MouseOver, QStyle::State_Sunken }) {
+            QStyleOptionSlider active = resting;
+            active.activeSubControls = QStyle::SC_ScrollBarSlider;
+            active.state |= state;
+            QImage drawn(bar->size(), QImage::Format_ARGB32);
+            drawn.fill(background);
+            QPainter painter(&drawn);
+            bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &active, &painter, bar.get());
+            painter.end();
+            EXPECT_TRUE(test::near(drawn.pixelColor(knobRect.center()), test::over(c.ink, c.active, background)));
+        }
     }
-}
-
-TEST_F(SoftScrollerTest, DarkKeepsThePlatformScrollBar)
-{
-    QtTheme::apply(Appearance::dark);
-    auto bar = scrollBar();
-    const QImage image = test::grabbed(*bar);
-    const QColor background = QtTheme::color(ColorToken::windowBackground);
-    const QPoint track(7, 190);
-    EXPECT_FALSE(test::near(image.pixelColor(track), background, 2)); // the platform draws its track
-    EXPECT_FALSE(SoftScroller::applies(Appearance::dark));
 }
 
 } // namespace
