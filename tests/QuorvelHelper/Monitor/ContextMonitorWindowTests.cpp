@@ -441,8 +441,9 @@ TEST_F(ContextMonitorWindowTest, TheMarksBesideANameSayWhatTheyAre)
     for (const auto& [mark, frame] : line.marks) {
         const QString shown = hover(centre(frame));
         EXPECT_TRUE(shown.contains(QString::fromStdString(ContextNameLine::accessibleName(mark, language)))) << shown.toStdString();
-        if (mark == ContextNameLine::Mark::pinned)
+        if (mark == ContextNameLine::Mark::pinned) {
             EXPECT_TRUE(shown.contains(QString::fromStdString(localizedString("pinnedMeaning", language))));
+        }
     }
     EXPECT_TRUE(hover(centre(line.name)).isEmpty()); // the name itself has none
     QToolTip::hideText();
