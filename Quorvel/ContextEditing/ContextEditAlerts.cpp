@@ -6,6 +6,7 @@
 #include "ContextCore/Text/AppStrings.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Sheets/AlertBox.hpp"
 
 namespace quorvel {
 
@@ -16,14 +17,11 @@ QString alertText(std::string_view key, AppLanguage::Resolved language)
     return QString::fromStdString(localizedString(key, language));
 }
 
-// A window-modal alert that deletes itself once closed; its texts are set by the caller.
+// An alert of the window that deletes itself once closed; its texts are set by the caller.
 QMessageBox* makeAlert(QWidget& window)
 {
-    auto* alert = new QMessageBox(&window); // owned by the window until it closes
+    auto* alert = new AlertBox(&window); // owned by the window until it closes
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setTextFormat(Qt::PlainText);
     return alert;
 }
 

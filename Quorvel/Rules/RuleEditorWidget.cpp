@@ -24,6 +24,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Sheets/AlertBox.hpp"
 
 namespace quorvel {
 
@@ -277,10 +278,7 @@ void RuleEditorWidget::followAlerts()
     if (alert_)
         return;
     const auto shown = deleting ? model.deleteAlert() : model.resetAlert();
-    alert_ = new QMessageBox(window());
-    alert_->setWindowModality(Qt::WindowModal);
-    alert_->setIcon(QMessageBox::Warning);
-    alert_->setTextFormat(Qt::PlainText);
+    alert_ = new AlertBox(window());
     alert_->setText(QString::fromStdString(shown.title));
     if (shown.message)
         alert_->setInformativeText(QString::fromStdString(*shown.message));

@@ -41,6 +41,7 @@
 #include "SharedUI/ContextEditing/StoreNewContextSheet.hpp"
 #include "SharedUI/Contexts/ContextSpentTimes.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
@@ -128,6 +129,9 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setUniformRowHeights(true);
+    // As the system's tables: the selection shows where the user is, and no focus frame marks the
+    // current row or the group header that is current when the monitor opens.
+    FocusEffects::switchOff(*table_);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
     // Scroll bars only while rows or columns go past the table.
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,38 +1,16 @@
 #include "QuorvelHelper/Views/QuitConfirmation.hpp"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
-#include "SharedUI/Sheets/SheetWindow.hpp"
 
 namespace quorvel {
 
-namespace {
-
-constexpr int iconSize = 64;
-
-} // namespace
-
 QuitConfirmation::QuitConfirmation(std::string appDisplayName, std::function<AppLanguage::Resolved()> language)
 {
-    SheetWindow::attach(*this);
-    // It belongs to no window: it holds the whole helper. (QMessageBox's own setter would make it
-    // a framed dialog again.)
-    QDialog::setWindowModality(Qt::ApplicationModal);
-    setTextFormat(Qt::PlainText);
     setWindowTitle(QString::fromStdString(appDisplayName));
-    setIconPixmap(QApplication::windowIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
-    // The question in bold over what quitting ends, as the app's sheets put their titles.
-    if (auto* question = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        QFont font = question->font();
-        font.setBold(true);
-        question->setFont(font);
-    }
     suppress_ = new QCheckBox;
     suppress_->setFocusPolicy(Qt::TabFocus);
     setCheckBox(suppress_);
@@ -52,13 +30,6 @@ QuitConfirmation::QuitConfirmation(std::string appDisplayName, std::function<App
         quit_->setText(text("quitAlertQuitButton"));
         keep_->setText(text("quitAlertKeepRecording"));
     });
-}
-
-void QuitConfirmation::paintEvent(QPaintEvent* event)
-{
-    QMessageBox::paintEvent(event);
-    QPainter painter(this);
-    SheetWindow::paintEdge(*this, painter);
 }
 
 } // namespace quorvel

@@ -1557,6 +1557,41 @@ TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetIsAnUnframedChildCentredOve
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the sheet open";
 }
 
+// The delete confirmation asks in the alert the helper's Quit asks in: a sheet of the main
+// window without the window manager's frame (so without minimise and maximise), over its middle;
+// Escape keeps the context.
+TEST_F(MainWindowEditsDesktopTest, TheDeleteAlertIsAnUnframedSheetOverTheWindowThatEscapeCancels)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << bars().size() << " bars";
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(rows[0].left + 6), std::to_string(rows[0].top + 20), "click", "1" });
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "ctrl+BackSpace" }); })) << "Ctrl+Backspace asked nothing";
+    const std::string alert = activeWindow();
+    keep("delete-alert");
+
+    std::ostringstream mainHex;
+    mainHex << std::hex << std::stoul(main);
+    EXPECT_NE(property(desktop, alert, "WM_TRANSIENT_FOR").find(mainHex.str()), std::string::npos);
+    EXPECT_NE(property(desktop, alert, "_NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"), std::string::npos)
+        << property(desktop, alert, "_NET_FRAME_EXTENTS");
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const QRect window = windowGeometry(desktop, main);
+            const QRect shown = windowGeometry(desktop, alert);
+            // The main window's frame: its title bar of about 20 pixels above the client area.
+            return std::abs(shown.center().x() - window.center().x()) <= 2
+                && std::abs(shown.center().y() - (window.center().y() - 10)) <= 3;
+        },
+        10s))
+        << windowGeometry(desktop, alert).x() << "," << windowGeometry(desktop, alert).y();
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the alert open";
+    EXPECT_EQ(contexts().size(), 3u) << "Escape deleted the context";
+}
+
 // What a reader finds of one language in the windows of some processes: every text an element of
 // theirs shows that is a text of the language's table and not of the other's.
 std::vector<std::string> textsOf(const test::TableTexts& language, const std::vector<test::AccessibleElement>& shown)

@@ -43,6 +43,7 @@ TEST_F(ContextEditAlertsTest, TheDeleteAlertNamesTheContextAndDeletesItOnlyWhenC
     QMessageBox* alert = alerts.deleteAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(alert->windowFlags().testFlag(Qt::FramelessWindowHint)); // a sheet: no minimise or maximise
     EXPECT_EQ(alert->textFormat(), Qt::PlainText);
     EXPECT_EQ(alert->text(), QString::fromUtf8("Delete “<b>Q&A</b>”?"));
     deleting->context.set(*store->resolvedContext(1)); // the same context: the same alert

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -437,6 +438,33 @@ TEST_F(ContextMonitorWindowTest, TheMarksBesideANameSayWhatTheyAre)
     }
     EXPECT_TRUE(hover(centre(line.name)).isEmpty()); // the name itself has none
     QToolTip::hideText();
+    window.close();
+}
+
+// The table frames neither its current group header nor its current row, also once keys moved
+// the focus: as the system's tables, it shows the selection alone.
+TEST_F(ContextMonitorWindowTest, NoRowOrGroupHeaderDrawsAKeyboardFocusFrame)
+{
+    window.showMonitor(UsageEvent::MonitorSource::menuBar);
+    settle();
+    QTreeView& table = window.content()->table();
+    const auto& model = window.content()->model();
+    table.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    table.window()->activateWindow();
+    table.setFocus();
+    ASSERT_TRUE(test::runMainExecutorUntil([&] {
+        QApplication::processEvents();
+        return table.hasFocus();
+    }));
+    table.clearSelection();
+    for (const QModelIndex& current : { model.index(0, 0), model.indexOf(1).siblingAtColumn(ContextMonitorTableModel::doing) }) {
+        ASSERT_TRUE(current.isValid());
+        table.selectionModel()->clearCurrentIndex();
+        const QImage unframed = table.viewport()->grab().toImage();
+        table.selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        ASSERT_EQ(table.currentIndex(), current);
+        EXPECT_TRUE(table.viewport()->grab().toImage() == unframed) << "the current " << (current.parent().isValid() ? "row" : "group header");
+    }
     window.close();
 }
 
