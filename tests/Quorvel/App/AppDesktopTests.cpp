@@ -1874,6 +1874,8 @@ TEST_F(AppScreenReaderDesktopTest, FirefoxsOwnIconShowsInATimetableRowAndAmongTh
 TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatisticsAcrossSwitches)
 {
     preferences().set("recordingEnabled", true);
+    // Flow stays off whatever the day: the test's noon falls in the standard schedule on weekdays.
+    preferences().set("workScheduleEnabled", false);
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
     ASSERT_TRUE(placeWindow());
     const auto bar = waitFor(app->pid(), "", "Turn On Flow Mode");
