@@ -267,12 +267,12 @@ Json idBeforeFault(std::string_view line)
     return reader.id();
 }
 
-Json idOfOversized(std::string_view head, std::string_view tail)
+Json idOfOversized(std::string_view head, std::string_view tail, bool closed)
 {
     if (Json id = idBeforeFault(head); !id.is_null())
         return id;
     const auto first = head.find_first_not_of(blanks);
-    if (first == std::string_view::npos || head[first] != '{')
+    if (!closed || first == std::string_view::npos || head[first] != '{')
         return nullptr;
     return idEndingObject(tail);
 }

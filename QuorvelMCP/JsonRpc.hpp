@@ -67,9 +67,10 @@ Message classify(Json value);
 // the very end may have been cut, so it is none); null otherwise, and for anything but an object.
 Json idBeforeFault(std::string_view line);
 // The id of a request whose line is too long to be read, from its first and last bytes: the id
-// its head names whole, else the id member that closes its object ("...,"id":7}", as clients
-// that write the id last send it); null when neither names one.
-Json idOfOversized(std::string_view head, std::string_view tail);
+// its head names whole, else, when the line's brackets close at its end (`closed`), the id
+// member that closes its object ("...,"id":7}", as clients that write the id last send it); null
+// when neither names one. The tail of a line cut short may end an object inside the request.
+Json idOfOversized(std::string_view head, std::string_view tail, bool closed);
 
 // A line that is not JSON, with the id of the request it was meant to be when the id was read
 // whole before the fault (null otherwise).

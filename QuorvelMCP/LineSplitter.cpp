@@ -33,11 +33,13 @@ std::vector<LineSplitter::Piece> LineSplitter::feed(std::string_view bytes)
         const std::string_view chunk = bytes.substr(0, newline);
         if (skipping_) {
             keepTail(oversized_.tail, chunk, tailLength);
+            nesting_.feed(chunk);
         } else if (pending_.size() + chunk.size() > maxLength_ + 1) {
             // The limit counts the line without its "\n"; a "\r" before it may still be cut off,
             // so one byte over the limit is held until the line's end shows.
             pending_.append(chunk);
             keepTail(oversized_.tail, pending_, tailLength);
+            nesting_.feed(pending_);
             pending_.resize(maxLength_);
             oversized_.head = std::move(pending_);
             pending_.clear();
@@ -68,6 +70,7 @@ void LineSplitter::complete(std::vector<Piece>& pieces)
         Oversized line = std::exchange(oversized_, {});
         if (!line.tail.empty() && line.tail.back() == '\r')
             line.tail.pop_back();
+        line.closed = std::exchange(nesting_, {}).isClosed();
         pieces.emplace_back(std::move(line));
         return;
     }
@@ -81,6 +84,9 @@ void LineSplitter::complete(std::vector<Piece>& pieces)
     }
     Oversized line;
     keepTail(line.tail, text, tailLength);
+    JsonNesting nesting;
+    nesting.feed(text);
+    line.closed = nesting.isClosed();
     text.resize(maxLength_);
     line.head = std::move(text);
     pieces.emplace_back(std::move(line));

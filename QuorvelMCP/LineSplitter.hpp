@@ -6,13 +6,15 @@
 #include <variant>
 #include <vector>
 
+#include "QuorvelMCP/JsonNesting.hpp"
+
 namespace quorvel {
 
 // Cuts a byte stream into lines at "\n", the framing of the MCP standard-input transport. A line
 // loses its "\n" and one "\r" before it. A line longer than the limit is never held whole: from
 // the moment it grows past the limit only its first bytes up to the limit and its last few bytes
 // are kept, and at its end it is reported with them (where a request's id is, however the client
-// orders its members).
+// orders its members) and with whether it was one JSON object or array closed at its end.
 //
 //     LineSplitter lines;
 //     for (auto& piece : lines.feed(bytes)) ...   // each a Line or an Oversized
@@ -29,10 +31,12 @@ public:
     static constexpr std::size_t tailLength = 1024;
 
     // A line whose bytes, without the "\n", exceed the limit: its first `maxLength` bytes and its
-    // last `tailLength` bytes (without the "\r").
+    // last `tailLength` bytes (without the "\r"), and whether its brackets close at its end
+    // (JsonNesting): only then is the object that its tail ends the line's own.
     struct Oversized {
         std::string head;
         std::string tail;
+        bool closed = false;
         friend bool operator==(const Oversized&, const Oversized&) = default;
     };
     using Piece = std::variant<Line, Oversized>;
@@ -51,6 +55,7 @@ private:
     std::string pending_;
     bool skipping_ = false; // inside an oversized line, whose head and tail so far are here
     Oversized oversized_;
+    JsonNesting nesting_; // of the oversized line, all of it so far
 };
 
 } // namespace quorvel

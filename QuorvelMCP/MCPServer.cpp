@@ -92,9 +92,9 @@ void MCPServer::receive(std::string_view line)
     }
 }
 
-void MCPServer::receiveOversized(std::size_t maxLength, std::string_view head, std::string_view tail)
+void MCPServer::receiveOversized(std::size_t maxLength, const LineSplitter::Oversized& line)
 {
-    start(sendInTurn(JsonRpc::errorResponse(JsonRpc::idOfOversized(head, tail), ErrorCode::invalidRequest,
+    start(sendInTurn(JsonRpc::errorResponse(JsonRpc::idOfOversized(line.head, line.tail, line.closed), ErrorCode::invalidRequest,
         "Invalid Request: the message is longer than " + std::to_string(maxLength) + " bytes and was skipped.")));
 }
 

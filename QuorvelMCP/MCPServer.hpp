@@ -16,6 +16,7 @@
 #include "Foundation/Json.hpp"
 #include "Foundation/OneShot.hpp"
 #include "QuorvelMCP/JsonRpc.hpp"
+#include "QuorvelMCP/LineSplitter.hpp"
 
 namespace quorvel {
 
@@ -100,7 +101,7 @@ public:
     void receive(std::string_view line);
     // A line longer than the transport accepts, which it skipped, with its first and last bytes:
     // answered with the id they name (JsonRpc::idOfOversized), else with null.
-    void receiveOversized(std::size_t maxLength, std::string_view head, std::string_view tail);
+    void receiveOversized(std::size_t maxLength, const LineSplitter::Oversized& line);
     void endOfInput();
 
     // Returns once the input has ended and every request received has been answered.

@@ -41,7 +41,7 @@ void StdioTransport::read(std::shared_ptr<MCPServer> server)
             else
                 boost::asio::post(server->executor(),
                     [server, limit = maxLineLength_, line = std::move(std::get<LineSplitter::Oversized>(piece))] {
-                        server->receiveOversized(limit, line.head, line.tail);
+                        server->receiveOversized(limit, line);
                     });
         }
     };

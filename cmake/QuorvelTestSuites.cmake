@@ -9,15 +9,25 @@
 # The groups are listed when ctest starts, from the program's --gtest_list_tests, and listed again
 # whenever the program, or how it is grouped, is newer than the list.
 #
-# quorvel_discover_tests(<target> [PROCESS_PER_TEST <suite regex>] [PROPERTIES <name> <value>...])
+# quorvel_discover_tests(<target> [PROCESS_PER_TEST <suite regex>] [RESOURCE_LOCK <suite regex> <resource>]
+#                        [PROPERTIES <name> <value>...])
 #   PROCESS_PER_TEST: the tests of the suites that match run each in a process of its own, named
 #   "<suite>.<test>", where what a library keeps for the whole process does not outlive a test's
 #   own bus or desktop (libsecret's Secret Service connection), or ends in the leak report.
+#   RESOURCE_LOCK: the groups of the suites that match hold the named resource, so ctest runs no
+#   two of them at once (with those of other programs that name it too); each group's time limit
+#   then counts from its own start, not from the end of another's turn that it waited for.
 #   Property values must not contain semicolons.
 set(QUORVEL_TESTS_PER_PROCESS 8)
 
 function(quorvel_discover_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PROCESS_PER_TEST" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "PROCESS_PER_TEST" "RESOURCE_LOCK;PROPERTIES")
+  set(lockedSuites "")
+  set(lockedResource "")
+  if(ARG_RESOURCE_LOCK)
+    list(GET ARG_RESOURCE_LOCK 0 lockedSuites)
+    list(GET ARG_RESOURCE_LOCK 1 lockedResource)
+  endif()
   set(properties "")
   foreach(word IN LISTS ARG_PROPERTIES)
     string(APPEND properties " [==[${word}]==]")
@@ -38,6 +48,8 @@ if(NOT EXISTS \"\${listFile}\" OR \"\${program}\" IS_NEWER_THAN \"\${listFile}\"
   set(cmakeCommand [==[${CMAKE_COMMAND}]==])
   set(testsPerProcess ${QUORVEL_TESTS_PER_PROCESS})
   set(processPerTest [==[${ARG_PROCESS_PER_TEST}]==])
+  set(lockedSuites [==[${lockedSuites}]==])
+  set(lockedResource [==[${lockedResource}]==])
   set(properties [====[${properties}]====])
   include([==[${PROJECT_SOURCE_DIR}/cmake/QuorvelTestSuitesList.cmake]==])
 endif()

@@ -212,6 +212,15 @@ std::optional<xcb_window_t> X11Display::activeWindow() const
     return windowProperty(root_, atoms_[netActiveWindow]);
 }
 
+bool X11Display::isAppWindow(xcb_window_t window) const
+{
+    const auto types = cardinals(window, atoms_[netWmWindowType], XCB_ATOM_ATOM);
+    const bool isNormalOrDialog = types.empty() || types.front() == atoms_[netWmWindowTypeNormal]
+        || types.front() == atoms_[netWmWindowTypeDialog];
+    const auto states = cardinals(window, atoms_[netWmState], XCB_ATOM_ATOM);
+    return isNormalOrDialog && std::ranges::find(states, atoms_[netWmStateSkipTaskbar]) == states.end();
+}
+
 std::vector<xcb_window_t> X11Display::stackedClients() const
 {
     auto windows = cardinals(root_, atoms_[netClientListStacking], XCB_ATOM_WINDOW);

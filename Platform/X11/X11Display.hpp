@@ -54,6 +54,9 @@ public:
     std::optional<xcb_window_t> activeWindow() const;
     // The process that shows the window (_NET_WM_PID, else the X resource extension's answer).
     std::optional<std::int32_t> processID(xcb_window_t window) const;
+    // Whether the window is one of a regular app, as a task bar shows them: a normal or dialog
+    // window (or one of no type) that does not skip the task bar.
+    bool isAppWindow(xcb_window_t window) const;
     // _NET_CLIENT_LIST_STACKING, bottom first (else _NET_CLIENT_LIST).
     std::vector<xcb_window_t> stackedClients() const;
 

@@ -1,27 +1,20 @@
 #include "Platform/X11/X11HotKey.hpp"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 // The XKB protocol header names a field `explicit`, which C++ does not allow.
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <boost/asio/post.hpp>
 
-#include "Platform/FileDescriptor.hpp"
 #include "Platform/X11/X11Display.hpp"
+#include "Platform/X11/X11EventReader.hpp"
 
 namespace quorvel {
 
@@ -90,11 +83,8 @@ struct X11HotKey::State {
         : display(displayName)
         , executor(std::move(executor))
         , pressed(std::move(pressed))
-        , wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
         , detectableAutoRepeat(requestDetectableAutoRepeat(display.connection()))
     {
-        if (wake.get() < 0)
-            throw std::runtime_error("The hot key could not make its wake-up descriptor.");
     }
 
     // The grab's modifier sets: the combination alone and with each lock key.
@@ -146,25 +136,6 @@ struct X11HotKey::State {
         masks.clear();
     }
 
-    void readEvents()
-    {
-        xcb_connection_t* connection = display.connection();
-        std::array<pollfd, 2> fds { pollfd { xcb_get_file_descriptor(connection), POLLIN, 0 },
-            pollfd { wake.get(), POLLIN, 0 } };
-        while (true) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-                handle(*event);
-                std::free(event);
-            }
-            if (xcb_connection_has_error(connection))
-                return;
-            if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
-                return;
-            if (fds[1].revents & POLLIN)
-                return;
-        }
-    }
-
     void handle(const xcb_generic_event_t& event)
     {
         switch (event.response_type & 0x7f) {
@@ -210,7 +181,6 @@ struct X11HotKey::State {
     X11Display display;
     const Executor executor;
     const std::function<void()> pressed;
-    FileDescriptor wake;
     const bool detectableAutoRepeat;
     std::mutex mutex;
     std::optional<HotKeyCombination> combination;
@@ -218,20 +188,19 @@ struct X11HotKey::State {
     std::vector<std::uint16_t> masks;
     bool isDown = false;
     std::optional<xcb_timestamp_t> lastRelease;
-    std::thread reader;
+    std::optional<X11EventReader> reader; // last: it ends first, before what it reads into
 };
 
 X11HotKey::X11HotKey(const std::optional<std::string>& display, Executor executor, std::function<void()> pressed)
     : state_(std::make_unique<State>(display, std::move(executor), std::move(pressed)))
 {
-    state_->reader = std::thread([state = state_.get()] { state->readEvents(); });
+    state_->reader.emplace(
+        state_->display.connection(), [state = state_.get()](const xcb_generic_event_t& event) { state->handle(event); });
 }
 
 X11HotKey::~X11HotKey()
 {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(state_->wake.get(), &one, sizeof one);
-    state_->reader.join();
+    state_->reader.reset();
     std::lock_guard lock(state_->mutex);
     state_->ungrabLocked();
 }

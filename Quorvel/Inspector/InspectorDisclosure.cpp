@@ -28,6 +28,12 @@ InspectorDisclosure::InspectorDisclosure(bool isExpanded, std::function<void()> 
     row->addLayout(content_, 1);
 }
 
+void InspectorDisclosure::addContent(QWidget* widget, int stretch, Qt::Alignment alignment)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content_->addWidget(widget, stretch, alignment);
+}
+
 void InspectorDisclosure::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;

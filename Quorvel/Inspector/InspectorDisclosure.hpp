@@ -10,7 +10,7 @@ class QLabel;
 namespace quorvel {
 
 // A chevron (down while expanded, right while collapsed) before the caller's content; a click
-// anywhere along the row, its empty part included, runs the action.
+// anywhere along the row, on its content and its empty part alike, runs the action.
 class InspectorDisclosure : public QWidget {
 public:
     static constexpr int chevronSize = 9;
@@ -19,8 +19,9 @@ public:
 
     InspectorDisclosure(bool isExpanded, std::function<void()> action, QWidget* parent = nullptr);
 
-    // Where the caller puts its content, after the chevron.
-    QHBoxLayout& content() const { return *content_; }
+    // Puts a piece of the content after the chevron and those before it. The piece takes no
+    // clicks of its own (a selectable label would keep them): they are the row's.
+    void addContent(QWidget* widget, int stretch = 0, Qt::Alignment alignment = {});
     bool isExpanded() const { return isExpanded_; }
 
 protected:

@@ -51,8 +51,8 @@ SessionBlockWidget::SessionBlockWidget(ContextDetailView::SessionRow row, std::s
         if (const auto view = weak.lock())
             view->pressSessionToggle(id);
     }, rowArea_);
-    toggle_->content().addWidget(inspectorLabel(row_.timeSpan, TextStyle::body, ColorToken::inspectorInk, false, toggle_), 0, Qt::AlignTop);
-    toggle_->content().addWidget(inspectorLabel(row_.session.name, TextStyle::body, ColorToken::label, true, toggle_), 1, Qt::AlignTop);
+    toggle_->addContent(inspectorLabel(row_.timeSpan, TextStyle::body, ColorToken::inspectorInk, false, toggle_), 0, Qt::AlignTop);
+    toggle_->addContent(inspectorLabel(row_.session.name, TextStyle::body, ColorToken::label, true, toggle_), 1, Qt::AlignTop);
     line->addWidget(toggle_, 1, Qt::AlignTop);
     flagButton_ = new SessionFlagButton(row_.flagSymbol, row_.flagReason.has_value(), [weak, session = row_.session] {
         if (const auto view = weak.lock())

@@ -93,8 +93,7 @@ UsageListWidget::UsageListWidget(
         if (const auto view = weak.lock())
             view->pressUsageToggle(id);
     }, this);
-    toggle_->content().addWidget(inspectorLabel(*list.toggleText, TextStyle::body, ColorToken::inspectorInk, false, toggle_));
-    toggle_->content().addStretch(1);
+    toggle_->addContent(inspectorLabel(*list.toggleText, TextStyle::body, ColorToken::inspectorInk, false, toggle_), 1);
     column->addWidget(toggle_);
     if (list.rows.size() < 2)
         return;

@@ -8,6 +8,7 @@
 #include <boost/asio/detached.hpp>
 
 #include "Foundation/Clock.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "Platform/Settings/SettingsError.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/MainWindow/AwayTracker.hpp"
@@ -64,6 +65,11 @@ void ContentView::start()
         [weak](const Notification&) {
             if (const auto view = weak.lock())
                 view->awayReturned();
+        }));
+    observers_.push_back(center->addObserver(SystemTimeChanges::timeZoneDidChangeNotification, environment_.day.executor,
+        [weak](const Notification&) {
+            if (const auto view = weak.lock())
+                view->timeZoneChanged();
         }));
     observers_.push_back(center->addObserver(UserDefaults::didChangeNotification, environment_.day.executor,
         [weak](const Notification&) {
@@ -169,6 +175,16 @@ void ContentView::awayReturned()
     showToday();
     ++followRequest_;
     listeners_.notify(Change::followRequest);
+}
+
+void ContentView::timeZoneChanged()
+{
+    // A day's start in the old zone falls inside another day of the new one, or between two: the
+    // day shown is the one its noon falls on now. So the window keeps the calendar day it showed
+    // across shifts of less than 12 hours, and across the date line today becomes the new zone's
+    // today; its header, timetable and figures all follow that day from its midnight.
+    constexpr double halfDay = 12 * 3600;
+    setSelectedDate(calendar().startOfDay(selectedDate_.adding(halfDay)));
 }
 
 // MARK: - Sections and selection

@@ -176,6 +176,8 @@ private:
     // Today with nothing selected, unless today is shown already.
     void showToday();
     void awayReturned();
+    // The day shown again from its start in the new time zone (see the definition).
+    void timeZoneChanged();
     void dayModelChanged(DayContextModel::Change change);
     void afterLoad();
     void clearPendingSelections();

@@ -35,9 +35,14 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment align
     auto* message = new QLabel(QString::fromStdString(quorvel::message(problem).resolved(language)), warning);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
+    message->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    // As tall as its lines at the width it gets, which is the whole row's: never cut.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    message->setSizePolicy(policy);
     QtTheme::setColor(*message, QPalette::WindowText, ColorToken::overBudgetInk);
     warningRow->addWidget(message, 1);
-    column->addWidget(warning, 0, alignment);
+    column->addWidget(warning);
 
     const QString command = QString::fromStdString(std::string(CodexCheck::fixCommand(problem)));
     box_ = new QWidget(this);

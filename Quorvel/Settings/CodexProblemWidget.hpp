@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace quorvel {
 
-// A codex problem and the command that fixes it: the warning in orange ink, then the command in a
-// box with a copy button. The button calls `onCopy` (which counts the click) and then puts the
+// A codex problem and the command that fixes it: the warning in orange ink, its lines aligned as
+// asked and all of them shown at the width it gets, then the command in a box with a copy button. The button calls `onCopy` (which counts the click) and then puts the
 // command on the clipboard as plain text.
 class CodexProblemWidget : public QWidget {
 public:

@@ -403,14 +403,13 @@ ContextNameLine DayTimetablePainter::nameLine(const DayTimetable& model, const C
     // The first line less the app's icon before the marks and the name.
     const Rect first = ContextNameRow::make(placed.y, model.nameColumnWidth(), std::nullopt).firstLine;
     constexpr double icon = 16 + 4;
-    const QFontMetricsF metrics(nameFont(model.selection() == ContextSelection::context(id)));
-    const QString name = QString::fromStdString(record ? record->name : std::string());
-    return ContextNameLine::make({ first.x + icon, first.y, first.width - icon, first.height },
+    return ContextMarks::line({ first.x + icon, first.y, first.width - icon, first.height },
         { .detected = record && record->hasDetectedName(),
             .pinned = record && record->isPinned,
             .flagged = layout.snapshot.contextFlags.contains(id) },
         { .markSize = 11, .flagSize = ContextMarks::flagSize, .spacing = 4 },
-        [&](double room) { return metrics.horizontalAdvance(metrics.elidedText(name, Qt::ElideRight, room)); });
+        QString::fromStdString(record ? record->name : std::string()),
+        nameFont(model.selection() == ContextSelection::context(id)));
 }
 
 void DayTimetablePainter::paintCorner()

@@ -21,6 +21,7 @@
 #include "Quorvel/Timetable/ContextDragPreview.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayTimetablePainter.hpp"
+#include "SharedUI/Contexts/ContextMarks.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
@@ -260,22 +261,15 @@ void DayTimetableWidget::placeHeaderControls()
 
 void DayTimetableWidget::placeMarkStandIns()
 {
-    std::size_t shown = 0;
     const double from = offset().y();
     const double to = from + viewport()->height() - model_.topHeight();
     for (const auto& placed : model_.placement().rows) {
         if (placed.y + ContextRowPlacement::rowHeight < from || placed.y > to)
             continue;
-        for (const auto& [mark, frame] : DayTimetablePainter::nameLine(model_, placed).marks) {
-            if (shown == markStandIns_.size())
-                markStandIns_.push_back(new AccessibleLabelStandIn(viewport()));
-            AccessibleLabelStandIn& standIn = *markStandIns_[shown++];
-            standIn.setName(ContextNameLine::accessibleName(mark, model_.language()));
-            placeInColumn(standIn, frame);
-        }
+        for (const auto& [mark, frame] : DayTimetablePainter::nameLine(model_, placed).marks)
+            placeInColumn(markStandIns_.next(ContextNameLine::accessibleName(mark, model_.language())), frame);
     }
-    for (std::size_t index = shown; index < markStandIns_.size(); ++index)
-        markStandIns_[index]->hide();
+    markStandIns_.hideRest();
 }
 
 bool DayTimetableWidget::showMarkHelp(QPoint point, QPoint globalPoint)
@@ -289,8 +283,7 @@ bool DayTimetableWidget::showMarkHelp(QPoint point, QPoint globalPoint)
         const auto mark = DayTimetablePainter::nameLine(model_, placed).markAt(inColumn);
         if (!mark)
             return false;
-        QToolTip::showText(globalPoint,
-            Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language()))), this);
+        ContextMarks::showHelp(*mark, model_.language(), globalPoint, this);
         return true;
     }
     return false;

@@ -15,7 +15,7 @@
 #include "Quorvel/Timetable/ContextSortPickerButton.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Menus/MenuItem.hpp"
-#include "SharedUI/Widgets/AccessibleLabelStandIn.hpp"
+#include "SharedUI/Widgets/AccessibleLabelStandIns.hpp"
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 
@@ -115,7 +115,7 @@ private:
     ContextRowDrop drop_;
     std::vector<ContextSortPickerButton*> pickers_; // children of the viewport
     AccessibleStandIn* closedGroupStandIn_ = nullptr;
-    std::vector<AccessibleLabelStandIn*> markStandIns_; // children of the viewport
+    AccessibleLabelStandIns markStandIns_ { *viewport() };
     QTimer minuteTimer_;
     QWidget* nameColumnFoot_ = nullptr;
 };

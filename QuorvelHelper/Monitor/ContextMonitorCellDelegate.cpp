@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTextDocument>
-#include <QToolTip>
 
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
@@ -70,12 +68,10 @@ ContextNameLine ContextMonitorCellDelegate::nameLine(const QStyleOptionViewItem&
 {
     const ContextMonitorRow* row = model_.row(index);
     const QRectF cell = QRectF(option.rect).adjusted(padding, 0, -padding, 0);
-    const QFontMetricsF metrics(option.font);
-    const QString name = row ? QString::fromStdString(row->context.name) : QString();
-    return ContextNameLine::make({ cell.x(), cell.y(), cell.width(), cell.height() },
+    return ContextMarks::line({ cell.x(), cell.y(), cell.width(), cell.height() },
         { .detected = row && row->context.hasDetectedName(), .pinned = row && row->context.isPinned },
         { .markSize = markSize, .flagSize = markSize, .spacing = markSpacing },
-        [&](double room) { return metrics.horizontalAdvance(metrics.elidedText(name, Qt::ElideRight, room)); });
+        row ? QString::fromStdString(row->context.name) : QString(), option.font);
 }
 
 QString ContextMonitorCellDelegate::shownName(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -93,8 +89,7 @@ bool ContextMonitorCellDelegate::helpEvent(
     if (event->type() == QEvent::ToolTip && index.column() == Column::name && model_.row(index)) {
         const QPoint at = event->pos();
         if (const auto mark = nameLine(option, index).markAt({ double(at.x()), double(at.y()) })) {
-            QToolTip::showText(event->globalPos(),
-                Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(*mark, model_.language()))), view);
+            ContextMarks::showHelp(*mark, model_.language(), event->globalPos(), view);
             return true;
         }
     }

@@ -140,6 +140,7 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
+    header->setTextElideMode(Qt::ElideRight); // a title too long for its column ends in an ellipsis
     header->setSortIndicator(Column::lastActivity, Qt::DescendingOrder);
     header->setStretchLastSection(false);
     header->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -49,8 +49,6 @@ void ContextMonitorWindow::showMonitor(UsageEvent::MonitorSource source)
 {
     if (!content_) {
         sources_.services.track(UsageEvent::ContextMonitorOpened { source });
-        // The window the user works in now gets the keyboard back when the monitor closes.
-        returnWindow_ = sources_.focus ? sources_.focus->foreignActiveWindow() : std::nullopt;
         content_ = new ContextMonitorContent(sources_, this);
         auto* layout = this->layout();
         if (!layout) {
@@ -112,8 +110,11 @@ void ContextMonitorWindow::closeEvent(QCloseEvent* event)
 {
     resizeEnd_.stop();
     saveSize();
-    if (returnWindow_ && sources_.focus && sources_.focus->isOwnWindowActive())
-        sources_.focus->activate(*returnWindow_);
+    // The keyboard goes back to the app used last, unless the user has gone to another already.
+    if (sources_.focus && sources_.focus->isOwnWindowActive()) {
+        if (const auto window = sources_.focus->returnWindow())
+            sources_.focus->activate(*window);
+    }
     if (content_)
         content_->deleteLater();
     content_ = nullptr;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <QPointer>
@@ -35,7 +34,7 @@ class UserDefaults;
 // The helper's one context monitor window. It is made once and kept; its content is built at
 // each opening and dropped at each closing, so selection and sort order start afresh. It opens
 // centred on the primary screen at the saved size, saves its size half a second after a resize
-// ends and when it closes, and on closing hands the keyboard back to the window the user was in.
+// ends and when it closes, and on closing hands the keyboard back to the app the user used last.
 class ContextMonitorWindow final : public QWidget {
 public:
     static constexpr const char* sizeKey = "contextMonitorSize";
@@ -86,7 +85,6 @@ private:
 
     Sources sources_;
     QPointer<ContextMonitorContent> content_;
-    std::optional<std::uint32_t> returnWindow_;
     QTimer resizeEnd_;
 };
 

@@ -13,6 +13,7 @@
 #include "QuorvelHelper/Nudge/NudgeWindowModel.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Theme/TextStyle.hpp"
 
 namespace quorvel {
@@ -42,6 +43,8 @@ public:
     static constexpr double sectionControlHeight = 28;
     static constexpr double sectionInfoHeight = 22;
     static constexpr double sectionSpacing = 8;
+    // The detected and pinned marks beside a name, in the rows and in the section.
+    static constexpr ContextNameLine::Style markStyle { .markSize = 11, .flagSize = 11, .spacing = 4 };
     static constexpr const char* closeSymbol = "checkmark";
 
     enum class ListMode { plain, scrolling, filling };

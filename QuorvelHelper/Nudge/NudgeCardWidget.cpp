@@ -5,11 +5,13 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QWindow>
 
 #include "ContextStorage/ContextSettings.hpp"
@@ -29,6 +31,8 @@ namespace quorvel {
 namespace {
 
 constexpr double infoHeight = NudgeCard::sectionInfoHeight;
+constexpr double iconSize = 18; // the current context's app or site
+constexpr double infoSpacing = 8; // between the icon, the name and the productivity badge
 
 using ChartPainter::qtRect;
 
@@ -133,6 +137,9 @@ void NudgeCardWidget::rebuild()
     rows_->setFixedWidth(static_cast<int>(list.width));
     rows_->setRows(rows, card_->listMode() == NudgeCard::ListMode::filling ? list.height : 0);
     scroll_->setEnabled(!model_.isClosing());
+    for (const auto& [mark, frame] : sectionNameLine().marks)
+        markStandIns_.place(ContextNameLine::accessibleName(mark, inputs.language), qtRect(frame).toAlignedRect());
+    markStandIns_.hideRest();
     setAccessibleName(QString::fromStdString(card_->header().title));
     setAccessibleDescription(QString::fromStdString(card_->accessibleDescription()));
 
@@ -259,23 +266,17 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
     const auto found = model_.environments().find(section->id);
     const std::optional<WorkEnvironment> environment
         = found == model_.environments().end() ? std::nullopt : std::optional(found->second);
-    AppSiteIconWidget::paint(painter, QRectF(left, y + (infoHeight - 18) / 2, 18, 18), IconPicture::of(environment), 1,
-        ColorToken::secondaryLabel);
-    double x = left + 18 + 8;
-    if (section->showsDetectedMark) {
-        ContextMarks::paint(painter, { x, y + (infoHeight - 11) / 2 }, ContextMarkKind::detected, 11, 1,
-            QtTheme::color(ColorToken::secondaryLabel));
-        x += 11 + 4;
-    }
+    AppSiteIconWidget::paint(painter, QRectF(left, y + (infoHeight - iconSize) / 2, iconSize, iconSize),
+        IconPicture::of(environment), 1, ColorToken::secondaryLabel);
+    const ContextNameLine line = sectionNameLine();
+    ContextMarks::paint(painter, line, 1, QtTheme::color(ColorToken::secondaryLabel));
     const QFont nameFont = QtFonts::font(TextStyle::headlineSemibold);
-    const double badgeWidth = textWidth(section->badge, TextStyle::captionSemibold) + 12;
-    const QString name = QFontMetricsF(nameFont).elidedText(QString::fromStdString(section->name), Qt::ElideRight, std::max(0.0, right - x - badgeWidth - 8));
     painter.setFont(nameFont);
     painter.setPen(QtTheme::color(ColorToken::label));
-    painter.drawText(QRectF(x, y, right - x, infoHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-    x += QFontMetricsF(nameFont).horizontalAdvance(name) + 8;
-    paintCapsule(painter, { x, y + 3 }, infoHeight - 6, section->badge, TextStyle::captionSemibold, 6,
-        ColorToken::neutralFill, ColorToken::secondaryLabel);
+    painter.drawText(QRectF(line.name.x, y, line.nameRoom, infoHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(nameFont).elidedText(QString::fromStdString(section->name), Qt::ElideRight, line.nameRoom));
+    paintCapsule(painter, { line.name.maxX() + infoSpacing, y + 3 }, infoHeight - 6, section->badge, TextStyle::captionSemibold,
+        6, ColorToken::neutralFill, ColorToken::secondaryLabel);
 
     std::string picked;
     for (const auto& [minutes, text] : section->snoozeOptions)
@@ -301,6 +302,33 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
             painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
         }
     }
+}
+
+ContextNameLine NudgeCardWidget::sectionNameLine() const
+{
+    const auto& section = card_->section();
+    if (!section)
+        return {};
+    const Rect info = card_->sectionInfoFrame();
+    const double left = info.x + iconSize + infoSpacing;
+    const double badgeWidth = textWidth(section->badge, TextStyle::captionSemibold) + 12;
+    return ContextMarks::line({ left, info.y, std::max(0.0, info.maxX() - badgeWidth - infoSpacing - left), infoHeight },
+        { .detected = section->showsDetectedMark }, NudgeCard::markStyle, QString::fromStdString(section->name),
+        QtFonts::font(TextStyle::headlineSemibold));
+}
+
+bool NudgeCardWidget::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    if (const auto mark = sectionNameLine().markAt({ double(help->pos().x()), double(help->pos().y()) })) {
+        ContextMarks::showHelp(*mark, sources_.language(), help->globalPos(), this);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void NudgeCardWidget::mousePressEvent(QMouseEvent* event)

@@ -15,6 +15,8 @@
 #include "Foundation/Date.hpp"
 #include "QuorvelHelper/Nudge/NudgeCard.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindow.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
+#include "SharedUI/Widgets/AccessibleLabelStandIns.hpp"
 
 class QScrollArea;
 
@@ -27,7 +29,8 @@ class UserDefaults;
 // the model, the row's return button, the unproductive section's buttons and the snooze length
 // to the controller's actions, the header's close and pin to the shared context edits. Any spot
 // that no control claims moves the window through the window manager. Repaints on every model
-// change, at each minute's start and when the app language changes.
+// change, at each minute's start and when the app language changes. The unproductive section's
+// mark tells what it is as the rows' marks do: in a tooltip, and to assistive technology.
 class NudgeCardWidget : public QWidget {
 public:
     using ContextIDs = std::set<std::int64_t>;
@@ -56,6 +59,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -73,6 +77,8 @@ private:
     void run(Control control, QPoint globalPoint);
     void paintHeader(QPainter& painter) const;
     void paintSection(QPainter& painter) const;
+    // Where the unproductive section draws its context's mark and name; empty without a section.
+    ContextNameLine sectionNameLine() const;
     int storedSnoozeMinutes() const;
 
     NudgeWindowModel& model_;
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<NudgeCard> card_;
     QScrollArea* scroll_ = nullptr;
     NudgeRowsWidget* rows_ = nullptr;
+    AccessibleLabelStandIns markStandIns_ { *this };
     QTimer minute_;
     Control pressed_ = Control::none;
     ChangeCallbacks::Id subscription_ = 0;

@@ -1,15 +1,18 @@
 #include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "SharedUI/ContextEditing/ContextReturnButton.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -18,7 +21,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double markSize = 11;
 constexpr double lineHeight = 17;
 constexpr double lineGap = 2;
 
@@ -104,7 +106,49 @@ void NudgeRowsWidget::setRows(const std::vector<NudgeCard::Row>& rows, double mi
     retire(buttons_);
     buttons_ = std::move(kept);
     rows_ = rows;
+    const AppLanguage::Resolved language = language_();
+    for (const auto& row : rows_) {
+        for (const auto& [mark, frame] : textOf(row).name.marks)
+            markStandIns_.place(ContextNameLine::accessibleName(mark, language), qtRect(frame).toAlignedRect());
+    }
+    markStandIns_.hideRest();
     update();
+}
+
+bool NudgeRowsWidget::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPointF at = help->pos();
+    for (const auto& row : rows_) {
+        if (!qtRect(row.frame).contains(at))
+            continue;
+        if (const auto mark = textOf(row).name.markAt({ at.x(), at.y() })) {
+            ContextMarks::showHelp(*mark, language_(), help->globalPos(), this);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+}
+
+NudgeRowsWidget::RowText NudgeRowsWidget::textOf(const NudgeCard::Row& row)
+{
+    const QRectF frame = qtRect(row.frame);
+    const double left = frame.x() + NudgeCard::rowLeadingPadding;
+    const double right = frame.right() - NudgeCard::scrollerWidth - ContextReturnButton::size().width - 8;
+    RowText text;
+    text.timeWidth = QFontMetricsF(QtFonts::font(TextStyle::subheadline)).horizontalAdvance(QString::fromStdString(row.time));
+    const double width = std::max(0.0, right - 8 - text.timeWidth - left);
+    if (row.subtitle)
+        text.subtitle = wrapped(QString::fromStdString(*row.subtitle), QtFonts::font(TextStyle::body), width, 2);
+    const double contentHeight = lineHeight + (text.subtitle.isEmpty() ? 0 : lineGap + text.subtitle.size() * lineHeight);
+    text.line = { left, frame.y() + (frame.height() - contentHeight) / 2, width, lineHeight };
+    text.name = ContextMarks::line(text.line, { .detected = row.showsDetectedMark, .pinned = row.showsPinnedMark },
+        NudgeCard::markStyle, QString::fromStdString(row.name), QtFonts::font(TextStyle::bodySemibold));
+    return text;
 }
 
 void NudgeRowsWidget::paintEvent(QPaintEvent*)
@@ -116,7 +160,6 @@ void NudgeRowsWidget::paintEvent(QPaintEvent*)
     const QFont nameFont = QtFonts::font(TextStyle::bodySemibold);
     const QFont bodyFont = QtFonts::font(TextStyle::body);
     const QFont timeFont = QtFonts::font(TextStyle::subheadline);
-    const double buttonWidth = ContextReturnButton::size().width;
     for (const auto& row : rows_) {
         const QRectF frame = qtRect(row.frame);
         if (row.fillOpacity > 0) {
@@ -124,44 +167,27 @@ void NudgeRowsWidget::paintEvent(QPaintEvent*)
             background.addRoundedRect(frame, NudgeCard::rowCornerRadius, NudgeCard::rowCornerRadius);
             painter.fillPath(background, QtTheme::color(row.fill, row.fillOpacity));
         }
-        const double left = frame.x() + NudgeCard::rowLeadingPadding;
-        const double right = frame.right() - NudgeCard::scrollerWidth - buttonWidth - 8;
-        const QString time = QString::fromStdString(row.time);
-        const double timeWidth = QFontMetricsF(timeFont).horizontalAdvance(time);
-        const double textRight = right - 8 - timeWidth;
-
-        const QStringList subtitle
-            = row.subtitle ? wrapped(QString::fromStdString(*row.subtitle), bodyFont, std::max(0.0, textRight - left), 2) : QStringList();
-        const double contentHeight = lineHeight + (subtitle.isEmpty() ? 0 : lineGap + subtitle.size() * lineHeight);
-        double y = frame.y() + (frame.height() - contentHeight) / 2;
-
-        double x = left;
-        if (row.showsDetectedMark) {
-            ContextMarks::paint(painter, { x, y + (lineHeight - markSize) / 2 }, ContextMarkKind::detected, markSize, 1, secondary);
-            x += markSize + 4;
-        }
-        const double pinSpace = row.showsPinnedMark ? markSize + 4 : 0;
+        const RowText text = textOf(row);
+        const Rect& name = text.name.name;
+        ContextMarks::paint(painter, text.name, 1, secondary);
         painter.setFont(nameFont);
         painter.setPen(ink);
-        const QString name = QFontMetricsF(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight, std::max(0.0, textRight - x - pinSpace));
-        painter.drawText(QRectF(x, y, textRight - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-        if (row.showsPinnedMark) {
-            const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);
-            ContextMarks::paint(painter, { x + nameWidth + 4, y + (lineHeight - markSize) / 2 }, ContextMarkKind::pinned,
-                markSize, 1, secondary);
-        }
+        painter.drawText(QRectF(name.x, name.y, text.name.nameRoom, name.height), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(nameFont).elidedText(QString::fromStdString(row.name), Qt::ElideRight, text.name.nameRoom));
+
         painter.setFont(bodyFont);
         QColor subtitleInk = ink;
         subtitleInk.setAlphaF(subtitleInk.alphaF() * 0.9);
         painter.setPen(subtitleInk);
-        double lineY = y + lineHeight + lineGap;
-        for (const QString& line : subtitle) {
-            painter.drawText(QRectF(left, lineY, textRight - left, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
-            lineY += lineHeight;
+        QRectF subtitleLine = qtRect(text.line).translated(0, lineHeight + lineGap);
+        for (const QString& line : text.subtitle) {
+            painter.drawText(subtitleLine, Qt::AlignLeft | Qt::AlignVCenter, line);
+            subtitleLine.translate(0, lineHeight);
         }
         painter.setFont(timeFont);
         painter.setPen(secondary);
-        painter.drawText(QRectF(textRight + 8, frame.y(), timeWidth + 1, frame.height()), Qt::AlignLeft | Qt::AlignVCenter, time);
+        painter.drawText(QRectF(text.line.maxX() + 8, frame.y(), text.timeWidth + 1, frame.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(row.time));
     }
 }
 

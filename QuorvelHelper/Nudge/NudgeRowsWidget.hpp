@@ -5,10 +5,13 @@
 #include <map>
 #include <optional>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "QuorvelHelper/Nudge/NudgeCard.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
+#include "SharedUI/Widgets/AccessibleLabelStandIns.hpp"
 
 namespace quorvel {
 
@@ -16,7 +19,9 @@ class ContextReturnButtonWidget;
 
 // The card's rows: their backgrounds, marks, names, subtitles and times, one return button per
 // row that has somewhere to go, row clicks and hover, and clicks below the rows that clear the
-// selection. The return buttons are made anew each time the card has been hidden.
+// selection. The return buttons are made anew each time the card has been hidden. A row's marks
+// tell what they are in a tooltip, and stand for themselves to assistive technology as labels
+// of their own over the painted marks.
 class NudgeRowsWidget : public QWidget {
 public:
     NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
@@ -27,6 +32,7 @@ public:
     void setRows(const std::vector<NudgeCard::Row>& rows, double minimumHeight);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -35,6 +41,14 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Where a row draws its name with its marks, its subtitle and its time.
+    struct RowText {
+        Rect line; // the name's line, from the row's leading padding to the time
+        ContextNameLine name;
+        QStringList subtitle; // its lines under the name's
+        double timeWidth = 0;
+    };
+    static RowText textOf(const NudgeCard::Row& row);
     std::optional<std::int64_t> rowAt(QPointF point) const;
 
     NudgeWindowModel& model_;
@@ -43,6 +57,7 @@ private:
     const std::function<AppLanguage::Resolved()> language_;
     std::vector<NudgeCard::Row> rows_;
     std::map<std::int64_t, ContextReturnButtonWidget*> buttons_;
+    AccessibleLabelStandIns markStandIns_ { *this };
     int buttonsHideCount_ = -1;
     int pressCount_ = 0;
 };

@@ -433,6 +433,14 @@ void FrameRecorder::captureFailed(const std::exception& error)
     frameRecorderLog().error("캡처 실패(" + std::to_string(captureFailures_) + "회): " + error.what());
 }
 
+template <class Read> auto FrameRecorder::timedRead(Read&& read)
+{
+    const double began = environment_.clock->bootTime();
+    auto result = read();
+    readSeconds_ += environment_.clock->bootTime() - began;
+    return result;
+}
+
 FrameRecorder::FrontJudgment FrameRecorder::frontWindow(const CaptureBlocklist& blocklist, bool readsTitle)
 {
     const auto front = environment_.desktop->frontWindow();

@@ -179,15 +179,8 @@ private:
     FrontJudgment frontWindow(const CaptureBlocklist& blocklist, bool readsTitle);
     std::optional<std::string> whyUnreadable(const FocusedWindowRead& read) const;
     void exposeTree(std::int32_t pid, const std::optional<std::string>& appID);
-    // A read of the accessibility bus, its time counted into readSeconds_.
-    template <class Read>
-    auto timedRead(Read&& read)
-    {
-        const double began = environment_.clock->bootTime();
-        auto result = read();
-        readSeconds_ += environment_.clock->bootTime() - began;
-        return result;
-    }
+    // A read of the accessibility bus, its time counted into readSeconds_ (defined where it is used).
+    template <class Read> auto timedRead(Read&& read);
     void noteUnreadable(const FrontJudgment& front);
     void endUnreadableRun();
     void noteSkippedTicks(int skipped, double tookSeconds);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
 
@@ -72,6 +74,20 @@ void paint(QPainter& painter, const ContextNameLine& line, double dim, const QCo
             paint(painter, topLeft, mark == ContextNameLine::Mark::pinned ? ContextMarkKind::pinned : ContextMarkKind::detected,
                 frame.width, dim, ink);
     }
+}
+
+ContextNameLine line(Rect frame, ContextNameLine::Marks marks, ContextNameLine::Style style, const QString& name,
+    const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return ContextNameLine::make(frame, marks, style,
+        [&](double room) { return metrics.horizontalAdvance(metrics.elidedText(name, Qt::ElideRight, room)); });
+}
+
+void showHelp(ContextNameLine::Mark mark, AppLanguage::Resolved language, QPoint globalPoint, QWidget* widget)
+{
+    // As plain text: its line break is kept, and nothing in it is taken for markup.
+    QToolTip::showText(globalPoint, Qt::convertFromPlainText(QString::fromStdString(ContextNameLine::help(mark, language))), widget);
 }
 
 } // namespace quorvel::ContextMarks

@@ -4,15 +4,18 @@
 #include <string_view>
 
 #include <QColor>
+#include <QPoint>
 #include <QPointF>
 
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "SharedUI/Contexts/ContextNameLine.hpp"
 
+class QFont;
 class QPainter;
+class QString;
+class QWidget;
 
 namespace quorvel {
-
-struct ContextNameLine;
 
 // The marks beside a context's name: found by the analysis, or pinned.
 enum class ContextMarkKind { detected, pinned };
@@ -34,6 +37,13 @@ void paint(QPainter& painter, QPointF topLeft, ContextMarkKind kind, double size
 void paintFlag(QPainter& painter, QPointF topLeft, double dim);
 // Every mark of a line where the line places it, the flag in its colour and the others in `ink`.
 void paint(QPainter& painter, const ContextNameLine& line, double dim, const QColor& ink);
+
+// The line of `name` as drawn in `font`, cut at its end where the marks leave it too little room.
+ContextNameLine line(Rect frame, ContextNameLine::Marks marks, ContextNameLine::Style style, const QString& name,
+    const QFont& font);
+
+// The tooltip of a line's mark at a point of the screen, for the widget that draws the mark.
+void showHelp(ContextNameLine::Mark mark, AppLanguage::Resolved language, QPoint globalPoint, QWidget* widget);
 
 } // namespace ContextMarks
 

@@ -62,7 +62,7 @@ void ProductivityPickerWidget::paintEvent(QPaintEvent*)
         QPainterPath raised;
         const QRectF rect = segmentRect(*selected).adjusted(inset, inset, -inset, -inset);
         raised.addRoundedRect(rect, cornerRadius - inset, cornerRadius - inset);
-        painter.fillPath(raised, QtTheme::color(ColorToken::surface));
+        painter.fillPath(raised, QtTheme::color(ColorToken::selectedSegment));
         painter.setPen(QPen(QtTheme::color(ColorToken::separator), 1));
         painter.drawPath(raised);
     }

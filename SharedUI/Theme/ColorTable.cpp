@@ -46,6 +46,7 @@ constexpr std::array entries {
     Entry { ColorToken::overBudgetSoft, "Token/OrangeSoft", { 255, 232, 204 }, { 90, 56, 14 } },
     Entry { ColorToken::neutralFill, "Token/Fill", { 226, 226, 231 }, { 62, 62, 66 } },
     Entry { ColorToken::surface, "Token/Surface", white, { 40, 40, 42 } },
+    Entry { ColorToken::selectedSegment, "Token/SelectedSegment", white, { 99, 99, 102 } },
     Entry { ColorToken::background, "Token/Background", { 246, 246, 248 }, { 30, 30, 32 } },
     Entry { ColorToken::canvas, "Token/Canvas", white, { 24, 24, 26 } },
     Entry { ColorToken::redInk, "Token/RedInk", { 215, 0, 21 }, { 255, 105, 97 } },

@@ -49,6 +49,7 @@ enum class ColorToken {
     overBudgetSoft,
     neutralFill, // time outside every context, quiet chips
     surface, // raised surfaces: cards, hover chips
+    selectedSegment, // the chosen segment of a segmented control, raised above its track (neutralFill)
     background, // the main window's sidebar and content background, notes, the general settings page
     canvas, // behind the day timetable and the calendar events
     redInk, // error and warning texts in sheets and settings pages

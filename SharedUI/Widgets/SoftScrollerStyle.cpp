@@ -1,6 +1,7 @@
 #include "SharedUI/Widgets/SoftScrollerStyle.hpp"
 
 #include <QPainter>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -81,6 +82,18 @@ void SoftScrollerStyle::drawPrimitive(
 void SoftScrollerStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    // A header's title reaches its label without the header's elide mode, so a title longer than
+    // its section would be drawn whole and clipped (a trailing-aligned one showing only its end):
+    // cut it here as the header asks.
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+    if (element == CE_HeaderLabel && header && !qstyleoption_cast<const QStyleOptionHeaderV2*>(option)) {
+        const auto* view = qobject_cast<const QHeaderView*>(widget);
+        QStyleOptionHeader cut = *header;
+        cut.text = header->fontMetrics.elidedText(
+            header->text, view ? view->textElideMode() : Qt::ElideRight, header->rect.width());
+        QProxyStyle::drawControl(element, &cut, painter, widget);
+        return;
+    }
     if (drawsFocus(option, widget)) {
         drawUnfocusedControl(option, [&](const QStyleOption* unfocused) {
             QProxyStyle::drawControl(element, unfocused, painter, widget);

@@ -5,9 +5,9 @@
 namespace quorvel {
 
 // The application style: the platform's, with the soft scroll bar in either appearance, the corner
-// between a scroll area's two bars in the appearance's window background, and no keyboard focus
-// drawn in an area that switched focus effects off (FocusEffects). Install once with
-// QApplication::setStyle.
+// between a scroll area's two bars in the appearance's window background, no keyboard focus
+// drawn in an area that switched focus effects off (FocusEffects), and header titles cut as their
+// header's elide mode asks. Install once with QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:
     SoftScrollerStyle();

@@ -49,6 +49,16 @@ TEST(LineSplitterTest, ReportsALineOverTheLimitAtItsEndWithItsHeadAndTail)
     EXPECT_EQ(split(8, { limit + "y" }), (Pieces { Oversized { limit, limit + "y" } }));
 }
 
+// An oversized line says whether its brackets close at its end, however the chunks cut it.
+TEST(LineSplitterTest, AnOversizedLineSaysWhetherItClosesAtItsEnd)
+{
+    EXPECT_EQ(split(8, { R"({"a":"xxxx"})" "\n" }), (Pieces { Oversized { R"({"a":"xx)", R"({"a":"xxxx"})", true } }));
+    EXPECT_EQ(split(8, { R"({"a":"x)", R"(xxx"})", "\r\n" }),
+        (Pieces { Oversized { R"({"a":"xx)", R"({"a":"xxxx"})", true } }));
+    EXPECT_EQ(split(8, { R"({"a":{"b":1})" "\n" }), (Pieces { Oversized { R"({"a":{"b)", R"({"a":{"b":1})", false } }));
+    EXPECT_EQ(split(8, { R"({"a":"xxxx"})" }), (Pieces { Oversized { R"({"a":"xx)", R"({"a":"xxxx"})", true } }));
+}
+
 TEST(LineSplitterTest, DefaultLimitIsFourMebibytesAndAnOversizedLineKeepsItsLastKibibyte)
 {
     EXPECT_EQ(LineSplitter::defaultMaxLength, 4u * 1024 * 1024);

@@ -239,11 +239,21 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
              { "[" + call + text, text + R"("}},"id":5}])", nullptr },
          }) {
         sent.clear();
-        server->receiveOversized(4194304, head, tail);
+        server->receiveOversized(4194304, { head, tail, true });
         test::runReady(context);
         ASSERT_EQ(sent.size(), 1u) << tail;
         EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600) << tail;
         EXPECT_EQ(parseJson(sent[0])["id"], id) << tail;
+    }
+    // A line cut short: the member that ends it closes an object inside the request, whose own id
+    // is unknown. Its head's id stands all the same.
+    for (const auto& [head, id] : std::vector<std::pair<std::string, Json>> { { call + text, nullptr },
+             { R"({"jsonrpc":"2.0","id":23,"method":"tools/call","params":{"arguments":{"a":")" + text, 23 } }) {
+        sent.clear();
+        server->receiveOversized(4194304, { head, text + R"(","id":5})", false });
+        test::runReady(context);
+        ASSERT_EQ(sent.size(), 1u) << head;
+        EXPECT_EQ(parseJson(sent[0])["id"], id) << head;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "Platform/Accessibility/BrowserURLReader.hpp"
 #include "tests/support/LogRecorder.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
+#include "tests/support/PrivateBus.hpp"
 #include "tests/support/RealBrowser.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -69,10 +71,15 @@ std::shared_ptr<BrowserURLReader> makeReader(BrowserURLReaderLimits limits = {})
     return makeAtspiBrowserURLReader(test::builtProgram("quorvel-atspi-reader"), limits);
 }
 
+// On a session bus of the test's own, where the applications and the reader meet: the switch the
+// reader turns on would otherwise turn accessibility on in the programs of every test that shares
+// the run's session bus.
 class BrowserURLReaderTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(reader->requestTrust()) << "accessibility could not be switched on"; }
 
+    test::PrivateBus bus;
+    test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
     std::shared_ptr<BrowserURLReader> reader = makeReader();
 };
 

@@ -473,7 +473,7 @@ TEST(FrameImagesTest, ThumbnailsAre64PixelsWideWithRowsByAspect)
 TEST(FrameImagesTest, AThumbnailHoldsTheMeanLuminanceOfEachBlockAsTheGeneralScalerGivesIt)
 {
     // Whole blocks (30x30, 27x27) and sizes that the general scaler reduces itself.
-    for (const auto [width, height] : { std::pair(1920, 1080), std::pair(1728, 1080), std::pair(1664, 1080), std::pair(70, 50) }) {
+    for (const auto& [width, height] : { std::pair(1920, 1080), std::pair(1728, 1080), std::pair(1664, 1080), std::pair(70, 50) }) {
         PixelImage image(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -490,7 +490,7 @@ TEST(FrameImagesTest, AThumbnailHoldsTheMeanLuminanceOfEachBlockAsTheGeneralScal
 TEST(ImageScalingTest, ShrinkingGivesEachPixelTheMeanOfTheAreaItCovers)
 {
     // By thirds (a 1080p screenshot's JPEG), halves, and sizes that divide unevenly.
-    for (const auto [width, height, toWidth, toHeight] : { std::tuple(1920, 1080, 1280, 720), std::tuple(64, 48, 32, 24),
+    for (const auto& [width, height, toWidth, toHeight] : { std::tuple(1920, 1080, 1280, 720), std::tuple(64, 48, 32, 24),
              std::tuple(70, 50, 33, 17), std::tuple(1728, 1080, 1152, 720) }) {
         PixelImage image(width, height);
         for (int y = 0; y < height; ++y)

@@ -1874,6 +1874,8 @@ TEST_F(AppScreenReaderDesktopTest, FirefoxsOwnIconShowsInATimetableRowAndAmongTh
 TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatisticsAcrossSwitches)
 {
     preferences().set("recordingEnabled", true);
+    // Flow stays off whatever the day: the test's noon falls in the standard schedule on weekdays.
+    preferences().set("workScheduleEnabled", false);
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
     ASSERT_TRUE(placeWindow());
     const auto bar = waitFor(app->pid(), "", "Turn On Flow Mode");
@@ -1932,6 +1934,17 @@ std::vector<test::AccessibleElement> waitForElements(const std::set<int>& progra
         },
         timeout);
     return found;
+}
+
+// The tooltips of the program's windows that say `text`, once one shows.
+std::vector<test::AccessibleElement> tooltipsSaying(int pid, const std::string& text)
+{
+    return waitForElements({ pid }, [&](const auto& element) {
+        std::string said = element.name + element.text;
+        for (auto at = said.find("\u00A0"); at != std::string::npos; at = said.find("\u00A0", at))
+            said.replace(at, 2, " "); // the tooltip keeps its spaces as non-breaking ones
+        return element.role == "tool tip" && said.find(text) != std::string::npos;
+    });
 }
 
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
@@ -2008,16 +2021,36 @@ TEST_F(AppScreenReaderDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
         << "found " << marks.size() << " pinned marks of the three pinned rows";
     const QPoint at = marks.front().frame.center();
     desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
-    const std::string meaning = "A pinned context stays open when it is idle.";
-    const auto tips = waitForElements({ app->pid() }, [&](const auto& element) {
-        std::string said = element.name + element.text;
-        for (auto at = said.find("\u00A0"); at != std::string::npos; at = said.find("\u00A0", at))
-            said.replace(at, 2, " "); // the tooltip keeps its spaces as non-breaking ones
-        return element.role == "tool tip" && said.find(meaning) != std::string::npos;
-    });
+    const auto tips = tooltipsSaying(app->pid(), "A pinned context stays open when it is idle.");
     ASSERT_FALSE(tips.empty()) << "no tooltip came";
     EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
     keepScreen(screen(), "pinned-mark-tooltip");
+}
+
+// The helper's nudge card, shown at all times while recording, names each of its rows' marks for
+// assistive technology, and the pointer resting on a detected mark brings up its tooltip.
+TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
+{
+    preferences().set("recordingEnabled", true);
+    preferences().set("contextNudgeWindowAlways", true);
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
+    const int helper = helpers().here.front().pid;
+    ASSERT_TRUE(placeWindow());
+    // Each of the three pinned contexts that the analysis named has both marks on its row.
+    const auto marks = [&](const std::string& name) {
+        return waitForElements({ helper }, [&](const auto& element) { return element.role == "label" && element.name == name; });
+    };
+    std::vector<test::AccessibleElement> detected;
+    ASSERT_TRUE(test::waitUntil([&] { return (detected = marks("Named by the analysis")).size() == 3; }, 60s))
+        << "found " << detected.size() << " detected marks on the nudge card's three rows";
+    EXPECT_EQ(marks("Pinned").size(), 3u);
+    const QPoint at = detected.front().frame.center();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+    const auto tips = tooltipsSaying(helper, "Named by the analysis");
+    ASSERT_FALSE(tips.empty()) << "no tooltip came";
+    EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
+    keepScreen(screen(), "nudge-mark-tooltip");
 }
 
 } // namespace

@@ -11,19 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/SharedUI/SharedUITestSupport.hpp"
+
 namespace quorvel {
 namespace {
 
+// The windows read the app's standard settings, which are put over a temporary folder.
 class AppWindowTest : public testing::Test {
 protected:
     AppWindowTest()
     {
+        UserDefaults::setStandard(settings.app);
         selection.openWindow = [this] { open(); };
     }
     ~AppWindowTest() override
     {
         for (const auto& window : windows)
             delete window.data();
+        UserDefaults::setStandard(nullptr);
     }
 
     MainWindow* open()
@@ -54,6 +59,7 @@ protected:
         return nullptr;
     }
 
+    test::SettingsFixture settings;
     std::shared_ptr<NotificationCenter> center = NotificationCenter::make();
     bool stopped = false;
     int restarts = 0;

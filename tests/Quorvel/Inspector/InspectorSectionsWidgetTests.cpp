@@ -171,6 +171,38 @@ TEST_F(InspectorSectionsWidgetTest, ANameIsCutOnlyWhereItsRowHasNoRoomForIt)
     }
 }
 
+// A click on the words of a disclosure ("1 more", a session's time and name) opens it, as one on
+// its chevron or its empty part does.
+TEST_F(InspectorSectionsWidgetTest, AClickOnTheWordsOfADisclosureOpensIt)
+{
+    auto& widget = show();
+    const auto clickOnWords = [](InspectorDisclosure& toggle, int index) {
+        const auto words = toggle.findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        ASSERT_GT(words.size(), index);
+        // To the widget there that takes mouse events, as the window system delivers it.
+        const QPoint point = words[index]->geometry().center();
+        QWidget* target = toggle.childAt(point);
+        if (!target)
+            target = &toggle;
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&toggle, point));
+        QApplication::processEvents();
+    };
+    ASSERT_NE(widget.sections()->contextUsage()->toggle(), nullptr);
+    ASSERT_FALSE(widget.sections()->contextUsage()->toggle()->isExpanded());
+    clickOnWords(*widget.sections()->contextUsage()->toggle(), 1); // after the chevron
+    settle();
+    EXPECT_TRUE(widget.sections()->contextUsage()->toggle()->isExpanded()) << "\"1 more\" took the click";
+
+    for (const int words : { 1, 2 }) { // the time, the name
+        SCOPED_TRACE(words);
+        auto& session = widget.sections()->session(11)->toggle();
+        const bool expanded = session.isExpanded();
+        clickOnWords(session, words);
+        settle();
+        EXPECT_NE(widget.sections()->session(11)->toggle().isExpanded(), expanded);
+    }
+}
+
 TEST_F(InspectorSectionsWidgetTest, TheFlagEditorHangsFromItsControlAndClosesWithTheView)
 {
     auto& widget = show();

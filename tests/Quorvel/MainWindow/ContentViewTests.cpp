@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ContextStorage/ContextStore.hpp"
+#include "Platform/Session/SystemTimeChanges.hpp"
 #include "Quorvel/MainWindow/AwayTracker.hpp"
 #include "tests/Quorvel/ModelFixture.hpp"
 
@@ -189,6 +190,33 @@ TEST_F(ContentViewTest, AwayReturnShowsToday)
     EXPECT_EQ(view->selectedDate(), day(11));
     EXPECT_FALSE(view->selection());
     EXPECT_EQ(view->followRequest(), 2);
+}
+
+// After a new time zone the window shows a whole day of it, from its midnight: the day its old
+// day's noon falls on. A journey over the date line makes it the new zone's today; a small shift
+// keeps the past day shown.
+TEST_F(ContentViewTest, ANewTimeZoneShowsADayOfItFromItsMidnight)
+{
+    std::string zone = "America/New_York";
+    auto environment = this->environment();
+    environment.calendar = [&zone] { return test::WallClock(zone).calendar(); };
+    const auto shown = ContentView::make({ environment, settings, tracker, [](UsageEvent) {}, [](UsageEvent::Control) {}, [] {} });
+    settle();
+    ASSERT_EQ(shown->selectedDate(), day(11));
+
+    zone = "Pacific/Kiritimati"; // 14 hours ahead of UTC: 06:00 on Thursday there
+    center->post(SystemTimeChanges::timeZoneDidChangeNotification);
+    settle();
+    const test::WallClock kiritimati(zone);
+    EXPECT_EQ(shown->selectedDate(), kiritimati(2026, 3, 12));
+    EXPECT_EQ(shown->dayContexts().loadedDate(), kiritimati(2026, 3, 12));
+    EXPECT_TRUE(shown->dayContexts().layout().snapshot.contexts.contains(1)) << "today's context is not on the new today";
+
+    shown->moveDay(-2); // Tuesday the 10th there
+    zone = "Pacific/Auckland"; // an hour behind: still the 10th
+    center->post(SystemTimeChanges::timeZoneDidChangeNotification);
+    settle();
+    EXPECT_EQ(shown->selectedDate(), test::WallClock(zone)(2026, 3, 10));
 }
 
 TEST_F(ContentViewTest, RevealingContexts)

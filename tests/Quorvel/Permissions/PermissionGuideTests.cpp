@@ -23,6 +23,7 @@
 #include "Quorvel/Permissions/AppScreenRecordingCheck.hpp"
 #include "Quorvel/Permissions/PermissionGuidePanel.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -256,9 +257,13 @@ TEST_F(PermissionGuideTest, TheContentFollowsTheSessionTheSwitchAndTheHelper)
 }
 
 // The real switch: it sets IsEnabled on the accessibility bus and reads it back; the helper,
-// which asks the same bus, then reports accessibility and the guide closes at its next check.
+// which asks the same bus, then reports accessibility and the guide closes at its next check. The
+// session is the test's own: the switch it leaves on would otherwise turn accessibility on in the
+// programs of every test that shares the run's session bus.
 TEST_F(PermissionGuideTest, TheAccessibilitySwitchSetsTheSessionsAccessibilityBus)
 {
+    const test::PrivateBus bus;
+    const test::ScopedEnvironment ownSession({ { "DBUS_SESSION_BUS_ADDRESS", bus.address() } });
     const std::shared_ptr<AccessibilitySwitch> session = makeAtspiAccessibilitySwitch();
     ASSERT_NE(session->state(), State::unavailable) << "no accessibility bus on the test's session bus";
     ASSERT_TRUE(session->setEnabled(false));

@@ -150,6 +150,37 @@ TEST_F(ModelSettingsWidgetsTest, TheInlineListShowsItsLoadingAndFailureViews)
     EXPECT_EQ(picks, (std::vector<ModelPick> { { id, "Alpha-id" } }));
 }
 
+// Each problem's warning shows all its lines in the sheet, in either language: the longest, a
+// codex that cannot run, takes four at the sheet's width.
+TEST_F(ModelSettingsWidgetsTest, TheCodexSheetShowsEveryLineOfItsWarning)
+{
+    for (const auto resolved : { AppLanguage::Resolved::english, AppLanguage::Resolved::korean }) {
+        for (const int status : { 127, 1 }) { // cannot run; not logged in
+            SCOPED_TRACE(std::to_string(status) + (resolved == AppLanguage::Resolved::korean ? " ko" : " en"));
+            installCodex(status);
+            const auto sheet = std::make_shared<ConnectionSheet>(
+                store, ConnectionSheet::Target::add(), services, [] {}, [resolved] { return resolved; });
+            ConnectionSheetWidget widget(sheet);
+            widget.show();
+            ASSERT_TRUE(pumpUntil([&] { return sheet->codex().runsUnderWay() == 0; }));
+            QLabel* warning = nullptr;
+            ASSERT_TRUE(drawnUntil([&] {
+                auto* problem = problemIn(widget.codexRow());
+                for (QLabel* label : problem ? problem->findChildren<QLabel*>() : QList<QLabel*> {})
+                    if (label->wordWrap())
+                        warning = label;
+                return warning && warning->isVisible();
+            }));
+            EXPECT_EQ(warning->text().toStdString(),
+                message(status == 127 ? CodexProblem::cannotRun : CodexProblem::notLoggedIn).resolved(resolved));
+            EXPECT_TRUE(drawnUntil([&] { return warning->height() >= warning->heightForWidth(warning->width()); }))
+                << warning->text().toStdString() << ": " << warning->height() << " of "
+                << warning->heightForWidth(warning->width()) << " at " << warning->width();
+            keep(widget, "sheet-codex-warning-" + std::to_string(status));
+        }
+    }
+}
+
 TEST_F(ModelSettingsWidgetsTest, TheCodexSheetFollowsTheCheckAndCopiesTheFix)
 {
     const auto sheet = std::make_shared<ConnectionSheet>(store, ConnectionSheet::Target::add(), services, [] {}, language);

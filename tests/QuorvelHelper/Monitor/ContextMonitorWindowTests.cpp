@@ -55,10 +55,10 @@ namespace {
 
 using SectionKind = ContextMonitorState::Section::Kind;
 
-// The window the user worked in, as the window system would tell.
+// The app the user used last, as the window system would tell.
 class RecordingFocus final : public FocusReturn {
 public:
-    std::optional<std::uint32_t> foreignActiveWindow() override { return foreign; }
+    std::optional<std::uint32_t> returnWindow() override { return usedLast; }
     bool isOwnWindowActive() override { return ownActive; }
     bool activate(std::uint32_t window) override
     {
@@ -66,7 +66,7 @@ public:
         return true;
     }
 
-    std::optional<std::uint32_t> foreign = 42;
+    std::optional<std::uint32_t> usedLast = 42;
     bool ownActive = true;
     std::vector<std::uint32_t> activated;
 };
@@ -133,9 +133,11 @@ TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
     EXPECT_EQ(events[0], UsageEvent(UsageEvent::ContextMonitorOpened { UsageEvent::MonitorSource::mainWindow }));
     settle();
 
+    // The app the keyboard goes back to is the one used last, not the one in front at the opening.
+    focus->usedLast = 43;
     window.close();
     EXPECT_FALSE(window.isOpen());
-    EXPECT_EQ(focus->activated, std::vector<std::uint32_t> { 42 });
+    EXPECT_EQ(focus->activated, std::vector<std::uint32_t> { 43 });
     EXPECT_TRUE(NumberPair::get(*settings, ContextMonitorWindow::sizeKey));
     ASSERT_TRUE(test::runMainExecutorUntil([this] {
         QApplication::processEvents();
@@ -147,6 +149,13 @@ TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
     window.showMonitor(UsageEvent::MonitorSource::shortcut);
     EXPECT_NE(window.content(), nullptr);
     EXPECT_EQ(events.size(), 2u);
+    window.close();
+    EXPECT_EQ(focus->activated.size(), 1u);
+
+    // No app was used besides the helper: the keyboard stays.
+    focus->ownActive = true;
+    focus->usedLast.reset();
+    window.showMonitor(UsageEvent::MonitorSource::shortcut);
     window.close();
     EXPECT_EQ(focus->activated.size(), 1u);
 }
@@ -314,7 +323,7 @@ TEST_F(ContextMonitorWindowTest, AFittedNameColumnShowsEveryNameWhole)
     const int name = ContextMonitorTableModel::name;
     header->resizeSection(name, 120);
     const double divider = header->sectionViewportPosition(name) + 120 - 1;
-    for (const auto [type, buttons] : { std::pair { QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton) },
+    for (const auto& [type, buttons] : { std::pair { QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton) },
              std::pair { QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton) } }) {
         const QPointF at(divider, header->height() / 2.0);
         QMouseEvent event(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -433,8 +442,9 @@ TEST_F(ContextMonitorWindowTest, TheMarksBesideANameSayWhatTheyAre)
     for (const auto& [mark, frame] : line.marks) {
         const QString shown = hover(centre(frame));
         EXPECT_TRUE(shown.contains(QString::fromStdString(ContextNameLine::accessibleName(mark, language)))) << shown.toStdString();
-        if (mark == ContextNameLine::Mark::pinned)
+        if (mark == ContextNameLine::Mark::pinned) {
             EXPECT_TRUE(shown.contains(QString::fromStdString(localizedString("pinnedMeaning", language))));
+        }
     }
     EXPECT_TRUE(hover(centre(line.name)).isEmpty()); // the name itself has none
     QToolTip::hideText();

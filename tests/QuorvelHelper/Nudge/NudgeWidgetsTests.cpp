@@ -6,18 +6,24 @@
 #include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
+#include "SharedUI/Widgets/AccessibleLabelStandIn.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/QuorvelHelper/Nudge/NudgeTime.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/WaitUntil.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace quorvel {
 namespace {
@@ -211,6 +217,105 @@ TEST_F(NudgeWidgetsTest, TheUnproductiveSectionMarksProductiveAndSnoozesForTheSt
     model.setClosing(true); // the card takes no input while it closes
     click(card, centre(card.card().sectionControlFrame(Control::snooze)));
     EXPECT_EQ(snoozed.size(), 1u);
+}
+
+// The marks beside a name tell what they are, in the rows as in the unproductive section: a
+// tooltip over each, and a label of its own there for assistive technology.
+TEST_F(NudgeWidgetsTest, TheMarksBesideANameSayWhatTheyAre)
+{
+    const std::string detected = localizedString("contextMarkDetected", AppLanguage::Resolved::english);
+    const std::string pinned = localizedString("contextMarkPinned", AppLanguage::Resolved::english);
+    const std::string pinnedHelp = pinned + "\n" + localizedString("pinnedMeaning", AppLanguage::Resolved::english);
+    struct Case {
+        const char* context;
+        bool isDetected;
+        bool isNameSetByUser;
+        bool isPinned;
+        std::vector<std::string> marks; // from the leading edge
+    };
+    const std::vector<Case> cases {
+        { "found and named by the analysis, pinned", true, false, true, { detected, pinned } },
+        { "found, then named by the user", true, true, false, {} },
+        { "started by the user, pinned", false, false, true, { pinned } },
+    };
+    std::vector<ContextRecord> contexts;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        ContextRecord context = contextWithLatestStep(static_cast<std::int64_t>(index + 1));
+        context.isDetected = cases[index].isDetected;
+        context.isNameSetByUser = cases[index].isNameSetByUser;
+        context.isPinned = cases[index].isPinned;
+        contexts.push_back(context);
+    }
+    model.setContexts(std::move(contexts));
+    ContextRecord current = contextWithLatestStep(9); // found by the analysis, and unproductive
+    current.productivity = ContextProductivity::unproductive;
+    model.setCurrent(current);
+    NudgeCardWidget card(model, {}, {},
+        { standard, [] { return now; }, [] { return AppLanguage::Resolved::english; },
+            [](const std::string&) { return true; }, false });
+    card.resize(card.sizeHint());
+    const auto* scroll = card.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll && scroll->widget());
+    QWidget* rows = scroll->widget();
+
+    // The shown stand-ins over a widget's marks, from the top and the leading edge.
+    const auto standIns = [](QWidget& owner) {
+        std::vector<AccessibleLabelStandIn*> shown;
+        for (auto* label : owner.findChildren<AccessibleLabelStandIn*>(Qt::FindDirectChildrenOnly))
+            if (!label->isHidden())
+                shown.push_back(label);
+        std::ranges::sort(shown, [](const auto* a, const auto* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        return shown;
+    };
+    // What the pointer resting there shows, as plain text.
+    const auto tooltip = [](QWidget& owner, QPoint at) {
+        QToolTip::hideText();
+        EXPECT_TRUE(test::waitUntil([] {
+            QApplication::processEvents();
+            return !QToolTip::isVisible();
+        }));
+        QHelpEvent help(QEvent::ToolTip, at, owner.mapToGlobal(at));
+        QApplication::sendEvent(&owner, &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::isVisible() ? QToolTip::text() : QString());
+        return shown.toPlainText().replace(QChar::LineSeparator, '\n').toStdString();
+    };
+    const auto readOut = [](QWidget* label) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string();
+    };
+    const auto helpOf = [&](const std::string& mark) { return mark == pinned ? pinnedHelp : mark; };
+
+    const auto rowMarks = standIns(*rows);
+    std::size_t next = 0;
+    std::vector<std::vector<QRect>> placed(cases.size()); // each case's marks
+    for (const auto& row : card.card().rows()) {
+        const std::size_t index = static_cast<std::size_t>(row.id - 1);
+        SCOPED_TRACE(cases.at(index).context);
+        for (const std::string& mark : cases.at(index).marks) {
+            ASSERT_LT(next, rowMarks.size());
+            AccessibleLabelStandIn* label = rowMarks[next++];
+            EXPECT_GE(label->y(), row.frame.y);
+            EXPECT_LT(label->y(), row.frame.maxY());
+            EXPECT_EQ(readOut(label), mark);
+            EXPECT_EQ(tooltip(*rows, label->geometry().center()), helpOf(mark));
+            placed[index].push_back(label->geometry());
+        }
+    }
+    EXPECT_EQ(next, rowMarks.size());
+    ASSERT_EQ(placed[0].size(), 2u);
+    const QPoint onTheName((placed[0][0].right() + placed[0][1].left()) / 2, placed[0][0].center().y());
+    EXPECT_EQ(tooltip(*rows, onTheName), ""); // the name itself has none
+
+    const auto sectionMarks = standIns(card);
+    ASSERT_EQ(sectionMarks.size(), 1u);
+    EXPECT_EQ(readOut(sectionMarks[0]), detected);
+    const Rect info = card.card().sectionInfoFrame();
+    EXPECT_TRUE(QRectF(info.x, info.y, info.width, info.height).contains(sectionMarks[0]->geometry().center()));
+    EXPECT_EQ(tooltip(card, sectionMarks[0]->geometry().center()), detected);
+    QToolTip::hideText();
 }
 
 // A panel over one 1920 × 1080 screen with a 32-point bar at the top, or none.

@@ -173,8 +173,9 @@ TEST_P(BrowserRecordingTest, EveryTickWithTheBrowserInFrontRecordsItsPageAndABlo
     for (std::size_t index = 0; index < minute.size(); ++index) {
         EXPECT_EQ(minute[index].app, RealBrowser::appID(GetParam())) << index;
         EXPECT_EQ(minute[index].host, "127.0.0.1") << index;
-        if (index > 0)
+        if (index > 0) {
             EXPECT_LE(minute[index].capturedAt - minute[index - 1].capturedAt, tickSeconds + 1) << "a tick went by at " << index;
+        }
     }
 
     // The page's domain blocked: nothing while the browser is in front...

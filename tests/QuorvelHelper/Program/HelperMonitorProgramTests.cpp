@@ -100,19 +100,24 @@ protected:
     boost::asio::io_context context;
 };
 
-TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBackToTheXterm)
+TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBackToTheXtermUsedLast)
 {
-    const auto notes = desktop.openXterm("Notes", "notes", 100, 100);
+    const auto mail = desktop.openXterm("Mail", "mail", 700, 100);
+    const auto notes = desktop.openXterm("Notes", "notes", 100, 100); // in front when the monitor opens
     startBoth();
 
     mainApp->writeLine("post showContextMonitor");
     mainApp->writeLine("post showContextMonitor");
     ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s));
     const std::string monitor = monitors().front();
-    // The window manager's close key goes to the window with the keyboard.
     ASSERT_TRUE(hasTheKeyboard(monitor));
+    // The user works in another xterm, then the app brings the open monitor forward again.
+    desktop.activate(mail.id);
+    mainApp->writeLine("post showContextMonitor");
+    ASSERT_TRUE(hasTheKeyboard(monitor));
+    // The window manager's close key goes to the window with the keyboard.
     desktop.xdotool({ "key", "alt+F4" });
-    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == std::to_string(notes.id); }, 30s));
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == std::to_string(mail.id); }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return monitors().empty(); }, 30s));
 
     // The helper sends what it counted as it quits: one opening.

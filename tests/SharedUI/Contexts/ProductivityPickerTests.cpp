@@ -1,4 +1,5 @@
 #include "SharedUI/Contexts/ProductivityPicker.hpp"
+#include "SharedUI/Contexts/ProductivityPickerWidget.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,9 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "SharedUI/Theme/ColorMix.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/StatusPillStyle.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {
@@ -85,6 +88,27 @@ TEST_F(ProductivityPickerTest, ARestoreDueAfterThePickerWentAwayTouchesNothing)
     picker->click(1);
     picker.reset();
     pass(2);
+}
+
+// In either appearance the chosen segment stands raised above the track, lighter than it, as the
+// system's segmented controls show it; in the dark one it had sunk below the track.
+TEST_F(ProductivityPickerTest, TheChosenSegmentIsLighterThanTheTrackInEitherAppearance)
+{
+    picker->update(Productivity::unproductive, AppLanguage::Resolved::english);
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        SCOPED_TRACE(appearance == Appearance::light ? "light" : "dark");
+        QtTheme::apply(appearance);
+        ProductivityPickerWidget widget(picker);
+        const QImage image = test::grabbed(widget);
+        // Beside each title, within the segment's padding.
+        const int y = ProductivityPickerWidget::height / 2;
+        const int padding = static_cast<int>(ProductivityPickerWidget::inset) + 4;
+        const QColor track = image.pixelColor(padding, y);
+        const QColor chosen = image.pixelColor(static_cast<int>(picker->segmentWidth()) + padding, y);
+        EXPECT_TRUE(test::near(track, QtTheme::color(ColorToken::neutralFill)));
+        EXPECT_GT(chosen.lightness(), track.lightness() + 15);
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 TEST(StatusPillStyleTest, PressedPillsDarkenInLightAndTheQuietOneLightensInDark)
