@@ -165,6 +165,8 @@ struct Band {
     int top = 0;
     int bottom = 0;
     int left = 0;
+
+    bool operator==(const Band&) const = default;
 };
 
 std::vector<Band> colouredBands(const PixelImage& image, int x0, int y0, int x1, int y1)
@@ -961,19 +963,26 @@ TEST_F(AppDesktopTest, AnActivityPickedOnTheStripShowsInTheInspector)
     ASSERT_TRUE(placeWindow());
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}));
     PixelImage picture;
+    // The rows and the activity strip above them, once two pictures in a row agree: the first
+    // ones may still show the window as it was drawn before it was resized.
     std::vector<Band> bars;
+    std::optional<Band> strip;
     ASSERT_TRUE(test::waitUntil(
         [&] {
             picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
-            bars = rowBars(picture);
-            return bars.size() == 3;
+            const std::vector<Band> shownBars = rowBars(picture);
+            std::optional<Band> shownStrip;
+            if (shownBars.size() == 3)
+                for (const auto& band : colouredBands(picture, 530, 0, 1400, shownBars.front().top - 5))
+                    if (band.bottom - band.top >= 12 && band.bottom - band.top <= 20)
+                        shownStrip = band;
+            const bool settled = shownStrip && shownBars == bars && shownStrip == strip;
+            bars = shownBars;
+            strip = shownStrip;
+            return settled;
         },
-        30s));
-    std::optional<Band> strip;
-    for (const auto& band : colouredBands(picture, 530, 0, 1400, bars.front().top - 5))
-        if (band.bottom - band.top >= 12 && band.bottom - band.top <= 20)
-            strip = band;
-    ASSERT_TRUE(strip) << "no activity strip above the rows";
+        30s))
+        << "no settled rows with an activity strip above them";
 
     // Two points a minute: 42 minutes after the latest context's start lies the activity's middle.
     const QRect inspector(1130, 120, 250, 200);
