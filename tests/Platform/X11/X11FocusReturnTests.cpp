@@ -87,6 +87,10 @@ TEST(X11FocusReturnTest, KeepsTheAppUsedLastAndHandsTheKeyboardBackWhileItsWindo
         { "a window the task bar does not show", 1, "", "_NET_WM_STATE_SKIP_TASKBAR" },
     };
     for (const Case& window : cases) {
+        // The first xterm in front again: the window manager may have handed the keyboard to
+        // another when the previous case's window went.
+        desktop.activate(first.id);
+        ASSERT_TRUE(test::waitUntil([&] { return focus.returnWindow() == first.id; })) << window.what;
         const ClaimingWindow claiming(desktop.display(), window.pid, window.type, window.state);
         desktop.activate(claiming.id());
         if (window.pid == static_cast<std::uint32_t>(getpid())) {
