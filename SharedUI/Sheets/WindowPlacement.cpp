@@ -21,6 +21,11 @@ Point centred(const Rect& over, Size size, const Rect& available)
         { over.x + (over.width - size.width) / 2, over.y + (over.height - size.height) / 2 }, size, available);
 }
 
+Point resized(const Rect& before, Size size, const Rect& available)
+{
+    return inside({ before.x + (before.width - size.width) / 2, before.y }, size, available);
+}
+
 Point beside(const Rect& owner, Size size, const Rect& available)
 {
     const double right = owner.maxX() + besideGap;

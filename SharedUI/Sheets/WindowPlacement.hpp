@@ -15,6 +15,10 @@ inline constexpr double besideGap = 8; // between a window and one placed beside
 // The top-left corner of a window of `size` centred over `over`.
 Point centred(const Rect& over, Size size, const Rect& available);
 
+// The top-left corner of a window that lay at `before` and now is of `size`: its top edge and its
+// horizontal middle stay where they were, so that what it shows above the change stays in place.
+Point resized(const Rect& before, Size size, const Rect& available);
+
 // The top-left corner of a window of `size` beside `owner`, their tops level: to its right where
 // the area has room, else to its left, else as far right as the area allows.
 Point beside(const Rect& owner, Size size, const Rect& available);

@@ -23,6 +23,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
+#include "CapturePolicy/WorkSchedule.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "Foundation/Json.hpp"
@@ -1599,6 +1600,139 @@ TEST_F(MainWindowEditsDesktopTest, TheDeleteAlertIsAnUnframedSheetOverTheWindowT
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the alert open";
     EXPECT_EQ(contexts().size(), 3u) << "Escape deleted the context";
+}
+
+// The windows of the app that are on screen now, menus and lists included, other than `known`.
+std::vector<std::string> windowsBut(
+    const test::XvfbDesktop& desktop, const std::string& identifier, const std::vector<std::string>& known)
+{
+    test::Subprocess search(
+        { { "/usr/bin/xdotool", "search", "--onlyvisible", "--class", identifier }, desktop.environment(), false, true });
+    std::vector<std::string> shown;
+    for (auto line = search.readLine(); line; line = search.readLine())
+        if (std::find(known.begin(), known.end(), *line) == known.end())
+            shown.push_back(*line);
+    search.wait();
+    return shown;
+}
+
+// The pop-up a click at (x, y) opens over the app's windows `known`; its place on the screen,
+// empty when none came.
+QRect popUpAt(const test::XvfbDesktop& desktop, const std::vector<std::string>& known, int x, int y)
+{
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1" });
+    std::vector<std::string> shown;
+    if (!test::waitUntil([&] { return !(shown = windowsBut(desktop, editsIdentifier(), known)).empty(); }, 30s))
+        return {};
+    return windowGeometry(desktop, shown.front());
+}
+
+// Settings… of the main window, turned to the page of the sidebar's row `row` pixels below the
+// window's top: the settings window and its client area on the screen; none when it did not open.
+std::optional<std::pair<std::string, QRect>> settingsPage(
+    const test::XvfbDesktop& desktop, const std::string& main, int row)
+{
+    const std::string settings = openSettingsWith(desktop, main);
+    if (settings.empty())
+        return std::nullopt;
+    const QRect page = windowGeometry(desktop, settings);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(page.x() + 60), std::to_string(page.y() + row), "click", "1" });
+    return std::pair { settings, page };
+}
+
+// A sheet's pop-ups open at their controls, the first time and however the sheet was opened:
+// the Project menu of a New Context sheet opened with Ctrl+N hangs from its button inside the
+// sheet, each of three times, and the project picked there is the context's once Return adds it;
+// the provider list of the run's first Add Connection sheet opens over its box.
+TEST_F(MainWindowEditsDesktopTest, ASheetsMenuAndListOpenAtTheirControlsTheFirstTime)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    for (int opening = 1; opening <= 3; ++opening) {
+        ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "ctrl+n" }); })) << "Ctrl+N showed no sheet";
+        const std::string sheet = activeWindow();
+        ASSERT_TRUE(test::waitUntil([&] { return desktop.inputFocus() == sheet; }, 30s)) << "the sheet took no keyboard";
+        const std::string name = "Picked by hand " + std::to_string(opening);
+        desktop.xdotool({ "type", "--delay", "10", name });
+        const QRect shown = windowGeometry(desktop, sheet);
+        // The Project button, right of its label in the sheet's second block.
+        const QRect menu = popUpAt(desktop, { main, sheet }, shown.x() + 130, shown.y() + 99);
+        keep("sheet-menu-" + std::to_string(opening));
+        ASSERT_FALSE(menu.isNull()) << "opening " << opening << ": the Project button opened no menu";
+        ASSERT_TRUE(shown.contains(menu.topLeft())) << "opening " << opening << ": the menu at " << menu.x() << ","
+                                                    << menu.y() << ", the sheet at " << shown.x() << "," << shown.y();
+        click(menu.center().x(), menu.bottom() - 8); // No Project, the last item
+        ASSERT_TRUE(test::waitUntil([&] { return windowsBut(desktop, editsIdentifier(), { main, sheet }).empty(); }, 30s))
+            << "opening " << opening << ": the menu stayed open";
+        desktop.xdotool({ "key", "Return" });
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return number("SELECT project_set_by_user FROM contexts WHERE name = '" + name + "'") == 1; }, 30s))
+            << "opening " << opening << ": no context with the project chosen by hand: " << contexts().back();
+        ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "the sheet stayed open";
+    }
+
+    // Settings ▸ Models ▸ Add Connection, the first of the run.
+    const auto models = settingsPage(desktop, main, 260);
+    ASSERT_TRUE(models) << "Settings… did not open the settings window";
+    const auto& [settings, page] = *models;
+    ASSERT_TRUE(untilSheet(settings, [&] { click(page.x() + 300, page.y() + 40); })) << "Add Connection showed no sheet";
+    const std::string connection = activeWindow();
+    const QRect shown = windowGeometry(desktop, connection);
+    const QRect list = popUpAt(desktop, { main, settings, connection }, shown.x() + 250, shown.y() + 62);
+    keep("sheet-provider-list");
+    ASSERT_FALSE(list.isNull()) << "the provider box opened no list";
+    EXPECT_TRUE(shown.contains(list.topLeft())) << "the list at " << list.x() << "," << list.y() << ", the sheet at "
+                                                << shown.x() << "," << shown.y();
+}
+
+// A click on the main window behind a sheet is refused and leaves the keyboard with the sheet:
+// what is typed next names the new context, and Return adds it.
+TEST_F(MainWindowEditsDesktopTest, AClickBehindASheetLeavesItTheKeyboard)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "ctrl+n" }); })) << "Ctrl+N showed no sheet";
+    const std::string sheet = activeWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.inputFocus() == sheet; }, 30s)) << "the sheet took no keyboard";
+    click(1200, 800); // the timetable, below the sheet
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.inputFocus() == sheet && activeWindow() == sheet; }, 30s))
+        << "the keyboard stayed with the main window: focus " << desktop.inputFocus();
+    desktop.xdotool({ "type", "--delay", "10", "Typed after a click behind" });
+    desktop.xdotool({ "key", "Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return contexts().back() == "4 Typed after a click behind"; }, 30s))
+        << "the typing did not reach the sheet";
+}
+
+// Each click on a day's add-break button adds a break and leaves the button under the pointer:
+// two clicks on the same spot add two breaks to Monday, which Done stores.
+TEST_F(MainWindowEditsDesktopTest, TheWorkScheduleSheetKeepsItsAddButtonUnderThePointerAsItGrows)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto flow = settingsPage(desktop, main, 222);
+    ASSERT_TRUE(flow) << "Settings… did not open the settings window";
+    const auto& [settings, page] = *flow;
+    ASSERT_TRUE(untilSheet(settings, [&] { click(page.x() + 811, page.y() + 111); })) << "Edit Schedule… showed no sheet";
+    const std::string sheet = activeWindow();
+    const QRect shown = windowGeometry(desktop, sheet);
+    // Monday's add-break button, right of its hours.
+    const int x = shown.x() + 379, y = shown.y() + 101;
+    click(x, y);
+    ASSERT_TRUE(test::waitUntil([&] { return windowGeometry(desktop, sheet).height() > shown.height(); }, 30s))
+        << "the first click added no break";
+    keep("work-schedule-one-break");
+    click(x, y);
+    const auto breaks = [&] {
+        const auto data = UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()),
+            editsIdentifier())
+                              .data("workSchedule");
+        return data ? WorkSchedule::fromJsonData(*data)[2].breaks.size() : 0;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return windowGeometry(desktop, sheet).height() > shown.height() + 40; }, 30s))
+        << "the second click added no break";
+    keep("work-schedule-two-breaks");
+    desktop.xdotool({ "key", "Return" }); // Done
+    EXPECT_TRUE(test::waitUntil([&] { return breaks() == 2; }, 30s)) << breaks() << " breaks stored for Monday";
 }
 
 // What a reader finds of one language in the windows of some processes: every text an element of

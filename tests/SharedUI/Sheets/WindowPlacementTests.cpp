@@ -26,6 +26,24 @@ TEST(WindowPlacementTest, CentredOverTheOtherWindowAndKeptOnTheScreen)
     }
 }
 
+TEST(WindowPlacementTest, AResizedWindowKeepsItsTopAndItsMiddleOnTheScreen)
+{
+    struct Case {
+        Rect before;
+        Size size;
+        Point expected;
+    };
+    for (const Case& test : {
+             Case { { 540, 300, 420, 300 }, { 420, 336 }, { 540, 300 } }, // a row more: the top stays
+             Case { { 540, 300, 420, 300 }, { 420, 264 }, { 540, 300 } }, // a row less
+             Case { { 540, 300, 320, 200 }, { 420, 200 }, { 490, 300 } }, // wider: the middle stays
+             Case { { 540, 700, 420, 200 }, { 420, 400 }, { 540, 600 } }, // up as far as the bottom needs
+             Case { { 540, 100, 420, 200 }, { 420, 1200 }, { 540, 30 } }, // taller than the area: its top in it
+         }) {
+        EXPECT_EQ(WindowPlacement::resized(test.before, test.size, available), test.expected);
+    }
+}
+
 TEST(WindowPlacementTest, BesideTheOwnerRightThenLeftThenAgainstTheEdge)
 {
     struct Case {
