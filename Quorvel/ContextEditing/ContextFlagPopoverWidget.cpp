@@ -9,12 +9,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
+#include "SharedUI/Sheets/PopoverPlacement.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
-#include "SharedUI/Sheets/WindowPlacement.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
@@ -117,16 +116,7 @@ QPushButton* ContextFlagPopoverWidget::button(ContextFlagPopover::Button button)
 void ContextFlagPopoverWidget::popUp(const QWidget& anchor)
 {
     adjustSize();
-    const auto rectOf = [](const QRect& rect) {
-        return Rect { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
-    };
-    const QRect control(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
-    const QScreen* screen = anchor.screen();
-    const QRect area = screen ? screen->availableGeometry() : anchor.window()->frameGeometry();
-    const Point corner = WindowPlacement::below(rectOf(control), { double(width()), double(height()) },
-        rectOf(anchor.window()->frameGeometry()), rectOf(area));
-    move(static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)));
-    show();
+    PopoverPlacement::popUp(*this, anchor);
 }
 
 void ContextFlagPopoverWidget::paintEvent(QPaintEvent*)

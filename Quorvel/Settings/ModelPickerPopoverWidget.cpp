@@ -6,6 +6,7 @@
 
 #include "Quorvel/Settings/ModelPickerPopover.hpp"
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
+#include "SharedUI/Sheets/PopoverPlacement.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
@@ -32,8 +33,7 @@ ModelPickerPopoverWidget::~ModelPickerPopoverWidget()
 
 void ModelPickerPopoverWidget::popUp(const QWidget& anchor)
 {
-    move(anchor.mapToGlobal(QPoint(0, anchor.height())));
-    show();
+    PopoverPlacement::popUp(*this, anchor);
 }
 
 void ModelPickerPopoverWidget::showEvent(QShowEvent* event)

@@ -15,7 +15,8 @@ class ModelConnections;
 class ModelPickerPopover;
 class ModelSearchListWidget;
 
-// The rule's model popover: a popup under its button holding the compact model search list.
+// The rule's model popover: a popup at its button holding the compact model search list, placed
+// as every popover is (PopoverPlacement), so that it lies whole on the screen.
 // Showing it checks every connection again; a pick assigns the model to the rule and closes it,
 // as do Escape and a click outside. `onClosed` hears of every closing; a presenter that makes one
 // popup per opening gives it Qt::WA_DeleteOnClose.
@@ -30,7 +31,7 @@ public:
         std::function<AppLanguage::Resolved()> language, std::function<void()> onClosed, QWidget* parent = nullptr);
     ~ModelPickerPopoverWidget() override;
 
-    // Shows the popup under `anchor`, its leading edge at the anchor's.
+    // Shows the popup under `anchor`, centred on it, or above it where the screen has no room below.
     void popUp(const QWidget& anchor);
 
     ModelPickerPopover& model() const { return *model_; }

@@ -1703,6 +1703,24 @@ TEST_F(MainWindowEditsDesktopTest, AClickBehindASheetLeavesItTheKeyboard)
         << "the typing did not reach the sheet";
 }
 
+// Settings ▸ Rules ▸ Quick judgment: the model button's picker lies whole on the screen, even
+// where the button is near its bottom and the picker is taller than the room under it.
+TEST_F(MainWindowEditsDesktopTest, TheRuleEditorsModelPickerLiesWholeOnTheScreen)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto rules = settingsPage(desktop, main, 287);
+    ASSERT_TRUE(rules) << "Settings… did not open the settings window";
+    const auto& [settings, page] = *rules;
+    click(page.x() + 294, page.y() + 59); // its first rule, Quick judgment
+    // The editor's model button, in its Model section.
+    const QRect picker = popUpAt(desktop, { main, settings }, page.x() + 755, page.y() + 533);
+    keep("model-picker");
+    ASSERT_FALSE(picker.isNull()) << "the model button opened no picker";
+    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(picker))
+        << "the picker at " << picker.x() << "," << picker.y() << " " << picker.width() << "x" << picker.height();
+}
+
 // Each click on a day's add-break button adds a break and leaves the button under the pointer:
 // two clicks on the same spot add two breaks to Monday, which Done stores.
 TEST_F(MainWindowEditsDesktopTest, TheWorkScheduleSheetKeepsItsAddButtonUnderThePointerAsItGrows)

@@ -1,0 +1,26 @@
+#include "SharedUI/Sheets/PopoverPlacement.hpp"
+
+#include <cmath>
+
+#include <QScreen>
+#include <QWidget>
+
+#include "SharedUI/Sheets/WindowPlacement.hpp"
+
+namespace quorvel::PopoverPlacement {
+
+void popUp(QWidget& popover, const QWidget& anchor)
+{
+    const auto rectOf = [](const QRect& rect) {
+        return Rect { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
+    };
+    const QRect control(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    const QScreen* screen = anchor.screen();
+    const QRect area = screen ? screen->availableGeometry() : anchor.window()->frameGeometry();
+    const Point corner = WindowPlacement::below(rectOf(control), { double(popover.width()), double(popover.height()) },
+        rectOf(anchor.window()->frameGeometry()), rectOf(area));
+    popover.move(static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)));
+    popover.show();
+}
+
+} // namespace quorvel::PopoverPlacement
