@@ -94,8 +94,10 @@ TEST_F(SettingsDesktopTest, OpensOnGeneralAtAFixedSizeAndReopensAsItWasClosed)
     ASSERT_TRUE(waitFor([&] { return xdotool({ "getwindowname", windowID(*window) }) == "Flow\n"; }));
     window->page(SettingsTab::flow)->findChild<QLineEdit*>()->setText("kept");
 
-    // Closed through the window manager, the window is hidden, not destroyed.
-    xdotool({ "key", "--window", windowID(*window), "alt+F4" });
+    // Closed through the window manager, the window is hidden, not destroyed. Its close key goes to
+    // the window manager, which closes the window that holds the keyboard.
+    ASSERT_TRUE(waitFor([&] { return test::DesktopApplication::desktop().inputFocus() == windowID(*window); }));
+    xdotool({ "key", "alt+F4" });
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }));
     window->open();
     ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }));
@@ -139,6 +141,29 @@ QPoint centreOf(const QRect& frame)
     return frame.topLeft() + QPoint(frame.width() / 2, frame.height() / 2);
 }
 
+// Where a window is on the screen as the X server has it: its own area, or its frame, with what the
+// window manager draws around it (_NET_FRAME_EXTENTS: left, right, top, bottom).
+QRect onScreen(const QWidget& window)
+{
+    const auto shown = test::DesktopApplication::desktop().geometry(windowID(window));
+    return { shown.x, shown.y, shown.width, shown.height };
+}
+
+QRect framedOnScreen(const QWidget& window)
+{
+    const auto extents = test::DesktopApplication::desktop().cardinals(windowID(window), "_NET_FRAME_EXTENTS");
+    QRect frame = onScreen(window);
+    if (extents.size() == 4)
+        frame.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    return frame;
+}
+
+std::string textOf(const QRect& rect)
+{
+    return std::to_string(rect.x()) + "," + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x"
+        + std::to_string(rect.height());
+}
+
 TEST(SheetDesktopTest, ASheetIsAnUnframedModalChildCentredOverItsWindowThatFollowsIt)
 {
     QWidget window;
@@ -164,14 +189,23 @@ TEST(SheetDesktopTest, ASheetIsAnUnframedModalChildCentredOverItsWindowThatFollo
     EXPECT_NE(xprop(sheet, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
     EXPECT_NE(xprop(sheet, "_NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"), std::string::npos)
         << xprop(sheet, "_NET_FRAME_EXTENTS");
-    const auto centred
-        = [&] { return (centreOf(sheet.frameGeometry()) - centreOf(window.frameGeometry())).manhattanLength() <= 2; };
-    EXPECT_TRUE(waitFor(centred)) << sheet.frameGeometry().x() << "," << sheet.frameGeometry().y();
+    // Centred over the window on the screen, and where Qt, which opens the menus and lists of the
+    // sheet's controls, knows it to be.
+    const auto centred = [&] {
+        const QRect shown = onScreen(sheet);
+        return (centreOf(shown) - centreOf(framedOnScreen(window))).manhattanLength() <= 2
+            && sheet.mapToGlobal(QPoint(0, 0)) == shown.topLeft();
+    };
+    const auto places = [&] {
+        return "the sheet at " + textOf(onScreen(sheet)) + " (Qt: " + textOf(QRect(sheet.mapToGlobal(QPoint(0, 0)), sheet.size()))
+            + "), the window's frame at " + textOf(framedOnScreen(window));
+    };
+    EXPECT_TRUE(waitFor(centred)) << places();
 
     // The window moves, as the user drags it: the sheet goes with it.
     xdotool({ "windowmove", "--sync", windowID(window), "400", "250" });
-    ASSERT_TRUE(waitFor([&] { return window.frameGeometry().topLeft() == QPoint(400, 250); }));
-    EXPECT_TRUE(waitFor(centred)) << sheet.frameGeometry().x() << "," << sheet.frameGeometry().y();
+    ASSERT_TRUE(waitFor([&] { return framedOnScreen(window).topLeft() == QPoint(400, 250); })) << places();
+    EXPECT_TRUE(waitFor(centred)) << places();
 
     xdotool({ "key", "Escape" });
     ASSERT_TRUE(waitFor([&] { return cancels == 1; }));
