@@ -286,7 +286,18 @@ void HelperAppDelegate::makeContextMonitor()
             },
     });
     monitorFlow_->start();
-    flowDisplay_ = std::make_shared<FlowBarDisplay>(UserDefaults::standard(), center_);
+    // The monitor's menu switches the app's figures: the bars of both programs and the tray follow
+    // the app's settings.
+    std::shared_ptr<UserDefaults> appDomain;
+    try {
+        appDomain = std::make_shared<UserDefaults>(UserDefaults::standard()->folder(), AppChannel::baseIdentifier());
+    } catch (const SettingsError& error) {
+        log_.error(std::string("The app's settings cannot be opened, so the monitor's flow-bar menu switches nothing: ")
+            + error.what());
+    }
+    flowDisplay_ = std::make_shared<FlowBarDisplay>(UserDefaults::standard(), center_,
+        FlowBarDisplay::HelperSide { std::move(appDomain),
+            [relay = relay_] { relay->post(ProcessRelay::Command::displaySettingsChanged); } });
     monitor_ = std::make_unique<ContextMonitorWindow>(ContextMonitorWindow::Sources {
         .watcher = watcher_,
         .store = AppChannel::store(),

@@ -1795,19 +1795,44 @@ protected:
         return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel");
     }
 
-    // An element of the app's windows of that name (and role, unless empty), once it shows.
-    std::optional<test::AccessibleElement> waitFor(int pid, std::string_view role, std::string_view name) const
+    // An element of the program's windows of that name (and role, unless empty), once it shows.
+    std::optional<test::AccessibleElement> waitFor(
+        int pid, std::string_view role, std::string_view name, std::chrono::seconds timeout = 30s) const
+    {
+        return waitForAny(pid, role, { std::string(name) }, timeout);
+    }
+    std::optional<test::AccessibleElement> waitForAny(int pid, std::string_view role,
+        const std::set<std::string, std::less<>>& names, std::chrono::seconds timeout = 30s) const
     {
         std::optional<test::AccessibleElement> found;
         test::waitUntil(
             [&] {
                 for (auto& candidate : test::showingElements({ pid }))
-                    if ((role.empty() || candidate.role == role) && candidate.name == name && !candidate.frame.isEmpty())
+                    if ((role.empty() || candidate.role == role) && names.contains(candidate.name)
+                        && !candidate.frame.isEmpty())
                         found = candidate;
                 return found.has_value();
             },
-            30s);
+            timeout);
         return found;
+    }
+
+    // Opens the helper's context monitor with the main window's toolbar button; its window, empty
+    // when it never came. The button is clicked again when a click came before the window took it.
+    std::string openMonitorFromToolbar(int app) const
+    {
+        const auto button = waitFor(app, "push button", "Context Monitor");
+        if (!button)
+            return {};
+        std::string monitor;
+        test::waitUntil(
+            [&] {
+                click(button->frame);
+                monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+                return !monitor.empty();
+            },
+            30s);
+        return monitor;
     }
 
     void click(const QRect& frame) const
@@ -1926,6 +1951,99 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
     section("ctrl+1");
     ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
     EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
+}
+
+// A figure switched in the helper's context monitor, from its flow bar's menu, is switched for
+// the app too: the settings' Menu Bar page shows it as the monitor left it, and ticked again
+// there, it comes back in the monitor's bar.
+TEST_F(AppScreenReaderDesktopTest, AFigureHiddenInTheMonitorsFlowBarComesBackFromTheSettings)
+{
+    preferences().set("recordingEnabled", true);
+    preferences().set("workScheduleEnabled", false); // flow stays as the test turns it
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
+    const int helper = helpers().here.front().pid;
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const std::string monitor = openMonitorFromToolbar(app->pid());
+    ASSERT_FALSE(monitor.empty()) << "the toolbar's button did not open the context monitor";
+    // Where the settings window, at the screen's top right, leaves it whole.
+    desktop.xdotool({ "windowmove", "--sync", monitor, "0", "500" });
+
+    // Flow on, so that the monitor's bar shows today's time and share after its count.
+    const auto flowSwitch = [&] { return waitForAny(helper, "push button", { "Turn On Flow Mode", "Turn Off Flow Mode" }); };
+    const auto turnOn = flowSwitch();
+    ASSERT_TRUE(turnOn) << "no flow bar in the context monitor";
+    if (turnOn->name == "Turn On Flow Mode")
+        click(turnOn->frame);
+    ASSERT_TRUE(waitFor(helper, "push button", "Turn Off Flow Mode")) << "the monitor's switch did not turn flow on";
+    // How far the bar's ink reaches right of its switch (the bar stays centred in the toolbar).
+    const auto reach = [&] {
+        const auto shown = flowSwitch();
+        if (!shown)
+            return 0;
+        const PixelImage image = screen();
+        int right = shown->frame.left();
+        for (int y = shown->frame.top(); y <= shown->frame.bottom(); ++y)
+            for (int x = shown->frame.left(); x < std::min(image.width, shown->frame.left() + 360); ++x)
+                if (colorAt(image, x, y).lightness() < 140)
+                    right = std::max(right, x);
+        return right - shown->frame.left();
+    };
+    int withTime = 0;
+    // Once the totals are in and the bar has settled.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const int before = withTime;
+            return (withTime = reach()) == before && withTime > 100;
+        },
+        30s))
+        << "the monitor's bar shows no figures after its switch";
+
+    // A right-click on the figures opens the bar's menu (a pop-up without a title, of the helper's
+    // own); its middle item is "Productive Time Today".
+    const auto helperWindows = [&] {
+        std::set<std::string> windows;
+        std::istringstream found(desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(helper) }));
+        for (std::string window; found >> window;)
+            windows.insert(window);
+        return windows;
+    };
+    const std::set<std::string> before = helperWindows();
+    const auto shown = flowSwitch();
+    ASSERT_TRUE(shown);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(shown->frame.right() + 16),
+        std::to_string(shown->frame.center().y()), "click", "3" });
+    std::string menu;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const auto& window : helperWindows())
+                if (!before.contains(window) && desktop.geometry(window).height > 0)
+                    menu = window;
+            return !menu.empty();
+        },
+        30s))
+        << "the monitor's flow bar opened no menu";
+    const auto area = desktop.geometry(menu);
+    click(QRect(area.x, area.y, area.width, area.height));
+    EXPECT_TRUE(test::waitUntil([&] { return reach() < withTime - 40; }, 30s)) << "the monitor's bar still shows the time";
+
+    const std::string settings = openSettingsWith(desktop, main);
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    desktop.xdotool({ "windowmove", "--sync", settings, "1000", "0" });
+    const auto page = waitFor(app->pid(), "list item", "Menu Bar");
+    ASSERT_TRUE(page) << "no Menu Bar page in the settings' sidebar";
+    click(page->frame);
+    const std::string time = "Productive Time Today";
+    std::optional<test::AccessibleElement> box;
+    EXPECT_TRUE(test::waitUntil([&] { return (box = waitFor(app->pid(), "check box", time)) && !box->isSelected; }, 30s))
+        << "the settings still tick the time the monitor hid";
+    ASSERT_TRUE(box);
+    if (!box->isSelected)
+        click(box->frame);
+    desktop.xdotool({ "windowactivate", "--sync", monitor });
+    EXPECT_TRUE(test::waitUntil([&] { return reach() >= withTime - 4; }, 30s)) << "the monitor's bar keeps the time hidden";
+    keepScreen(screen(), "monitor-flow-bar-time");
 }
 
 // The elements of these programs that assistive technology finds, once some of them answer.
