@@ -18,8 +18,12 @@ AlertBox::AlertBox(QWidget* window)
     : QMessageBox(window)
 {
     SheetWindow::attach(*this);
-    if (!window)
-        QDialog::setWindowModality(Qt::ApplicationModal); // it belongs to no window: it holds the program
+    if (!window) {
+        // It belongs to no window: it holds the program, and comes above all its windows, those
+        // kept above the others too.
+        QDialog::setWindowModality(Qt::ApplicationModal);
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     setTextFormat(Qt::PlainText);
     setIconPixmap(QApplication::windowIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
     // The question in bold over what answering means, as the sheets put their titles.

@@ -11,7 +11,7 @@ namespace quorvel {
 // in bold over what answering means, and the caller's buttons. It has no frame of the window
 // manager (so no buttons that would minimise or maximise it) and a thin edge of its own: a sheet
 // of `window`, modal to it alone and centred over it (SheetWindow), or, without a window, centred
-// on its screen and modal to the whole program. Its texts are plain text, never read as markup.
+// on its screen, modal to the whole program and above all of its windows. Its texts are plain text, never read as markup.
 // Keep the modality it is made with: QMessageBox::setWindowModality would give it a frame again.
 class AlertBox : public QMessageBox {
 public:
