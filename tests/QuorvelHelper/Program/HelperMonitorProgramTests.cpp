@@ -14,8 +14,10 @@
 #include "CapturePolicy/RecordingPause.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Json.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
 #include "Platform/Settings/NumberPair.hpp"
 #include "Platform/X11/X11HotKey.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
@@ -275,6 +277,28 @@ TEST_F(HelperMonitorProgramTest, TheTraysQuitAsksInAnUnframedAlertThatEscapeAnsw
     const auto geometry = desktop.geometry(alert);
     EXPECT_NEAR(geometry.x + geometry.width / 2, 960, 2);
     EXPECT_NEAR(geometry.y + geometry.height / 2, 540, 2);
+    // Drawn as the app's sheets draw theirs: the default button, Quit, filled with the accent
+    // colour; right of the icon the question, the message on one line, the check box and the
+    // buttons, each a band of dark ink.
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {}));
+    const PixelImage shown = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+    int accent = 0;
+    std::vector<std::pair<int, int>> bands; // first and last row
+    for (int y = geometry.y; y < geometry.y + geometry.height; ++y) {
+        bool inked = false;
+        for (int x = geometry.x + 90; x < geometry.x + geometry.width - 4; ++x) {
+            const std::uint32_t pixel = shown.pixel(x, y);
+            accent += test::near(pixel, 0x007AFF, 40) ? 1 : 0;
+            const int lightest = std::max({ (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF });
+            inked = inked || lightest < 110;
+        }
+        if (inked && !bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else if (inked)
+            bands.emplace_back(y, y);
+    }
+    EXPECT_GT(accent, 1000) << "the default button is not filled";
+    EXPECT_EQ(bands.size(), 4u) << "the texts and buttons of the alert take " << bands.size() << " bands of ink";
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));
     EXPECT_TRUE(watcher->readLine(60s)) << "the menu's click did not return"; // once the alert closed
