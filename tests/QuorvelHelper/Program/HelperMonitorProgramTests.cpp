@@ -334,5 +334,41 @@ TEST_F(HelperMonitorProgramTest, TheTraysQuitAlertComesAboveTheNudgeCard)
     EXPECT_FALSE(first->wait(0s).has_value()) << "Keep Recording ended the helper";
 }
 
+// Without a compositing manager the nudge card's window shows no transparency, yet its corner
+// handles take a drag anywhere in them, even a few pixels from the window's corner: each drag
+// moves that corner by as much as the pointer.
+TEST_F(HelperMonitorProgramTest, WithoutACompositorTheNudgesCornersResizeItFromTheirOutermostPixels)
+{
+    showTheNudge(1300, 300);
+    startBoth();
+    const std::string nudge = nudgeWindow();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+
+    struct Corner {
+        const char* name;
+        int x, y; // -1 at the left or top, 1 at the right or bottom: the way the corner is dragged out
+    };
+    for (const Corner corner : { Corner { "top left", -1, -1 }, Corner { "top right", 1, -1 },
+             Corner { "bottom left", -1, 1 }, Corner { "bottom right", 1, 1 } }) {
+        for (const int inside : { 2, 6 }) {
+            const auto before = desktop.geometry(nudge);
+            const int x = corner.x < 0 ? before.x + inside : before.x + before.width - 1 - inside;
+            const int y = corner.y < 0 ? before.y + inside : before.y + before.height - 1 - inside;
+            // From outside the card, which hides its close button over the top left corner.
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x + 40 * corner.x), std::to_string(y + 40 * corner.y) });
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1" });
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x + 15 * corner.x), std::to_string(y + 15 * corner.y) });
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x + 30 * corner.x), std::to_string(y + 30 * corner.y),
+                "mouseup", "1" });
+            const auto expected = test::XvfbDesktop::Geometry { corner.x < 0 ? before.x - 30 : before.x,
+                corner.y < 0 ? before.y - 30 : before.y, before.width + 30, before.height + 30 };
+            test::XvfbDesktop::Geometry after;
+            EXPECT_TRUE(test::waitUntil([&] { return (after = desktop.geometry(nudge)) == expected; }, 30s))
+                << "a drag " << inside << " px inside the " << corner.name << " corner left the card at " << after.x
+                << "," << after.y << " " << after.width << "x" << after.height;
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel
