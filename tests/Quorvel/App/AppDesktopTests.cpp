@@ -1928,8 +1928,8 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
     std::set<std::pair<int, int>> first;
     ASSERT_TRUE(test::waitUntil([&] { return (first = symbol(screen())).size() >= 10; }, 30s)) << "no switch on the bar";
     // The symbol where it was, but for a few pixels of its edge over another background.
+    PixelImage shown;
     const auto barShown = [&](const char* name) {
-        PixelImage shown;
         const bool found = test::waitUntil(
             [&] {
                 const auto now = symbol(shown = screen());
@@ -1945,9 +1945,27 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
         desktop.xdotool({ "key", key });
     };
     EXPECT_TRUE(barShown("flow-bar-0-timeline"));
+    const PixelImage overTimeline = shown;
     section("ctrl+2");
     ASSERT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "no statistics";
     EXPECT_TRUE(barShown("flow-bar-1-statistics")) << "the statistics cover the flow bar";
+    // Nothing behind the bar reads through it: between the round ends of its capsule the bar over
+    // the statistics (their cards' texts and lines behind it) is the bar over the timeline (the
+    // line of now and the hours' lines behind it there).
+    const QRect band = bar->frame.adjusted(bar->frame.height() / 2, 3, -bar->frame.height() / 2, -3);
+    int through = 0;
+    int most = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor before = colorAt(overTimeline, x, y);
+            const QColor after = colorAt(shown, x, y);
+            const int difference = std::max({ std::abs(before.red() - after.red()),
+                std::abs(before.green() - after.green()), std::abs(before.blue() - after.blue()) });
+            most = std::max(most, difference);
+            through += difference > 16 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(through, 0) << "what lies behind the bar shows through it, by up to " << most << " levels";
     section("ctrl+1");
     ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
     EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
