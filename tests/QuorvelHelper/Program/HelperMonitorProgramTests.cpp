@@ -198,15 +198,19 @@ TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBa
     const auto notes = desktop.openXterm("Notes", "notes", 100, 100); // in front when the monitor opens
     startBoth();
 
-    mainApp->writeLine("post showContextMonitor");
+    // Each request of the app is answered, the monitor in front, before the test goes on: a
+    // request still on its way would bring the monitor forward after the user left it, or open
+    // it again after it closed.
     mainApp->writeLine("post showContextMonitor");
     ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s));
     const std::string monitor = monitors().front();
     ASSERT_TRUE(hasTheKeyboard(monitor));
-    // The user works in another xterm, then the app brings the open monitor forward again.
+    // The user works in another xterm, then the app asks again: the open monitor comes forward,
+    // no second one.
     desktop.activate(mail.id);
     mainApp->writeLine("post showContextMonitor");
     ASSERT_TRUE(hasTheKeyboard(monitor));
+    EXPECT_EQ(monitors(), std::vector<std::string> { monitor });
     // The window manager's close key goes to the window with the keyboard.
     desktop.xdotool({ "key", "alt+F4" });
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == std::to_string(mail.id); }, 30s));
