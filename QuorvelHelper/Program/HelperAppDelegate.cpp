@@ -272,6 +272,9 @@ void HelperAppDelegate::makeContextMonitor()
     } catch (const std::exception& error) {
         log_.notice(std::string("X 디스플레이가 없어 모니터를 닫을 때 초점을 돌려주지 않음: ") + error.what());
     }
+    // The monitor's flow bar mirrors the recording switch and the flow state alone: a pause that
+    // outlived recording is dropped by the app's flow-mode state and the pause controller, and the
+    // tray reads the recording stop itself, so this state neither clears a pause nor asks the stop.
     monitorFlow_ = std::make_shared<FlowModeState>(FlowModeState::Sources {
         .standard = UserDefaults::standard(),
         .center = center_,
