@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +23,7 @@
 #include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/ScrollIntoView.hpp"
 
 namespace quorvel {
 
@@ -249,6 +249,7 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
         connect(remove, &QToolButton::clicked, this, [this, appID] { model_->removeApp(appID); });
         auto* row = listRow({ icon, SettingsForm::label(model_->appName(appID), TextStyle::body) }, remove);
         appRows_->addWidget(row);
+        row->show(); // counted at once by the layouts, which the scroll below runs
         appRowsByID_.emplace(appID, row);
     }
     showCount(appCount_, apps.size());
@@ -257,7 +258,9 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
     for (const auto& domain : domains) {
         auto* remove = SettingsListButtons::rowButton("minus.circle", deleteTitle, nullptr);
         connect(remove, &QToolButton::clicked, this, [this, domain] { model_->removeDomain(domain); });
-        domainRows_->addWidget(listRow({ SettingsForm::label(domain, TextStyle::body) }, remove));
+        QWidget* row = listRow({ SettingsForm::label(domain, TextStyle::body) }, remove);
+        domainRows_->addWidget(row);
+        row->show();
     }
     showCount(domainCount_, domains.size());
     addDomainButton_->setEnabled(model_->domainToAdd().has_value());
@@ -266,9 +269,9 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
         const auto newApp
             = std::find_if(apps.rbegin(), apps.rend(), [this](const auto& app) { return !contains(lastApps_, app); });
         if (newApp != apps.rend())
-            scrollTo([this, appID = *newApp] { return appRow(appID); });
+            scrollIntoView(*scroll_, *appRow(*newApp));
         if (std::ranges::any_of(domains, [this](const auto& domain) { return !contains(lastDomains_, domain); }))
-            scrollTo([this] { return domainFieldRow_; });
+            scrollIntoView(*scroll_, *domainFieldRow_);
     }
     lastApps_ = apps;
     lastDomains_ = domains;
@@ -290,15 +293,6 @@ void PrivacySettingsWidget::openApplicationPicker()
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker_, &QDialog::accepted, this, [this] { model_->addApps(picker_->chosenAppIDs()); });
     picker_->open();
-}
-
-void PrivacySettingsWidget::scrollTo(std::function<QWidget*()> row)
-{
-    // Once the new rows are laid out.
-    QTimer::singleShot(0, this, [this, row = std::move(row)] {
-        if (QWidget* target = row())
-            scroll_->ensureWidgetVisible(target, 0, 0);
-    });
 }
 
 } // namespace quorvel

@@ -64,7 +64,6 @@ private:
     // The list rows and their counts; scrolls to what is new unless `scrolls` is false.
     void drawLists(bool scrolls);
     void addDomainFromField();
-    void scrollTo(std::function<QWidget*()> row);
 
     std::unique_ptr<PrivacySettingsPage> model_;
     Environment environment_;
