@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
 #include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -79,6 +79,12 @@ void showCount(QLabel* label, std::size_t count)
 {
     label->setVisible(count > 0);
     label->setText(QLocale::system().toString(static_cast<qulonglong>(count)));
+}
+
+// A button of the page, drawn as the buttons of the app's sheets and banners are.
+DialogButtonWidget* pageButton(const std::string& title)
+{
+    return new DialogButtonWidget(DialogButton { title, DialogButton::Role::cancel, false, false, {} });
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& entry)
@@ -178,12 +184,12 @@ void PrivacySettingsWidget::redraw()
     domainField_->setText(QString::fromStdString(model_->domainInput()));
     connect(domainField_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_->setDomainInput(text.toStdString());
-        addDomainButton_->setEnabled(model_->domainToAdd().has_value());
+        showAddDomain();
     });
     connect(domainField_, &QLineEdit::returnPressed, this, &PrivacySettingsWidget::addDomainFromField);
-    addDomainButton_ = new QPushButton(QString::fromStdString(model_->text("privacySettingsAddDomain")));
-    addDomainButton_->setEnabled(model_->domainToAdd().has_value());
-    connect(addDomainButton_, &QPushButton::clicked, this, &PrivacySettingsWidget::addDomainFromField);
+    addDomainButton_ = pageButton(model_->text("privacySettingsAddDomain"));
+    connect(addDomainButton_, &QAbstractButton::clicked, this, &PrivacySettingsWidget::addDomainFromField);
+    showAddDomain();
     domainFieldRow_ = new QWidget;
     auto* fieldLine = new QHBoxLayout(domainFieldRow_);
     fieldLine->setContentsMargins(0, 0, 0, 0);
@@ -213,9 +219,9 @@ void PrivacySettingsWidget::drawPermissions()
         line->addWidget(SettingsForm::titleBlock(title, detail), 1);
         line->addWidget(SettingsForm::label(status, TextStyle::body, true), 0, Qt::AlignVCenter);
         if (button) {
-            auto* push = new QPushButton(QString::fromStdString(*button));
+            auto* push = pageButton(*button);
             push->setAccessibleName(QString::fromStdString(*button + " " + title));
-            connect(push, &QPushButton::clicked, this, std::move(action));
+            connect(push, &QAbstractButton::clicked, this, std::move(action));
             line->addWidget(push, 0, Qt::AlignVCenter);
         }
         permissionRows_->addWidget(row);
@@ -263,7 +269,7 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
         row->show();
     }
     showCount(domainCount_, domains.size());
-    addDomainButton_->setEnabled(model_->domainToAdd().has_value());
+    showAddDomain();
 
     if (scrolls) {
         const auto newApp
@@ -277,12 +283,18 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
     lastDomains_ = domains;
 }
 
+void PrivacySettingsWidget::showAddDomain()
+{
+    addDomainButton_->setButton({ model_->text("privacySettingsAddDomain"), DialogButton::Role::cancel,
+        !model_->domainToAdd().has_value(), false, {} });
+}
+
 void PrivacySettingsWidget::addDomainFromField()
 {
     model_->setDomainInput(domainField_->text().toStdString());
     model_->addDomain();
     domainField_->setText(QString::fromStdString(model_->domainInput()));
-    addDomainButton_->setEnabled(model_->domainToAdd().has_value());
+    showAddDomain();
 }
 
 void PrivacySettingsWidget::openApplicationPicker()
