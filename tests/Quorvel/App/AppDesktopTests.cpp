@@ -1254,9 +1254,10 @@ int saturation(const QColor& color)
 
 // The name column as a user meets it: the title of today's closed group opens and closes it (also
 // while the group is open and shows its sort picker), the open group's sort picker offers the
-// orders and keeps the one chosen, and a row dragged by its name is drawn dimmed while its
-// preview follows the pointer.
-TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDims)
+// orders and keeps the one chosen, a click on a name selects its context, and a row dragged by its
+// name is drawn dimmed while its preview follows the pointer, and leaves the selection as it was
+// when the merge is cancelled.
+TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDimsUnselected)
 {
     {
         SQLiteConnection copy(storeCopy());
@@ -1327,10 +1328,18 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
         10s))
         << "the open rows did not take the order";
 
-    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
-    // preview, with a swatch of the row's colour, stands beside the pointer.
+    // A click on the bottom row's name selects it: its name is set in the selected style.
     const Band dragged = rows[0];
     const Band target = rows[1];
+    const auto unselected = settledName(dragged);
+    const auto bottomUnselected = settledName(rows[2]);
+    click(nameColumnLeft() + 60, rows[2].top + 8);
+    ASSERT_TRUE(test::waitUntil([&] { return rowNames(screen(), { rows[2] }) != bottomUnselected; }, 10s))
+        << "a click on a name did not select its context";
+    const auto selected = settledName(rows[2]);
+
+    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
+    // preview, with a swatch of the row's colour, stands beside the pointer.
     const int barY = (dragged.top + dragged.bottom) / 2;
     const QColor rowColor = colorAt(screen(), dragged.left + 4, barY);
     ASSERT_GT(saturation(rowColor), 60);
@@ -1358,6 +1367,8 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return saturation(colorAt(screen(), dragged.left + 4, barY)) > 60; }, 10s))
         << "the row stayed dimmed";
+    EXPECT_TRUE(settledName(dragged) == unselected) << "the dragged context was selected";
+    EXPECT_TRUE(settledName(rows[2]) == selected) << "the selection went";
 }
 
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
