@@ -34,6 +34,8 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/MainWindow/ContentView.hpp"
+#include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
@@ -742,11 +744,11 @@ protected:
 
     fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
     // The app's own settings, as it wrote them last.
-    std::optional<std::string> appSetting(const std::string& key) const
+    UserDefaults appSettings() const
     {
-        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier())
-            .string(key);
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier());
     }
+    std::optional<std::string> appSetting(const std::string& key) const { return appSettings().string(key); }
     // The name column's leading edge on the screen: right of the sidebar and its separator.
     int nameColumnLeft() const { return client.first + 241; }
     void click(int x, int y, const char* button = "1") const
@@ -1369,6 +1371,76 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
         << "the row stayed dimmed";
     EXPECT_TRUE(settledName(dragged) == unselected) << "the dragged context was selected";
     EXPECT_TRUE(settledName(rows[2]) == selected) << "the selection went";
+}
+
+// The inspector's leading edge is a divider: dragged to the left it widens the inspector by as
+// much, at most to what the timetable's names leave; dragged to the right it narrows it down to
+// its least width. The width is kept, and the inspector has it again after a new start.
+TEST_F(MainWindowEditsDesktopTest, TheInspectorsLeadingEdgeSetsItsWidthForTheNextStartToo)
+{
+    ASSERT_FALSE(startApp().empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    const int right = client.first + 1400 - ContentViewWidget::inspectorMargin; // the card's trailing edge
+    const int y = client.second + 560; // under the inspector's few lines, over the timetable's empty rows
+    const QColor surface = [] {
+        const Rgba color = ColorTable::color(ColorToken::surface, Appearance::light);
+        return QColor(color.red, color.green, color.blue);
+    }();
+    // The card's width on the screen, from its leading border (left of its run of the surface
+    // colour) to its trailing edge; none while it does not show.
+    const auto shownWidth = [&]() -> std::optional<int> {
+        const PixelImage image = screen();
+        int x = right - 2;
+        if (!test::near(colorAt(image, x, y), surface, 2))
+            return std::nullopt;
+        while (x > client.first && test::near(colorAt(image, x - 1, y), surface, 2))
+            --x;
+        return right - (x - 1);
+    };
+    const auto stored = [&] { return appSettings().number(ContentView::inspectorWidthKey); };
+    const auto drag = [&](int from, int to) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(from), std::to_string(y), "mousedown", "1", "mousemove",
+            "--sync", std::to_string((from + to) / 2), std::to_string(y), "mousemove", "--sync", std::to_string(to),
+            std::to_string(y), "mouseup", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    };
+    const auto showsWidth = [&](double width) {
+        return test::waitUntil([&] { return shownWidth() == std::lround(width) && stored() == width; }, 10s);
+    };
+
+    click(rows.front().left + 6, rows.front().top + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return shownWidth() == ContentView::defaultStoredWidth; }, 30s))
+        << "no inspector of the default width: " << shownWidth().value_or(0);
+    keep("inspector-width-0-default");
+    drag(right - 280 + 2, right - 280 + 2 - 160);
+    EXPECT_TRUE(showsWidth(440)) << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    keep("inspector-width-1-wider");
+
+    // Far to the left: the timetable keeps its names and the day's title beside the inspector.
+    drag(right - 440 + 2, client.first + 300);
+    const int detailWidth = 1400 - ContentViewWidget::sidebarWidth - 1;
+    const double widest = detailWidth - ContentView::defaultStoredWidth - 20;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = shownWidth();
+            return shown && *shown > 440 && *shown <= widest && stored() == *shown;
+        },
+        10s))
+        << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    const int wide = shownWidth().value_or(0);
+    drag(right - wide + 2, right - 3);
+    EXPECT_TRUE(showsWidth(ContentView::minInspectorWidth)) << "shown " << shownWidth().value_or(0);
+    drag(right - 200 + 2, right - 200 + 2 - 100);
+    ASSERT_TRUE(showsWidth(300)) << "shown " << shownWidth().value_or(0);
+
+    desktop.xdotool({ "key", "ctrl+w" });
+    ASSERT_EQ(app->wait(60s), 0) << "closing the main window did not end the app";
+    ASSERT_FALSE(startApp().empty()) << "no main window after the new start";
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    click(rows.front().left + 6, rows.front().top + 20);
+    EXPECT_TRUE(test::waitUntil([&] { return shownWidth() == 300; }, 30s)) << "shown " << shownWidth().value_or(0);
+    keep("inspector-width-2-after-start");
 }
 
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
