@@ -34,6 +34,7 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/MainWindow/AwayTracker.hpp"
 #include "Quorvel/MainWindow/ContentView.hpp"
 #include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
@@ -43,10 +44,12 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/AwayServicesMock.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ShiftedClock.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
@@ -683,16 +686,21 @@ protected:
             ::kill(helper.pid, SIGKILL);
     }
 
-    // Starts the app and places its window; the window's id, empty when none came.
-    std::string startApp()
+    // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes desktop
+    // tests).
+    static constexpr const char* asanOptions = "detect_leaks=0:abort_on_error=0";
+
+    // Starts the app, with these variables over the fixture's own, and places its window; the
+    // window's id, empty when none came.
+    std::string startApp(const std::map<std::string, std::optional<std::string>>& variables = {})
     {
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        std::map<std::string, std::optional<std::string>> environment { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone },
+            { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
+            { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
+            { "XDG_CONFIG_DIRS", (home / "config-dirs").string() }, { "ASAN_OPTIONS", asanOptions } };
+        for (const auto& [name, value] : variables)
+            environment[name] = value;
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() }, environment);
         const std::string window = desktop.waitForWindow({ "--class", editsIdentifier() });
         if (window.empty())
             return window;
@@ -1441,6 +1449,56 @@ TEST_F(MainWindowEditsDesktopTest, TheInspectorsLeadingEdgeSetsItsWidthForTheNex
     click(rows.front().left + 6, rows.front().top + 20);
     EXPECT_TRUE(test::waitUntil([&] { return shownWidth() == 300; }, 30s)) << "shown " << shownWidth().value_or(0);
     keep("inspector-width-2-after-start");
+}
+
+// Back from being away, the window shows today and its timetable follows the current time again,
+// also after the user scrolled it to the first hours of another day: the screensaver ran longer
+// than the 15 minutes the user chose, by the app's clock, which the test moves on meanwhile.
+TEST_F(MainWindowEditsDesktopTest, BackFromBeingAwayTheTimetableFollowsNowOnToday)
+{
+    test::AwayServicesMock away(bus.address());
+    test::ShiftedClock clock;
+    appSettings().set(AwayTracker::thresholdKey, SettingsValue(std::int64_t(15)));
+    const std::string main = startApp(clock.environment(asanOptions));
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(test::waitUntil([&] { return bars().size() == 3; }, 30s)) << bars().size() << " bars";
+    // Today's circle in the month calendar: red while today is the day shown.
+    const auto todayShown = [&] { return redPixels(screen(), 0, 0, 250, 500).count > 200; };
+    ASSERT_TRUE(test::waitUntil(todayShown, 30s)) << "no circle on today in the month calendar";
+
+    // The timetable scrolled by the wheel to the day's first hours, before today's work; then the
+    // day before.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(client.first + 800), std::to_string(client.second + 600),
+                "click", "--repeat", "40", "6" });
+            return bars().empty();
+        },
+        30s))
+        << "the wheel did not scroll the timetable";
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    desktop.xdotool({ "key", "ctrl+Left" });
+    ASSERT_TRUE(test::waitUntil([&] { return !todayShown(); }, 30s)) << "the day before did not show";
+    keep("away-0-morning-of-the-day-before");
+
+    // Away for 16 minutes. (A start of the screensaver that the app hears only after its clock
+    // moved on counts for nothing: then the user goes away once more.)
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            away.screenSaverActive(true);
+            clock.advance(16 * 60);
+            away.screenSaverActive(false);
+            return test::waitUntil(todayShown, 10s);
+        },
+        60s))
+        << "the return did not show today";
+    // The now line, in the system red, down the time area right of the names.
+    const auto nowShown = [&] {
+        return redPixels(screen(), nameColumnLeft() + 280, client.second + 250, client.first + 1400, client.second + 880).count
+            > 300;
+    };
+    EXPECT_TRUE(test::waitUntil(nowShown, 30s)) << "the timetable stayed on the first hours of the day";
+    keep("away-1-back");
 }
 
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
