@@ -22,12 +22,8 @@ AlertBox::AlertBox(QWidget* window)
     : QMessageBox(window)
 {
     SheetWindow::attach(*this);
-    if (!window) {
-        // It belongs to no window: it holds the program, and comes above all its windows, those
-        // kept above the others too.
-        QDialog::setWindowModality(Qt::ApplicationModal);
-        setWindowFlag(Qt::WindowStaysOnTopHint);
-    }
+    if (!window)
+        QDialog::setWindowModality(Qt::ApplicationModal); // it belongs to no window: it holds the program
     setTextFormat(Qt::PlainText);
     setIconPixmap(QApplication::windowIcon().pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
     // The question in bold over what answering means, as the sheets put their titles.
@@ -74,8 +70,9 @@ bool AlertBox::eventFilter(QObject* watched, QEvent* event)
 
 DialogButtonLook AlertBox::lookOf(QAbstractButton& button) const
 {
+    // The default button answers Return: the one the caller chose, else the first that accepts.
     DialogButton::Role role = DialogButton::Role::cancel;
-    if (&button == defaultButton())
+    if (const auto* push = qobject_cast<QPushButton*>(&button); push && push->isDefault())
         role = DialogButton::Role::primary;
     else if (buttonRole(&button) == DestructiveRole)
         role = DialogButton::Role::destructive;

@@ -16,8 +16,8 @@ struct DialogButtonLook;
 // in bold over what answering means, and the caller's buttons, drawn as the sheets draw theirs
 // (the default one filled). It has no frame of the window manager (so no buttons that would
 // minimise or maximise it) and a thin edge of its own: a sheet of `window`, modal to it alone and
-// centred over it (SheetWindow), or, without a window, centred on its screen, modal to the whole
-// program and above all of its windows. Its texts are plain text, never read as markup, and wrap
+// centred over it (SheetWindow), or, without a window, centred on its screen and modal to the
+// whole program. Its texts are plain text, never read as markup, and wrap
 // no narrower than a form sheet's.
 // Keep the modality it is made with: QMessageBox::setWindowModality would give it a frame again.
 class AlertBox : public QMessageBox {
