@@ -2062,5 +2062,49 @@ TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
     keepScreen(screen(), "nudge-mark-tooltip");
 }
 
+// The sidebar's rows read as buttons named by their titles, the shown section's as selected; a
+// reader's press on one does what a click does.
+TEST_F(AppScreenReaderDesktopTest, TheSidebarsRowsAreButtonsThatAReaderPresses)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    using Rows = std::map<std::string, bool>; // whether each reads as selected, by title
+    // The sidebar's buttons: left of its edge, below the toolbar.
+    const auto inSidebar = [](const test::AccessibleElement& element) {
+        return element.role == "push button" && element.frame.right() < 260 && element.frame.top() > 120
+            && !element.frame.isEmpty();
+    };
+    const auto rows = [&] {
+        Rows found;
+        for (const auto& element : test::showingElements({ app->pid() }))
+            if (inSidebar(element))
+                found[element.name] = element.isSelected;
+        return found;
+    };
+    const auto describe = [](const Rows& shown) {
+        std::string text;
+        for (const auto& [title, isSelected] : shown)
+            text += " " + title + (isSelected ? " (selected)" : "");
+        return text.empty() ? std::string(" none") : text;
+    };
+    const auto press = [&](const std::string& title) {
+        return test::doAction(
+            { app->pid() }, [&](const auto& element) { return inSidebar(element) && element.name == title; }, "Press");
+    };
+    const Rows timeline { { "Settings", false }, { "Statistics", false }, { "Timeline", true } };
+    const Rows statistics { { "Settings", false }, { "Statistics", true }, { "Timeline", false } };
+    Rows shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+
+    ASSERT_TRUE(press("Statistics"));
+    EXPECT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "the press showed no statistics";
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == statistics; }, 30s)) << "the sidebar reads:" << describe(shown);
+    keepScreen(screen(), "sidebar-statistics");
+    ASSERT_TRUE(press("Timeline"));
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+    ASSERT_TRUE(press("Settings"));
+    EXPECT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "the press showed no settings window";
+}
+
 } // namespace
 } // namespace quorvel
