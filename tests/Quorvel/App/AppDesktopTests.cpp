@@ -2106,5 +2106,83 @@ TEST_F(AppScreenReaderDesktopTest, TheSidebarsRowsAreButtonsThatAReaderPresses)
     EXPECT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "the press showed no settings window";
 }
 
+// The Split Sessions sheet, opened from a session's row in the inspector: a click on a session's
+// time or name checks or unchecks its box, as a click on the box does; each box reads its line.
+TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitSheet)
+{
+    {
+        // The latest context in two sessions, one after the other.
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        const auto times = copy.query("SELECT created_at, last_activity_at FROM contexts WHERE id = 3", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); }).front();
+        const std::int64_t middle = (times.first + times.second) / 2;
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES "
+                 "(1, 3, 'Drafting the plan', ?, ?), (2, 3, 'Reviewing the plan', ?, ?)",
+            { times.first, middle, middle, times.second });
+        copy.run("UPDATE activities SET end_at = ?, session_id = 1 WHERE id = 103", { middle });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (104, 1, ?, ?, 'Editor', 'Reading the plan again', '[]', 3, 2, 22)",
+            { middle, times.second });
+    }
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s));
+    click(QRect(bars.front().left + 6, bars.front().top + 20, 1, 1)); // selects the latest context
+    const auto session = waitFor(app->pid(), "", "Reviewing the plan");
+    ASSERT_TRUE(session) << "the inspector shows no session";
+    // Its menu's one item, once the menu shows (a window of the app's more).
+    const auto windows = [&] {
+        const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(app->pid()) });
+        return std::ranges::count(found, '\n');
+    };
+    const auto before = windows();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(session->frame.center().x()),
+        std::to_string(session->frame.center().y()), "click", "3" });
+    ASSERT_TRUE(test::waitUntil([&] { return windows() > before; }, 30s)) << "the session's row showed no menu";
+    const std::string main = desktop.activeWindow();
+    desktop.xdotool({ "key", "Down", "Return" });
+    std::string sheet;
+    ASSERT_TRUE(test::waitUntil([&] { return (sheet = desktop.activeWindow()) != main && !sheet.empty(); }, 30s))
+        << "Split Sessions… showed no sheet";
+    // The reader may find the sheet's elements at their places inside the sheet rather than on the
+    // screen.
+    const QRect sheetFrame = windowGeometry(desktop, sheet);
+    const auto onScreen = [&](const QRect& frame) {
+        return sheetFrame.contains(frame) ? frame : frame.translated(sheetFrame.topLeft());
+    };
+
+    // The sheet's boxes from the top, the session that was right-clicked checked.
+    const auto boxes = [&] {
+        std::vector<test::AccessibleElement> found;
+        for (auto& element : test::showingElements({ app->pid() }))
+            if (element.role == "check box" && !element.frame.isEmpty())
+                found.push_back(std::move(element));
+        std::ranges::sort(found, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
+        return found;
+    };
+    const auto checked = [&] {
+        std::vector<bool> states;
+        for (const auto& box : boxes())
+            states.push_back(box.isSelected);
+        return states;
+    };
+    std::vector<test::AccessibleElement> shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = boxes()).size() == 2; }, 30s)) << shown.size() << " boxes";
+    EXPECT_TRUE(shown[0].name.ends_with(" Drafting the plan")) << shown[0].name;
+    EXPECT_TRUE(shown[1].name.ends_with(" Reviewing the plan")) << shown[1].name;
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { false, true }; }, 30s));
+    keepScreen(screen(), "split-sheet-0");
+
+    // Right of each box: on its time, on its name.
+    click(onScreen(shown[0].frame).translated(40, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, true }; }, 30s))
+        << "a click on the first session's time left its box unchecked";
+    click(onScreen(shown[1].frame).translated(160, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, false }; }, 30s))
+        << "a click on the second session's name left its box checked";
+    keepScreen(screen(), "split-sheet-1");
+}
+
 } // namespace
 } // namespace quorvel
