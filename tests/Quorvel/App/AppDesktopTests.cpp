@@ -1819,6 +1819,22 @@ protected:
 
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
 
+    // The sheet that opened over `main` (the window that is active then); its frame on the screen.
+    std::optional<QRect> sheetOver(const std::string& main) const
+    {
+        std::string sheet;
+        if (!test::waitUntil([&] { return (sheet = desktop.activeWindow()) != main && !sheet.empty(); }, 30s))
+            return std::nullopt;
+        return windowGeometry(desktop, sheet);
+    }
+
+    // Where an element of a sheet is on the screen: the reader may find a sheet's elements at their
+    // places inside the sheet rather than on the screen.
+    static QRect onScreen(const QRect& frame, const QRect& sheet)
+    {
+        return sheet.contains(frame) ? frame : frame.translated(sheet.topLeft());
+    }
+
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
 };
@@ -2142,15 +2158,8 @@ TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitShe
     ASSERT_TRUE(test::waitUntil([&] { return windows() > before; }, 30s)) << "the session's row showed no menu";
     const std::string main = desktop.activeWindow();
     desktop.xdotool({ "key", "Down", "Return" });
-    std::string sheet;
-    ASSERT_TRUE(test::waitUntil([&] { return (sheet = desktop.activeWindow()) != main && !sheet.empty(); }, 30s))
-        << "Split Sessions… showed no sheet";
-    // The reader may find the sheet's elements at their places inside the sheet rather than on the
-    // screen.
-    const QRect sheetFrame = windowGeometry(desktop, sheet);
-    const auto onScreen = [&](const QRect& frame) {
-        return sheetFrame.contains(frame) ? frame : frame.translated(sheetFrame.topLeft());
-    };
+    const auto sheet = sheetOver(main);
+    ASSERT_TRUE(sheet) << "Split Sessions… showed no sheet";
 
     // The sheet's boxes from the top, the session that was right-clicked checked.
     const auto boxes = [&] {
@@ -2175,13 +2184,85 @@ TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitShe
     keepScreen(screen(), "split-sheet-0");
 
     // Right of each box: on its time, on its name.
-    click(onScreen(shown[0].frame).translated(40, 0));
+    click(onScreen(shown[0].frame, *sheet).translated(40, 0));
     EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, true }; }, 30s))
         << "a click on the first session's time left its box unchecked";
-    click(onScreen(shown[1].frame).translated(160, 0));
+    click(onScreen(shown[1].frame, *sheet).translated(160, 0));
     EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, false }; }, 30s))
         << "a click on the second session's name left its box checked";
     keepScreen(screen(), "split-sheet-1");
+}
+
+// The codex tool moved while the app runs (as a node version switch moves it), then removed, then
+// back but not logged in: each Add Connection sheet of Settings ▸ Models checks it where it is
+// now, and shows what the tool itself said when it failed.
+TEST_F(AppScreenReaderDesktopTest, TheConnectionSheetFindsACodexThatMovedAndSaysWhatItSaid)
+{
+    const fs::path first = desktop.home() / ".local" / "bin" / "codex";
+    // Where the user's login shell finds it after the switch.
+    const fs::path moved = desktop.home() / ".nvm" / "versions" / "node" / "v22.1.0" / "bin" / "codex";
+    test::writeFile(desktop.home() / ".profile", "PATH=\"$HOME/.nvm/versions/node/v22.1.0/bin:$PATH\"\n");
+    const auto install = [](const fs::path& tool, const std::string& loginStatus) {
+        fs::create_directories(tool.parent_path());
+        test::writeFile(tool, "#!/bin/sh\n[ \"$1 $2\" = 'login status' ] && { " + loginStatus + "; }\nexit 3\n");
+        fs::permissions(tool, fs::perms::owner_all);
+    };
+    install(first, "exit 0");
+
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--name", "^Quorvel$" });
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    ASSERT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "no settings window";
+    const auto models = waitFor(app->pid(), "list item", "Models");
+    ASSERT_TRUE(models) << "no Models page in the settings' sidebar";
+    click(models->frame);
+    const auto add = waitFor(app->pid(), "push button", "Add Connection");
+    ASSERT_TRUE(add) << "no Add Connection button";
+    const std::string settings = desktop.activeWindow();
+
+    const auto shows = [&](std::string_view text) { return waitFor(app->pid(), "", text).has_value(); };
+    // A new sheet, once the check in it has answered.
+    const auto openSheet = [&](std::string_view answer) {
+        click(add->frame);
+        const auto sheet = sheetOver(settings);
+        EXPECT_TRUE(sheet) << "Add Connection showed no sheet";
+        EXPECT_TRUE(shows(answer)) << "the sheet does not say \"" << answer << "\"";
+        return sheet;
+    };
+    const auto closeSheet = [&] {
+        desktop.xdotool({ "key", "Escape" });
+        EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "the sheet stayed";
+    };
+    const std::string loggedIn = "Installed and logged in";
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-0-found");
+    closeSheet();
+
+    fs::create_directories(moved.parent_path());
+    fs::rename(first, moved);
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-1-moved");
+    closeSheet();
+
+    fs::remove(moved);
+    openSheet("The codex command-line tool was not found. Install it, then check again.");
+    EXPECT_TRUE(shows("npm install -g @openai/codex"));
+    keepScreen(screen(), "codex-2-removed");
+    closeSheet();
+
+    install(moved, "echo 'Error: your session expired (stand-in)' >&2; exit 1");
+    const auto sheet = openSheet("The codex command-line tool is not logged in. Run \"codex login\" in a terminal, then check again.");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(shows("Error: your session expired (stand-in)")) << "the sheet does not show what codex said";
+    // Check Again, after the user has logged in.
+    install(moved, "exit 0");
+    const auto again = waitFor(app->pid(), "push button", "Check Again");
+    ASSERT_TRUE(again);
+    click(onScreen(again->frame, *sheet));
+    EXPECT_TRUE(shows(loggedIn)) << "Check Again did not find the logged-in tool";
+    keepScreen(screen(), "codex-3-checked-again");
 }
 
 } // namespace
