@@ -34,6 +34,9 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/MainWindow/AwayTracker.hpp"
+#include "Quorvel/MainWindow/ContentView.hpp"
+#include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
@@ -41,10 +44,12 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/AwayServicesMock.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ShiftedClock.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
@@ -681,16 +686,21 @@ protected:
             ::kill(helper.pid, SIGKILL);
     }
 
-    // Starts the app and places its window; the window's id, empty when none came.
-    std::string startApp()
+    // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes desktop
+    // tests).
+    static constexpr const char* asanOptions = "detect_leaks=0:abort_on_error=0";
+
+    // Starts the app, with these variables over the fixture's own, and places its window; the
+    // window's id, empty when none came.
+    std::string startApp(const std::map<std::string, std::optional<std::string>>& variables = {})
     {
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        std::map<std::string, std::optional<std::string>> environment { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone },
+            { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
+            { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
+            { "XDG_CONFIG_DIRS", (home / "config-dirs").string() }, { "ASAN_OPTIONS", asanOptions } };
+        for (const auto& [name, value] : variables)
+            environment[name] = value;
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() }, environment);
         const std::string window = desktop.waitForWindow({ "--class", editsIdentifier() });
         if (window.empty())
             return window;
@@ -742,11 +752,11 @@ protected:
 
     fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
     // The app's own settings, as it wrote them last.
-    std::optional<std::string> appSetting(const std::string& key) const
+    UserDefaults appSettings() const
     {
-        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier())
-            .string(key);
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier());
     }
+    std::optional<std::string> appSetting(const std::string& key) const { return appSettings().string(key); }
     // The name column's leading edge on the screen: right of the sidebar and its separator.
     int nameColumnLeft() const { return client.first + 241; }
     void click(int x, int y, const char* button = "1") const
@@ -1254,9 +1264,10 @@ int saturation(const QColor& color)
 
 // The name column as a user meets it: the title of today's closed group opens and closes it (also
 // while the group is open and shows its sort picker), the open group's sort picker offers the
-// orders and keeps the one chosen, and a row dragged by its name is drawn dimmed while its
-// preview follows the pointer.
-TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDims)
+// orders and keeps the one chosen, a click on a name selects its context, and a row dragged by its
+// name is drawn dimmed while its preview follows the pointer, and leaves the selection as it was
+// when the merge is cancelled.
+TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDimsUnselected)
 {
     {
         SQLiteConnection copy(storeCopy());
@@ -1327,10 +1338,18 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
         10s))
         << "the open rows did not take the order";
 
-    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
-    // preview, with a swatch of the row's colour, stands beside the pointer.
+    // A click on the bottom row's name selects it: its name is set in the selected style.
     const Band dragged = rows[0];
     const Band target = rows[1];
+    const auto unselected = settledName(dragged);
+    const auto bottomUnselected = settledName(rows[2]);
+    click(nameColumnLeft() + 60, rows[2].top + 8);
+    ASSERT_TRUE(test::waitUntil([&] { return rowNames(screen(), { rows[2] }) != bottomUnselected; }, 10s))
+        << "a click on a name did not select its context";
+    const auto selected = settledName(rows[2]);
+
+    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
+    // preview, with a swatch of the row's colour, stands beside the pointer.
     const int barY = (dragged.top + dragged.bottom) / 2;
     const QColor rowColor = colorAt(screen(), dragged.left + 4, barY);
     ASSERT_GT(saturation(rowColor), 60);
@@ -1358,6 +1377,128 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return saturation(colorAt(screen(), dragged.left + 4, barY)) > 60; }, 10s))
         << "the row stayed dimmed";
+    EXPECT_TRUE(settledName(dragged) == unselected) << "the dragged context was selected";
+    EXPECT_TRUE(settledName(rows[2]) == selected) << "the selection went";
+}
+
+// The inspector's leading edge is a divider: dragged to the left it widens the inspector by as
+// much, at most to what the timetable's names leave; dragged to the right it narrows it down to
+// its least width. The width is kept, and the inspector has it again after a new start.
+TEST_F(MainWindowEditsDesktopTest, TheInspectorsLeadingEdgeSetsItsWidthForTheNextStartToo)
+{
+    ASSERT_FALSE(startApp().empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    const int right = client.first + 1400 - ContentViewWidget::inspectorMargin; // the card's trailing edge
+    const int y = client.second + 560; // under the inspector's few lines, over the timetable's empty rows
+    const QColor surface = [] {
+        const Rgba color = ColorTable::color(ColorToken::surface, Appearance::light);
+        return QColor(color.red, color.green, color.blue);
+    }();
+    // The card's width on the screen, from its leading border (left of its run of the surface
+    // colour) to its trailing edge; none while it does not show.
+    const auto shownWidth = [&]() -> std::optional<int> {
+        const PixelImage image = screen();
+        int x = right - 2;
+        if (!test::near(colorAt(image, x, y), surface, 2))
+            return std::nullopt;
+        while (x > client.first && test::near(colorAt(image, x - 1, y), surface, 2))
+            --x;
+        return right - (x - 1);
+    };
+    const auto stored = [&] { return appSettings().number(ContentView::inspectorWidthKey); };
+    const auto drag = [&](int from, int to) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(from), std::to_string(y), "mousedown", "1", "mousemove",
+            "--sync", std::to_string((from + to) / 2), std::to_string(y), "mousemove", "--sync", std::to_string(to),
+            std::to_string(y), "mouseup", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    };
+    const auto showsWidth = [&](double width) {
+        return test::waitUntil([&] { return shownWidth() == std::lround(width) && stored() == width; }, 10s);
+    };
+
+    click(rows.front().left + 6, rows.front().top + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return shownWidth() == ContentView::defaultStoredWidth; }, 30s))
+        << "no inspector of the default width: " << shownWidth().value_or(0);
+    keep("inspector-width-0-default");
+    drag(right - 280 + 2, right - 280 + 2 - 160);
+    EXPECT_TRUE(showsWidth(440)) << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    keep("inspector-width-1-wider");
+
+    // Far to the left: the timetable keeps its names and the day's title beside the inspector.
+    drag(right - 440 + 2, client.first + 300);
+    const int detailWidth = 1400 - ContentViewWidget::sidebarWidth - 1;
+    const double widest = detailWidth - ContentView::defaultStoredWidth - 20;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = shownWidth();
+            return shown && *shown > 440 && *shown <= widest && stored() == *shown;
+        },
+        10s))
+        << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    const int wide = shownWidth().value_or(0);
+    drag(right - wide + 2, right - 3);
+    EXPECT_TRUE(showsWidth(ContentView::minInspectorWidth)) << "shown " << shownWidth().value_or(0);
+    drag(right - 200 + 2, right - 200 + 2 - 100);
+    ASSERT_TRUE(showsWidth(300)) << "shown " << shownWidth().value_or(0);
+
+    desktop.xdotool({ "key", "ctrl+w" });
+    ASSERT_EQ(app->wait(60s), 0) << "closing the main window did not end the app";
+    ASSERT_FALSE(startApp().empty()) << "no main window after the new start";
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    click(rows.front().left + 6, rows.front().top + 20);
+    EXPECT_TRUE(test::waitUntil([&] { return shownWidth() == 300; }, 30s)) << "shown " << shownWidth().value_or(0);
+    keep("inspector-width-2-after-start");
+}
+
+// Back from being away, the window shows today and its timetable follows the current time again,
+// also after the user scrolled it to the first hours of another day: the screensaver ran longer
+// than the 15 minutes the user chose, by the app's clock, which the test moves on meanwhile.
+TEST_F(MainWindowEditsDesktopTest, BackFromBeingAwayTheTimetableFollowsNowOnToday)
+{
+    test::AwayServicesMock away(bus.address());
+    test::ShiftedClock clock;
+    appSettings().set(AwayTracker::thresholdKey, SettingsValue(std::int64_t(15)));
+    const std::string main = startApp(clock.environment(asanOptions));
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(test::waitUntil([&] { return bars().size() == 3; }, 30s)) << bars().size() << " bars";
+    // Today's circle in the month calendar: red while today is the day shown.
+    const auto todayShown = [&] { return redPixels(screen(), 0, 0, 250, 500).count > 200; };
+    ASSERT_TRUE(test::waitUntil(todayShown, 30s)) << "no circle on today in the month calendar";
+
+    // The timetable scrolled by the wheel to the day's first hours, before today's work; then the
+    // day before.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(client.first + 800), std::to_string(client.second + 600),
+                "click", "--repeat", "40", "6" });
+            return bars().empty();
+        },
+        30s))
+        << "the wheel did not scroll the timetable";
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    desktop.xdotool({ "key", "ctrl+Left" });
+    ASSERT_TRUE(test::waitUntil([&] { return !todayShown(); }, 30s)) << "the day before did not show";
+    keep("away-0-morning-of-the-day-before");
+
+    // Away for 16 minutes. (A start of the screensaver that the app hears only after its clock
+    // moved on counts for nothing: then the user goes away once more.)
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            away.screenSaverActive(true);
+            clock.advance(16 * 60);
+            away.screenSaverActive(false);
+            return test::waitUntil(todayShown, 10s);
+        },
+        60s))
+        << "the return did not show today";
+    // The now line, in the system red, down the time area right of the names.
+    const auto nowShown = [&] {
+        return redPixels(screen(), nameColumnLeft() + 280, client.second + 250, client.first + 1400, client.second + 880).count
+            > 300;
+    };
+    EXPECT_TRUE(test::waitUntil(nowShown, 30s)) << "the timetable stayed on the first hours of the day";
+    keep("away-1-back");
 }
 
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
