@@ -1985,6 +1985,22 @@ protected:
 
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
 
+    // The sheet that opened over `main` (the window that is active then); its frame on the screen.
+    std::optional<QRect> sheetOver(const std::string& main) const
+    {
+        std::string sheet;
+        if (!test::waitUntil([&] { return (sheet = desktop.activeWindow()) != main && !sheet.empty(); }, 30s))
+            return std::nullopt;
+        return windowGeometry(desktop, sheet);
+    }
+
+    // Where an element of a sheet is on the screen: the reader may find a sheet's elements at their
+    // places inside the sheet rather than on the screen.
+    static QRect onScreen(const QRect& frame, const QRect& sheet)
+    {
+        return sheet.contains(frame) ? frame : frame.translated(sheet.topLeft());
+    }
+
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
 };
@@ -2337,6 +2353,193 @@ TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
     ASSERT_FALSE(tips.empty()) << "no tooltip came";
     EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
     keepScreen(screen(), "nudge-mark-tooltip");
+}
+
+// The sidebar's rows read as buttons named by their titles, the shown section's as selected; a
+// reader's press on one does what a click does.
+TEST_F(AppScreenReaderDesktopTest, TheSidebarsRowsAreButtonsThatAReaderPresses)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    using Rows = std::map<std::string, bool>; // whether each reads as selected, by title
+    // The sidebar's buttons: left of its edge, below the toolbar.
+    const auto inSidebar = [](const test::AccessibleElement& element) {
+        return element.role == "push button" && element.frame.right() < 260 && element.frame.top() > 120
+            && !element.frame.isEmpty();
+    };
+    const auto rows = [&] {
+        Rows found;
+        for (const auto& element : test::showingElements({ app->pid() }))
+            if (inSidebar(element))
+                found[element.name] = element.isSelected;
+        return found;
+    };
+    const auto describe = [](const Rows& shown) {
+        std::string text;
+        for (const auto& [title, isSelected] : shown)
+            text += " " + title + (isSelected ? " (selected)" : "");
+        return text.empty() ? std::string(" none") : text;
+    };
+    const auto press = [&](const std::string& title) {
+        return test::doAction(
+            { app->pid() }, [&](const auto& element) { return inSidebar(element) && element.name == title; }, "Press");
+    };
+    const Rows timeline { { "Settings", false }, { "Statistics", false }, { "Timeline", true } };
+    const Rows statistics { { "Settings", false }, { "Statistics", true }, { "Timeline", false } };
+    Rows shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+
+    ASSERT_TRUE(press("Statistics"));
+    EXPECT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "the press showed no statistics";
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == statistics; }, 30s)) << "the sidebar reads:" << describe(shown);
+    keepScreen(screen(), "sidebar-statistics");
+    ASSERT_TRUE(press("Timeline"));
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+    ASSERT_TRUE(press("Settings"));
+    EXPECT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "the press showed no settings window";
+}
+
+// The Split Sessions sheet, opened from a session's row in the inspector: a click on a session's
+// time or name checks or unchecks its box, as a click on the box does; each box reads its line.
+TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitSheet)
+{
+    {
+        // The latest context in two sessions, one after the other.
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        const auto times = copy.query("SELECT created_at, last_activity_at FROM contexts WHERE id = 3", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); }).front();
+        const std::int64_t middle = (times.first + times.second) / 2;
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES "
+                 "(1, 3, 'Drafting the plan', ?, ?), (2, 3, 'Reviewing the plan', ?, ?)",
+            { times.first, middle, middle, times.second });
+        copy.run("UPDATE activities SET end_at = ?, session_id = 1 WHERE id = 103", { middle });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (104, 1, ?, ?, 'Editor', 'Reading the plan again', '[]', 3, 2, 22)",
+            { middle, times.second });
+    }
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s));
+    click(QRect(bars.front().left + 6, bars.front().top + 20, 1, 1)); // selects the latest context
+    const auto session = waitFor(app->pid(), "", "Reviewing the plan");
+    ASSERT_TRUE(session) << "the inspector shows no session";
+    // Its menu's one item, once the menu shows (a window of the app's more).
+    const auto windows = [&] {
+        const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(app->pid()) });
+        return std::ranges::count(found, '\n');
+    };
+    const auto before = windows();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(session->frame.center().x()),
+        std::to_string(session->frame.center().y()), "click", "3" });
+    ASSERT_TRUE(test::waitUntil([&] { return windows() > before; }, 30s)) << "the session's row showed no menu";
+    const std::string main = desktop.activeWindow();
+    desktop.xdotool({ "key", "Down", "Return" });
+    const auto sheet = sheetOver(main);
+    ASSERT_TRUE(sheet) << "Split Sessions… showed no sheet";
+
+    // The sheet's boxes from the top, the session that was right-clicked checked.
+    const auto boxes = [&] {
+        std::vector<test::AccessibleElement> found;
+        for (auto& element : test::showingElements({ app->pid() }))
+            if (element.role == "check box" && !element.frame.isEmpty())
+                found.push_back(std::move(element));
+        std::ranges::sort(found, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
+        return found;
+    };
+    const auto checked = [&] {
+        std::vector<bool> states;
+        for (const auto& box : boxes())
+            states.push_back(box.isSelected);
+        return states;
+    };
+    std::vector<test::AccessibleElement> shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = boxes()).size() == 2; }, 30s)) << shown.size() << " boxes";
+    EXPECT_TRUE(shown[0].name.ends_with(" Drafting the plan")) << shown[0].name;
+    EXPECT_TRUE(shown[1].name.ends_with(" Reviewing the plan")) << shown[1].name;
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { false, true }; }, 30s));
+    keepScreen(screen(), "split-sheet-0");
+
+    // Right of each box: on its time, on its name.
+    click(onScreen(shown[0].frame, *sheet).translated(40, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, true }; }, 30s))
+        << "a click on the first session's time left its box unchecked";
+    click(onScreen(shown[1].frame, *sheet).translated(160, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, false }; }, 30s))
+        << "a click on the second session's name left its box checked";
+    keepScreen(screen(), "split-sheet-1");
+}
+
+// The codex tool moved while the app runs (as a node version switch moves it), then removed, then
+// back but not logged in: each Add Connection sheet of Settings ▸ Models checks it where it is
+// now, and shows what the tool itself said when it failed.
+TEST_F(AppScreenReaderDesktopTest, TheConnectionSheetFindsACodexThatMovedAndSaysWhatItSaid)
+{
+    const fs::path first = desktop.home() / ".local" / "bin" / "codex";
+    // Where the user's login shell finds it after the switch.
+    const fs::path moved = desktop.home() / ".nvm" / "versions" / "node" / "v22.1.0" / "bin" / "codex";
+    test::writeFile(desktop.home() / ".profile", "PATH=\"$HOME/.nvm/versions/node/v22.1.0/bin:$PATH\"\n");
+    const auto install = [](const fs::path& tool, const std::string& loginStatus) {
+        fs::create_directories(tool.parent_path());
+        test::writeFile(tool, "#!/bin/sh\n[ \"$1 $2\" = 'login status' ] && { " + loginStatus + "; }\nexit 3\n");
+        fs::permissions(tool, fs::perms::owner_all);
+    };
+    install(first, "exit 0");
+
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--name", "^Quorvel$" });
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    ASSERT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "no settings window";
+    const auto models = waitFor(app->pid(), "list item", "Models");
+    ASSERT_TRUE(models) << "no Models page in the settings' sidebar";
+    click(models->frame);
+    const auto add = waitFor(app->pid(), "push button", "Add Connection");
+    ASSERT_TRUE(add) << "no Add Connection button";
+    const std::string settings = desktop.activeWindow();
+
+    const auto shows = [&](std::string_view text) { return waitFor(app->pid(), "", text).has_value(); };
+    // A new sheet, once the check in it has answered.
+    const auto openSheet = [&](std::string_view answer) {
+        click(add->frame);
+        const auto sheet = sheetOver(settings);
+        EXPECT_TRUE(sheet) << "Add Connection showed no sheet";
+        EXPECT_TRUE(shows(answer)) << "the sheet does not say \"" << answer << "\"";
+        return sheet;
+    };
+    const auto closeSheet = [&] {
+        desktop.xdotool({ "key", "Escape" });
+        EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "the sheet stayed";
+    };
+    const std::string loggedIn = "Installed and logged in";
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-0-found");
+    closeSheet();
+
+    fs::create_directories(moved.parent_path());
+    fs::rename(first, moved);
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-1-moved");
+    closeSheet();
+
+    fs::remove(moved);
+    openSheet("The codex command-line tool was not found. Install it, then check again.");
+    EXPECT_TRUE(shows("npm install -g @openai/codex"));
+    keepScreen(screen(), "codex-2-removed");
+    closeSheet();
+
+    install(moved, "echo 'Error: your session expired (stand-in)' >&2; exit 1");
+    const auto sheet = openSheet("The codex command-line tool is not logged in. Run \"codex login\" in a terminal, then check again.");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(shows("Error: your session expired (stand-in)")) << "the sheet does not show what codex said";
+    // Check Again, after the user has logged in.
+    install(moved, "exit 0");
+    const auto again = waitFor(app->pid(), "push button", "Check Again");
+    ASSERT_TRUE(again);
+    click(onScreen(again->frame, *sheet));
+    EXPECT_TRUE(shows(loggedIn)) << "Check Again did not find the logged-in tool";
+    keepScreen(screen(), "codex-3-checked-again");
 }
 
 } // namespace
