@@ -49,6 +49,7 @@
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
 #include "QuorvelHelper/Recording/RecordingInterruptionObserver.hpp"
 #include "QuorvelHelper/Recording/RecordingPauseController.hpp"
+#include "QuorvelHelper/Recording/RecordingQuit.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 #include "QuorvelHelper/Rules/HelperRuleTriggers.hpp"
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
@@ -644,10 +645,9 @@ void HelperAppDelegate::quit(const std::string& reason)
         quitProcess_(0);
         return;
     }
-    deskReturn_->markAwayAtQuit();
     auto sequence = [self = shared_from_this()]() -> boost::asio::awaitable<void> {
         co_await sharedModelGateway()->stop();
-        co_await self->recorder_->quit();
+        co_await stopRecordingForQuit(*self->deskReturn_, *self->recorder_);
         self->showRecordingProblem(std::nullopt);
         co_await UsageReporter::shared()->flushBeforeExit();
         co_await self->relay_->flush();
