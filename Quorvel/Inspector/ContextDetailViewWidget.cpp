@@ -1,5 +1,7 @@
 #include "Quorvel/Inspector/ContextDetailViewWidget.hpp"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include "Quorvel/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
+#include "Quorvel/Notes/ContextNoteCardWidget.hpp"
 #include "Quorvel/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Notes/ContextNoteListWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -145,7 +148,7 @@ void ContextDetailViewWidget::follow(ContextDetailView::Change change)
         break;
     case ContextDetailView::Change::noteScroll:
         // After the list has taken the new note.
-        QTimer::singleShot(0, this, [this] { scrollToNoteEnd(); });
+        QTimer::singleShot(0, this, [this] { showSentNote(); });
         break;
     case ContextDetailView::Change::expandedSessions:
     case ContextDetailView::Change::expandedUsageLists:
@@ -270,13 +273,32 @@ void ContextDetailViewWidget::followEscape()
     escape_->setEnabled(view_->closeTakesEscape());
 }
 
-void ContextDetailViewWidget::scrollToNoteEnd()
+void ContextDetailViewWidget::showSentNote()
 {
-    if (!noteEnd_)
+    if (!noteList_ || !noteEnd_)
         return;
-    content_->layout()->activate();
-    const int bottom = noteEnd_->y() + noteEnd_->height();
-    scroll_->verticalScrollBar()->setValue(bottom - scroll_->viewport()->height());
+    const auto& cards = noteList_->cards();
+    const auto card = std::ranges::find_if(
+        cards, [&](const ContextNoteCardWidget* shown) { return shown->note().id == view_->sentNote(); });
+    if (card == cards.end())
+        return;
+    // Laid out as it will be drawn: the new card in the list, and the content as tall as it is now,
+    // which the area hears of only later (until then its range ends above the new note).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &relayout);
+    // The note whole in view, down to the end of the notes, or its top when it is taller than the
+    // view; where it shows whole already, nothing moves.
+    const int top = (*card)->mapTo(content_, QPoint(0, 0)).y();
+    const int bottom = noteEnd_->y();
+    QScrollBar& bar = *scroll_->verticalScrollBar();
+    const int height = scroll_->viewport()->height();
+    int offset = bar.value();
+    if (bottom > offset + height)
+        offset = bottom - height;
+    if (top < offset)
+        offset = top;
+    bar.setValue(offset);
 }
 
 std::vector<QRect> ContextDetailViewWidget::headerBlockAreas() const

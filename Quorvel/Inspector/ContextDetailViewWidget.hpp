@@ -78,7 +78,7 @@ private:
     void showActivity();
     void fitContentWidth();
     void followEscape();
-    void scrollToNoteEnd();
+    void showSentNote();
     void followFlagEditor();
 
     std::shared_ptr<ContextDetailView> view_;

@@ -1,5 +1,6 @@
 #include "Quorvel/Notes/ContextNoteCardWidget.hpp"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -239,6 +240,18 @@ void ContextNoteCardWidget::contextMenuEvent(QContextMenuEvent* event)
     const auto menu = actionsMenu();
     menu->exec(event->globalPos());
     event->accept();
+}
+
+bool ContextNoteCardWidget::focusNextPrevChild(bool next)
+{
+    // The editor hidden with the keyboard focus (its note saved, the card made anew): the focus
+    // goes with it, not on to the next control, which the scrolling detail area would bring into
+    // view.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused) && !focused->isVisible()) {
+        focused->clearFocus();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void ContextNoteCardWidget::enterEvent(QEnterEvent* event)

@@ -96,6 +96,7 @@ void collect(AtspiAccessible* element, int pid, int level, std::vector<Accessibl
             }
         }
         shown.isSelected = hasState(element, ATSPI_STATE_SELECTED) || hasState(element, ATSPI_STATE_CHECKED);
+        shown.isFocused = hasState(element, ATSPI_STATE_FOCUSED);
         shown.frame = frameOf(element);
         found.push_back(std::move(shown));
     }

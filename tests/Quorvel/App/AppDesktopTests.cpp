@@ -1956,6 +1956,172 @@ std::vector<test::AccessibleElement> tooltipsSaying(int pid, const std::string& 
     });
 }
 
+// The inspector of the latest context, which the app opens on it: eight notes and eight sessions,
+// so that its detail area scrolls.
+class InspectorScreenReaderDesktopTest : public AppScreenReaderDesktopTest {
+protected:
+    static constexpr int sessionCount = 8;
+    static constexpr int noteCount = 8;
+
+    InspectorScreenReaderDesktopTest()
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto spans = copy.query("SELECT start_at, end_at FROM activities WHERE id = 103", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); });
+        const auto [start, end] = spans.front();
+        const std::int64_t step = (end - start) / sessionCount;
+        for (std::int64_t index = 0; index < sessionCount; ++index) {
+            const std::int64_t id = 300 + index;
+            const std::int64_t from = start + index * step;
+            copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (?, 3, ?, ?, ?)",
+                { id, "Session " + std::to_string(index + 1), from, from + step });
+            copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                     "prompt_version) VALUES (?, 1, ?, ?, 'App', 'Work', '[]', 3, ?, 22)",
+                { id, from, from + step, id });
+        }
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        for (std::int64_t index = 1; index <= noteCount; ++index)
+            copy.run("INSERT INTO context_notes (context_id, text, created_at, agent) VALUES (3, ?, ?, NULL)",
+                { "Note " + std::to_string(index), (now - 600 + index) * 1000 });
+    }
+
+    fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
+    std::string storedNote(const std::string& like) const
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto texts = copy.query("SELECT text FROM context_notes WHERE text LIKE ?", { like },
+            [](const SQLiteConnection::Row& row) { return row.string(0); });
+        return texts.empty() ? std::string() : texts.front();
+    }
+
+    // Starts the app on context 3 with its window at the screen's top left; false when the
+    // inspector's composer never showed.
+    bool start()
+    {
+        app = desktop.start({ (bundle() / "bin" / "quorvel").string(), "--show-context=3" }, environment());
+        const bool started = placeWindow() && waitFor(app->pid(), "text", "Add a note").has_value();
+        if (!started)
+            keepScreen(screen(), "inspector-not-started");
+        mainWindow = windows();
+        return started;
+    }
+    std::vector<test::AccessibleElement> shown() const { return test::showingElements({ app->pid() }); }
+    static std::optional<test::AccessibleElement> named(
+        const std::vector<test::AccessibleElement>& elements, std::string_view role, std::string_view name)
+    {
+        for (const auto& element : elements)
+            if (element.role == role && element.name == name && !element.frame.isEmpty())
+                return element;
+        return std::nullopt;
+    }
+    // The smallest element around a frame, as wide as `width` when that is given.
+    static QRect around(const std::vector<test::AccessibleElement>& elements, const QRect& inner, int width = 0)
+    {
+        QRect found;
+        for (const auto& element : elements) {
+            const QRect& frame = element.frame;
+            if (frame != inner && frame.contains(inner) && (width == 0 || frame.width() == width)
+                && (found.isNull() || frame.width() * frame.height() < found.width() * found.height()))
+                found = frame;
+        }
+        return found;
+    }
+    // What the detail area shows of its content: between the header row, around the close
+    // button, and the composer's area, around its text.
+    static std::pair<int, int> detailBand(const std::vector<test::AccessibleElement>& elements)
+    {
+        const auto close = named(elements, "filler", "Close");
+        const auto composer = named(elements, "text", "Add a note");
+        if (!close || !composer)
+            return { 0, -1 };
+        const QRect header = around(elements, close->frame);
+        return { header.bottom() + 1, around(elements, composer->frame, header.width()).top() - 1 };
+    }
+    // The card of the note that says `text`, while its text shows.
+    static QRect card(const std::vector<test::AccessibleElement>& elements, const std::string& text)
+    {
+        const auto label = named(elements, "label", text);
+        return label ? around(elements, label->frame) : QRect();
+    }
+    static bool wholeInView(const std::vector<test::AccessibleElement>& elements, const QRect& frame)
+    {
+        const auto [top, bottom] = detailBand(elements);
+        return !frame.isNull() && frame.top() >= top && frame.bottom() <= bottom;
+    }
+    void wheel(int notches, const QPoint& at) const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+        for (int notch = 0; notch < std::abs(notches); ++notch)
+            desktop.xdotool({ "click", notches > 0 ? "5" : "4" });
+    }
+    // The app's windows on the screen.
+    std::string windows() const { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); }
+    // Chooses Edit, the first entry of the note's menu, as soon as the menu shows: a window of
+    // the app beside its main one.
+    bool chooseEdit() const
+    {
+        if (!test::waitUntil([&] { return windows() != mainWindow; }, 20s))
+            return false;
+        desktop.xdotool({ "key", "Down" });
+        desktop.xdotool({ "key", "Return" });
+        return true;
+    }
+    // Waits for the in-place editor to hold the keyboard, then types into it.
+    bool typeIntoEditor(const std::string& text) const
+    {
+        if (!waitForElements({ app->pid() }, [](const auto& element) {
+                return element.role == "text" && element.name == "Note text" && element.isFocused;
+            }, 20s).size())
+            return false;
+        desktop.xdotool({ "type", "--delay", "10", text });
+        return true;
+    }
+
+    std::unique_ptr<test::Subprocess> app;
+    std::string mainWindow;
+};
+
+// Ctrl+Return sends a note: each new note shows whole at the foot of the detail area, the first
+// time too. An edited note saved with Ctrl+Return stays where it was, and the notes around it
+// with it.
+TEST_F(InspectorScreenReaderDesktopTest, ASentNoteShowsWholeAndASavedEditStaysWhereItWas)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    const auto composer = waitFor(app->pid(), "text", "Add a note");
+    click(composer->frame);
+    ASSERT_FALSE(waitForElements({ app->pid() }, [](const auto& element) {
+        return element.role == "text" && element.name == "Add a note" && element.isFocused;
+    }).empty()) << "the composer did not take the keyboard";
+    std::vector<test::AccessibleElement> elements;
+    for (int index = 1; index <= 3; ++index) {
+        const std::string text = "Sent " + std::to_string(index);
+        desktop.xdotool({ "type", "--delay", "10", text });
+        desktop.xdotool({ "key", "ctrl+Return" });
+        EXPECT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, text)); }, 20s))
+            << text << " at " << card(elements, text).y() << "+" << card(elements, text).height() << " in "
+            << detailBand(elements).first << "-" << detailBand(elements).second;
+        keepScreen(screen(), "inspector-sent-" + std::to_string(index));
+    }
+
+    // The note above the sent ones, edited from its card's menu and saved with Ctrl+Return, with
+    // the detail area scrolled to its end.
+    wheel(20, composer->frame.center() - QPoint(0, 100));
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, "Sent 3")); }, 20s));
+    const QRect edited = card(elements, "Note 8");
+    const QRect above = card(elements, "Note 7");
+    ASSERT_TRUE(wholeInView(elements, edited) && wholeInView(elements, above)) << "the last notes do not show";
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(edited.center().x()), std::to_string(edited.center().y()),
+        "click", "3" });
+    ASSERT_TRUE(chooseEdit()) << "no menu on the note";
+    ASSERT_TRUE(typeIntoEditor(" edited")) << "the editor did not take the keyboard";
+    desktop.xdotool({ "key", "ctrl+Return" });
+    ASSERT_TRUE(test::waitUntil([&] { return !card(elements = shown(), "Note 8 edited").isNull(); }, 20s))
+        << "the edit was not saved";
+    keepScreen(screen(), "inspector-edit-saved");
+    EXPECT_EQ(card(elements, "Note 8 edited").top(), edited.top());
+    EXPECT_EQ(card(elements, "Note 7"), above);
+}
+
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
 // every column of its table whole: each header within the window, and no horizontal scroll bar.
 // Its names are read out with their marks.
