@@ -2122,6 +2122,77 @@ TEST_F(InspectorScreenReaderDesktopTest, ASentNoteShowsWholeAndASavedEditStaysWh
     EXPECT_EQ(card(elements, "Note 7"), above);
 }
 
+// The marks that show while the pointer is over a row, a note's more-actions button and a
+// session's flag, follow the row that a wheel scroll brings under the pointer that stays put.
+TEST_F(InspectorScreenReaderDesktopTest, TheHoverMarksFollowTheRowsAWheelScrollBringsUnderThePointer)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    // The more-actions button that shows belongs to the card under the pointer, if any.
+    const auto noteMarkFollows = [&](const QPoint& pointer) {
+        const auto elements = shown();
+        std::optional<QRect> shownMark;
+        for (const auto& element : elements)
+            if (element.role == "push button" && element.name == "More actions" && !element.frame.isEmpty())
+                shownMark = element.frame;
+        QRect under;
+        for (int index = 1; index <= noteCount; ++index)
+            if (const QRect frame = card(elements, "Note " + std::to_string(index)); frame.contains(pointer))
+                under = frame;
+        return under.isNull() ? !shownMark : shownMark && under.contains(*shownMark);
+    };
+    // Each session's flag is drawn exactly while the pointer is over its row.
+    const auto flagsFollow = [&](const QPoint& pointer, int& rowsSeen) {
+        const auto elements = shown();
+        const QImage picture = qtImage(screen());
+        rowsSeen = 0;
+        for (const auto& element : elements) {
+            if (element.role != "filler" || element.name != "Flag" || element.frame.isEmpty())
+                continue;
+            const QRect row = around(elements, element.frame);
+            if (!wholeInView(elements, row))
+                continue;
+            ++rowsSeen;
+            const bool drawn = test::inkContrast(picture, element.frame) > 1.5;
+            if (drawn != row.contains(pointer))
+                return false;
+        }
+        return true;
+    };
+    std::vector<test::AccessibleElement> elements;
+    QRect first;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), first = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    const QPoint overNote(first.center().x(), first.top() + 6);
+    wheel(0, overNote);
+    ASSERT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s)) << "no mark on the note under the pointer";
+    wheel(2, overNote);
+    EXPECT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s))
+        << "the more-actions button stayed on the note scrolled away";
+    keepScreen(screen(), "inspector-hover-notes");
+
+    // Back up to the sessions, the pointer over the second one's row.
+    wheel(-20, overNote);
+    QRect second;
+    ASSERT_TRUE(test::waitUntil([&] {
+        elements = shown();
+        std::vector<QRect> rows;
+        for (const auto& element : elements)
+            if (element.role == "filler" && element.name == "Flag" && !element.frame.isEmpty())
+                rows.push_back(around(elements, element.frame));
+        std::ranges::sort(rows, {}, &QRect::top);
+        return rows.size() >= 2 && wholeInView(elements, second = rows[1]);
+    }, 20s)) << "the sessions do not show";
+    const QPoint overSession(second.center().x(), second.center().y());
+    int rows = 0;
+    wheel(0, overSession);
+    ASSERT_TRUE(test::waitUntil([&] { return flagsFollow(overSession, rows); }, 20s)) << "no flag on the session under the pointer";
+    wheel(1, overSession);
+    EXPECT_TRUE(test::waitUntil([&] { return flagsFollow(overSession, rows); }, 20s))
+        << "a flag stayed on the session scrolled away";
+    EXPECT_GE(rows, 2);
+    keepScreen(screen(), "inspector-hover-sessions");
+}
+
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
 // every column of its table whole: each header within the window, and no horizontal scroll bar.
 // Its names are read out with their marks.
