@@ -524,22 +524,25 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         keepScreen(screen(), "note-0-no-card");
         FAIL() << "no note card in the inspector";
     }
-    // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
-    // the end of the note's text.
+    // Edit from the card's menu, once the menu shows (a window of the app beside those it showed
+    // before): the card grows by the editor's buttons, and the cursor lands at the end of the
+    // note's text.
     const int middle = (card->top + card->bottom) / 2;
+    const auto windows = [&] { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); };
     const auto edit = [&] {
+        const auto before = cardRows(screen());
+        const std::string shownWindows = windows();
         // From elsewhere: a synced move to where the pointer is already would wait for a move.
         desktop.xdotool({ "mousemove", "1900", "1070" });
         desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
-        if (!test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
-                std::chrono::seconds(10)))
+        if (!before || !test::waitUntil([&] { return windows() != shownWindows; }, std::chrono::seconds(10)))
             return false;
         key("Down");
         key("Return");
         return test::waitUntil(
             [&] {
                 const auto editing = cardRows(screen());
-                return editing && editing->bottom > card->bottom + 15;
+                return editing && editing->bottom > before->bottom + 15;
             },
             std::chrono::seconds(10));
     };
@@ -588,7 +591,20 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         << "stored: " << storedText();
     EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
     keepScreen(screen(), "note-6-saved-beside");
-    ASSERT_TRUE(edit()) << "no editor with both texts";
+    // Escape in the editor that shows both leaves them waiting as before, with their line.
+    const auto waiting = cardRows(screen());
+    ASSERT_TRUE(waiting && edit()) << "no editor with both texts";
+    key("Escape");
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = cardRows(screen());
+            return shown && shown->bottom <= waiting->bottom;
+        },
+        std::chrono::seconds(10)))
+        << "the editor stayed";
+    EXPECT_GT(errorLine(screen()), 20) << "the refused text went with Escape";
+    EXPECT_EQ(storedText(), saved + ", second");
+    ASSERT_TRUE(edit()) << "no editor with both texts after Escape";
     keepScreen(screen(), "note-7-both");
     key("ctrl+Return");
     EXPECT_TRUE(test::waitUntil(
