@@ -9,7 +9,6 @@
 #include "Quorvel/Notes/ContextNotePanel.hpp"
 
 class QLabel;
-class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -53,7 +52,8 @@ private:
     void showEditing();
     void showFailure();
     void updateMoreActions();
-    std::unique_ptr<QMenu> actionsMenu();
+    // Edit and Delete, popped up at that point of the screen.
+    void popUpActions(const QPoint& at);
 
     std::shared_ptr<ContextNotePanel> panel_;
     ContextNoteRecord note_;

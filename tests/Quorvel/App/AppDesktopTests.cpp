@@ -2138,6 +2138,27 @@ TEST_F(InspectorScreenReaderDesktopTest, ASentNoteShowsWholeAndASavedEditStaysWh
     EXPECT_EQ(card(elements, "Note 7"), above);
 }
 
+// A right click that ends a double click opens the note's menu as any other, and the editor its
+// Edit opens keeps the keyboard: what is typed goes into the note.
+TEST_F(InspectorScreenReaderDesktopTest, EditFromAMenuOpenedByADoubleRightClickKeepsTheKeyboard)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    std::vector<test::AccessibleElement> elements;
+    QRect note;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), note = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    // The first click in the gap above the card, where no menu opens; the second, a few pixels
+    // away on the card, ends the double click.
+    const std::string x = std::to_string(note.center().x());
+    desktop.xdotool({ "mousemove", "--sync", x, std::to_string(note.top() - 3), "click", "3", "mousemove", "--sync", x,
+        std::to_string(note.top() + 1), "click", "3" });
+    ASSERT_TRUE(chooseEdit()) << "no menu on the note";
+    ASSERT_TRUE(typeIntoEditor(", typed")) << "the editor did not take the keyboard";
+    desktop.xdotool({ "key", "ctrl+Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return storedNote("Note 1%") == "Note 1, typed"; }, 20s))
+        << "stored: " << storedNote("Note 1%");
+}
+
 // The marks that show while the pointer is over a row, a note's more-actions button and a
 // session's flag, follow the row that a wheel scroll brings under the pointer that stays put.
 TEST_F(InspectorScreenReaderDesktopTest, TheHoverMarksFollowTheRowsAWheelScrollBringsUnderThePointer)
