@@ -2230,6 +2230,59 @@ TEST_F(InspectorScreenReaderDesktopTest, TheHoverMarksFollowTheRowsAWheelScrollB
     keepScreen(screen(), "inspector-hover-sessions");
 }
 
+// In an expanded session's apps and sites, which sit 16 points further in than the context's, a
+// name too long for its row is cut in its middle keeping as much of it as the row has room for:
+// less than a letter's room stays empty before the gap of 8 that leads to its time.
+TEST_F(InspectorScreenReaderDesktopTest, ANameCutInASessionsListTakesTheRoomItsRowHas)
+{
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        const std::int64_t from = now - 240 * 60;
+        const std::int64_t to = from + 80 * 60;
+        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.libreoffice.impress', 'LibreOffice Impress')");
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (400, 3, 'Deck', ?, ?)", { from, to });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (400, 1, ?, ?, 'LibreOffice Impress', 'Deck', '[]', 3, 400, 22)",
+            { from, to });
+        for (std::int64_t at = from; at <= to; at += 30)
+            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id) VALUES (?, '/segments/a.mp4', ?, 50)",
+                { at, (at - from) / 30 });
+    }
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    const auto session = waitFor(app->pid(), "label", "Deck");
+    ASSERT_TRUE(session) << "no session row";
+    click(session->frame);
+    // The time of the session's one app: the first time below its row.
+    std::optional<test::AccessibleElement> time;
+    ASSERT_TRUE(test::waitUntil([&] {
+        time.reset();
+        for (auto& element : shown())
+            if (element.role == "label" && element.name.ends_with(" min") && element.frame.top() > session->frame.bottom()
+                && (!time || element.frame.top() < time->frame.top()))
+                time = element;
+        return time.has_value();
+    }, 20s)) << "the session did not expand";
+    const QImage picture = qtImage(screen());
+    keepScreen(screen(), "inspector-session-usage");
+    const QColor behind = test::background(picture, time->frame);
+    const auto ink = [&](int x) {
+        for (int y = time->frame.top(); y <= time->frame.bottom(); ++y) {
+            const QColor shown = picture.pixelColor(x, y);
+            if (std::max({ std::abs(shown.red() - behind.red()), std::abs(shown.green() - behind.green()),
+                    std::abs(shown.blue() - behind.blue()) }) > 80)
+                return true;
+        }
+        return false;
+    };
+    int nameEnd = time->frame.left() - 1;
+    while (nameEnd > time->frame.left() - 80 && !ink(nameEnd))
+        --nameEnd;
+    const int empty = time->frame.left() - 1 - nameEnd;
+    EXPECT_GE(empty, 8) << "the name runs into the gap before its time";
+    EXPECT_LE(empty, 8 + 12) << "the cut name leaves room unused before its time (" << time->name << ")";
+}
+
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
 // every column of its table whole: each header within the window, and no horizontal scroll bar.
 // Its names are read out with their marks.
