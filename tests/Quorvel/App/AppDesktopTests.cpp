@@ -1972,12 +1972,12 @@ std::vector<test::AccessibleElement> tooltipsSaying(int pid, const std::string& 
     });
 }
 
-// The inspector of the latest context, which the app opens on it: eight notes and eight sessions,
-// so that its detail area scrolls.
+// The inspector of the latest context, which the app opens on it: six notes and four sessions, so
+// that its detail area scrolls.
 class InspectorScreenReaderDesktopTest : public AppScreenReaderDesktopTest {
 protected:
-    static constexpr int sessionCount = 8;
-    static constexpr int noteCount = 8;
+    static constexpr int sessionCount = 4;
+    static constexpr int noteCount = 6;
 
     InspectorScreenReaderDesktopTest()
     {
@@ -2064,9 +2064,15 @@ protected:
         const auto [top, bottom] = detailBand(elements);
         return !frame.isNull() && frame.top() >= top && frame.bottom() <= bottom;
     }
-    void wheel(int notches, const QPoint& at) const
+    // The pointer put there, from elsewhere (a synced move to where it is already would wait for a
+    // move).
+    void pointAt(const QPoint& at) const
     {
         desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+    }
+    // Turns the wheel under the pointer, down for a positive count.
+    void wheel(int notches) const
+    {
         for (int notch = 0; notch < std::abs(notches); ++notch)
             desktop.xdotool({ "click", notches > 0 ? "5" : "4" });
     }
@@ -2121,21 +2127,22 @@ TEST_F(InspectorScreenReaderDesktopTest, ASentNoteShowsWholeAndASavedEditStaysWh
 
     // The note above the sent ones, edited from its card's menu and saved with Ctrl+Return, with
     // the detail area scrolled to its end.
-    wheel(20, composer->frame.center() - QPoint(0, 100));
+    pointAt(composer->frame.center() - QPoint(0, 100));
+    wheel(20);
     ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, "Sent 3")); }, 20s));
-    const QRect edited = card(elements, "Note 8");
-    const QRect above = card(elements, "Note 7");
+    const QRect edited = card(elements, "Note 6");
+    const QRect above = card(elements, "Note 5");
     ASSERT_TRUE(wholeInView(elements, edited) && wholeInView(elements, above)) << "the last notes do not show";
     desktop.xdotool({ "mousemove", "--sync", std::to_string(edited.center().x()), std::to_string(edited.center().y()),
         "click", "3" });
     ASSERT_TRUE(chooseEdit()) << "no menu on the note";
     ASSERT_TRUE(typeIntoEditor(" edited")) << "the editor did not take the keyboard";
     desktop.xdotool({ "key", "ctrl+Return" });
-    ASSERT_TRUE(test::waitUntil([&] { return !card(elements = shown(), "Note 8 edited").isNull(); }, 20s))
+    ASSERT_TRUE(test::waitUntil([&] { return !card(elements = shown(), "Note 6 edited").isNull(); }, 20s))
         << "the edit was not saved";
     keepScreen(screen(), "inspector-edit-saved");
-    EXPECT_EQ(card(elements, "Note 8 edited").top(), edited.top());
-    EXPECT_EQ(card(elements, "Note 7"), above);
+    EXPECT_EQ(card(elements, "Note 6 edited").top(), edited.top());
+    EXPECT_EQ(card(elements, "Note 5"), above);
 }
 
 // A right click that ends a double click opens the note's menu as any other, and the editor its
@@ -2178,56 +2185,61 @@ TEST_F(InspectorScreenReaderDesktopTest, TheHoverMarksFollowTheRowsAWheelScrollB
         return under.isNull() ? !shownMark : shownMark && under.contains(*shownMark);
     };
     // Each session's flag is drawn exactly while the pointer is over its row.
-    const auto flagsFollow = [&](const QPoint& pointer, int& rowsSeen) {
+    const auto flagsFollow = [&](const QPoint& pointer) {
         const auto elements = shown();
         const QImage picture = qtImage(screen());
-        rowsSeen = 0;
         for (const auto& element : elements) {
             if (element.role != "filler" || element.name != "Flag" || element.frame.isEmpty())
                 continue;
             const QRect row = around(elements, element.frame);
             if (!wholeInView(elements, row))
                 continue;
-            ++rowsSeen;
             const bool drawn = test::inkContrast(picture, element.frame) > 1.5;
             if (drawn != row.contains(pointer))
                 return false;
         }
         return true;
     };
+    // The pointer over the last session's row, which stays in view as the wheel moves it up and
+    // away from under the pointer.
     std::vector<test::AccessibleElement> elements;
-    QRect first;
-    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), first = card(elements, "Note 1")); }, 20s))
-        << "note 1 does not show";
-    const QPoint overNote(first.center().x(), first.top() + 6);
-    wheel(0, overNote);
-    ASSERT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s)) << "no mark on the note under the pointer";
-    wheel(2, overNote);
-    EXPECT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s))
-        << "the more-actions button stayed on the note scrolled away";
-    keepScreen(screen(), "inspector-hover-notes");
-
-    // Back up to the sessions, the pointer over the second one's row.
-    wheel(-20, overNote);
-    QRect second;
-    ASSERT_TRUE(test::waitUntil([&] {
+    const auto sessionRows = [&] {
         elements = shown();
         std::vector<QRect> rows;
         for (const auto& element : elements)
             if (element.role == "filler" && element.name == "Flag" && !element.frame.isEmpty())
                 rows.push_back(around(elements, element.frame));
         std::ranges::sort(rows, {}, &QRect::top);
-        return rows.size() >= 2 && wholeInView(elements, second = rows[1]);
+        return rows;
+    };
+    std::vector<QRect> before;
+    ASSERT_TRUE(test::waitUntil([&] {
+        before = sessionRows();
+        return before.size() == sessionCount && wholeInView(elements, before.back());
     }, 20s)) << "the sessions do not show";
-    const QPoint overSession(second.center().x(), second.center().y());
-    int rows = 0;
-    wheel(0, overSession);
-    ASSERT_TRUE(test::waitUntil([&] { return flagsFollow(overSession, rows); }, 20s)) << "no flag on the session under the pointer";
-    wheel(1, overSession);
-    EXPECT_TRUE(test::waitUntil([&] { return flagsFollow(overSession, rows); }, 20s))
+    const QPoint overSession = before.back().center();
+    pointAt(overSession);
+    ASSERT_TRUE(test::waitUntil([&] { return flagsFollow(overSession); }, 20s)) << "no flag on the session under the pointer";
+    wheel(1);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto after = sessionRows();
+        return after.size() == sessionCount && after.back().bottom() < overSession.y() && wholeInView(elements, after.back());
+    }, 20s)) << "the wheel did not move the last session up within the view";
+    EXPECT_TRUE(test::waitUntil([&] { return flagsFollow(overSession); }, 20s))
         << "a flag stayed on the session scrolled away";
-    EXPECT_GE(rows, 2);
     keepScreen(screen(), "inspector-hover-sessions");
+
+    // Then the note under the pointer, which a wheel scroll moves away.
+    QRect first;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), first = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    const QPoint overNote(first.center().x(), first.top() + 6);
+    pointAt(overNote);
+    ASSERT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s)) << "no mark on the note under the pointer";
+    wheel(2);
+    EXPECT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s))
+        << "the more-actions button stayed on the note scrolled away";
+    keepScreen(screen(), "inspector-hover-notes");
 }
 
 // In an expanded session's apps and sites, which sit 16 points further in than the context's, a
