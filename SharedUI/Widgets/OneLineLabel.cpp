@@ -9,6 +9,7 @@
 
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Theme/TabularDigits.hpp"
 
 namespace quorvel {
 
@@ -69,10 +70,12 @@ void OneLineLabel::setText(std::string text)
 
 QSize OneLineLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(QtFonts::font(style_));
+    const QFont font = QtFonts::font(style_);
+    const QFontMetricsF metrics(font);
+    const QString text = QString::fromStdString(text_);
+    const double width = hasTabularDigits_ ? TabularDigits::width(text, font) : metrics.horizontalAdvance(text);
     const QMargins margins = contentsMargins();
-    return { static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromStdString(text_)))) + margins.left()
-            + margins.right(),
+    return { static_cast<int>(std::ceil(width)) + margins.left() + margins.right(),
         static_cast<int>(std::ceil(metrics.height())) + margins.top() + margins.bottom() };
 }
 
@@ -82,18 +85,30 @@ void OneLineLabel::setElideMode(Qt::TextElideMode mode)
     update();
 }
 
+void OneLineLabel::setTabularDigits(bool isTabular)
+{
+    hasTabularDigits_ = isTabular;
+    updateGeometry();
+    update();
+}
+
 void OneLineLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFont shown = QtFonts::font(style_);
     const QRect area = contentsRect();
-    const QFontMetricsF metrics(shown);
     const QString text = QString::fromStdString(text_);
+    painter.setFont(shown);
+    painter.setPen(QtTheme::color(color_));
+    // A text that does not fit is cut as any other.
+    if (hasTabularDigits_ && TabularDigits::width(text, shown) <= area.width()) {
+        TabularDigits::draw(painter, area, Qt::AlignLeft, text);
+        return;
+    }
+    const QFontMetricsF metrics(shown);
     const auto width = static_cast<qreal>(area.width());
     const QString elided
         = elideMode_ == Qt::ElideMiddle ? middleCut(text, metrics, width) : metrics.elidedText(text, elideMode_, width);
-    painter.setFont(shown);
-    painter.setPen(QtTheme::color(color_));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
 }
 

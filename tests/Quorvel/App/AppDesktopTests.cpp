@@ -34,6 +34,9 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/MainWindow/AwayTracker.hpp"
+#include "Quorvel/MainWindow/ContentView.hpp"
+#include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
@@ -41,10 +44,12 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/AwayServicesMock.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ShiftedClock.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
@@ -697,16 +702,21 @@ protected:
             ::kill(helper.pid, SIGKILL);
     }
 
-    // Starts the app and places its window; the window's id, empty when none came.
-    std::string startApp()
+    // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes desktop
+    // tests).
+    static constexpr const char* asanOptions = "detect_leaks=0:abort_on_error=0";
+
+    // Starts the app, with these variables over the fixture's own, and places its window; the
+    // window's id, empty when none came.
+    std::string startApp(const std::map<std::string, std::optional<std::string>>& variables = {})
     {
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        std::map<std::string, std::optional<std::string>> environment { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone },
+            { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
+            { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
+            { "XDG_CONFIG_DIRS", (home / "config-dirs").string() }, { "ASAN_OPTIONS", asanOptions } };
+        for (const auto& [name, value] : variables)
+            environment[name] = value;
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() }, environment);
         const std::string window = desktop.waitForWindow({ "--class", editsIdentifier() });
         if (window.empty())
             return window;
@@ -758,11 +768,11 @@ protected:
 
     fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
     // The app's own settings, as it wrote them last.
-    std::optional<std::string> appSetting(const std::string& key) const
+    UserDefaults appSettings() const
     {
-        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier())
-            .string(key);
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier());
     }
+    std::optional<std::string> appSetting(const std::string& key) const { return appSettings().string(key); }
     // The name column's leading edge on the screen: right of the sidebar and its separator.
     int nameColumnLeft() const { return client.first + 241; }
     void click(int x, int y, const char* button = "1") const
@@ -1270,9 +1280,10 @@ int saturation(const QColor& color)
 
 // The name column as a user meets it: the title of today's closed group opens and closes it (also
 // while the group is open and shows its sort picker), the open group's sort picker offers the
-// orders and keeps the one chosen, and a row dragged by its name is drawn dimmed while its
-// preview follows the pointer.
-TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDims)
+// orders and keeps the one chosen, a click on a name selects its context, and a row dragged by its
+// name is drawn dimmed while its preview follows the pointer, and leaves the selection as it was
+// when the merge is cancelled.
+TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDimsUnselected)
 {
     {
         SQLiteConnection copy(storeCopy());
@@ -1343,10 +1354,18 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
         10s))
         << "the open rows did not take the order";
 
-    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
-    // preview, with a swatch of the row's colour, stands beside the pointer.
+    // A click on the bottom row's name selects it: its name is set in the selected style.
     const Band dragged = rows[0];
     const Band target = rows[1];
+    const auto unselected = settledName(dragged);
+    const auto bottomUnselected = settledName(rows[2]);
+    click(nameColumnLeft() + 60, rows[2].top + 8);
+    ASSERT_TRUE(test::waitUntil([&] { return rowNames(screen(), { rows[2] }) != bottomUnselected; }, 10s))
+        << "a click on a name did not select its context";
+    const auto selected = settledName(rows[2]);
+
+    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
+    // preview, with a swatch of the row's colour, stands beside the pointer.
     const int barY = (dragged.top + dragged.bottom) / 2;
     const QColor rowColor = colorAt(screen(), dragged.left + 4, barY);
     ASSERT_GT(saturation(rowColor), 60);
@@ -1374,6 +1393,128 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return saturation(colorAt(screen(), dragged.left + 4, barY)) > 60; }, 10s))
         << "the row stayed dimmed";
+    EXPECT_TRUE(settledName(dragged) == unselected) << "the dragged context was selected";
+    EXPECT_TRUE(settledName(rows[2]) == selected) << "the selection went";
+}
+
+// The inspector's leading edge is a divider: dragged to the left it widens the inspector by as
+// much, at most to what the timetable's names leave; dragged to the right it narrows it down to
+// its least width. The width is kept, and the inspector has it again after a new start.
+TEST_F(MainWindowEditsDesktopTest, TheInspectorsLeadingEdgeSetsItsWidthForTheNextStartToo)
+{
+    ASSERT_FALSE(startApp().empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    const int right = client.first + 1400 - ContentViewWidget::inspectorMargin; // the card's trailing edge
+    const int y = client.second + 560; // under the inspector's few lines, over the timetable's empty rows
+    const QColor surface = [] {
+        const Rgba color = ColorTable::color(ColorToken::surface, Appearance::light);
+        return QColor(color.red, color.green, color.blue);
+    }();
+    // The card's width on the screen, from its leading border (left of its run of the surface
+    // colour) to its trailing edge; none while it does not show.
+    const auto shownWidth = [&]() -> std::optional<int> {
+        const PixelImage image = screen();
+        int x = right - 2;
+        if (!test::near(colorAt(image, x, y), surface, 2))
+            return std::nullopt;
+        while (x > client.first && test::near(colorAt(image, x - 1, y), surface, 2))
+            --x;
+        return right - (x - 1);
+    };
+    const auto stored = [&] { return appSettings().number(ContentView::inspectorWidthKey); };
+    const auto drag = [&](int from, int to) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(from), std::to_string(y), "mousedown", "1", "mousemove",
+            "--sync", std::to_string((from + to) / 2), std::to_string(y), "mousemove", "--sync", std::to_string(to),
+            std::to_string(y), "mouseup", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    };
+    const auto showsWidth = [&](double width) {
+        return test::waitUntil([&] { return shownWidth() == std::lround(width) && stored() == width; }, 10s);
+    };
+
+    click(rows.front().left + 6, rows.front().top + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return shownWidth() == ContentView::defaultStoredWidth; }, 30s))
+        << "no inspector of the default width: " << shownWidth().value_or(0);
+    keep("inspector-width-0-default");
+    drag(right - 280 + 2, right - 280 + 2 - 160);
+    EXPECT_TRUE(showsWidth(440)) << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    keep("inspector-width-1-wider");
+
+    // Far to the left: the timetable keeps its names and the day's title beside the inspector.
+    drag(right - 440 + 2, client.first + 300);
+    const int detailWidth = 1400 - ContentViewWidget::sidebarWidth - 1;
+    const double widest = detailWidth - ContentView::defaultStoredWidth - 20;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = shownWidth();
+            return shown && *shown > 440 && *shown <= widest && stored() == *shown;
+        },
+        10s))
+        << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    const int wide = shownWidth().value_or(0);
+    drag(right - wide + 2, right - 3);
+    EXPECT_TRUE(showsWidth(ContentView::minInspectorWidth)) << "shown " << shownWidth().value_or(0);
+    drag(right - 200 + 2, right - 200 + 2 - 100);
+    ASSERT_TRUE(showsWidth(300)) << "shown " << shownWidth().value_or(0);
+
+    desktop.xdotool({ "key", "ctrl+w" });
+    ASSERT_EQ(app->wait(60s), 0) << "closing the main window did not end the app";
+    ASSERT_FALSE(startApp().empty()) << "no main window after the new start";
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    click(rows.front().left + 6, rows.front().top + 20);
+    EXPECT_TRUE(test::waitUntil([&] { return shownWidth() == 300; }, 30s)) << "shown " << shownWidth().value_or(0);
+    keep("inspector-width-2-after-start");
+}
+
+// Back from being away, the window shows today and its timetable follows the current time again,
+// also after the user scrolled it to the first hours of another day: the screensaver ran longer
+// than the 15 minutes the user chose, by the app's clock, which the test moves on meanwhile.
+TEST_F(MainWindowEditsDesktopTest, BackFromBeingAwayTheTimetableFollowsNowOnToday)
+{
+    test::AwayServicesMock away(bus.address());
+    test::ShiftedClock clock;
+    appSettings().set(AwayTracker::thresholdKey, SettingsValue(std::int64_t(15)));
+    const std::string main = startApp(clock.environment(asanOptions));
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(test::waitUntil([&] { return bars().size() == 3; }, 30s)) << bars().size() << " bars";
+    // Today's circle in the month calendar: red while today is the day shown.
+    const auto todayShown = [&] { return redPixels(screen(), 0, 0, 250, 500).count > 200; };
+    ASSERT_TRUE(test::waitUntil(todayShown, 30s)) << "no circle on today in the month calendar";
+
+    // The timetable scrolled by the wheel to the day's first hours, before today's work; then the
+    // day before.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(client.first + 800), std::to_string(client.second + 600),
+                "click", "--repeat", "40", "6" });
+            return bars().empty();
+        },
+        30s))
+        << "the wheel did not scroll the timetable";
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    desktop.xdotool({ "key", "ctrl+Left" });
+    ASSERT_TRUE(test::waitUntil([&] { return !todayShown(); }, 30s)) << "the day before did not show";
+    keep("away-0-morning-of-the-day-before");
+
+    // Away for 16 minutes. (A start of the screensaver that the app hears only after its clock
+    // moved on counts for nothing: then the user goes away once more.)
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            away.screenSaverActive(true);
+            clock.advance(16 * 60);
+            away.screenSaverActive(false);
+            return test::waitUntil(todayShown, 10s);
+        },
+        60s))
+        << "the return did not show today";
+    // The now line, in the system red, down the time area right of the names.
+    const auto nowShown = [&] {
+        return redPixels(screen(), nameColumnLeft() + 280, client.second + 250, client.first + 1400, client.second + 880).count
+            > 300;
+    };
+    EXPECT_TRUE(test::waitUntil(nowShown, 30s)) << "the timetable stayed on the first hours of the day";
+    keep("away-1-back");
 }
 
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
@@ -1834,6 +1975,22 @@ protected:
     }
 
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
+
+    // The sheet that opened over `main` (the window that is active then); its frame on the screen.
+    std::optional<QRect> sheetOver(const std::string& main) const
+    {
+        std::string sheet;
+        if (!test::waitUntil([&] { return (sheet = desktop.activeWindow()) != main && !sheet.empty(); }, 30s))
+            return std::nullopt;
+        return windowGeometry(desktop, sheet);
+    }
+
+    // Where an element of a sheet is on the screen: the reader may find a sheet's elements at their
+    // places inside the sheet rather than on the screen.
+    static QRect onScreen(const QRect& frame, const QRect& sheet)
+    {
+        return sheet.contains(frame) ? frame : frame.translated(sheet.topLeft());
+    }
 
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
@@ -2399,6 +2556,193 @@ TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
     ASSERT_FALSE(tips.empty()) << "no tooltip came";
     EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
     keepScreen(screen(), "nudge-mark-tooltip");
+}
+
+// The sidebar's rows read as buttons named by their titles, the shown section's as selected; a
+// reader's press on one does what a click does.
+TEST_F(AppScreenReaderDesktopTest, TheSidebarsRowsAreButtonsThatAReaderPresses)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    using Rows = std::map<std::string, bool>; // whether each reads as selected, by title
+    // The sidebar's buttons: left of its edge, below the toolbar.
+    const auto inSidebar = [](const test::AccessibleElement& element) {
+        return element.role == "push button" && element.frame.right() < 260 && element.frame.top() > 120
+            && !element.frame.isEmpty();
+    };
+    const auto rows = [&] {
+        Rows found;
+        for (const auto& element : test::showingElements({ app->pid() }))
+            if (inSidebar(element))
+                found[element.name] = element.isSelected;
+        return found;
+    };
+    const auto describe = [](const Rows& shown) {
+        std::string text;
+        for (const auto& [title, isSelected] : shown)
+            text += " " + title + (isSelected ? " (selected)" : "");
+        return text.empty() ? std::string(" none") : text;
+    };
+    const auto press = [&](const std::string& title) {
+        return test::doAction(
+            { app->pid() }, [&](const auto& element) { return inSidebar(element) && element.name == title; }, "Press");
+    };
+    const Rows timeline { { "Settings", false }, { "Statistics", false }, { "Timeline", true } };
+    const Rows statistics { { "Settings", false }, { "Statistics", true }, { "Timeline", false } };
+    Rows shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+
+    ASSERT_TRUE(press("Statistics"));
+    EXPECT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "the press showed no statistics";
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == statistics; }, 30s)) << "the sidebar reads:" << describe(shown);
+    keepScreen(screen(), "sidebar-statistics");
+    ASSERT_TRUE(press("Timeline"));
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+    ASSERT_TRUE(press("Settings"));
+    EXPECT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "the press showed no settings window";
+}
+
+// The Split Sessions sheet, opened from a session's row in the inspector: a click on a session's
+// time or name checks or unchecks its box, as a click on the box does; each box reads its line.
+TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitSheet)
+{
+    {
+        // The latest context in two sessions, one after the other.
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        const auto times = copy.query("SELECT created_at, last_activity_at FROM contexts WHERE id = 3", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); }).front();
+        const std::int64_t middle = (times.first + times.second) / 2;
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES "
+                 "(1, 3, 'Drafting the plan', ?, ?), (2, 3, 'Reviewing the plan', ?, ?)",
+            { times.first, middle, middle, times.second });
+        copy.run("UPDATE activities SET end_at = ?, session_id = 1 WHERE id = 103", { middle });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (104, 1, ?, ?, 'Editor', 'Reading the plan again', '[]', 3, 2, 22)",
+            { middle, times.second });
+    }
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s));
+    click(QRect(bars.front().left + 6, bars.front().top + 20, 1, 1)); // selects the latest context
+    const auto session = waitFor(app->pid(), "", "Reviewing the plan");
+    ASSERT_TRUE(session) << "the inspector shows no session";
+    // Its menu's one item, once the menu shows (a window of the app's more).
+    const auto windows = [&] {
+        const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(app->pid()) });
+        return std::ranges::count(found, '\n');
+    };
+    const auto before = windows();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(session->frame.center().x()),
+        std::to_string(session->frame.center().y()), "click", "3" });
+    ASSERT_TRUE(test::waitUntil([&] { return windows() > before; }, 30s)) << "the session's row showed no menu";
+    const std::string main = desktop.activeWindow();
+    desktop.xdotool({ "key", "Down", "Return" });
+    const auto sheet = sheetOver(main);
+    ASSERT_TRUE(sheet) << "Split Sessions… showed no sheet";
+
+    // The sheet's boxes from the top, the session that was right-clicked checked.
+    const auto boxes = [&] {
+        std::vector<test::AccessibleElement> found;
+        for (auto& element : test::showingElements({ app->pid() }))
+            if (element.role == "check box" && !element.frame.isEmpty())
+                found.push_back(std::move(element));
+        std::ranges::sort(found, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
+        return found;
+    };
+    const auto checked = [&] {
+        std::vector<bool> states;
+        for (const auto& box : boxes())
+            states.push_back(box.isSelected);
+        return states;
+    };
+    std::vector<test::AccessibleElement> shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = boxes()).size() == 2; }, 30s)) << shown.size() << " boxes";
+    EXPECT_TRUE(shown[0].name.ends_with(" Drafting the plan")) << shown[0].name;
+    EXPECT_TRUE(shown[1].name.ends_with(" Reviewing the plan")) << shown[1].name;
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { false, true }; }, 30s));
+    keepScreen(screen(), "split-sheet-0");
+
+    // Right of each box: on its time, on its name.
+    click(onScreen(shown[0].frame, *sheet).translated(40, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, true }; }, 30s))
+        << "a click on the first session's time left its box unchecked";
+    click(onScreen(shown[1].frame, *sheet).translated(160, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, false }; }, 30s))
+        << "a click on the second session's name left its box checked";
+    keepScreen(screen(), "split-sheet-1");
+}
+
+// The codex tool moved while the app runs (as a node version switch moves it), then removed, then
+// back but not logged in: each Add Connection sheet of Settings ▸ Models checks it where it is
+// now, and shows what the tool itself said when it failed.
+TEST_F(AppScreenReaderDesktopTest, TheConnectionSheetFindsACodexThatMovedAndSaysWhatItSaid)
+{
+    const fs::path first = desktop.home() / ".local" / "bin" / "codex";
+    // Where the user's login shell finds it after the switch.
+    const fs::path moved = desktop.home() / ".nvm" / "versions" / "node" / "v22.1.0" / "bin" / "codex";
+    test::writeFile(desktop.home() / ".profile", "PATH=\"$HOME/.nvm/versions/node/v22.1.0/bin:$PATH\"\n");
+    const auto install = [](const fs::path& tool, const std::string& loginStatus) {
+        fs::create_directories(tool.parent_path());
+        test::writeFile(tool, "#!/bin/sh\n[ \"$1 $2\" = 'login status' ] && { " + loginStatus + "; }\nexit 3\n");
+        fs::permissions(tool, fs::perms::owner_all);
+    };
+    install(first, "exit 0");
+
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--name", "^Quorvel$" });
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    ASSERT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "no settings window";
+    const auto models = waitFor(app->pid(), "list item", "Models");
+    ASSERT_TRUE(models) << "no Models page in the settings' sidebar";
+    click(models->frame);
+    const auto add = waitFor(app->pid(), "push button", "Add Connection");
+    ASSERT_TRUE(add) << "no Add Connection button";
+    const std::string settings = desktop.activeWindow();
+
+    const auto shows = [&](std::string_view text) { return waitFor(app->pid(), "", text).has_value(); };
+    // A new sheet, once the check in it has answered.
+    const auto openSheet = [&](std::string_view answer) {
+        click(add->frame);
+        const auto sheet = sheetOver(settings);
+        EXPECT_TRUE(sheet) << "Add Connection showed no sheet";
+        EXPECT_TRUE(shows(answer)) << "the sheet does not say \"" << answer << "\"";
+        return sheet;
+    };
+    const auto closeSheet = [&] {
+        desktop.xdotool({ "key", "Escape" });
+        EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "the sheet stayed";
+    };
+    const std::string loggedIn = "Installed and logged in";
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-0-found");
+    closeSheet();
+
+    fs::create_directories(moved.parent_path());
+    fs::rename(first, moved);
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-1-moved");
+    closeSheet();
+
+    fs::remove(moved);
+    openSheet("The codex command-line tool was not found. Install it, then check again.");
+    EXPECT_TRUE(shows("npm install -g @openai/codex"));
+    keepScreen(screen(), "codex-2-removed");
+    closeSheet();
+
+    install(moved, "echo 'Error: your session expired (stand-in)' >&2; exit 1");
+    const auto sheet = openSheet("The codex command-line tool is not logged in. Run \"codex login\" in a terminal, then check again.");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(shows("Error: your session expired (stand-in)")) << "the sheet does not show what codex said";
+    // Check Again, after the user has logged in.
+    install(moved, "exit 0");
+    const auto again = waitFor(app->pid(), "push button", "Check Again");
+    ASSERT_TRUE(again);
+    click(onScreen(again->frame, *sheet));
+    EXPECT_TRUE(shows(loggedIn)) << "Check Again did not find the logged-in tool";
+    keepScreen(screen(), "codex-3-checked-again");
 }
 
 } // namespace
