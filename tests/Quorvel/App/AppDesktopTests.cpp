@@ -2248,9 +2248,10 @@ protected:
     // Waits for the in-place editor to hold the keyboard, then types into it.
     bool typeIntoEditor(const std::string& text) const
     {
-        if (!waitForElements({ app->pid() }, [](const auto& element) {
-                return element.role == "text" && element.name == "Note text" && element.isFocused;
-            }, 20s).size())
+        const auto editor = waitForElements({ app->pid() }, [](const auto& element) {
+            return element.role == "text" && element.name == "Note text" && element.isFocused;
+        }, 20s);
+        if (editor.empty())
             return false;
         desktop.xdotool({ "type", "--delay", "10", text });
         return true;
