@@ -100,6 +100,7 @@ bool walk(AtspiAccessible* element, int pid, int level, std::size_t& count, cons
             }
         }
         shown.isSelected = hasState(element, ATSPI_STATE_SELECTED) || hasState(element, ATSPI_STATE_CHECKED);
+        shown.isFocused = hasState(element, ATSPI_STATE_FOCUSED);
         shown.frame = frameOf(element);
         ++count;
         if (!visit(element, std::move(shown)))

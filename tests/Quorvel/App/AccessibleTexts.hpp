@@ -22,6 +22,7 @@ struct AccessibleElement {
     std::string text; // a read-only text element's contents
     QRect frame; // screen coordinates
     bool isSelected = false;
+    bool isFocused = false; // it has the keyboard focus
 
     // The texts read out, each line on its own.
     std::vector<std::string> lines() const;

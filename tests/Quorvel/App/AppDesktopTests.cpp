@@ -529,22 +529,25 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         keepScreen(screen(), "note-0-no-card");
         FAIL() << "no note card in the inspector";
     }
-    // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
-    // the end of the note's text.
+    // Edit from the card's menu, once the menu shows (a window of the app beside those it showed
+    // before): the card grows by the editor's buttons, and the cursor lands at the end of the
+    // note's text.
     const int middle = (card->top + card->bottom) / 2;
+    const auto windows = [&] { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); };
     const auto edit = [&] {
+        const auto before = cardRows(screen());
+        const std::string shownWindows = windows();
         // From elsewhere: a synced move to where the pointer is already would wait for a move.
         desktop.xdotool({ "mousemove", "1900", "1070" });
         desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
-        if (!test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
-                std::chrono::seconds(10)))
+        if (!before || !test::waitUntil([&] { return windows() != shownWindows; }, std::chrono::seconds(10)))
             return false;
         key("Down");
         key("Return");
         return test::waitUntil(
             [&] {
                 const auto editing = cardRows(screen());
-                return editing && editing->bottom > card->bottom + 15;
+                return editing && editing->bottom > before->bottom + 15;
             },
             std::chrono::seconds(10));
     };
@@ -593,7 +596,20 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         << "stored: " << storedText();
     EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
     keepScreen(screen(), "note-6-saved-beside");
-    ASSERT_TRUE(edit()) << "no editor with both texts";
+    // Escape in the editor that shows both leaves them waiting as before, with their line.
+    const auto waiting = cardRows(screen());
+    ASSERT_TRUE(waiting && edit()) << "no editor with both texts";
+    key("Escape");
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = cardRows(screen());
+            return shown && shown->bottom <= waiting->bottom;
+        },
+        std::chrono::seconds(10)))
+        << "the editor stayed";
+    EXPECT_GT(errorLine(screen()), 20) << "the refused text went with Escape";
+    EXPECT_EQ(storedText(), saved + ", second");
+    ASSERT_TRUE(edit()) << "no editor with both texts after Escape";
     keepScreen(screen(), "note-7-both");
     key("ctrl+Return");
     EXPECT_TRUE(test::waitUntil(
@@ -2247,6 +2263,330 @@ std::vector<test::AccessibleElement> tooltipsSaying(int pid, const std::string& 
             said.replace(at, 2, " "); // the tooltip keeps its spaces as non-breaking ones
         return element.role == "tool tip" && said.find(text) != std::string::npos;
     });
+}
+
+// The inspector of the latest context, which the app opens on it: six notes and four sessions, so
+// that its detail area scrolls.
+class InspectorScreenReaderDesktopTest : public AppScreenReaderDesktopTest {
+protected:
+    static constexpr int sessionCount = 4;
+    static constexpr int noteCount = 6;
+
+    InspectorScreenReaderDesktopTest()
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto spans = copy.query("SELECT start_at, end_at FROM activities WHERE id = 103", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); });
+        const auto [start, end] = spans.front();
+        const std::int64_t step = (end - start) / sessionCount;
+        for (std::int64_t index = 0; index < sessionCount; ++index) {
+            const std::int64_t id = 300 + index;
+            const std::int64_t from = start + index * step;
+            copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (?, 3, ?, ?, ?)",
+                { id, "Session " + std::to_string(index + 1), from, from + step });
+            copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                     "prompt_version) VALUES (?, 1, ?, ?, 'App', 'Work', '[]', 3, ?, 22)",
+                { id, from, from + step, id });
+        }
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        for (std::int64_t index = 1; index <= noteCount; ++index)
+            copy.run("INSERT INTO context_notes (context_id, text, created_at, agent) VALUES (3, ?, ?, NULL)",
+                { "Note " + std::to_string(index), (now - 600 + index) * 1000 });
+    }
+
+    fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
+    std::string storedNote(const std::string& like) const
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto texts = copy.query("SELECT text FROM context_notes WHERE text LIKE ?", { like },
+            [](const SQLiteConnection::Row& row) { return row.string(0); });
+        return texts.empty() ? std::string() : texts.front();
+    }
+
+    // Starts the app on context 3 with its window at the screen's top left; false when the
+    // inspector's composer never showed.
+    bool start()
+    {
+        app = desktop.start({ (bundle() / "bin" / "quorvel").string(), "--show-context=3" }, environment());
+        const bool started = placeWindow() && waitFor(app->pid(), "text", "Add a note").has_value();
+        if (!started)
+            keepScreen(screen(), "inspector-not-started");
+        mainWindow = windows();
+        return started;
+    }
+    std::vector<test::AccessibleElement> shown() const { return test::showingElements({ app->pid() }); }
+    static std::optional<test::AccessibleElement> named(
+        const std::vector<test::AccessibleElement>& elements, std::string_view role, std::string_view name)
+    {
+        for (const auto& element : elements)
+            if (element.role == role && element.name == name && !element.frame.isEmpty())
+                return element;
+        return std::nullopt;
+    }
+    // The smallest element around a frame, as wide as `width` when that is given.
+    static QRect around(const std::vector<test::AccessibleElement>& elements, const QRect& inner, int width = 0)
+    {
+        QRect found;
+        for (const auto& element : elements) {
+            const QRect& frame = element.frame;
+            if (frame != inner && frame.contains(inner) && (width == 0 || frame.width() == width)
+                && (found.isNull() || frame.width() * frame.height() < found.width() * found.height()))
+                found = frame;
+        }
+        return found;
+    }
+    // What the detail area shows of its content: between the header row, around the close
+    // button, and the composer's area, around its text.
+    static std::pair<int, int> detailBand(const std::vector<test::AccessibleElement>& elements)
+    {
+        const auto close = named(elements, "filler", "Close");
+        const auto composer = named(elements, "text", "Add a note");
+        if (!close || !composer)
+            return { 0, -1 };
+        const QRect header = around(elements, close->frame);
+        return { header.bottom() + 1, around(elements, composer->frame, header.width()).top() - 1 };
+    }
+    // The card of the note that says `text`, while its text shows.
+    static QRect card(const std::vector<test::AccessibleElement>& elements, const std::string& text)
+    {
+        const auto label = named(elements, "label", text);
+        return label ? around(elements, label->frame) : QRect();
+    }
+    static bool wholeInView(const std::vector<test::AccessibleElement>& elements, const QRect& frame)
+    {
+        const auto [top, bottom] = detailBand(elements);
+        return !frame.isNull() && frame.top() >= top && frame.bottom() <= bottom;
+    }
+    // The pointer put there, from elsewhere (a synced move to where it is already would wait for a
+    // move).
+    void pointAt(const QPoint& at) const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+    }
+    // Turns the wheel under the pointer, down for a positive count.
+    void wheel(int notches) const
+    {
+        for (int notch = 0; notch < std::abs(notches); ++notch)
+            desktop.xdotool({ "click", notches > 0 ? "5" : "4" });
+    }
+    // The app's windows on the screen.
+    std::string windows() const { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); }
+    // Chooses Edit, the first entry of the note's menu, as soon as the menu shows: a window of
+    // the app beside its main one.
+    bool chooseEdit() const
+    {
+        if (!test::waitUntil([&] { return windows() != mainWindow; }, 20s))
+            return false;
+        desktop.xdotool({ "key", "Down" });
+        desktop.xdotool({ "key", "Return" });
+        return true;
+    }
+    // Waits for the in-place editor to hold the keyboard, then types into it.
+    bool typeIntoEditor(const std::string& text) const
+    {
+        const auto editor = waitForElements({ app->pid() }, [](const auto& element) {
+            return element.role == "text" && element.name == "Note text" && element.isFocused;
+        }, 20s);
+        if (editor.empty())
+            return false;
+        desktop.xdotool({ "type", "--delay", "10", text });
+        return true;
+    }
+
+    std::unique_ptr<test::Subprocess> app;
+    std::string mainWindow;
+};
+
+// Ctrl+Return sends a note: each new note shows whole at the foot of the detail area, the first
+// time too. An edited note saved with Ctrl+Return stays where it was, and the notes around it
+// with it.
+TEST_F(InspectorScreenReaderDesktopTest, ASentNoteShowsWholeAndASavedEditStaysWhereItWas)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    const auto composer = waitFor(app->pid(), "text", "Add a note");
+    click(composer->frame);
+    ASSERT_FALSE(waitForElements({ app->pid() }, [](const auto& element) {
+        return element.role == "text" && element.name == "Add a note" && element.isFocused;
+    }).empty()) << "the composer did not take the keyboard";
+    std::vector<test::AccessibleElement> elements;
+    for (int index = 1; index <= 3; ++index) {
+        const std::string text = "Sent " + std::to_string(index);
+        desktop.xdotool({ "type", "--delay", "10", text });
+        desktop.xdotool({ "key", "ctrl+Return" });
+        EXPECT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, text)); }, 20s))
+            << text << " at " << card(elements, text).y() << "+" << card(elements, text).height() << " in "
+            << detailBand(elements).first << "-" << detailBand(elements).second;
+        keepScreen(screen(), "inspector-sent-" + std::to_string(index));
+    }
+
+    // The note above the sent ones, edited from its card's menu and saved with Ctrl+Return, with
+    // the detail area scrolled to its end.
+    pointAt(composer->frame.center() - QPoint(0, 100));
+    wheel(20);
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, "Sent 3")); }, 20s));
+    const QRect edited = card(elements, "Note 6");
+    const QRect above = card(elements, "Note 5");
+    ASSERT_TRUE(wholeInView(elements, edited) && wholeInView(elements, above)) << "the last notes do not show";
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(edited.center().x()), std::to_string(edited.center().y()),
+        "click", "3" });
+    ASSERT_TRUE(chooseEdit()) << "no menu on the note";
+    ASSERT_TRUE(typeIntoEditor(" edited")) << "the editor did not take the keyboard";
+    desktop.xdotool({ "key", "ctrl+Return" });
+    ASSERT_TRUE(test::waitUntil([&] { return !card(elements = shown(), "Note 6 edited").isNull(); }, 20s))
+        << "the edit was not saved";
+    keepScreen(screen(), "inspector-edit-saved");
+    EXPECT_EQ(card(elements, "Note 6 edited").top(), edited.top());
+    EXPECT_EQ(card(elements, "Note 5"), above);
+}
+
+// A right click that ends a double click opens the note's menu as any other, and the editor its
+// Edit opens keeps the keyboard: what is typed goes into the note.
+TEST_F(InspectorScreenReaderDesktopTest, EditFromAMenuOpenedByADoubleRightClickKeepsTheKeyboard)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    std::vector<test::AccessibleElement> elements;
+    QRect note;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), note = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    // The first click in the gap above the card, where no menu opens; the second, a few pixels
+    // away on the card, ends the double click.
+    const std::string x = std::to_string(note.center().x());
+    desktop.xdotool({ "mousemove", "--sync", x, std::to_string(note.top() - 3), "click", "3", "mousemove", "--sync", x,
+        std::to_string(note.top() + 1), "click", "3" });
+    ASSERT_TRUE(chooseEdit()) << "no menu on the note";
+    ASSERT_TRUE(typeIntoEditor(", typed")) << "the editor did not take the keyboard";
+    desktop.xdotool({ "key", "ctrl+Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return storedNote("Note 1%") == "Note 1, typed"; }, 20s))
+        << "stored: " << storedNote("Note 1%");
+}
+
+// The marks that show while the pointer is over a row, a note's more-actions button and a
+// session's flag, follow the row that a wheel scroll brings under the pointer that stays put.
+TEST_F(InspectorScreenReaderDesktopTest, TheHoverMarksFollowTheRowsAWheelScrollBringsUnderThePointer)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    // The more-actions button that shows belongs to the card under the pointer, if any.
+    const auto noteMarkFollows = [&](const QPoint& pointer) {
+        const auto elements = shown();
+        std::optional<QRect> shownMark;
+        for (const auto& element : elements)
+            if (element.role == "push button" && element.name == "More actions" && !element.frame.isEmpty())
+                shownMark = element.frame;
+        QRect under;
+        for (int index = 1; index <= noteCount; ++index)
+            if (const QRect frame = card(elements, "Note " + std::to_string(index)); frame.contains(pointer))
+                under = frame;
+        return under.isNull() ? !shownMark : shownMark && under.contains(*shownMark);
+    };
+    // Each session's flag is drawn exactly while the pointer is over its row.
+    const auto flagsFollow = [&](const QPoint& pointer) {
+        const auto elements = shown();
+        const QImage picture = qtImage(screen());
+        for (const auto& element : elements) {
+            if (element.role != "filler" || element.name != "Flag" || element.frame.isEmpty())
+                continue;
+            const QRect row = around(elements, element.frame);
+            if (!wholeInView(elements, row))
+                continue;
+            const bool drawn = test::inkContrast(picture, element.frame) > 1.5;
+            if (drawn != row.contains(pointer))
+                return false;
+        }
+        return true;
+    };
+    // The pointer over the last session's row, which stays in view as the wheel moves it up and
+    // away from under the pointer.
+    std::vector<test::AccessibleElement> elements;
+    const auto sessionRows = [&] {
+        elements = shown();
+        std::vector<QRect> rows;
+        for (const auto& element : elements)
+            if (element.role == "filler" && element.name == "Flag" && !element.frame.isEmpty())
+                rows.push_back(around(elements, element.frame));
+        std::ranges::sort(rows, {}, &QRect::top);
+        return rows;
+    };
+    std::vector<QRect> before;
+    ASSERT_TRUE(test::waitUntil([&] {
+        before = sessionRows();
+        return before.size() == sessionCount && wholeInView(elements, before.back());
+    }, 20s)) << "the sessions do not show";
+    const QPoint overSession = before.back().center();
+    pointAt(overSession);
+    ASSERT_TRUE(test::waitUntil([&] { return flagsFollow(overSession); }, 20s)) << "no flag on the session under the pointer";
+    wheel(1);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto after = sessionRows();
+        return after.size() == sessionCount && after.back().bottom() < overSession.y() && wholeInView(elements, after.back());
+    }, 20s)) << "the wheel did not move the last session up within the view";
+    EXPECT_TRUE(test::waitUntil([&] { return flagsFollow(overSession); }, 20s))
+        << "a flag stayed on the session scrolled away";
+    keepScreen(screen(), "inspector-hover-sessions");
+
+    // Then the note under the pointer, which a wheel scroll moves away.
+    QRect first;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), first = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    const QPoint overNote(first.center().x(), first.top() + 6);
+    pointAt(overNote);
+    ASSERT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s)) << "no mark on the note under the pointer";
+    wheel(2);
+    EXPECT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s))
+        << "the more-actions button stayed on the note scrolled away";
+    keepScreen(screen(), "inspector-hover-notes");
+}
+
+// In an expanded session's apps and sites, which sit 16 points further in than the context's, a
+// name too long for its row is cut in its middle keeping as much of it as the row has room for:
+// less than a letter's room stays empty before the gap of 8 that leads to its time.
+TEST_F(InspectorScreenReaderDesktopTest, ANameCutInASessionsListTakesTheRoomItsRowHas)
+{
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        const std::int64_t from = now - 240 * 60;
+        const std::int64_t to = from + 80 * 60;
+        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.libreoffice.impress', 'LibreOffice Impress')");
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (400, 3, 'Deck', ?, ?)", { from, to });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (400, 1, ?, ?, 'LibreOffice Impress', 'Deck', '[]', 3, 400, 22)",
+            { from, to });
+        for (std::int64_t at = from; at <= to; at += 30)
+            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id) VALUES (?, '/segments/a.mp4', ?, 50)",
+                { at, (at - from) / 30 });
+    }
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    const auto session = waitFor(app->pid(), "label", "Deck");
+    ASSERT_TRUE(session) << "no session row";
+    click(session->frame);
+    // The time of the session's one app: the first time below its row.
+    std::optional<test::AccessibleElement> time;
+    ASSERT_TRUE(test::waitUntil([&] {
+        time.reset();
+        for (auto& element : shown())
+            if (element.role == "label" && element.name.ends_with(" min") && element.frame.top() > session->frame.bottom()
+                && (!time || element.frame.top() < time->frame.top()))
+                time = element;
+        return time.has_value();
+    }, 20s)) << "the session did not expand";
+    const QImage picture = qtImage(screen());
+    keepScreen(screen(), "inspector-session-usage");
+    const QColor behind = test::background(picture, time->frame);
+    const auto ink = [&](int x) {
+        for (int y = time->frame.top(); y <= time->frame.bottom(); ++y) {
+            const QColor shown = picture.pixelColor(x, y);
+            if (std::max({ std::abs(shown.red() - behind.red()), std::abs(shown.green() - behind.green()),
+                    std::abs(shown.blue() - behind.blue()) }) > 80)
+                return true;
+        }
+        return false;
+    };
+    int nameEnd = time->frame.left() - 1;
+    while (nameEnd > time->frame.left() - 80 && !ink(nameEnd))
+        --nameEnd;
+    const int empty = time->frame.left() - 1 - nameEnd;
+    EXPECT_GE(empty, 8) << "the name runs into the gap before its time";
+    EXPECT_LE(empty, 8 + 12) << "the cut name leaves room unused before its time (" << time->name << ")";
 }
 
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
