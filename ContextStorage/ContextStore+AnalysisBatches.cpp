@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ContextCore/Records/ContextNameRules.hpp"
 #include "ContextCore/Records/IssueKeys.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
@@ -246,8 +247,7 @@ void ContextStore::applyRenames(const std::vector<ConsolidationPlan::Rename>& re
             continue;
         // Each part of the proposal goes on its own: an empty one keeps what is stored, so a new
         // name never wipes the description, and a description may come alone.
-        const bool keepsName = record->isNameSetByUser || rename.name.empty();
-        const std::string& name = keepsName ? record->name : rename.name;
+        const std::string name = ContextNameRules::applySuggestion(record->nameState(), rename.name).name;
         const std::string& about = rename.about.empty() ? record->about : rename.about;
         if (name == record->name && about == record->about)
             continue;

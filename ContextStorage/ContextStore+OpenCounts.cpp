@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
@@ -30,7 +31,8 @@ bool ContextStore::recordOpenContextCount(OpenContextHistory::Counts counts, Dat
 {
     const auto lock = locked();
     const auto newest = queryOpenCounts(" ORDER BY recorded_at DESC LIMIT 1", {});
-    if (!newest.empty() && newest.front().counts == counts && calendar.isDateInSameDay(newest.front().time, at))
+    const auto last = newest.empty() ? std::nullopt : std::optional(newest.front());
+    if (!OpenContextHistory::needsRecord(counts.productive, counts.unproductive, at, last, calendar))
         return false;
     insertOpenContextCount({ at, counts });
     return true;

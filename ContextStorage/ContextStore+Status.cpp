@@ -188,13 +188,8 @@ void ContextStore::setPinned(const std::set<std::int64_t>& contextIDs, bool pinn
             const auto state = statusState(record->id);
             if (!state)
                 continue;
-            std::optional<StatusTiming::State> changed;
-            if (pinned) {
-                changed = *state;
-                changed->isPinned = true;
-            } else {
-                changed = StatusTiming::unpinned(*state, at);
-            }
+            const auto changed
+                = pinned ? std::optional(StatusTiming::pinned(*state, at)) : StatusTiming::unpinned(*state, at);
             if (!changed)
                 continue;
             writeStatusState(*changed, record->id);

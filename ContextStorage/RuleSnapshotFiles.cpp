@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <ranges>
 
 #include "Foundation/Text.hpp"
 #include "Platform/DataAtRest.hpp"
@@ -79,10 +78,12 @@ std::vector<std::string> record(
 
 std::optional<RuleSnapshot> snapshot(std::string_view id, const fs::path& folder)
 {
-    for (const std::string& name : names(folder) | std::views::reverse) {
-        if (RuleSnapshot::identifierFromFileName(name) != id)
+    // Newest first, through reverse iterators: clang 14 cannot compile GCC 12's std::views::reverse.
+    const std::vector<std::string> history = names(folder);
+    for (auto name = history.rbegin(); name != history.rend(); ++name) {
+        if (RuleSnapshot::identifierFromFileName(*name) != id)
             continue;
-        const auto data = contents(folder / name);
+        const auto data = contents(folder / *name);
         return data ? RuleSnapshot::decode(*data) : std::nullopt;
     }
     return std::nullopt;

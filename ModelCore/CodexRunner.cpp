@@ -94,7 +94,54 @@ std::string failureDetail(const std::optional<Bytes>& events, const fs::path& er
         PlainText::trimmedSpacesAndTabs(PlainText::firstLine(PlainText::trimmed(text))), failureDetailLength);
 }
 
+// What a failed run wrote in these files, in their order: their first non-empty lines, without
+// terminal control sequences, each cut to its first characters.
+std::vector<std::string> toolLines(const std::vector<fs::path>& files)
+{
+    std::vector<std::string> lines;
+    for (const auto& path : files) {
+        std::optional<Bytes> written;
+        try {
+            written = readWholeFile(path);
+        } catch (const std::exception&) {
+            // beyond the limit: nothing readable said
+        }
+        if (!written)
+            continue;
+        std::string text = PlainText::decodedReplacingInvalid(*written);
+        std::string_view rest = text;
+        while (!rest.empty() && lines.size() < CodexStatus::mostLines) {
+            const auto end = rest.find_first_of("\n\r");
+            const std::string line = PlainText::withoutControls(rest.substr(0, end));
+            if (const auto kept = PlainText::trimmed(line); !kept.empty())
+                lines.push_back(graphemePrefix(kept, CodexStatus::longestLine));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    }
+    return lines;
+}
+
+std::string joinedLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const auto& line : lines)
+        joined += (joined.empty() ? "" : " / ") + line;
+    return joined;
+}
+
 } // namespace
+
+// One "login status" run: its exit status, unless it could not be started (the launch's error)
+// or failed otherwise (a time-out, a file of the run); what it wrote.
+struct CodexRunner::StatusRun {
+    std::optional<int> status;
+    std::optional<std::string> launchFailure;
+    std::optional<std::string> failure;
+    std::vector<std::string> said;
+
+    // The system, the shell or env could not execute it (126, 127), or it could not be launched.
+    bool couldNotStart() const { return launchFailure || status == 126 || status == 127; }
+};
 
 LocalizedText message(CodexProblem problem)
 {
@@ -133,7 +180,7 @@ std::shared_ptr<CodexRunner> CodexRunner::shared()
     return runner;
 }
 
-boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatus()
+boost::asio::awaitable<CodexStatus> CodexRunner::checkStatus()
 {
     return actor_.call(&CodexRunner::checkStatusIsolated, shared_from_this());
 }
@@ -180,6 +227,10 @@ boost::asio::awaitable<std::int64_t> CodexRunner::activeRunCount()
 
 boost::asio::awaitable<std::optional<fs::path>> CodexRunner::findExecutable()
 {
+    if (executable_ && !isExecutableFile(*executable_)) {
+        codexRunnerLog().notice("The codex tool is no longer at " + executable_->string() + ": looking for it again");
+        executable_.reset();
+    }
     if (!executable_) {
         // A failed search is tried again next time; a found place is kept.
         executable_ = co_await locator_.locate("codex");
@@ -187,35 +238,72 @@ boost::asio::awaitable<std::optional<fs::path>> CodexRunner::findExecutable()
     co_return executable_;
 }
 
-boost::asio::awaitable<std::optional<CodexProblem>> CodexRunner::checkStatusIsolated()
+boost::asio::awaitable<CodexStatus> CodexRunner::checkStatusIsolated()
 {
     // While the app quits nothing is reported: no problem is shown on the way out.
     if (isTerminating_)
-        co_return std::nullopt;
-    const auto executable = co_await findExecutable();
+        co_return CodexStatus {};
+    auto executable = co_await findExecutable();
     if (!executable)
-        co_return CodexProblem::notFound;
-    int status = 0;
+        co_return CodexStatus { CodexProblem::notFound, {} };
+    auto run = co_await runStatus(*executable);
+    if (run.couldNotStart()) {
+        // What was found once may have moved since: the tool is judged where it is now.
+        executable_.reset();
+        const auto found = co_await findExecutable();
+        if (!found) {
+            codexRunnerLog().error(
+                "The codex tool at " + executable->string() + " cannot be started and is found nowhere else");
+            co_return CodexStatus { CodexProblem::notFound, {} };
+        }
+        if (*found != *executable) {
+            codexRunnerLog().notice("The codex tool moved from " + executable->string() + " to " + found->string());
+            executable = found;
+            run = co_await runStatus(*executable);
+        }
+    }
+    if (run.status == 0 || isTerminating_)
+        co_return CodexStatus {};
+    std::string outcome = "failed in \"login status\": " + run.failure.value_or("");
+    if (run.launchFailure)
+        outcome = "cannot be started: " + *run.launchFailure;
+    else if (run.status)
+        outcome = "ended \"login status\" with " + std::to_string(*run.status);
+    if (!run.said.empty())
+        outcome += "; it said: " + joinedLines(run.said);
+    codexRunnerLog().error("The codex tool at " + executable->string() + " " + outcome);
+    // Above 128: a signal ended it. Logging in would not help with any of these.
+    const bool cannotRun = run.couldNotStart() || (run.status && *run.status > 128);
+    co_return CodexStatus { cannotRun ? CodexProblem::cannotRun : CodexProblem::notLoggedIn, std::move(run.said) };
+}
+
+boost::asio::awaitable<CodexRunner::StatusRun> CodexRunner::runStatus(const fs::path& executable)
+{
+    StatusRun run;
+    std::optional<fs::path> folder;
+    try {
+        folder = startRunIsolated();
+    } catch (const fs::filesystem_error&) {
+        // checked all the same, without what the tool says
+    }
+    const auto output = folder ? std::optional(*folder / "status.txt") : std::nullopt;
+    const auto errors = folder ? std::optional(*folder / "errors.txt") : std::nullopt;
     try {
         std::vector<std::string> arguments { "login", "status" };
-        status = co_await executeIsolated(*executable, std::move(arguments), std::nullopt, std::nullopt, std::nullopt,
-            options_.statusTimeout, CancellationToken(), std::nullopt);
+        run.status = co_await executeIsolated(executable, std::move(arguments), std::nullopt, std::nullopt, output,
+            options_.statusTimeout, CancellationToken(), errors);
+    } catch (const fs::filesystem_error& error) {
+        run.failure = error.what(); // a file of the run: nothing is known of the tool
     } catch (const std::system_error& error) {
-        codexRunnerLog().error("The codex tool at " + executable->string() + " cannot be started: " + error.what());
-        co_return CodexProblem::cannotRun;
-    } catch (const std::exception&) {
-        co_return CodexProblem::notLoggedIn; // it ran, but the login could not be confirmed
+        run.launchFailure = error.what();
+    } catch (const std::exception& error) {
+        run.failure = error.what(); // it ran, but the login could not be confirmed
     }
-    if (status == 0)
-        co_return std::nullopt;
-    // 126 and 127: the system, the shell or env could not execute it, or the dynamic loader found
-    // a library missing; above 128: a signal ended it. Logging in would not help.
-    if (status == 126 || status == 127 || status > 128) {
-        codexRunnerLog().error("The codex tool at " + executable->string() + " could not run: \"login status\" ended with "
-            + std::to_string(status));
-        co_return CodexProblem::cannotRun;
+    if (folder) {
+        run.said = toolLines({ *errors, *output });
+        endRunIsolated(*folder);
     }
-    co_return CodexProblem::notLoggedIn;
+    co_return run;
 }
 
 boost::asio::awaitable<fs::path> CodexRunner::executableIsolated()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,12 +34,25 @@ enum class CodexProblem { notFound, cannotRun, notLoggedIn };
 // "codexNotFound", "codexCannotRun" or "codexNotLoggedIn".
 LocalizedText message(CodexProblem problem);
 
-// The one runner of the outside `codex` tool in a process: finds the tool (once found, the place
-// is kept for the life of the process), checks the login, lists the tool's models, runs it with a
-// time-out in private run folders, stops runs on request and ends them all at shutdown. An actor:
-// a call that waits for the tool does not hold it, so checks, stops and the shutdown go on
-// meanwhile. Runs go in their own process group with standard error on the null device, except a
-// model request's, whose standard error says why a failed one failed.
+// What a check of the tool found: nothing to fix, or the problem, with what the tool itself wrote
+// when it ran and failed (the first lines of its standard error, then of its standard output).
+struct CodexStatus {
+    static constexpr std::size_t mostLines = 6;
+    static constexpr std::size_t longestLine = 200; // characters
+
+    std::optional<CodexProblem> problem;
+    std::vector<std::string> toolSaid;
+
+    bool operator==(const CodexStatus&) const = default;
+};
+
+// The one runner of the outside `codex` tool in a process: finds the tool (a found place is kept
+// while the tool is there and can be started; when it has gone, or cannot be started, it is looked
+// for again, as a node version switch moves it), checks the login, lists the tool's models, runs
+// it with a time-out in private run folders, stops runs on request and ends them all at shutdown.
+// An actor: a call that waits for the tool does not hold it, so checks, stops and the shutdown go
+// on meanwhile. Runs go in their own process group with standard error on the null device, except
+// a model request's and the login check's, whose standard error says why a failed one failed.
 class CodexRunner : public std::enable_shared_from_this<CodexRunner> {
 public:
     struct Options {
@@ -55,12 +69,14 @@ public:
     // Over the shared locator, launcher and runtime, made on first use.
     static std::shared_ptr<CodexRunner> shared();
 
-    // None when the tool is found and logged in ("login status" exits with 0), and once the runner
-    // is shutting down; notFound when it is nowhere; cannotRun when it cannot be started, exits
-    // with 126 or 127 (what the shell, env and the dynamic loader end with for a program they
+    // No problem when the tool is found and logged in ("login status" exits with 0), and once the
+    // runner is shutting down; notFound when it is nowhere; cannotRun when it cannot be started,
+    // exits with 126 or 127 (what the shell, env and the dynamic loader end with for a program they
     // cannot execute or whose libraries are missing) or is ended by a signal; notLoggedIn for
-    // every other outcome of the run.
-    boost::asio::awaitable<std::optional<CodexProblem>> checkStatus();
+    // every other outcome of the run. A kept place whose tool cannot be started is looked up again
+    // first, and the tool checked where it is now. A failed run's own lines are logged and
+    // answered.
+    boost::asio::awaitable<CodexStatus> checkStatus();
 
     // The models of "debug models", written to "models.json" in a run folder. Throws ModelFailure
     // (codexNotFound, timedOut, codexFailed for a non-zero status or a missing file,
@@ -114,8 +130,12 @@ private:
     CodexRunner(ExecutableLocator locator, std::shared_ptr<ProcessLauncher> launcher, std::shared_ptr<Clock> clock,
         Options options);
 
+    struct StatusRun;
+
+    // The kept place while the tool is there, else a new search's.
     boost::asio::awaitable<std::optional<std::filesystem::path>> findExecutable();
-    boost::asio::awaitable<std::optional<CodexProblem>> checkStatusIsolated();
+    boost::asio::awaitable<CodexStatus> checkStatusIsolated();
+    boost::asio::awaitable<StatusRun> runStatus(const std::filesystem::path& executable);
     boost::asio::awaitable<std::vector<ModelInfo>> modelsIsolated(double timeout, CancellationToken token);
     boost::asio::awaitable<void> shutdownIsolated();
     boost::asio::awaitable<std::filesystem::path> executableIsolated();

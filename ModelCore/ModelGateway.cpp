@@ -151,8 +151,8 @@ boost::asio::awaitable<std::optional<ConnectionStatus>> ModelGateway::runCheck(
             models = std::move(*listed);
         else
             status = connectionStatus(std::get<ModelFailure>(listing));
-    } else if (const auto problem = co_await environment_.codex->checkStatus()) {
-        status = codexStatus(*problem);
+    } else if (const CodexStatus checked = co_await environment_.codex->checkStatus(); checked.problem) {
+        status = codexStatus(*checked.problem);
     } else {
         try {
             models = co_await environment_.codex->models(listingTimeout, {});

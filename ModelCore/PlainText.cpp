@@ -105,6 +105,32 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+// Where the escape sequence that begins at `at` ends: a CSI (ESC [, parameters, a final byte
+// from @ to ~), an OSC (ESC ], up to BEL or ESC and a backslash) or ESC with one character.
+std::size_t afterEscape(std::string_view text, std::size_t at)
+{
+    const std::size_t kind = at + 1;
+    if (kind >= text.size())
+        return text.size();
+    if (text[kind] == '[') {
+        std::size_t end = kind + 1;
+        while (end < text.size() && !(text[end] >= '@' && text[end] <= '~'))
+            ++end;
+        return std::min(end + 1, text.size());
+    }
+    if (text[kind] == ']') {
+        const auto bell = text.find('\a', kind + 1);
+        const auto terminator = text.find("\x1B\\", kind + 1);
+        std::size_t end = text.size();
+        if (bell != std::string_view::npos)
+            end = bell + 1;
+        if (terminator != std::string_view::npos)
+            end = std::min(end, terminator + 2);
+        return end;
+    }
+    return kind + 1;
+}
+
 } // namespace
 
 std::string decodedReplacingInvalid(ByteView bytes)
@@ -147,6 +173,29 @@ std::string asciiLowercased(std::string_view text)
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string withoutControls(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == 0x1B) {
+            at = afterEscape(text, at);
+        } else if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80
+            && static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+            at += 2; // a C1 control (U+0080 to U+009F)
+        } else {
+            if (byte == '\t')
+                out += ' ';
+            else if (byte >= 0x20 && byte != 0x7F)
+                out += text[at];
+            ++at;
+        }
     }
     return out;
 }

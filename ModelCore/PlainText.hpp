@@ -21,5 +21,8 @@ std::string_view trimmedSpacesAndTabs(std::string_view text);
 std::string_view firstLine(std::string_view text);
 // ASCII letters in lower case; every other byte unchanged.
 std::string asciiLowercased(std::string_view text);
+// The text as a terminal shows it, without colours and the like: no escape sequences (CSI, OSC,
+// two-character ones), no other controls; a tab becomes a space.
+std::string withoutControls(std::string_view text);
 
 } // namespace quorvel::PlainText

@@ -97,7 +97,7 @@ ContextDetail ContextTools::contextDetail(const Json& arguments) const
 
     std::vector<ActivityRecord> activities;
     std::copy_if(detail.activities.begin(), detail.activities.end(), std::back_inserter(activities),
-        [&](const ActivityRecord& activity) { return activity.contextID == record.id; });
+        [id = record.id](const ActivityRecord& activity) { return activity.contextID == id; });
     std::vector<SessionRecord> sessions;
     std::set<std::int64_t> sessionIDs;
     for (const auto& [id, session] : layout.snapshot.sessions)

@@ -26,7 +26,7 @@ SessionRecord sessionTarget(const Json& arguments, ContextStore& store)
 ContextFlagResult ContextTools::flagContext(const Json& arguments) const
 {
     const auto calendar = ResultText::checkCalendar();
-    const auto reason = ToolArguments::stringArgument(arguments, "reason").value_or("");
+    const auto reason = ToolArguments::textArgument(arguments, "reason").value_or("");
     const auto store = this->store();
     const auto [record, day] = detailTarget(arguments, *store, calendar);
     const Date next = ToolArguments::nextDay(day, calendar);
@@ -47,7 +47,7 @@ ContextUnflagResult ContextTools::unflagContext(const Json& arguments) const
 
 SessionFlagResult ContextTools::flagSession(const Json& arguments) const
 {
-    const auto reason = ToolArguments::stringArgument(arguments, "reason").value_or("");
+    const auto reason = ToolArguments::textArgument(arguments, "reason").value_or("");
     const auto store = this->store();
     const auto session = sessionTarget(arguments, *store);
     store->flagSession(session.id, session.contextID, session.start, reason, environment_.now());

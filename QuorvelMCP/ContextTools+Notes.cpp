@@ -16,7 +16,7 @@ namespace {
 // "text", normalised: required, not blank, at most ContextNoteRules::maxLength characters.
 std::string noteText(const Json& arguments)
 {
-    const auto text = ToolArguments::stringArgument(arguments, "text");
+    const auto text = ToolArguments::textArgument(arguments, "text");
     if (!text)
         throw ToolError("text is required.");
     auto normalized = ContextNoteRules::normalizedText(*text);

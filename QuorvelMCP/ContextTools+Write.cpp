@@ -1,7 +1,6 @@
 #include "QuorvelMCP/ContextTools.hpp"
 
 #include "ContextStorage/ContextStore.hpp"
-#include "Foundation/Text.hpp"
 #include "QuorvelMCP/ToolArguments.hpp"
 #include "QuorvelMCP/ToolError.hpp"
 
@@ -17,7 +16,7 @@ ContextItem ContextTools::startContext(const Json& arguments) const
     const auto name = ToolArguments::nameArgument(arguments);
     if (!name)
         throw ToolError("name is required.");
-    const auto about = ToolArguments::stringArgument(arguments, "about").value_or("");
+    const auto about = ToolArguments::textArgument(arguments, "about").value_or("");
     const auto productivity
         = ToolArguments::productivityArgument(arguments).value_or(ContextProductivity::productive);
     const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
@@ -55,13 +54,10 @@ ContextItem ContextTools::reopenContext(const Json& arguments) const
 ContextItem ContextTools::updateContext(const Json& arguments) const
 {
     const auto name = ToolArguments::nameArgument(arguments);
-    const auto about = ToolArguments::stringArgument(arguments, "about");
+    const auto about = ToolArguments::textArgument(arguments, "about");
     const auto productivity = ToolArguments::productivityArgument(arguments);
     const auto pinned = ToolArguments::boolArgument(arguments, "pinned");
-    // Shown in the app as the context's latest step: without the controls that would reorder it.
-    auto doing = ToolArguments::stringArgument(arguments, "doing");
-    if (doing)
-        doing = withoutDirectionalFormatting(*doing);
+    const auto doing = ToolArguments::textArgument(arguments, "doing");
     const auto store = this->store();
     const auto id = ToolArguments::requiredIntegerArgument(arguments, "context_id");
     const auto updated = store->transaction([&] {

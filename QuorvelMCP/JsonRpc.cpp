@@ -1,5 +1,7 @@
 #include "QuorvelMCP/JsonRpc.hpp"
 
+#include "Foundation/Text.hpp"
+
 #include <optional>
 
 namespace quorvel::JsonRpc {
@@ -211,6 +213,17 @@ Json idEndingObject(std::string_view text)
     }
 }
 
+// Every string of the value without directional formatting; names of members are ours.
+void removeDirectionalFormatting(Json& value)
+{
+    if (value.is_string()) {
+        value = withoutDirectionalFormatting(value.get_ref<const std::string&>());
+    } else if (value.is_structured()) {
+        for (auto& member : value)
+            removeDirectionalFormatting(member);
+    }
+}
+
 } // namespace
 
 Message classify(Json value)
@@ -290,13 +303,14 @@ std::variant<Json, Unreadable> parse(std::string_view line)
 
 Json resultResponse(const Json& id, Json result)
 {
+    removeDirectionalFormatting(result);
     return Json { { "jsonrpc", "2.0" }, { "id", id }, { "result", std::move(result) } };
 }
 
 Json errorResponse(const Json& id, ErrorCode code, const std::string& message)
 {
     return Json { { "jsonrpc", "2.0" }, { "id", id },
-        { "error", { { "code", static_cast<int>(code) }, { "message", message } } } };
+        { "error", { { "code", static_cast<int>(code) }, { "message", withoutDirectionalFormatting(message) } } } };
 }
 
 } // namespace quorvel::JsonRpc

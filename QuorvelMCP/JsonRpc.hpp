@@ -84,6 +84,10 @@ struct Unreadable {
 // answered like any other.
 std::variant<Json, Unreadable> parse(std::string_view line);
 
+// The responses. Every text in them but the id, which the client matches as it sent it, is
+// without bidirectional embeddings, overrides and isolates (withoutDirectionalFormatting): a
+// client shows the texts of its tools' results and errors among its own, and a text the caller
+// or any program put into the store could otherwise reorder them there.
 Json resultResponse(const Json& id, Json result);
 Json errorResponse(const Json& id, ErrorCode code, const std::string& message);
 

@@ -60,6 +60,14 @@ std::optional<std::string> stringArgument(const Json& arguments, std::string_vie
     return value->get<std::string>();
 }
 
+std::optional<std::string> textArgument(const Json& arguments, std::string_view key)
+{
+    auto text = stringArgument(arguments, key);
+    if (text)
+        text = withoutDirectionalFormatting(*text);
+    return text;
+}
+
 std::optional<std::int64_t> integerArgument(const Json& arguments, std::string_view key)
 {
     const Json* value = given(arguments, key);
@@ -108,10 +116,10 @@ std::optional<std::string> choiceArgument(
 
 std::optional<std::string> nameArgument(const Json& arguments)
 {
-    const auto text = stringArgument(arguments, "name");
+    const auto text = textArgument(arguments, "name");
     if (!text)
         return std::nullopt;
-    std::string name = trimmingWhitespaceAndNewlines(withoutDirectionalFormatting(*text));
+    std::string name = trimmingWhitespaceAndNewlines(*text);
     if (name.empty())
         throw ToolError("name is empty.");
     return name;

@@ -27,6 +27,10 @@ inline constexpr std::int64_t maxLimit = 200;
 
 // "<key> must be a string."
 std::optional<std::string> stringArgument(const Json& arguments, std::string_view key);
+// A text the app stores and shows among its own (a description, a latest step, a note, a flag's
+// reason): stringArgument without the bidirectional embeddings, overrides and isolates, which
+// would reorder it and what follows it on screen.
+std::optional<std::string> textArgument(const Json& arguments, std::string_view key);
 // A JSON integer within the signed 64-bit range; "<key> must be an integer."
 std::optional<std::int64_t> integerArgument(const Json& arguments, std::string_view key);
 // integerArgument of a key that must be given; "<key> is required." when it is not.
@@ -36,9 +40,8 @@ std::optional<bool> boolArgument(const Json& arguments, std::string_view key);
 // One of the allowed texts, exactly; "<key> must be a string." or "<key> must be one of a, b.".
 std::optional<std::string> choiceArgument(
     const Json& arguments, std::string_view key, std::span<const std::string_view> allowed);
-// "name", without bidirectional embeddings, overrides and isolates (the app shows it among its
-// own texts), then trimmed of white space and line breaks; "name must be a string." or "name is
-// empty.".
+// "name" as a text (textArgument), trimmed of white space and line breaks; "name must be a
+// string." or "name is empty.".
 std::optional<std::string> nameArgument(const Json& arguments);
 // "productivity": "productive" or "unproductive".
 std::optional<ContextProductivity> productivityArgument(const Json& arguments);

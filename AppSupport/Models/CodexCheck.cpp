@@ -89,11 +89,11 @@ void CodexCheck::start(Key key)
     shared_->runs.push_back(Task<void>::spawn(main_,
         [codex = codex_, weak = std::weak_ptr<Shared>(shared_), generation](
             CancellationToken token) -> boost::asio::awaitable<void> {
-            const auto problem = co_await codex->checkStatus();
+            auto status = co_await codex->checkStatus();
             const auto shared = weak.lock();
             if (!shared || shared->generation != generation || token.isCancelled())
                 co_return;
-            shared->set(problem ? State::failed(*problem) : State::ready());
+            shared->set(status.problem ? State::failed(*status.problem, std::move(status.toolSaid)) : State::ready());
         }));
 }
 

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/Executor.hpp"
 #include "ModelCore/CodexRunner.hpp"
@@ -22,10 +24,14 @@ public:
     struct State {
         Phase phase = Phase::checking;
         std::optional<CodexProblem> problem; // with `problem` only
+        std::vector<std::string> toolSaid; // with `problem`: the tool's own lines, when it ran and failed
 
         static State checking() { return {}; }
-        static State ready() { return { Phase::ready, std::nullopt }; }
-        static State failed(CodexProblem problem) { return { Phase::problem, problem }; }
+        static State ready() { return { Phase::ready, std::nullopt, {} }; }
+        static State failed(CodexProblem problem, std::vector<std::string> toolSaid = {})
+        {
+            return { Phase::problem, problem, std::move(toolSaid) };
+        }
         bool operator==(const State&) const = default;
     };
     struct Key {

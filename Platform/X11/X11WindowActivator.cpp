@@ -1,7 +1,5 @@
 #include "Platform/X11/X11WindowActivator.hpp"
 
-#include <ranges>
-
 #include "Platform/X11/X11Display.hpp"
 
 namespace quorvel {
@@ -20,7 +18,10 @@ std::optional<std::int32_t> X11WindowActivator::processOf(std::string_view appID
     X11Display* display = display_->get();
     if (!display)
         return std::nullopt;
-    for (const auto& described : std::views::reverse(display->describeAll(display->stackedClients(), *apps_))) {
+    // Topmost first, through reverse iterators: clang 14 cannot compile GCC 12's std::views::reverse.
+    const auto clients = display->describeAll(display->stackedClients(), *apps_);
+    for (auto client = clients.rbegin(); client != clients.rend(); ++client) {
+        const auto& described = *client;
         if (described && described->window.pid > 0 && described->window.appID == appID)
             return described->window.pid;
     }
@@ -34,7 +35,9 @@ bool X11WindowActivator::activate(std::int32_t pid, const std::optional<std::str
     if (!display)
         return false;
     std::optional<DesktopWindow> titled, topShown, topAny;
-    for (const auto& description : std::views::reverse(display->describeAll(display->stackedClients(), *apps_))) {
+    const auto clients = display->describeAll(display->stackedClients(), *apps_);
+    for (auto client = clients.rbegin(); client != clients.rend(); ++client) {
+        const auto& description = *client;
         if (!description || description->window.pid != pid)
             continue;
         const DesktopWindow& described = description->window;

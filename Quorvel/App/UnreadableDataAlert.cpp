@@ -1,8 +1,7 @@
 #include "Quorvel/App/UnreadableDataAlert.hpp"
 
-#include <QMessageBox>
-
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "SharedUI/Sheets/AlertBox.hpp"
 
 namespace quorvel {
 
@@ -10,12 +9,11 @@ void showUnreadableDataAlert(const UnreadableDataNotice& notice, AppLanguage::Re
 {
     if (notice.isEmpty())
         return;
-    auto* alert = new QMessageBox;
+    // An alert as the program's others are, before any window of the program is there to hold it.
+    auto* alert = new AlertBox;
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
     const QString title = QString::fromStdString(notice.title(language));
     alert->setWindowTitle(title);
-    alert->setTextFormat(Qt::PlainText);
     alert->setText(title);
     // File names and the reasons the libraries gave are shown as they are, never read as markup.
     QString details;

@@ -103,6 +103,42 @@ private:
     bool isChosen_ = false;
 };
 
+// One session: its check box, then its time range and name, the box's label: a click on them
+// toggles the box as a click on it does.
+class ContextSplitSheetWidget::SessionRow : public QWidget {
+public:
+    SessionRow(const std::string& range, const std::string& name, QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(22);
+        auto* parts = new QHBoxLayout(this); // owned by the row
+        parts->setContentsMargins(0, 0, 0, 0);
+        parts->setSpacing(6);
+        box_ = new QCheckBox(this);
+        box_->setAccessibleName(QString::fromStdString(range + " " + name));
+        parts->addWidget(box_);
+        auto* times = new OneLineLabel(range, TextStyle::body, ColorToken::secondaryLabel, this);
+        times->setTabularDigits(true);
+        parts->addWidget(times);
+        parts->addWidget(new OneLineLabel(name, TextStyle::body, ColorToken::label, this), 1);
+    }
+
+    QCheckBox& box() const { return *box_; }
+
+protected:
+    // The labels leave the pointer to the row.
+    void mousePressEvent(QMouseEvent* event) override { event->setAccepted(event->button() == Qt::LeftButton); }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            box_->click();
+    }
+
+private:
+    QCheckBox* box_;
+};
+
 ContextSplitSheetWidget::ContextSplitSheetWidget(
     std::shared_ptr<ContextSplitSheet> sheet, AppCalendar calendar, Date now, QWidget* parent)
     : DialogSheetWidget(sheet->dialog(), std::make_unique<QWidget>(), parent)
@@ -158,21 +194,13 @@ QWidget* ContextSplitSheetWidget::sessionColumn()
         lines->addWidget(header);
         isFirstDay = false;
         for (const auto& session : day.sessions) {
-            auto* row = new QWidget(column); // owned by the column
-            row->setFixedHeight(22);
-            auto* parts = new QHBoxLayout(row); // owned by the row
-            parts->setContentsMargins(0, 0, 0, 0);
-            parts->setSpacing(6);
-            auto* box = new QCheckBox(row); // owned by the row
-            QObject::connect(box, &QCheckBox::toggled, this,
-                [this, id = session.id](bool isOn) { sheet_->form().setChecked(id, isOn); });
-            parts->addWidget(box);
             const std::string range = CalendarDates::clockText(session.start, false, calendar_, language) + "\u2013"
                 + CalendarDates::clockText(session.end, false, calendar_, language);
-            parts->addWidget(new OneLineLabel(range, TextStyle::body, ColorToken::secondaryLabel, row));
-            parts->addWidget(new OneLineLabel(session.name, TextStyle::body, ColorToken::label, row), 1);
+            auto* row = new SessionRow(range, session.name, column); // owned by the column
+            QObject::connect(&row->box(), &QCheckBox::toggled, this,
+                [this, id = session.id](bool isOn) { sheet_->form().setChecked(id, isOn); });
             lines->addWidget(row);
-            checkBoxes_.push_back(box);
+            checkBoxes_.push_back(&row->box());
             checkBoxIDs_.push_back(session.id);
         }
     }

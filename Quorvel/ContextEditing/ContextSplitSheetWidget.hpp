@@ -17,8 +17,8 @@ namespace quorvel {
 
 class SplitList;
 
-// Draws a ContextSplitSheet: the sessions by day with a check box each (at most 230 high, then
-// scrolling), the notice that one session has to stay, the destinations (a new context with its
+// Draws a ContextSplitSheet: the sessions by day with a check box each, whose label is the
+// session's time range and name (at most 230 high, then scrolling), the notice that one session has to stay, the destinations (a new context with its
 // name field, then the merged contexts; at most 206 high, the chosen one kept in view) and the
 // error line. The name field has the focus when shown; its Up and Down keys move the choice.
 class ContextSplitSheetWidget : public DialogSheetWidget {
@@ -45,6 +45,7 @@ protected:
 
 private:
     class ChoiceRow;
+    class SessionRow;
 
     QWidget* sessionColumn();
     QWidget* destinationColumn();

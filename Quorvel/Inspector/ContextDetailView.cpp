@@ -295,6 +295,7 @@ void ContextDetailView::sessionLeft(std::int64_t sessionID)
 void ContextDetailView::selectedContextChanged()
 {
     const auto contextID = selectedContextID();
+    sentNoteListed_ = true; // a note sent to the last context is not looked for in this one
     // What the panel shows of the last context must not be kept for this one.
     showingKeptTexts_ = true;
     notesModel_->select(contextID);
@@ -332,8 +333,10 @@ void ContextDetailView::presentRequestedFlagPopover()
 
 void ContextDetailView::notesChanged(ContextNotesModel::Change change)
 {
-    if (change == ContextNotesModel::Change::notes)
+    if (change == ContextNotesModel::Change::notes) {
         notePanel_->setNotes(notesModel_->notes());
+        showSentNoteOnceListed();
+    }
     else if (change == ContextNotesModel::Change::loaded)
         notePanel_->keepEditsOfGoneNotes();
 }
@@ -374,6 +377,17 @@ void ContextDetailView::keepTexts()
     keptTexts_->setTexts(*contextID, { notePanel_->draft(), notePanel_->draftLine(), notePanel_->edits() });
 }
 
+void ContextDetailView::showSentNoteOnceListed()
+{
+    // A load that another change of the store started may bring the note only after the send has
+    // ended.
+    if (sentNoteListed_ || !sentNote_
+        || std::ranges::find(notePanel_->notes(), *sentNote_, &ContextNoteRecord::id) == notePanel_->notes().end())
+        return;
+    sentNoteListed_ = true;
+    listeners_.notify(Change::noteScroll);
+}
+
 void ContextDetailView::addNote(std::string text)
 {
     notePanel_->setDraft("");
@@ -395,7 +409,9 @@ boost::asio::awaitable<void> ContextDetailView::sending(std::weak_ptr<ContextDet
     if (result.kind == ContextNotesModel::AddResult::Kind::stored) {
         if (const auto self = weak.lock(); self && notes->contextID() == target) {
             ++self->noteScrollRequest_;
-            self->listeners_.notify(Change::noteScroll);
+            self->sentNote_ = result.note ? std::optional(result.note->id) : std::nullopt;
+            self->sentNoteListed_ = false;
+            self->showSentNoteOnceListed();
             self->notePanel_->setFocus(ContextNoteField::draft);
         }
         co_return;

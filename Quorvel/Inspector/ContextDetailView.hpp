@@ -56,7 +56,7 @@ public:
         didCopy,
         flagPopover,
         hoveredSession,
-        noteScroll, // scroll the newest note into view
+        noteScroll, // bring the sent note into view
     };
 
     // One app-and-site list: a whole context's or one session's.
@@ -267,6 +267,8 @@ public:
     void sessionEntered(std::int64_t sessionID);
     void sessionLeft(std::int64_t sessionID);
     int noteScrollRequest() const { return noteScrollRequest_; }
+    // The note the last send stored, which the detail area brings into view once the list shows it.
+    const std::optional<std::int64_t>& sentNote() const { return sentNote_; }
     const std::shared_ptr<ContextNotesModel>& notesModel() const { return notesModel_; }
     const std::shared_ptr<ContextNotePanel>& notePanel() const { return notePanel_; }
     bool isFocusReleaserStarted() const { return focusReleaser_.isStarted(); }
@@ -356,6 +358,8 @@ private:
     void keepTexts();
     // Shows the texts kept for the context (none: empty ones) in the notes panel.
     void showKeptTexts(std::optional<std::int64_t> contextID);
+    // Tells the detail area to bring the sent note into view once the panel lists it.
+    void showSentNoteOnceListed();
     void addNote(std::string text);
     static boost::asio::awaitable<void> sending(std::weak_ptr<ContextDetailView> weak,
         std::shared_ptr<ContextNotesModel> notes, std::shared_ptr<KeptNoteTexts> kept, std::optional<std::int64_t> target,
@@ -377,6 +381,8 @@ private:
     std::shared_ptr<KeptFlagReasons> keptFlags_;
     std::optional<std::int64_t> hoveredSession_;
     int noteScrollRequest_ = 0;
+    std::optional<std::int64_t> sentNote_;
+    bool sentNoteListed_ = true; // the sent note was shown, or is no longer looked for
     std::shared_ptr<ContextNotesModel> notesModel_;
     std::shared_ptr<ContextNotePanel> notePanel_;
     ContextNoteFocusReleaser focusReleaser_;

@@ -1,8 +1,13 @@
 #include "Quorvel/Inspector/ContextDetailViewWidget.hpp"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -11,12 +16,14 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "Quorvel/ContextEditing/ContextFlagPopoverWidget.hpp"
 #include "Quorvel/Inspector/ActivityDetailWidget.hpp"
 #include "Quorvel/Inspector/ContextDetailHeaderWidget.hpp"
 #include "Quorvel/Inspector/ContextSectionsWidget.hpp"
 #include "Quorvel/Inspector/InspectorIconButton.hpp"
+#include "Quorvel/Notes/ContextNoteCardWidget.hpp"
 #include "Quorvel/Notes/ContextNoteComposerWidget.hpp"
 #include "Quorvel/Notes/ContextNoteListWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -69,6 +76,12 @@ ContextDetailViewWidget::ContextDetailViewWidget(
     stack->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, header_,
         [this](int offset) { header_->setEdgeShown(offset > 0); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!pointerFollowPending_) {
+            pointerFollowPending_ = true;
+            QTimer::singleShot(0, this, [this] { followPointer(); });
+        }
+    });
     // The header block follows the row, the scrolled content and the title in it.
     header_->installEventFilter(this);
     content_->installEventFilter(this);
@@ -145,7 +158,7 @@ void ContextDetailViewWidget::follow(ContextDetailView::Change change)
         break;
     case ContextDetailView::Change::noteScroll:
         // After the list has taken the new note.
-        QTimer::singleShot(0, this, [this] { scrollToNoteEnd(); });
+        QTimer::singleShot(0, this, [this] { showSentNote(); });
         break;
     case ContextDetailView::Change::expandedSessions:
     case ContextDetailView::Change::expandedUsageLists:
@@ -270,13 +283,50 @@ void ContextDetailViewWidget::followEscape()
     escape_->setEnabled(view_->closeTakesEscape());
 }
 
-void ContextDetailViewWidget::scrollToNoteEnd()
+void ContextDetailViewWidget::showSentNote()
 {
-    if (!noteEnd_)
+    if (!noteList_ || !noteEnd_)
         return;
-    content_->layout()->activate();
-    const int bottom = noteEnd_->y() + noteEnd_->height();
-    scroll_->verticalScrollBar()->setValue(bottom - scroll_->viewport()->height());
+    const auto& cards = noteList_->cards();
+    const auto card = std::ranges::find_if(
+        cards, [&](const ContextNoteCardWidget* shown) { return shown->note().id == view_->sentNote(); });
+    if (card == cards.end())
+        return;
+    // Laid out as it will be drawn: the new card in the list, and the content as tall as it is now,
+    // which the area hears of only later (until then its range ends above the new note).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &relayout);
+    // The note whole in view, down to the end of the notes, or its top when it is taller than the
+    // view; where it shows whole already, nothing moves.
+    const int top = (*card)->mapTo(content_, QPoint(0, 0)).y();
+    const int bottom = noteEnd_->y();
+    QScrollBar& bar = *scroll_->verticalScrollBar();
+    const int height = scroll_->viewport()->height();
+    int offset = bar.value();
+    if (bottom > offset + height)
+        offset = bottom - height;
+    if (top < offset)
+        offset = top;
+    bar.setValue(offset);
+}
+
+void ContextDetailViewWidget::followPointer()
+{
+    pointerFollowPending_ = false;
+    // Rows scrolled under a pointer that stays put hear nothing of it from the window system: a
+    // move where the pointer is tells them, so that what shows on hover (a note's more-actions
+    // button, a session's flag) follows the row now under it.
+    QWindow* handle = window()->windowHandle();
+    const QPoint global = QCursor::pos();
+    QWidget* under = QApplication::widgetAt(global);
+    QWidget* viewport = scroll_->viewport();
+    if (!handle || !under || (under != viewport && !viewport->isAncestorOf(under))
+        || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton,
+        Qt::NoButton, QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(handle, &move);
 }
 
 std::vector<QRect> ContextDetailViewWidget::headerBlockAreas() const

@@ -78,7 +78,8 @@ private:
     void showActivity();
     void fitContentWidth();
     void followEscape();
-    void scrollToNoteEnd();
+    void showSentNote();
+    void followPointer();
     void followFlagEditor();
 
     std::shared_ptr<ContextDetailView> view_;
@@ -98,6 +99,7 @@ private:
     ContextNoteComposerWidget* composer_ = nullptr;
     QShortcut* escape_ = nullptr;
     ContextDetailView::Content shownContent_ = ContextDetailView::Content::nothing;
+    bool pointerFollowPending_ = false;
     std::function<void()> headerBlockListener_;
     ModelListeners<ContextDetailView::Change>::Id listener_ = 0;
     ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;

@@ -177,6 +177,12 @@ void ContextSectionsWidget::rebuild()
             break; // the card places the notes and their anchor under these sections
         }
     }
+    // Shown at once rather than on the next turn of the event loop: a layout pass without them
+    // would make the detail area shorter for a moment, and take its scroll offset down with it.
+    for (int index = 0; index < column_->count(); ++index) {
+        if (auto* widget = column_->itemAt(index)->widget())
+            widget->show();
+    }
 }
 
 void ContextSectionsWidget::addTitle(const ContextRecord& context)

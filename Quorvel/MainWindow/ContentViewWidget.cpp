@@ -18,6 +18,7 @@
 #include "Foundation/Log.hpp"
 #include "Platform/Desktop/WebBrowser.hpp"
 #include "Quorvel/Inspector/ContextDetailViewWidget.hpp"
+#include "Quorvel/MainWindow/InspectorDivider.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
 #include "Quorvel/Sidebar/MonthCalendarWidget.hpp"
 #include "Quorvel/Sidebar/SidebarRowsWidget.hpp"
@@ -113,6 +114,10 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     QObject::connect(&statsClock_, &QTimer::timeout, this, [this] { showStats(); });
     detailStack->addWidget(sections, 1);
     columns->addWidget(detail_, 1);
+    // Dragged, the inspector's leading edge sets the width the user chose.
+    inspectorDivider_ = new InspectorDivider([this](double translation) { content_->dragInspectorDivider(translation); },
+        [this] { content_->endInspectorDrag(); }, detail_);
+    inspectorDivider_->hide();
 
     timetableListener_ = timetable_.listeners().add([this](DayTimetable::Change change) {
         if (change == DayTimetable::Change::selection)
@@ -340,6 +345,7 @@ void ContentViewWidget::showInspector()
         if (inspector_) {
             inspector_->disappear();
             inspectorView_->setHeaderBlockListener(nullptr);
+            inspectorDivider_->hide();
             inspectorView_->hide();
             inspectorView_->deleteLater(); // its close button may be running this
             inspectorView_ = nullptr;
@@ -428,6 +434,10 @@ void ContentViewWidget::placeInspector()
     inspectorView_->setGeometry(detail_->width() - width - inspectorMargin, top, width,
         std::max(0, detail_->height() - top - inspectorMargin));
     inspectorView_->raise();
+    inspectorDivider_->setGeometry(
+        inspectorView_->x(), inspectorView_->y(), InspectorDivider::stripWidth, inspectorView_->height());
+    inspectorDivider_->show();
+    inspectorDivider_->raise();
     reportInspectorHeader();
 }
 

@@ -25,13 +25,16 @@ class ShortcutStore;
 class DayStatsWidget;
 class FlowBarWidget;
 class DayTimetableView;
+class InspectorDivider;
 class MonthCalendarWidget;
 class SidebarRowsWidget;
 
 // A main window's content over its ContentView: the sidebar with the month calendar and the
 // section rows, and the detail column with the day's title and navigation above the timetable
-// (or, in the statistics section, the statistics page). It hands the window's width, the name
-// column's resizing and the timetable's selection to the model and follows the model's changes.
+// (or, in the statistics section, the statistics page), with the inspector of the selection over
+// its trailing side. It hands the window's width, the name column's resizing, the drags of the
+// inspector's leading edge and the timetable's selection to the model and follows the model's
+// changes.
 class ContentViewWidget : public QWidget {
 public:
     struct Environment {
@@ -132,6 +135,7 @@ private:
     QTimer statsClock_; // the page's `now`, once a minute while it is shown
     std::shared_ptr<ContextDetailView> inspector_;
     ContextDetailViewWidget* inspectorView_ = nullptr;
+    InspectorDivider* inspectorDivider_ = nullptr; // on the inspector's leading edge while it shows
     std::function<void(const std::vector<QRect>&)> inspectorHeaderListener_;
     std::vector<QRect> reportedInspectorHeader_;
     // The flag reasons the store did not keep, for every inspector of the window.

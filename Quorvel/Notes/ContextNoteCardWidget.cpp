@@ -1,5 +1,6 @@
 #include "Quorvel/Notes/ContextNoteCardWidget.hpp"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,11 +73,7 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }"
                          "QToolButton::menu-indicator { image: none; width: 0; }");
-    connect(more_, &QToolButton::pressed, this, [this] {
-        const auto menu = actionsMenu();
-        menu->exec(more_->mapToGlobal(QPoint(0, more_->height())));
-        more_->setDown(false);
-    });
+    connect(more_, &QToolButton::pressed, this, [this] { popUpActions(more_->mapToGlobal(QPoint(0, more_->height()))); });
     QSizePolicy kept = more_->sizePolicy();
     kept.setRetainSizeWhenHidden(true); // the line does not move when it shows
     more_->setSizePolicy(kept);
@@ -213,32 +211,52 @@ void ContextNoteCardWidget::updateMoreActions()
     more_->setVisible(panel_->moreActionsOpacity(note_.id) > 0);
 }
 
-std::unique_ptr<QMenu> ContextNoteCardWidget::actionsMenu()
+void ContextNoteCardWidget::popUpActions(const QPoint& at)
 {
-    const auto language = panel_->language();
-    const std::int64_t id = note_.id;
-    const std::weak_ptr<ContextNotePanel> panel = panel_;
-    std::vector<MenuItem> items {
-        { .title = localizedString("noteEdit", language), .symbol = "pencil", .action = [panel, id] {
-             if (const auto locked = panel.lock())
-                 locked->edit(id);
-         } },
-        { .title = localizedString("noteDelete", language), .symbol = "trash", .isDestructive = true,
-            .action = [panel, id] {
-                if (const auto locked = panel.lock())
-                    locked->remove(id);
-            } },
-    };
-    auto menu = std::make_unique<QMenu>(this);
-    MenuBuilder::fill(*menu, items, nullptr);
-    return menu;
+    // Once the press that asks for it has been handled to its end. A press that ends a double
+    // click is followed by the double click, which gives the keyboard focus to what lies under the
+    // pointer: after a choice made in a menu run inside that press it would take the focus from the
+    // editor Edit has just opened, and a menu shown at once would take it for a click that closes
+    // it.
+    QTimer::singleShot(0, this, [this, at] {
+        const auto language = panel_->language();
+        const std::int64_t id = note_.id;
+        const std::weak_ptr<ContextNotePanel> panel = panel_;
+        std::vector<MenuItem> items {
+            { .title = localizedString("noteEdit", language), .symbol = "pencil", .action = [panel, id] {
+                 if (const auto locked = panel.lock())
+                     locked->edit(id);
+             } },
+            { .title = localizedString("noteDelete", language), .symbol = "trash", .isDestructive = true,
+                .action = [panel, id] {
+                    if (const auto locked = panel.lock())
+                        locked->remove(id);
+                } },
+        };
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        MenuBuilder::fill(*menu, items, nullptr);
+        connect(menu, &QMenu::aboutToHide, more_, [this] { more_->setDown(false); });
+        menu->popup(at);
+    });
 }
 
 void ContextNoteCardWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    const auto menu = actionsMenu();
-    menu->exec(event->globalPos());
+    popUpActions(event->globalPos());
     event->accept();
+}
+
+bool ContextNoteCardWidget::focusNextPrevChild(bool next)
+{
+    // The editor hidden with the keyboard focus (its note saved, the card made anew): the focus
+    // goes with it, not on to the next control, which the scrolling detail area would bring into
+    // view.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused) && !focused->isVisible()) {
+        focused->clearFocus();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void ContextNoteCardWidget::enterEvent(QEnterEvent* event)

@@ -9,7 +9,6 @@
 #include "Quorvel/Notes/ContextNotePanel.hpp"
 
 class QLabel;
-class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -46,13 +45,15 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void follow(ContextNotePanel::Change change);
     void showEditing();
     void showFailure();
     void updateMoreActions();
-    std::unique_ptr<QMenu> actionsMenu();
+    // Edit and Delete, popped up at that point of the screen.
+    void popUpActions(const QPoint& at);
 
     std::shared_ptr<ContextNotePanel> panel_;
     ContextNoteRecord note_;

@@ -49,6 +49,7 @@ void ContextNoteListWidget::rebuild()
     for (const auto& note : panel_->notes()) {
         auto* card = new ContextNoteCardWidget(panel_, note, this);
         layout_->addWidget(card);
+        card->show(); // now, not on the next turn of the event loop: the list never looks shorter
         cards_.push_back(card);
     }
 }

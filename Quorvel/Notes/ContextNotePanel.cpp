@@ -99,10 +99,8 @@ void ContextNotePanel::edit(std::int64_t noteID)
     if (note == notes_.end())
         return;
     auto edits = edits_;
-    // A text the store refused, joined with a newer one or not, is kept when the editing moves on;
-    // any other unsaved text goes.
-    if (edits.open && edits.open->noteID != noteID && (edits.open->refused || edits.open->joined))
-        edits.keepRefused(edits.open->noteID, edits.open->text);
+    // What the store refused waits again as the editing moves on; any other unsaved text goes.
+    edits.close();
     // The stored text again, also on the note already being edited, unless a refused text waits.
     edits.open = edits.takeForEditing(noteID, note->text);
     setEdits(std::move(edits));
@@ -118,7 +116,7 @@ bool ContextNotePanel::editorTakesFocus() const
 void ContextNotePanel::endEditing()
 {
     auto edits = edits_;
-    edits.open.reset();
+    edits.close();
     setEdits(std::move(edits));
     setDeleteFailure(std::nullopt);
 }

@@ -102,7 +102,8 @@ public:
     // Whether the in-place editor takes the keyboard focus as it comes on screen: not when it
     // came back with a text the store refused, which leaves the focus where the user types now.
     bool editorTakesFocus() const;
-    // Cancel, Escape, or the owner's word. The in-place area's focus goes with it.
+    // Cancel, Escape, or the owner's word: a text of the note the store refused waits again as it
+    // did before the Edit, with its line. The in-place area's focus goes with it.
     void endEditing();
     bool canSave() const;
     // Hands the edited note's trimmed text to the owner; nothing for a blank one.

@@ -25,8 +25,12 @@ std::vector<std::string> UnsavedNoteEdits::answer(std::int64_t noteID, std::stri
         }
     }
     if (answer == Answer::stored) {
-        if (edited && grewOutOfIt)
-            open->joined = false; // what it joined is stored now, as far as it was kept
+        if (edited && grewOutOfIt) {
+            // What it joined or kept is stored now, as far as the user kept it.
+            open->joined = false;
+            open->kept.reset();
+            open->keptNewer.reset();
+        }
         if (edited && open->showsStoredText)
             open->text = text;
         else if (edited && ContextNoteRules::normalizedText(open->text) == text)
@@ -43,12 +47,15 @@ std::vector<std::string> UnsavedNoteEdits::answer(std::int64_t noteID, std::stri
     }
     if (edited && grewOutOfIt) {
         open->refused = true;
+        open->kept = open->text; // written after any text it joined: nothing of this note is newer
+        open->keptNewer.reset();
     } else if (edited && open->showsStoredText) {
         open->text = std::move(text);
         open->showsStoredText = false;
         open->refused = true;
+        open->kept = open->text;
     } else if (!open) {
-        open = Open { noteID, std::move(text), true };
+        open = Open { .noteID = noteID, .text = text, .refused = true, .kept = text };
     } else {
         keepRefused(noteID, text);
     }
@@ -66,6 +73,20 @@ void UnsavedNoteEdits::keepRefused(std::int64_t noteID, const std::string& text)
         waiting += "\n\n" + text;
 }
 
+void UnsavedNoteEdits::close()
+{
+    if (!open)
+        return;
+    if (open->refused) {
+        keepRefused(open->noteID, open->text);
+    } else if (open->kept) {
+        keepRefused(open->noteID, *open->kept);
+        if (open->keptNewer)
+            overtaken.try_emplace(open->noteID, *open->keptNewer);
+    }
+    open.reset();
+}
+
 UnsavedNoteEdits::Open UnsavedNoteEdits::takeForEditing(std::int64_t noteID, const std::string& storedText)
 {
     const Open stored { .noteID = noteID, .text = storedText, .showsStoredText = true };
@@ -76,12 +97,14 @@ UnsavedNoteEdits::Open UnsavedNoteEdits::takeForEditing(std::int64_t noteID, con
     refused.erase(waiting);
     const auto newer = overtaken.find(noteID);
     if (newer == overtaken.end())
-        return Open { .noteID = noteID, .text = std::move(text), .refused = true };
-    std::string joined = draftWith({ std::move(text), std::move(newer->second) }, storedText);
+        return Open { .noteID = noteID, .text = text, .refused = true, .kept = text };
+    std::string newerText = std::move(newer->second);
     overtaken.erase(newer);
+    std::string joined = draftWith({ text, newerText }, storedText);
     if (joined == storedText)
         return stored;
-    return Open { .noteID = noteID, .text = std::move(joined), .joined = true };
+    return Open { .noteID = noteID, .text = std::move(joined), .joined = true, .kept = std::move(text),
+        .keptNewer = std::move(newerText) };
 }
 
 std::vector<std::string> UnsavedNoteEdits::take(std::int64_t noteID)

@@ -29,8 +29,14 @@ struct UnsavedNoteEdits {
         // grew out of them.
         std::vector<std::string> sent;
         // Opened on a refused text joined with the note's text stored after it; the line under the
-        // note says both are there until the editor's text is stored or let go.
+        // note says both are there until the editor's text is stored.
         bool joined = false;
+        // What the store refused of this note and waits to be saved: the text that waited when Edit
+        // opened it (with the note's text stored after it, when it was joined with that), or the
+        // editor's text when a save of it was refused. Editing that ends without a save of it
+        // leaves it waiting, with its line.
+        std::optional<std::string> kept;
+        std::optional<std::string> keptNewer;
         friend bool operator==(const Open&, const Open&) = default;
     };
 
@@ -67,6 +73,10 @@ struct UnsavedNoteEdits {
     std::vector<std::string> answer(std::int64_t noteID, std::string text, Answer answer);
     // Keeps a refused text of the note waiting beside the editor, after one that waits already.
     void keepRefused(std::int64_t noteID, const std::string& text);
+    // Ends the editing without a save (Cancel, Escape, Edit on a note): a refused text of it, as it
+    // came back, or else what it kept, waits again as it waited before; any other unsaved text
+    // goes.
+    void close();
     // Takes the note's unsaved texts away (a stored text shown unchanged is none), the one that
     // waited longest first.
     std::vector<std::string> take(std::int64_t noteID);

@@ -266,7 +266,7 @@ void OnboardingConnectStepWidget::showCodex()
         break;
     }
     case CodexCheck::Phase::problem: {
-        codexProblem_->layout()->addWidget(new CodexProblemWidget(*state.problem, Qt::AlignLeft, step_->language(),
+        codexProblem_->layout()->addWidget(new CodexProblemWidget(*state.problem, state.toolSaid, Qt::AlignLeft, step_->language(),
             [this] { step_->copyFixCommand(); }, codexProblem_));
         break;
     }

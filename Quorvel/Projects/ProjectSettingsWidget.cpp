@@ -19,6 +19,7 @@
 #include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
 #include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Widgets/ScrollIntoView.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 
@@ -248,7 +249,7 @@ private:
         owner_.page().reorder().dragMoved({ location.x(), location.y() },
             [owner](std::optional<std::int64_t> id, ProjectReorder::Edge anchor) {
                 if (owner)
-                    owner->scrollTo(id, anchor, true);
+                    owner->scrollTo(id, anchor);
             });
     }
 
@@ -296,8 +297,11 @@ ProjectSettingsWidget::ProjectSettingsWidget(std::shared_ptr<ProjectSettingsPage
     QObject::connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { reportFrames(); });
 
     page_->scrollTo = [self = QPointer<ProjectSettingsWidget>(this)](std::int64_t id) {
-        if (self)
-            self->scrollTo(id, ProjectReorder::Edge::bottom, false);
+        if (!self)
+            return;
+        self->scrollAnimation_->stop();
+        if (ProjectRowWidget* added = self->row(id))
+            scrollIntoView(*self->list_, *added);
     };
     listener_ = page_->onChange().add([this] { refresh(); });
     rebuildRows();
@@ -388,6 +392,7 @@ void ProjectSettingsWidget::rebuildRows()
         ProjectRowWidget* widget = rowWidgets_.at(project.id);
         rows_->removeWidget(widget);
         rows_->addWidget(widget);
+        widget->show(); // a new row at once, so that the list counts it when it is brought into view
     }
     if (!page_->movesAnimated())
         return;
@@ -405,27 +410,18 @@ void ProjectSettingsWidget::reportFrames()
         widget->reportFrame();
 }
 
-void ProjectSettingsWidget::scrollTo(std::optional<std::int64_t> projectID, ProjectReorder::Edge anchor, bool animated)
+void ProjectSettingsWidget::scrollTo(std::optional<std::int64_t> projectID, ProjectReorder::Edge anchor)
 {
     QWidget* target = projectID ? static_cast<QWidget*>(row(*projectID)) : add_;
     if (!target)
         return;
-    // A row added just now has no place yet: the body takes the size the scroll area would give
-    // it (the viewport's width, at least its hint's height), which lays the rows out at once.
-    QWidget* body = list_->widget();
-    body->resize(list_->viewport()->width(), std::max(list_->viewport()->height(), body->sizeHint().height()));
-    const QPoint top = target->mapTo(body, QPoint(0, 0));
+    const QPoint top = target->mapTo(list_->widget(), QPoint(0, 0));
     QScrollBar* bar = list_->verticalScrollBar();
     const int value = anchor == ProjectReorder::Edge::top ? top.y() : top.y() + target->height() - list_->viewport()->height();
     const int clamped = std::clamp(value, bar->minimum(), bar->maximum());
-    const bool isRunning = scrollAnimation_->state() == QAbstractAnimation::Running;
-    if (animated && isRunning && scrollAnimation_->endValue().toInt() == clamped)
+    if (scrollAnimation_->state() == QAbstractAnimation::Running && scrollAnimation_->endValue().toInt() == clamped)
         return; // already on its way there: starting again from a whole point could stall short of it
     scrollAnimation_->stop();
-    if (!animated) {
-        bar->setValue(clamped);
-        return;
-    }
     scrollAnimation_->setStartValue(bar->value());
     scrollAnimation_->setEndValue(clamped);
     scrollAnimation_->start();

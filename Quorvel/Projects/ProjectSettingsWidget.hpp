@@ -95,8 +95,9 @@ public:
     DialogSheetWidget* shownConfirmation() const { return confirmation_; }
 
     // Brings a row (the add button for none) into view with that edge as the anchor, with a
-    // 0.12 s ease-out that takes over from one still running to elsewhere, or at once.
-    void scrollTo(std::optional<std::int64_t> projectID, ProjectReorder::Edge anchor, bool animated);
+    // 0.12 s ease-out that takes over from one still running to elsewhere: the drag's autoscroll.
+    // A newly added project's row is brought into view at once, with the least scrolling.
+    void scrollTo(std::optional<std::int64_t> projectID, ProjectReorder::Edge anchor);
 
 private:
     class List;

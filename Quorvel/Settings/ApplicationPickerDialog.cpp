@@ -1,24 +1,39 @@
 #include "Quorvel/Settings/ApplicationPickerDialog.hpp"
 
-#include <QDialogButtonBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Icons/IconImages.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 
 namespace quorvel {
 
+namespace {
+
+constexpr int listHeight = 320;
+
+// The sheet's content: the list, at its fixed height.
+std::unique_ptr<QWidget> listHolder()
+{
+    auto holder = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(holder.get()); // owned by the holder, as the list
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QListWidget(holder.get());
+    list->setFixedHeight(listHeight);
+    column->addWidget(list);
+    return holder;
+}
+
+} // namespace
+
 ApplicationPickerDialog::ApplicationPickerDialog(
     std::vector<ApplicationChoice> choices, AppLanguage::Resolved language, QWidget* parent)
-    : QDialog(parent)
+    : DialogSheetWidget(DialogSheet({}, std::nullopt, DialogSheet::Width::wide, {}), listHolder(), parent)
     , choices_(std::move(choices))
-    , list_(new QListWidget(this))
+    , language_(language)
+    , list_(content()->findChild<QListWidget*>())
 {
-    setWindowModality(Qt::WindowModal);
-    resize(420, 480);
-    auto* column = new QVBoxLayout(this);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setIconSize(QSize(24, 24));
     list_->setUniformItemSizes(true);
@@ -27,20 +42,18 @@ ApplicationPickerDialog::ApplicationPickerDialog(
         item->setIcon(QIcon(QPixmap::fromImage(IconImages::appIcon(choice.appID))));
         item->setToolTip(QString::fromStdString(choice.appID));
     }
-    column->addWidget(list_);
-
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QString::fromStdString(localizedString("commonCancel", language)), QDialogButtonBox::RejectRole);
-    add_ = buttons->addButton(
-        QString::fromStdString(localizedString("privacySettingsAddApps", language)), QDialogButtonBox::AcceptRole);
-    add_->setDefault(true);
-    add_->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(list_, &QListWidget::itemSelectionChanged, this,
-        [this] { add_->setEnabled(!list_->selectedItems().isEmpty()); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { setSheet(sheet(!list_->selectedItems().isEmpty())); });
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    column->addWidget(buttons);
+    setSheet(sheet(false));
+}
+
+DialogSheet ApplicationPickerDialog::sheet(bool canAdd)
+{
+    return DialogSheet(localizedString("privacySettingsBlockedApps", language_), std::nullopt, DialogSheet::Width::wide,
+        { DialogButton { localizedString("commonCancel", language_), DialogButton::Role::cancel, false, false,
+              [this] { reject(); } },
+            DialogButton { localizedString("privacySettingsAddApps", language_), DialogButton::Role::primary, !canAdd,
+                false, [this] { accept(); } } });
 }
 
 std::vector<std::string> ApplicationPickerDialog::chosenAppIDs() const

@@ -17,8 +17,8 @@
 
 namespace quorvel {
 
-CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment alignment, AppLanguage::Resolved language,
-    std::function<void()> onCopy, QWidget* parent)
+CodexProblemWidget::CodexProblemWidget(CodexProblem problem, const std::vector<std::string>& toolSaid,
+    Qt::Alignment alignment, AppLanguage::Resolved language, std::function<void()> onCopy, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this); // owned by this widget
@@ -44,6 +44,23 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment align
     warningRow->addWidget(message, 1);
     column->addWidget(warning);
 
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(QtFonts::font(TextStyle::subheadline).pixelSize());
+    if (!toolSaid.empty()) {
+        QStringList lines;
+        for (const auto& line : toolSaid)
+            lines << QString::fromStdString(line);
+        auto* said = new QLabel(lines.join(QLatin1Char('\n')), this);
+        said->setTextFormat(Qt::PlainText);
+        said->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        said->setWordWrap(true);
+        said->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+        said->setSizePolicy(policy);
+        said->setFont(mono);
+        QtTheme::setColor(*said, QPalette::WindowText, ColorToken::secondaryLabel);
+        column->addWidget(said);
+    }
+
     const QString command = QString::fromStdString(std::string(CodexCheck::fixCommand(problem)));
     box_ = new QWidget(this);
     auto* boxRow = new QHBoxLayout(box_);
@@ -52,8 +69,6 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, Qt::Alignment align
     auto* text = new QLabel(command, box_);
     text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(QtFonts::font(TextStyle::subheadline).pixelSize());
     text->setFont(mono);
     boxRow->addWidget(text);
     boxRow->addStretch();

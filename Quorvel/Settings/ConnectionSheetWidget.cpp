@@ -140,7 +140,7 @@ void ConnectionSheetWidget::showCodex()
         layout->addWidget(secondaryText(sheet_->text("connectionLoggedIn"), codexRow_));
         break;
     case CodexCheck::Phase::problem: {
-        auto* problem = new CodexProblemWidget(*state.problem, Qt::AlignLeft, sheet_->language(),
+        auto* problem = new CodexProblemWidget(*state.problem, state.toolSaid, Qt::AlignLeft, sheet_->language(),
             [this] { sheet_->copyFixCommand(); }, codexRow_);
         layout->addWidget(problem);
         auto* again = new QPushButton(QString::fromStdString(sheet_->text("connectionCheckAgain")), codexRow_);

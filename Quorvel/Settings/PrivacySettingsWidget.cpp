@@ -7,9 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,10 +18,12 @@
 #include "Quorvel/Settings/SettingsListButtons.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
 #include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/ScrollIntoView.hpp"
 
 namespace quorvel {
 
@@ -79,6 +79,12 @@ void showCount(QLabel* label, std::size_t count)
 {
     label->setVisible(count > 0);
     label->setText(QLocale::system().toString(static_cast<qulonglong>(count)));
+}
+
+// A button of the page, drawn as the buttons of the app's sheets and banners are.
+DialogButtonWidget* pageButton(const std::string& title)
+{
+    return new DialogButtonWidget(DialogButton { title, DialogButton::Role::cancel, false, false, {} });
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& entry)
@@ -178,12 +184,12 @@ void PrivacySettingsWidget::redraw()
     domainField_->setText(QString::fromStdString(model_->domainInput()));
     connect(domainField_, &QLineEdit::textEdited, this, [this](const QString& text) {
         model_->setDomainInput(text.toStdString());
-        addDomainButton_->setEnabled(model_->domainToAdd().has_value());
+        showAddDomain();
     });
     connect(domainField_, &QLineEdit::returnPressed, this, &PrivacySettingsWidget::addDomainFromField);
-    addDomainButton_ = new QPushButton(QString::fromStdString(model_->text("privacySettingsAddDomain")));
-    addDomainButton_->setEnabled(model_->domainToAdd().has_value());
-    connect(addDomainButton_, &QPushButton::clicked, this, &PrivacySettingsWidget::addDomainFromField);
+    addDomainButton_ = pageButton(model_->text("privacySettingsAddDomain"));
+    connect(addDomainButton_, &QAbstractButton::clicked, this, &PrivacySettingsWidget::addDomainFromField);
+    showAddDomain();
     domainFieldRow_ = new QWidget;
     auto* fieldLine = new QHBoxLayout(domainFieldRow_);
     fieldLine->setContentsMargins(0, 0, 0, 0);
@@ -213,9 +219,9 @@ void PrivacySettingsWidget::drawPermissions()
         line->addWidget(SettingsForm::titleBlock(title, detail), 1);
         line->addWidget(SettingsForm::label(status, TextStyle::body, true), 0, Qt::AlignVCenter);
         if (button) {
-            auto* push = new QPushButton(QString::fromStdString(*button));
+            auto* push = pageButton(*button);
             push->setAccessibleName(QString::fromStdString(*button + " " + title));
-            connect(push, &QPushButton::clicked, this, std::move(action));
+            connect(push, &QAbstractButton::clicked, this, std::move(action));
             line->addWidget(push, 0, Qt::AlignVCenter);
         }
         permissionRows_->addWidget(row);
@@ -249,6 +255,7 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
         connect(remove, &QToolButton::clicked, this, [this, appID] { model_->removeApp(appID); });
         auto* row = listRow({ icon, SettingsForm::label(model_->appName(appID), TextStyle::body) }, remove);
         appRows_->addWidget(row);
+        row->show(); // counted at once by the layouts, which the scroll below runs
         appRowsByID_.emplace(appID, row);
     }
     showCount(appCount_, apps.size());
@@ -257,21 +264,29 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
     for (const auto& domain : domains) {
         auto* remove = SettingsListButtons::rowButton("minus.circle", deleteTitle, nullptr);
         connect(remove, &QToolButton::clicked, this, [this, domain] { model_->removeDomain(domain); });
-        domainRows_->addWidget(listRow({ SettingsForm::label(domain, TextStyle::body) }, remove));
+        QWidget* row = listRow({ SettingsForm::label(domain, TextStyle::body) }, remove);
+        domainRows_->addWidget(row);
+        row->show();
     }
     showCount(domainCount_, domains.size());
-    addDomainButton_->setEnabled(model_->domainToAdd().has_value());
+    showAddDomain();
 
     if (scrolls) {
         const auto newApp
             = std::find_if(apps.rbegin(), apps.rend(), [this](const auto& app) { return !contains(lastApps_, app); });
         if (newApp != apps.rend())
-            scrollTo([this, appID = *newApp] { return appRow(appID); });
+            scrollIntoView(*scroll_, *appRow(*newApp));
         if (std::ranges::any_of(domains, [this](const auto& domain) { return !contains(lastDomains_, domain); }))
-            scrollTo([this] { return domainFieldRow_; });
+            scrollIntoView(*scroll_, *domainFieldRow_);
     }
     lastApps_ = apps;
     lastDomains_ = domains;
+}
+
+void PrivacySettingsWidget::showAddDomain()
+{
+    addDomainButton_->setButton({ model_->text("privacySettingsAddDomain"), DialogButton::Role::cancel,
+        !model_->domainToAdd().has_value(), false, {} });
 }
 
 void PrivacySettingsWidget::addDomainFromField()
@@ -279,7 +294,7 @@ void PrivacySettingsWidget::addDomainFromField()
     model_->setDomainInput(domainField_->text().toStdString());
     model_->addDomain();
     domainField_->setText(QString::fromStdString(model_->domainInput()));
-    addDomainButton_->setEnabled(model_->domainToAdd().has_value());
+    showAddDomain();
 }
 
 void PrivacySettingsWidget::openApplicationPicker()
@@ -290,15 +305,6 @@ void PrivacySettingsWidget::openApplicationPicker()
     picker_->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker_, &QDialog::accepted, this, [this] { model_->addApps(picker_->chosenAppIDs()); });
     picker_->open();
-}
-
-void PrivacySettingsWidget::scrollTo(std::function<QWidget*()> row)
-{
-    // Once the new rows are laid out.
-    QTimer::singleShot(0, this, [this, row = std::move(row)] {
-        if (QWidget* target = row())
-            scroll_->ensureWidgetVisible(target, 0, 0);
-    });
 }
 
 } // namespace quorvel

@@ -17,13 +17,13 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace quorvel {
 
 class CalendarEvents;
+class DialogButtonWidget;
 class PrivacySettingsPage;
 
 // Draws the privacy page in a scroll area: the permission rows, then the blocked apps and the
@@ -63,8 +63,9 @@ private:
     void drawPermissions();
     // The list rows and their counts; scrolls to what is new unless `scrolls` is false.
     void drawLists(bool scrolls);
+    // The add button, on while the field holds a domain to add.
+    void showAddDomain();
     void addDomainFromField();
-    void scrollTo(std::function<QWidget*()> row);
 
     std::unique_ptr<PrivacySettingsPage> model_;
     Environment environment_;
@@ -75,7 +76,7 @@ private:
     QLabel* appCount_ = nullptr;
     QLabel* domainCount_ = nullptr;
     QLineEdit* domainField_ = nullptr;
-    QPushButton* addDomainButton_ = nullptr;
+    DialogButtonWidget* addDomainButton_ = nullptr;
     QWidget* domainFieldRow_ = nullptr;
     std::map<std::string, QWidget*> appRowsByID_;
     QPointer<ApplicationPickerDialog> picker_;

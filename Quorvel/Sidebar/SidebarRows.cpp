@@ -91,17 +91,23 @@ bool SidebarRows::hover(std::optional<Point> point, double width)
 bool SidebarRows::click(Point point, double width)
 {
     const auto row = rowAt(point, width);
-    if (!row)
-        return false;
+    if (row)
+        press(*row);
+    return row.has_value();
+}
+
+void SidebarRows::press(std::size_t index)
+{
+    if (index >= rows_.size())
+        return;
     // Copies: the action may replace these rows.
     const auto track = track_;
-    const auto control = rows_[*row].control;
-    const auto action = rows_[*row].action;
+    const auto control = rows_[index].control;
+    const auto action = rows_[index].action;
     if (track)
         track(control);
     if (action)
         action();
-    return true;
 }
 
 } // namespace quorvel

@@ -63,8 +63,10 @@ public:
     std::optional<std::size_t> hovered() const { return hovered_; }
     // The pointer moved to `point`, or left the stack (none). Whether the hover changed.
     bool hover(std::optional<Point> point, double width);
-    // A click at `point`: records the row's usage control and runs its action. Whether a row was hit.
+    // A click at `point`: presses the row there. Whether a row was hit.
     bool click(Point point, double width);
+    // Records the row's usage control and runs its action, as a click on it does.
+    void press(std::size_t index);
 
 private:
     SidebarRows(std::vector<Row> rows, std::function<void(UsageEvent::Control)> track)

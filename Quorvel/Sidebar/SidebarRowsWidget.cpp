@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
-#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/TabularDigits.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 namespace {
@@ -26,6 +28,7 @@ SidebarRowsWidget::SidebarRowsWidget(SidebarRows rows, QWidget* parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(rows_.height()));
+    placeStandIns();
 }
 
 void SidebarRowsWidget::setRows(SidebarRows rows)
@@ -36,7 +39,32 @@ void SidebarRowsWidget::setRows(SidebarRows rows)
         rows_.hover(Point { pointer.x(), pointer.y() }, width());
     }
     setFixedHeight(static_cast<int>(rows_.height()));
+    placeStandIns();
     update();
+}
+
+void SidebarRowsWidget::placeStandIns()
+{
+    for (std::size_t index = standIns_.size(); index < rows_.rows().size(); ++index)
+        standIns_.push_back(new AccessibleStandIn([this, index] { rows_.press(index); }, this));
+    for (std::size_t index = 0; index < standIns_.size(); ++index) {
+        AccessibleStandIn& standIn = *standIns_[index];
+        if (index >= rows_.rows().size()) {
+            standIn.hide();
+            continue;
+        }
+        const auto& row = rows_.rows()[index];
+        standIn.setName(row.title);
+        standIn.setDescription(row.trailing.value_or(""));
+        standIn.setSelected(row.isSelected);
+        standIn.setGeometry(rowQRect(rows_.rowFrame(index, width())).toRect());
+        standIn.show();
+    }
+}
+
+void SidebarRowsWidget::resizeEvent(QResizeEvent*)
+{
+    placeStandIns();
 }
 
 QSize SidebarRowsWidget::sizeHint() const
@@ -75,11 +103,11 @@ void SidebarRowsWidget::paintEvent(QPaintEvent*)
         if (row.trailing) {
             const QFont font = QtFonts::font(TextStyle::subheadline);
             const QString text = QString::fromStdString(*row.trailing);
-            const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
+            const double textWidth = TabularDigits::width(text, font);
             painter.setFont(font);
             painter.setPen(secondary);
-            painter.drawText(QRectF(right - textWidth, frame.top(), textWidth, frame.height()),
-                Qt::AlignVCenter | Qt::AlignRight | Qt::TextSingleLine, text);
+            TabularDigits::draw(painter, QRectF(right - textWidth, frame.top(), textWidth, frame.height()),
+                Qt::AlignRight, text);
             right -= textWidth + SidebarRows::gap;
         }
         painter.setFont(QtFonts::font(row.isSelected ? TextStyle::bodySemibold : TextStyle::body));

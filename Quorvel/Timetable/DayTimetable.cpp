@@ -5,6 +5,7 @@
 
 #include "Foundation/Clock.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Quorvel/MainWindow/AwayTracker.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayRollover.hpp"
 
@@ -39,6 +40,8 @@ DayTimetable::DayTimetable(Environment environment)
     reloadEvents();
     recompute();
     if (environment_.notifications) {
+        awayObserver_ = environment_.notifications->addObserver(AwayTracker::didReturnNotification,
+            environment_.executor, [this](const Notification&) { userReturned(); });
         rollover_ = std::make_unique<DayRollover>(environment_.clock, environment_.calendar,
             environment_.notifications, environment_.executor, [this] { rollOverDay(); });
     }
@@ -150,7 +153,9 @@ void DayTimetable::requestFollow()
 
 void DayTimetable::userReturned()
 {
+    // Now in view at once: the window's own request to follow may have come before this.
     setFollowsNow(true);
+    scrollToNow();
 }
 
 void DayTimetable::reveal(ClosedContextReveal request)

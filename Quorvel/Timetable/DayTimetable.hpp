@@ -18,6 +18,7 @@
 #include "Foundation/AppCalendar.hpp"
 #include "Foundation/Executor.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/MainWindow/ContextSelection.hpp"
 #include "Quorvel/ModelListeners.hpp"
 #include "Quorvel/Timetable/ActivityRow.hpp"
@@ -30,7 +31,6 @@ namespace quorvel {
 
 class Clock;
 class DayRollover;
-class NotificationCenter;
 class UserDefaults;
 
 // A request to show a closed context's row; a new `request` number asks again for the same one.
@@ -44,9 +44,10 @@ struct ClosedContextReveal {
 // The day timetable of the main window: one day of contexts as rows of bars on the day's time
 // axis, under a pinned header (hour labels, the lane of timed calendar events, the activity strip,
 // the now marker) and beside a pinned name column. It places the rows, lays out the axis, follows
-// the current time until the user scrolls, reveals a closed context on request, collapses the
-// closed group when the day rolls over (at midnight too, while the shown date stays), loads the
-// day's calendar events and answers which context lies under a point.
+// the current time until the user scrolls (and again once the user is back from being away),
+// reveals a closed context on request, collapses the closed group when the day rolls over (at
+// midnight too, while the shown date stays), loads the day's calendar events and answers which
+// context lies under a point.
 //
 // Content coordinates: x from the content's left edge (the name column first, then the time area,
 // whose 0:00 line lies 24 points in), y from the top (the header first, then the rows). The axis
@@ -79,8 +80,9 @@ public:
         std::shared_ptr<Clock> clock;
         std::shared_ptr<UserDefaults> defaults; // the remembered row orders
         std::shared_ptr<CalendarEvents> calendarEvents; // none: no lane
-        // Where the day's rollover hears of clock and time-zone changes, and the executor its
-        // midnight timer runs on; none: the day rolls over only when a new date is handed in.
+        // Where the day's rollover hears of clock and time-zone changes and the timetable of the
+        // user's return from being away, and the executor they are heard on; none: the day rolls
+        // over only when a new date is handed in, and no return is heard.
         std::shared_ptr<NotificationCenter> notifications;
         Executor executor;
         // Records the clicks on the timetable's own controls; none: nothing is recorded.
@@ -119,7 +121,6 @@ public:
     void setActive(bool isActive);
     void requestNow(); // scroll to now once and stop following
     void requestFollow(); // scroll to now if following
-    void userReturned(); // follow now again
     void reveal(ClosedContextReveal request);
 
     // What the scroll area reports.
@@ -195,6 +196,9 @@ public:
     ModelListeners<Change>& listeners() { return listeners_; }
 
 private:
+    // The user came back from being away (the away tracker's return): now is followed again,
+    // from now on.
+    void userReturned();
     // The calendar day may have changed (midnight, wake, clock or zone change, a new date).
     void rollOverDay();
     void recompute();
@@ -227,6 +231,7 @@ private:
     ContextRowPlacement placement_;
     Size contentSize_;
     std::optional<ModelListeners<CalendarEvents::Change>::Id> calendarListener_;
+    NotificationObserver awayObserver_;
     ModelListeners<Change> listeners_;
     std::unique_ptr<DayRollover> rollover_; // last: it calls back into the rest
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -326,12 +327,16 @@ void DayTimetableWidget::mousePressEvent(QMouseEvent* event)
         model_.clickActivityRow(*inRow);
         return;
     }
+    if (const auto name = nameAt(point)) {
+        // A name is selected by the click, once the button goes up without a drag: a drag of it
+        // towards a merge leaves the selection as it was.
+        dragStart_ = { point, *name };
+        return;
+    }
     if (const auto id = model_.contextID({ content.x(), content.y() }))
         model_.select(*id);
     else
         model_.clearSelection();
-    if (const auto name = nameAt(point))
-        dragStart_ = { point, *name };
 }
 
 void DayTimetableWidget::mouseMoveEvent(QMouseEvent* event)
@@ -358,10 +363,11 @@ void DayTimetableWidget::mouseMoveEvent(QMouseEvent* event)
     viewport()->setCursor(overResizeHandle(event->position()) ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
-void DayTimetableWidget::mouseReleaseEvent(QMouseEvent*)
+void DayTimetableWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     resizeStart_.reset();
-    dragStart_.reset();
+    if (const auto start = std::exchange(dragStart_, std::nullopt); start && event->button() == Qt::LeftButton)
+        model_.select(start->second);
 }
 
 // The context whose name lies under a point of the viewport: in the name column, in a row.

@@ -31,7 +31,9 @@ class ShortcutStore;
 // following now; the model's own scrolls do not. The now marker moves every minute.
 // A row's marks (detected, pinned, flag) tell what they are in a tooltip, and stand for themselves
 // to assistive technology as labels of their own over the painted marks.
-// A click on the activity strip selects by the strip's rules (ActivityRow). A group header's texts
+// A click on a context's name or bars selects it; a name only once the button goes up without
+// a drag, so that dragging it leaves the selection. A click on the activity strip selects by the
+// strip's rules (ActivityRow). A group header's texts
 // take no clicks: its sort picker (a button of its own) offers the group's orders, and a click
 // anywhere else on today's closed-group header opens or closes the group.
 // A right click (or a control-click) on a context's name or bars selects it and opens its context

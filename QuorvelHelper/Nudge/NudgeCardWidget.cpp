@@ -207,8 +207,10 @@ void NudgeCardWidget::paintEvent(QPaintEvent*)
     const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     surface.addRoundedRect(bounds, NudgeCard::cornerRadius, NudgeCard::cornerRadius);
     painter.fillPath(surface, QtTheme::color(ColorToken::surface, sources_.isTranslucent ? 0.94 : 1));
-    painter.setPen(QPen(QtTheme::color(ColorToken::separator), 1));
-    painter.drawPath(surface);
+    if (sources_.isTranslucent) { // else the window's edge is the card's
+        painter.setPen(QPen(QtTheme::color(ColorToken::separator), 1));
+        painter.drawPath(surface);
+    }
     paintHeader(painter);
     paintSection(painter);
 }

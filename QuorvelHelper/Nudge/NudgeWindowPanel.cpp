@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 
 #include "ContextStorage/ContextSettings.hpp"
@@ -13,6 +12,7 @@
 #include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeCloseButtonWidget.hpp"
 #include "QuorvelHelper/Nudge/NudgeResizeHandleWidget.hpp"
+#include "SharedUI/Sheets/SheetWindow.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
@@ -197,13 +197,6 @@ void NudgeWindowPanel::resizeEvent(QResizeEvent*)
 {
     layoutChildren();
     saveTopRight();
-    if (!sources_.isTranslucent) {
-        // Without a compositing manager the window is cut to the card's rounded shape.
-        QPainterPath shape;
-        const double radius = 24 + Geometry::margin;
-        shape.addRoundedRect(QRectF(rect()), radius, radius);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    }
 }
 
 void NudgeWindowPanel::layoutChildren()
@@ -229,9 +222,12 @@ void NudgeWindowPanel::paintEvent(QPaintEvent*)
 {
     if (sources_.isTranslucent)
         return;
-    // The margin around the card, inside the rounded cut, in the card's colour.
+    // Without a compositing manager nothing shows through the window, so it is not cut to the
+    // card's rounded shape, which would cut the corner handles with it: the window is the card,
+    // its margin in the card's colour, edged as the sheets are.
     QPainter painter(this);
     painter.fillRect(rect(), QtTheme::color(ColorToken::surface));
+    SheetWindow::paintEdge(*this, painter);
 }
 
 } // namespace quorvel

@@ -49,6 +49,7 @@
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
 #include "QuorvelHelper/Recording/RecordingInterruptionObserver.hpp"
 #include "QuorvelHelper/Recording/RecordingPauseController.hpp"
+#include "QuorvelHelper/Recording/RecordingQuit.hpp"
 #include "QuorvelHelper/Recording/RecordingSettings.hpp"
 #include "QuorvelHelper/Rules/HelperRuleTriggers.hpp"
 #include "QuorvelHelper/Shell/MainAppLink.hpp"
@@ -272,6 +273,9 @@ void HelperAppDelegate::makeContextMonitor()
     } catch (const std::exception& error) {
         log_.notice(std::string("X 디스플레이가 없어 모니터를 닫을 때 초점을 돌려주지 않음: ") + error.what());
     }
+    // The monitor's flow bar mirrors the recording switch and the flow state alone: a pause that
+    // outlived recording is dropped by the app's flow-mode state and the pause controller, and the
+    // tray reads the recording stop itself, so this state neither clears a pause nor asks the stop.
     monitorFlow_ = std::make_shared<FlowModeState>(FlowModeState::Sources {
         .standard = UserDefaults::standard(),
         .center = center_,
@@ -286,7 +290,18 @@ void HelperAppDelegate::makeContextMonitor()
             },
     });
     monitorFlow_->start();
-    flowDisplay_ = std::make_shared<FlowBarDisplay>(UserDefaults::standard(), center_);
+    // The monitor's menu switches the app's figures: the bars of both programs and the tray follow
+    // the app's settings.
+    std::shared_ptr<UserDefaults> appDomain;
+    try {
+        appDomain = std::make_shared<UserDefaults>(UserDefaults::standard()->folder(), AppChannel::baseIdentifier());
+    } catch (const SettingsError& error) {
+        log_.error(std::string("The app's settings cannot be opened, so the monitor's flow-bar menu switches nothing: ")
+            + error.what());
+    }
+    flowDisplay_ = std::make_shared<FlowBarDisplay>(UserDefaults::standard(), center_,
+        FlowBarDisplay::HelperSide { std::move(appDomain),
+            [relay = relay_] { relay->post(ProcessRelay::Command::displaySettingsChanged); } });
     monitor_ = std::make_unique<ContextMonitorWindow>(ContextMonitorWindow::Sources {
         .watcher = watcher_,
         .store = AppChannel::store(),
@@ -630,10 +645,9 @@ void HelperAppDelegate::quit(const std::string& reason)
         quitProcess_(0);
         return;
     }
-    deskReturn_->markAwayAtQuit();
     auto sequence = [self = shared_from_this()]() -> boost::asio::awaitable<void> {
         co_await sharedModelGateway()->stop();
-        co_await self->recorder_->quit();
+        co_await stopRecordingForQuit(*self->deskReturn_, *self->recorder_);
         self->showRecordingProblem(std::nullopt);
         co_await UsageReporter::shared()->flushBeforeExit();
         co_await self->relay_->flush();

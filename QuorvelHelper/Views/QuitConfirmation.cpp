@@ -11,6 +11,8 @@ namespace quorvel {
 QuitConfirmation::QuitConfirmation(std::string appDisplayName, std::function<AppLanguage::Resolved()> language)
 {
     setWindowTitle(QString::fromStdString(appDisplayName));
+    // The nudge card floats above every window: the question comes above it.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     suppress_ = new QCheckBox;
     suppress_->setFocusPolicy(Qt::TabFocus);
     setCheckBox(suppress_);

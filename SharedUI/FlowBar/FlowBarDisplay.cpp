@@ -65,6 +65,12 @@ FlowBarDisplay::FlowBarDisplay(std::shared_ptr<UserDefaults> standard, std::shar
     , values_(FlowBarDisplayValues::from(CaptureSettings::menuBarOptions(*standard_)))
     , observer_(center_->addObserver(UserDefaults::didChangeNotification, MainExecutor::get(), [this](const Notification&) { reload(); }))
 {
+    if (!helperSide_)
+        return;
+    // The helper keeps no copy of its own: one would hide the app's value from then on.
+    for (const Item item : items)
+        standard_->removeObject(settingsKey(item));
+    values_ = FlowBarDisplayValues::from(CaptureSettings::menuBarOptions(*standard_));
 }
 
 void FlowBarDisplay::reload()

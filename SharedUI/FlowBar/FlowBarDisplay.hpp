@@ -43,7 +43,8 @@ public:
 
     // How a switch reaches the other program. The main app writes its own settings and the
     // relay's settings sync does the rest; the helper writes into the main app's domain (none when
-    // it cannot be opened), drops its own copy of the key and announces the change itself.
+    // it cannot be opened), drops its own copy of the key and announces the change itself. The
+    // helper's own copies of the three keys are dropped when its display is made, too.
     struct HelperSide {
         std::shared_ptr<UserDefaults> appDomain;
         std::function<void()> announce; // sends displaySettingsChanged over the relay

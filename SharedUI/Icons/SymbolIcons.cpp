@@ -21,7 +21,7 @@ namespace quorvel {
 namespace {
 
 // Symbol names as the views and the stored data use them, and their files.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 99> table { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 100> table { {
     { "accessibility", "accessibility.svg" },
     { "airplane", "airplane.svg" },
     { "app.generic", "app.generic.svg" }, // when the icon theme has no generic application icon
@@ -87,6 +87,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 99> table { 
     { "line.3.horizontal", "line.3.horizontal.svg" },
     { "line.3.horizontal.decrease", "line.3.horizontal.decrease.svg" },
     { "list.clipboard.fill", "list.clipboard.fill.svg" },
+    { "lock.fill", "lock.fill.svg" },
     { "magnifyingglass", "magnifyingglass.svg" },
     { "menubar.rectangle", "menubar.rectangle.svg" },
     { "minus.circle", "minus.circle.svg" },

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
+#include "SharedUI/Sheets/DialogSheet.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 
 namespace quorvel {
 
@@ -30,11 +34,49 @@ AlertBox::AlertBox(QWidget* window)
     }
 }
 
+void AlertBox::showEvent(QShowEvent* event)
+{
+    // The caller's buttons and texts are in place by now; the message box sizes itself from them.
+    for (QAbstractButton* button : buttons()) {
+        button->setFocusPolicy(Qt::NoFocus); // Return and Escape answer, as in the sheets
+        button->setFont(QtFonts::font(TextStyle::body));
+        button->setFixedHeight(DialogButtonWidget::height);
+        button->installEventFilter(this);
+    }
+    const int textWidth = static_cast<int>(
+        DialogSheet::points(DialogSheet::Width::form) - 2 * DialogSheet::textSidePadding);
+    for (const char* name : { "qt_msgbox_label", "qt_msgbox_informativelabel" })
+        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+            label->setMinimumWidth(textWidth);
+    QMessageBox::showEvent(event);
+}
+
 void AlertBox::paintEvent(QPaintEvent* event)
 {
     QMessageBox::paintEvent(event);
     QPainter painter(this);
     SheetWindow::paintEdge(*this, painter);
+}
+
+bool AlertBox::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (event->type() != QEvent::Paint || !button || buttonRole(button) == InvalidRole)
+        return QMessageBox::eventFilter(watched, event);
+    QPainter painter(button);
+    DialogButtonWidget::paint(painter, button->rect(), lookOf(*button), button->text(), button->font());
+    return true;
+}
+
+DialogButtonLook AlertBox::lookOf(QAbstractButton& button) const
+{
+    // The default button answers Return: the one the caller chose, else the first that accepts.
+    DialogButton::Role role = DialogButton::Role::cancel;
+    if (const auto* push = qobject_cast<QPushButton*>(&button); push && push->isDefault())
+        role = DialogButton::Role::primary;
+    else if (buttonRole(&button) == DestructiveRole)
+        role = DialogButton::Role::destructive;
+    return DialogButtonLook::of({ .title = {}, .role = role, .isDisabled = !button.isEnabled() });
 }
 
 } // namespace quorvel

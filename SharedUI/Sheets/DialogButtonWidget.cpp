@@ -31,34 +31,50 @@ void DialogButtonWidget::setButton(const DialogButton& button)
 
 QSize DialogButtonWidget::sizeHint() const
 {
-    const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
-    const double busyWidth = isBusy_ ? spinnerSize + spinnerGap : 0;
+    return sizeFor(text(), font(), isBusy_);
+}
+
+QSize DialogButtonWidget::sizeFor(const QString& title, const QFont& font, bool isBusy)
+{
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
+    const double busyWidth = isBusy ? spinnerSize + spinnerGap : 0;
     return { static_cast<int>(std::ceil(textWidth + busyWidth)) + 2 * sidePadding, height };
 }
 
 void DialogButtonWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(look_.opacity);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QtTheme::color(look_.fill, look_.fillAlpha));
-    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    paint(painter, rect(), look_, text(), font(), isBusy_);
+}
 
-    const QFontMetricsF metrics(font());
-    const double textWidth = std::min(metrics.horizontalAdvance(text()), width() - 2.0 * sidePadding);
-    const double busyWidth = isBusy_ ? spinnerSize + spinnerGap : 0;
-    double x = (width() - textWidth - busyWidth) / 2;
-    const QColor ink = QtTheme::color(look_.text);
-    if (isBusy_) {
+void DialogButtonWidget::paint(
+    QPainter& painter, const QRect& area, const DialogButtonLook& look, const QString& title, const QFont& font, bool isBusy)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(look.opacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QtTheme::color(look.fill, look.fillAlpha));
+    painter.drawRoundedRect(QRectF(area), 6, 6);
+
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double textWidth = std::min(metrics.horizontalAdvance(title), area.width() - 2.0 * sidePadding);
+    const double busyWidth = isBusy ? spinnerSize + spinnerGap : 0;
+    double x = area.x() + (area.width() - textWidth - busyWidth) / 2;
+    const QColor ink = QtTheme::color(look.text);
+    if (isBusy) {
         painter.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(x, (height - spinnerSize) / 2.0, spinnerSize, spinnerSize), 90 * 16, 270 * 16);
+        painter.drawArc(QRectF(x, area.y() + (area.height() - spinnerSize) / 2.0, spinnerSize, spinnerSize), 90 * 16,
+            270 * 16);
         x += busyWidth;
     }
     painter.setPen(ink);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, textWidth + 1);
-    painter.drawText(QRectF(x, 0, textWidth + 1, height), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+    const QString shown = metrics.elidedText(title, Qt::ElideRight, textWidth + 1);
+    painter.drawText(QRectF(x, area.y(), textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+        shown);
+    painter.restore();
 }
 
 } // namespace quorvel

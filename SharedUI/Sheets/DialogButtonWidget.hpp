@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 #include "SharedUI/Sheets/DialogButton.hpp"
 
 namespace quorvel {
@@ -20,6 +22,12 @@ public:
     void setButton(const DialogButton& button);
 
     QSize sizeHint() const override;
+
+    // A button of that look drawn over `area` of the painter's device, and the size it takes:
+    // for buttons that other widgets make, drawn the same.
+    static void paint(QPainter& painter, const QRect& area, const DialogButtonLook& look, const QString& title,
+        const QFont& font, bool isBusy = false);
+    static QSize sizeFor(const QString& title, const QFont& font, bool isBusy = false);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

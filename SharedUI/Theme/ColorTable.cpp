@@ -33,7 +33,9 @@ constexpr std::array entries {
     Entry { ColorToken::badgeFill, "Token/BadgeFill", { 29, 29, 31, 0.14 }, { 242, 242, 247, 0.14 } },
     Entry { ColorToken::overBudgetFill, "Token/OverBudgetFill", { 255, 204, 0 }, { 255, 214, 10 } },
     Entry { ColorToken::overBudgetText, "Token/OverBudgetText", { 0, 0, 0, 0.85 }, { 0, 0, 0, 0.85 } },
-    Entry { ColorToken::glassFill, "Token/GlassFill", { 255, 255, 255, 0.78 }, { 58, 58, 60, 0.78 } },
+    // The stand-in for the system's glass: nearly opaque, so that what lies behind a bar (a chart's
+    // labels, a card's text) cannot read through the bar's own figures.
+    Entry { ColorToken::glassFill, "Token/GlassFill", { 255, 255, 255, 0.95 }, { 58, 58, 60, 0.95 } },
     Entry { ColorToken::glassStroke, "Token/GlassStroke", { 0, 0, 0, 0.08 }, { 255, 255, 255, 0.14 } },
     Entry { ColorToken::scrollKnob, "Token/ScrollKnob", black.withAlpha(0.25), white.withAlpha(0.35) },
     Entry { ColorToken::scrollKnobActive, "Token/ScrollKnobActive", black.withAlpha(0.4), white.withAlpha(0.55) },

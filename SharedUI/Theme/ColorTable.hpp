@@ -36,7 +36,7 @@ enum class ColorToken {
     badgeFill, // the count badge when within budget
     overBudgetFill,
     overBudgetText,
-    glassFill, // the translucent capsule of a flow bar
+    glassFill, // the glass capsule of a flow bar
     glassStroke,
     scrollKnob,
     scrollKnobActive, // hovered or dragged

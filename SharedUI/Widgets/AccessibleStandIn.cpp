@@ -1,10 +1,56 @@
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 namespace quorvel {
+namespace {
+
+// A stand-in as assistive technology finds it: a push button, selected while its row is the
+// chosen one, whose press clicks it.
+class StandInInterface : public QAccessibleWidget {
+public:
+    explicit StandInInterface(AccessibleStandIn* standIn)
+        : QAccessibleWidget(standIn, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selected = standIn().isSelected();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            standIn().click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    AccessibleStandIn& standIn() const { return *static_cast<AccessibleStandIn*>(widget()); }
+};
+
+QAccessibleInterface* standInInterface(const QString& className, QObject* object)
+{
+    // Stand-ins have no meta-object of their own: they are asked for under their base's name.
+    auto* standIn = dynamic_cast<AccessibleStandIn*>(object);
+    return standIn && className == QLatin1String("QAbstractButton") ? new StandInInterface(standIn) : nullptr;
+}
+
+} // namespace
 
 AccessibleStandIn::AccessibleStandIn(std::function<void()> press, QWidget* parent)
     : QAbstractButton(parent)
 {
+    // After the application's own factories, so that it is asked first.
+    static const bool installed = (QAccessible::installFactory(&standInInterface), true);
+    static_cast<void>(installed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     QObject::connect(this, &QAbstractButton::clicked, this, [press = std::move(press)] {
@@ -18,6 +64,24 @@ void AccessibleStandIn::setName(const std::string& name)
     const QString text = QString::fromStdString(name);
     if (accessibleName() != text)
         setAccessibleName(text);
+}
+
+void AccessibleStandIn::setDescription(const std::string& description)
+{
+    const QString text = QString::fromStdString(description);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
+}
+
+void AccessibleStandIn::setSelected(bool isSelected)
+{
+    if (isSelected == isSelected_)
+        return;
+    isSelected_ = isSelected;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void AccessibleStandIn::paintEvent(QPaintEvent*)

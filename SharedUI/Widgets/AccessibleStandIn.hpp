@@ -9,15 +9,23 @@ namespace quorvel {
 
 // Stands, for assistive technology, for a button that its parent paints and clicks itself: an
 // invisible button at the control's place with the control's name, which takes no mouse events
-// (they reach the parent as before) and runs `press` when assistive technology presses it.
+// (they reach the parent as before) and runs `press` when assistive technology presses it. One
+// of a set of rows of which one is chosen reads as selected while it is that one.
 class AccessibleStandIn : public QAbstractButton {
 public:
     AccessibleStandIn(std::function<void()> press, QWidget* parent);
 
     void setName(const std::string& name);
+    // Read out after the name, such as the text at a row's end.
+    void setDescription(const std::string& description);
+    void setSelected(bool isSelected);
+    bool isSelected() const { return isSelected_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool isSelected_ = false;
 };
 
 } // namespace quorvel

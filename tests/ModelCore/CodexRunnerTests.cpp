@@ -116,15 +116,15 @@ protected:
 TEST_F(CodexRunnerTest, TheToolIsFoundOnceInstalledAndItsLoginDecides)
 {
     const auto runner = makeRunner();
-    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notFound);
+    EXPECT_EQ(run(runner->checkStatus()).problem, CodexProblem::notFound);
     EXPECT_EQ(modelFailure(failureOf(runner->executableURL())), Code::codexNotFound);
 
     install("exit 0");
-    EXPECT_EQ(run(runner->checkStatus()), std::nullopt); // found without a restart
+    EXPECT_EQ(run(runner->checkStatus()).problem, std::nullopt); // found without a restart
     EXPECT_EQ(run(runner->executableURL()), bin / "codex");
 
     install("exit 1");
-    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notLoggedIn);
+    EXPECT_EQ(run(runner->checkStatus()).problem, CodexProblem::notLoggedIn);
 }
 
 TEST_F(CodexRunnerTest, AToolThatCannotRunIsNoLoginProblem)
@@ -140,11 +140,61 @@ TEST_F(CodexRunnerTest, AToolThatCannotRunIsNoLoginProblem)
     };
     for (const auto& [loginStatus, problem] : cases) {
         install(loginStatus);
-        EXPECT_EQ(run(runner->checkStatus()), problem) << loginStatus;
+        EXPECT_EQ(run(runner->checkStatus()).problem, problem) << loginStatus;
     }
     // One the system cannot start at all: its interpreter is missing.
     std::ofstream(bin / "codex", std::ios::trunc) << "#!/nonexistent/node\n";
-    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::cannotRun);
+    EXPECT_EQ(run(runner->checkStatus()).problem, CodexProblem::cannotRun);
+}
+
+// The place found first is kept only while the tool is there and starts: moved (as a node
+// version switch moves it) it is found where it is now, removed it is not found, and one left
+// without its interpreter is looked for again before it is judged.
+TEST_F(CodexRunnerTest, AToolThatMovedOrWentIsLookedForAgain)
+{
+    const fs::path other = home / "node-22" / "bin";
+    fs::create_directories(other);
+    runners.push_back(CodexRunner::make(ExecutableLocator({ { bin, other }, std::nullopt }, CommandRunner::shared()),
+        ProcessLauncher::shared(), Runtime::shared().clock()));
+    const auto runner = runners.back();
+    install("exit 0");
+    EXPECT_EQ(run(runner->checkStatus()), CodexStatus {});
+
+    fs::rename(bin / "codex", other / "codex");
+    EXPECT_EQ(run(runner->checkStatus()), CodexStatus {});
+    EXPECT_EQ(run(runner->executableURL()), other / "codex");
+    fs::remove(other / "codex");
+    EXPECT_EQ(run(runner->checkStatus()), (CodexStatus { CodexProblem::notFound, {} }));
+    EXPECT_EQ(modelFailure(failureOf(runner->executableURL())), Code::codexNotFound);
+
+    // Kept in the second folder, where it no longer starts; installed anew in the first.
+    std::ofstream(other / "codex") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(other / "codex", fs::perms::owner_all);
+    EXPECT_EQ(run(runner->checkStatus()), CodexStatus {});
+    std::ofstream(other / "codex", std::ios::trunc) << "#!/nonexistent/node\n";
+    install("exit 0");
+    EXPECT_EQ(run(runner->checkStatus()), CodexStatus {});
+    EXPECT_EQ(run(runner->executableURL()), bin / "codex");
+}
+
+// What the tool says when its check fails is answered and logged with ours: its first lines, as a
+// terminal shows them.
+TEST_F(CodexRunnerTest, AFailedCheckAnswersAndLogsTheToolsOwnLines)
+{
+    const auto runner = makeRunner();
+    test::LogRecorder log;
+    install("printf '\\033[31mError:\\033[0m the session expired\\n\\n\\tRun codex login\\n' >&2; echo 'Not logged in'; exit 1");
+    EXPECT_EQ(run(runner->checkStatus()),
+        (CodexStatus { CodexProblem::notLoggedIn, { "Error: the session expired", "Run codex login", "Not logged in" } }));
+    EXPECT_EQ(log.messagesContaining("Error: the session expired / Run codex login / Not logged in").size(), 1u);
+
+    install("for n in 1 2 3 4 5 6 7 8; do echo \"line $n\"; done; head -c 300 /dev/zero | tr '\\0' x; exit 127");
+    const auto cannotRun = run(runner->checkStatus());
+    EXPECT_EQ(cannotRun.problem, CodexProblem::cannotRun);
+    EXPECT_EQ(cannotRun.toolSaid, (std::vector<std::string> { "line 1", "line 2", "line 3", "line 4", "line 5", "line 6" }));
+    install("head -c 300 /dev/zero | tr '\\0' x >&2; exit 1");
+    EXPECT_EQ(run(runner->checkStatus()).toolSaid, std::vector { std::string(CodexStatus::longestLine, 'x') });
+    EXPECT_EQ(runFolders(), 0u);
 }
 
 TEST_F(CodexRunnerTest, AHangingLoginCheckIsStoppedAndCountsAsNotLoggedIn)
@@ -152,7 +202,7 @@ TEST_F(CodexRunnerTest, AHangingLoginCheckIsStoppedAndCountsAsNotLoggedIn)
     install("exec sleep 30");
     const auto runner = makeRunner({ .statusTimeout = 0.3 });
     const auto start = SteadyClock::now();
-    EXPECT_EQ(run(runner->checkStatus()), CodexProblem::notLoggedIn);
+    EXPECT_EQ(run(runner->checkStatus()).problem, CodexProblem::notLoggedIn);
     EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(3));
 }
 
@@ -265,7 +315,7 @@ TEST_F(CodexRunnerTest, ShutdownEndsAHangingRunAndItsProcessGroupWithinAboutThre
     EXPECT_EQ(runFolders(), 0u);
 
     // Afterwards no problem is reported on the way out, and nothing runs.
-    EXPECT_EQ(run(runner->checkStatus()), std::nullopt);
+    EXPECT_EQ(run(runner->checkStatus()).problem, std::nullopt);
     EXPECT_TRUE(isCancelled(failureOf(runner->models(10, {}))));
 }
 

@@ -368,8 +368,8 @@ TEST_F(ModelCallTest, CodexCallsGoThroughTheToolWithTheirImagesAndTimeLimit)
     const std::string linkText(std::istreambuf_iterator<char>(linkArguments), {});
     EXPECT_EQ(linkText.find("--image"), std::string::npos) << "only quick and log calls carry images";
 
-    // A run that cannot even start is one log line and codexFailed.
-    fs::permissions(bin / "codex", fs::perms::owner_read | fs::perms::owner_write);
+    // A run that cannot even start (its interpreter is missing) is one log line and codexFailed.
+    std::ofstream(bin / "codex", std::ios::trunc) << "#!/nonexistent/node\n";
     test::LogRecorder log;
     try {
         run(gateway->send(target, ModelTask::link, std::nullopt, "p", anyObjectSchema, {}));

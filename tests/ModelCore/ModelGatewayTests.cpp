@@ -200,7 +200,7 @@ TEST_F(ModelGatewayTest, CodexChecksAskTheRunner)
 
     // Once the app quits the runner reports no problem, and lists nothing.
     run(gateway->stop());
-    EXPECT_EQ(run(codex->checkStatus()), std::nullopt);
+    EXPECT_EQ(run(codex->checkStatus()).problem, std::nullopt);
 }
 
 TEST_F(ModelGatewayTest, RefreshingAllChecksEveryConnection)

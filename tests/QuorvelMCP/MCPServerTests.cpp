@@ -1,6 +1,7 @@
 #include "QuorvelMCP/MCPServer.hpp"
 
 #include "Foundation/OneShot.hpp"
+#include "Foundation/Text.hpp"
 #include "tests/support/Coroutines.hpp"
 
 #include <gtest/gtest.h>
@@ -385,6 +386,32 @@ TEST_F(MCPServerTest, ResponsesAreCompactWithSortedKeysAndPlainSlashes)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(
         sent[0], R"({"id":4,"jsonrpc":"2.0","result":{"content":[{"text":"echo:{\"url\":\"a/b\"}","type":"text"}]}})");
+}
+
+TEST_F(MCPServerTest, AnswersCarryNoDirectionControlsButInTheIdsTheClientMatches)
+{
+    // The nine embeddings, overrides and isolates; the marks (U+200E, U+200F) reorder nothing and stay.
+    const std::string controls = "\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069";
+    const std::string head = R"({"jsonrpc":"2.0","id":"\u202E7","method":)";
+    // A line, and the text its answer shows (none: only that it holds no control).
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases {
+        { head + R"("tools/call","params":{"name":"echo","arguments":{"t":")" + controls + "a\u200Fb\"}}}",
+            "echo:{\"t\":\"a\u200Fb\"}" },
+        { head + R"("tools/call","params":{"name":"fail)" + controls + "\"}}", "fail:{}" },
+        { head + R"("x)" + controls + "y\"}", "Method not found: xy" },
+        { head + controls + "}", std::nullopt }, // the parse error quotes what it read
+    };
+    for (const auto& [line, text] : cases) {
+        const Json response = reply(line);
+        EXPECT_EQ(response["id"], "\u202E7") << line;
+        const auto shown = (response.contains("error") ? response["error"]["message"]
+                                                       : response["result"]["content"][0]["text"])
+                               .get<std::string>();
+        if (text) {
+            EXPECT_EQ(shown, *text) << line;
+        }
+        EXPECT_EQ(shown, withoutDirectionalFormatting(shown)) << line;
+    }
 }
 
 TEST_F(MCPServerTest, CompletesOnceTheInputEndedAndEveryRequestIsAnswered)

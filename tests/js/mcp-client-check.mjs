@@ -295,6 +295,104 @@ await check("start_context: a null project is none and not the user's choice; na
   await result(client, "delete_context", { context_id: created.id });
 });
 
+await check("no text an agent writes, and no answer, keeps a direction control", async () => {
+  // The embeddings, overrides and isolates, which reorder the text after them on screen.
+  const controls = "\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069";
+  const reordering = /[\u202A-\u202E\u2066-\u2069]/u;
+  const marked = (text) => `${controls}${text.replace(/ /g, ` ${controls}`)}\u202C`;
+  const answers = [];
+  const written = async (name, args) => {
+    const answer = await call(client, name, args);
+    answers.push(answer.content[0].text);
+    assert.equal(answer.isError, undefined, `${name} failed: ${answer.content[0].text}`);
+    return JSON.parse(answer.content[0].text);
+  };
+  const refused = async (name, args, message) => {
+    const answer = await call(client, name, args);
+    answers.push(answer.content[0].text);
+    assert.deepEqual(answer.content, [{ type: "text", text: message }]);
+  };
+
+  const created = await written("start_context", {
+    name: marked("exe.fdp name"),
+    about: marked("exe.fdp about text"),
+  });
+  assert.equal(created.name, "exe.fdp name");
+  assert.equal(created.about, "exe.fdp about text");
+  assert.equal(created.doing, "exe.fdp about text");
+  const id = created.id;
+  try {
+    const updated = await written("update_context", {
+      context_id: id,
+      name: marked("exe.fdp renamed"),
+      about: marked("exe.fdp new about"),
+      doing: marked("exe.fdp doing"),
+    });
+    assert.deepEqual(
+      [updated.name, updated.about, updated.doing],
+      ["exe.fdp renamed", "exe.fdp new about", "exe.fdp doing"],
+    );
+    const note = await written("add_context_note", { context_id: id, text: marked("exe.fdp note text") });
+    assert.equal(note.text, "exe.fdp note text");
+    const changed = await written("update_context_note", { note_id: note.id, text: marked("exe.fdp changed note") });
+    assert.equal(changed.text, "exe.fdp changed note");
+    await refused("add_context_note", { context_id: id, text: controls }, "text is empty.");
+    const flag = await written("flag_context", { context_id: id, reason: marked("exe.fdp context reason") });
+    assert.equal(flag.reason, "exe.fdp context reason");
+
+    // A session and an activity as another program records them, texts from the screen and all.
+    const store = join(folders.XDG_DATA_HOME, "Quorvel", "quorvel.sqlite");
+    const now = Math.floor(Date.now() / 1000);
+    const seeded = spawnSync("sqlite3", [
+      store,
+      `INSERT INTO sessions (id, context_id, name, start_at, end_at)
+       VALUES (900, ${id}, '${marked("exe.fdp session")}', ${now - 1}, ${now});
+       INSERT INTO activities (batch_id, start_at, end_at, app, text, clues, context_id, session_id, prompt_version)
+       VALUES (1, ${now - 1}, ${now}, 'app', '${marked("exe.fdp activity")}', '[]', ${id}, 900, 22);`,
+    ]);
+    assert.equal(seeded.status, 0, seeded.stderr.toString());
+    const sessionFlag = await written("flag_session", {
+      session_id: 900,
+      reason: marked("exe.fdp session reason"),
+    });
+    assert.equal(sessionFlag.reason, "exe.fdp session reason");
+    const detail = await written("get_context", { context_id: id });
+    assert.equal(detail.sessions[0].name, "exe.fdp session");
+    await written("list_activities", {});
+    await written("list_context_notes", { context_id: id });
+    await written("list_contexts", { status: "all" });
+
+    // Errors that repeat what the caller gave.
+    await refused(
+      "update_context",
+      { context_id: id, project: marked("exe.fdp") },
+      "Project exe.fdp does not exist. Existing projects: none",
+    );
+    await refused(
+      "get_context",
+      { context_id: id, date: marked("2025") },
+      "date must be a real date in YYYY-MM-DD format: 2025",
+    );
+    await refused(marked("exe.fdp"), {}, "Unknown tool: exe.fdp");
+
+    for (const text of answers) assert.doesNotMatch(text, reordering, text);
+    const rows = spawnSync("sqlite3", [
+      store,
+      `SELECT name, about, latest FROM contexts WHERE id = ${id};
+       SELECT text FROM context_notes WHERE context_id = ${id};
+       SELECT reason FROM context_flags WHERE context_id = ${id};
+       SELECT reason FROM session_flags WHERE context_id = ${id};`,
+    ]);
+    assert.equal(
+      rows.stdout.toString(),
+      "exe.fdp renamed|exe.fdp new about|exe.fdp doing\nexe.fdp changed note\nexe.fdp context reason\nexe.fdp session reason\n",
+      rows.stderr.toString(),
+    );
+  } finally {
+    await call(client, "delete_context", { context_id: id });
+  }
+});
+
 await check("a request longer than 4 MiB is refused with its id, so the call fails at once", async () => {
   await assert.rejects(
     call(client, "add_context_note", { context_id: contextID, text: "x".repeat(4 * 1024 * 1024) }),

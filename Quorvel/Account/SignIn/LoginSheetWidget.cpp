@@ -15,6 +15,7 @@
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Sheets/SheetCloseButton.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
 
@@ -221,9 +222,13 @@ void LoginSheetWidget::build()
     qrStack->setContentsMargins(0, 0, 0, 0);
     qrImage_ = new QRCodeImage(qrArea_);
     qrState_ = plainLabel(qrArea_, Qt::AlignCenter);
+    qrCheckMark_ = new QLabel(qrArea_);
+    qrCheckMark_->setAlignment(Qt::AlignCenter);
+    SymbolIcons::show(*qrCheckMark_, "checkmark.circle.fill", qrCheckMarkSide, ColorToken::productive);
     qrBusy_ = new ActivityIndicatorWidget(ActivityIndicatorWidget::Size::small, qrArea_);
     qrStack->addWidget(qrImage_);
     qrStack->addWidget(qrState_);
+    qrStack->addWidget(qrCheckMark_);
     qrStack->addWidget(qrBusy_, 0, Qt::AlignCenter);
     column->addWidget(qrArea_, 0, Qt::AlignHCenter);
     qrPrompt_ = plainLabel(this, Qt::AlignCenter);
@@ -255,8 +260,21 @@ void LoginSheetWidget::build()
     });
     connect(rightLink_, &QPushButton::clicked, this, [this] { model_->show(LoginFlow::Step::signUp()); });
 
-    encryptionNote_ = plainLabel(this, Qt::AlignCenter);
-    encryptionNote_->setText(QString::fromStdString(model_->text("loginEncryptionNote")));
+    // The lock and the note, centred, a little apart from the button above.
+    encryptionNote_ = new QWidget(this);
+    auto* note = new QHBoxLayout(encryptionNote_); // owned by the row, as its labels
+    note->setContentsMargins(0, 8, 0, 0);
+    note->setSpacing(4);
+    auto* lock = new QLabel(encryptionNote_);
+    SymbolIcons::show(*lock, "lock.fill", QtFonts::font(TextStyle::subheadline).pixelSize(), ColorToken::secondaryLabel);
+    encryptionText_ = plainLabel(encryptionNote_, Qt::AlignCenter);
+    encryptionText_->setWordWrap(false);
+    encryptionText_->setFont(QtFonts::font(TextStyle::subheadline));
+    encryptionText_->setText(QString::fromStdString(model_->text("loginEncryptionNote")));
+    note->addStretch(1);
+    note->addWidget(lock, 0, Qt::AlignVCenter);
+    note->addWidget(encryptionText_, 0, Qt::AlignVCenter);
+    note->addStretch(1);
     column->addWidget(encryptionNote_);
 
     badge_ = new QLabel(this);
@@ -357,26 +375,16 @@ void LoginSheetWidget::refresh()
         const auto area = model_->qrArea();
         qrImage_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::code);
         qrImage_->setText(area.kind == LoginSheetModel::QRArea::Kind::code ? area.text : std::string());
-        qrState_->setVisible(
-            area.kind != LoginSheetModel::QRArea::Kind::code && area.kind != LoginSheetModel::QRArea::Kind::progress);
+        qrState_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::failure);
+        qrCheckMark_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::checkMark);
         qrBusy_->setVisible(area.kind == LoginSheetModel::QRArea::Kind::progress);
-        switch (area.kind) {
-        case LoginSheetModel::QRArea::Kind::progress:
-            break;
-        case LoginSheetModel::QRArea::Kind::checkMark:
-            qrState_->setText(QString::fromUtf8("\xE2\x9C\x93"));
-            qrState_->setStyleSheet("color: " + rgb(QtTheme::color(ColorToken::productive)) + "; font-size: 56pt;");
-            break;
-        case LoginSheetModel::QRArea::Kind::failure:
+        if (area.kind == LoginSheetModel::QRArea::Kind::failure) {
             qrState_->setText(QString::fromStdString(area.text));
             qrState_->setStyleSheet(redStyle);
-            break;
-        case LoginSheetModel::QRArea::Kind::code:
-            break;
         }
         qrPrompt_->setText(QString::fromStdString(model_->qrPrompt()));
         qrPrompt_->setStyleSheet(secondaryStyle);
-        encryptionNote_->setStyleSheet(secondaryStyle);
+        encryptionText_->setStyleSheet(secondaryStyle);
     }
 
     primary_->setVisible(page != Page::code);

@@ -25,6 +25,7 @@ class SheetCloseButton;
 class LoginSheetWidget : public QDialog {
 public:
     static constexpr int sheetWidth = 380;
+    static constexpr double qrCheckMarkSide = 56;
 
     LoginSheetWidget(std::shared_ptr<LoginFlow> flow, LoginSheetModel::Presentation presentation, Executor executor,
         AppLanguage::Resolved language, std::unique_ptr<CaptureHold> captureHold = nullptr, QWidget* parent = nullptr);
@@ -84,7 +85,8 @@ private:
     QPushButton* codeBack_ = nullptr;
     QWidget* qrArea_ = nullptr;
     QRCodeImage* qrImage_ = nullptr;
-    QLabel* qrState_ = nullptr;
+    QLabel* qrState_ = nullptr; // a failure's message
+    QLabel* qrCheckMark_ = nullptr; // the phone is paired
     ActivityIndicatorWidget* qrBusy_ = nullptr;
     QLabel* qrPrompt_ = nullptr;
     QPushButton* primary_ = nullptr;
@@ -92,7 +94,8 @@ private:
     QWidget* links_ = nullptr;
     QPushButton* leftLink_ = nullptr;
     QPushButton* rightLink_ = nullptr;
-    QLabel* encryptionNote_ = nullptr;
+    QWidget* encryptionNote_ = nullptr; // the lock and the text
+    QLabel* encryptionText_ = nullptr;
     SheetCloseButton* closeButton_ = nullptr;
     std::uint64_t appliedFocusMoves_ = 0;
     ChangeCallbacks::Id listener_ = 0;

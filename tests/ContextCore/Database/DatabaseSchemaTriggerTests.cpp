@@ -1,4 +1,5 @@
-#include <ctime>
+#include <chrono>
+#include <cstdint>
 #include <utility>
 
 #include <gmock/gmock.h>
@@ -59,7 +60,12 @@ protected:
     SQLiteConnection connection {folder / "quorvel.sqlite"};
 };
 
-std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+// The clock SQLite's 'now' reads. std::time may read the kernel's coarse clock, which can still
+// be in the previous second when SQLite's is already in the next.
+std::int64_t now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 TEST_F(SchemaTriggerTest, StatusHistoryRecordsOpensAndClosesOfContexts)
 {

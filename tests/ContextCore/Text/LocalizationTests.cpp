@@ -11,6 +11,7 @@
 #include "tests/support/TestPaths.hpp"
 
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,32 @@ TEST(StringTables, KoreanNamesContextFlowAndRecordingWithOneWordEach)
         }
     }
     EXPECT_GT(named, 100u); // the English texts were found and read
+}
+
+// A Korean particle that takes either form, as "은(는)", stands only right after a placeholder whose
+// text can end either way (a name the user gave, a file). After a fixed word it is written as the
+// word takes it: after the app's name, which the texts below take as their placeholder, and after
+// a version, which is followed by its own word.
+TEST(StringTables, KoreanWritesTheParticleAFixedWordTakes)
+{
+    const std::regex eitherForm(R"(은\(는\)|는\(은\)|이\(가\)|가\(이\)|을\(를\)|를\(을\)|와\(과\)|과\(와\)|\(으\)로|\(이\))");
+    const std::regex afterPlaceholder(R"(%(\d+\$)?@(”)?$)");
+    const std::set<std::string> namingTheApp { "onboardingScreenRecordingNote", "permissionScreenWayland",
+        "quitAlertTitle", "quitAlertMessage", "updateOfferMessage", "updateUpToDateMessage" };
+    const Json korean = stringTable("ko");
+    std::size_t found = 0;
+    for (const auto& [key, value] : korean.items()) {
+        for (const auto& text : formsOf(value)) {
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), eitherForm); match != std::sregex_iterator();
+                 ++match) {
+                ++found;
+                const std::string before = text.substr(0, static_cast<std::size_t>(match->position()));
+                EXPECT_TRUE(std::regex_search(before, afterPlaceholder)) << key << ": " << text;
+                EXPECT_FALSE(namingTheApp.contains(key)) << key << ": " << text;
+            }
+        }
+    }
+    EXPECT_GT(found, 0u); // the names the user gives keep theirs
 }
 
 // A text that counts takes the form of its first number in the language's plural rules.

@@ -70,12 +70,16 @@ QRect frameOf(AtspiAccessible* element)
     return frame;
 }
 
-void collect(AtspiAccessible* element, int pid, int level, std::vector<AccessibleElement>& found)
+// Visits the showing elements under `element`, depth first, until `visit` answers false; whether
+// it went on to the end.
+using Visit = std::function<bool(AtspiAccessible*, AccessibleElement)>;
+
+bool walk(AtspiAccessible* element, int pid, int level, std::size_t& count, const Visit& visit)
 {
-    if (level > deepestLevel || found.size() >= mostElements)
-        return;
+    if (level > deepestLevel || count >= mostElements)
+        return true;
     if (level > 0 && !hasState(element, ATSPI_STATE_SHOWING))
-        return; // nor is anything inside it
+        return true; // nor is anything inside it
     if (level > 0) {
         const auto read = [element](gchar* (*getter)(AtspiAccessible*, GError**)) {
             GError* error = nullptr;
@@ -96,8 +100,11 @@ void collect(AtspiAccessible* element, int pid, int level, std::vector<Accessibl
             }
         }
         shown.isSelected = hasState(element, ATSPI_STATE_SELECTED) || hasState(element, ATSPI_STATE_CHECKED);
+        shown.isFocused = hasState(element, ATSPI_STATE_FOCUSED);
         shown.frame = frameOf(element);
-        found.push_back(std::move(shown));
+        ++count;
+        if (!visit(element, std::move(shown)))
+            return false;
     }
     GError* error = nullptr;
     const int children = atspi_accessible_get_child_count(element, &error);
@@ -106,8 +113,44 @@ void collect(AtspiAccessible* element, int pid, int level, std::vector<Accessibl
         error = nullptr;
         Ref<AtspiAccessible> child(atspi_accessible_get_child_at_index(element, index, &error));
         g_clear_error(&error);
-        if (child)
-            collect(child.get(), pid, level + 1, found);
+        if (child && !walk(child.get(), pid, level + 1, count, visit))
+            return false;
+    }
+    return true;
+}
+
+// Visits the showing elements of the windows of these processes, read afresh, until `visit`
+// answers false.
+void walkShowing(const std::set<int>& pids, const Visit& visit)
+{
+    static const bool started = [] {
+        if (atspi_init() > 1)
+            throw std::runtime_error("the accessibility bus could not be reached");
+        return true;
+    }();
+    static_cast<void>(started);
+    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
+    if (!desktop)
+        return;
+    GError* error = nullptr;
+    const int applications = atspi_accessible_get_child_count(desktop.get(), &error);
+    g_clear_error(&error);
+    std::size_t count = 0;
+    for (int index = 0; index < applications; ++index) {
+        error = nullptr;
+        Ref<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop.get(), index, &error));
+        g_clear_error(&error);
+        if (!application)
+            continue;
+        error = nullptr;
+        const int pid = static_cast<int>(atspi_accessible_get_process_id(application.get(), &error));
+        g_clear_error(&error);
+        if (!pids.contains(pid))
+            continue;
+        // What was read before is read again: the texts may have changed since.
+        atspi_accessible_clear_cache(application.get());
+        if (!walk(application.get(), pid, 0, count, visit))
+            return;
     }
 }
 
@@ -188,35 +231,36 @@ std::vector<std::string> AccessibleElement::lines() const
 
 std::vector<AccessibleElement> showingElements(const std::set<int>& pids)
 {
-    static const bool started = [] {
-        if (atspi_init() > 1)
-            throw std::runtime_error("the accessibility bus could not be reached");
-        return true;
-    }();
-    static_cast<void>(started);
     std::vector<AccessibleElement> found;
-    Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
-    if (!desktop)
-        return found;
-    GError* error = nullptr;
-    const int applications = atspi_accessible_get_child_count(desktop.get(), &error);
-    g_clear_error(&error);
-    for (int index = 0; index < applications; ++index) {
-        error = nullptr;
-        Ref<AtspiAccessible> application(atspi_accessible_get_child_at_index(desktop.get(), index, &error));
-        g_clear_error(&error);
-        if (!application)
-            continue;
-        error = nullptr;
-        const int pid = static_cast<int>(atspi_accessible_get_process_id(application.get(), &error));
-        g_clear_error(&error);
-        if (!pids.contains(pid))
-            continue;
-        // What was read before is read again: the texts may have changed since.
-        atspi_accessible_clear_cache(application.get());
-        collect(application.get(), pid, 0, found);
-    }
+    walkShowing(pids, [&](AtspiAccessible*, AccessibleElement element) {
+        found.push_back(std::move(element));
+        return true;
+    });
     return found;
+}
+
+bool doAction(const std::set<int>& pids, const std::function<bool(const AccessibleElement&)>& which,
+    std::string_view action)
+{
+    bool done = false;
+    walkShowing(pids, [&](AtspiAccessible* element, AccessibleElement shown) {
+        if (!which(shown))
+            return true;
+        Ref<AtspiAction> actions(atspi_accessible_get_action_iface(element));
+        GError* error = nullptr;
+        const int count = actions ? atspi_action_get_n_actions(actions.get(), &error) : 0;
+        g_clear_error(&error);
+        for (int index = 0; index < count && !done; ++index) {
+            error = nullptr;
+            if (taken(atspi_action_get_action_name(actions.get(), index, &error), error) != action)
+                continue;
+            error = nullptr;
+            done = atspi_action_do_action(actions.get(), index, &error);
+            g_clear_error(&error);
+        }
+        return false; // the first element picked is the one
+    });
+    return done;
 }
 
 TableTexts::TableTexts(const std::filesystem::path& table, const std::filesystem::path& otherTable)

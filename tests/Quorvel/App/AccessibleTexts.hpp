@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@ struct AccessibleElement {
     std::string text; // a read-only text element's contents
     QRect frame; // screen coordinates
     bool isSelected = false;
+    bool isFocused = false; // it has the keyboard focus
 
     // The texts read out, each line on its own.
     std::vector<std::string> lines() const;
@@ -30,6 +32,12 @@ struct AccessibleElement {
 // accessibility bus of the session that DBUS_SESSION_BUS_ADDRESS names when first called (one
 // session per process).
 std::vector<AccessibleElement> showingElements(const std::set<int>& pids);
+
+// Does the action of that name ("Press", "Toggle", ...) of the first showing element of these
+// processes' windows that `which` picks, as assistive technology does: whether that element
+// offered the action and did it.
+bool doAction(const std::set<int>& pids, const std::function<bool(const AccessibleElement&)>& which,
+    std::string_view action);
 
 // The texts of one language's string table ("Localizable/en.json") that the other language's
 // table does not hold too, as a reader recognises them in a window: a text is one when it is the

@@ -35,6 +35,9 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/MainWindow/AwayTracker.hpp"
+#include "Quorvel/MainWindow/ContentView.hpp"
+#include "Quorvel/MainWindow/ContentViewWidget.hpp"
 #include "Quorvel/Settings/SettingsWindow.hpp"
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
@@ -42,10 +45,12 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/AwayServicesMock.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ShiftedClock.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
@@ -525,22 +530,25 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         keepScreen(screen(), "note-0-no-card");
         FAIL() << "no note card in the inspector";
     }
-    // Edit from the card's menu: the card grows by the editor's buttons, and the cursor lands at
-    // the end of the note's text.
+    // Edit from the card's menu, once the menu shows (a window of the app beside those it showed
+    // before): the card grows by the editor's buttons, and the cursor lands at the end of the
+    // note's text.
     const int middle = (card->top + card->bottom) / 2;
+    const auto windows = [&] { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); };
     const auto edit = [&] {
+        const auto before = cardRows(screen());
+        const std::string shownWindows = windows();
         // From elsewhere: a synced move to where the pointer is already would wait for a move.
         desktop.xdotool({ "mousemove", "1900", "1070" });
         desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
-        if (!test::waitUntil([&] { return screen().pixel(1250, middle + 12) != screen().pixel(1135, middle); },
-                std::chrono::seconds(10)))
+        if (!before || !test::waitUntil([&] { return windows() != shownWindows; }, std::chrono::seconds(10)))
             return false;
         key("Down");
         key("Return");
         return test::waitUntil(
             [&] {
                 const auto editing = cardRows(screen());
-                return editing && editing->bottom > card->bottom + 15;
+                return editing && editing->bottom > before->bottom + 15;
             },
             std::chrono::seconds(10));
     };
@@ -589,7 +597,20 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         << "stored: " << storedText();
     EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
     keepScreen(screen(), "note-6-saved-beside");
-    ASSERT_TRUE(edit()) << "no editor with both texts";
+    // Escape in the editor that shows both leaves them waiting as before, with their line.
+    const auto waiting = cardRows(screen());
+    ASSERT_TRUE(waiting && edit()) << "no editor with both texts";
+    key("Escape");
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = cardRows(screen());
+            return shown && shown->bottom <= waiting->bottom;
+        },
+        std::chrono::seconds(10)))
+        << "the editor stayed";
+    EXPECT_GT(errorLine(screen()), 20) << "the refused text went with Escape";
+    EXPECT_EQ(storedText(), saved + ", second");
+    ASSERT_TRUE(edit()) << "no editor with both texts after Escape";
     keepScreen(screen(), "note-7-both");
     key("ctrl+Return");
     EXPECT_TRUE(test::waitUntil(
@@ -682,16 +703,21 @@ protected:
             ::kill(helper.pid, SIGKILL);
     }
 
-    // Starts the app and places its window; the window's id, empty when none came.
-    std::string startApp()
+    // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes desktop
+    // tests).
+    static constexpr const char* asanOptions = "detect_leaks=0:abort_on_error=0";
+
+    // Starts the app, with these variables over the fixture's own, and places its window; the
+    // window's id, empty when none came.
+    std::string startApp(const std::map<std::string, std::optional<std::string>>& variables = {})
     {
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        std::map<std::string, std::optional<std::string>> environment { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone },
+            { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
+            { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
+            { "XDG_CONFIG_DIRS", (home / "config-dirs").string() }, { "ASAN_OPTIONS", asanOptions } };
+        for (const auto& [name, value] : variables)
+            environment[name] = value;
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() }, environment);
         const std::string window = desktop.waitForWindow({ "--class", editsIdentifier() });
         if (window.empty())
             return window;
@@ -743,11 +769,11 @@ protected:
 
     fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
     // The app's own settings, as it wrote them last.
-    std::optional<std::string> appSetting(const std::string& key) const
+    UserDefaults appSettings() const
     {
-        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier())
-            .string(key);
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier());
     }
+    std::optional<std::string> appSetting(const std::string& key) const { return appSettings().string(key); }
     // The name column's leading edge on the screen: right of the sidebar and its separator.
     int nameColumnLeft() const { return client.first + 241; }
     void click(int x, int y, const char* button = "1") const
@@ -1255,9 +1281,10 @@ int saturation(const QColor& color)
 
 // The name column as a user meets it: the title of today's closed group opens and closes it (also
 // while the group is open and shows its sort picker), the open group's sort picker offers the
-// orders and keeps the one chosen, and a row dragged by its name is drawn dimmed while its
-// preview follows the pointer.
-TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDims)
+// orders and keeps the one chosen, a click on a name selects its context, and a row dragged by its
+// name is drawn dimmed while its preview follows the pointer, and leaves the selection as it was
+// when the merge is cancelled.
+TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndADraggedRowDimsUnselected)
 {
     {
         SQLiteConnection copy(storeCopy());
@@ -1328,10 +1355,18 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
         10s))
         << "the open rows did not take the order";
 
-    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
-    // preview, with a swatch of the row's colour, stands beside the pointer.
+    // A click on the bottom row's name selects it: its name is set in the selected style.
     const Band dragged = rows[0];
     const Band target = rows[1];
+    const auto unselected = settledName(dragged);
+    const auto bottomUnselected = settledName(rows[2]);
+    click(nameColumnLeft() + 60, rows[2].top + 8);
+    ASSERT_TRUE(test::waitUntil([&] { return rowNames(screen(), { rows[2] }) != bottomUnselected; }, 10s))
+        << "a click on a name did not select its context";
+    const auto selected = settledName(rows[2]);
+
+    // The top row dragged by its name onto the next one: its bar pales to the drag's dim, and the
+    // preview, with a swatch of the row's colour, stands beside the pointer.
     const int barY = (dragged.top + dragged.bottom) / 2;
     const QColor rowColor = colorAt(screen(), dragged.left + 4, barY);
     ASSERT_GT(saturation(rowColor), 60);
@@ -1359,6 +1394,128 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
     EXPECT_TRUE(test::waitUntil([&] { return saturation(colorAt(screen(), dragged.left + 4, barY)) > 60; }, 10s))
         << "the row stayed dimmed";
+    EXPECT_TRUE(settledName(dragged) == unselected) << "the dragged context was selected";
+    EXPECT_TRUE(settledName(rows[2]) == selected) << "the selection went";
+}
+
+// The inspector's leading edge is a divider: dragged to the left it widens the inspector by as
+// much, at most to what the timetable's names leave; dragged to the right it narrows it down to
+// its least width. The width is kept, and the inspector has it again after a new start.
+TEST_F(MainWindowEditsDesktopTest, TheInspectorsLeadingEdgeSetsItsWidthForTheNextStartToo)
+{
+    ASSERT_FALSE(startApp().empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    const int right = client.first + 1400 - ContentViewWidget::inspectorMargin; // the card's trailing edge
+    const int y = client.second + 560; // under the inspector's few lines, over the timetable's empty rows
+    const QColor surface = [] {
+        const Rgba color = ColorTable::color(ColorToken::surface, Appearance::light);
+        return QColor(color.red, color.green, color.blue);
+    }();
+    // The card's width on the screen, from its leading border (left of its run of the surface
+    // colour) to its trailing edge; none while it does not show.
+    const auto shownWidth = [&]() -> std::optional<int> {
+        const PixelImage image = screen();
+        int x = right - 2;
+        if (!test::near(colorAt(image, x, y), surface, 2))
+            return std::nullopt;
+        while (x > client.first && test::near(colorAt(image, x - 1, y), surface, 2))
+            --x;
+        return right - (x - 1);
+    };
+    const auto stored = [&] { return appSettings().number(ContentView::inspectorWidthKey); };
+    const auto drag = [&](int from, int to) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(from), std::to_string(y), "mousedown", "1", "mousemove",
+            "--sync", std::to_string((from + to) / 2), std::to_string(y), "mousemove", "--sync", std::to_string(to),
+            std::to_string(y), "mouseup", "1" });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+    };
+    const auto showsWidth = [&](double width) {
+        return test::waitUntil([&] { return shownWidth() == std::lround(width) && stored() == width; }, 10s);
+    };
+
+    click(rows.front().left + 6, rows.front().top + 20);
+    ASSERT_TRUE(test::waitUntil([&] { return shownWidth() == ContentView::defaultStoredWidth; }, 30s))
+        << "no inspector of the default width: " << shownWidth().value_or(0);
+    keep("inspector-width-0-default");
+    drag(right - 280 + 2, right - 280 + 2 - 160);
+    EXPECT_TRUE(showsWidth(440)) << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    keep("inspector-width-1-wider");
+
+    // Far to the left: the timetable keeps its names and the day's title beside the inspector.
+    drag(right - 440 + 2, client.first + 300);
+    const int detailWidth = 1400 - ContentViewWidget::sidebarWidth - 1;
+    const double widest = detailWidth - ContentView::defaultStoredWidth - 20;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = shownWidth();
+            return shown && *shown > 440 && *shown <= widest && stored() == *shown;
+        },
+        10s))
+        << "shown " << shownWidth().value_or(0) << ", stored " << stored();
+    const int wide = shownWidth().value_or(0);
+    drag(right - wide + 2, right - 3);
+    EXPECT_TRUE(showsWidth(ContentView::minInspectorWidth)) << "shown " << shownWidth().value_or(0);
+    drag(right - 200 + 2, right - 200 + 2 - 100);
+    ASSERT_TRUE(showsWidth(300)) << "shown " << shownWidth().value_or(0);
+
+    desktop.xdotool({ "key", "ctrl+w" });
+    ASSERT_EQ(app->wait(60s), 0) << "closing the main window did not end the app";
+    ASSERT_FALSE(startApp().empty()) << "no main window after the new start";
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    click(rows.front().left + 6, rows.front().top + 20);
+    EXPECT_TRUE(test::waitUntil([&] { return shownWidth() == 300; }, 30s)) << "shown " << shownWidth().value_or(0);
+    keep("inspector-width-2-after-start");
+}
+
+// Back from being away, the window shows today and its timetable follows the current time again,
+// also after the user scrolled it to the first hours of another day: the screensaver ran longer
+// than the 15 minutes the user chose, by the app's clock, which the test moves on meanwhile.
+TEST_F(MainWindowEditsDesktopTest, BackFromBeingAwayTheTimetableFollowsNowOnToday)
+{
+    test::AwayServicesMock away(bus.address());
+    test::ShiftedClock clock;
+    appSettings().set(AwayTracker::thresholdKey, SettingsValue(std::int64_t(15)));
+    const std::string main = startApp(clock.environment(asanOptions));
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(test::waitUntil([&] { return bars().size() == 3; }, 30s)) << bars().size() << " bars";
+    // Today's circle in the month calendar: red while today is the day shown.
+    const auto todayShown = [&] { return redPixels(screen(), 0, 0, 250, 500).count > 200; };
+    ASSERT_TRUE(test::waitUntil(todayShown, 30s)) << "no circle on today in the month calendar";
+
+    // The timetable scrolled by the wheel to the day's first hours, before today's work; then the
+    // day before.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(client.first + 800), std::to_string(client.second + 600),
+                "click", "--repeat", "40", "6" });
+            return bars().empty();
+        },
+        30s))
+        << "the wheel did not scroll the timetable";
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+    desktop.xdotool({ "key", "ctrl+Left" });
+    ASSERT_TRUE(test::waitUntil([&] { return !todayShown(); }, 30s)) << "the day before did not show";
+    keep("away-0-morning-of-the-day-before");
+
+    // Away for 16 minutes. (A start of the screensaver that the app hears only after its clock
+    // moved on counts for nothing: then the user goes away once more.)
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            away.screenSaverActive(true);
+            clock.advance(16 * 60);
+            away.screenSaverActive(false);
+            return test::waitUntil(todayShown, 10s);
+        },
+        60s))
+        << "the return did not show today";
+    // The now line, in the system red, down the time area right of the names.
+    const auto nowShown = [&] {
+        return redPixels(screen(), nameColumnLeft() + 280, client.second + 250, client.first + 1400, client.second + 880).count
+            > 300;
+    };
+    EXPECT_TRUE(test::waitUntil(nowShown, 30s)) << "the timetable stayed on the first hours of the day";
+    keep("away-1-back");
 }
 
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
@@ -1947,19 +2104,44 @@ protected:
         return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), "co.brenlow.quorvel");
     }
 
-    // An element of the app's windows of that name (and role, unless empty), once it shows.
-    std::optional<test::AccessibleElement> waitFor(int pid, std::string_view role, std::string_view name) const
+    // An element of the program's windows of that name (and role, unless empty), once it shows.
+    std::optional<test::AccessibleElement> waitFor(
+        int pid, std::string_view role, std::string_view name, std::chrono::seconds timeout = 30s) const
+    {
+        return waitForAny(pid, role, { std::string(name) }, timeout);
+    }
+    std::optional<test::AccessibleElement> waitForAny(int pid, std::string_view role,
+        const std::set<std::string, std::less<>>& names, std::chrono::seconds timeout = 30s) const
     {
         std::optional<test::AccessibleElement> found;
         test::waitUntil(
             [&] {
                 for (auto& candidate : test::showingElements({ pid }))
-                    if ((role.empty() || candidate.role == role) && candidate.name == name && !candidate.frame.isEmpty())
+                    if ((role.empty() || candidate.role == role) && names.contains(candidate.name)
+                        && !candidate.frame.isEmpty())
                         found = candidate;
                 return found.has_value();
             },
-            30s);
+            timeout);
         return found;
+    }
+
+    // Opens the helper's context monitor with the main window's toolbar button; its window, empty
+    // when it never came. The button is clicked again when a click came before the window took it.
+    std::string openMonitorFromToolbar(int app) const
+    {
+        const auto button = waitFor(app, "push button", "Context Monitor");
+        if (!button)
+            return {};
+        std::string monitor;
+        test::waitUntil(
+            [&] {
+                click(button->frame);
+                monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" }, std::chrono::seconds(5));
+                return !monitor.empty();
+            },
+            30s);
+        return monitor;
     }
 
     void click(const QRect& frame) const
@@ -1970,6 +2152,22 @@ protected:
     }
 
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
+
+    // The sheet that opened over `main` (the window that is active then); its frame on the screen.
+    std::optional<QRect> sheetOver(const std::string& main) const
+    {
+        std::string sheet;
+        if (!test::waitUntil([&] { return (sheet = desktop.activeWindow()) != main && !sheet.empty(); }, 30s))
+            return std::nullopt;
+        return windowGeometry(desktop, sheet);
+    }
+
+    // Where an element of a sheet is on the screen: the reader may find a sheet's elements at their
+    // places inside the sheet rather than on the screen.
+    static QRect onScreen(const QRect& frame, const QRect& sheet)
+    {
+        return sheet.contains(frame) ? frame : frame.translated(sheet.topLeft());
+    }
 
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
@@ -2055,8 +2253,8 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
     std::set<std::pair<int, int>> first;
     ASSERT_TRUE(test::waitUntil([&] { return (first = symbol(screen())).size() >= 10; }, 30s)) << "no switch on the bar";
     // The symbol where it was, but for a few pixels of its edge over another background.
+    PixelImage shown;
     const auto barShown = [&](const char* name) {
-        PixelImage shown;
         const bool found = test::waitUntil(
             [&] {
                 const auto now = symbol(shown = screen());
@@ -2072,12 +2270,123 @@ TEST_F(AppScreenReaderDesktopTest, TheFlowBarStaysOverTheTimelineAndTheStatistic
         desktop.xdotool({ "key", key });
     };
     EXPECT_TRUE(barShown("flow-bar-0-timeline"));
+    const PixelImage overTimeline = shown;
     section("ctrl+2");
     ASSERT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "no statistics";
     EXPECT_TRUE(barShown("flow-bar-1-statistics")) << "the statistics cover the flow bar";
+    // Nothing behind the bar reads through it: between the round ends of its capsule the bar over
+    // the statistics (their cards' texts and lines behind it) is the bar over the timeline (the
+    // line of now and the hours' lines behind it there).
+    const QRect band = bar->frame.adjusted(bar->frame.height() / 2, 3, -bar->frame.height() / 2, -3);
+    int through = 0;
+    int most = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor before = colorAt(overTimeline, x, y);
+            const QColor after = colorAt(shown, x, y);
+            const int difference = std::max({ std::abs(before.red() - after.red()),
+                std::abs(before.green() - after.green()), std::abs(before.blue() - after.blue()) });
+            most = std::max(most, difference);
+            through += difference > 16 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(through, 0) << "what lies behind the bar shows through it, by up to " << most << " levels";
     section("ctrl+1");
     ASSERT_TRUE(test::waitUntil([&] { return rowBars(screen()).size() == 3; }, 30s)) << "no timeline";
     EXPECT_TRUE(barShown("flow-bar-2-timeline")) << "the timeline covers the flow bar";
+}
+
+// A figure switched in the helper's context monitor, from its flow bar's menu, is switched for
+// the app too: the settings' Menu Bar page shows it as the monitor left it, and ticked again
+// there, it comes back in the monitor's bar.
+TEST_F(AppScreenReaderDesktopTest, AFigureHiddenInTheMonitorsFlowBarComesBackFromTheSettings)
+{
+    preferences().set("recordingEnabled", true);
+    preferences().set("workScheduleEnabled", false); // flow stays as the test turns it
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
+    const int helper = helpers().here.front().pid;
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const std::string monitor = openMonitorFromToolbar(app->pid());
+    ASSERT_FALSE(monitor.empty()) << "the toolbar's button did not open the context monitor";
+    // Where the settings window, at the screen's top right, leaves it whole.
+    desktop.xdotool({ "windowmove", "--sync", monitor, "0", "500" });
+
+    // Flow on, so that the monitor's bar shows today's time and share after its count.
+    const auto flowSwitch = [&] { return waitForAny(helper, "push button", { "Turn On Flow Mode", "Turn Off Flow Mode" }); };
+    const auto turnOn = flowSwitch();
+    ASSERT_TRUE(turnOn) << "no flow bar in the context monitor";
+    if (turnOn->name == "Turn On Flow Mode")
+        click(turnOn->frame);
+    ASSERT_TRUE(waitFor(helper, "push button", "Turn Off Flow Mode")) << "the monitor's switch did not turn flow on";
+    // How far the bar's ink reaches right of its switch (the bar stays centred in the toolbar).
+    const auto reach = [&] {
+        const auto shown = flowSwitch();
+        if (!shown)
+            return 0;
+        const PixelImage image = screen();
+        int right = shown->frame.left();
+        for (int y = shown->frame.top(); y <= shown->frame.bottom(); ++y)
+            for (int x = shown->frame.left(); x < std::min(image.width, shown->frame.left() + 360); ++x)
+                if (colorAt(image, x, y).lightness() < 140)
+                    right = std::max(right, x);
+        return right - shown->frame.left();
+    };
+    int withTime = 0;
+    // Once the totals are in and the bar has settled.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const int before = withTime;
+            return (withTime = reach()) == before && withTime > 100;
+        },
+        30s))
+        << "the monitor's bar shows no figures after its switch";
+
+    // A right-click on the figures opens the bar's menu (a pop-up without a title, of the helper's
+    // own); its middle item is "Productive Time Today".
+    const auto helperWindows = [&] {
+        std::set<std::string> windows;
+        std::istringstream found(desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(helper) }));
+        for (std::string window; found >> window;)
+            windows.insert(window);
+        return windows;
+    };
+    const std::set<std::string> before = helperWindows();
+    const auto shown = flowSwitch();
+    ASSERT_TRUE(shown);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(shown->frame.right() + 16),
+        std::to_string(shown->frame.center().y()), "click", "3" });
+    std::string menu;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const auto& window : helperWindows())
+                if (!before.contains(window) && desktop.geometry(window).height > 0)
+                    menu = window;
+            return !menu.empty();
+        },
+        30s))
+        << "the monitor's flow bar opened no menu";
+    const auto area = desktop.geometry(menu);
+    click(QRect(area.x, area.y, area.width, area.height));
+    EXPECT_TRUE(test::waitUntil([&] { return reach() < withTime - 40; }, 30s)) << "the monitor's bar still shows the time";
+
+    const std::string settings = openSettingsWith(desktop, main);
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    desktop.xdotool({ "windowmove", "--sync", settings, "1000", "0" });
+    const auto page = waitFor(app->pid(), "list item", "Menu Bar");
+    ASSERT_TRUE(page) << "no Menu Bar page in the settings' sidebar";
+    click(page->frame);
+    const std::string time = "Productive Time Today";
+    std::optional<test::AccessibleElement> box;
+    EXPECT_TRUE(test::waitUntil([&] { return (box = waitFor(app->pid(), "check box", time)) && !box->isSelected; }, 30s))
+        << "the settings still tick the time the monitor hid";
+    ASSERT_TRUE(box);
+    if (!box->isSelected)
+        click(box->frame);
+    desktop.xdotool({ "windowactivate", "--sync", monitor });
+    EXPECT_TRUE(test::waitUntil([&] { return reach() >= withTime - 4; }, 30s)) << "the monitor's bar keeps the time hidden";
+    keepScreen(screen(), "monitor-flow-bar-time");
 }
 
 // The elements of these programs that assistive technology finds, once some of them answer.
@@ -2106,6 +2415,330 @@ std::vector<test::AccessibleElement> tooltipsSaying(int pid, const std::string& 
             said.replace(at, 2, " "); // the tooltip keeps its spaces as non-breaking ones
         return element.role == "tool tip" && said.find(text) != std::string::npos;
     });
+}
+
+// The inspector of the latest context, which the app opens on it: six notes and four sessions, so
+// that its detail area scrolls.
+class InspectorScreenReaderDesktopTest : public AppScreenReaderDesktopTest {
+protected:
+    static constexpr int sessionCount = 4;
+    static constexpr int noteCount = 6;
+
+    InspectorScreenReaderDesktopTest()
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto spans = copy.query("SELECT start_at, end_at FROM activities WHERE id = 103", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); });
+        const auto [start, end] = spans.front();
+        const std::int64_t step = (end - start) / sessionCount;
+        for (std::int64_t index = 0; index < sessionCount; ++index) {
+            const std::int64_t id = 300 + index;
+            const std::int64_t from = start + index * step;
+            copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (?, 3, ?, ?, ?)",
+                { id, "Session " + std::to_string(index + 1), from, from + step });
+            copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                     "prompt_version) VALUES (?, 1, ?, ?, 'App', 'Work', '[]', 3, ?, 22)",
+                { id, from, from + step, id });
+        }
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        for (std::int64_t index = 1; index <= noteCount; ++index)
+            copy.run("INSERT INTO context_notes (context_id, text, created_at, agent) VALUES (3, ?, ?, NULL)",
+                { "Note " + std::to_string(index), (now - 600 + index) * 1000 });
+    }
+
+    fs::path storeCopy() const { return home / "data" / "Quorvel" / "quorvel.sqlite"; }
+    std::string storedNote(const std::string& like) const
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto texts = copy.query("SELECT text FROM context_notes WHERE text LIKE ?", { like },
+            [](const SQLiteConnection::Row& row) { return row.string(0); });
+        return texts.empty() ? std::string() : texts.front();
+    }
+
+    // Starts the app on context 3 with its window at the screen's top left; false when the
+    // inspector's composer never showed.
+    bool start()
+    {
+        app = desktop.start({ (bundle() / "bin" / "quorvel").string(), "--show-context=3" }, environment());
+        const bool started = placeWindow() && waitFor(app->pid(), "text", "Add a note").has_value();
+        if (!started)
+            keepScreen(screen(), "inspector-not-started");
+        mainWindow = windows();
+        return started;
+    }
+    std::vector<test::AccessibleElement> shown() const { return test::showingElements({ app->pid() }); }
+    static std::optional<test::AccessibleElement> named(
+        const std::vector<test::AccessibleElement>& elements, std::string_view role, std::string_view name)
+    {
+        for (const auto& element : elements)
+            if (element.role == role && element.name == name && !element.frame.isEmpty())
+                return element;
+        return std::nullopt;
+    }
+    // The smallest element around a frame, as wide as `width` when that is given.
+    static QRect around(const std::vector<test::AccessibleElement>& elements, const QRect& inner, int width = 0)
+    {
+        QRect found;
+        for (const auto& element : elements) {
+            const QRect& frame = element.frame;
+            if (frame != inner && frame.contains(inner) && (width == 0 || frame.width() == width)
+                && (found.isNull() || frame.width() * frame.height() < found.width() * found.height()))
+                found = frame;
+        }
+        return found;
+    }
+    // What the detail area shows of its content: between the header row, around the close
+    // button, and the composer's area, around its text.
+    static std::pair<int, int> detailBand(const std::vector<test::AccessibleElement>& elements)
+    {
+        const auto close = named(elements, "filler", "Close");
+        const auto composer = named(elements, "text", "Add a note");
+        if (!close || !composer)
+            return { 0, -1 };
+        const QRect header = around(elements, close->frame);
+        return { header.bottom() + 1, around(elements, composer->frame, header.width()).top() - 1 };
+    }
+    // The card of the note that says `text`, while its text shows.
+    static QRect card(const std::vector<test::AccessibleElement>& elements, const std::string& text)
+    {
+        const auto label = named(elements, "label", text);
+        return label ? around(elements, label->frame) : QRect();
+    }
+    static bool wholeInView(const std::vector<test::AccessibleElement>& elements, const QRect& frame)
+    {
+        const auto [top, bottom] = detailBand(elements);
+        return !frame.isNull() && frame.top() >= top && frame.bottom() <= bottom;
+    }
+    // The pointer put there, from elsewhere (a synced move to where it is already would wait for a
+    // move).
+    void pointAt(const QPoint& at) const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()) });
+    }
+    // Turns the wheel under the pointer, down for a positive count.
+    void wheel(int notches) const
+    {
+        for (int notch = 0; notch < std::abs(notches); ++notch)
+            desktop.xdotool({ "click", notches > 0 ? "5" : "4" });
+    }
+    // The app's windows on the screen.
+    std::string windows() const { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); }
+    // Chooses Edit, the first entry of the note's menu, as soon as the menu shows: a window of
+    // the app beside its main one.
+    bool chooseEdit() const
+    {
+        if (!test::waitUntil([&] { return windows() != mainWindow; }, 20s))
+            return false;
+        desktop.xdotool({ "key", "Down" });
+        desktop.xdotool({ "key", "Return" });
+        return true;
+    }
+    // Waits for the in-place editor to hold the keyboard, then types into it.
+    bool typeIntoEditor(const std::string& text) const
+    {
+        const auto editor = waitForElements({ app->pid() }, [](const auto& element) {
+            return element.role == "text" && element.name == "Note text" && element.isFocused;
+        }, 20s);
+        if (editor.empty())
+            return false;
+        desktop.xdotool({ "type", "--delay", "10", text });
+        return true;
+    }
+
+    std::unique_ptr<test::Subprocess> app;
+    std::string mainWindow;
+};
+
+// Ctrl+Return sends a note: each new note shows whole at the foot of the detail area, the first
+// time too. An edited note saved with Ctrl+Return stays where it was, and the notes around it
+// with it.
+TEST_F(InspectorScreenReaderDesktopTest, ASentNoteShowsWholeAndASavedEditStaysWhereItWas)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    const auto composer = waitFor(app->pid(), "text", "Add a note");
+    click(composer->frame);
+    ASSERT_FALSE(waitForElements({ app->pid() }, [](const auto& element) {
+        return element.role == "text" && element.name == "Add a note" && element.isFocused;
+    }).empty()) << "the composer did not take the keyboard";
+    std::vector<test::AccessibleElement> elements;
+    for (int index = 1; index <= 3; ++index) {
+        const std::string text = "Sent " + std::to_string(index);
+        desktop.xdotool({ "type", "--delay", "10", text });
+        desktop.xdotool({ "key", "ctrl+Return" });
+        EXPECT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, text)); }, 20s))
+            << text << " at " << card(elements, text).y() << "+" << card(elements, text).height() << " in "
+            << detailBand(elements).first << "-" << detailBand(elements).second;
+        keepScreen(screen(), "inspector-sent-" + std::to_string(index));
+    }
+
+    // The note above the sent ones, edited from its card's menu and saved with Ctrl+Return, with
+    // the detail area scrolled to its end.
+    pointAt(composer->frame.center() - QPoint(0, 100));
+    wheel(20);
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), card(elements, "Sent 3")); }, 20s));
+    const QRect edited = card(elements, "Note 6");
+    const QRect above = card(elements, "Note 5");
+    ASSERT_TRUE(wholeInView(elements, edited) && wholeInView(elements, above)) << "the last notes do not show";
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(edited.center().x()), std::to_string(edited.center().y()),
+        "click", "3" });
+    ASSERT_TRUE(chooseEdit()) << "no menu on the note";
+    ASSERT_TRUE(typeIntoEditor(" edited")) << "the editor did not take the keyboard";
+    desktop.xdotool({ "key", "ctrl+Return" });
+    ASSERT_TRUE(test::waitUntil([&] { return !card(elements = shown(), "Note 6 edited").isNull(); }, 20s))
+        << "the edit was not saved";
+    keepScreen(screen(), "inspector-edit-saved");
+    EXPECT_EQ(card(elements, "Note 6 edited").top(), edited.top());
+    EXPECT_EQ(card(elements, "Note 5"), above);
+}
+
+// A right click that ends a double click opens the note's menu as any other, and the editor its
+// Edit opens keeps the keyboard: what is typed goes into the note.
+TEST_F(InspectorScreenReaderDesktopTest, EditFromAMenuOpenedByADoubleRightClickKeepsTheKeyboard)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    std::vector<test::AccessibleElement> elements;
+    QRect note;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), note = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    // The first click in the gap above the card, where no menu opens; the second, a few pixels
+    // away on the card, ends the double click.
+    const std::string x = std::to_string(note.center().x());
+    desktop.xdotool({ "mousemove", "--sync", x, std::to_string(note.top() - 3), "click", "3", "mousemove", "--sync", x,
+        std::to_string(note.top() + 1), "click", "3" });
+    ASSERT_TRUE(chooseEdit()) << "no menu on the note";
+    ASSERT_TRUE(typeIntoEditor(", typed")) << "the editor did not take the keyboard";
+    desktop.xdotool({ "key", "ctrl+Return" });
+    EXPECT_TRUE(test::waitUntil([&] { return storedNote("Note 1%") == "Note 1, typed"; }, 20s))
+        << "stored: " << storedNote("Note 1%");
+}
+
+// The marks that show while the pointer is over a row, a note's more-actions button and a
+// session's flag, follow the row that a wheel scroll brings under the pointer that stays put.
+TEST_F(InspectorScreenReaderDesktopTest, TheHoverMarksFollowTheRowsAWheelScrollBringsUnderThePointer)
+{
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    // The more-actions button that shows belongs to the card under the pointer, if any.
+    const auto noteMarkFollows = [&](const QPoint& pointer) {
+        const auto elements = shown();
+        std::optional<QRect> shownMark;
+        for (const auto& element : elements)
+            if (element.role == "push button" && element.name == "More actions" && !element.frame.isEmpty())
+                shownMark = element.frame;
+        QRect under;
+        for (int index = 1; index <= noteCount; ++index)
+            if (const QRect frame = card(elements, "Note " + std::to_string(index)); frame.contains(pointer))
+                under = frame;
+        return under.isNull() ? !shownMark : shownMark && under.contains(*shownMark);
+    };
+    // Each session's flag is drawn exactly while the pointer is over its row.
+    const auto flagsFollow = [&](const QPoint& pointer) {
+        const auto elements = shown();
+        const QImage picture = qtImage(screen());
+        for (const auto& element : elements) {
+            if (element.role != "filler" || element.name != "Flag" || element.frame.isEmpty())
+                continue;
+            const QRect row = around(elements, element.frame);
+            if (!wholeInView(elements, row))
+                continue;
+            const bool drawn = test::inkContrast(picture, element.frame) > 1.5;
+            if (drawn != row.contains(pointer))
+                return false;
+        }
+        return true;
+    };
+    // The pointer over the last session's row, which stays in view as the wheel moves it up and
+    // away from under the pointer.
+    std::vector<test::AccessibleElement> elements;
+    const auto sessionRows = [&] {
+        elements = shown();
+        std::vector<QRect> rows;
+        for (const auto& element : elements)
+            if (element.role == "filler" && element.name == "Flag" && !element.frame.isEmpty())
+                rows.push_back(around(elements, element.frame));
+        std::ranges::sort(rows, {}, &QRect::top);
+        return rows;
+    };
+    std::vector<QRect> before;
+    ASSERT_TRUE(test::waitUntil([&] {
+        before = sessionRows();
+        return before.size() == sessionCount && wholeInView(elements, before.back());
+    }, 20s)) << "the sessions do not show";
+    const QPoint overSession = before.back().center();
+    pointAt(overSession);
+    ASSERT_TRUE(test::waitUntil([&] { return flagsFollow(overSession); }, 20s)) << "no flag on the session under the pointer";
+    wheel(1);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto after = sessionRows();
+        return after.size() == sessionCount && after.back().bottom() < overSession.y() && wholeInView(elements, after.back());
+    }, 20s)) << "the wheel did not move the last session up within the view";
+    EXPECT_TRUE(test::waitUntil([&] { return flagsFollow(overSession); }, 20s))
+        << "a flag stayed on the session scrolled away";
+    keepScreen(screen(), "inspector-hover-sessions");
+
+    // Then the note under the pointer, which a wheel scroll moves away.
+    QRect first;
+    ASSERT_TRUE(test::waitUntil([&] { return wholeInView(elements = shown(), first = card(elements, "Note 1")); }, 20s))
+        << "note 1 does not show";
+    const QPoint overNote(first.center().x(), first.top() + 6);
+    pointAt(overNote);
+    ASSERT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s)) << "no mark on the note under the pointer";
+    wheel(2);
+    EXPECT_TRUE(test::waitUntil([&] { return noteMarkFollows(overNote); }, 20s))
+        << "the more-actions button stayed on the note scrolled away";
+    keepScreen(screen(), "inspector-hover-notes");
+}
+
+// In an expanded session's apps and sites, which sit 16 points further in than the context's, a
+// name too long for its row is cut in its middle keeping as much of it as the row has room for:
+// less than a letter's room stays empty before the gap of 8 that leads to its time.
+TEST_F(InspectorScreenReaderDesktopTest, ANameCutInASessionsListTakesTheRoomItsRowHas)
+{
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        const std::int64_t from = now - 240 * 60;
+        const std::int64_t to = from + 80 * 60;
+        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.libreoffice.impress', 'LibreOffice Impress')");
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (400, 3, 'Deck', ?, ?)", { from, to });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (400, 1, ?, ?, 'LibreOffice Impress', 'Deck', '[]', 3, 400, 22)",
+            { from, to });
+        for (std::int64_t at = from; at <= to; at += 30)
+            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id) VALUES (?, '/segments/a.mp4', ?, 50)",
+                { at, (at - from) / 30 });
+    }
+    ASSERT_TRUE(start()) << "no composer in the inspector";
+    const auto session = waitFor(app->pid(), "label", "Deck");
+    ASSERT_TRUE(session) << "no session row";
+    click(session->frame);
+    // The time of the session's one app: the first time below its row.
+    std::optional<test::AccessibleElement> time;
+    ASSERT_TRUE(test::waitUntil([&] {
+        time.reset();
+        for (auto& element : shown())
+            if (element.role == "label" && element.name.ends_with(" min") && element.frame.top() > session->frame.bottom()
+                && (!time || element.frame.top() < time->frame.top()))
+                time = element;
+        return time.has_value();
+    }, 20s)) << "the session did not expand";
+    const QImage picture = qtImage(screen());
+    keepScreen(screen(), "inspector-session-usage");
+    const QColor behind = test::background(picture, time->frame);
+    const auto ink = [&](int x) {
+        for (int y = time->frame.top(); y <= time->frame.bottom(); ++y) {
+            const QColor shown = picture.pixelColor(x, y);
+            if (std::max({ std::abs(shown.red() - behind.red()), std::abs(shown.green() - behind.green()),
+                    std::abs(shown.blue() - behind.blue()) }) > 80)
+                return true;
+        }
+        return false;
+    };
+    int nameEnd = time->frame.left() - 1;
+    while (nameEnd > time->frame.left() - 80 && !ink(nameEnd))
+        --nameEnd;
+    const int empty = time->frame.left() - 1 - nameEnd;
+    EXPECT_GE(empty, 8) << "the name runs into the gap before its time";
+    EXPECT_LE(empty, 8 + 12) << "the cut name leaves room unused before its time (" << time->name << ")";
 }
 
 // Opened at its smallest size from the main window's toolbar, the helper's context monitor shows
@@ -2212,6 +2845,193 @@ TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
     ASSERT_FALSE(tips.empty()) << "no tooltip came";
     EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
     keepScreen(screen(), "nudge-mark-tooltip");
+}
+
+// The sidebar's rows read as buttons named by their titles, the shown section's as selected; a
+// reader's press on one does what a click does.
+TEST_F(AppScreenReaderDesktopTest, TheSidebarsRowsAreButtonsThatAReaderPresses)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    using Rows = std::map<std::string, bool>; // whether each reads as selected, by title
+    // The sidebar's buttons: left of its edge, below the toolbar.
+    const auto inSidebar = [](const test::AccessibleElement& element) {
+        return element.role == "push button" && element.frame.right() < 260 && element.frame.top() > 120
+            && !element.frame.isEmpty();
+    };
+    const auto rows = [&] {
+        Rows found;
+        for (const auto& element : test::showingElements({ app->pid() }))
+            if (inSidebar(element))
+                found[element.name] = element.isSelected;
+        return found;
+    };
+    const auto describe = [](const Rows& shown) {
+        std::string text;
+        for (const auto& [title, isSelected] : shown)
+            text += " " + title + (isSelected ? " (selected)" : "");
+        return text.empty() ? std::string(" none") : text;
+    };
+    const auto press = [&](const std::string& title) {
+        return test::doAction(
+            { app->pid() }, [&](const auto& element) { return inSidebar(element) && element.name == title; }, "Press");
+    };
+    const Rows timeline { { "Settings", false }, { "Statistics", false }, { "Timeline", true } };
+    const Rows statistics { { "Settings", false }, { "Statistics", true }, { "Timeline", false } };
+    Rows shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+
+    ASSERT_TRUE(press("Statistics"));
+    EXPECT_TRUE(waitFor(app->pid(), "", "Open Contexts")) << "the press showed no statistics";
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == statistics; }, 30s)) << "the sidebar reads:" << describe(shown);
+    keepScreen(screen(), "sidebar-statistics");
+    ASSERT_TRUE(press("Timeline"));
+    EXPECT_TRUE(test::waitUntil([&] { return (shown = rows()) == timeline; }, 30s)) << "the sidebar reads:" << describe(shown);
+    ASSERT_TRUE(press("Settings"));
+    EXPECT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "the press showed no settings window";
+}
+
+// The Split Sessions sheet, opened from a session's row in the inspector: a click on a session's
+// time or name checks or unchecks its box, as a click on the box does; each box reads its line.
+TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitSheet)
+{
+    {
+        // The latest context in two sessions, one after the other.
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        const auto times = copy.query("SELECT created_at, last_activity_at FROM contexts WHERE id = 3", {},
+            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); }).front();
+        const std::int64_t middle = (times.first + times.second) / 2;
+        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES "
+                 "(1, 3, 'Drafting the plan', ?, ?), (2, 3, 'Reviewing the plan', ?, ?)",
+            { times.first, middle, middle, times.second });
+        copy.run("UPDATE activities SET end_at = ?, session_id = 1 WHERE id = 103", { middle });
+        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                 "prompt_version) VALUES (104, 1, ?, ?, 'Editor', 'Reading the plan again', '[]', 3, 2, 22)",
+            { middle, times.second });
+    }
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    std::vector<Band> bars;
+    ASSERT_TRUE(test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s));
+    click(QRect(bars.front().left + 6, bars.front().top + 20, 1, 1)); // selects the latest context
+    const auto session = waitFor(app->pid(), "", "Reviewing the plan");
+    ASSERT_TRUE(session) << "the inspector shows no session";
+    // Its menu's one item, once the menu shows (a window of the app's more).
+    const auto windows = [&] {
+        const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(app->pid()) });
+        return std::ranges::count(found, '\n');
+    };
+    const auto before = windows();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(session->frame.center().x()),
+        std::to_string(session->frame.center().y()), "click", "3" });
+    ASSERT_TRUE(test::waitUntil([&] { return windows() > before; }, 30s)) << "the session's row showed no menu";
+    const std::string main = desktop.activeWindow();
+    desktop.xdotool({ "key", "Down", "Return" });
+    const auto sheet = sheetOver(main);
+    ASSERT_TRUE(sheet) << "Split Sessions… showed no sheet";
+
+    // The sheet's boxes from the top, the session that was right-clicked checked.
+    const auto boxes = [&] {
+        std::vector<test::AccessibleElement> found;
+        for (auto& element : test::showingElements({ app->pid() }))
+            if (element.role == "check box" && !element.frame.isEmpty())
+                found.push_back(std::move(element));
+        std::ranges::sort(found, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
+        return found;
+    };
+    const auto checked = [&] {
+        std::vector<bool> states;
+        for (const auto& box : boxes())
+            states.push_back(box.isSelected);
+        return states;
+    };
+    std::vector<test::AccessibleElement> shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = boxes()).size() == 2; }, 30s)) << shown.size() << " boxes";
+    EXPECT_TRUE(shown[0].name.ends_with(" Drafting the plan")) << shown[0].name;
+    EXPECT_TRUE(shown[1].name.ends_with(" Reviewing the plan")) << shown[1].name;
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { false, true }; }, 30s));
+    keepScreen(screen(), "split-sheet-0");
+
+    // Right of each box: on its time, on its name.
+    click(onScreen(shown[0].frame, *sheet).translated(40, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, true }; }, 30s))
+        << "a click on the first session's time left its box unchecked";
+    click(onScreen(shown[1].frame, *sheet).translated(160, 0));
+    EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, false }; }, 30s))
+        << "a click on the second session's name left its box checked";
+    keepScreen(screen(), "split-sheet-1");
+}
+
+// The codex tool moved while the app runs (as a node version switch moves it), then removed, then
+// back but not logged in: each Add Connection sheet of Settings ▸ Models checks it where it is
+// now, and shows what the tool itself said when it failed.
+TEST_F(AppScreenReaderDesktopTest, TheConnectionSheetFindsACodexThatMovedAndSaysWhatItSaid)
+{
+    const fs::path first = desktop.home() / ".local" / "bin" / "codex";
+    // Where the user's login shell finds it after the switch.
+    const fs::path moved = desktop.home() / ".nvm" / "versions" / "node" / "v22.1.0" / "bin" / "codex";
+    test::writeFile(desktop.home() / ".profile", "PATH=\"$HOME/.nvm/versions/node/v22.1.0/bin:$PATH\"\n");
+    const auto install = [](const fs::path& tool, const std::string& loginStatus) {
+        fs::create_directories(tool.parent_path());
+        test::writeFile(tool, "#!/bin/sh\n[ \"$1 $2\" = 'login status' ] && { " + loginStatus + "; }\nexit 3\n");
+        fs::permissions(tool, fs::perms::owner_all);
+    };
+    install(first, "exit 0");
+
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--name", "^Quorvel$" });
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    desktop.xdotool({ "key", "ctrl+comma" });
+    ASSERT_FALSE(desktop.waitForWindow({ "--name", "^General$" }, 30s).empty()) << "no settings window";
+    const auto models = waitFor(app->pid(), "list item", "Models");
+    ASSERT_TRUE(models) << "no Models page in the settings' sidebar";
+    click(models->frame);
+    const auto add = waitFor(app->pid(), "push button", "Add Connection");
+    ASSERT_TRUE(add) << "no Add Connection button";
+    const std::string settings = desktop.activeWindow();
+
+    const auto shows = [&](std::string_view text) { return waitFor(app->pid(), "", text).has_value(); };
+    // A new sheet, once the check in it has answered.
+    const auto openSheet = [&](std::string_view answer) {
+        click(add->frame);
+        const auto sheet = sheetOver(settings);
+        EXPECT_TRUE(sheet) << "Add Connection showed no sheet";
+        EXPECT_TRUE(shows(answer)) << "the sheet does not say \"" << answer << "\"";
+        return sheet;
+    };
+    const auto closeSheet = [&] {
+        desktop.xdotool({ "key", "Escape" });
+        EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "the sheet stayed";
+    };
+    const std::string loggedIn = "Installed and logged in";
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-0-found");
+    closeSheet();
+
+    fs::create_directories(moved.parent_path());
+    fs::rename(first, moved);
+    openSheet(loggedIn);
+    keepScreen(screen(), "codex-1-moved");
+    closeSheet();
+
+    fs::remove(moved);
+    openSheet("The codex command-line tool was not found. Install it, then check again.");
+    EXPECT_TRUE(shows("npm install -g @openai/codex"));
+    keepScreen(screen(), "codex-2-removed");
+    closeSheet();
+
+    install(moved, "echo 'Error: your session expired (stand-in)' >&2; exit 1");
+    const auto sheet = openSheet("The codex command-line tool is not logged in. Run \"codex login\" in a terminal, then check again.");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(shows("Error: your session expired (stand-in)")) << "the sheet does not show what codex said";
+    // Check Again, after the user has logged in.
+    install(moved, "exit 0");
+    const auto again = waitFor(app->pid(), "push button", "Check Again");
+    ASSERT_TRUE(again);
+    click(onScreen(again->frame, *sheet));
+    EXPECT_TRUE(shows(loggedIn)) << "Check Again did not find the logged-in tool";
+    keepScreen(screen(), "codex-3-checked-again");
 }
 
 } // namespace

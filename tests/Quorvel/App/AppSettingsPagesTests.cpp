@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
@@ -84,11 +84,11 @@ TEST_F(AppSettingsPagesTest, ThePrivacyPageIsListedAndItsPermissionButtonOpensTh
     // No helper has reported accessibility, so its row offers the guide.
     const auto name = QString::fromStdString(localizedString("openSystemSettings", english) + " "
         + SystemPermissions::title(SystemPermission::accessibility, english));
-    QPushButton* button = nullptr;
+    QAbstractButton* button = nullptr;
     // Rows drawn anew show once the event loop runs.
     ASSERT_TRUE(test::waitUntil([&] {
         QApplication::processEvents();
-        for (auto* candidate : page->findChildren<QPushButton*>()) {
+        for (auto* candidate : page->findChildren<QAbstractButton*>()) {
             if (candidate->accessibleName() == name && candidate->isVisible())
                 button = candidate;
         }
@@ -123,8 +123,8 @@ TEST_F(AppSettingsPagesTest, ThePrivacyPageDrawsInTheWindowInBothAppearancesAndL
         // Rows drawn anew show once the event loop runs.
         ASSERT_TRUE(test::waitUntil([&] {
             QApplication::processEvents();
-            const auto buttons = window.page(SettingsTab::privacy)->findChildren<QPushButton*>();
-            return std::ranges::any_of(buttons, [](const QPushButton* button) { return button->isVisible(); });
+            const auto buttons = window.page(SettingsTab::privacy)->findChildren<QAbstractButton*>();
+            return std::ranges::any_of(buttons, [](const QAbstractButton* button) { return button->isVisible(); });
         }));
         QApplication::processEvents();
         const QImage picture = window.grab().toImage();

@@ -441,6 +441,8 @@ TEST_F(FirstRunDesktopTest, SettingsAndAStoreThatCannotBeReadAreToldAtTheStart)
     auto app = startApp();
     const std::string alert = window("Some of Quorvel's data could not be read");
     ASSERT_FALSE(alert.empty()) << describe();
+    // An alert as the app's others: no frame of the window manager, whose title it would not fit.
+    EXPECT_EQ(desktop.cardinals(alert, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t> { 0, 0, 0, 0 }));
     EXPECT_FALSE(window("Welcome to Quorvel").empty()) << "the defaults are in use: onboarding starts again";
     const auto contents = [](const fs::path& file) {
         std::stringstream text;

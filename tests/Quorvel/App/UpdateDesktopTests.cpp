@@ -16,11 +16,14 @@
 #include "AppSupport/OnboardingFlow.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Processes/ProcessHandle.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "tests/AppSupport/Updates/UpdatePublisher.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -159,6 +162,16 @@ protected:
 
     static constexpr int offerHeight = 260;
 
+    // Ctrl+W in the update window once it is active; whether the window went.
+    bool closeWithCtrlW(const std::string& window) const
+    {
+        desktop.xdotool({ "windowactivate", "--sync", window });
+        if (!test::waitUntil([&] { return desktop.activeWindow() == window; }, 30s))
+            return false;
+        desktop.xdotool({ "key", "ctrl+w" });
+        return test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Software Update$" }).empty(); }, 30s);
+    }
+
     test::XvfbDesktop desktop;
     const fs::path home = desktop.home();
     test::PrivateBus bus;
@@ -229,17 +242,54 @@ TEST_F(UpdateDesktopTest, CtrlWPutsTheOfferOffAsTheCloseButtonDoes)
     ASSERT_FALSE(window.empty()) << "the update window did not show";
     ASSERT_TRUE(test::waitUntil([&] { return heightOf(window) > offerHeight; }, 60s)) << "build 200 was not offered";
 
-    desktop.xdotool({ "windowactivate", "--sync", window });
-    ASSERT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == window; }, 30s));
-    desktop.xdotool({ "key", "ctrl+w" });
-    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Software Update$" }).empty(); }, 30s))
-        << "Ctrl+W left the update window open";
+    EXPECT_TRUE(closeWithCtrlW(window)) << "Ctrl+W left the update window open";
 
     const std::string again = checkFromMenu(*app);
     ASSERT_FALSE(again.empty()) << "the update window did not show again";
     EXPECT_TRUE(test::waitUntil([&] { return heightOf(again) > offerHeight; }, 60s)) << "build 200 was not offered again";
     EXPECT_EQ(infoOf(installation).value("CFBundleVersion", ""), "100");
     EXPECT_FALSE(app->wait(0ms).has_value()) << "the app ended";
+}
+
+// The same, read as a screen reader reads it on the accessibility bus of the test's session: each
+// test in a process of its own, as the reader keeps the first session it was given.
+class UpdateScreenReaderDesktopTest : public UpdateDesktopTest {
+protected:
+    UpdateScreenReaderDesktopTest() { EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true)); }
+
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+};
+
+// Once a check has found build 200, the sidebar's update row is a button that reads its version;
+// a reader's press on it checks again, as a click does.
+TEST_F(UpdateScreenReaderDesktopTest, TheSidebarsUpdateRowIsAButtonThatReadsTheVersion)
+{
+    auto app = startApp();
+    ASSERT_TRUE(test::waitUntil([&] { return !helpers().here.empty(); }, 60s));
+    const std::string window = checkFromMenu(*app);
+    ASSERT_FALSE(window.empty()) << "the update window did not show";
+    ASSERT_TRUE(test::waitUntil([&] { return heightOf(window) > offerHeight; }, 60s)) << "build 200 was not offered";
+    ASSERT_TRUE(closeWithCtrlW(window));
+
+    const auto isUpdateRow = [](const test::AccessibleElement& element) {
+        return element.role == "push button" && element.name == "Update Available" && !element.frame.isEmpty();
+    };
+    std::optional<test::AccessibleElement> row;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            for (const auto& element : test::showingElements({ app->pid() }))
+                if (isUpdateRow(element))
+                    row = element;
+            return row.has_value();
+        },
+        30s))
+        << "no update row";
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->description, "1.200");
+    EXPECT_FALSE(row->isSelected);
+    ASSERT_TRUE(test::doAction({ app->pid() }, isUpdateRow, "Press"));
+    EXPECT_FALSE(desktop.waitForWindow({ "--name", "^Software Update$" }, 30s).empty())
+        << "the press showed no update window";
 }
 
 } // namespace

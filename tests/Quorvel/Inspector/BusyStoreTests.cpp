@@ -166,16 +166,16 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         { "Escape, Edit and typed anew", false, steps({ escape, editA, typeNew }),
             Unsaved { 'A', "stored A, new words" }, Unsaved { 'A', "A, saved" }, "stored A" },
         // Once the newer text is stored, the refused one never comes back in its place: the next
-        // Edit shows both, joined, with their line, which goes once the editor's text is stored
-        // or let go.
+        // Edit shows both, joined, with their line, which goes once the editor's text is stored;
+        // Escape leaves them waiting as before the Edit.
         { "Edit again, typed anew and that saved", false, steps({ editA, typeNew }), {},
             Unsaved { 'A', "A, saved", false, false, true }, "stored A, new words", "", saveWhenFree },
         { "Edit again, typed anew and that saved, then Edit", false, steps({ editA, typeNew }),
             Unsaved { 'A', joined, false, false, true }, {}, "stored A, new words", "", steps({ saveWhenFree, editA }) },
         { "..., then Edit and Save", false, steps({ editA, typeNew }), {}, {}, joined, "",
             steps({ saveWhenFree, editA, saveWhenFree }) },
-        { "..., then Edit and Escape", false, steps({ editA, typeNew }), {}, {}, "stored A, new words", "",
-            steps({ saveWhenFree, editA, escape }) },
+        { "..., then Edit and Escape", false, steps({ editA, typeNew }), {}, Unsaved { 'A', "A, saved", false, false, true },
+            "stored A, new words", "", steps({ saveWhenFree, editA, escape }) },
         // Answered as soon as the lock goes.
         { "more typed", true, typeMore, Unsaved { 'A', "A, saved, and more" }, {}, "A, saved" },
         { "Escape", true, escape, {}, {}, "A, saved" },
@@ -239,11 +239,16 @@ TEST_F(BusyStoreTest, NoOrderOfStepsBetweenSaveAndTheStoresAnswerLosesTheTextOrH
         UnsavedNoteEdits shown;
         std::optional<std::string> line; // under note A
         if (order.open) {
+            // What the editor keeps to wait again without a save: the text the store refused, or
+            // the two it joined.
+            const bool keeps = order.open->refused || order.open->besideNewer;
             shown.open = Open { .noteID = id(order.open->note),
                 .text = order.open->text,
                 .refused = order.open->refused,
                 .showsStoredText = order.open->asStored,
-                .joined = order.open->besideNewer };
+                .joined = order.open->besideNewer,
+                .kept = keeps ? std::optional<std::string>(order.open->refused ? order.open->text : "A, saved") : std::nullopt,
+                .keptNewer = order.open->besideNewer ? std::optional<std::string>(order.storedA) : std::nullopt };
             if (order.open->note == 'A' && order.open->refused)
                 line = "noteSaveFailed";
             else if (order.open->note == 'A' && order.open->besideNewer)

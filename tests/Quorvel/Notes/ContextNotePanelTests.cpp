@@ -127,10 +127,13 @@ TEST_F(ContextNotePanelTest, ARefusedSaveKeepsItsTextWithALineAndAFailedDeleteKe
     EXPECT_TRUE(panel->edits().refused.empty());
     EXPECT_EQ(panel->focus(), ContextNoteField::edit);
     panel->setFocus(std::nullopt);
-    panel->setEdits({ UnsavedNoteEdits::Open { 1, "kept text!", true }, {} }); // as a refusal hands it back
+    // As a refusal hands it back to a closed editor; Edit on that note shows it again, not the
+    // stored text: only a save or the user's own edit of it lets it go.
+    panel->setEdits({ UnsavedNoteEdits::Open { .noteID = 1, .text = "kept text!", .refused = true, .kept = "kept text!" }, {} });
     EXPECT_FALSE(panel->editorTakesFocus());
-    panel->edit(1); // Edit on the same note: its stored text again
-    EXPECT_EQ(panel->editText(), "first");
+    panel->edit(1);
+    EXPECT_EQ(panel->editText(), "kept text!");
+    EXPECT_EQ(panel->failureKey(1), "noteSaveFailed");
     EXPECT_TRUE(panel->editorTakesFocus());
 
     panel->remove(2);
@@ -159,9 +162,24 @@ TEST_F(ContextNotePanelTest, ARefusedTextWaitingBesideANoteChangedElsewhereComes
     EXPECT_EQ(panel->failureKey(1), "noteSaveJoined");
     panel->setEditText("first, refused and by an agent"); // the line stays while both are there
     EXPECT_EQ(panel->failureKey(1), "noteSaveJoined");
-    panel->endEditing(); // let go
-    EXPECT_EQ(panel->failureKey(1), std::nullopt);
-    EXPECT_TRUE(panel->edits().empty());
+    // Escape, even after typing, leaves both waiting as before the Edit, with their line; the next
+    // Edit shows them again.
+    panel->endEditing();
+    EXPECT_EQ(panel->failureKey(1), "noteSaveKeptBeside");
+    panel->edit(1);
+    EXPECT_EQ(panel->editText(), "first, refused\n\nfirst, by an agent");
+    // Typed into and moved on from, a text opened on a refused one leaves that one waiting.
+    panel->endEditing();
+    panel->setNotes({ { 1, 1, "first, by an agent", Date(1000), std::nullopt }, { 2, 1, "second", Date(2000), "Codex" } });
+    panel->edit(2);
+    panel->setEditText("second, refused");
+    panel->save();
+    panel->setEditText("second, refused, and typed on");
+    panel->edit(1);
+    EXPECT_EQ(panel->failureKey(2), "noteSaveFailed");
+    panel->endEditing();
+    panel->edit(2);
+    EXPECT_EQ(panel->editText(), "second, refused");
 }
 
 // Another program deletes notes whose texts were not stored: once the list has loaded without

@@ -100,21 +100,20 @@ protected:
     // gone, as a menu does.
     void choose(ContextNoteCardWidget* card, int entry)
     {
-        std::vector<std::string> titles;
-        QTimer::singleShot(0, [this, entry, &titles] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            const auto actions = menu->actions();
-            for (const QAction* action : actions)
-                titles.push_back(action->text().toStdString());
-            menu->close();
-            // The offscreen platform leaves the window inactive after a popup; a desktop does not.
-            QApplication::setActiveWindow(&window);
-            actions[entry]->trigger();
-        });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10), card->mapToGlobal(QPoint(20, 10)));
         QApplication::sendEvent(card, &event);
+        settle(); // the menu shows once the event has been handled
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> titles;
+        const auto actions = menu->actions();
+        for (const QAction* action : actions)
+            titles.push_back(action->text().toStdString());
         EXPECT_EQ(titles, (std::vector<std::string> { "Edit", "Delete" }));
+        menu->close();
+        // The offscreen platform leaves the window inactive after a popup; a desktop does not.
+        QApplication::setActiveWindow(&window);
+        actions[entry]->trigger();
         settle();
     }
 

@@ -280,8 +280,8 @@ TEST_F(ProjectWidgetsTest, AScrollStepTakesOverTheRunningScrollAndTheListKeepsIt
         });
     };
 
-    widget.scrollTo(5, ProjectReorder::Edge::bottom, true);
-    widget.scrollTo(8, ProjectReorder::Edge::bottom, true); // the next tick, before the first ended
+    widget.scrollTo(5, ProjectReorder::Edge::bottom);
+    widget.scrollTo(8, ProjectReorder::Edge::bottom); // the next tick, before the first ended
     EXPECT_EQ(scrollsRunning(), 1);
     auto* scroll = const_cast<QAbstractAnimation*>(widget.scrolling());
     ASSERT_NE(scroll, nullptr);

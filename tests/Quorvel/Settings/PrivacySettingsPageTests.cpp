@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "CapturePolicy/CaptureSettings.hpp"
@@ -21,6 +20,7 @@
 #include "Quorvel/Settings/PrivacySettingsWidget.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 

@@ -40,6 +40,7 @@
 #include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
 #include "SharedUI/FlowBar/FlowModeState.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "tests/SharedUI/DesktopApplication.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 #include "tests/support/Coroutines.hpp"
@@ -241,8 +242,8 @@ TEST_F(PrivacyPageDesktopTest, AfterAddingAppsTheLastNewAppsRowIsInView)
     ASSERT_TRUE(waitFor([&] { return picker->windowHandle() && picker->windowHandle()->isExposed(); }));
     for (int row = 0; row < 3; ++row)
         picker->list()->item(row)->setSelected(true);
-    QPushButton* add = picker->addButton();
-    click(*add, QPoint(add->width() / 2, add->height() / 2));
+    DialogButtonWidget* add = picker->addButton();
+    click(*add, add->rect().center());
     ASSERT_TRUE(waitFor([&] { return blocklist->apps().size() == 27; }));
     EXPECT_EQ(blocklist->apps().back(), "org.example.New2");
     ASSERT_TRUE(waitFor([&] { return isInView(*page, page->appRow("org.example.New2")); }));

@@ -1,8 +1,15 @@
 #include "Quorvel/Sidebar/SidebarRowsWidget.hpp"
 
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -63,6 +70,60 @@ TEST(SidebarRowsWidget, TheUpdateRowShowsOnlyWithAVersionAndClicksReachTheModel)
         QEvent::MouseButtonRelease, onSettings, onSettings, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&widget, &release);
     EXPECT_EQ(settings, 1);
+}
+
+// What assistive technology finds of the rows: one button per row shown, by its title, with its
+// trailing text and its selection.
+struct ReadRow {
+    std::string name;
+    std::string description;
+    bool isSelected = false;
+    QRect frame;
+    bool operator==(const ReadRow&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const ReadRow& row)
+    {
+        return out << row.name << " (" << row.description << (row.isSelected ? ", selected" : "") << ") at "
+                   << row.frame.x() << "," << row.frame.y() << " " << row.frame.width() << "x" << row.frame.height();
+    }
+};
+
+std::vector<ReadRow> read(const SidebarRowsWidget& widget)
+{
+    std::vector<ReadRow> rows;
+    for (auto* standIn : widget.findChildren<AccessibleStandIn*>()) {
+        if (standIn->isHidden())
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(standIn);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        rows.push_back({ accessible->text(QAccessible::Name).toStdString(),
+            accessible->text(QAccessible::Description).toStdString(), accessible->state().selected, standIn->geometry() });
+    }
+    return rows;
+}
+
+TEST(SidebarRowsWidget, EachRowIsAButtonThatAssistiveTechnologyReadsAndPresses)
+{
+    std::vector<MainSection> chosen;
+    SidebarRowsWidget sections(SidebarRows::sections(
+        MainSection::stats, english, nullptr, [&](MainSection section) { chosen.push_back(section); }));
+    sections.resize(240, static_cast<int>(sections.rows().height()));
+    sections.show();
+    EXPECT_EQ(read(sections), (std::vector<ReadRow> { { "Timeline", "", false, QRect(8, 0, 224, 30) },
+                                   { "Statistics", "", true, QRect(8, 32, 224, 30) } }));
+    QAccessible::queryAccessibleInterface(sections.findChildren<AccessibleStandIn*>().front())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(chosen, std::vector { MainSection::timeline });
+
+    // The update row comes and goes above the settings row.
+    int settings = 0;
+    SidebarRowsWidget footer(SidebarRows::footer(std::string("2.4.1"), english, nullptr, nullptr, [&] { ++settings; }));
+    footer.resize(240, 100);
+    footer.show();
+    EXPECT_EQ(read(footer), (std::vector<ReadRow> { { "Update Available", "2.4.1", false, QRect(8, 0, 224, 30) },
+                                { "Settings", "", false, QRect(8, 32, 224, 30) } }));
+    footer.setRows(SidebarRows::footer(std::nullopt, english, nullptr, nullptr, [&] { ++settings; }));
+    EXPECT_EQ(read(footer), (std::vector<ReadRow> { { "Settings", "", false, QRect(8, 0, 224, 30) } }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Quorvel/MainWindow/AwayTracker.hpp"
 #include "tests/Quorvel/Timetable/TimetableFixture.hpp"
 
 namespace quorvel {
@@ -76,9 +77,14 @@ TEST_F(DayTimetableTest, FollowsNowUntilTheUserScrolls)
     EXPECT_EQ(scrolls, 3);
     EXPECT_FALSE(table->followsNow());
 
-    table->userReturned();
-    table->setNameColumnWidth(200);
+    // Back from being away: now at once, then followed again.
+    center->post(AwayTracker::didReturnNotification);
+    context.poll();
+    context.restart();
+    EXPECT_TRUE(table->followsNow());
     EXPECT_EQ(scrolls, 4);
+    table->setNameColumnWidth(200);
+    EXPECT_EQ(scrolls, 5);
 }
 
 TEST_F(DayTimetableTest, FindsTheContextUnderAPoint)

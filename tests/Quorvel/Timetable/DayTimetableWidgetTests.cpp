@@ -357,9 +357,11 @@ TEST_F(DayTimetableWidgetTest, ARowsMarksSayWhatTheyAre)
 TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
 {
     const auto click = [&](QPointF point) {
-        QMouseEvent press(QEvent::MouseButtonPress, point, widget->viewport()->mapToGlobal(point), Qt::LeftButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget->viewport(), &press);
+        for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+            QMouseEvent event(type, point, widget->viewport()->mapToGlobal(point), Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget->viewport(), &event);
+        }
     };
     click({ viewX(1100), 51 + 46 + 30 });
     EXPECT_EQ(model->selection(), ContextSelection::context(1));

@@ -5,12 +5,19 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include <boost/asio/io_context.hpp>
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
+#include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Json.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Settings/NumberPair.hpp"
 #include "Platform/X11/X11HotKey.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
@@ -88,6 +95,89 @@ protected:
         probe.release();
         return false;
     }
+    // The helper's tray item, read by a watcher of the test's own, and its Quit: an alert of the
+    // app's name that has the keyboard; empty when none came.
+    void watchTheTray()
+    {
+        watcher = std::make_unique<test::Subprocess>(test::Subprocess::Options {
+            { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
+            { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+        ASSERT_EQ(watcher->readLine(), "ready");
+    }
+    std::string askToQuit()
+    {
+        if (!quitItem) {
+            test::waitUntil(
+                [&] {
+                    watcher->writeLine("read");
+                    const auto line = watcher->readLine(60s);
+                    const Json tray = line ? parseJson(*line) : Json::object();
+                    if (!tray.value("registered", false))
+                        return false;
+                    for (const Json& child : tray.at("menu").at("children"))
+                        if (child.at("properties").value("label", "") == "Quit")
+                            quitItem = child.at("id").get<std::int64_t>();
+                    return quitItem.has_value();
+                },
+                90s);
+            if (!quitItem) {
+                ADD_FAILURE() << "the tray item offers no Quit";
+                return {};
+            }
+        }
+        watcher->writeLine("open " + std::to_string(*quitItem));
+        const std::string alert = desktop.waitForWindow({ "--name", "^Quorvel$" }, 60s);
+        return alert.empty() || hasTheKeyboard(alert) ? alert : std::string();
+    }
+    // The client windows from the bottom of the stack to its top.
+    std::vector<std::string> stacking() const
+    {
+        test::Subprocess xprop({ { "/usr/bin/xprop", "-root", "_NET_CLIENT_LIST_STACKING" }, desktop.environment(),
+            false, true });
+        const std::string text = xprop.readToEnd(30s);
+        xprop.wait(30s);
+        std::vector<std::string> windows;
+        std::istringstream words(text.substr(std::min(text.size(), text.find('#') + 1)));
+        for (std::string word; words >> word;) {
+            if (word.back() == ',')
+                word.pop_back();
+            windows.push_back(std::to_string(std::stoul(word, nullptr, 16)));
+        }
+        return windows;
+    }
+    // The helper's nudge card over the open contexts, at all times while it records; flow stays
+    // off and nothing is recorded outside it, so the helper records nothing meanwhile. Its card's
+    // top-right corner where asked.
+    void showTheNudge(int right, int top)
+    {
+        const double now = Date::now().secondsSince1970();
+        for (std::int64_t id = 1; id <= 3; ++id)
+            insertContext({ .id = id, .name = "Context " + std::to_string(id), .createdAt = now - 3600,
+                .lastActivityAt = now - 600.0 * static_cast<double>(id), .pinned = true });
+        setRecording(true);
+        helperSettings->set("recordsOutsideFlow", false);
+        helperSettings->set("workScheduleEnabled", false);
+        helperSettings->set(std::string(ContextSettings::Keys::nudgeWindowAlways), true);
+        NumberPair::set(*helperSettings, ContextSettings::Keys::nudgeWindowTopRight, right, top);
+    }
+    // The nudge card's window once it shows: the helper's only window on the screen.
+    std::string nudgeWindow() const
+    {
+        std::string nudge;
+        test::waitUntil(
+            [&] {
+                test::Subprocess search({ { "/usr/bin/xdotool", "search", "--onlyvisible", "--pid",
+                                            std::to_string(first->pid()) },
+                    desktop.environment(), false, true });
+                const auto line = search.readLine(30s);
+                search.wait(30s);
+                nudge = line.value_or("");
+                return !nudge.empty() && desktop.geometry(nudge).width > 300;
+            },
+            90s);
+        return nudge;
+    }
+
     std::optional<bool> registrationFailed() const
     {
         return std::make_shared<UserDefaults>(SettingsFolder::open(folder / "config" / "quorvel"), identifier + ".helper")
@@ -98,6 +188,8 @@ protected:
     test::PrivateBus bus;
     test::LoopbackHttpServer analytics;
     boost::asio::io_context context;
+    std::unique_ptr<test::Subprocess> watcher;
+    std::optional<std::int64_t> quitItem;
 };
 
 TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBackToTheXtermUsedLast)
@@ -106,15 +198,19 @@ TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBa
     const auto notes = desktop.openXterm("Notes", "notes", 100, 100); // in front when the monitor opens
     startBoth();
 
-    mainApp->writeLine("post showContextMonitor");
+    // Each request of the app is answered, the monitor in front, before the test goes on: a
+    // request still on its way would bring the monitor forward after the user left it, or open
+    // it again after it closed.
     mainApp->writeLine("post showContextMonitor");
     ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s));
     const std::string monitor = monitors().front();
     ASSERT_TRUE(hasTheKeyboard(monitor));
-    // The user works in another xterm, then the app brings the open monitor forward again.
+    // The user works in another xterm, then the app asks again: the open monitor comes forward,
+    // no second one.
     desktop.activate(mail.id);
     mainApp->writeLine("post showContextMonitor");
     ASSERT_TRUE(hasTheKeyboard(monitor));
+    EXPECT_EQ(monitors(), std::vector<std::string> { monitor });
     // The window manager's close key goes to the window with the keyboard.
     desktop.xdotool({ "key", "alt+F4" });
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == std::to_string(mail.id); }, 30s));
@@ -173,49 +269,109 @@ TEST_F(HelperMonitorProgramTest, TheHotKeyGivesWayToAnotherClientAndToTheAppWhil
 // keeps the helper, Return (its default button, Quit) ends it.
 TEST_F(HelperMonitorProgramTest, TheTraysQuitAsksInAnUnframedAlertThatEscapeAnswersWithKeepRecording)
 {
-    test::Subprocess watcher({ { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
-        { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
-    ASSERT_EQ(watcher.readLine(), "ready");
+    watchTheTray();
     // The tray item shows while recording is on; paused, the helper records nothing meanwhile.
     setRecording(true);
     CaptureSettings::setRecordingPausedUntil(*helperSettings, RecordingPause::indefiniteDate);
     startBoth();
 
-    std::optional<std::int64_t> quit;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            watcher.writeLine("read");
-            const auto line = watcher.readLine(60s);
-            const Json tray = line ? parseJson(*line) : Json::object();
-            if (!tray.value("registered", false))
-                return false;
-            for (const Json& child : tray.at("menu").at("children"))
-                if (child.at("properties").value("label", "") == "Quit")
-                    quit = child.at("id").get<std::int64_t>();
-            return quit.has_value();
-        },
-        90s))
-        << "the tray item offers no Quit";
-    const auto ask = [&] {
-        watcher.writeLine("open " + std::to_string(*quit));
-        const std::string alert = desktop.waitForWindow({ "--name", "^Quorvel$" }, 60s);
-        return alert.empty() || hasTheKeyboard(alert) ? alert : std::string();
-    };
-
-    const std::string alert = ask();
+    const std::string alert = askToQuit();
     ASSERT_FALSE(alert.empty()) << "Quit asked nothing";
     EXPECT_EQ(desktop.cardinals(alert, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t> { 0, 0, 0, 0 }));
     const auto geometry = desktop.geometry(alert);
     EXPECT_NEAR(geometry.x + geometry.width / 2, 960, 2);
     EXPECT_NEAR(geometry.y + geometry.height / 2, 540, 2);
+    // Drawn as the app's sheets draw theirs: the default button, Quit, filled with the accent
+    // colour; right of the icon the question, the message on one line, the check box and the
+    // buttons, each a band of dark ink.
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {}));
+    const PixelImage shown = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+    int accent = 0;
+    std::vector<std::pair<int, int>> bands; // first and last row
+    for (int y = geometry.y; y < geometry.y + geometry.height; ++y) {
+        bool inked = false;
+        for (int x = geometry.x + 90; x < geometry.x + geometry.width - 4; ++x) {
+            const std::uint32_t pixel = shown.pixel(x, y);
+            accent += test::near(pixel, 0x007AFF, 40) ? 1 : 0;
+            const int lightest = std::max({ (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF });
+            inked = inked || lightest < 110;
+        }
+        if (inked && !bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else if (inked)
+            bands.emplace_back(y, y);
+    }
+    EXPECT_GT(accent, 1000) << "the default button is not filled";
+    EXPECT_EQ(bands.size(), 4u) << "the texts and buttons of the alert take " << bands.size() << " bands of ink";
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));
-    EXPECT_TRUE(watcher.readLine(60s)) << "the menu's click did not return"; // once the alert closed
+    EXPECT_TRUE(watcher->readLine(60s)) << "the menu's click did not return"; // once the alert closed
     EXPECT_FALSE(first->wait(0s).has_value()) << "Keep Recording ended the helper";
 
-    ASSERT_FALSE(ask().empty()) << "Quit asked nothing the second time";
+    ASSERT_FALSE(askToQuit().empty()) << "Quit asked nothing the second time";
     desktop.xdotool({ "key", "Return" });
     EXPECT_EQ(first->wait(60s), 0) << "Quit did not end the helper";
+}
+
+// The nudge card floats above the other windows; the alert of the tray's Quit comes above the
+// card, where the card lies over the middle of the screen, so the card hides none of it.
+TEST_F(HelperMonitorProgramTest, TheTraysQuitAlertComesAboveTheNudgeCard)
+{
+    watchTheTray();
+    showTheNudge(1160, 420);
+    startBoth();
+    const std::string nudge = nudgeWindow();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+
+    const std::string alert = askToQuit();
+    ASSERT_FALSE(alert.empty()) << "Quit asked nothing";
+    const auto card = desktop.geometry(nudge);
+    const auto box = desktop.geometry(alert);
+    ASSERT_TRUE(card.x < box.x + box.width && box.x < card.x + card.width && card.y < box.y + box.height
+        && box.y < card.y + card.height)
+        << "the card does not lie over the alert";
+    const auto order = stacking();
+    const auto at = [&](const std::string& window) { return std::find(order.begin(), order.end(), window) - order.begin(); };
+    EXPECT_GT(at(alert), at(nudge)) << "the nudge card covers the alert";
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));
+    EXPECT_FALSE(first->wait(0s).has_value()) << "Keep Recording ended the helper";
+}
+
+// Without a compositing manager the nudge card's window shows no transparency, yet its corner
+// handles take a drag anywhere in them, even a few pixels from the window's corner: each drag
+// moves that corner by as much as the pointer.
+TEST_F(HelperMonitorProgramTest, WithoutACompositorTheNudgesCornersResizeItFromTheirOutermostPixels)
+{
+    showTheNudge(1300, 300);
+    startBoth();
+    const std::string nudge = nudgeWindow();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+
+    struct Corner {
+        const char* name;
+        int x, y; // -1 at the left or top, 1 at the right or bottom: the way the corner is dragged out
+    };
+    for (const Corner corner : { Corner { "top left", -1, -1 }, Corner { "top right", 1, -1 },
+             Corner { "bottom left", -1, 1 }, Corner { "bottom right", 1, 1 } }) {
+        for (const int inside : { 2, 6 }) {
+            const auto before = desktop.geometry(nudge);
+            const int x = corner.x < 0 ? before.x + inside : before.x + before.width - 1 - inside;
+            const int y = corner.y < 0 ? before.y + inside : before.y + before.height - 1 - inside;
+            // From outside the card, which hides its close button over the top left corner.
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x + 40 * corner.x), std::to_string(y + 40 * corner.y) });
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1" });
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x + 15 * corner.x), std::to_string(y + 15 * corner.y) });
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(x + 30 * corner.x), std::to_string(y + 30 * corner.y),
+                "mouseup", "1" });
+            const auto expected = test::XvfbDesktop::Geometry { corner.x < 0 ? before.x - 30 : before.x,
+                corner.y < 0 ? before.y - 30 : before.y, before.width + 30, before.height + 30 };
+            test::XvfbDesktop::Geometry after;
+            EXPECT_TRUE(test::waitUntil([&] { return (after = desktop.geometry(nudge)) == expected; }, 30s))
+                << "a drag " << inside << " px inside the " << corner.name << " corner left the card at " << after.x
+                << "," << after.y << " " << after.width << "x" << after.height;
+        }
+    }
 }
 
 } // namespace

@@ -153,9 +153,13 @@ TEST_F(FlowBarDisplayTest, TheHelperWritesIntoTheAppsDomainAndAnnounces)
 {
     auto helperOwn = std::make_shared<UserDefaults>(settings.folder, "co.brenlow.quorvel.helper");
     helperOwn->addSuite("co.brenlow.quorvel");
-    helperOwn->set("menuBarShowsProductiveTime", true);
+    // A copy of the helper's own would hide the app's value: the display drops it.
+    helperOwn->set("menuBarShowsProductiveRatio", false);
     int announced = 0;
     FlowBarDisplay display(helperOwn, settings.center, FlowBarDisplay::HelperSide { settings.app, [&] { ++announced; } });
+    EXPECT_TRUE(display.values().showsRatio);
+    EXPECT_EQ(helperOwn->object("menuBarShowsProductiveRatio"), std::nullopt);
+    helperOwn->set("menuBarShowsProductiveTime", true);
     display.set(FlowBarDisplay::Item::time, false);
     EXPECT_EQ(settings.app->object("menuBarShowsProductiveTime"), SettingsValue(false));
     EXPECT_EQ(helperOwn->object("menuBarShowsProductiveTime"), SettingsValue(false)); // the app's value shows through

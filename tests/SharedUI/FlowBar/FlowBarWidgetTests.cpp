@@ -56,7 +56,7 @@ TEST_F(FlowBarWidgetTest, DrawsEachShapeAtTheModelsSize)
         EXPECT_TRUE(test::near(test::centre(image, expected.button), QtTheme::color(ColorToken::label), 40));
         // The glass capsule between the items, and nothing outside its rounded ends.
         const QColor background = QtTheme::color(ColorToken::windowBackground);
-        const QColor glass = test::over(QColor(255, 255, 255), 0.78, background);
+        const QColor glass = test::over(QColor(255, 255, 255), QtTheme::color(ColorToken::glassFill).alphaF(), background);
         EXPECT_TRUE(test::near(image.pixelColor(static_cast<int>(expected.button.x) + 1, 28), glass));
         EXPECT_TRUE(test::near(image.pixelColor(1, 1), background));
         EXPECT_EQ(expected.count.has_value(), test.count);
@@ -79,7 +79,7 @@ TEST_F(FlowBarWidgetTest, TheOverBudgetBadgeIsYellowAndTheDimmedOneFaint)
     widget.transition().finish();
     badge = *layout().count;
     const QColor background = QtTheme::color(ColorToken::windowBackground);
-    const QColor glass = test::over(QColor(255, 255, 255), 0.78, background);
+    const QColor glass = test::over(QColor(255, 255, 255), QtTheme::color(ColorToken::glassFill).alphaF(), background);
     const QColor faint = test::over(QtTheme::color(ColorToken::label), 0.14 * 0.5, glass);
     EXPECT_TRUE(test::near(drawn(widget).pixelColor(static_cast<int>(badge.x) + 3, static_cast<int>(badge.y + badge.height / 2)), faint));
 }

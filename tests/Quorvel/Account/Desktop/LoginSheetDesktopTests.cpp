@@ -5,7 +5,11 @@
 // ended, and the recorder taking no screenshot while the pairing code shows.
 #include <signal.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -14,11 +18,13 @@
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "Foundation/Runtime.hpp"
 #include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
 #include "Quorvel/Account/SignIn/LoginSheet.hpp"
 #include "Quorvel/Account/SignIn/LoginSheetWidget.hpp"
 #include "Quorvel/Account/SignIn/QRCodeImage.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
 #include "tests/Quorvel/Account/Desktop/AccountDesktopFixture.hpp"
 #include "tests/support/FakePhone.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -160,6 +166,30 @@ TEST_F(LoginSheetDesktopTest, ThePairingPageShowsACodeThenTheCheckMarkAndClosesW
     clock->advance(LoginFlow::pairingPollSeconds);
     ASSERT_TRUE(settleUntil([&] { return sheet->model().qrArea().kind == QRKind::checkMark; }));
     EXPECT_TRUE(settleUntil([&] { return !sheet->qrImage().isVisible(); }));
+    // The green check mark is the filled circle of the symbol, not a character's thin stroke.
+    const QImage area = sheet->qrImage().parentWidget()->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor pixel = area.pixelColor(x, y);
+            green += pixel.green() > pixel.red() + 60 && pixel.green() > pixel.blue() + 30;
+        }
+    EXPECT_GT(green, 1500) << "no filled check mark";
+    // Under the button the lock and the note, in the smaller explanation size.
+    const QString noteText = QString::fromStdString(localizedString("loginEncryptionNote", AppLanguage::Resolved::english));
+    const auto labels = sheet->findChildren<QLabel*>();
+    const auto shown = [&](const std::function<bool(const QLabel&)>& which) -> const QLabel* {
+        const auto found = std::ranges::find_if(labels, [&](const QLabel* label) { return label->isVisible() && which(*label); });
+        return found == labels.end() ? nullptr : *found;
+    };
+    const QLabel* note = shown([&](const QLabel& label) { return label.text() == noteText; });
+    ASSERT_NE(note, nullptr);
+    const QLabel* lock = shown([&](const QLabel& label) {
+        return !label.pixmap().isNull() && label.parentWidget() == note->parentWidget();
+    });
+    EXPECT_EQ(note->font().pixelSize(), QtFonts::font(TextStyle::subheadline).pixelSize());
+    ASSERT_NE(lock, nullptr) << "no lock before the encryption note";
+    EXPECT_LT(lock->geometry().right(), note->geometry().left());
     key("Escape");
     ASSERT_TRUE(settleUntilClosed());
     EXPECT_FALSE(CaptureSettings::isCaptureHeld(*shared, clock->now()));

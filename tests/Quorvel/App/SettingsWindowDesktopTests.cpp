@@ -1,0 +1,261 @@
+// The staged bundle's `quorvel`, copied under an identifier of its own with the helper stand-in, on
+// an X display with a window manager: its settings window driven through its sidebar, buttons,
+// wheel and keys as a user does, and read back as a screen reader reads it.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/OnboardingFlow.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
+#include "Foundation/Json.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
+#include "tests/support/FileProbes.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tests/support/WaitUntil.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string settingsTestIdentifier()
+{
+    return "co.brenlow.quorvel.settingstest" + std::to_string(::getpid());
+}
+
+class SettingsWindowDesktopTest : public test::StoreFixture {
+protected:
+    SettingsWindowDesktopTest()
+    {
+        const test::TestInstallation layout(installation, settingsTestIdentifier());
+        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
+        info["CFBundleIdentifier"] = settingsTestIdentifier();
+        test::writeFile(installation / "Info.json", info.dump());
+        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
+        test::TestInstallation::install(test::builtProgram("quorvel-helper-standin"), layout.helperProgram());
+        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        const auto folder = [this] { return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()); };
+        UserDefaults app(folder(), settingsTestIdentifier());
+        app.set(OnboardingFlow::stateKey, std::string("completed"));
+        app.set("recordingEnabled", SettingsValue(false));
+        // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
+        UserDefaults(folder(), settingsTestIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
+        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+    }
+
+    ~SettingsWindowDesktopTest() override
+    {
+        for (const auto& helper : AppChannel::runningApplications(
+                 settingsTestIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
+                 .here)
+            ::kill(helper.pid, SIGKILL);
+    }
+
+    // Starts the app over the fixture's store and opens Settings… by its shortcut; the settings
+    // window's id, empty when it did not come.
+    std::string openSettings()
+    {
+        value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
+        fs::create_directories(home / "data" / "Quorvel");
+        fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
+            { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
+                // desktop tests).
+                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        const std::string main = desktop.waitForWindow({ "--class", settingsTestIdentifier() });
+        if (main.empty())
+            return main;
+        std::string settings;
+        test::waitUntil(
+            [&] {
+                desktop.xdotool({ "windowactivate", "--sync", main });
+                desktop.xdotool({ "key", "ctrl+comma" });
+                settings = desktop.waitForWindow({ "--name", "^General$" }, 5s);
+                return !settings.empty();
+            },
+            60s);
+        return settings;
+    }
+
+    // The showing element of the app of that role and name, once there is one that `holds`.
+    std::optional<test::AccessibleElement> waitFor(std::string_view role, std::string_view name,
+        const std::function<bool(const test::AccessibleElement&)>& holds = {}) const
+    {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                for (auto& candidate : test::showingElements({ app->pid() }))
+                    if (candidate.role == role && candidate.name == name && !candidate.frame.isEmpty()
+                        && (!holds || holds(candidate)))
+                        found = candidate;
+                return found.has_value();
+            },
+            30s);
+        return found;
+    }
+
+    void click(const QRect& frame) const
+    {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()),
+            "click", "1" });
+    }
+
+    // Shows a page of the settings window by its row in the sidebar.
+    void showPage(const std::string& title) const
+    {
+        const auto row = waitFor("list item", title);
+        ASSERT_TRUE(row) << "no " << title << " in the settings' sidebar";
+        click(row->frame);
+        ASSERT_FALSE(desktop.waitForWindow({ "--name", "^" + title + "$" }, 30s).empty()) << title << " did not show";
+    }
+
+    // The settings window's client area on the screen.
+    QRect area(const std::string& window) const
+    {
+        const auto geometry = desktop.geometry(window);
+        return { geometry.x, geometry.y, geometry.width, geometry.height };
+    }
+
+    QImage screen() const
+    {
+        const PixelImage picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        return QImage(picture.bgra.data(), picture.width, picture.height, static_cast<qsizetype>(picture.bytesPerRow()),
+            QImage::Format_ARGB32)
+            .copy();
+    }
+
+    // Whether a button's corners are cut round as the app's own buttons are: a pixel just inside
+    // its top-left corner shows what lies around the button, while its side shows the button's fill.
+    bool hasRoundCorners(const QRect& button) const
+    {
+        const QImage shown = screen();
+        const QColor around = shown.pixelColor(button.left() - 2, button.center().y());
+        const QColor corner = shown.pixelColor(button.left() + 1, button.top() + 1);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+        };
+        return near(corner, around);
+    }
+
+    test::TemporaryDirectory installationFolder;
+    fs::path installation = installationFolder.path() / "Quorvel";
+    test::TemporaryDirectory homeFolder;
+    fs::path home = homeFolder.path();
+    test::XvfbDesktop desktop;
+    test::PrivateBus bus;
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
+    std::unique_ptr<test::Subprocess> app;
+};
+
+// With more projects than the page shows, the project made with the add button at the list's end
+// shows whole; and as domains are added with Return one after another, the domain field, which
+// keeps the keyboard, stays whole in view.
+TEST_F(SettingsWindowDesktopTest, WhatTheUserMadeOrTypesIntoStaysWholeInViewAsTheListsGrow)
+{
+    for (int index = 1; index <= 21; ++index)
+        value("INSERT INTO projects (name, about, color, icon, marks_productive, created_at, sort_order) VALUES ('Project "
+            + std::to_string(index) + "', '', 'blue', 'folder.fill', 1, 0, " + std::to_string(index) + ")");
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    const QRect view = area(settings);
+    const auto inView = [&](const test::AccessibleElement& element) { return view.contains(element.frame); };
+
+    showPage("Projects");
+    const auto first = waitFor("label", "Project 1");
+    ASSERT_TRUE(first);
+    // The wheel over the list, until its end with the add button shows.
+    std::optional<test::AccessibleElement> add;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(first->frame.center().x()),
+                std::to_string(view.center().y()), "click", "--repeat", "10", "5" });
+            for (auto& candidate : test::showingElements({ app->pid() }))
+                if (candidate.role == "push button" && candidate.name == "Add Project" && inView(candidate))
+                    add = candidate;
+            return add.has_value();
+        },
+        30s))
+        << "the list did not scroll to its add button";
+    click(add->frame);
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.activeWindow() != settings && !desktop.activeWindow().empty(); }, 30s))
+        << "the add button opened no sheet";
+    desktop.xdotool({ "type", "--delay", "10", "Brand New Project" });
+    desktop.xdotool({ "key", "Return" });
+    EXPECT_TRUE(waitFor("label", "Brand New Project", inView)) << "the new project is not whole in view";
+
+    showPage("Privacy");
+    const auto field = waitFor("text", "Domain");
+    ASSERT_TRUE(field);
+    click(field->frame);
+    for (int index = 1; index <= 14; ++index) {
+        const std::string domain = "site" + std::to_string(index) + ".example.org";
+        desktop.xdotool({ "type", "--delay", "10", domain });
+        desktop.xdotool({ "key", "Return" });
+        ASSERT_TRUE(waitFor("label", domain)) << domain << " was not added";
+        EXPECT_TRUE(waitFor("text", "Domain", inView)) << "after " << domain << " the domain field is not whole in view";
+    }
+}
+
+// The privacy page's buttons and the app picker's are drawn as the app's other buttons are, and
+// the picker is a sheet of the settings window, without the window manager's frame (and so
+// without buttons that would minimise or maximise it); Escape closes it.
+TEST_F(SettingsWindowDesktopTest, ThePrivacyPageAndTheAppPickerShowTheAppsOwnButtons)
+{
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    showPage("Privacy");
+    const auto rowButton = waitFor("push button", "Show How… Accessibility");
+    ASSERT_TRUE(rowButton) << "the accessibility row offers no button";
+    EXPECT_TRUE(hasRoundCorners(rowButton->frame)) << "the permission row's button is square";
+
+    const auto addApps = waitFor("push button", "Add Apps…");
+    ASSERT_TRUE(addApps);
+    click(addApps->frame);
+    std::string picker;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            picker = desktop.activeWindow();
+            return !picker.empty() && picker != settings;
+        },
+        30s))
+        << "Add Apps… opened no picker";
+    EXPECT_EQ(desktop.cardinals(picker, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t> { 0, 0, 0, 0 }))
+        << "the picker has the window manager's frame";
+    const auto cancel = waitFor("push button", "Cancel");
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(hasRoundCorners(cancel->frame)) << "the picker's Cancel is square";
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "Escape left the picker open";
+}
+
+} // namespace
+} // namespace quorvel
