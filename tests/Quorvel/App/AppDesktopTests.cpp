@@ -1731,8 +1731,18 @@ TEST_F(MainWindowEditsDesktopTest, TheDeleteAlertIsAnUnframedSheetOverTheWindowT
 {
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
+    // The rows once two pictures in a row agree: the first ones may still show the window as it was
+    // drawn before it was placed, and a click there would select nothing.
     std::vector<Band> rows;
-    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << bars().size() << " bars";
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            auto shown = bars();
+            const bool settled = shown.size() == 3 && shown == rows;
+            rows = std::move(shown);
+            return settled;
+        },
+        30s))
+        << rows.size() << " bars";
     desktop.xdotool({ "mousemove", "--sync", std::to_string(rows[0].left + 6), std::to_string(rows[0].top + 20), "click", "1" });
     desktop.xdotool({ "mousemove", "1900", "1070" });
     ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "ctrl+BackSpace" }); })) << "Ctrl+Backspace asked nothing";
@@ -1784,16 +1794,19 @@ QRect popUpAt(const test::XvfbDesktop& desktop, const std::vector<std::string>& 
     return windowGeometry(desktop, shown.front());
 }
 
-// Settings… of the main window, turned to the page of the sidebar's row `row` pixels below the
-// window's top: the settings window and its client area on the screen; none when it did not open.
+// Settings… of the main window, turned to the page `title` by a click on its sidebar row `row`
+// pixels below the window's top: the settings window and its client area on the screen once the
+// window shows the page (it takes the page's title); none when it did not.
 std::optional<std::pair<std::string, QRect>> settingsPage(
-    const test::XvfbDesktop& desktop, const std::string& main, int row)
+    const test::XvfbDesktop& desktop, const std::string& main, int row, const std::string& title)
 {
     const std::string settings = openSettingsWith(desktop, main);
     if (settings.empty())
         return std::nullopt;
     const QRect page = windowGeometry(desktop, settings);
     desktop.xdotool({ "mousemove", "--sync", std::to_string(page.x() + 60), std::to_string(page.y() + row), "click", "1" });
+    if (!test::waitUntil([&] { return desktop.xdotool({ "getwindowname", settings }) == title + "\n"; }, 30s))
+        return std::nullopt;
     return std::pair { settings, page };
 }
 
@@ -1829,8 +1842,8 @@ TEST_F(MainWindowEditsDesktopTest, ASheetsMenuAndListOpenAtTheirControlsTheFirst
     }
 
     // Settings ▸ Models ▸ Add Connection, the first of the run.
-    const auto models = settingsPage(desktop, main, 260);
-    ASSERT_TRUE(models) << "Settings… did not open the settings window";
+    const auto models = settingsPage(desktop, main, 260, "Models");
+    ASSERT_TRUE(models) << "Settings… did not open on Models";
     const auto& [settings, page] = *models;
     ASSERT_TRUE(untilSheet(settings, [&] { click(page.x() + 300, page.y() + 40); })) << "Add Connection showed no sheet";
     const std::string connection = activeWindow();
@@ -1866,8 +1879,8 @@ TEST_F(MainWindowEditsDesktopTest, TheRuleEditorsModelPickerLiesWholeOnTheScreen
 {
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
-    const auto rules = settingsPage(desktop, main, 287);
-    ASSERT_TRUE(rules) << "Settings… did not open the settings window";
+    const auto rules = settingsPage(desktop, main, 287, "Rules");
+    ASSERT_TRUE(rules) << "Settings… did not open on Rules";
     const auto& [settings, page] = *rules;
     click(page.x() + 294, page.y() + 59); // its first rule, Quick judgment
     // The editor's model button, in its Model section.
@@ -1884,8 +1897,8 @@ TEST_F(MainWindowEditsDesktopTest, TheWorkScheduleSheetKeepsItsAddButtonUnderThe
 {
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
-    const auto flow = settingsPage(desktop, main, 222);
-    ASSERT_TRUE(flow) << "Settings… did not open the settings window";
+    const auto flow = settingsPage(desktop, main, 222, "Flow");
+    ASSERT_TRUE(flow) << "Settings… did not open on Flow";
     const auto& [settings, page] = *flow;
     ASSERT_TRUE(untilSheet(settings, [&] { click(page.x() + 811, page.y() + 111); })) << "Edit Schedule… showed no sheet";
     const std::string sheet = activeWindow();
