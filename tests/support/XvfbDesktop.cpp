@@ -54,30 +54,57 @@ std::optional<std::uint32_t> windowProperty(xcb_connection_t* connection, const 
     return result;
 }
 
+// Creates a small window of our own, lets `ask` ask the window manager something about it, and
+// waits until the window manager has answered with the property on the window.
+template <typename Ask>
+bool probeAnswered(xcb_connection_t* connection, Ask ask, const std::string& property, std::chrono::seconds timeout)
+{
+    const xcb_atom_t answer = atom(connection, property);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t probe = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 8, 8, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    ask(*screen, probe);
+    xcb_flush(connection);
+    const bool answered = waitUntil(
+        [&] {
+            auto* reply = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, probe, answer, XCB_GET_PROPERTY_TYPE_ANY, 0, 4), nullptr);
+            const bool has = reply && reply->type != XCB_ATOM_NONE;
+            std::free(reply);
+            return has;
+        },
+        timeout);
+    xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    return answered;
+}
+
 // Whether the window manager manages windows yet: a small window mapped now gets its WM_STATE.
 // openbox names itself on the root window before it has finished starting, and a window mapped
 // while it starts may never be managed; so a probe is mapped again until one is.
 bool managesWindows(xcb_connection_t* connection)
 {
-    const xcb_atom_t state = atom(connection, "WM_STATE");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t probe = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 8, 8, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_map_window(connection, probe);
-    xcb_flush(connection);
-    const bool managed = waitUntil(
-        [&] {
-            auto* reply = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, probe, state, XCB_GET_PROPERTY_TYPE_ANY, 0, 2), nullptr);
-            const bool has = reply && reply->type != XCB_ATOM_NONE;
-            std::free(reply);
-            return has;
-        },
+    return probeAnswered(
+        connection, [&](const xcb_screen_t&, xcb_window_t probe) { xcb_map_window(connection, probe); }, "WM_STATE",
         std::chrono::seconds(2));
-    xcb_destroy_window(connection, probe);
-    xcb_flush(connection);
-    return managed;
+}
+
+// Waits until the window manager has handled every request sent to it before this one: it
+// answers a frame-extents request for a window it does not manage with a property on that
+// window, and it takes the root window's client messages in the order they came.
+bool windowManagerCaughtUp(xcb_connection_t* connection)
+{
+    const auto ask = [&](const xcb_screen_t& screen, xcb_window_t probe) {
+        xcb_client_message_event_t request {};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = probe;
+        request.type = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(connection, 0, screen.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+            reinterpret_cast<const char*>(&request));
+    };
+    return probeAnswered(connection, ask, "_NET_FRAME_EXTENTS", std::chrono::seconds(30));
 }
 
 } // namespace
@@ -215,13 +242,18 @@ XvfbDesktop::Window XvfbDesktop::openXterm(
 void XvfbDesktop::activate(std::uint32_t window) const
 {
     // A busy window manager can let a request go by, so it is asked again until the window is
-    // active.
+    // active. A request asked again may have been only late: once the window is active, the
+    // window manager has handled them all before this returns, so that none of them takes the
+    // keyboard back from a window the caller activates next.
     Connection connection = connect(display_);
     for (int request = 0; request < 6; ++request) {
         xdotool({ "windowactivate", std::to_string(window) });
         if (waitUntil([&] { return windowProperty(connection.get(), "_NET_ACTIVE_WINDOW") == window; },
-                std::chrono::seconds(5)))
+                std::chrono::seconds(5))) {
+            if (request > 0 && !windowManagerCaughtUp(connection.get()))
+                ADD_FAILURE() << "the window manager did not answer after window " << window << " became active";
             return;
+        }
     }
     ADD_FAILURE() << "window " << window << " did not become active";
 }
