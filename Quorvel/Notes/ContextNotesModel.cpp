@@ -1,10 +1,12 @@
 #include "Quorvel/Notes/ContextNotesModel.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "ContextCore/Notes/ContextNoteRules.hpp"
 #include "ContextStorage/ContextStore.hpp"
 
 namespace quorvel {
@@ -122,9 +124,12 @@ boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::write(
 
 boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::update(std::int64_t id, std::string text)
 {
-    auto change = [id, &text](ContextNoteStore& store) -> boost::asio::awaitable<WriteResult> {
+    auto change = [this, id, &text](ContextNoteStore& store) -> boost::asio::awaitable<WriteResult> {
+        const auto stored = ContextNoteRules::normalizedText(text);
         switch (co_await store.updateNoteText(id, std::move(text))) {
         case NoteTextChange::changed:
+            if (stored)
+                showStoredText(id, *stored);
             co_return WriteResult::done;
         case NoteTextChange::unchanged:
             co_return WriteResult::unchanged;
@@ -134,6 +139,14 @@ boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::update
         co_return WriteResult::failed;
     };
     co_return co_await write(change);
+}
+
+void ContextNotesModel::showStoredText(std::int64_t id, const std::string& text)
+{
+    auto notes = notes_;
+    if (const auto note = std::ranges::find(notes, id, &ContextNoteRecord::id); note != notes.end())
+        note->text = text;
+    setNotes(std::move(notes));
 }
 
 boost::asio::awaitable<ContextNotesModel::WriteResult> ContextNotesModel::deleteNote(std::int64_t id)

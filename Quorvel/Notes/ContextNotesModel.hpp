@@ -87,7 +87,8 @@ public:
     // Stores the text as the user's note on the context held at the call (the store trims it and
     // follows merges to the surviving context); a stored note records the add click and reloads.
     boost::asio::awaitable<AddResult> add(std::string text);
-    // The list follows through the store's change notice.
+    // A stored change shows in the list at once, as the store keeps it, so that a note's editor
+    // closing on it never shows the older text; the rest follows through the store's change notice.
     boost::asio::awaitable<WriteResult> update(std::int64_t id, std::string text);
     boost::asio::awaitable<WriteResult> deleteNote(std::int64_t id);
 
@@ -99,6 +100,7 @@ private:
     void startReload();
     boost::asio::awaitable<AddResult> adding(std::optional<std::int64_t> contextID, std::string text);
     void setNotes(std::vector<ContextNoteRecord> notes);
+    void showStoredText(std::int64_t id, const std::string& text);
     template <class Write> boost::asio::awaitable<WriteResult> write(Write write);
 
     Environment environment_;

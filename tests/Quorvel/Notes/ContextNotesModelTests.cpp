@@ -184,8 +184,10 @@ TEST_F(ContextNotesModelTest, ChangingAndDeletingAnswerDoneUnchangedOrFailed)
     EXPECT_EQ(model->generation(), generation);
     EXPECT_EQ(texts(model->notes()), (Strings { "plan", "gone elsewhere" }));
 
-    // A real change reloads through the store's notice.
-    EXPECT_EQ(run(model->update(note, "the plan")), Result::done);
+    // A real change shows at once, as it was stored, and reloads through the store's notice.
+    EXPECT_EQ(run(model->update(note, " the plan\n")), Result::done);
+    ASSERT_FALSE(model->notes().empty());
+    EXPECT_EQ(model->notes().front().text, "the plan");
     settle();
     EXPECT_EQ(texts(model->notes()), (Strings { "the plan" }));
     EXPECT_EQ(run(model->deleteNote(note)), Result::done);
