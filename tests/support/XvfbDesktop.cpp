@@ -108,25 +108,6 @@ bool windowManagerCaughtUp(xcb_connection_t* connection)
     return probeAnswered(connection, ask, "_NET_FRAME_EXTENTS", std::chrono::seconds(30));
 }
 
-// The key code the server's key map gives a key symbol; none when no key has it.
-std::optional<std::uint8_t> keycodeOf(xcb_connection_t* connection, xcb_keysym_t symbol)
-{
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    auto* reply = xcb_get_keyboard_mapping_reply(connection,
-        xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)), nullptr);
-    std::optional<std::uint8_t> result;
-    if (reply) {
-        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply);
-        for (int key = 0; key < count && !result; ++key)
-            for (int column = 0; column < reply->keysyms_per_keycode && !result; ++column)
-                if (symbols[key * reply->keysyms_per_keycode + column] == symbol)
-                    result = static_cast<std::uint8_t>(setup->min_keycode + key);
-    }
-    std::free(reply);
-    return result;
-}
-
 } // namespace
 
 XvfbDesktop::XvfbDesktop(Options options)
@@ -155,10 +136,7 @@ XvfbDesktop::XvfbDesktop(Options options)
         // again, one round trip at a time. On a busy machine the second key of the first Alt+F4
         // can come while its binding is away and go to the window instead. One Shift sent now
         // makes that change before any test presses a key.
-        const auto shift = keycodeOf(connection.get(), 0xffe1); // XK_Shift_L
-        if (!shift)
-            throw std::runtime_error("the key map of " + display_ + " has no Shift key");
-        sendKeysAtOnce({ { *shift, true }, { *shift, false } });
+        xdotool({ "key", "shift" });
         if (!windowManagerCaughtUp(connection.get()))
             throw std::runtime_error("openbox on " + display_ + " did not take the test keyboard's key map");
     }
@@ -207,10 +185,18 @@ std::unique_ptr<Subprocess> XvfbDesktop::start(
 std::string XvfbDesktop::xdotool(std::vector<std::string> arguments) const
 {
     const bool typed = std::ranges::find(arguments, "type") != arguments.end();
+    // A search walks the window tree, and a window that goes while it walks ends xdotool with
+    // BadWindow: a search that failed is asked again.
+    const int attempts = !arguments.empty() && arguments.front() == "search" ? 5 : 1;
     arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-    Subprocess process({ std::move(arguments), environment(), false, true });
-    std::string output = process.readToEnd(std::chrono::seconds(30));
-    EXPECT_EQ(process.wait(std::chrono::seconds(30)), 0) << "xdotool failed: " << output;
+    std::string output;
+    std::optional<int> status;
+    for (int attempt = 0; attempt < attempts && status != 0; ++attempt) {
+        Subprocess process({ arguments, environment(), false, true });
+        output = process.readToEnd(std::chrono::seconds(30));
+        status = process.wait(std::chrono::seconds(30));
+    }
+    EXPECT_EQ(status, 0) << "xdotool failed: " << output;
     // xdotool types a character the key map lacks by giving it a spare key for the moment, and
     // openbox grabs its bindings again after each change: the next window-manager key waits until
     // it has.
