@@ -27,6 +27,7 @@
 #include "Quorvel/App/AppInstance.hpp"
 #include "Quorvel/MainWindow/MainWindowSelection.hpp"
 #include "SharedUI/ProgramApplication.hpp"
+#include "SharedUI/Widgets/WindowTeardown.hpp"
 
 namespace quorvel {
 namespace {
@@ -113,10 +114,12 @@ int AppProgram::run(int argc, char** argv)
         &application, [&unreadable] { showUnreadableDataAlert(unreadable, AppChannel::resolvedLanguage()); },
         Qt::QueuedConnection);
     const int status = program.exec();
-    // The main windows are picked out before any goes: each takes its menus, which are top-level
-    // widgets too, with it.
+    // Every window hides while all of it is whole, before the main windows go here and the
+    // delegate's (settings, onboarding, updates) go with it. The main windows are picked out
+    // before any goes: each takes its menus, which are top-level widgets too, with it.
     std::vector<QPointer<MainWindow>> mainWindows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
+        hideBeforeDestroying(*window);
         if (auto* mainWindow = dynamic_cast<MainWindow*>(window))
             mainWindows.emplace_back(mainWindow);
     }

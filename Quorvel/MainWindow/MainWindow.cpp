@@ -34,6 +34,7 @@
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Menus/WindowCloseCommand.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Widgets/WindowTeardown.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 
@@ -133,6 +134,9 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
 
 MainWindow::~MainWindow()
 {
+    // The inspector's header is told as the window hides, and the focus leaves with it: both
+    // reach this window's members.
+    hideBeforeDestroying(*this);
     selection_.onChange().remove(listener_);
     if (gate_)
         gate_->onChange().remove(gateListener_);

@@ -707,9 +707,9 @@ protected:
     // tests).
     static constexpr const char* asanOptions = "detect_leaks=0:abort_on_error=0";
 
-    // Starts the app, with these variables over the fixture's own, and places its window; the
-    // window's id, empty when none came.
-    std::string startApp(const std::map<std::string, std::optional<std::string>>& variables = {})
+    // Starts the app with these arguments, and these variables over the fixture's own.
+    void launchApp(const std::map<std::string, std::optional<std::string>>& variables = {},
+        const std::vector<std::string>& arguments = {})
     {
         std::map<std::string, std::optional<std::string>> environment { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone },
             { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
@@ -717,7 +717,17 @@ protected:
             { "XDG_CONFIG_DIRS", (home / "config-dirs").string() }, { "ASAN_OPTIONS", asanOptions } };
         for (const auto& [name, value] : variables)
             environment[name] = value;
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() }, environment);
+        std::vector<std::string> command { (fs::canonical(installation) / "bin" / "quorvel").string() };
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        app = desktop.start(std::move(command), environment);
+    }
+
+    // Starts the app as launchApp() does and places its window; the window's id, empty when none
+    // came.
+    std::string startApp(const std::map<std::string, std::optional<std::string>>& variables = {},
+        const std::vector<std::string>& arguments = {})
+    {
+        launchApp(variables, arguments);
         const std::string window = desktop.waitForWindow({ "--class", editsIdentifier() });
         if (window.empty())
             return window;
@@ -1239,6 +1249,107 @@ TEST_F(AppDesktopTest, CtrlWClosesSettingsTheMonitorAndTheMainWindowAsTheirClose
     desktop.xdotool({ "key", "ctrl+w" });
     EXPECT_TRUE(isGone({ "--class", "co.brenlow.quorvel" })) << "Ctrl+W left the main window open";
     EXPECT_EQ(app->wait(std::chrono::seconds(60)), 0) << "closing the last main window did not end the app";
+}
+
+// The app started, driven and ended again case by case: a suite of its own, which takes its time.
+class AppQuitDesktopTest : public MainWindowEditsDesktopTest { };
+
+// However the app is asked to quit, and whatever it shows then, it ends with status 0: a crash on
+// the way out, or a sanitizer's report of one, ends it otherwise. Each case starts the app with a
+// context selected, so that the inspector shows it and the window marks the inspector's header,
+// and opens one thing more before it quits.
+TEST_F(AppQuitDesktopTest, EveryWayOfQuittingEndsTheAppWithStatusZeroWhateverIsOpen)
+{
+    enum class Quit { ctrlQ, appMenu, terminate, interrupt };
+    struct Case {
+        const char* open;
+        Quit quit;
+    };
+    const Case cases[] = {
+        { "the selected context", Quit::ctrlQ },
+        { "the selected context", Quit::terminate },
+        { "the New Context sheet", Quit::interrupt },
+        { "the File menu", Quit::terminate },
+        { "the settings window", Quit::appMenu },
+        { "the rename sheet", Quit::terminate },
+        { "a note being written", Quit::ctrlQ },
+        { "the flag popover", Quit::interrupt },
+        { "onboarding", Quit::terminate },
+        { "onboarding", Quit::interrupt },
+    };
+    for (const auto& [open, quit] : cases) {
+        SCOPED_TRACE(open);
+        const std::string_view what(open);
+        const bool onboarding = what == "onboarding";
+        appSettings().set(OnboardingFlow::stateKey, std::string(onboarding ? "started" : "completed"));
+        std::string main;
+        if (onboarding) {
+            launchApp({}, { "--show-context=1" });
+            ASSERT_FALSE(desktop.waitForWindow({ "--name", "^Welcome to Quorvel$" }).empty()) << "no onboarding window";
+        } else {
+            main = startApp({}, { "--show-context=1" });
+            ASSERT_FALSE(main.empty()) << "no main window";
+            ASSERT_TRUE(test::waitUntil([&] { return desktop.cardinals(main, "_QUORVEL_KEEP_CLEAR").size() == 8; }, 30s))
+                << "the inspector's header was never marked";
+        }
+        if (what == "the New Context sheet") {
+            ASSERT_TRUE(untilSheet(main, [&] {
+                openMenu(1);
+                desktop.xdotool({ "key", "Return" });
+            })) << "File ▸ New Context showed no sheet";
+        } else if (what == "the rename sheet") {
+            ASSERT_TRUE(untilSheet(main, [&] {
+                openMenu(3);
+                desktop.xdotool({ "key", "Down", "Down", "Down", "Return" });
+            })) << "Context ▸ Rename showed no sheet";
+        } else if (what == "the File menu" || what == "the flag popover") {
+            // The menu and the popover are windows of the app's own beside the main one.
+            const auto shown = [&] {
+                const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--class", editsIdentifier() });
+                return std::ranges::count(found, '\n');
+            };
+            ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+            const auto before = shown();
+            if (what == "the File menu") {
+                openMenu(1);
+            } else {
+                // The Context menu's Flag, after productivity, project, merge and rename.
+                openMenu(3);
+                desktop.xdotool({ "key", "Down", "Down", "Down", "Down", "Return" });
+            }
+            ASSERT_TRUE(test::waitUntil([&] { return shown() > before; }, 30s)) << "no " << what << " came";
+        } else if (what == "a note being written") {
+            // Into the composer at the foot of the inspector.
+            const QRect composer(client.first + 1130, client.second + 800, 240, 60);
+            const QImage before = qtImage(screen()).copy(composer);
+            click(client.first + 1200, client.second + 830);
+            desktop.xdotool({ "type", "--delay", "10", "half a thought" });
+            ASSERT_TRUE(test::waitUntil([&] { return qtImage(screen()).copy(composer) != before; }, 30s))
+                << "the composer took no typing";
+        } else if (what == "the settings window") {
+            ASSERT_FALSE(openSettingsWith(desktop, main).empty()) << "Settings… did not open the settings window";
+        }
+        keep("quit-with-" + std::string(what));
+        switch (quit) {
+        case Quit::ctrlQ:
+            desktop.xdotool({ "key", "ctrl+q" });
+            break;
+        case Quit::appMenu:
+            // The app menu's last item.
+            desktop.xdotool({ "windowactivate", "--sync", main });
+            openMenu(0);
+            desktop.xdotool({ "key", "Up", "Return" });
+            break;
+        case Quit::terminate:
+            app->signal(SIGTERM);
+            break;
+        case Quit::interrupt:
+            app->signal(SIGINT);
+            break;
+        }
+        EXPECT_EQ(app->wait(60s), 0) << "the app did not end cleanly";
+        app.reset();
+    }
 }
 
 // The helper's windows carry a WM_CLASS of the helper's own, which the desktop entry the app
