@@ -338,6 +338,45 @@ TEST_F(HelperMonitorProgramTest, TheTraysQuitAlertComesAboveTheNudgeCard)
     EXPECT_FALSE(first->wait(0s).has_value()) << "Keep Recording ended the helper";
 }
 
+// The helper started and ended again case by case: a suite of its own, which takes its time.
+class HelperQuitProgramTest : public HelperMonitorProgramTest { };
+
+// However the helper is asked to quit while its nudge card and its context monitor are open, it
+// ends with status 0: by the tray's Quit, by SIGTERM (as the app quits it, and as a session ends)
+// and by SIGINT.
+TEST_F(HelperQuitProgramTest, EveryWayOfQuittingEndsTheHelperWithStatusZeroWithItsWindowsOpen)
+{
+    watchTheTray();
+    showTheNudge(1160, 420);
+    enum class Quit { trayItem, terminate, interrupt };
+    for (const Quit quit : { Quit::trayItem, Quit::terminate, Quit::interrupt }) {
+        SCOPED_TRACE(quit == Quit::trayItem ? "the tray's Quit" : quit == Quit::terminate ? "SIGTERM" : "SIGINT");
+        // The first helper reports its permissions to the app; the next ones find them unchanged
+        // and report nothing.
+        if (!mainApp)
+            startBoth();
+        else
+            first = startHelper();
+        ASSERT_FALSE(nudgeWindow().empty()) << "no nudge came";
+        mainApp->writeLine("post showContextMonitor");
+        ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s)) << "no monitor came";
+        switch (quit) {
+        case Quit::trayItem:
+            quitItem.reset(); // a new helper's tray item
+            ASSERT_FALSE(askToQuit().empty()) << "Quit asked nothing";
+            desktop.xdotool({ "key", "Return" });
+            break;
+        case Quit::terminate:
+            first->signal(SIGTERM);
+            break;
+        case Quit::interrupt:
+            first->signal(SIGINT);
+            break;
+        }
+        EXPECT_EQ(first->wait(60s), 0) << "the helper did not end cleanly";
+    }
+}
+
 // Without a compositing manager the nudge card's window shows no transparency, yet its corner
 // handles take a drag anywhere in them, even a few pixels from the window's corner: each drag
 // moves that corner by as much as the pointer.
