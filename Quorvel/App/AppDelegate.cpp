@@ -314,10 +314,13 @@ void AppDelegate::installRelayHandlers()
         if (payload && !payload->empty())
             showContext(payload);
     });
-    relay->setHandler(Command::quitMain, [this](const auto&) {
-        HelperLauncher::shared()->expectsTermination = true;
-        beginTermination();
-    });
+    relay->setHandler(Command::quitMain, [this](const auto&) { quitMain(); });
+}
+
+void AppDelegate::quitMain()
+{
+    HelperLauncher::shared()->expectsTermination = true;
+    QTimer::singleShot(0, qApp, [this] { beginTermination(); });
 }
 
 void AppDelegate::installDesktopEntry()

@@ -56,6 +56,9 @@ public:
     // stops, model calls end (about 3 s at most), usage events get 1 s, then the event loop ends.
     // Later calls do nothing.
     void beginTermination();
+    // The helper's request to quit the app (the relay's quitMain): the watchdog stops at once, and
+    // the termination begins on the next turn of the event loop, once the relay's handler is done.
+    void quitMain();
     bool isTerminating() const { return isTerminating_; }
 
     // Opens a new main window.

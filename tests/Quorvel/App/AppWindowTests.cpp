@@ -6,6 +6,7 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/App/HelperLauncher.hpp"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 
@@ -138,6 +139,21 @@ TEST_F(AppWindowTest, EveryWindowShowsTheStoppedWatchdogWithARestartButton)
     EXPECT_EQ(restarts, 1);
     EXPECT_FALSE(bannerOf(*first)->isVisible());
     EXPECT_FALSE(bannerOf(*second)->isVisible());
+}
+
+// The helper's request to quit the app, as its relay handler passes it on: the watchdog stands
+// down at once, so it starts no helper while the app ends; the termination itself begins on the
+// next turn of the event loop, once the handler has returned. A suite of its own, as it leaves
+// the app terminating.
+class AppQuitMainTest : public AppWindowTest { };
+
+TEST_F(AppQuitMainTest, TheHelpersQuitRequestEndsTheAppOnTheEventLoopsNextTurn)
+{
+    delegate.quitMain();
+    EXPECT_TRUE(HelperLauncher::shared()->expectsTermination);
+    EXPECT_FALSE(delegate.isTerminating()) << "the termination began inside the handler";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.isTerminating());
 }
 
 } // namespace
