@@ -645,9 +645,11 @@ void HelperAppDelegate::quit(const std::string& reason)
         quitProcess_(0);
         return;
     }
-    auto sequence = [self = shared_from_this()]() -> boost::asio::awaitable<void> {
+    // The away start is recorded now, before the model calls are cancelled.
+    auto sequence = [self = shared_from_this(),
+                        recording = stopRecordingForQuit(*deskReturn_, *recorder_)]() mutable -> boost::asio::awaitable<void> {
         co_await sharedModelGateway()->stop();
-        co_await stopRecordingForQuit(*self->deskReturn_, *self->recorder_);
+        co_await std::move(recording);
         self->showRecordingProblem(std::nullopt);
         co_await UsageReporter::shared()->flushBeforeExit();
         co_await self->relay_->flush();

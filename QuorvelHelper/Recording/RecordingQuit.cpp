@@ -8,7 +8,7 @@ namespace quorvel {
 boost::asio::awaitable<void> stopRecordingForQuit(DeskReturnTracker& tracker, FrameRecorder& recorder)
 {
     tracker.markAwayAtQuit();
-    co_await recorder.quit();
+    return recorder.quit();
 }
 
 } // namespace quorvel

@@ -9,9 +9,10 @@ namespace quorvel {
 class DeskReturnTracker;
 class FrameRecorder;
 
-// The recording's part of quitting, on the main executor: the time the helper will not run
-// counts as absence, then the recorder stops and its open segment is finished and reported; frame
-// rows the store still refuses are given up.
+// The recording's part of quitting, on the main executor. The time the helper will not run counts
+// as absence from the call on, before any other step of the quit has run; the work it returns
+// stops the recorder, whose open segment is finished and reported, and gives up the frame rows the
+// store still refuses.
 boost::asio::awaitable<void> stopRecordingForQuit(DeskReturnTracker& tracker, FrameRecorder& recorder);
 
 } // namespace quorvel

@@ -1,6 +1,10 @@
 #include "QuorvelHelper/Recording/FrameRecorder.hpp"
 
 #include "ContextCore/Database/SQLiteConnection.hpp"
+#include "QuorvelHelper/Recording/DeskReturnTracker.hpp"
+#include "QuorvelHelper/Recording/FlowAutoOff.hpp"
+#include "QuorvelHelper/Recording/RecordingQuit.hpp"
+#include "QuorvelHelper/Recording/RecordingSettings.hpp"
 #include "tests/QuorvelHelper/Recording/HelperFixture.hpp"
 #include "tests/QuorvelHelper/Recording/RecorderDoubles.hpp"
 #include "tests/support/Coroutines.hpp"
@@ -140,6 +144,25 @@ TEST_F(FrameRecorderTest, EachTickStoresOneFrameWithItsFacts)
 
     call(recorder->shutdown());
     EXPECT_THAT(finished, ElementsAre(frames[0].segmentPath));
+    EXPECT_FALSE(inhibitor->isHeld());
+}
+
+// Quitting counts the time the helper will not run as absence from the moment the quit is asked
+// for, before the rest of the quit (the model calls' end) has run; the recorder stops, finishing
+// its segment, once the work handed back is awaited.
+TEST_F(FrameRecorderTest, TheQuitMarksTheAwayStartWhenAskedForAndStopsTheRecorderWhenAwaited)
+{
+    startRecording();
+    advance(10);
+    const auto tracker = DeskReturnTracker::make(
+        { clock, main, awayEvents, desktop, FlowAutoOff::make({ clock, main, center, awayEvents, postSoon }) }, {});
+    auto quit = stopRecordingForQuit(*tracker, *recorder);
+    EXPECT_EQ(RecordingSettings::flowAwaySince(), at(10));
+    EXPECT_THAT(finished, IsEmpty());
+    advance(5);
+    call(std::move(quit));
+    EXPECT_EQ(RecordingSettings::flowAwaySince(), at(10));
+    EXPECT_EQ(finished.size(), 1u);
     EXPECT_FALSE(inhibitor->isHeld());
 }
 
