@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 namespace quorvel::test {
@@ -45,6 +47,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 } // namespace
 
 Subprocess::Subprocess(Options options)
+    : program_(options.arguments.at(0))
 {
     int inputPipe[2] = { -1, -1 };
     int outputPipe[2] = { -1, -1 };
@@ -103,6 +106,14 @@ Subprocess::Subprocess(Options options)
 
 Subprocess::~Subprocess()
 {
+    if (pid_ > 0 && !ended_ && quitSignal_) {
+        try {
+            if (!wait(std::chrono::minutes(1)))
+                ADD_FAILURE() << program_ << " did not end within a minute of SIG" << sigabbrev_np(*quitSignal_);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
     if (pid_ > 0 && !ended_) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
@@ -204,8 +215,11 @@ std::string Subprocess::readToEnd(std::chrono::milliseconds timeout)
 
 void Subprocess::signal(int number)
 {
-    if (pid_ > 0 && !ended_)
-        ::kill(pid_, number);
+    if (pid_ <= 0 || ended_)
+        return;
+    if (number == SIGTERM || number == SIGINT || number == SIGHUP)
+        quitSignal_ = number;
+    ::kill(pid_, number);
 }
 
 std::optional<int> Subprocess::wait(std::chrono::milliseconds timeout)
@@ -218,6 +232,11 @@ std::optional<int> Subprocess::wait(std::chrono::milliseconds timeout)
         const pid_t result = ::waitpid(pid_, &status, WNOHANG);
         if (result == pid_) {
             ended_ = true;
+            if (quitSignal_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                ADD_FAILURE() << program_ << " asked to quit by SIG" << sigabbrev_np(*quitSignal_) << " ended "
+                              << (WIFEXITED(status) ? "with status " + std::to_string(WEXITSTATUS(status))
+                                                    : std::string("by SIG") + sigabbrev_np(WTERMSIG(status)));
+            }
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (result < 0 && errno != EINTR)

@@ -14,6 +14,11 @@ namespace quorvel::test {
 // A program started as a separate process (fork and exec, no shell), optionally talking over its
 // standard input and output by lines. The destructor kills and reaps a process still running.
 //
+// A program the test asked to quit (SIGTERM, SIGINT or SIGHUP, as a desktop session or a
+// terminal ends it) must end with status 0: an end otherwise (a crash, a sanitizer's report) fails
+// the test where the end is seen, in wait() or, when the test never waited, in the destructor,
+// which gives the program a minute to end.
+//
 // The process is tied to the thread that started it: it gets SIGKILL when that thread ends
 // (PR_SET_PDEATHSIG), so that daemons a test starts (message buses, keyrings, X servers, window
 // managers) never outlive a test program that was killed. Start it from a thread that lives at
@@ -57,8 +62,10 @@ public:
 private:
     void writeText(std::string_view text);
 
+    std::string program_;
     pid_t pid_ = -1;
     bool ended_ = false;
+    std::optional<int> quitSignal_; // the quit the test asked for, if any
     int input_ = -1;
     int output_ = -1;
     std::string buffered_;
