@@ -864,7 +864,8 @@ TEST_F(MainWindowEditsDesktopTest, TheFileMenusCloseWindowClosesTheMainWindow)
 // The menu bar opens from the keyboard alone: F10 opens the first menu and the arrows walk the
 // menus and their items, so that Context ▸ Project ▸ New Project…, which has no shortcut of its
 // own, opens the project sheet; Alt and the Context menu's letter opens it, where Delete is
-// written in the destructive colour, and its Rename opens the rename sheet.
+// written in the destructive colour, and its Rename opens the rename sheet, in English and, after a
+// switch of the app language, in Korean.
 TEST_F(MainWindowEditsDesktopTest, TheMenuBarOpensFromTheKeyboardWithDeleteInTheDestructiveColour)
 {
     const std::string main = startApp();
@@ -914,6 +915,26 @@ TEST_F(MainWindowEditsDesktopTest, TheMenuBarOpensFromTheKeyboardWithDeleteInThe
     ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "Down", "Down", "Down", "Return" }); }))
         << "Down to Rename and Return in the menu Alt+C opened showed no sheet";
     keep("menu-keys-3-rename-sheet");
+    ASSERT_TRUE(backInMain()) << "Escape left the rename sheet open";
+
+    // After a switch to Korean the Context menu is "맥락(C)", and Alt+C still opens it. The
+    // titles are redrawn once the switch is done.
+    const auto titles = [&] {
+        const PixelImage shown = screen();
+        std::vector<std::uint32_t> pixels;
+        for (int y = client.second; y < client.second + 20; ++y)
+            for (int x = client.first; x < client.first + 400; ++x)
+                pixels.push_back(shown.pixel(x, y));
+        return pixels;
+    };
+    const auto english = titles();
+    appSettings().set("appLanguage", std::string("ko"));
+    ASSERT_TRUE(test::waitUntil([&] { return titles() != english; }, 30s)) << "the menu titles stayed English";
+    ASSERT_TRUE(untilSheet(main, [&] {
+        desktop.xdotool({ "key", "alt+c" });
+        desktop.xdotool({ "key", "Down", "Down", "Down", "Return" });
+    })) << "in Korean, Alt+C and Rename showed no sheet";
+    keep("menu-keys-4-korean-rename-sheet");
     EXPECT_TRUE(backInMain()) << "Escape left the rename sheet open";
 }
 
