@@ -32,6 +32,7 @@
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Menus/MenuMnemonics.hpp"
 #include "SharedUI/Menus/WindowCloseCommand.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Widgets/WindowTeardown.hpp"
@@ -157,7 +158,13 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
 {
     menus_ = std::move(menus);
     auto* bar = menuBar();
-    auto* app = bar->addMenu(QString::fromStdString(AppChannel::bundleName()));
+    auto* app = bar->addMenu(QString());
+    // F10 opens the first menu, as on the desktop's other menu bars; Alt and a title's letter
+    // opens its menu.
+    auto* openMenus = new QAction(this);
+    openMenus->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(openMenus);
+    QObject::connect(openMenus, &QAction::triggered, bar, [bar, app] { bar->setActiveAction(app->menuAction()); });
     // Check for Updates (where updates are configured), then Settings.
     QAction* check = nullptr;
     if (const auto& updater = menus_.updater; updater && updater->isEnabled()) {
@@ -217,17 +224,23 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
         if (showToolbarTexts_)
             showToolbarTexts_();
     });
-    QtLanguage::follow(*this, [this, check, quit, language = std::move(language)] {
+    QtLanguage::follow(*this, [this, app, check, quit, language = std::move(language)] {
         const auto title
             = [&language](const char* key) { return QString::fromStdString(localizedString(key, language())); };
         settingsAction_->setText(title("appMenuSettings"));
         if (check)
             check->setText(title("appMenuCheckForUpdates"));
         quit->setText(title("appMenuQuit"));
-        fileMenu_->setTitle(title("menuFile"));
         WindowCloseCommand::of(*this).setText(title("menuCloseWindow"));
-        viewMenu_->setTitle(title("menuView"));
-        contextMenu_->setTitle(title("commandContextMenu"));
+        const auto menu = [&language](const char* key) -> MenuMnemonics::Title {
+            return { localizedString(key, language()), localizedString(key, AppLanguage::Resolved::english) };
+        };
+        const std::vector<QString> titles = MenuMnemonics::titles({ { AppChannel::bundleName(), AppChannel::bundleName() },
+            menu("menuFile"), menu("menuView"), menu("commandContextMenu") });
+        app->setTitle(titles[0]);
+        fileMenu_->setTitle(titles[1]);
+        viewMenu_->setTitle(titles[2]);
+        contextMenu_->setTitle(titles[3]);
         rebuildMenus();
     });
 }

@@ -1,5 +1,7 @@
 #include "Quorvel/Settings/SettingsTab.hpp"
 
+#include <algorithm>
+
 #include "ContextCore/Text/LocalizedString.hpp"
 
 namespace quorvel::SettingsTabs {
@@ -73,6 +75,19 @@ std::vector<std::vector<SettingsTab>> sections(bool hasAccountServer)
         { SettingsTab::recording, SettingsTab::privacy, SettingsTab::context, SettingsTab::project, SettingsTab::flow });
     result.push_back({ SettingsTab::model, SettingsTab::rules, SettingsTab::mcp });
     return result;
+}
+
+SettingsTab stepped(const std::vector<std::vector<SettingsTab>>& sections, SettingsTab tab, int steps)
+{
+    std::vector<SettingsTab> order;
+    for (const auto& section : sections)
+        order.insert(order.end(), section.begin(), section.end());
+    const auto found = std::ranges::find(order, tab);
+    if (found == order.end())
+        return tab;
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t index = ((found - order.begin() + steps) % count + count) % count;
+    return order[static_cast<std::size_t>(index)];
 }
 
 } // namespace quorvel::SettingsTabs

@@ -28,6 +28,9 @@ SystemColor tint(SettingsTab tab);
 // The sidebar's groups of tabs, in order. The account and sync group leads only when the app has
 // an account server.
 std::vector<std::vector<SettingsTab>> sections(bool hasAccountServer);
+// The tab `steps` rows after `tab` in the sidebar's order of `sections`, going round from the
+// last to the first (before it for a negative count); `tab` itself when the sections lack it.
+SettingsTab stepped(const std::vector<std::vector<SettingsTab>>& sections, SettingsTab tab, int steps);
 
 } // namespace SettingsTabs
 

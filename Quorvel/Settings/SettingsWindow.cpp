@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QAction>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
@@ -90,7 +92,10 @@ SettingsWindow::SettingsWindow(Environment environment, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     sidebar_->setFixedWidth(sidebarWidth);
-    sidebar_->setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches the list as any other, with no focus ring around it; the arrows pick
+    // the tabs, over the section gaps.
+    sidebar_->setFocusPolicy(Qt::StrongFocus);
+    FocusEffects::switchOff(*sidebar_);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
     sidebar_->setFont(QtFonts::font(TextStyle::body));
@@ -107,6 +112,17 @@ SettingsWindow::SettingsWindow(Environment environment, QWidget* parent)
     selectionListener_
         = selection_.onChange().add([this] { QTimer::singleShot(0, this, [this] { followSelection(); }); });
     show(selection_.get());
+
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the tabs from anywhere in the window.
+    const auto addStep = [this](QList<QKeySequence> keys, int steps) {
+        auto* step = new QAction(this);
+        step->setShortcuts(keys);
+        addAction(step);
+        connect(step, &QAction::triggered, this,
+            [this, steps] { selection_.set(SettingsTabs::stepped(sections_, selection_.get(), steps)); });
+    };
+    addStep({ QKeySequence(Qt::CTRL | Qt::Key_Tab) }, 1);
+    addStep({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab) }, -1);
 }
 
 boost::asio::awaitable<void> SettingsWindow::prewarmTiles(bool hasAccountServer)

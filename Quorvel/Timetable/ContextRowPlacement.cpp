@@ -7,8 +7,14 @@
 #include "ContextCore/Records/ContextProductivity.hpp"
 #include "ContextCore/Records/ContextStatus.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/NumberTextFormat.hpp"
 
 namespace quorvel {
+
+std::string ContextRowPlacement::Header::countText(AppLanguage::Resolved language) const
+{
+    return NumberTextFormat::decimal(localeIdentifier(language), 0, 0).text(count);
+}
 
 std::string contextRowOrderTitle(ContextRowOrder order, ContextRowGroup group, AppLanguage::Resolved language)
 {

@@ -47,6 +47,8 @@ struct ContextRowPlacement {
         std::optional<ContextRowGroup> sortGroup; // the group whose order its picker edits
 
         double height() const { return isSubheader ? subheaderHeight : groupHeaderHeight; }
+        // The count as the header writes it, in the number format of the language's locale.
+        std::string countText(AppLanguage::Resolved language) const;
         friend bool operator==(const Header&, const Header&) = default;
     };
 

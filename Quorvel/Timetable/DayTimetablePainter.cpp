@@ -284,7 +284,8 @@ ContextGroupHeaderLine DayTimetablePainter::headerLine(const DayTimetable& model
     const QFont titleFont = QtFonts::font(header.isSubheader ? TextStyle::subheadline : TextStyle::subheadlineSemibold);
     ContextGroupHeaderLine::Widths widths;
     widths.title = QFontMetricsF(titleFont).horizontalAdvance(QString::fromStdString(header.title));
-    widths.count = QFontMetricsF(QtFonts::font(TextStyle::subheadline)).horizontalAdvance(QString::number(header.count));
+    widths.count = QFontMetricsF(QtFonts::font(TextStyle::subheadline)).horizontalAdvance(
+        QString::fromStdString(header.countText(model.language())));
     if (header.sortGroup) {
         const ContextRowOrder order
             = *header.sortGroup == ContextRowGroup::closed ? model.closedRowOrder() : model.openRowOrder();
@@ -310,7 +311,7 @@ void DayTimetablePainter::paintGroupHeader(const ContextRowPlacement::Header& he
         paintSymbol(painter_, *header.isExpanded ? "chevron.down" : "chevron.right", chevron, ink);
     }
     painter_.setFont(QtFonts::font(TextStyle::subheadline));
-    painter_.drawText(QPointF(line.count.x, baseline), QString::number(header.count));
+    painter_.drawText(QPointF(line.count.x, baseline), QString::fromStdString(header.countText(model_.language())));
 }
 
 void DayTimetablePainter::paintNameRow(const ContextRowPlacement::PlacedRow& placed)

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QLocale>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -248,7 +247,7 @@ void DayTimetableWidget::placeHeaderControls()
         if (line.isCollapsible) {
             if (!closedGroupStandIn_)
                 closedGroupStandIn_ = new AccessibleStandIn([this] { model_.clickClosedGroupHeader(); }, viewport());
-            closedGroupStandIn_->setName(header.title + " " + QLocale().toString(header.count).toStdString());
+            closedGroupStandIn_->setName(header.title + " " + header.countText(model_.language()));
             placeInColumn(*closedGroupStandIn_, line.header);
             closedGroupStandIn_->lower(); // under the picker
             collapsibleShown = true;

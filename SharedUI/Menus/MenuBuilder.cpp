@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMenu>
 
+#include "SharedUI/Menus/DestructiveMenuItems.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
@@ -21,8 +22,9 @@ QIcon icon(const MenuItem& item)
 {
     if (item.symbol.empty())
         return {};
-    return item.symbolColor ? SymbolIcons::icon(item.symbol, SystemColors::projectColor(*item.symbolColor))
-                            : SymbolIcons::icon(item.symbol, ColorToken::label);
+    if (item.symbolColor)
+        return SymbolIcons::icon(item.symbol, SystemColors::projectColor(*item.symbolColor));
+    return SymbolIcons::icon(item.symbol, item.isDestructive ? ColorToken::destructive : ColorToken::label);
 }
 
 } // namespace
@@ -48,6 +50,8 @@ void fill(QMenu& menu, const std::vector<MenuItem>& items, const ShortcutStore* 
         action->setEnabled(item.isEnabled);
         action->setCheckable(item.kind == MenuItem::Kind::toggle);
         action->setChecked(item.isOn);
+        if (item.isDestructive)
+            DestructiveMenuItems::mark(*action);
         if (item.shortcut && shortcuts) {
             if (const auto keys = shortcuts->keyboardShortcut(*item.shortcut))
                 action->setShortcut(*keys);

@@ -14,8 +14,8 @@ class ShortcutStore;
 // toggle), submenus submenus, dividers separators. Titles are taken literally ("&" is doubled, so
 // no title from data makes a mnemonic); symbols come from SymbolIcons in the menu's text colour
 // or the project's colour; shortcuts are the user's, from `shortcuts` (none without it).
-// Choosing an entry runs its action. Qt menus have no destructive style: such items look like
-// the others.
+// Choosing an entry runs its action. A destructive entry is written, and its symbol drawn, in the
+// destructive colour (DestructiveMenuItems).
 namespace MenuBuilder {
 
 void fill(QMenu& menu, const std::vector<MenuItem>& items, const ShortcutStore* shortcuts);

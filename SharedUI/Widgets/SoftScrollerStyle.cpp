@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "SharedUI/Menus/DestructiveMenuItems.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/FocusEffects.hpp"
 #include "SharedUI/Widgets/SoftScroller.hpp"
@@ -93,6 +94,12 @@ void SoftScrollerStyle::drawControl(
             header->text, view ? view->textElideMode() : Qt::ElideRight, header->rect.width());
         QProxyStyle::drawControl(element, &cut, painter, widget);
         return;
+    }
+    if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option); element == CE_MenuItem && item) {
+        if (const auto destructive = DestructiveMenuItems::recoloured(*item, widget)) {
+            QProxyStyle::drawControl(element, &*destructive, painter, widget);
+            return;
+        }
     }
     if (drawsFocus(option, widget)) {
         drawUnfocusedControl(option, [&](const QStyleOption* unfocused) {

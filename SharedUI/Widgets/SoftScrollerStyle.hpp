@@ -6,8 +6,8 @@ namespace quorvel {
 
 // The application style: the platform's, with the soft scroll bar in either appearance, the corner
 // between a scroll area's two bars in the appearance's window background, no keyboard focus
-// drawn in an area that switched focus effects off (FocusEffects), and header titles cut as their
-// header's elide mode asks. Install once with QApplication::setStyle.
+// drawn in an area that switched focus effects off (FocusEffects), header titles cut as their
+// header's elide mode asks, and destructive menu entries in their colour (DestructiveMenuItems). Install once with QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:
     SoftScrollerStyle();

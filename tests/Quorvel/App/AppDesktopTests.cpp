@@ -871,6 +871,83 @@ TEST_F(MainWindowEditsDesktopTest, TheFileMenusCloseWindowClosesTheMainWindow)
     EXPECT_EQ(app->wait(60s), 0) << "closing the last main window did not end the app";
 }
 
+// The menu bar opens from the keyboard alone: F10 opens the first menu and the arrows walk the
+// menus and their items, so that Context ▸ Project ▸ New Project…, which has no shortcut of its
+// own, opens the project sheet; Alt and the Context menu's letter opens it, where Delete is
+// written in the destructive colour, and its Rename opens the rename sheet, in English and, after a
+// switch of the app language, in Korean.
+TEST_F(MainWindowEditsDesktopTest, TheMenuBarOpensFromTheKeyboardWithDeleteInTheDestructiveColour)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    click(rows[0].left + 6, rows[0].top + 20); // selects the context, which the Context menu acts on
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    const auto backInMain = [&] {
+        desktop.xdotool({ "key", "Escape" });
+        return test::waitUntil([&] { return activeWindow() == main; }, 30s);
+    };
+
+    // The app menu, File, View, Context; its first item is Productivity (Return is disabled
+    // without a helper), then Project, whose submenu ends with New Project… after None.
+    ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "F10", "Right", "Right", "Right", "Down", "Right", "Down", "Return" }); }))
+        << "F10 and the arrows did not reach Context ▸ Project ▸ New Project…";
+    keep("menu-keys-1-new-project-sheet");
+    ASSERT_TRUE(backInMain()) << "Escape left the project sheet open";
+
+    // The destructive ink on the screen: the pixels near it, by the menu open and closed.
+    const int ink[] = { 255, 59, 48 }; // the destructive colour of the light appearance
+    const auto inked = [&ink](const PixelImage& shown) {
+        int count = 0;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const std::uint32_t pixel = shown.pixel(x, y);
+                count += std::abs(static_cast<int>((pixel >> 16) & 0xFF) - ink[0]) < 24
+                    && std::abs(static_cast<int>((pixel >> 8) & 0xFF) - ink[1]) < 24
+                    && std::abs(static_cast<int>(pixel & 0xFF) - ink[2]) < 24;
+            }
+        return count;
+    };
+    const int closed = inked(screen());
+    int open = 0;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "alt+c" });
+            if (test::waitUntil([&] { return (open = inked(screen())) > closed + 40; }, 5s))
+                return true;
+            backInMain(); // whatever opened instead
+            return false;
+        },
+        60s))
+        << "Alt+C showed no Delete in the destructive colour (" << open << " pixels of it, " << closed << " without the menu)";
+    keep("menu-keys-2-context-menu");
+    ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "Down", "Down", "Down", "Return" }); }))
+        << "Down to Rename and Return in the menu Alt+C opened showed no sheet";
+    keep("menu-keys-3-rename-sheet");
+    ASSERT_TRUE(backInMain()) << "Escape left the rename sheet open";
+
+    // After a switch to Korean the Context menu is "맥락(C)", and Alt+C still opens it. The
+    // titles are redrawn once the switch is done.
+    const auto titles = [&] {
+        const PixelImage shown = screen();
+        std::vector<std::uint32_t> pixels;
+        for (int y = client.second; y < client.second + 20; ++y)
+            for (int x = client.first; x < client.first + 400; ++x)
+                pixels.push_back(shown.pixel(x, y));
+        return pixels;
+    };
+    const auto english = titles();
+    appSettings().set("appLanguage", std::string("ko"));
+    ASSERT_TRUE(test::waitUntil([&] { return titles() != english; }, 30s)) << "the menu titles stayed English";
+    ASSERT_TRUE(untilSheet(main, [&] {
+        desktop.xdotool({ "key", "alt+c" });
+        desktop.xdotool({ "key", "Down", "Down", "Down", "Return" });
+    })) << "in Korean, Alt+C and Rename showed no sheet";
+    keep("menu-keys-4-korean-rename-sheet");
+    EXPECT_TRUE(backInMain()) << "Escape left the rename sheet open";
+}
+
 TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimetable)
 {
     const std::string main = startApp();

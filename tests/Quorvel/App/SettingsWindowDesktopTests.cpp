@@ -26,6 +26,7 @@
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
+#include "Quorvel/Settings/SettingsTab.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/support/FileProbes.hpp"
@@ -255,6 +256,61 @@ TEST_F(SettingsWindowDesktopTest, ThePrivacyPageAndTheAppPickerShowTheAppsOwnBut
     EXPECT_TRUE(hasRoundCorners(cancel->frame)) << "the picker's Cancel is square";
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "Escape left the picker open";
+}
+
+// With the keyboard alone every page shows: the sidebar has the keyboard when the window opens,
+// and its arrows go down the tabs over the section gaps; Ctrl+Tab and Ctrl+Shift+Tab go round the
+// tabs from inside a page, and Shift+Tab from there comes back to the sidebar.
+TEST_F(SettingsWindowDesktopTest, TheKeyboardAloneReachesEveryPage)
+{
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.inputFocus() == settings; }, 30s));
+    const auto title = [](SettingsTab tab) { return SettingsTabs::title(tab, AppLanguage::Resolved::english); };
+    // Presses the keys until the window shows the page (a key that came while the window was busy
+    // may be lost).
+    const auto reach = [&](const std::string& keys, SettingsTab tab) {
+        return test::waitUntil(
+            [&] {
+                desktop.xdotool({ "key", keys });
+                return !desktop.waitForWindow({ "--name", "^" + title(tab) + "$" }, 3s).empty();
+            },
+            30s);
+    };
+    std::vector<SettingsTab> tabs;
+    for (const auto& section : SettingsTabs::sections(false))
+        tabs.insert(tabs.end(), section.begin(), section.end());
+    ASSERT_EQ(tabs.front(), SettingsTab::general);
+    for (std::size_t index = 1; index < tabs.size(); ++index)
+        ASSERT_TRUE(reach("Down", tabs[index])) << "Down did not show " << title(tabs[index]);
+    EXPECT_TRUE(reach("ctrl+Tab", tabs.front())) << "Ctrl+Tab did not go round to the first page";
+
+    showPage(title(SettingsTab::privacy));
+    const auto field = waitFor("text", "Domain");
+    ASSERT_TRUE(field);
+    click(field->frame);
+    EXPECT_TRUE(reach("ctrl+Tab", SettingsTab::context)) << "Ctrl+Tab in a field did not show the next page";
+    EXPECT_TRUE(reach("ctrl+shift+Tab", SettingsTab::privacy)) << "Ctrl+Shift+Tab did not show the page before";
+    // Shift+Tab brings the keyboard back to the sidebar, where Up shows the page above.
+    std::string focused;
+    const auto sidebarHasKeyboard = [&] {
+        focused.clear();
+        bool inList = false;
+        for (const auto& element : test::showingElements({ app->pid() }))
+            if (element.isFocused) {
+                focused += element.role + " '" + element.name + "'; ";
+                inList = inList || element.role == "list"; // a list item reads as focused while it is current
+            }
+        return inList;
+    };
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "shift+Tab" });
+            return test::waitUntil(sidebarHasKeyboard, 2s);
+        },
+        60s))
+        << "Shift+Tab from the page did not reach the sidebar; the keyboard is at " << focused;
+    EXPECT_TRUE(reach("Up", SettingsTab::recording)) << "Up in the sidebar did not show the page above";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "ContextStorage/AppLanguageObservation.hpp"
@@ -144,6 +145,37 @@ TEST_F(SettingsWindowTest, TheSidebarDrawsTheTabTilesInBothAppearances)
         EXPECT_TRUE(found) << (appearance == Appearance::light ? "light" : "dark");
     }
     QtTheme::apply(Appearance::light);
+}
+
+// The keyboard picks the tabs: Tab reaches the sidebar, whose arrows go over the section gaps, and
+// Ctrl+Tab and Ctrl+Shift+Tab go round the tabs from inside a page as well.
+TEST_F(SettingsWindowTest, TheKeyboardPicksTheTabsInTheSidebarAndFromAnywhereInTheWindow)
+{
+    auto window = makeWindow();
+    window->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto& sidebar = window->sidebar();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+        settle();
+        return window->shownTab();
+    };
+    auto* field = window->page(Tab::general)->findChild<QLineEdit*>();
+    field->setFocus();
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), Tab::general);
+    EXPECT_EQ(QApplication::focusWidget(), &sidebar) << "Shift+Tab from the page's first field";
+
+    EXPECT_EQ(press(Qt::Key_Down), Tab::flow);
+    EXPECT_EQ(press(Qt::Key_Down), Tab::mcp);
+    EXPECT_EQ(press(Qt::Key_Down), Tab::mcp);
+    EXPECT_EQ(press(Qt::Key_Up), Tab::flow);
+
+    window->page(Tab::flow)->findChild<QLineEdit*>()->setFocus();
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), Tab::mcp);
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), Tab::general) << "round from the last tab";
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), Tab::mcp) << "round back";
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), Tab::flow);
+    EXPECT_EQ(sidebar.currentItem()->text().toStdString(), "Flow");
 }
 
 } // namespace

@@ -96,7 +96,7 @@ std::vector<ReadRow> read(const SidebarRowsWidget& widget)
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(standIn);
         EXPECT_EQ(accessible->role(), QAccessible::Button);
         rows.push_back({ accessible->text(QAccessible::Name).toStdString(),
-            accessible->text(QAccessible::Description).toStdString(), accessible->state().selected, standIn->geometry() });
+            accessible->text(QAccessible::Description).toStdString(), accessible->state().selected != 0, standIn->geometry() });
     }
     return rows;
 }

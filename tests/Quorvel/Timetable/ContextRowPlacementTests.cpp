@@ -127,5 +127,22 @@ TEST(ContextRowOrderTitle, NamesRecentByGroup)
     EXPECT_EQ(contextRowOrderTitle(ContextRowOrder::firstStarted, ContextRowGroup::closed, english), "First started");
 }
 
+// A header's count is written with the grouping of the app language's locale.
+TEST(ContextRowPlacementHeader, WritesItsCountInTheLanguagesNumberFormat)
+{
+    const struct {
+        int count;
+        AppLanguage::Resolved language;
+        std::string text;
+    } cases[] = {
+        { 7, english, "7" },
+        { 1204, english, "1,204" },
+        { 1204, AppLanguage::Resolved::korean, "1,204" },
+        { 0, AppLanguage::Resolved::korean, "0" },
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(ContextRowPlacement::Header { .count = each.count }.countText(each.language), each.text) << each.count;
+}
+
 } // namespace
 } // namespace quorvel

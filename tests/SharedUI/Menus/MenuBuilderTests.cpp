@@ -2,8 +2,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include "SharedUI/Menus/DestructiveMenuItems.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
 namespace quorvel {
@@ -43,6 +47,37 @@ TEST(MenuBuilderTest, TitlesAreLiteralAndEntriesKeepTheirStateShortcutAndAction)
     EXPECT_FALSE(actions[3]->icon().isNull());
     EXPECT_TRUE(actions[4]->shortcut().isEmpty());
     EXPECT_TRUE(actions[4]->icon().isNull()); // an unknown symbol shows no icon
+}
+
+// A destructive entry is written in the destructive colour of either appearance, its symbol too;
+// the entry beside it keeps the label's colour.
+TEST(MenuBuilderTest, ADestructiveEntryIsWrittenInTheDestructiveColour)
+{
+    SoftScrollerStyle style;
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        QtTheme::apply(appearance);
+        const std::vector<MenuItem> items {
+            { .title = "Rename", .symbol = "pencil" },
+            { .title = "Delete", .symbol = "trash", .isDestructive = true },
+        };
+        QMenu menu;
+        menu.setStyle(&style);
+        MenuBuilder::fill(menu, items, nullptr);
+        menu.adjustSize();
+        const auto actions = menu.actions();
+        EXPECT_FALSE(DestructiveMenuItems::isMarked(*actions[0]));
+        EXPECT_TRUE(DestructiveMenuItems::isMarked(*actions[1]));
+        const QColor destructive = QtTheme::color(ColorToken::destructive);
+        const auto row = [&](int index) {
+            QRect area = menu.actionGeometry(actions[index]);
+            return QRect(area.left(), area.top(), area.width() / 2, area.height());
+        };
+        const QImage shown = test::grabbed(menu);
+        const char* name = appearance == Appearance::light ? "light" : "dark";
+        EXPECT_TRUE(test::holds(shown, row(1), destructive, 40)) << name << ": Delete is not in the destructive colour";
+        EXPECT_FALSE(test::holds(shown, row(0), destructive, 40)) << name << ": Rename is";
+    }
+    QtTheme::apply(Appearance::light);
 }
 
 } // namespace
