@@ -126,11 +126,12 @@ void ContentView::selectedDateChanged()
 {
     dayContexts_->setDate(selectedDate_);
     updateWeekActivity();
-    setSelection(std::nullopt);
+    // A context revealed on the new day takes the selection in one step: clearing it first would
+    // tell the timetable that the reveal's context was deselected, and it would drop the reveal.
+    const auto revealed = std::exchange(pendingMonitorSelection_, std::nullopt);
+    setSelection(revealed ? std::optional(ContextSelection::context(*revealed)) : std::nullopt);
     clearPendingSelections();
-    if (pendingMonitorSelection_) {
-        const std::int64_t contextID = *std::exchange(pendingMonitorSelection_, std::nullopt);
-        setSelection(ContextSelection::context(contextID));
+    if (revealed) {
         ++followRequest_;
         listeners_.notify(Change::followRequest);
     }

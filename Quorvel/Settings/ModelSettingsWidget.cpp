@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +12,7 @@
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
 #include "SharedUI/Widgets/GroupBoxWidget.hpp"
+#include "SharedUI/Widgets/ScrollIntoView.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
@@ -174,14 +174,20 @@ void ModelSettingsWidget::rebuildRows()
     auto rows = page_->rows();
     if (rows == shownRows_ && !rowWidgets_.empty())
         return;
-    for (auto& [id, widget] : rowWidgets_)
+    // The new rows take the old ones' place in one step, so that the list keeps its height and
+    // the page its place.
+    for (auto& [id, widget] : rowWidgets_) {
+        rows_->removeWidget(widget);
+        widget->hide();
         widget->deleteLater(); // a row's button may be what led here
+    }
     rowWidgets_.clear();
     for (const auto& row : rows) {
         const auto id = row.connection.id;
         auto* widget = new ConnectionRowWidget(row, *page_, [this, id] { page_->edit(id); },
             [this, id] { page_->requestDelete(id); }, rows_->parentWidget());
         rows_->addWidget(widget);
+        widget->show(); // counted at once by the layouts, which a scroll to it runs
         rowWidgets_.emplace(id, widget);
     }
     shownRows_ = std::move(rows);
@@ -190,10 +196,8 @@ void ModelSettingsWidget::rebuildRows()
 void ModelSettingsWidget::refresh()
 {
     rebuildRows();
-    if (const auto target = page_->takeScrollTarget(); target && row(*target)) {
-        scroll_->widget()->adjustSize();
-        scroll_->ensureWidgetVisible(row(*target), 0, 0);
-    }
+    if (const auto target = page_->takeScrollTarget(); target && row(*target))
+        scrollIntoView(*scroll_, *row(*target));
     presentSheet();
     presentConfirmation();
 }

@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyleOptionViewItem>
 #include <QToolBar>
@@ -271,11 +272,16 @@ void ContextMonitorContent::reload()
         return;
     }
     isSyncingSelection_ = true;
+    // The reset folds every group and empties the list for a moment; the list keeps the user's
+    // place once the groups are open and laid out again.
+    const int scrolled = table_->verticalScrollBar()->value();
     model_->reload();
     for (int row = 0; row < model_->rowCount(); ++row) {
         table_->setFirstColumnSpanned(row, {}, true);
         table_->setExpanded(model_->index(row, 0), true);
     }
+    table_->doItemsLayout();
+    table_->verticalScrollBar()->setValue(scrolled);
     QItemSelection selected;
     for (const std::int64_t id : state_->selection())
         if (const QModelIndex index = model_->indexOf(id); index.isValid())

@@ -711,10 +711,7 @@ protected:
     void launchApp(const std::map<std::string, std::optional<std::string>>& variables = {},
         const std::vector<std::string>& arguments = {})
     {
-        std::map<std::string, std::optional<std::string>> environment { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone },
-            { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
-            { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
-            { "XDG_CONFIG_DIRS", (home / "config-dirs").string() }, { "ASAN_OPTIONS", asanOptions } };
+        auto environment = appEnvironment();
         for (const auto& [name, value] : variables)
             environment[name] = value;
         std::vector<std::string> command { (fs::canonical(installation) / "bin" / "quorvel").string() };
@@ -739,6 +736,24 @@ protected:
         client = { std::stoi(shell.substr(shell.find("X=") + 2)), std::stoi(shell.substr(shell.find("Y=") + 2)) };
         desktop.xdotool({ "mousemove", "1900", "1070" });
         return window;
+    }
+
+    std::map<std::string, std::optional<std::string>> appEnvironment() const
+    {
+        return { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+            { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+            { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+            { "ASAN_OPTIONS", asanOptions } };
+    }
+
+    // Asks the running app to show a context, as the helper's monitor does: through a second start
+    // with the id, which hands it over and ends. False when that start failed.
+    bool showContext(std::int64_t id) const
+    {
+        const auto asking = desktop.start(
+            { (fs::canonical(installation) / "bin" / "quorvel").string(), "--show-context=" + std::to_string(id) },
+            appEnvironment());
+        return asking->wait(std::chrono::seconds(60)) == 0;
     }
 
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
@@ -1584,6 +1599,48 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
         << "the row stayed dimmed";
     EXPECT_TRUE(settledName(dragged) == unselected) << "the dragged context was selected";
     EXPECT_TRUE(settledName(rows[2]) == selected) << "the selection went";
+}
+
+// A closed context of today shown from the command line while the window shows another day with a
+// context selected: the window goes back to today, selects it, and opens today's closed group, so
+// that its row shows.
+TEST_F(MainWindowEditsDesktopTest, AClosedContextOfTodayShownFromAnotherDayOpensTheClosedGroup)
+{
+    {
+        SQLiteConnection copy(storeCopy());
+        const auto start = static_cast<std::int64_t>(Date::now().adding(-2 * 3600).secondsSince1970());
+        const auto yesterday = start - 24 * 3600;
+        const auto insert = [&](std::int64_t id, const std::string& name, std::int64_t from) {
+            copy.run("INSERT INTO contexts (id, productivity, name, status, created_at, last_activity_at, "
+                     "status_changed_at, prompt_version, closed_explicitly) VALUES (?, 'productive', ?, 'closed', ?, ?, "
+                     "?, 22, 1)",
+                { id, name, from, from + 1200, from + 1200 });
+            copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, "
+                     "prompt_version) VALUES (?, 1, ?, ?, 'App', 'Work', '[]', ?, 22)",
+                { 100 + id, from, from + 1200, id });
+        };
+        insert(4, "Ended today", start);
+        insert(5, "Ended yesterday", yesterday);
+    }
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    // Under the three open rows, 72 points each, the closed group's header (26 points), then its
+    // first row, whose name's tinted button shows while the group is open.
+    const int closedRow = rows.front().top - 3 + 3 * 72 + 26 + 40;
+    const auto closedRowShown = [&] { return saturation(colorAt(screen(), nameColumnLeft() + 120, closedRow)) > 15; };
+    ASSERT_FALSE(closedRowShown()) << "today's closed group is open from the start";
+
+    // Yesterday's context, selected on its day: its one bar is all the timetable shows.
+    ASSERT_TRUE(showContext(5));
+    ASSERT_TRUE(test::waitUntil([&] { return bars().size() == 1; }, 30s)) << "yesterday did not show";
+    keep("reveal-0-yesterday");
+
+    ASSERT_TRUE(showContext(4));
+    EXPECT_TRUE(test::waitUntil([&] { return bars().size() >= 3 && closedRowShown(); }, 30s))
+        << "today's closed group stayed closed";
+    keep("reveal-1-today");
 }
 
 // The inspector's leading edge is a divider: dragged to the left it widens the inspector by as

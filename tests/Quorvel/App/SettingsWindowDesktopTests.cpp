@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,8 +20,10 @@
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
+#include "Foundation/Bytes.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
+#include "ModelCore/ModelConnections.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Desktop/DesktopApps.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
@@ -75,6 +78,36 @@ protected:
                  settingsTestIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
                  .here)
             ::kill(helper.pid, SIGKILL);
+    }
+
+    // Connections to servers of the loopback address that refuse them, named "Server 1" on.
+    void storeUnreachableServers(int count) const
+    {
+        Json list = Json::array();
+        for (int index = 1; index <= count; ++index)
+            list.push_back(ModelConnection { Uuid::random(), ModelKind::compatible, "Server " + std::to_string(index),
+                Url::parse("http://127.0.0.1:9/v1") }
+                    .json());
+        UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), settingsTestIdentifier())
+            .set(ModelConnections::connectionsKey, bytesOf(list.dump()));
+    }
+
+    // Turns the wheel down over the page until `shown` is in view in the settings window's area.
+    std::optional<test::AccessibleElement> scrollDownTo(
+        const QRect& view, const test::AccessibleElement& over, std::string_view role, std::string_view name) const
+    {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                desktop.xdotool({ "mousemove", "--sync", std::to_string(over.frame.center().x()),
+                    std::to_string(view.center().y()), "click", "--repeat", "10", "5" });
+                for (auto& candidate : test::showingElements({ app->pid() }))
+                    if (candidate.role == role && candidate.name == name && view.contains(candidate.frame))
+                        found = candidate;
+                return found.has_value();
+            },
+            30s);
+        return found;
     }
 
     // Starts the app over the fixture's store and opens Settings… by its shortcut; the settings
@@ -193,19 +226,8 @@ TEST_F(SettingsWindowDesktopTest, WhatTheUserMadeOrTypesIntoStaysWholeInViewAsTh
     showPage("Projects");
     const auto first = waitFor("label", "Project 1");
     ASSERT_TRUE(first);
-    // The wheel over the list, until its end with the add button shows.
-    std::optional<test::AccessibleElement> add;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            desktop.xdotool({ "mousemove", "--sync", std::to_string(first->frame.center().x()),
-                std::to_string(view.center().y()), "click", "--repeat", "10", "5" });
-            for (auto& candidate : test::showingElements({ app->pid() }))
-                if (candidate.role == "push button" && candidate.name == "Add Project" && inView(candidate))
-                    add = candidate;
-            return add.has_value();
-        },
-        30s))
-        << "the list did not scroll to its add button";
+    const auto add = scrollDownTo(view, *first, "push button", "Add Project");
+    ASSERT_TRUE(add) << "the list did not scroll to its add button";
     click(add->frame);
     ASSERT_TRUE(test::waitUntil([&] { return desktop.activeWindow() != settings && !desktop.activeWindow().empty(); }, 30s))
         << "the add button opened no sheet";
@@ -293,6 +315,43 @@ TEST_F(SettingsWindowDesktopTest, ClicksInTheProjectSheetLeaveTheKeyboardWhereTh
         },
         30s))
         << "stored: " << stored;
+}
+
+// With more connections than the Models page shows, scrolled to its end, the page keeps its place
+// while the checks of the connections end, and a connection added through the sheet shows whole.
+TEST_F(SettingsWindowDesktopTest, ANewConnectionShowsWholeOnAScrolledModelsPage)
+{
+    constexpr int serverCount = 15;
+    storeUnreachableServers(serverCount);
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    const QRect view = area(settings);
+    const auto inView = [&](const test::AccessibleElement& element) { return view.contains(element.frame); };
+
+    showPage("Models");
+    const auto first = waitFor("label", "Server 1");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(scrollDownTo(view, *first, "push button", "Add Connection")) << "the page did not scroll to its end";
+    // Every row is drawn again as its check ends.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto shown = test::showingElements({ app->pid() });
+            return std::ranges::count_if(shown, [](const auto& element) {
+                return element.role == "label" && element.name == "Unreachable";
+            }) == serverCount;
+        },
+        60s))
+        << "the connections' checks did not end";
+    const auto add = waitFor("push button", "Add Connection", inView);
+    ASSERT_TRUE(add) << "the page lost its place as the checks ended";
+    EXPECT_TRUE(waitFor("label", "Server " + std::to_string(serverCount), inView));
+
+    click(add->frame);
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.activeWindow() != settings && !desktop.activeWindow().empty(); }, 30s))
+        << "Add Connection opened no sheet";
+    // The sheet offers the codex tool first, which needs nothing typed.
+    desktop.xdotool({ "key", "Return" });
+    EXPECT_TRUE(waitFor("label", "Codex (command line)", inView)) << "the new connection is not whole in view";
 }
 
 // The privacy page's buttons and the app picker's are drawn as the app's other buttons are, and

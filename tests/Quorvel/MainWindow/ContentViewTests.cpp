@@ -228,8 +228,17 @@ TEST_F(ContentViewTest, RevealingContexts)
     EXPECT_EQ(view->followRequest(), 1);
     EXPECT_FALSE(view->closedReveal());
 
-    // A closed context of yesterday, asked for through a context merged into it.
+    // A closed context of yesterday, asked for through a context merged into it. The selection
+    // goes straight to it with the day: never cleared on the way, which would drop the timetable's
+    // reveal of the closed context.
+    std::vector<std::optional<ContextSelection>> selections;
+    const auto heard = view->listeners().add([&](Change change) {
+        if (change == Change::selection)
+            selections.push_back(view->selection());
+    });
     reveal(5);
+    view->listeners().remove(heard);
+    EXPECT_EQ(selections, (std::vector { std::optional(ContextSelection::context(3)) }));
     EXPECT_EQ(view->selectedDate(), day(10));
     EXPECT_EQ(view->selection(), ContextSelection::context(3));
     ASSERT_TRUE(view->closedReveal());

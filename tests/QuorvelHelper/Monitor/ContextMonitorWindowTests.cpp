@@ -160,6 +160,43 @@ TEST_F(ContextMonitorWindowTest, OpensOnceAndHandsTheKeyboardBackOnClose)
     EXPECT_EQ(focus->activated.size(), 1u);
 }
 
+// The minute's refresh and every change of the contexts reload the rows: a list scrolled down
+// stays where the user left it.
+TEST_F(ContextMonitorWindowTest, TheListKeepsItsPlaceWhenItsRowsAreReloaded)
+{
+    const auto addContext = [this](std::int64_t id) {
+        insertContext({ .id = id, .name = "Context " + std::to_string(id), .lastActivityAt = now.secondsSince1970() - 600 });
+        watcher->requestRefresh();
+    };
+    const auto listed = [this] {
+        const auto& model = window.content()->model();
+        int rows = 0;
+        for (int section = 0; section < model.rowCount(); ++section)
+            rows += model.rowCount(model.index(section, 0));
+        return rows;
+    };
+    const auto listedReach = [&](int count) {
+        return test::runMainExecutorUntil([&] {
+            QApplication::processEvents();
+            return listed() >= count;
+        });
+    };
+    for (std::int64_t id = 100; id < 140; ++id)
+        addContext(id);
+    window.showMonitor(UsageEvent::MonitorSource::mainWindow);
+    settle();
+    ASSERT_TRUE(listedReach(43)) << listed(); // with the fixture's three
+    const int before = listed();
+    QScrollBar& bar = *window.content()->table().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 10);
+    bar.setValue(bar.maximum() / 2);
+    const int scrolled = bar.value();
+
+    addContext(140);
+    ASSERT_TRUE(listedReach(before + 1)) << listed();
+    EXPECT_EQ(bar.value(), scrolled);
+}
+
 TEST_F(ContextMonitorWindowTest, OpensAtTheSavedSizeWithinTheLimits)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

@@ -228,6 +228,71 @@ TEST_F(HelperMonitorProgramTest, TheAppOpensItOnceAndClosingItHandsTheKeyboardBa
     EXPECT_EQ(openings, 1);
 }
 
+// The monitor's rows are loaded again at every change of the contexts: a list the user scrolled
+// down stays where it was, with the renamed rows in their places.
+TEST_F(HelperMonitorProgramTest, TheListKeepsItsPlaceAsItsRowsAreLoadedAgain)
+{
+    const double now = Date::now().secondsSince1970();
+    for (std::int64_t id = 1; id <= 40; ++id) // the latest first
+        insertContext({ .id = id, .name = "Context " + std::to_string(id), .createdAt = now - 7200,
+            .lastActivityAt = now - 60.0 * static_cast<double>(id), .pinned = true });
+    startBoth();
+    mainApp->writeLine("forward ContextStoreDidChange");
+    mainApp->writeLine("post showContextMonitor");
+    ASSERT_TRUE(test::waitUntil([&] { return monitors().size() == 1; }, 60s));
+    const std::string monitor = monitors().front();
+    ASSERT_TRUE(hasTheKeyboard(monitor));
+    desktop.xdotool({ "windowsize", "--sync", monitor, "1000", "600" });
+    const auto frame = desktop.geometry(monitor);
+    // The rows' area: under the toolbar and the column titles, above the charts; rows are 34 high.
+    const int left = frame.x + 10, right = frame.x + frame.width - 30, top = frame.y + 70, bottom = frame.y + 430;
+    X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {}));
+    const auto rows = [&] {
+        const PixelImage shown = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        std::vector<std::uint32_t> pixels;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                pixels.push_back(shown.pixel(x, y));
+        return pixels;
+    };
+    // The same picture twice in a row: drawn to its end.
+    const auto settled = [&] {
+        auto shown = rows();
+        test::waitUntil(
+            [&] {
+                auto next = rows();
+                const bool same = next == shown;
+                shown = std::move(next);
+                return same;
+            },
+            10s);
+        return shown;
+    };
+    const auto firstRow = [&](const std::vector<std::uint32_t>& pixels) {
+        return std::vector(pixels.begin(), pixels.begin() + 24 * (right - left));
+    };
+    // Two notches of the wheel (three rows each), with the pointer left outside the list.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            return std::ranges::any_of(rows(), [](std::uint32_t pixel) {
+                return std::max({ (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF }) < 110; // a name's ink
+            });
+        },
+        60s))
+        << "the monitor lists no rows";
+    const auto start = settled();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string((left + right) / 2), std::to_string((top + bottom) / 2),
+        "click", "5", "click", "5", "mousemove", "--sync", std::to_string(frame.x + frame.width + 100), "10" });
+    ASSERT_TRUE(test::waitUntil([&] { return rows() != start; }, 30s)) << "the wheel did not scroll the list";
+    const auto scrolled = settled();
+
+    // Rows in view, below the first, renamed by another program, which says so.
+    value("UPDATE contexts SET name = 'Renamed ' || id WHERE id BETWEEN 10 AND 14");
+    mainApp->writeLine("notify ContextStoreDidChange");
+    ASSERT_TRUE(test::waitUntil([&] { return rows() != scrolled; }, 90s)) << "the monitor did not load its rows again";
+    EXPECT_TRUE(firstRow(settled()) == firstRow(scrolled)) << "the list lost its place";
+}
+
 TEST_F(HelperMonitorProgramTest, TheHotKeyGivesWayToAnotherClientAndToTheAppWhileItRecordsAShortcut)
 {
     // Another client holds the keys when the helper starts.
