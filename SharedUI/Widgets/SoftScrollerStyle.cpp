@@ -1,5 +1,6 @@
 #include "SharedUI/Widgets/SoftScrollerStyle.hpp"
 
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -134,6 +135,15 @@ void SoftScrollerStyle::drawComplexControl(
     painter->setBrush(QtTheme::color(SoftScroller::knobColor(hovered, dragging)));
     painter->drawRoundedRect(knob, radius, radius);
     painter->restore();
+}
+
+int SoftScrollerStyle::styleHint(
+    StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
+{
+    // Cancel, then the answer: the default button of an alert at the right, as in every sheet.
+    if (hint == SH_DialogButtonLayout)
+        return QDialogButtonBox::GnomeLayout;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 } // namespace quorvel

@@ -6,8 +6,10 @@ namespace quorvel {
 
 // The application style: the platform's, with the soft scroll bar in either appearance, the corner
 // between a scroll area's two bars in the appearance's window background, no keyboard focus
-// drawn in an area that switched focus effects off (FocusEffects), and header titles cut as their
-// header's elide mode asks. Install once with QApplication::setStyle.
+// drawn in an area that switched focus effects off (FocusEffects), header titles cut as their
+// header's elide mode asks, and an alert's buttons in the order of the sheets' (the one that
+// answers yes last, at the right, whatever the desktop's own order). Install once with
+// QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:
     SoftScrollerStyle();
@@ -20,6 +22,8 @@ public:
         const QWidget* widget = nullptr) const override;
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+        QStyleHintReturn* returnData = nullptr) const override;
 };
 
 } // namespace quorvel
