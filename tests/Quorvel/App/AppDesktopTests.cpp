@@ -1641,6 +1641,20 @@ TEST_F(MainWindowEditsDesktopTest, InAMaximisedWindowTheFlagPopoverAndTheStatist
     EXPECT_GE(popover->top(), window.top());
     EXPECT_LE(popover->bottom(), 1079);
     EXPECT_GT(popover->left(), 1920 / 2); // at the inspector, not thrown elsewhere
+    // Its buttons are the app's: Flag, the default, filled with the accent in the trailing half.
+    const Rgba accent = ColorTable::color(ColorToken::accent, Appearance::light);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage shown = screen();
+            int leading = 0, trailing = 0;
+            for (int y = popover->top(); y <= popover->bottom(); ++y)
+                for (int x = popover->left(); x <= popover->right(); ++x)
+                    if (test::near(QColor::fromRgb(shown.pixel(x, y)), QColor(accent.red, accent.green, accent.blue), 6))
+                        ++(x < popover->center().x() ? leading : trailing);
+            return trailing > 600 && leading < trailing / 2;
+        },
+        10s))
+        << "the popover's Flag is not filled";
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return (popover.reset(), !findPopover()); }, 10s));
 
