@@ -70,7 +70,7 @@ std::shared_ptr<ContextStore> AppChannel::store()
     return openedStore().store;
 }
 
-std::optional<std::string> AppChannel::storeFailure()
+std::optional<StoreFailure> AppChannel::storeFailure()
 {
     const auto& opened = openedStore();
     if (opened.store)

@@ -14,6 +14,7 @@
 #include "CapturePolicy/FlowState.hpp"
 #include "CapturePolicy/WorkSchedule.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextStorage/StoreFailure.hpp"
 #include "Foundation/AppCalendar.hpp"
 
 namespace quorvel {
@@ -46,7 +47,7 @@ public:
     // the process, when it cannot be opened; the failure is logged once.
     static std::shared_ptr<ContextStore> store();
     // Why store() has none (opening it first when it was not asked for yet); none when it has one.
-    static std::optional<std::string> storeFailure();
+    static std::optional<StoreFailure> storeFailure();
 
     // The display name of the installed app with that app id: its desktop entry's Name (entries
     // read once per process); for this installation's app and helper without an installed entry,

@@ -53,7 +53,7 @@ OpenedContextStore openContextStore(const std::filesystem::path& supportFolder, 
         return { ContextStore::open(supportFolder / "quorvel.sqlite", std::move(appName)), {} };
     } catch (const std::exception& error) {
         contextLog().error(std::string("맥락 저장소를 열 수 없음: ") + error.what());
-        return { nullptr, error.what() };
+        return { nullptr, StoreFailure::of(error) };
     }
 }
 

@@ -52,6 +52,7 @@
 #include "ContextStorage/ScreenJudgment.hpp"
 #include "ContextStorage/SessionSplitDestination.hpp"
 #include "ContextStorage/StateKey.hpp"
+#include "ContextStorage/StoreFailure.hpp"
 #include "ContextStorage/WorkEnvironment.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/DateInterval.hpp"
@@ -78,7 +79,7 @@ class ContextStore;
 // What the store opener of the app and the helper found: the store, or why there is none.
 struct OpenedContextStore {
     std::shared_ptr<ContextStore> store;
-    std::string failure; // when there is no store: what went wrong (a file that is not a store, cut short...)
+    std::optional<StoreFailure> failure; // when there is no store: what went wrong
 };
 
 // The store opener of the app and the helper: the store file "quorvel.sqlite" in the app's

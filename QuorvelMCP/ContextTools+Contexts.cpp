@@ -63,7 +63,7 @@ ContextList ContextTools::listContexts(const Json& arguments) const
     const std::string productivity
         = ToolArguments::choiceArgument(arguments, "productivity", productivities).value_or("productive");
     const std::string query
-        = trimmingWhitespaceAndNewlines(ToolArguments::stringArgument(arguments, "query").value_or(""));
+        = trimmingWhitespaceAndNewlines(ToolArguments::textArgument(arguments, "query").value_or(""));
     const auto limit = ToolArguments::limitArgument(arguments, 50);
 
     const auto store = this->store();

@@ -105,7 +105,7 @@ std::optional<bool> boolArgument(const Json& arguments, std::string_view key)
 std::optional<std::string> choiceArgument(
     const Json& arguments, std::string_view key, std::span<const std::string_view> allowed)
 {
-    auto text = stringArgument(arguments, key);
+    auto text = textArgument(arguments, key);
     if (!text)
         return std::nullopt;
     for (const auto choice : allowed)
@@ -158,7 +158,7 @@ ProjectChoice projectArgument(const Json& arguments, const std::function<std::ve
         return std::optional<std::int64_t>();
     if (!member->is_string())
         throw ToolError("project must be a string or null.");
-    const auto& text = member->get_ref<const std::string&>();
+    const std::string text = *textArgument(arguments, "project");
     const std::string wanted = trimmingWhitespaceAndNewlines(text);
     const auto all = projects();
     for (const auto& project : all)
@@ -205,7 +205,7 @@ Date nextDay(Date day, const AppCalendar& calendar)
 
 std::optional<Date> dayArgument(const Json& arguments, std::string_view key, const AppCalendar& calendar, Date today)
 {
-    const auto text = stringArgument(arguments, key);
+    const auto text = textArgument(arguments, key);
     if (!text)
         return std::nullopt;
     const auto day = parseDay(*text, calendar);

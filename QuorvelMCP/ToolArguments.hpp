@@ -27,9 +27,12 @@ inline constexpr std::int64_t maxLimit = 200;
 
 // "<key> must be a string."
 std::optional<std::string> stringArgument(const Json& arguments, std::string_view key);
-// A text the app stores and shows among its own (a description, a latest step, a note, a flag's
-// reason): stringArgument without the bidirectional embeddings, overrides and isolates, which
-// would reorder it and what follows it on screen.
+// Every text an agent passes, through this one reader: stringArgument without the bidirectional
+// embeddings, overrides and isolates. A text the app stores and shows among its own (a name, a
+// description, a latest step, a note, a flag's reason) would reorder what follows it on screen
+// with them; and a text compared with stored or fixed ones (a query, a project's name, a choice,
+// a day) must match what the store keeps without them, so that a name copied with its controls
+// still finds its context.
 std::optional<std::string> textArgument(const Json& arguments, std::string_view key);
 // A JSON integer within the signed 64-bit range; "<key> must be an integer."
 std::optional<std::int64_t> integerArgument(const Json& arguments, std::string_view key);
@@ -37,7 +40,8 @@ std::optional<std::int64_t> integerArgument(const Json& arguments, std::string_v
 std::int64_t requiredIntegerArgument(const Json& arguments, std::string_view key);
 // "<key> must be true or false."
 std::optional<bool> boolArgument(const Json& arguments, std::string_view key);
-// One of the allowed texts, exactly; "<key> must be a string." or "<key> must be one of a, b.".
+// One of the allowed texts, exactly (as textArgument reads it); "<key> must be a string." or
+// "<key> must be one of a, b.".
 std::optional<std::string> choiceArgument(
     const Json& arguments, std::string_view key, std::span<const std::string_view> allowed);
 // "name" as a text (textArgument), trimmed of white space and line breaks; "name must be a
@@ -50,7 +54,8 @@ std::int64_t limitArgument(const Json& arguments, std::int64_t defaultValue);
 // A project argument: not given (nothing), explicitly none (an empty inner value), or a project.
 using ProjectChoice = std::optional<std::optional<std::int64_t>>;
 
-// "project": a project name (trimmed, compared exactly with each stored name in the given order)
+// "project": a project name (read as textArgument and trimmed, compared exactly with each stored
+// name in the given order)
 // gives that project, JSON null gives none, and no key gives nothing (the caller leaves the
 // project as it is, or to the models). `projects` is asked only for a name. Throws
 // "project must be a string or null." and "Project <text> does not exist. Existing projects:
@@ -63,7 +68,8 @@ std::optional<Date> parseDay(std::string_view text, const AppCalendar& calendar)
 // The start of the calendar day after the day that starts at `day` (23 or 25 hours later across
 // a clock change); "Could not compute the next day." when the calendar gives none.
 Date nextDay(Date day, const AppCalendar& calendar);
-// The day rule: the key as a YYYY-MM-DD day of the calendar that is `today` or earlier.
+// The day rule: the key (as textArgument reads it) as a YYYY-MM-DD day of the calendar that is
+// `today` or earlier.
 // "<key> must be a real date in YYYY-MM-DD format: <text>" or "<key> must be today or earlier:
 // <text>", the text as given.
 std::optional<Date> dayArgument(const Json& arguments, std::string_view key, const AppCalendar& calendar, Date today);

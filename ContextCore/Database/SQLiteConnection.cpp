@@ -76,8 +76,9 @@ constexpr std::size_t keptStatementLimit = 64;
 
 } // namespace
 
-SQLiteConnection::Failure::Failure(int code, std::string message)
+SQLiteConnection::Failure::Failure(int code, std::string message, int systemError)
     : code_(code)
+    , systemError_(systemError)
     , message_(std::move(message))
     , description_("sqlite(" + quotedDebugText(message_) + ")")
 {
@@ -102,7 +103,10 @@ SQLiteConnection::SQLiteConnection(const std::filesystem::path& file)
     const int opened = sqlite3_open_v2(
         file.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-        Failure failure(opened, handle_ ? sqlite3_errmsg(handle_) : "열 수 없음");
+        // The system's error number tells a folder in the file's place, a file that may not be
+        // opened and a folder that is missing apart.
+        Failure failure(
+            opened, handle_ ? sqlite3_errmsg(handle_) : "열 수 없음", handle_ ? sqlite3_system_errno(handle_) : 0);
         sqlite3_close(handle_);
         throw failure;
     }
@@ -135,7 +139,7 @@ void SQLiteConnection::StatementFinalizer::operator()(sqlite3_stmt* statement) c
 
 void SQLiteConnection::throwLastError() const
 {
-    throw Failure(sqlite3_extended_errcode(handle_), sqlite3_errmsg(handle_));
+    throw Failure(sqlite3_extended_errcode(handle_), sqlite3_errmsg(handle_), sqlite3_system_errno(handle_));
 }
 
 void SQLiteConnection::execute(const std::string& script)

@@ -37,9 +37,12 @@ public:
     // description: sqlite("<message, quoted and escaped>").
     class Failure : public std::exception {
     public:
-        Failure(int code, std::string message);
+        Failure(int code, std::string message, int systemError = 0);
 
         int code() const { return code_; }
+        // The error number of the system call that failed, where one did (opening the file, an
+        // input/output error); 0 otherwise.
+        int systemError() const { return systemError_; }
         // Whether the file system had no room for the write.
         bool isDiskFull() const;
         // Whether the store may take the same write later: its file system had no room, or
@@ -50,6 +53,7 @@ public:
 
     private:
         int code_;
+        int systemError_;
         std::string message_;
         std::string description_;
     };

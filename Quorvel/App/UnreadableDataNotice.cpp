@@ -8,8 +8,32 @@
 
 namespace quorvel {
 
+namespace {
+
+// The key of the sentence that says why the store would not open.
+const char* storeReasonKey(StoreFailure::Kind kind)
+{
+    switch (kind) {
+    case StoreFailure::Kind::notAStore:
+        return "unreadableStoreNotAStore";
+    case StoreFailure::Kind::noPermission:
+        return "unreadableStoreNoPermission";
+    case StoreFailure::Kind::missing:
+        return "unreadableStoreMissing";
+    case StoreFailure::Kind::busy:
+        return "unreadableStoreBusy";
+    case StoreFailure::Kind::diskFull:
+        return "unreadableStoreDiskFull";
+    case StoreFailure::Kind::other:
+        break;
+    }
+    return "unreadableStoreOther";
+}
+
+} // namespace
+
 UnreadableDataNotice UnreadableDataNotice::find(
-    const UserDefaults& standard, const std::filesystem::path& storeFile, std::optional<std::string> storeFailure)
+    const UserDefaults& standard, const std::filesystem::path& storeFile, const std::optional<StoreFailure>& storeFailure)
 {
     UnreadableDataNotice notice;
     for (const auto& domain : standard.searchList()) {
@@ -26,7 +50,7 @@ UnreadableDataNotice UnreadableDataNotice::find(
             notice.settings.push_back({ domain->file(), std::move(*reason), std::nullopt });
     }
     if (storeFailure)
-        notice.store = StoreFile { storeFile, std::move(*storeFailure) };
+        notice.store = StoreFile { storeFile, storeFailure->kind };
     return notice;
 }
 
@@ -56,8 +80,9 @@ std::vector<std::string> UnreadableDataNotice::paragraphs(AppLanguage::Resolved 
         }
     }
     if (store)
-        texts.push_back(localizedString(
-            LocalizedStringResource("unreadableStore", { store->file.string(), store->reason }), language));
+        texts.push_back(localizedString(LocalizedStringResource("unreadableStore",
+                                            { store->file.string(), localizedString(storeReasonKey(store->reason), language) }),
+            language));
     return texts;
 }
 

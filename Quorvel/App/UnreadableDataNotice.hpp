@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ContextCore/Text/AppLanguage.hpp"
+#include "ContextStorage/StoreFailure.hpp"
 
 namespace quorvel {
 
@@ -28,7 +29,7 @@ struct UnreadableDataNotice {
     };
     struct StoreFile {
         std::filesystem::path file;
-        std::string reason;
+        StoreFailure::Kind reason = StoreFailure::Kind::other; // told in the user's words
         bool operator==(const StoreFile&) const = default;
     };
 
@@ -38,12 +39,12 @@ struct UnreadableDataNotice {
     // Keeps every domain of the search list that cannot be read aside (or notes why it could
     // not), and notes the store's failure to open when there is one.
     static UnreadableDataNotice find(
-        const UserDefaults& standard, const std::filesystem::path& storeFile, std::optional<std::string> storeFailure);
+        const UserDefaults& standard, const std::filesystem::path& storeFile, const std::optional<StoreFailure>& storeFailure);
 
     bool isEmpty() const { return settings.empty() && !store; }
     std::string title(AppLanguage::Resolved language) const;
     // One paragraph per file: what could not be read, why, where its copy is and what is used
-    // instead.
+    // instead. Why the store would not open is said in the user's words, never the libraries'.
     std::vector<std::string> paragraphs(AppLanguage::Resolved language) const;
 };
 

@@ -2,14 +2,11 @@
 
 #include <cmath>
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
-#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include "SharedUI/Sheets/PopoverPlacement.hpp"
@@ -24,19 +21,6 @@ namespace {
 int roundedPoints(double points)
 {
     return static_cast<int>(std::lround(points));
-}
-
-// As wide as its title, the style's margins and 4 pixels more on each side, without the floor
-// that the style sets under a button's width (80 pixels in Fusion), so that three buttons share
-// the popover's row.
-int titleWidth(const QPushButton& button)
-{
-    constexpr int titlePadding = 4;
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    const QSize margins = button.style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), &button);
-    return static_cast<int>(std::ceil(QFontMetricsF(button.font()).horizontalAdvance(button.text()))) + margins.width()
-        + 2 * titlePadding;
 }
 
 } // namespace
@@ -83,10 +67,12 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
 
     int rowWidth = 0;
     for (const auto kind : popover_.buttons()) {
-        auto* button = new QPushButton(QString::fromStdString(popover_.title(kind)), this);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedWidth(titleWidth(*button));
-        QObject::connect(button, &QPushButton::clicked, this, [this, kind] { popover_.press(kind); });
+        // The commit button is the default one, which Return presses.
+        const auto role = kind == Popover::Button::commit ? DialogButton::Role::primary : DialogButton::Role::cancel;
+        auto* button = new DialogButtonWidget(
+            { popover_.title(kind), role, false, false, {} }, this, DialogButtonWidget::popoverSidePadding);
+        button->setFixedSize(button->sizeHint());
+        QObject::connect(button, &QAbstractButton::clicked, this, [this, kind] { popover_.press(kind); });
         buttons_[kind] = button;
         rowWidth += button->width() + (rowWidth > 0 ? roundedPoints(Popover::buttonSpacing) : 0);
     }
@@ -107,7 +93,7 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     column->addLayout(row);
 }
 
-QPushButton* ContextFlagPopoverWidget::button(ContextFlagPopover::Button button) const
+DialogButtonWidget* ContextFlagPopoverWidget::button(ContextFlagPopover::Button button) const
 {
     const auto found = buttons_.find(button);
     return found == buttons_.end() ? nullptr : found->second;

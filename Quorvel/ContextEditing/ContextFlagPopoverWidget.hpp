@@ -6,10 +6,10 @@
 #include <QWidget>
 
 #include "Quorvel/ContextEditing/ContextFlagPopover.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace quorvel {
 
@@ -30,7 +30,7 @@ public:
     // The line of a commit the store did not keep; hidden without one.
     QLabel& error() const { return *error_; }
     // The button of that kind; none when the popover has no such button.
-    QPushButton* button(ContextFlagPopover::Button button) const;
+    DialogButtonWidget* button(ContextFlagPopover::Button button) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -44,7 +44,7 @@ private:
     QLineEdit* reason_;
     QLabel* note_;
     QLabel* error_;
-    std::map<ContextFlagPopover::Button, QPushButton*> buttons_;
+    std::map<ContextFlagPopover::Button, DialogButtonWidget*> buttons_;
 };
 
 } // namespace quorvel

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
@@ -15,6 +14,7 @@
 #include "SharedUI/Contexts/ContextMarks.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Contexts/ProductivityPickerWidget.hpp"
+#include "SharedUI/Contexts/ProjectMenuButton.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Widgets/StatusPillButton.hpp"
@@ -33,43 +33,6 @@ template <class F> auto acting(const std::shared_ptr<ContextDetailView>& view, F
             action(*view);
     };
 }
-
-// The project row's menu button: the project's name as it stands (an "&" is no mnemonic), cut at
-// its end with an ellipsis where the column is narrower than the name.
-class ProjectMenuButton : public QToolButton {
-public:
-    ProjectMenuButton(const std::string& name, QWidget* parent)
-        : QToolButton(parent)
-        , name_(QString::fromStdString(name))
-    {
-        setText(literal(name_));
-    }
-
-    QSize sizeHint() const override
-    {
-        // As wide as the whole name, whatever part of it shows now.
-        const QFontMetrics metrics(font());
-        const QSize shown = QToolButton::sizeHint();
-        return { shown.width() + metrics.horizontalAdvance(name_) - metrics.horizontalAdvance(shownName()), shown.height() };
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QToolButton::resizeEvent(event);
-        const QFontMetrics metrics(font());
-        const int room = width() - (sizeHint().width() - metrics.horizontalAdvance(name_));
-        // The whole name where its rounded advance fits: elidedText measures in fractions and would
-        // cut a name that the size hint made room for.
-        setText(literal(room >= metrics.horizontalAdvance(name_) ? name_ : metrics.elidedText(name_, Qt::ElideRight, std::max(room, 0))));
-    }
-
-private:
-    static QString literal(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-    QString shownName() const { return QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&")); }
-
-    QString name_;
-};
 
 } // namespace
 
@@ -244,10 +207,9 @@ void ContextSectionsWidget::addProductivity(const ContextRecord& context)
 void ContextSectionsWidget::addProject(const ContextRecord& context)
 {
     const auto project = view_->contextProject(context);
-    auto* menuButton = new ProjectMenuButton(project ? project->name : localizedString("projectChoiceNoneShort", view_->language()), this);
-    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto* menuButton = new ProjectMenuButton(this);
+    menuButton->setChoice(project ? project->name : localizedString("projectChoiceNoneShort", view_->language()));
     menuButton->setFocusPolicy(Qt::NoFocus);
-    menuButton->setAutoRaise(true);
     auto* menu = new QMenu(menuButton);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, weak = std::weak_ptr(view_), context] {
         menu->clear();

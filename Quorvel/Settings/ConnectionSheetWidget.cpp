@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/CodexProblemWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -143,8 +143,9 @@ void ConnectionSheetWidget::showCodex()
         auto* problem = new CodexProblemWidget(*state.problem, state.toolSaid, Qt::AlignLeft, sheet_->language(),
             [this] { sheet_->copyFixCommand(); }, codexRow_);
         layout->addWidget(problem);
-        auto* again = new QPushButton(QString::fromStdString(sheet_->text("connectionCheckAgain")), codexRow_);
-        QObject::connect(again, &QPushButton::clicked, this, [this] { sheet_->checkAgain(); });
+        auto* again = new DialogButtonWidget(
+            { sheet_->text("connectionCheckAgain"), DialogButton::Role::cancel, false, false, {} }, codexRow_);
+        QObject::connect(again, &QAbstractButton::clicked, this, [this] { sheet_->checkAgain(); });
         layout->addWidget(again);
         layout->setAlignment(again, Qt::AlignLeft);
         break;

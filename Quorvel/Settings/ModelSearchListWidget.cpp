@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -266,9 +265,8 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
     failure_->setTextFormat(Qt::PlainText);
     setInk(*failure_, ColorToken::secondaryLabel);
     failedColumn->addWidget(failure_, 0, Qt::AlignHCenter);
-    retry_ = new QPushButton(QString::fromStdString(list_.text("modelPickerRetry")), failed);
-    retry_->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(retry_, &QPushButton::clicked, this, [this] {
+    retry_ = new DialogButtonWidget({ list_.text("modelPickerRetry"), DialogButton::Role::cancel, false, false, {} }, failed);
+    QObject::connect(retry_, &QAbstractButton::clicked, this, [this] {
         if (!list_.connectionIDs().empty())
             list_.retry(list_.connectionIDs().front());
     });

@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "SharedUI/ChangeCallbacks.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QStackedLayout;
 
 namespace quorvel {
@@ -51,7 +51,7 @@ public:
 
     QLineEdit& searchField() const { return *search_; }
     ModelSearchListCanvas& canvas() const { return *canvas_; }
-    QPushButton& retryButton() const { return *retry_; }
+    DialogButtonWidget& retryButton() const { return *retry_; }
     // The page shown below the search row: 0 the list, 1 loading, 2 the failure.
     int shownContent() const;
 
@@ -67,7 +67,7 @@ private:
     ModelSearchListCanvas* canvas_;
     QStackedLayout* content_;
     QLabel* failure_;
-    QPushButton* retry_;
+    DialogButtonWidget* retry_;
     std::optional<std::size_t> shownHighlight_;
     ChangeCallbacks::Id listener_;
 };

@@ -116,14 +116,6 @@ std::vector<MenuItem> NewContextSheet::projectMenu() const
     return items;
 }
 
-std::vector<std::pair<ContextProductivity, std::string>> NewContextSheet::productivitySegments() const
-{
-    std::vector<std::pair<ContextProductivity, std::string>> segments;
-    for (const auto& entry : rawValueTable(ContextProductivity {}))
-        segments.emplace_back(entry.value, title(entry.value, saving_.language()));
-    return segments;
-}
-
 void NewContextSheet::setName(std::string name)
 {
     saving_.setName(std::move(name));

@@ -96,8 +96,6 @@ public:
     // Automatic, a divider, the projects, a divider when there are any, and none; each a toggle
     // that is on for the current choice and chooses it.
     std::vector<MenuItem> projectMenu() const;
-    // The productivity segments in their order, with their titles.
-    std::vector<std::pair<ContextProductivity, std::string>> productivitySegments() const;
 
     void setName(std::string name);
     void chooseProject(ManualContextProject project);

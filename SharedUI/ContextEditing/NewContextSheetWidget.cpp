@@ -1,15 +1,14 @@
 #include "SharedUI/ContextEditing/NewContextSheetWidget.hpp"
 
-#include <QButtonGroup>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/Runtime.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -38,9 +37,11 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
     , sheet_(std::move(sheet))
     , name_(SheetFields::nameField({}, content()))
     , error_(SheetFields::errorLine(content()))
-    , project_(new QPushButton(content()))
+    , project_(new ProjectMenuButton(content()))
     , menu_(new QMenu(project_))
-    , segments_(new QButtonGroup(content()))
+    , picker_(new ProductivityPickerWidget(
+          ProductivityPicker::make({ MainExecutor::get(), Runtime::shared().clock(), &ProductivityPickerWidget::titleWidth }),
+          content(), ProductivityPickerWidget::Width::stretched))
 {
     auto* column = new QVBoxLayout(content()); // owned by the content widget, as everything below
     column->setContentsMargins(0, 0, 0, 0);
@@ -61,17 +62,7 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
     grid->addWidget(project_, 0, 1, Qt::AlignLeft);
     auto* productivityLabel = secondaryLabel(content());
     grid->addWidget(productivityLabel, 1, 0);
-    auto* picker = new QHBoxLayout;
-    picker->setSpacing(0);
-    segments_->setExclusive(true);
-    for (const auto& [productivity, title] : sheet_->productivitySegments()) {
-        auto* segment = new QPushButton(content());
-        segment->setCheckable(true);
-        segment->setFont(QtFonts::font(TextStyle::body));
-        segments_->addButton(segment, static_cast<int>(productivity));
-        picker->addWidget(segment, 1);
-    }
-    grid->addLayout(picker, 1, 1);
+    grid->addWidget(picker_, 1, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
@@ -82,8 +73,7 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
         menu_->clear();
         MenuBuilder::fill(*menu_, sheet_->projectMenu(), nullptr);
     });
-    QObject::connect(segments_, &QButtonGroup::idClicked, this,
-        [this](int id) { sheet_->setProductivity(static_cast<ContextProductivity>(id)); });
+    picker_->picker().setOnSelect([this](ContextProductivity productivity) { sheet_->setProductivity(productivity); });
     listener_ = sheet_->onChange().add([this] { refresh(); });
     QtLanguage::follow(*this, [this, projectLabel, productivityLabel] {
         const auto text
@@ -91,8 +81,6 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
         name_->setPlaceholderText(text("contextNamePlaceholder"));
         projectLabel->setText(text("newContextProjectLabel"));
         productivityLabel->setText(text("newContextProductivityLabel"));
-        for (const auto& [productivity, title] : sheet_->productivitySegments())
-            segment(productivity).setText(QString::fromStdString(title));
         refresh();
     });
 }
@@ -100,11 +88,6 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
 NewContextSheetWidget::~NewContextSheetWidget()
 {
     sheet_->onChange().remove(listener_);
-}
-
-QPushButton& NewContextSheetWidget::segment(ContextProductivity productivity) const
-{
-    return *static_cast<QPushButton*>(segments_->button(static_cast<int>(productivity)));
 }
 
 void NewContextSheetWidget::showEvent(QShowEvent* event)
@@ -117,19 +100,17 @@ void NewContextSheetWidget::refresh()
 {
     SheetFields::showError(*error_, sheet_->error());
     const auto label = sheet_->projectLabel();
-    // A button's "&" would start a mnemonic: the name is shown as it stands.
-    project_->setText(label ? QString::fromStdString(label->text).replace('&', "&&") : QString());
+    QIcon mark;
     if (label && label->project) {
         const qreal scale = devicePixelRatioF();
         const int side = static_cast<int>(14 * scale);
         QImage image = SymbolIcons::image(label->project->iconSymbol(), side,
             QtTheme::color(SystemColors::projectColor(label->project->projectColor())));
         image.setDevicePixelRatio(scale);
-        project_->setIcon(QIcon(QPixmap::fromImage(image)));
-    } else {
-        project_->setIcon(QIcon());
+        mark = QIcon(QPixmap::fromImage(image));
     }
-    segment(sheet_->productivity()).setChecked(true);
+    project_->setChoice(label ? label->text : std::string(), mark);
+    picker_->picker().update(sheet_->productivity(), sheet_->language());
     setSheet(sheet_->dialog());
 }
 

@@ -3,19 +3,20 @@
 #include <memory>
 
 #include "SharedUI/ContextEditing/NewContextSheet.hpp"
+#include "SharedUI/Contexts/ProductivityPickerWidget.hpp"
+#include "SharedUI/Contexts/ProjectMenuButton.hpp"
 #include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
-class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 
 namespace quorvel {
 
 // Draws a NewContextSheet: the name field (focused when shown) with the error line under it, the
-// project menu's button and the productivity segments; the buttons follow the model. Names of
-// projects are plain text.
+// project menu's button and the productivity picker stretched over its column, both the controls
+// the inspector sets a context's project and productivity with; the buttons follow the model.
+// Names of projects are plain text.
 class NewContextSheetWidget : public DialogSheetWidget {
 public:
     explicit NewContextSheetWidget(std::shared_ptr<NewContextSheet> sheet, QWidget* parent = nullptr);
@@ -24,10 +25,9 @@ public:
     NewContextSheet& model() { return *sheet_; }
     QLineEdit& nameField() const { return *name_; }
     QLabel& errorLine() const { return *error_; }
-    QPushButton& projectButton() const { return *project_; }
+    ProjectMenuButton& projectButton() const { return *project_; }
     QMenu& projectMenu() const { return *menu_; }
-    // The segment of a productivity.
-    QPushButton& segment(ContextProductivity productivity) const;
+    ProductivityPickerWidget& productivityPicker() const { return *picker_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,9 +38,9 @@ private:
     std::shared_ptr<NewContextSheet> sheet_;
     QLineEdit* name_;
     QLabel* error_;
-    QPushButton* project_;
+    ProjectMenuButton* project_;
     QMenu* menu_;
-    QButtonGroup* segments_;
+    ProductivityPickerWidget* picker_;
     ChangeCallbacks::Id listener_;
 };
 

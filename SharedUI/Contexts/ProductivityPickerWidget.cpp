@@ -13,14 +13,16 @@
 
 namespace quorvel {
 
-ProductivityPickerWidget::ProductivityPickerWidget(std::shared_ptr<ProductivityPicker> picker, QWidget* parent)
+ProductivityPickerWidget::ProductivityPickerWidget(
+    std::shared_ptr<ProductivityPicker> picker, QWidget* parent, Width width)
     : QWidget(parent)
     , picker_(std::move(picker))
+    , width_(width)
 {
     setFocusPolicy(Qt::NoFocus);
     NonTextControls::mark(*this);
     setFont(QtFonts::font(TextStyle::body));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(width_ == Width::fitted ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
     listener_ = picker_->listeners().add([this] { follow(); });
     follow();
 }
@@ -39,18 +41,32 @@ void ProductivityPickerWidget::follow()
 {
     setAccessibleName(QString::fromStdString(picker_->accessibleName()));
     updateGeometry();
-    setFixedSize(sizeHint());
+    if (width_ == Width::fitted)
+        setFixedSize(sizeHint());
+    else
+        setFixedHeight(height);
     update();
+}
+
+double ProductivityPickerWidget::segmentWidth() const
+{
+    const auto count = picker_->titles().size();
+    if (width_ == Width::fitted || count == 0)
+        return picker_->segmentWidth();
+    return static_cast<double>(width()) / static_cast<double>(count);
 }
 
 QSize ProductivityPickerWidget::sizeHint() const
 {
-    return { static_cast<int>(std::ceil(picker_->width())), height };
+    double width = picker_->width();
+    if (width_ == Width::stretched)
+        width -= (ProductivityPicker::segmentPadding - stretchedTitlePadding) * static_cast<double>(picker_->titles().size());
+    return { static_cast<int>(std::ceil(width)), height };
 }
 
 QRectF ProductivityPickerWidget::segmentRect(int segment) const
 {
-    return { segment * picker_->segmentWidth(), 0, picker_->segmentWidth(), static_cast<double>(height) };
+    return { segment * segmentWidth(), 0, segmentWidth(), static_cast<double>(height) };
 }
 
 void ProductivityPickerWidget::paintEvent(QPaintEvent*)
@@ -58,7 +74,7 @@ void ProductivityPickerWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
-    track.addRoundedRect(QRectF(0, 0, picker_->width(), height), cornerRadius, cornerRadius);
+    track.addRoundedRect(QRectF(0, 0, segmentWidth() * static_cast<double>(picker_->titles().size()), height), cornerRadius, cornerRadius);
     painter.fillPath(track, QtTheme::color(ColorToken::neutralFill));
     if (const auto selected = picker_->selectedSegment()) {
         QPainterPath raised;
@@ -78,7 +94,9 @@ void ProductivityPickerWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    if (const auto segment = picker_->segmentAt(event->position().x()))
+    // The model counts in its own segments' widths.
+    const double scale = segmentWidth() > 0 ? picker_->segmentWidth() / segmentWidth() : 1;
+    if (const auto segment = picker_->segmentAt(event->position().x() * scale))
         picker_->click(*segment);
     event->accept();
 }

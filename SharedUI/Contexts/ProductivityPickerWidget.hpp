@@ -11,13 +11,20 @@ namespace quorvel {
 // Draws a ProductivityPicker: a rounded track with its segments of equal width, the selected one
 // raised, and hands clicks to the model. Never takes the keyboard focus, so it draws no focus
 // ring; its accessible name is the model's. Follows the model's changes; the model outlives it.
+// At its fitted width it is exactly as wide as the model's segments; stretched it takes the width
+// its layout gives it and shares it out among the segments, each no narrower than its widest
+// title and `stretchedTitlePadding`.
 class ProductivityPickerWidget : public QWidget {
 public:
     static constexpr int height = 22;
     static constexpr double cornerRadius = 6;
     static constexpr double inset = 2; // around the raised segment
+    static constexpr double stretchedTitlePadding = 12; // points beyond the widest title
 
-    explicit ProductivityPickerWidget(std::shared_ptr<ProductivityPicker> picker, QWidget* parent = nullptr);
+    enum class Width { fitted, stretched };
+
+    explicit ProductivityPickerWidget(
+        std::shared_ptr<ProductivityPicker> picker, QWidget* parent = nullptr, Width width = Width::fitted);
     ~ProductivityPickerWidget() override;
 
     // The width of a title in the picker's font, for the model.
@@ -35,8 +42,10 @@ protected:
 
 private:
     void follow();
+    double segmentWidth() const;
 
     std::shared_ptr<ProductivityPicker> picker_;
+    Width width_;
     ChangeCallbacks::Id listener_ = 0;
 };
 

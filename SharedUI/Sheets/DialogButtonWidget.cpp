@@ -10,10 +10,11 @@
 
 namespace quorvel {
 
-DialogButtonWidget::DialogButtonWidget(const DialogButton& button, QWidget* parent)
+DialogButtonWidget::DialogButtonWidget(const DialogButton& button, QWidget* parent, int padding)
     : QAbstractButton(parent)
     , look_(DialogButtonLook::of(button))
     , isBusy_(button.isBusy)
+    , padding_(padding)
 {
     setFocusPolicy(Qt::NoFocus);
     setFont(QtFonts::font(TextStyle::body));
@@ -31,24 +32,24 @@ void DialogButtonWidget::setButton(const DialogButton& button)
 
 QSize DialogButtonWidget::sizeHint() const
 {
-    return sizeFor(text(), font(), isBusy_);
+    return sizeFor(text(), font(), isBusy_, padding_);
 }
 
-QSize DialogButtonWidget::sizeFor(const QString& title, const QFont& font, bool isBusy)
+QSize DialogButtonWidget::sizeFor(const QString& title, const QFont& font, bool isBusy, int padding)
 {
     const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
     const double busyWidth = isBusy ? spinnerSize + spinnerGap : 0;
-    return { static_cast<int>(std::ceil(textWidth + busyWidth)) + 2 * sidePadding, height };
+    return { static_cast<int>(std::ceil(textWidth + busyWidth)) + 2 * padding, height };
 }
 
 void DialogButtonWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paint(painter, rect(), look_, text(), font(), isBusy_);
+    paint(painter, rect(), look_, text(), font(), isBusy_, padding_);
 }
 
-void DialogButtonWidget::paint(
-    QPainter& painter, const QRect& area, const DialogButtonLook& look, const QString& title, const QFont& font, bool isBusy)
+void DialogButtonWidget::paint(QPainter& painter, const QRect& area, const DialogButtonLook& look, const QString& title,
+    const QFont& font, bool isBusy, int padding)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -59,7 +60,7 @@ void DialogButtonWidget::paint(
 
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const double textWidth = std::min(metrics.horizontalAdvance(title), area.width() - 2.0 * sidePadding);
+    const double textWidth = std::min(metrics.horizontalAdvance(title), area.width() - 2.0 * padding);
     const double busyWidth = isBusy ? spinnerSize + spinnerGap : 0;
     double x = area.x() + (area.width() - textWidth - busyWidth) / 2;
     const QColor ink = QtTheme::color(look.text);

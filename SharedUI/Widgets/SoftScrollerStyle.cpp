@@ -1,5 +1,6 @@
 #include "SharedUI/Widgets/SoftScrollerStyle.hpp"
 
+#include <QDialogButtonBox>
 #include <QPainter>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -70,6 +71,9 @@ int SoftScrollerStyle::styleHint(
 {
     if (hint == SH_Button_FocusPolicy)
         return NonTextControls::focusPolicy;
+    // Cancel, then the answer: the default button of an alert at the right, as in every sheet.
+    if (hint == SH_DialogButtonLayout)
+        return QDialogButtonBox::GnomeLayout;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

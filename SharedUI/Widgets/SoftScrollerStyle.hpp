@@ -7,8 +7,10 @@ namespace quorvel {
 // The application style: the platform's, with the soft scroll bar in either appearance, the corner
 // between a scroll area's two bars in the appearance's window background, no keyboard focus
 // drawn in an area that switched focus effects off (FocusEffects), header titles cut as their
-// header's elide mode asks, destructive menu entries in their colour (DestructiveMenuItems), and the
-// focus policy of the controls that take no text (NonTextControls). Install once with
+// header's elide mode asks, destructive menu entries in their colour (DestructiveMenuItems), the
+// focus policy of the controls that take no text (NonTextControls), and an alert's buttons in the
+// order of the sheets' (the one that answers yes last, at the right, whatever the desktop's own
+// order). Install once with
 // QApplication::setStyle.
 class SoftScrollerStyle : public QProxyStyle {
 public:

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include "ContextCore/Database/DatabaseSchema.hpp"
@@ -106,11 +111,52 @@ TEST_F(ContextStoreTest, TheOpenerOfTheAppsFindsTheStoreInTheSupportFolderOrGive
     const auto opened = openContextStore(folder / "Quorvel", {});
     ASSERT_NE(opened.store, nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder / "Quorvel" / "quorvel.sqlite"));
-    EXPECT_EQ(opened.failure, "");
+    EXPECT_EQ(opened.failure, std::nullopt);
     std::filesystem::create_directories(folder / "Broken" / "quorvel.sqlite");
     const auto broken = openContextStore(folder / "Broken", {});
     EXPECT_EQ(broken.store, nullptr);
-    EXPECT_NE(broken.failure, "");
+    ASSERT_TRUE(broken.failure);
+    EXPECT_NE(broken.failure->description, "");
+}
+
+// Why a store would not open, by what was in its place: the kind the user is told of.
+TEST_F(ContextStoreTest, AStoreThatWouldNotOpenSaysWhatKindOfFailureStoppedIt)
+{
+    using Kind = StoreFailure::Kind;
+    const auto failureOf = [&](const std::string& name, const std::function<void(const std::filesystem::path&)>& make) {
+        const auto support = folder / name;
+        std::filesystem::create_directories(support);
+        make(support / "quorvel.sqlite");
+        const auto opened = openContextStore(support, {});
+        EXPECT_EQ(opened.store, nullptr) << name;
+        return opened.failure.value_or(StoreFailure { Kind::other, "it opened" });
+    };
+    const auto written = [](std::string text) {
+        return [text](const std::filesystem::path& file) { std::ofstream(file) << text; };
+    };
+    EXPECT_EQ(failureOf("text", written("not a store at all, just words")).kind, Kind::notAStore);
+    EXPECT_EQ(failureOf("damaged", written(std::string("SQLite format 3") + '\0' + std::string(200, '\x7f'))).kind,
+        Kind::notAStore);
+    EXPECT_EQ(failureOf("folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file); }).kind,
+        Kind::notAStore);
+    // The support folder cannot be made where a file stands on its way.
+    std::ofstream(folder / "file") << "in the way";
+    const auto blocked = openContextStore(folder / "file" / "Quorvel", {});
+    EXPECT_EQ(blocked.store, nullptr);
+    ASSERT_TRUE(blocked.failure);
+    EXPECT_EQ(blocked.failure->kind, Kind::missing) << blocked.failure->description;
+
+    EXPECT_EQ(StoreFailure::of(SQLiteConnection::Failure(SQLITE_BUSY, "database is locked")).kind, Kind::busy);
+    EXPECT_EQ(StoreFailure::of(SQLiteConnection::Failure(SQLITE_FULL, "database or disk is full")).kind, Kind::diskFull);
+    EXPECT_EQ(StoreFailure::of(SQLiteConnection::Failure(SQLITE_CANTOPEN, "unable to open database file", EACCES)).kind,
+        Kind::noPermission);
+    EXPECT_EQ(StoreFailure::of(SQLiteConnection::Failure(SQLITE_READONLY, "attempt to write a readonly database")).kind,
+        Kind::noPermission);
+    EXPECT_EQ(StoreFailure::of(std::filesystem::filesystem_error("cannot create folder", folder.path(),
+                                   std::error_code(ENOSPC, std::generic_category())))
+                  .kind,
+        Kind::diskFull);
+    EXPECT_EQ(StoreFailure::of(std::runtime_error("something else")).kind, Kind::other);
 }
 
 TEST_F(ContextStoreTest, OtherCodeWorksOnTheStoresConnectionOneCallAtATime)

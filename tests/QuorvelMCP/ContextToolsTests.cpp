@@ -332,6 +332,24 @@ TEST_F(ContextToolsTest, NamesAndLatestStepsLoseTheControlsThatWouldReorderThemO
     EXPECT_EQ(failure([&] { tools->startContext(arguments(R"({"name":"\u202E\u2066 \u2069"})")); }), "name is empty.");
 }
 
+TEST_F(ContextToolsTest, TextsComparedWithStoredOnesLoseTheControlsAsStoredTextsDo)
+{
+    // An agent that looks for its context, or picks a project, by the name it sent finds it,
+    // controls and all: the store keeps that name without them.
+    const auto website = store->createProject("Website", "", "blue", "globe", false);
+    const auto started = tools->startContext(arguments(R"({"name":"\u202ERenamed","project":"\u2066Website\u2069"})"));
+    EXPECT_EQ(started.name, "Renamed");
+    EXPECT_EQ(store->projectAssignment(started.id), (ProjectRules::Assignment { website, true }));
+    EXPECT_THAT(ids(tools->listContexts(arguments(R"({"query":"\u202ERenamed"})"))), ElementsAre(started.id));
+    EXPECT_THAT(ids(tools->listContexts(arguments(R"({"query":"\u2067named\u2069","status":"\u202Aall\u202C",)"
+                                                  R"("productivity":"\u202Bproductive\u202C"})"))),
+        ElementsAre(started.id));
+
+    tools->updateContext({ { "context_id", started.id }, { "project", nullptr } });
+    const auto assigned = tools->updateContext({ { "context_id", started.id }, { "project", " \u202EWebsite\u202C " } });
+    EXPECT_EQ(assigned.project, "Website");
+}
+
 TEST_F(ContextToolsTest, UpdateContextRefusesBeforeWritingAnything)
 {
     insertContext({ .id = 1, .name = "Closed", .status = "closed", .lastActivityAt = dayStart });

@@ -71,6 +71,22 @@ TEST(ToolArgumentsTest, ChoicesAndProductivity)
         "productivity must be one of productive, unproductive.");
 }
 
+TEST(ToolArgumentsTest, EveryTextReaderDropsTheDirectionControls)
+{
+    static constexpr std::array<std::string_view, 2> statuses { "open", "all" };
+    const AppCalendar calendar("en_US", "UTC");
+    const Date today = *parseDay("2025-03-10", calendar);
+    const Json marked = arguments(R"({"text":"\u202Ea\u2069","status":"\u2066all\u2069",)"
+                                  R"("date":"\u202A2025-03-10\u202C","project":"\u202BWebsite "})");
+    EXPECT_EQ(textArgument(marked, "text"), "a");
+    EXPECT_EQ(choiceArgument(marked, "status", statuses), "all");
+    EXPECT_EQ(dayArgument(marked, "date", calendar, today), today);
+    EXPECT_EQ(projectArgument(marked, [] { return std::vector<ProjectRecord> { { 3, "Website" } }; }), ProjectChoice(3));
+    // What the agent sees repeated is the text the comparison used.
+    EXPECT_EQ(failure([&] { projectArgument(marked, [] { return std::vector<ProjectRecord>(); }); }),
+        "Project Website  does not exist. Existing projects: none");
+}
+
 TEST(ToolArgumentsTest, LimitStaysWithinOneToTwoHundredWithoutWrappingAround)
 {
     EXPECT_EQ(limitArgument(Json::object(), 50), 50);

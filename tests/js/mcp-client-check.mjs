@@ -295,6 +295,41 @@ await check("start_context: a null project is none and not the user's choice; na
   await result(client, "delete_context", { context_id: created.id });
 });
 
+await check("an agent finds its context and its project by the names it sent, direction controls and all", async () => {
+  const store = join(folders.XDG_DATA_HOME, "Quorvel", "quorvel.sqlite");
+  const sqlite = (statement) => {
+    const run = spawnSync("sqlite3", [store, statement]);
+    assert.equal(run.status, 0, run.stderr.toString());
+  };
+  sqlite("INSERT INTO projects (name, color, icon, created_at) VALUES ('Direction Website', 'blue', 'globe', 0)");
+  const sent = "\u202ERenamed by direction";
+  const created = await result(client, "start_context", { name: sent, project: "\u2066Direction Website\u2069" });
+  try {
+    assert.equal(created.name, "Renamed by direction");
+    assert.equal(created.project, "Direction Website");
+    for (const args of [
+      { query: sent },
+      { query: "\u2067by direction\u2069", status: "\u202Aall\u202C", productivity: "\u202Dall" },
+    ]) {
+      const found = await result(client, "list_contexts", args);
+      assert.deepEqual(
+        found.contexts.map((context) => context.id),
+        [created.id],
+        JSON.stringify(args),
+      );
+    }
+    await result(client, "update_context", { context_id: created.id, project: null });
+    const assigned = await result(client, "update_context", {
+      context_id: created.id,
+      project: " \u202BDirection Website\u202C ",
+    });
+    assert.equal(assigned.project, "Direction Website");
+  } finally {
+    await call(client, "delete_context", { context_id: created.id });
+    sqlite("DELETE FROM projects WHERE name = 'Direction Website'");
+  }
+});
+
 await check("no text an agent writes, and no answer, keeps a direction control", async () => {
   // The embeddings, overrides and isolates, which reorder the text after them on screen.
   const controls = "\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069";

@@ -147,6 +147,13 @@ Json stringTable(const char* language)
     return parseJson(test::contentsOf(test::sourcePath("share/Localizable/").string() + language + ".json"));
 }
 
+// A Korean particle written in both its forms, as "은(는)", for the reader to pick.
+const std::regex& eitherFormParticle()
+{
+    static const std::regex particle(R"(은\(는\)|는\(은\)|이\(가\)|가\(이\)|을\(를\)|를\(을\)|와\(과\)|과\(와\)|\(으\)로|\(이\))");
+    return particle;
+}
+
 // A table's text, or each of its forms for a text that counts.
 std::vector<std::string> formsOf(const Json& value)
 {
@@ -236,7 +243,7 @@ TEST(StringTables, KoreanNamesContextFlowAndRecordingWithOneWordEach)
 // a version, which is followed by its own word.
 TEST(StringTables, KoreanWritesTheParticleAFixedWordTakes)
 {
-    const std::regex eitherForm(R"(은\(는\)|는\(은\)|이\(가\)|가\(이\)|을\(를\)|를\(을\)|와\(과\)|과\(와\)|\(으\)로|\(이\))");
+    const std::regex& eitherForm = eitherFormParticle();
     const std::regex afterPlaceholder(R"(%(\d+\$)?@(”)?$)");
     const std::set<std::string> namingTheApp { "onboardingScreenRecordingNote", "permissionScreenWayland",
         "quitAlertTitle", "quitAlertMessage", "updateOfferMessage", "updateUpToDateMessage" };
@@ -254,6 +261,33 @@ TEST(StringTables, KoreanWritesTheParticleAFixedWordTakes)
         }
     }
     EXPECT_GT(found, 0u); // the names the user gives keep theirs
+}
+
+// The alert of data that could not be read names files by their paths, which end in any letter:
+// its Korean sentences name each where the particle after it fits (after a word, not the path),
+// and its reasons are the user's words, one sentence for each kind of store failure.
+TEST(StringTables, TheUnreadableDataAlertLeavesKoreanNoParticleToPickAndSaysWhyInWords)
+{
+    const Json korean = stringTable("ko");
+    std::size_t texts = 0;
+    for (const auto& [key, value] : korean.items()) {
+        if (key.rfind("unreadable", 0) != 0)
+            continue;
+        ++texts;
+        for (const auto& text : formsOf(value))
+            EXPECT_FALSE(std::regex_search(text, eitherFormParticle())) << key << ": " << text;
+    }
+    EXPECT_GE(texts, 11u);
+    for (const char* language : { "en", "ko" }) {
+        const Json table = stringTable(language);
+        for (const char* reason : { "unreadableStoreNotAStore", "unreadableStoreNoPermission", "unreadableStoreMissing",
+                 "unreadableStoreBusy", "unreadableStoreDiskFull", "unreadableStoreOther" }) {
+            ASSERT_TRUE(table.contains(reason)) << language << ": " << reason;
+            const std::string text = table.at(reason).get<std::string>();
+            EXPECT_EQ(text.back(), '.') << language << ": " << reason << " is no sentence";
+            EXPECT_EQ(text.find('%'), std::string::npos) << language << ": " << reason;
+        }
+    }
 }
 
 // A text that counts takes the form of its first number in the language's plural rules.

@@ -834,6 +834,15 @@ protected:
             60s);
     }
 
+    // Opens File ▸ New Context (the menu's first item) over the main window; whether its sheet came.
+    bool openNewContextSheet(const std::string& main) const
+    {
+        return untilSheet(main, [&] {
+            openMenu(1);
+            desktop.xdotool({ "key", "Return" });
+        });
+    }
+
     // Presses Return once in the active sheet, as soon as it holds the keyboard focus (a key that
     // came before would go by), and waits until `done` holds. False when no sheet took the focus.
     bool confirmSheet(const std::string& main, const std::function<bool()>& done) const
@@ -980,10 +989,7 @@ TEST_F(MainWindowEditsDesktopTest, NewRenameMergeAndFlagReachTheStoreAndTheTimet
 
     // File ▸ New Context, then the toolbar's "+": each opens the new-context sheet, and each saved
     // context takes a row on top of today's timetable (it has no bar yet).
-    ASSERT_TRUE(untilSheet(main, [&] {
-        openMenu(1);
-        desktop.xdotool({ "key", "Return" });
-    })) << "File ▸ New Context showed no sheet";
+    ASSERT_TRUE(openNewContextSheet(main)) << "File ▸ New Context showed no sheet";
     keep("edits-1-new-context-sheet");
     fillSheet(main, "Planned by hand");
     ASSERT_TRUE(test::waitUntil([&] { return contexts().size() == 4; }, 30s));
@@ -1880,6 +1886,20 @@ TEST_F(MainWindowEditsDesktopTest, InAMaximisedWindowTheFlagPopoverAndTheStatist
     EXPECT_GE(popover->top(), window.top());
     EXPECT_LE(popover->bottom(), 1079);
     EXPECT_GT(popover->left(), 1920 / 2); // at the inspector, not thrown elsewhere
+    // Its buttons are the app's: Flag, the default, filled with the accent in the trailing half.
+    const Rgba accent = ColorTable::color(ColorToken::accent, Appearance::light);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const PixelImage shown = screen();
+            int leading = 0, trailing = 0;
+            for (int y = popover->top(); y <= popover->bottom(); ++y)
+                for (int x = popover->left(); x <= popover->right(); ++x)
+                    if (test::near(QColor::fromRgb(shown.pixel(x, y)), QColor(accent.red, accent.green, accent.blue), 6))
+                        ++(x < popover->center().x() ? leading : trailing);
+            return trailing > 600 && leading < trailing / 2;
+        },
+        10s))
+        << "the popover's Flag is not filled";
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return (popover.reset(), !findPopover()); }, 10s));
 
@@ -1936,10 +1956,7 @@ TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetIsAnUnframedChildCentredOve
 {
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
-    ASSERT_TRUE(untilSheet(main, [&] {
-        openMenu(1);
-        desktop.xdotool({ "key", "Return" });
-    })) << "File ▸ New Context showed no sheet";
+    ASSERT_TRUE(openNewContextSheet(main)) << "File ▸ New Context showed no sheet";
     const std::string sheet = activeWindow();
     keep("sheet-0-new-context");
 
@@ -1965,6 +1982,110 @@ TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetIsAnUnframedChildCentredOve
     EXPECT_TRUE(test::waitUntil(centredOverMain, 10s)) << windowGeometry(desktop, sheet).x() << ","
                                                       << windowGeometry(desktop, sheet).y();
     keep("sheet-1-moved");
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the sheet open";
+}
+
+// The New Context sheet chooses the productivity with the inspector's own control, in the light and
+// the dark appearance alike (switched while the sheet shows): a track with the chosen segment
+// raised on it in a clearly other shade, which moves to the other half at a click there; Add,
+// once a name is typed, filled with the accent.
+TEST_F(MainWindowEditsDesktopTest, TheNewContextSheetShowsItsProductivityChoiceInEitherAppearance)
+{
+    const auto settings = [&] {
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier());
+    };
+    settings().set("theme", std::string("light"));
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(openNewContextSheet(main)) << "File ▸ New Context showed no sheet";
+    const QRect sheet = windowGeometry(desktop, activeWindow());
+
+    const auto rgb = [](ColorToken token, Appearance appearance) {
+        const Rgba color = ColorTable::color(token, appearance);
+        return (std::uint32_t(color.red) << 16) | (std::uint32_t(color.green) << 8) | color.blue;
+    };
+    const auto close = [](std::uint32_t pixel, std::uint32_t color, int tolerance) {
+        for (const int shift : { 16, 8, 0 })
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((color >> shift) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
+    // The middles of the raised segment and of the bare track, on the first row of the sheet
+    // that holds a long run of each side by side; none without such a row.
+    struct Picker {
+        int y;
+        int raised;
+        int track;
+    };
+    const auto picker = [&](Appearance appearance) -> std::optional<Picker> {
+        const std::uint32_t raised = rgb(ColorToken::selectedSegment, appearance);
+        const std::uint32_t track = rgb(ColorToken::neutralFill, appearance);
+        const PixelImage shown = screen();
+        for (int y = sheet.top(); y <= sheet.bottom(); ++y) {
+            std::pair<int, int> raisedRun { 0, 0 }, trackRun { 0, 0 }; // first x, length
+            std::pair<int, int> current { 0, 0 };
+            std::uint32_t running = 0;
+            for (int x = sheet.left(); x <= sheet.right() + 1; ++x) {
+                const std::uint32_t pixel = x <= sheet.right() ? shown.pixel(x, y) & 0xFFFFFF : 0x1000000;
+                const std::uint32_t kind = close(pixel, raised, 3) ? raised : close(pixel, track, 3) ? track : 0x1000000;
+                if (kind == running && kind != 0x1000000) {
+                    ++current.second;
+                    continue;
+                }
+                if (running == raised && current.second > raisedRun.second)
+                    raisedRun = current;
+                if (running == track && current.second > trackRun.second)
+                    trackRun = current;
+                running = kind;
+                current = { x, 1 };
+            }
+            if (raisedRun.second >= 50 && trackRun.second >= 50)
+                return Picker { y, raisedRun.first + raisedRun.second / 2, trackRun.first + trackRun.second / 2 };
+        }
+        return std::nullopt;
+    };
+
+    std::optional<Picker> light;
+    ASSERT_TRUE(test::waitUntil([&] { return (light = picker(Appearance::light)).has_value(); }, 30s))
+        << "no productivity picker in the light sheet";
+    EXPECT_LT(light->raised, light->track) << "Productive is not the chosen segment";
+    keep("new-context-productivity-light");
+
+    settings().set("theme", std::string("dark"));
+    std::optional<Picker> dark;
+    ASSERT_TRUE(test::waitUntil([&] { return (dark = picker(Appearance::dark)).has_value(); }, 30s))
+        << "no productivity picker in the dark sheet";
+    EXPECT_LT(dark->raised, dark->track);
+    const std::uint32_t raised = rgb(ColorToken::selectedSegment, Appearance::dark);
+    const std::uint32_t track = rgb(ColorToken::neutralFill, Appearance::dark);
+    EXPECT_FALSE(close(raised, track, 30)) << "the chosen segment hardly differs from the track";
+
+    // A name typed into the field, where the keyboard is when the sheet opens, fills Add.
+    const auto accentPixels = [&] {
+        const std::uint32_t accent = rgb(ColorToken::accent, Appearance::dark);
+        const PixelImage shown = screen();
+        int filled = 0;
+        for (int y = sheet.top(); y <= sheet.bottom(); ++y)
+            for (int x = sheet.left(); x <= sheet.right(); ++x)
+                filled += close(shown.pixel(x, y) & 0xFFFFFF, accent, 6) ? 1 : 0;
+        return filled;
+    };
+    const int unnamed = accentPixels();
+    desktop.xdotool({ "type", "--delay", "50", "Ad" });
+    EXPECT_TRUE(test::waitUntil([&] { return accentPixels() > unnamed + 800; }, 30s)) << "Add is not filled with the accent";
+
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(dark->track), std::to_string(dark->y), "click", "1" });
+    desktop.xdotool({ "mousemove", "1900", "1070" }); // the pointer off the picker, which it would cut
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            dark = picker(Appearance::dark);
+            return dark && dark->raised > dark->track;
+        },
+        30s))
+        << "a click on Unproductive did not raise it";
+    keep("new-context-productivity-dark");
+
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s)) << "Escape left the sheet open";
 }

@@ -21,6 +21,7 @@
 
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
+#include "ContextCore/Text/AppLanguage.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "ModelCore/ModelConnections.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
@@ -30,8 +31,10 @@
 #include "Platform/X11/X11ScreenCapture.hpp"
 #include "Platform/X11/X11WindowMarks.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/support/BundleTurn.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
@@ -648,6 +651,66 @@ TEST_F(GateDesktopTest, InAWaylandSessionTheGateLeadsWithRecordingOffAndLeavesTh
     ASSERT_TRUE(test::waitUntil([&] { return !gateShown(main) && bandRows(main).size() >= 20; }, 30s));
     EXPECT_EQ(desktop.geometry(main), before) << "the window kept what the gate did to it";
     expectWithinTheScreen(main);
+}
+
+// The alert of a store that would not open, read as a screen reader reads it: why, in the words and
+// the language of the user (English and Korean, each test in a process of its own), never
+// SQLite's, and in Korean no particle left for the reader to pick.
+class UnreadableStoreScreenReaderTest : public FirstRunDesktopTest {
+protected:
+    UnreadableStoreScreenReaderTest() { EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true)); }
+
+    // With a store file that is no store, in the app language "en" or "ko".
+    void expectTheAlertToSayWhy(const std::string& language);
+
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+};
+
+void UnreadableStoreScreenReaderTest::expectTheAlertToSayWhy(const std::string& language)
+{
+    const bool korean = language == "ko";
+    appSettings()->set(AppLanguage::defaultsKey, language);
+    const fs::path store = home / "data" / "Quorvel" / "quorvel.sqlite";
+    fs::create_directories(store.parent_path());
+    std::ofstream(store) << "not a store";
+
+    auto app = startApp();
+    const std::string alert
+        = window(korean ? "Quorvel의 데이터 일부를 읽을 수 없습니다" : "Some of Quorvel's data could not be read");
+    ASSERT_FALSE(alert.empty()) << describe();
+    const std::string reason = korean ? "저장소 파일(" + store.string() + ")을 열 수 없습니다. Quorvel 저장소 파일이 아니거나 손상된 파일입니다."
+                                      : "The store " + store.string() + " could not be opened. It is not a Quorvel store, or it is damaged.";
+    std::string said;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            for (const auto& element : test::showingElements({ app->pid() }))
+                for (const auto& line : element.lines())
+                    if (line.find(store.string()) != std::string::npos)
+                        said = line;
+            return !said.empty();
+        },
+        30s))
+        << "the alert names no store";
+    EXPECT_EQ(said.rfind(reason, 0), 0u) << said;
+    EXPECT_EQ(said.find("sqlite("), std::string::npos) << said;
+    EXPECT_EQ(said.find("database"), std::string::npos) << said;
+    EXPECT_EQ(said.find("을(를)"), std::string::npos) << said;
+
+    press(alert, "Return"); // OK
+    const std::string onboarding = window(korean ? "Quorvel 시작하기" : "Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty()) << describe();
+    press(onboarding, "alt+F4");
+    EXPECT_EQ(app->wait(60s), 0);
+}
+
+TEST_F(UnreadableStoreScreenReaderTest, InEnglish)
+{
+    expectTheAlertToSayWhy("en");
+}
+
+TEST_F(UnreadableStoreScreenReaderTest, InKorean)
+{
+    expectTheAlertToSayWhy("ko");
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include "Quorvel/ContextEditing/ContextFlagLineWidget.hpp"
@@ -100,7 +98,7 @@ TEST(ContextFlagPopoverWidgetTest, LaysOutTheButtonsOfANewAndOfAnExistingFlag)
         std::vector<QString> titles;
         int lastX = -1;
         for (const auto kind : popover.model().buttons()) {
-            QPushButton* button = popover.button(kind);
+            const DialogButtonWidget* button = popover.button(kind);
             ASSERT_NE(button, nullptr);
             EXPECT_GT(button->x(), lastX);
             EXPECT_GT(button->y(), popover.note().geometry().bottom());
@@ -126,12 +124,10 @@ TEST(ContextFlagPopoverWidgetTest, EveryButtonShowsItsWholeTitleInEitherLanguage
             QApplication::processEvents();
             std::optional<int> rowY;
             for (const auto kind : popover.model().buttons()) {
-                const QPushButton* button = popover.button(kind);
+                const DialogButtonWidget* button = popover.button(kind);
                 ASSERT_NE(button, nullptr);
-                QStyleOptionButton option;
-                option.initFrom(button);
-                const QRect label = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-                EXPECT_GE(label.width(), QFontMetricsF(button->font()).horizontalAdvance(button->text()))
+                EXPECT_GE(button->width(),
+                    DialogButtonWidget::sizeFor(button->text(), button->font(), false, DialogButtonWidget::popoverSidePadding).width())
                     << button->text().toStdString();
                 EXPECT_GE(button->x(), 12);
                 EXPECT_LE(button->geometry().right(), popover.width() - 12);

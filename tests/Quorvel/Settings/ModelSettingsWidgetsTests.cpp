@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -19,6 +18,7 @@
 #include "Quorvel/Settings/ModelPickerPopover.hpp"
 #include "Quorvel/Settings/ModelPickerPopoverWidget.hpp"
 #include "Quorvel/Settings/ModelSearchListWidget.hpp"
+#include "SharedUI/Sheets/DialogButtonWidget.hpp"
 #include "Quorvel/Settings/ModelSettingsWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/Quorvel/Settings/ModelServicesFixture.hpp"
@@ -195,8 +195,10 @@ TEST_F(ModelSettingsWidgetsTest, TheCodexSheetFollowsTheCheckAndCopiesTheFix)
     auto* problem = problemIn(widget.codexRow());
     ASSERT_NE(problem, nullptr);
     // The sheet grows for the problem's lines and its Check Again button once they show.
-    auto* again = widget.codexRow().findChild<QPushButton*>();
+    // The app's own dialog button, as the sheet's others.
+    auto* again = widget.codexRow().findChild<DialogButtonWidget*>();
     ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text().toStdString(), sheet->text("connectionCheckAgain"));
     EXPECT_TRUE(drawnUntil([&] { return shownWhole(*problem, widget) && shownWhole(*again, widget); }));
     keep(widget, "sheet-codex-problem");
     problem->copyButton().click();

@@ -352,12 +352,15 @@ TEST_F(HelperMonitorProgramTest, TheTraysQuitAsksInAnUnframedAlertThatEscapeAnsw
     X11ScreenCapture capture(desktop.display(), std::make_shared<DesktopApps>(std::vector<std::filesystem::path> {}));
     const PixelImage shown = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
     int accent = 0;
+    int accentRight = 0; // the filled button's right edge
     std::vector<std::pair<int, int>> bands; // first and last row
     for (int y = geometry.y; y < geometry.y + geometry.height; ++y) {
         bool inked = false;
         for (int x = geometry.x + 90; x < geometry.x + geometry.width - 4; ++x) {
             const std::uint32_t pixel = shown.pixel(x, y);
-            accent += test::near(pixel, 0x007AFF, 40) ? 1 : 0;
+            const bool filled = test::near(pixel, 0x007AFF, 40);
+            accent += filled ? 1 : 0;
+            accentRight = filled ? std::max(accentRight, x) : accentRight;
             const int lightest = std::max({ (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF });
             inked = inked || lightest < 110;
         }
@@ -367,6 +370,8 @@ TEST_F(HelperMonitorProgramTest, TheTraysQuitAsksInAnUnframedAlertThatEscapeAnsw
             bands.emplace_back(y, y);
     }
     EXPECT_GT(accent, 1000) << "the default button is not filled";
+    // Keep Recording, then Quit at the right, as every alert and sheet puts its default.
+    EXPECT_GT(accentRight, geometry.x + geometry.width - 40) << "the filled default is not the rightmost button";
     EXPECT_EQ(bands.size(), 4u) << "the texts and buttons of the alert take " << bands.size() << " bands of ink";
     desktop.xdotool({ "key", "Escape" });
     EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s));

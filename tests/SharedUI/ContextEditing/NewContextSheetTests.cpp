@@ -202,7 +202,13 @@ TEST_F(NewContextSheetTest, TheWidgetShowsTheFormWithoutProjectsAndItsErrorLine)
     widget.show();
     EXPECT_EQ(widget.width(), 320);
     EXPECT_EQ(widget.projectButton().text(), "Automatic");
-    EXPECT_TRUE(widget.segment(ContextProductivity::productive).isChecked());
+    EXPECT_EQ(widget.productivityPicker().picker().selectedSegment(), 0); // productive
+    // The picker stretches over its column and shows every title whole inside the sheet.
+    const auto& picker = widget.productivityPicker();
+    EXPECT_LE(picker.geometry().right(), widget.content()->width() - 1);
+    for (int segment = 0; segment < 2; ++segment)
+        EXPECT_GE(picker.segmentRect(segment).width(),
+            ProductivityPickerWidget::titleWidth(picker.picker().titles()[static_cast<std::size_t>(segment)]));
     EXPECT_TRUE(widget.errorLine().isHidden());
     EXPECT_FALSE(widget.buttons().at(1)->isEnabled());
 
