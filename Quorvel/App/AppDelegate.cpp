@@ -54,7 +54,7 @@
 #include "Quorvel/Permissions/PermissionGate.hpp"
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Timetable/CalendarEvents.hpp"
-#include "Quorvel/Timetable/CalendarAccessDialog.hpp"
+#include "Quorvel/Timetable/CalendarAccessPrompt.hpp"
 #include "Quorvel/Updates/UpdateWindow.hpp"
 #include "Foundation/Log.hpp"
 #include "Platform/Calendar/IcsCalendarSource.hpp"
@@ -223,7 +223,7 @@ void AppDelegate::openOnboardingWindow()
                 UsageReporter::shared()->trackClick(UsageEvent::Control::onboardingOpenSystemSettings);
                 PermissionGuide::shared().open(permission, false);
             },
-            [calendar] { calendar->requestAccess(); },
+            [calendar](CalendarEvents::Window from) { calendar->requestAccess(from); },
             [this] { bringOnboardingForward(); },
             language,
             Runtime::shared().clock(),
@@ -447,13 +447,15 @@ const std::shared_ptr<CalendarEvents>& AppDelegate::calendarEvents()
 {
     if (!calendarEvents_) {
         const std::function<AppCalendar()> calendar = [] { return AppChannel::calendar(); };
+        const auto prompt = std::make_shared<CalendarAccessPrompt>([] { return AppChannel::resolvedLanguage(); });
         calendarEvents_ = CalendarEvents::make({ UserDefaults::standard(),
             [calendar](const CalendarConsent& consent) -> std::unique_ptr<CalendarSource> {
                 return std::make_unique<IcsCalendarSource>(
                     std::vector<std::filesystem::path>(consent.paths.begin(), consent.paths.end()), consent.addresses,
                     calendar);
             },
-            [] { return askCalendarAccess(AppChannel::resolvedLanguage(), nullptr); }, calendar, MainExecutor::get() });
+            [prompt](CalendarEvents::Window from) { return prompt->ask(from); }, [prompt] { prompt->bringForward(); },
+            calendar, MainExecutor::get() });
     }
     return calendarEvents_;
 }

@@ -127,9 +127,9 @@ void OnboardingPermissionsStep::openGuide(SystemPermission permission)
     environment_.openGuide(permission);
 }
 
-void OnboardingPermissionsStep::requestCalendarAccess()
+void OnboardingPermissionsStep::requestCalendarAccess(CalendarEvents::Window from)
 {
-    environment_.requestCalendarAccess();
+    environment_.requestCalendarAccess(from);
     apply(environment_.current());
 }
 

@@ -45,8 +45,8 @@ public:
         std::function<OnboardingPermissionStatus()> current;
         // Counts the click and opens the guide for the permission.
         std::function<void(SystemPermission)> openGuide;
-        // Asks the user for calendar access; returns when answered.
-        std::function<void()> requestCalendarAccess;
+        // Asks the user for calendar access over the window `from`; returns when answered.
+        std::function<void(CalendarEvents::Window from)> requestCalendarAccess;
         // Brings the app and the onboarding window to the front.
         std::function<void()> raiseWindow;
         std::function<AppLanguage::Resolved()> language;
@@ -96,7 +96,8 @@ public:
     std::string turnRecordingOffTitle() const;
 
     void openGuide(SystemPermission permission);
-    void requestCalendarAccess();
+    // Asks over the window the page is in.
+    void requestCalendarAccess(CalendarEvents::Window from);
     bool canContinue() const { return status_.accessibility && status_.screenRecording; }
     // Hands the status on; nothing while a required permission is missing.
     void continueOn();

@@ -108,7 +108,9 @@ QWidget* OnboardingPermissionsStepWidget::calendarControl()
     case Control::request: {
         auto* button = new DialogButtonWidget(
             DialogButton { step_->calendarRequestTitle(), DialogButton::Role::cancel, false, false, {} });
-        QObject::connect(button, &QAbstractButton::clicked, button, [this] { step_->requestCalendarAccess(); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] {
+            step_->requestCalendarAccess(static_cast<CalendarEvents::Window>(window()->winId()));
+        });
         return button;
     }
     case Control::granted:

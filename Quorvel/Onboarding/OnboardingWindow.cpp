@@ -92,6 +92,10 @@ void OnboardingWindow::showPage()
     }
     page_ = makePage();
     layout()->addWidget(page_);
+    // Shown at once, so that the fixed-size layout counts it: with no page to count it would shrink
+    // the window to nothing, which takes it off the screen, and the window manager would place it
+    // anew when it came back.
+    page_->show();
 }
 
 QWidget* OnboardingWindow::makePage()

@@ -5,7 +5,6 @@
 #include "CapturePolicy/DomainRules.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/Settings/SettingsError.hpp"
-#include "Quorvel/Timetable/CalendarEvents.hpp"
 #include "SharedUI/Menus/BlocklistModel.hpp"
 
 namespace quorvel {
@@ -91,16 +90,16 @@ PrivacySettingsPage::CalendarRow PrivacySettingsPage::calendarRow() const
     return row;
 }
 
-void PrivacySettingsPage::calendarButtonClicked()
+void PrivacySettingsPage::calendarButtonClicked(CalendarEvents::Window from)
 {
     switch (calendarRow().button) {
     case CalendarButton::request:
         sources_.trackClick(UsageEvent::Control::settingsCalendarRequest);
-        sources_.calendar->requestAccess();
+        sources_.calendar->requestAccess(from);
         break;
     case CalendarButton::askAgain:
         sources_.trackClick(UsageEvent::Control::settingsCalendarOpenSystemSettings);
-        sources_.calendar->askAgain();
+        sources_.calendar->askAgain(from);
         break;
     case CalendarButton::none:
         break;

@@ -10,11 +10,11 @@
 #include "AppSupport/Usage/UsageEvent.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/Permissions/SystemPermission.hpp"
+#include "Quorvel/Timetable/CalendarEvents.hpp"
 
 namespace quorvel {
 
 class BlocklistModel;
-class CalendarEvents;
 
 // The privacy page of the settings window: whether screen recording, accessibility and the
 // calendars are granted, with the way to grant each, and the apps and web domains that are never
@@ -65,8 +65,9 @@ public:
     void openPermissionSettings(SystemPermission permission);
 
     CalendarRow calendarRow() const;
-    // Counts the click, then asks for calendar access (again, after a refusal).
-    void calendarButtonClicked();
+    // Counts the click, then asks for calendar access (again, after a refusal) over the window
+    // `from`.
+    void calendarButtonClicked(CalendarEvents::Window from);
 
     const std::vector<std::string>& apps() const;
     const std::vector<std::string>& domains() const;

@@ -232,7 +232,7 @@ void PrivacySettingsWidget::drawPermissions()
     }
     const auto calendar = model_->calendarRow();
     statusRow(calendar.title, calendar.detail, calendar.status, calendar.buttonTitle,
-        [this] { model_->calendarButtonClicked(); });
+        [this] { model_->calendarButtonClicked(static_cast<CalendarEvents::Window>(window()->winId())); });
 }
 
 void PrivacySettingsWidget::drawLists(bool scrolls)

@@ -177,10 +177,4 @@ void CalendarAccessDialog::decline()
     sheet_->accept();
 }
 
-std::optional<CalendarConsent> askCalendarAccess(AppLanguage::Resolved language, QWidget* parent)
-{
-    CalendarAccessDialog dialog(language, CalendarAccessDialog::Pickers::system(), parent);
-    return dialog.exec();
-}
-
 } // namespace quorvel

@@ -69,7 +69,4 @@ private:
     std::unique_ptr<DialogSheetWidget> sheet_;
 };
 
-// Asks with the desktop's file dialogs, over `parent`.
-std::optional<CalendarConsent> askCalendarAccess(AppLanguage::Resolved language, QWidget* parent);
-
 } // namespace quorvel

@@ -79,23 +79,28 @@ void CalendarEvents::refreshStatus()
     listeners_.notify(Change::version);
 }
 
-void CalendarEvents::requestAccess()
+void CalendarEvents::requestAccess(Window from)
 {
-    if (consent_.status == Status::notDetermined)
-        ask();
+    if (consent_.status == Status::notDetermined || isRequesting_)
+        ask(from);
 }
 
-void CalendarEvents::askAgain()
+void CalendarEvents::askAgain(Window from)
 {
-    ask();
+    ask(from);
 }
 
-void CalendarEvents::ask()
+void CalendarEvents::ask(Window from)
 {
-    if (isRequesting_ || !environment_.prompt)
+    if (isRequesting_) {
+        if (environment_.bringPromptForward)
+            environment_.bringPromptForward();
+        return;
+    }
+    if (!environment_.prompt)
         return;
     isRequesting_ = true;
-    const std::optional<CalendarConsent> answer = environment_.prompt();
+    const std::optional<CalendarConsent> answer = environment_.prompt(from);
     isRequesting_ = false;
     if (answer)
         answer->write(*environment_.defaults);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,14 +51,19 @@ class CalendarEvents : public std::enable_shared_from_this<CalendarEvents> {
 public:
     enum class Change { status, version };
     using Status = CalendarConsent::Status;
+    // A window of the app as the window system names it: the one a request came from, which the
+    // question opens over.
+    using Window = std::uint32_t;
 
     struct Environment {
         std::shared_ptr<UserDefaults> defaults;
         // Opens the calendars of a granted consent.
         std::function<std::unique_ptr<CalendarSource>(const CalendarConsent&)> openSource;
-        // Asks the user once for consent and the calendars to read; none when the user closed
-        // the question without answering.
-        std::function<std::optional<CalendarConsent>()> prompt;
+        // Asks the user once for consent and the calendars to read, over the window the request
+        // came from; none when the user closed the question without answering.
+        std::function<std::optional<CalendarConsent>(Window from)> prompt;
+        // Brings the question on screen to the front, with the keyboard.
+        std::function<void()> bringPromptForward;
         std::function<AppCalendar()> calendar;
         Executor executor; // the main executor
     };
@@ -71,11 +77,12 @@ public:
 
     // Reads the consent again; a change bumps `version` (and opens the calendars when granted).
     void refreshStatus();
-    // Asks the user only while nobody has been asked and no question is open.
-    void requestAccess();
-    // Asks the user again whatever was answered before (after a refusal, say); nothing while a
-    // question is open.
-    void askAgain();
+    // Asks the user over the window `from`, only while nobody has been asked. While the question
+    // is open, a request brings it to the front instead.
+    void requestAccess(Window from);
+    // Asks the user over the window `from` again, whatever was answered before (after a refusal,
+    // say); while the question is open, brings it to the front instead.
+    void askAgain(Window from);
     // The day of `date` in the calendar: occurrences overlapping it, without cancelled ones and
     // those the user declined. Empty without consent.
     DayEvents events(Date date);
@@ -84,7 +91,7 @@ public:
 
 private:
     explicit CalendarEvents(Environment environment);
-    void ask();
+    void ask(Window from);
     void openSource();
     void sourceChanged();
 

@@ -18,6 +18,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Sheets/SheetWindow.hpp"
 
 namespace quorvel {
 
@@ -278,13 +279,19 @@ void ContextStatusItem::perform(const StatusMenu::Entry& entry)
 void ContextStatusItem::quit()
 {
     track(UsageEvent::ButtonClicked { UsageEvent::Control::menuBarQuit });
+    if (quitQuestion_) { // asked again while the question is open
+        SheetWindow::bringForward(*quitQuestion_);
+        return;
+    }
     if (sources_.standard->boolean(skipsQuitConfirmationKey)) {
         actions_.quitAll();
         return;
     }
     QuitConfirmation alert(sources_.appDisplayName, sources_.language);
     alert.activateWindow();
+    quitQuestion_ = &alert;
     alert.exec();
+    quitQuestion_ = nullptr;
     if (alert.clickedButton() != &alert.quitButton()) {
         track(UsageEvent::ButtonClicked { UsageEvent::Control::menuBarQuitCancel });
         return;

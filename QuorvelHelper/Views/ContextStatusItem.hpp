@@ -20,6 +20,8 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "QuorvelHelper/StatusItem/StatusMenu.hpp"
 
+class QDialog;
+
 namespace quorvel {
 
 class Clock;
@@ -92,7 +94,8 @@ public:
     void rebuildMenu();
     // Runs the menu entry's action.
     void perform(const StatusMenu::Entry& entry);
-    // Asks before quitting unless the user chose not to be asked.
+    // Asks before quitting unless the user chose not to be asked; asked again while the question
+    // is open, brings it to the front.
     void quit();
 
     // The item while it is shown.
@@ -118,6 +121,7 @@ private:
     std::size_t watcherListener_ = 0;
     std::size_t totalsListener_ = 0;
     std::string tooltip_;
+    QDialog* quitQuestion_ = nullptr; // the Quit question while it is open
 };
 
 } // namespace quorvel

@@ -116,6 +116,16 @@ void SheetWindow::centreOnScreen(QWidget& window)
     centre(window, nullptr);
 }
 
+void SheetWindow::bringForward(QDialog& sheet)
+{
+    if (QWidget* owner = sheet.parentWidget() ? sheet.parentWidget()->window() : nullptr) {
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+        owner->raise();
+    }
+    sheet.raise();
+    sheet.activateWindow();
+}
+
 void SheetWindow::place()
 {
     centre(dialog_, owner_);

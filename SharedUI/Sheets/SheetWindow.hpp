@@ -35,6 +35,9 @@ public:
     static void paintEdge(QWidget& sheet, QPainter& painter);
     // Moves a window, at its present size, to the middle of its screen's available area.
     static void centreOnScreen(QWidget& window);
+    // Brings a sheet on screen to the front with the window it belongs to, and gives it the
+    // keyboard: a second request of a question already open.
+    static void bringForward(QDialog& sheet);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

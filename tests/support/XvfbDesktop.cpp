@@ -328,6 +328,12 @@ std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, con
     return values(display_, window, property, XCB_ATOM_CARDINAL);
 }
 
+std::string XvfbDesktop::transientFor(const std::string& window) const
+{
+    const auto owner = values(display_, window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    return owner.empty() ? std::string() : std::to_string(owner.front());
+}
+
 std::optional<std::pair<int, int>> XvfbDesktop::minimumSize(const std::string& window) const
 {
     // ICCCM 4.1.2.3: flags, four obsolete fields, then the minimum width and height (PMinSize).

@@ -94,6 +94,8 @@ public:
     // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
     // when the window has none.
     std::vector<std::uint32_t> cardinals(const std::string& window, const std::string& property) const;
+    // The window this one is a transient of (WM_TRANSIENT_FOR), in decimal; empty when none.
+    std::string transientFor(const std::string& window) const;
     // The smallest size the window asks the window manager for (WM_NORMAL_HINTS); none when it
     // sets none.
     std::optional<std::pair<int, int>> minimumSize(const std::string& window) const;

@@ -58,7 +58,7 @@ protected:
     TemporaryHome home;
     SettingsPages pages;
     std::shared_ptr<CalendarEvents> calendar = CalendarEvents::make({ UserDefaults::standard(), nullptr,
-        [] { return std::nullopt; }, [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
+        [](CalendarEvents::Window) { return std::nullopt; }, {}, [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
     int calendarsMade = 0;
 };
 

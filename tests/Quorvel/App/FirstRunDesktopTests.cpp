@@ -522,6 +522,82 @@ TEST_F(FirstRunDesktopTest, ClosingTheWindowMidwayEndsTheAppAndKeepsThePage)
     EXPECT_EQ(appSettings()->string(OnboardingFlow::stateKey), "started");
 }
 
+// The permissions page's Allow Access… asks as a sheet of the onboarding window, over its middle,
+// and keeps the keyboard after a click on the window; once answered, the pages that follow keep
+// the window where the user moved it.
+TEST_F(FirstRunDesktopTest, TheCalendarQuestionIsASheetOfTheGuideWhichKeepsItsPlaceFromPageToPage)
+{
+    // Both required permissions granted: the helper reads the session's accessibility switch.
+    ASSERT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    appSettings()->set(OnboardingFlow::stateKey, std::string("started"));
+    appSettings()->set(OnboardingFlow::stepKey, std::string("permissions"));
+    auto app = startApp();
+    const std::string onboarding = window("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    desktop.xdotool({ "windowmove", "--sync", onboarding, "200", "150" });
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.geometry(onboarding).x < 400; }, 30s)) << "the window did not move";
+    const auto moved = desktop.geometry(onboarding);
+
+    // The page's button of that name, as a reader finds it; none when it did not show.
+    const auto button = [&](const std::string& name) {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                for (auto& element : test::showingElements({ app->pid() }))
+                    if (element.role == "push button" && element.name == name)
+                        found = element;
+                return found.has_value();
+            },
+            60s);
+        return found;
+    };
+    const auto click = [&](int x, int y) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1" });
+    };
+    const auto allow = button("Allow Access…");
+    ASSERT_TRUE(allow) << "the calendar row offers no Allow Access…";
+    click(allow->frame.center().x(), allow->frame.center().y());
+    std::string question;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            question = activeWindow();
+            return !question.empty() && question != onboarding;
+        },
+        30s))
+        << "Allow Access… asked nothing: " << describe();
+    EXPECT_EQ(desktop.transientFor(question), onboarding) << "the question belongs to no window";
+    const auto centredOverTheGuide = [&] {
+        const auto window = desktop.geometry(onboarding);
+        const auto shown = desktop.geometry(question);
+        // The onboarding window's frame: its title bar of about 20 pixels above the client area.
+        return std::abs((shown.x + shown.width / 2) - (window.x + window.width / 2)) <= 2
+            && std::abs((shown.y + shown.height / 2) - (window.y + window.height / 2 - 10)) <= 3;
+    };
+    EXPECT_TRUE(test::waitUntil(centredOverTheGuide, 10s))
+        << "the question at " << desktop.geometry(question).x << "," << desktop.geometry(question).y;
+    const auto keepsTheKeyboard = [&] { return activeWindow() == question && desktop.inputFocus() == question; };
+    ASSERT_TRUE(test::waitUntil(keepsTheKeyboard, 30s)) << "the question took no keyboard";
+    click(moved.x + 20, moved.y + 20); // the guide, beside the question
+    EXPECT_TRUE(test::waitUntil(keepsTheKeyboard, 30s))
+        << "the click behind the question took the keyboard: " << desktop.inputFocus();
+    desktop.xdotool({ "key", "Escape" }); // Don't Allow
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == onboarding; }, 30s)) << "Escape left the question open";
+
+    // Continue, then Back: each page comes in the window where it stands.
+    ASSERT_TRUE(pressUntil(onboarding, "Return", [&] { return step() == "done"; })) << describe();
+    ASSERT_TRUE(button("Start Using Quorvel")) << "the last page did not show";
+    EXPECT_EQ(desktop.geometry(onboarding), moved) << "the window moved to " << desktop.geometry(onboarding).x << ","
+                                                   << desktop.geometry(onboarding).y;
+    const auto back = button("Back");
+    ASSERT_TRUE(back) << "the last page offers no Back";
+    click(back->frame.center().x(), back->frame.center().y());
+    ASSERT_TRUE(test::waitUntil([&] { return step() == "permissions"; }, 30s)) << describe();
+    ASSERT_TRUE(button("Continue")) << "the permissions page did not show";
+    EXPECT_EQ(desktop.geometry(onboarding), moved) << "the window moved to " << desktop.geometry(onboarding).x << ","
+                                                   << desktop.geometry(onboarding).y;
+}
+
 // In a Wayland session the screen is never granted: back at the permissions page, the user goes
 // on with recording off, the page's default action, and the main window that follows says that
 // recording is off.

@@ -156,6 +156,19 @@ protected:
         return found;
     }
 
+    // The window that became active over `window`, once one did; empty when none came.
+    std::string windowOver(const std::string& window) const
+    {
+        std::string active;
+        test::waitUntil(
+            [&] {
+                active = desktop.activeWindow();
+                return !active.empty() && active != window;
+            },
+            30s);
+        return active == window ? std::string() : active;
+    }
+
     void click(const QRect& frame) const
     {
         desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()),
@@ -369,14 +382,8 @@ TEST_F(SettingsWindowDesktopTest, ThePrivacyPageAndTheAppPickerShowTheAppsOwnBut
     const auto addApps = waitFor("push button", "Add Apps…");
     ASSERT_TRUE(addApps);
     click(addApps->frame);
-    std::string picker;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            picker = desktop.activeWindow();
-            return !picker.empty() && picker != settings;
-        },
-        30s))
-        << "Add Apps… opened no picker";
+    const std::string picker = windowOver(settings);
+    ASSERT_FALSE(picker.empty()) << "Add Apps… opened no picker";
     EXPECT_EQ(desktop.cardinals(picker, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t> { 0, 0, 0, 0 }))
         << "the picker has the window manager's frame";
     const auto cancel = waitFor("push button", "Cancel");
@@ -439,6 +446,48 @@ TEST_F(SettingsWindowDesktopTest, TheKeyboardAloneReachesEveryPage)
         60s))
         << "Shift+Tab from the page did not reach the sidebar; the keyboard is at " << focused;
     EXPECT_TRUE(reach("Up", SettingsTab::recording)) << "Up in the sidebar did not show the page above";
+}
+
+// Privacy ▸ Allow Access… asks as a sheet of the settings window, wherever that window is: the
+// question is its transient, over its middle; a click on the settings window, the button
+// pressed a second time among them, leaves the question in front with the keyboard, and Escape
+// closes it.
+TEST_F(SettingsWindowDesktopTest, TheCalendarQuestionIsASheetOfTheSettingsWindowThatKeepsTheKeyboard)
+{
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    // Away from the middle of the screen, where a question of no window would show.
+    desktop.xdotool({ "windowmove", "--sync", settings, "120", "90" });
+    ASSERT_TRUE(test::waitUntil([&] { return area(settings).x() < 300; }, 30s)) << "the settings window did not move";
+    showPage("Privacy");
+    const auto allow = waitFor("push button", "Allow Access… Calendars");
+    ASSERT_TRUE(allow) << "the calendar row offers no Allow Access…";
+    click(allow->frame);
+    const std::string question = windowOver(settings);
+    ASSERT_FALSE(question.empty()) << "Allow Access… asked nothing";
+    EXPECT_EQ(desktop.transientFor(question), settings) << "the question belongs to no window";
+    const auto centredOverSettings = [&] {
+        const QRect window = area(settings);
+        const QRect shown = area(question);
+        // The settings window's frame: its title bar of about 20 pixels above the client area.
+        return std::abs(shown.center().x() - window.center().x()) <= 2
+            && std::abs(shown.center().y() - (window.center().y() - 10)) <= 3;
+    };
+    EXPECT_TRUE(test::waitUntil(centredOverSettings, 10s))
+        << "the question at " << area(question).x() << "," << area(question).y() << ", the settings window at "
+        << area(settings).x() << "," << area(settings).y();
+
+    const auto keepsTheKeyboard = [&] { return desktop.activeWindow() == question && desktop.inputFocus() == question; };
+    ASSERT_TRUE(test::waitUntil(keepsTheKeyboard, 30s)) << "the question took no keyboard";
+    click(allow->frame); // the second press
+    EXPECT_TRUE(test::waitUntil(keepsTheKeyboard, 30s))
+        << "the press behind the question took the keyboard: " << desktop.inputFocus();
+    click(area(settings).adjusted(0, 600, 0, 0)); // the page's empty end, below the question
+    EXPECT_TRUE(test::waitUntil(keepsTheKeyboard, 30s))
+        << "the click behind the question took the keyboard: " << desktop.inputFocus();
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == settings; }, 30s)) << "Escape left the question open";
+    EXPECT_TRUE(waitFor("push button", "Show How… Calendars")) << "Escape did not answer the question";
 }
 
 } // namespace

@@ -68,7 +68,10 @@ protected:
             OnboardingPermissionsStep::Environment {
                 [this] { return current(); },
                 [this](SystemPermission permission) { guides.push_back(permission); },
-                [this] { CalendarConsent { answer, {}, {} }.write(*settings.app); },
+                [this](CalendarEvents::Window from) {
+                    askedFrom.push_back(from);
+                    CalendarConsent { answer, {}, {} }.write(*settings.app);
+                },
                 [this] { ++raises; },
                 [this] { return language; },
                 clock,
@@ -93,6 +96,7 @@ protected:
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
     int backs = 0;
     int raises = 0;
+    std::vector<CalendarEvents::Window> askedFrom;
     std::vector<SystemPermission> guides;
     std::vector<OnboardingPermissionStatus> continued;
     std::vector<OnboardingPermissionStatus> recordingOff;
@@ -171,7 +175,8 @@ TEST_F(OnboardingPermissionsStepTest, ARefusedCalendarShowsNotGranted)
 {
     const auto step = makeStep();
     EXPECT_EQ(step->calendarControl(), CalendarControl::request);
-    step->requestCalendarAccess();
+    step->requestCalendarAccess(0x2a00007);
+    EXPECT_EQ(askedFrom, std::vector<CalendarEvents::Window> { 0x2a00007 }) << "not asked over the page's window";
     EXPECT_EQ(step->status().calendar, Status::denied);
     EXPECT_EQ(step->calendarControl(), CalendarControl::notGranted);
     EXPECT_EQ(step->notGrantedTitle(), localizedString("permissionNotGranted", language));

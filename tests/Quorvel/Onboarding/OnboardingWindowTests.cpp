@@ -52,7 +52,7 @@ protected:
             {
                 [this] { return current(); },
                 [](SystemPermission) {},
-                [] {},
+                [](CalendarEvents::Window) {},
                 [] {},
                 [language] { return language; },
                 clock,

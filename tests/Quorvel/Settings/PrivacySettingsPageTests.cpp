@@ -74,14 +74,14 @@ protected:
     std::shared_ptr<UserDefaults> helper = std::make_shared<UserDefaults>(settings.folder, helperDomain);
     std::shared_ptr<BlocklistModel> blocklist
         = std::make_shared<BlocklistModel>(settings.app, settings.center, MainExecutor::get());
-    int prompts = 0;
+    std::vector<CalendarEvents::Window> askedFrom; // the window of each question asked
     std::optional<CalendarConsent> answer;
     std::shared_ptr<CalendarEvents> calendar = CalendarEvents::make({ settings.app, nullptr,
-        [this] {
-            ++prompts;
+        [this](CalendarEvents::Window from) {
+            askedFrom.push_back(from);
             return answer;
         },
-        [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
+        {}, [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
     std::vector<SystemPermission> guides;
     std::vector<Control> clicks;
     AppLanguage::Resolved language = AppLanguage::Resolved::english;
@@ -133,27 +133,27 @@ TEST_F(PrivacySettingsPageTest, TheCalendarRowFollowsTheStoredConsent)
 {
     EXPECT_EQ(page.calendarRow().button, CalendarButton::request);
     answer = CalendarConsent { CalendarConsent::Status::denied };
-    page.calendarButtonClicked();
-    EXPECT_EQ(prompts, 1);
+    page.calendarButtonClicked(0x4a00003);
+    EXPECT_EQ(askedFrom, std::vector<CalendarEvents::Window> { 0x4a00003 }) << "not asked over the settings window";
     EXPECT_EQ(page.calendarRow().button, CalendarButton::askAgain);
     EXPECT_EQ(page.calendarRow().buttonTitle, "Show How…");
     EXPECT_EQ(page.calendarRow().status, "Not Granted");
 
     answer = std::nullopt; // closed without answering: the refusal stands
-    page.calendarButtonClicked();
-    EXPECT_EQ(prompts, 2);
+    page.calendarButtonClicked(0x4a00003);
+    EXPECT_EQ(askedFrom.size(), 2U);
     EXPECT_EQ(page.calendarRow().button, CalendarButton::askAgain);
 
     answer = CalendarConsent { CalendarConsent::Status::granted };
-    page.calendarButtonClicked();
+    page.calendarButtonClicked(0x4a00003);
     const auto granted = page.calendarRow();
     EXPECT_EQ(granted.button, CalendarButton::none);
     EXPECT_EQ(granted.status, "Granted");
     EXPECT_EQ(clicks,
         (std::vector { Control::settingsCalendarRequest, Control::settingsCalendarOpenSystemSettings,
             Control::settingsCalendarOpenSystemSettings }));
-    page.calendarButtonClicked();
-    EXPECT_EQ(prompts, 3);
+    page.calendarButtonClicked(0x4a00003);
+    EXPECT_EQ(askedFrom.size(), 3U);
 }
 
 TEST_F(PrivacySettingsPageTest, TheDomainFieldOffersOnlyANewNormalisedHost)

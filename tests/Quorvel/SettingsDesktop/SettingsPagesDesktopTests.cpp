@@ -197,7 +197,7 @@ protected:
     test::SettingsFixture settings;
     std::shared_ptr<BlocklistModel> blocklist = std::make_shared<BlocklistModel>(settings.app, settings.center, MainExecutor::get());
     std::shared_ptr<CalendarEvents> calendar = CalendarEvents::make(
-        { settings.app, nullptr, [] { return std::nullopt; }, [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
+        { settings.app, nullptr, [](CalendarEvents::Window) { return std::nullopt; }, {}, [] { return AppCalendar("en_US", "UTC"); }, MainExecutor::get() });
 };
 
 TEST_F(PrivacyPageDesktopTest, ReturnInTheDomainFieldAddsItEmptiesTheFieldAndKeepsItsRowInView)

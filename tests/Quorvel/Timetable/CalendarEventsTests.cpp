@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
@@ -33,11 +35,13 @@ protected:
                 std::vector<fs::path> paths(consent.paths.begin(), consent.paths.end());
                 return std::make_unique<IcsCalendarSource>(paths, consent.addresses, [calendar] { return calendar; });
             },
-            [this, answer] {
-                ++prompts;
+            [this, answer](CalendarEvents::Window from) {
+                askedFrom.push_back(from);
+                if (whileAsking)
+                    whileAsking();
                 return answer;
             },
-            [calendar] { return calendar; }, context.get_executor() });
+            [this] { ++broughtForward; }, [calendar] { return calendar; }, context.get_executor() });
     }
     CalendarConsent granted(std::vector<std::string> paths) const
     {
@@ -56,7 +60,9 @@ protected:
     std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(SettingsFolder::open(folder.path() / "config"), "co.brenlow.quorvel");
     boost::asio::io_context context;
     int opened = 0;
-    int prompts = 0;
+    std::vector<CalendarEvents::Window> askedFrom; // the window of each question asked
+    std::function<void()> whileAsking; // what the user does while the question is open
+    int broughtForward = 0;
 };
 
 TEST_F(CalendarEventsTest, ReadsNothingUntilTheUserAgrees)
@@ -66,25 +72,45 @@ TEST_F(CalendarEventsTest, ReadsNothingUntilTheUserAgrees)
     EXPECT_EQ(calendars->events(wall(2026, 3, 3, 12)), DayEvents {});
     EXPECT_EQ(opened, 0);
 
-    calendars->requestAccess(); // the question closed without an answer
-    EXPECT_EQ(prompts, 1);
+    calendars->requestAccess(7); // the question closed without an answer
+    EXPECT_EQ(askedFrom, std::vector<CalendarEvents::Window> { 7 });
     EXPECT_EQ(calendars->version(), 0);
 
     CalendarConsent { CalendarConsent::Status::denied, {}, {} }.write(*defaults);
     calendars->refreshStatus();
     EXPECT_EQ(calendars->status(), CalendarEvents::Status::denied);
     EXPECT_EQ(calendars->version(), 1);
-    calendars->requestAccess(); // answered once: never asked again
+    calendars->requestAccess(7); // answered once: never asked again
     calendars->refreshStatus();
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(askedFrom.size(), 1U);
     EXPECT_EQ(calendars->version(), 1);
     EXPECT_EQ(opened, 0);
+}
+
+// A request that comes while the question is open, from its own window or another, brings that
+// question to the front and asks nothing more; once it is answered, asking again asks anew.
+TEST_F(CalendarEventsTest, ARequestWhileTheQuestionIsOpenBringsItForward)
+{
+    auto calendars = events(CalendarConsent { CalendarConsent::Status::denied, {}, {} });
+    whileAsking = [&] {
+        calendars->requestAccess(7);
+        calendars->askAgain(9);
+    };
+    calendars->requestAccess(7);
+    EXPECT_EQ(askedFrom, std::vector<CalendarEvents::Window> { 7 });
+    EXPECT_EQ(broughtForward, 2);
+    EXPECT_EQ(calendars->status(), CalendarEvents::Status::denied);
+
+    whileAsking = {};
+    calendars->askAgain(9);
+    EXPECT_EQ(askedFrom, (std::vector<CalendarEvents::Window> { 7, 9 }));
+    EXPECT_EQ(broughtForward, 2);
 }
 
 TEST_F(CalendarEventsTest, ShowsTheDayWithoutCancelledOrDeclinedEvents)
 {
     auto calendars = events(granted({ (fixtures / "work.ics").string(), (fixtures / "home").string() }));
-    calendars->requestAccess();
+    calendars->requestAccess(7);
     ASSERT_EQ(calendars->status(), CalendarEvents::Status::granted);
     EXPECT_EQ(calendars->version(), 1);
 

@@ -96,7 +96,8 @@ protected:
         return false;
     }
     // The helper's tray item, read by a watcher of the test's own, and its Quit: an alert of the
-    // app's name that has the keyboard; empty when none came.
+    // app's name that has the keyboard; empty when none came. The watcher "open"s the item, waiting
+    // until its action returns, or "press"es it and goes on at once.
     void watchTheTray()
     {
         watcher = std::make_unique<test::Subprocess>(test::Subprocess::Options {
@@ -104,7 +105,7 @@ protected:
             { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
         ASSERT_EQ(watcher->readLine(), "ready");
     }
-    std::string askToQuit()
+    std::string askToQuit(const std::string& click = "open")
     {
         if (!quitItem) {
             test::waitUntil(
@@ -125,7 +126,7 @@ protected:
                 return {};
             }
         }
-        watcher->writeLine("open " + std::to_string(*quitItem));
+        watcher->writeLine(click + " " + std::to_string(*quitItem));
         const std::string alert = desktop.waitForWindow({ "--name", "^Quorvel$" }, 60s);
         return alert.empty() || hasTheKeyboard(alert) ? alert : std::string();
     }
@@ -381,6 +382,31 @@ TEST_F(HelperMonitorProgramTest, TheTraysQuitAsksInAnUnframedAlertThatEscapeAnsw
     ASSERT_FALSE(askToQuit().empty()) << "Quit asked nothing the second time";
     desktop.xdotool({ "key", "Return" });
     EXPECT_EQ(first->wait(60s), 0) << "Quit did not end the helper";
+}
+
+// Quit from the tray a second time while its question is open, with another application's window
+// in front: the one question comes back to the front with the keyboard, and no second one opens.
+TEST_F(HelperMonitorProgramTest, ASecondQuitFromTheTrayBringsItsOpenQuestionForward)
+{
+    watchTheTray();
+    setRecording(true);
+    CaptureSettings::setRecordingPausedUntil(*helperSettings, RecordingPause::indefiniteDate);
+    startBoth();
+    const std::string alert = askToQuit("press");
+    ASSERT_FALSE(alert.empty()) << "Quit asked nothing";
+    ASSERT_TRUE(watcher->readLine(60s)); // the press, answered at once
+    const auto other = desktop.openXterm("Other", "Other", 100, 100);
+
+    ASSERT_EQ(askToQuit("press"), alert) << "the second Quit did not bring the question forward with the keyboard";
+    const auto questions = [&] {
+        const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--name", "^Quorvel$" });
+        return std::count(found.begin(), found.end(), '\n');
+    };
+    EXPECT_EQ(questions(), 1) << "a second question opened";
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.shownWindow({ "--name", "^Quorvel$" }).empty(); }, 30s))
+        << "Escape left a question open";
+    EXPECT_FALSE(first->wait(0s).has_value()) << "Keep Recording ended the helper";
 }
 
 // The nudge card floats above the other windows; the alert of the tray's Quit comes above the

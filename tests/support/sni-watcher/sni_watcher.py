@@ -6,7 +6,9 @@ host registered, and prints "ready" once it does. Each line "read" on standard i
 line of JSON about the item registered last: its status, tooltip, the largest icon picture
 (width, height and the ARGB32 pixels as hex), and its menu as com.canonical.dbusmenu lays it out
 after AboutToShow of the root (labels, enabled and visible flags, types, children). Each line
-"open ID" asks the menu to trigger the item with that id, as a click does.
+"open ID" asks the menu to trigger the item with that id, as a click does, and answers once the
+item's action has returned; "press ID" does the same but answers at once, without waiting for
+the action.
 """
 
 import json
@@ -88,12 +90,17 @@ def read_item(connection):
     }
 
 
-def open_item(connection, item_id):
+def open_item(connection, item_id, waits=True):
     service, path = items[-1]
     properties = call(connection, service, path, "org.freedesktop.DBus.Properties", "GetAll",
                       GLib.Variant("(s)", ("org.kde.StatusNotifierItem",)), "(a{sv})")[0]
-    call(connection, service, properties.get("Menu", "/MenuBar"), "com.canonical.dbusmenu", "Event",
-         GLib.Variant("(isvu)", (item_id, "clicked", GLib.Variant("s", ""), 0)), "()")
+    menu_path = properties.get("Menu", "/MenuBar")
+    event = GLib.Variant("(isvu)", (item_id, "clicked", GLib.Variant("s", ""), 0))
+    if not waits:
+        connection.call(service, menu_path, "com.canonical.dbusmenu", "Event", event, None,
+                        Gio.DBusCallFlags.NONE, -1, None, None, None)
+        return {"pressed": item_id}
+    call(connection, service, menu_path, "com.canonical.dbusmenu", "Event", event, "()")
     return {"opened": item_id}
 
 
@@ -120,6 +127,8 @@ def main():
                 answer = read_item(connection)
             elif words[:1] == ["open"]:
                 answer = open_item(connection, int(words[1]))
+            elif words[:1] == ["press"]:
+                answer = open_item(connection, int(words[1]), waits=False)
             else:
                 answer = {"error": "unknown command"}
         except GLib.Error as error:
