@@ -20,6 +20,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -111,6 +112,7 @@ public:
         : QWidget(parent)
     {
         setFixedHeight(22);
+        NonTextControls::mark(*this);
         auto* parts = new QHBoxLayout(this); // owned by the row
         parts->setContentsMargins(0, 0, 0, 0);
         parts->setSpacing(6);

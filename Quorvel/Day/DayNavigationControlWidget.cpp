@@ -8,6 +8,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 namespace {
@@ -37,6 +38,7 @@ DayNavigationControlWidget::DayNavigationControlWidget(DayNavigationControl cont
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    NonTextControls::mark(*this);
     const Size size = DayNavigationControl::size();
     setFixedSize(static_cast<int>(size.width), static_cast<int>(size.height));
     for (std::size_t index = 0; index < standIns_.size(); ++index) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -14,6 +15,7 @@ InspectorDisclosure::InspectorDisclosure(bool isExpanded, std::function<void()> 
     , action_(std::move(action))
 {
     setCursor(Qt::PointingHandCursor);
+    NonTextControls::mark(*this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);

@@ -7,6 +7,7 @@
 
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -18,6 +19,7 @@ InspectorIconButton::InspectorIconButton(
 {
     setFixedSize(side, side);
     setFocusPolicy(Qt::NoFocus);
+    NonTextControls::mark(*this);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QString::fromStdString(label));
     setToolTip(QString::fromStdString(label));

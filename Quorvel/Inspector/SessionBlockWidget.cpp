@@ -15,6 +15,7 @@
 #include "Quorvel/Inspector/UsageListWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -129,6 +130,7 @@ SessionFlagButton::SessionFlagButton(std::string symbol, bool isFlagged, std::fu
 {
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
+    NonTextControls::mark(*this);
 }
 
 void SessionFlagButton::setShown(bool shown)

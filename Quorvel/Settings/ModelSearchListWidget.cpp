@@ -19,6 +19,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -44,6 +45,8 @@ ModelSearchListCanvas::ModelSearchListCanvas(ModelSearchList& list, QWidget* par
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus); // the search field above keeps the keyboard and takes the list's keys
+    NonTextControls::mark(*this);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     refresh();

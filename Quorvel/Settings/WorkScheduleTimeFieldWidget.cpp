@@ -58,6 +58,7 @@ WorkScheduleTimeFieldWidget::WorkScheduleTimeFieldWidget(const std::string& titl
     edit_->setKeyboardTracking(true);
     edit_->setAccessibleName(QString::fromStdString(title));
     row->addWidget(edit_);
+    setFocusProxy(edit_); // a click on the frame around the digits keeps them edited
 
     auto* stepper = new QVBoxLayout;
     stepper->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -33,6 +34,7 @@ ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::
     setFixedSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
+    NonTextControls::mark(*this);
     QtLanguage::follow(*this, [this] { showHelp(); });
 }
 

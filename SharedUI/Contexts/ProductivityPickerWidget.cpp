@@ -9,6 +9,7 @@
 
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
@@ -17,6 +18,7 @@ ProductivityPickerWidget::ProductivityPickerWidget(std::shared_ptr<ProductivityP
     , picker_(std::move(picker))
 {
     setFocusPolicy(Qt::NoFocus);
+    NonTextControls::mark(*this);
     setFont(QtFonts::font(TextStyle::body));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     listener_ = picker_->listeners().add([this] { follow(); });

@@ -8,6 +8,7 @@
 
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/FocusEffects.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 #include "SharedUI/Widgets/SoftScroller.hpp"
 
 namespace quorvel {
@@ -57,8 +58,18 @@ void SoftScrollerStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover); // the knob follows the pointer
-    if (widget)
+    if (widget) {
         FocusEffects::polish(*widget);
+        NonTextControls::polish(*widget);
+    }
+}
+
+int SoftScrollerStyle::styleHint(
+    StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
+{
+    if (hint == SH_Button_FocusPolicy)
+        return NonTextControls::focusPolicy;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 void SoftScrollerStyle::drawPrimitive(

@@ -2,30 +2,49 @@
 
 #include <cstdint>
 
-#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "SharedUI/Widgets/NonTextControls.hpp"
+
 namespace quorvel {
 
 namespace {
 
-// The control that is being edited: a line edit, or the scroll area of a text view (whose
-// visible frame counts, not the text inside it); none when no text has focus.
+bool isText(const QWidget& widget)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(&widget))
+        return box->isEditable();
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QTextEdit*>(&widget)
+        || qobject_cast<const QPlainTextEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget);
+}
+
+// The control that is being edited, whole: the outermost text widget around the focused one (a
+// text view with its frame and margins, a spin box or an editable pop-up with its line edit and
+// buttons), and the widgets around it that pass their focus on to it; none when no text has focus.
 QWidget* editedControl(QWidget* focused)
 {
-    if (!focused)
-        return nullptr;
-    if (qobject_cast<QLineEdit*>(focused))
-        return focused;
-    for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
-        if (qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
-            return widget;
+    QWidget* control = nullptr;
+    for (QWidget* widget = focused; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (isText(*widget) || (control && widget->focusProxy() == control))
+            control = widget;
     }
-    return nullptr;
+    return control;
+}
+
+// The part of the widget its ancestors leave in view, in its window's coordinates.
+QRect visibleRect(const QWidget& widget)
+{
+    const QWidget* window = widget.window();
+    QRect visible(widget.mapTo(window, QPoint()), widget.size());
+    for (const QWidget* outer = widget.parentWidget(); outer && outer != window; outer = outer->parentWidget())
+        visible &= QRect(outer->mapTo(window, QPoint()), outer->size());
+    return visible & window->rect();
 }
 
 } // namespace
@@ -66,9 +85,14 @@ bool TextFocusReleaser::eventFilter(QObject* watched, QEvent* event)
     QWidget* control = editedControl(QApplication::focusWidget());
     if (!control || control->window() != window)
         return false;
-    const QPoint inControl = control->mapFromGlobal(press->globalPosition().toPoint());
-    if (control->visibleRegion().contains(inControl))
-        return false; // a press on the field itself: editing goes on
+    const QPoint inWindow = window->mapFromGlobal(press->globalPosition().toPoint());
+    if (visibleRect(*control).contains(inWindow))
+        return false; // a press on the field itself, its frame and margins included: editing goes on
+    // Judged by what is under the pointer, so the press that a label leaves to its row, or a
+    // button to the window, is judged alike.
+    const QWidget* pressed = window->childAt(inWindow);
+    if (NonTextControls::contain(pressed ? *pressed : *target))
+        return false; // a button, a check box or a segment leaves the keyboard where it is
     control->clearFocus();
     center_->post(didReleaseNotification, windowObject(window));
     return false;

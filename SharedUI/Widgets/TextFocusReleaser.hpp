@@ -9,11 +9,12 @@
 
 namespace quorvel {
 
-// Ends text editing when the user presses a mouse button outside the text field or text view that
-// has keyboard focus, and announces it with "TextFocusReleaserDidRelease", the window's name
-// (windowObject) as the object. An application event filter on left and right presses; it never
-// swallows the press, so a button clicked while a field is focused both ends the editing and is
-// pressed.
+// Ends text editing when the user presses a mouse button outside the text control that has
+// keyboard focus (the whole field, spin box or text view, frame and margins included), and
+// announces it with "TextFocusReleaserDidRelease", the window's name (windowObject) as the object.
+// A press on a control that takes no text (NonTextControls) leaves the editing as it is. An
+// application event filter on left and right presses; it never swallows the press, so what was
+// clicked is pressed too.
 class TextFocusReleaser : public QObject {
 public:
     static constexpr const char* didReleaseNotification = "TextFocusReleaserDidRelease";

@@ -2182,6 +2182,74 @@ protected:
         return sheet.contains(frame) ? frame : frame.translated(sheet.topLeft());
     }
 
+    // Starts the app with its latest context in two sessions, one after the other, and opens Split
+    // Sessions… from the later session's menu in the inspector; the sheet's frame, none (the reason
+    // reported) when it did not show.
+    std::optional<QRect> openSplitSheet(std::unique_ptr<test::Subprocess>& app)
+    {
+        {
+            SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+            const auto times = copy.query("SELECT created_at, last_activity_at FROM contexts WHERE id = 3", {},
+                [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); }).front();
+            const std::int64_t middle = (times.first + times.second) / 2;
+            copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES "
+                     "(1, 3, 'Drafting the plan', ?, ?), (2, 3, 'Reviewing the plan', ?, ?)",
+                { times.first, middle, middle, times.second });
+            copy.run("UPDATE activities SET end_at = ?, session_id = 1 WHERE id = 103", { middle });
+            copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
+                     "prompt_version) VALUES (104, 1, ?, ?, 'Editor', 'Reading the plan again', '[]', 3, 2, 22)",
+                { middle, times.second });
+        }
+        app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+        std::vector<Band> bars;
+        if (!placeWindow() || !test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s)) {
+            ADD_FAILURE() << "the main window shows no rows";
+            return std::nullopt;
+        }
+        click(QRect(bars.front().left + 6, bars.front().top + 20, 1, 1)); // selects the latest context
+        const auto session = waitFor(app->pid(), "", "Reviewing the plan");
+        if (!session) {
+            ADD_FAILURE() << "the inspector shows no session";
+            return std::nullopt;
+        }
+        // Its menu's one item, once the menu shows (a window of the app's more).
+        const auto windows = [&] {
+            const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(app->pid()) });
+            return std::ranges::count(found, '\n');
+        };
+        const auto before = windows();
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(session->frame.center().x()),
+            std::to_string(session->frame.center().y()), "click", "3" });
+        if (!test::waitUntil([&] { return windows() > before; }, 30s)) {
+            ADD_FAILURE() << "the session's row showed no menu";
+            return std::nullopt;
+        }
+        const std::string main = desktop.activeWindow();
+        desktop.xdotool({ "key", "Down", "Return" });
+        const auto sheet = sheetOver(main);
+        if (!sheet)
+            ADD_FAILURE() << "Split Sessions… showed no sheet";
+        return sheet;
+    }
+
+    // The split sheet's boxes from the top.
+    static std::vector<test::AccessibleElement> splitBoxes(int app)
+    {
+        std::vector<test::AccessibleElement> found;
+        for (auto& element : test::showingElements({ app }))
+            if (element.role == "check box" && !element.frame.isEmpty())
+                found.push_back(std::move(element));
+        std::ranges::sort(found, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
+        return found;
+    }
+    static std::vector<bool> splitChecks(int app)
+    {
+        std::vector<bool> states;
+        for (const auto& box : splitBoxes(app))
+            states.push_back(box.isSelected);
+        return states;
+    }
+
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
 };
@@ -2908,56 +2976,11 @@ TEST_F(AppScreenReaderDesktopTest, TheSidebarsRowsAreButtonsThatAReaderPresses)
 // time or name checks or unchecks its box, as a click on the box does; each box reads its line.
 TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitSheet)
 {
-    {
-        // The latest context in two sessions, one after the other.
-        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
-        const auto times = copy.query("SELECT created_at, last_activity_at FROM contexts WHERE id = 3", {},
-            [](const SQLiteConnection::Row& row) { return std::pair(row.int64(0), row.int64(1)); }).front();
-        const std::int64_t middle = (times.first + times.second) / 2;
-        copy.run("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES "
-                 "(1, 3, 'Drafting the plan', ?, ?), (2, 3, 'Reviewing the plan', ?, ?)",
-            { times.first, middle, middle, times.second });
-        copy.run("UPDATE activities SET end_at = ?, session_id = 1 WHERE id = 103", { middle });
-        copy.run("INSERT INTO activities (id, batch_id, start_at, end_at, app, text, clues, context_id, session_id, "
-                 "prompt_version) VALUES (104, 1, ?, ?, 'Editor', 'Reading the plan again', '[]', 3, 2, 22)",
-            { middle, times.second });
-    }
-    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
-    ASSERT_TRUE(placeWindow());
-    std::vector<Band> bars;
-    ASSERT_TRUE(test::waitUntil([&] { return (bars = rowBars(screen())).size() == 3; }, 30s));
-    click(QRect(bars.front().left + 6, bars.front().top + 20, 1, 1)); // selects the latest context
-    const auto session = waitFor(app->pid(), "", "Reviewing the plan");
-    ASSERT_TRUE(session) << "the inspector shows no session";
-    // Its menu's one item, once the menu shows (a window of the app's more).
-    const auto windows = [&] {
-        const std::string found = desktop.xdotool({ "search", "--onlyvisible", "--pid", std::to_string(app->pid()) });
-        return std::ranges::count(found, '\n');
-    };
-    const auto before = windows();
-    desktop.xdotool({ "mousemove", "--sync", std::to_string(session->frame.center().x()),
-        std::to_string(session->frame.center().y()), "click", "3" });
-    ASSERT_TRUE(test::waitUntil([&] { return windows() > before; }, 30s)) << "the session's row showed no menu";
-    const std::string main = desktop.activeWindow();
-    desktop.xdotool({ "key", "Down", "Return" });
-    const auto sheet = sheetOver(main);
-    ASSERT_TRUE(sheet) << "Split Sessions… showed no sheet";
-
-    // The sheet's boxes from the top, the session that was right-clicked checked.
-    const auto boxes = [&] {
-        std::vector<test::AccessibleElement> found;
-        for (auto& element : test::showingElements({ app->pid() }))
-            if (element.role == "check box" && !element.frame.isEmpty())
-                found.push_back(std::move(element));
-        std::ranges::sort(found, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
-        return found;
-    };
-    const auto checked = [&] {
-        std::vector<bool> states;
-        for (const auto& box : boxes())
-            states.push_back(box.isSelected);
-        return states;
-    };
+    std::unique_ptr<test::Subprocess> app;
+    const auto sheet = openSplitSheet(app);
+    ASSERT_TRUE(sheet);
+    const auto boxes = [&] { return splitBoxes(app->pid()); };
+    const auto checked = [&] { return splitChecks(app->pid()); };
     std::vector<test::AccessibleElement> shown;
     ASSERT_TRUE(test::waitUntil([&] { return (shown = boxes()).size() == 2; }, 30s)) << shown.size() << " boxes";
     EXPECT_TRUE(shown[0].name.ends_with(" Drafting the plan")) << shown[0].name;
@@ -2973,6 +2996,49 @@ TEST_F(AppScreenReaderDesktopTest, ASessionsTimeAndNameToggleItsBoxInTheSplitShe
     EXPECT_TRUE(test::waitUntil([&] { return checked() == std::vector { true, false }; }, 30s))
         << "a click on the second session's name left its box checked";
     keepScreen(screen(), "split-sheet-1");
+}
+
+// The Split Sessions sheet gives its name field the keyboard as it opens; a click on a session's
+// line or its box (which toggle it) leaves it there, and Tab still reaches the boxes: what is
+// typed names the context the checked session moves to.
+TEST_F(AppScreenReaderDesktopTest, ClicksOnTheSplitSheetsSessionsLeaveTheKeyboardInItsName)
+{
+    std::unique_ptr<test::Subprocess> app;
+    const auto sheet = openSplitSheet(app);
+    ASSERT_TRUE(sheet);
+    std::vector<test::AccessibleElement> shown;
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = splitBoxes(app->pid())).size() == 2; }, 30s)) << shown.size();
+    ASSERT_TRUE(test::waitUntil([&] { return splitChecks(app->pid()) == std::vector { false, true }; }, 30s));
+
+    click(onScreen(shown[1].frame, *sheet).translated(40, 0)); // the second session's time
+    ASSERT_TRUE(test::waitUntil([&] { return splitChecks(app->pid()) == std::vector { false, false }; }, 30s))
+        << "a click on the second session's time left its box checked";
+    click(onScreen(shown[0].frame, *sheet)); // the first session's box
+    ASSERT_TRUE(test::waitUntil([&] { return splitChecks(app->pid()) == std::vector { true, false }; }, 30s))
+        << "a click on the first session's box left it unchecked";
+    desktop.xdotool({ "type", "--delay", "10", "Plan drafts" });
+    keepScreen(screen(), "split-sheet-typed");
+
+    // Back from the name, step by step, to a session's box.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "shift+Tab" });
+            return std::ranges::any_of(splitBoxes(app->pid()), [](const auto& box) { return box.isFocused; });
+        },
+        30s))
+        << "Tab reaches no session's box";
+    desktop.xdotool({ "key", "Return" });
+    SQLiteConnection store(home / "data" / "Quorvel" / "quorvel.sqlite");
+    std::string moved;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto names = store.query("SELECT c.name FROM sessions s JOIN contexts c ON c.id = s.context_id WHERE s.id = 1",
+                {}, [](const SQLiteConnection::Row& row) { return row.string(0); });
+            moved = names.empty() ? std::string() : names.front();
+            return moved == "Plan drafts";
+        },
+        30s))
+        << "the first session is in \"" << moved << "\"; what was typed after the clicks did not name its context";
 }
 
 // The codex tool moved while the app runs (as a node version switch moves it), then removed, then

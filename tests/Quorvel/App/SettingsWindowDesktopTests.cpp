@@ -225,6 +225,75 @@ TEST_F(SettingsWindowDesktopTest, WhatTheUserMadeOrTypesIntoStaysWholeInViewAsTh
     }
 }
 
+// In the project sheet of Settings ▸ Projects ▸ Add Project a click anywhere on the about field,
+// its frame included, gives it the keyboard, and a click on the sheet's check box leaves it there
+// while Tab still reaches the box: what was typed is what the project keeps.
+TEST_F(SettingsWindowDesktopTest, ClicksInTheProjectSheetLeaveTheKeyboardWhereTheUserTypes)
+{
+    const std::string settings = openSettings();
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
+    showPage("Projects");
+    const auto add = waitFor("push button", "Add Project");
+    ASSERT_TRUE(add);
+    click(add->frame);
+    std::string sheet;
+    ASSERT_TRUE(test::waitUntil([&] { return (sheet = desktop.activeWindow()) != settings && !sheet.empty(); }, 30s))
+        << "the add button opened no sheet";
+    desktop.xdotool({ "type", "--delay", "10", "Writing" }); // into the name field, which has the keyboard
+    const QRect frame = area(sheet);
+    // The reader may give the sheet's elements at their places inside it.
+    const auto onScreen = [&](const QRect& place) { return frame.contains(place) ? place : place.translated(frame.topLeft()); };
+    std::vector<test::AccessibleElement> fields;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            fields.clear();
+            for (auto& element : test::showingElements({ app->pid() }))
+                if (element.role == "text" && !element.frame.isEmpty() && frame.contains(onScreen(element.frame)))
+                    fields.push_back(std::move(element));
+            return fields.size() == 2;
+        },
+        30s))
+        << fields.size() << " text fields in the sheet";
+    std::ranges::sort(fields, [](const auto& a, const auto& b) { return a.frame.top() < b.frame.top(); });
+    const QRect about = onScreen(fields.back().frame);
+
+    click(about); // its middle
+    desktop.xdotool({ "type", "--delay", "10", "Drafts" });
+    click(QRect(about.left() + 1, about.top() + 1, 1, 1)); // its frame's corner
+    desktop.xdotool({ "key", "ctrl+End" });
+    desktop.xdotool({ "type", "--delay", "10", " of the book" });
+    const auto box = waitFor("check box", "Its contexts count as productive");
+    ASSERT_TRUE(box);
+    click(onScreen(box->frame));
+    ASSERT_TRUE(waitFor("check box", box->name, [](const auto& element) { return !element.isSelected; }))
+        << "the click left the box checked";
+    desktop.xdotool({ "type", "--delay", "10", " and notes" });
+    // Tab from the about field reaches the box.
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "Tab" });
+            return std::ranges::any_of(test::showingElements({ app->pid() }),
+                [&](const auto& element) { return element.name == box->name && element.isFocused; });
+        },
+        30s))
+        << "Tab reaches no check box";
+
+    const auto create = waitFor("push button", "Create");
+    ASSERT_TRUE(create);
+    click(onScreen(create->frame));
+    SQLiteConnection store(home / "data" / "Quorvel" / "quorvel.sqlite");
+    std::string stored;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto rows = store.query("SELECT about, marks_productive FROM projects WHERE name = 'Writing'", {},
+                [](const SQLiteConnection::Row& row) { return row.string(0) + " | " + std::to_string(row.int64(1)); });
+            stored = rows.empty() ? std::string("no project") : rows.front();
+            return stored == "Drafts of the book and notes | 0";
+        },
+        30s))
+        << "stored: " << stored;
+}
+
 // The privacy page's buttons and the app picker's are drawn as the app's other buttons are, and
 // the picker is a sheet of the settings window, without the window manager's frame (and so
 // without buttons that would minimise or maximise it); Escape closes it.
