@@ -920,31 +920,33 @@ TEST_F(MainWindowEditsDesktopTest, TheMenuBarOpensFromTheKeyboardWithDeleteInThe
     keep("menu-keys-1-new-project-sheet");
     ASSERT_TRUE(backInMain()) << "Escape left the project sheet open";
 
-    // The destructive ink on the screen: the pixels near it, by the menu open and closed.
+    // The destructive ink the menu brings: pixels near its colour that were not so with the menu
+    // closed, left of the timeline (whose now marker is red too and moves).
     const int ink[] = { 255, 59, 48 }; // the destructive colour of the light appearance
-    const auto inked = [&ink](const PixelImage& shown) {
+    const auto isInk = [&ink](std::uint32_t pixel) {
+        return std::abs(static_cast<int>((pixel >> 16) & 0xFF) - ink[0]) < 24
+            && std::abs(static_cast<int>((pixel >> 8) & 0xFF) - ink[1]) < 24
+            && std::abs(static_cast<int>(pixel & 0xFF) - ink[2]) < 24;
+    };
+    const PixelImage closed = screen();
+    const auto newInk = [&](const PixelImage& shown) {
         int count = 0;
-        for (int y = 0; y < shown.height; ++y)
-            for (int x = 0; x < shown.width; ++x) {
-                const std::uint32_t pixel = shown.pixel(x, y);
-                count += std::abs(static_cast<int>((pixel >> 16) & 0xFF) - ink[0]) < 24
-                    && std::abs(static_cast<int>((pixel >> 8) & 0xFF) - ink[1]) < 24
-                    && std::abs(static_cast<int>(pixel & 0xFF) - ink[2]) < 24;
-            }
+        for (int y = client.second; y < client.second + 400; ++y)
+            for (int x = client.first; x < nameColumnLeft() + 240; ++x)
+                count += isInk(shown.pixel(x, y)) && !isInk(closed.pixel(x, y));
         return count;
     };
-    const int closed = inked(screen());
     int open = 0;
     ASSERT_TRUE(test::waitUntil(
         [&] {
             desktop.xdotool({ "key", "alt+c" });
-            if (test::waitUntil([&] { return (open = inked(screen())) > closed + 40; }, 5s))
+            if (test::waitUntil([&] { return (open = newInk(screen())) > 40; }, 5s))
                 return true;
             backInMain(); // whatever opened instead
             return false;
         },
         60s))
-        << "Alt+C showed no Delete in the destructive colour (" << open << " pixels of it, " << closed << " without the menu)";
+        << "Alt+C showed no Delete in the destructive colour (" << open << " pixels of it)";
     keep("menu-keys-2-context-menu");
     ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "Down", "Down", "Down", "Return" }); }))
         << "Down to Rename and Return in the menu Alt+C opened showed no sheet";
