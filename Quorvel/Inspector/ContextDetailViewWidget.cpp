@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -16,7 +13,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "Quorvel/ContextEditing/ContextFlagPopoverWidget.hpp"
 #include "Quorvel/Inspector/ActivityDetailWidget.hpp"
@@ -76,12 +72,6 @@ ContextDetailViewWidget::ContextDetailViewWidget(
     stack->addWidget(scroll_, 1);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, header_,
         [this](int offset) { header_->setEdgeShown(offset > 0); });
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!pointerFollowPending_) {
-            pointerFollowPending_ = true;
-            QTimer::singleShot(0, this, [this] { followPointer(); });
-        }
-    });
     // The header block follows the row, the scrolled content and the title in it.
     header_->installEventFilter(this);
     content_->installEventFilter(this);
@@ -309,24 +299,6 @@ void ContextDetailViewWidget::showSentNote()
     if (top < offset)
         offset = top;
     bar.setValue(offset);
-}
-
-void ContextDetailViewWidget::followPointer()
-{
-    pointerFollowPending_ = false;
-    // Rows scrolled under a pointer that stays put hear nothing of it from the window system: a
-    // move where the pointer is tells them, so that what shows on hover (a note's more-actions
-    // button, a session's flag) follows the row now under it.
-    QWindow* handle = window()->windowHandle();
-    const QPoint global = QCursor::pos();
-    QWidget* under = QApplication::widgetAt(global);
-    QWidget* viewport = scroll_->viewport();
-    if (!handle || !under || (under != viewport && !viewport->isAncestorOf(under))
-        || QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
-    QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton,
-        Qt::NoButton, QGuiApplication::keyboardModifiers());
-    QCoreApplication::sendEvent(handle, &move);
 }
 
 std::vector<QRect> ContextDetailViewWidget::headerBlockAreas() const

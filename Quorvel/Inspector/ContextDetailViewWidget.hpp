@@ -79,7 +79,6 @@ private:
     void fitContentWidth();
     void followEscape();
     void showSentNote();
-    void followPointer();
     void followFlagEditor();
 
     std::shared_ptr<ContextDetailView> view_;
@@ -99,7 +98,6 @@ private:
     ContextNoteComposerWidget* composer_ = nullptr;
     QShortcut* escape_ = nullptr;
     ContextDetailView::Content shownContent_ = ContextDetailView::Content::nothing;
-    bool pointerFollowPending_ = false;
     std::function<void()> headerBlockListener_;
     ModelListeners<ContextDetailView::Change>::Id listener_ = 0;
     ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;

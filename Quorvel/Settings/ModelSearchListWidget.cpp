@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -182,8 +183,16 @@ void ModelSearchListCanvas::paintEvent(QPaintEvent*)
     }
 }
 
+void ModelSearchListCanvas::keepHighlightFromRestingPointer()
+{
+    restingPointer_ = QCursor::pos();
+}
+
 void ModelSearchListCanvas::mouseMoveEvent(QMouseEvent* event)
 {
+    if (restingPointer_ == event->globalPosition().toPoint())
+        return;
+    restingPointer_.reset();
     if (const auto index = list_.lineAt(contentY(event->pos())); index && list_.lines()[*index].pick)
         list_.hover(*list_.lines()[*index].pick);
 }
@@ -319,6 +328,7 @@ bool ModelSearchListWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != search_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
+    canvas_->keepHighlightFromRestingPointer();
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Down:
         list_.moveHighlight(1);

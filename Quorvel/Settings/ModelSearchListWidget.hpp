@@ -26,6 +26,9 @@ public:
 
     // Scrolls just far enough to show the highlighted row.
     void revealHighlight();
+    // The keyboard leads the highlight: the pointer where it is now takes it only once it moves,
+    // also when the rows move under it.
+    void keepHighlightFromRestingPointer();
     void refresh();
     // Where a header's retry text is, in the content's coordinates.
     QRectF retryBox(std::size_t line) const;
@@ -40,6 +43,7 @@ private:
     double contentY(const QPoint& point) const;
 
     ModelSearchList& list_;
+    std::optional<QPoint> restingPointer_; // where the pointer was when the keyboard took the lead
 };
 
 // Draws a ModelSearchList in its style: the search row (Down, Up and Return go to the model), the

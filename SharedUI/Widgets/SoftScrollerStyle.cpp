@@ -11,6 +11,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/FocusEffects.hpp"
 #include "SharedUI/Widgets/NonTextControls.hpp"
+#include "SharedUI/Widgets/ScrollHoverFollower.hpp"
 #include "SharedUI/Widgets/SoftScroller.hpp"
 
 namespace quorvel {
@@ -58,8 +59,10 @@ SoftScrollerStyle::SoftScrollerStyle()
 void SoftScrollerStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
-    if (qobject_cast<QScrollBar*>(widget))
-        widget->setAttribute(Qt::WA_Hover); // the knob follows the pointer
+    if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
+        bar->setAttribute(Qt::WA_Hover); // the knob follows the pointer
+        ScrollHoverFollower::follow(*bar); // also one that stays put while the bar moves
+    }
     if (widget) {
         FocusEffects::polish(*widget);
         NonTextControls::polish(*widget);

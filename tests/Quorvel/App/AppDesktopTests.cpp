@@ -2532,6 +2532,19 @@ protected:
         desktop.xdotool({ "mousemove", "1900", "1070" });
     }
 
+    // Starts the app with the helper's nudge card shown at all times while recording, and places
+    // the app's window; the helper's pid, 0 when it did not run.
+    int startWithTheNudge()
+    {
+        preferences().set("recordingEnabled", true);
+        preferences().set("contextNudgeWindowAlways", true);
+        nudgeApp = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+        if (!test::waitUntil([] { return !helpers().here.empty(); }, 30s))
+            return 0;
+        const int helper = helpers().here.front().pid;
+        return placeWindow() ? helper : 0;
+    }
+
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
 
     // The sheet that opened over `main` (the window that is active then); its frame on the screen.
@@ -2619,6 +2632,7 @@ protected:
     }
 
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    std::unique_ptr<test::Subprocess> nudgeApp; // the app that startWithTheNudge started
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
 };
 
@@ -3274,12 +3288,8 @@ TEST_F(AppScreenReaderDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
 // assistive technology, and the pointer resting on a detected mark brings up its tooltip.
 TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
 {
-    preferences().set("recordingEnabled", true);
-    preferences().set("contextNudgeWindowAlways", true);
-    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
-    ASSERT_TRUE(test::waitUntil([] { return !helpers().here.empty(); }, 30s)) << "the bundle's helper is not running";
-    const int helper = helpers().here.front().pid;
-    ASSERT_TRUE(placeWindow());
+    const int helper = startWithTheNudge();
+    ASSERT_NE(helper, 0) << "the bundle's helper is not running";
     // Each of the three pinned contexts that the analysis named has both marks on its row.
     const auto marks = [&](const std::string& name) {
         return waitForElements({ helper }, [&](const auto& element) { return element.role == "label" && element.name == name; });
@@ -3294,6 +3304,166 @@ TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
     ASSERT_FALSE(tips.empty()) << "no tooltip came";
     EXPECT_LT((tips.front().frame.topLeft() - at).manhattanLength(), 120) << "the tooltip is not by the pointer";
     keepScreen(screen(), "nudge-mark-tooltip");
+}
+
+// The bands of screen rows down a column where the picture is darker than it is for the most
+// part of that column: the tinted rows of a list, as (top, bottom).
+std::vector<std::pair<int, int>> tintedBands(const QImage& picture, int x, int top, int bottom)
+{
+    std::map<QRgb, int> counts;
+    for (int y = top; y <= bottom; ++y)
+        ++counts[picture.pixel(x, y)];
+    const QColor plain = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+    std::vector<std::pair<int, int>> bands;
+    for (int y = top; y <= bottom; ++y) {
+        const QColor shown = picture.pixelColor(x, y);
+        const bool tinted = plain.red() + plain.green() + plain.blue() - shown.red() - shown.green() - shown.blue() > 20;
+        if (tinted && !bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else if (tinted)
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+// With more contexts than the nudge card shows, its rows scroll: the row highlight follows the row
+// that a wheel scroll brings under the pointer that stays put, and leaves the one scrolled away.
+TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsRowHighlightFollowsAWheelScrollUnderAStillPointer)
+{
+    {
+        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
+        const auto now = static_cast<std::int64_t>(Date::now().secondsSince1970());
+        for (std::int64_t id = 4; id <= 12; ++id)
+            copy.run("INSERT INTO contexts (id, productivity, name, latest, created_at, last_activity_at, prompt_version, "
+                     "pinned) VALUES (?, 'productive', ?, 'Step', ?, ?, 22, 1)",
+                { id, "Context " + std::to_string(id), now - 7200, now - 300 - 60 * id });
+    }
+    const int helper = startWithTheNudge();
+    ASSERT_NE(helper, 0) << "the bundle's helper is not running";
+    const std::string card = desktop.waitForWindow({ "--pid", std::to_string(helper) });
+    ASSERT_FALSE(card.empty()) << "no nudge card came";
+    const auto frame = desktop.geometry(card);
+    // Each row's first mark, the analysis's, of the rows that show on the card.
+    const auto marks = [&] {
+        std::vector<QRect> shown;
+        for (const auto& element : test::showingElements({ helper }))
+            if (element.role == "label" && element.name == "Named by the analysis" && element.frame.top() > frame.y + 40
+                && element.frame.bottom() < frame.y + frame.height - 40)
+                shown.push_back(element.frame);
+        std::ranges::sort(shown, {}, &QRect::top);
+        return shown;
+    };
+    std::vector<QRect> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = marks()).size() >= 5; }, 60s))
+        << "the card shows " << rows.size() << " rows";
+    // Down the rows' leading padding, left of their marks: the one band of tint is the row under
+    // the pointer.
+    const int column = rows.front().left() - 6;
+    const auto highlightFollows = [&](const QPoint& pointer) {
+        const auto bands = tintedBands(qtImage(screen()), column, frame.y + 40, frame.y + frame.height - 10);
+        return bands.size() == 1 && bands.front().first <= pointer.y() && pointer.y() <= bands.front().second;
+    };
+    const QPoint pointer(rows[1].center().x() + 60, rows[1].center().y());
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(pointer.x()), std::to_string(pointer.y()) });
+    ASSERT_TRUE(test::waitUntil([&] { return highlightFollows(pointer); }, 20s)) << "no highlight under the pointer";
+    const int before = marks().front().top();
+    desktop.xdotool({ "click", "5" });
+    ASSERT_TRUE(test::waitUntil([&] { return marks().front().top() != before; }, 20s)) << "the wheel did not scroll the rows";
+    EXPECT_TRUE(test::waitUntil([&] { return highlightFollows(pointer); }, 20s))
+        << "the highlight stayed on the row scrolled away";
+    keepScreen(screen(), "nudge-rows-wheel");
+}
+
+// The timetable's scroll bar knob takes its hover shade from where the pointer is after every
+// move of the knob: a wheel scroll that takes it from under the pointer dims it, whole, also
+// after a small move of the pointer then, and one that brings it back lights it.
+TEST_F(AppScreenReaderDesktopTest, TheTimetablesKnobShadeFollowsAWheelScrollUnderAStillPointer)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    // The timetable's bar: the widest horizontal one of the window.
+    std::optional<QRect> bar;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const auto& element : test::showingElements({ app->pid() }))
+            if (element.role == "scroll bar" && element.frame.width() > 4 * element.frame.height()
+                && (!bar || element.frame.width() > bar->width()))
+                bar = element.frame;
+        return bar.has_value();
+    }, 30s)) << "no horizontal scroll bar in the window";
+    // The pointer rests on the bar's middle line; the knob is read along a line just above it,
+    // where the pointer's own picture leaves it whole.
+    const int pointerLine = bar->center().y();
+    const int line = pointerLine - 2;
+    // The knob along that line, its ends left out, and its shades: the share of the bar's
+    // background that shows through it, 0.75 at rest and 0.6 hovered, one for the whole knob.
+    struct Knob {
+        int left = 0, right = -1;
+        std::set<int> shades; // in hundredths
+    };
+    const auto knob = [&] {
+        const QImage picture = qtImage(screen());
+        int background = 0;
+        for (int x = bar->left(); x <= bar->right(); ++x)
+            background = std::max(background, qGray(picture.pixel(x, line)));
+        Knob found;
+        for (int x = bar->left(); x <= bar->right(); ++x) {
+            if (qGray(picture.pixel(x, line)) < background - 20) {
+                found.left = found.right < found.left ? x : found.left;
+                found.right = x;
+            }
+        }
+        for (int x = found.left + 6; x <= found.right - 6; ++x) {
+            // The knob lets what lies below show through (the hour lines): only the pixels over
+            // the plain background count.
+            const int shade = static_cast<int>(std::lround(20.0 * qGray(picture.pixel(x, line)) / background)) * 5;
+            if (shade == 60 || shade == 75)
+                found.shades.insert(shade);
+        }
+        return found;
+    };
+    const auto shows = [&](int shade, auto&& where) {
+        Knob shown;
+        const bool held = test::waitUntil([&] {
+            shown = knob();
+            return where(shown) && shown.shades == std::set { shade };
+        }, 20s);
+        if (!held) {
+            keepScreen(screen(), "knob-shade-" + std::to_string(shade));
+            std::ostringstream seen;
+            for (const int each : shown.shades)
+                seen << " " << each;
+            ADD_FAILURE() << "the knob at " << shown.left << "-" << shown.right << " shows the shades" << seen.str();
+        }
+        return held;
+    };
+    const auto anywhere = [](const Knob&) { return true; };
+    Knob start;
+    ASSERT_TRUE(test::waitUntil([&] { return (start = knob()).right - start.left > 40; }, 20s)) << "no knob on the bar";
+    // Near the knob's trailing end, which a notch or two of the wheel takes from under it.
+    const QPoint pointer(start.right - 12, pointerLine);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(pointer.x()), std::to_string(pointer.y()) });
+    ASSERT_TRUE(shows(60, anywhere)) << "the knob under the pointer is not lit";
+
+    const auto under = [&](const Knob& shown) { return shown.left <= pointer.x() && pointer.x() <= shown.right; };
+    // Turns the wheel a notch at a time, each once the knob has moved, until the knob is where asked.
+    const auto wheelUntil = [&](const char* button, bool wantsUnder) {
+        Knob shown = knob();
+        for (int notch = 0; notch < 80 && under(shown) != wantsUnder; ++notch) {
+            const int left = shown.left;
+            desktop.xdotool({ "click", button });
+            if (!test::waitUntil([&] { return (shown = knob()).left != left; }, 10s))
+                return false;
+        }
+        return under(shown) == wantsUnder;
+    };
+    ASSERT_TRUE(wheelUntil("4", false)) << "the wheel did not move the knob away";
+    EXPECT_TRUE(shows(75, anywhere)) << "the knob scrolled away from the pointer stays lit";
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(pointer.x()), std::to_string(pointer.y() + 1) });
+    EXPECT_TRUE(shows(75, anywhere)) << "a small move of the pointer left the knob in two shades";
+
+    ASSERT_TRUE(wheelUntil("5", true)) << "the wheel did not bring the knob back";
+    EXPECT_TRUE(shows(60, under)) << "the knob the wheel brought under the pointer stays unlit";
+    keepScreen(screen(), "timetable-knob-wheel");
 }
 
 // The sidebar's rows read as buttons named by their titles, the shown section's as selected; a

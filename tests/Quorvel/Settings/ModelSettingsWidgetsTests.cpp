@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTest>
 
 #include "Quorvel/Settings/CodexProblemWidget.hpp"
 #include "Quorvel/Settings/ConnectionSheetWidget.hpp"
@@ -122,6 +124,54 @@ TEST_F(ModelSettingsWidgetsTest, ThePopoverDrawsLoadingAndFailedGroupsAndTheHigh
         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas.viewport(), &release);
     EXPECT_EQ(clicks(), (std::vector<UsageEvent::Control> { UsageEvent::Control::modelListRetry }));
+}
+
+// In the popover the pointer highlights the row under it, also a row that scrolls under a pointer
+// that stays put; once the keys move the highlight, that pointer leaves it to them until it moves.
+TEST_F(ModelSettingsWidgetsTest, ThePopoversHighlightFollowsThePointerUntilTheKeysLead)
+{
+    const auto id = addServer(*other, "Local");
+    std::vector<std::string> names;
+    for (int index = 1; index <= 30; ++index)
+        names.push_back("Model " + std::to_string(index));
+    other->setModels(models(names), id);
+    ModelPickerPopoverWidget popover(other, "quick", services, language, {});
+    popover.move(100, 100);
+    popover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    auto& canvas = popover.list().canvas();
+    QScrollBar& bar = *canvas.verticalScrollBar();
+    const auto& list = popover.model().list();
+    const auto pickAt = [&](QPoint at) {
+        const auto line = list.lineAt(at.y() + bar.value());
+        return line ? list.lines()[*line].pick : std::nullopt;
+    };
+    // As the window system does: the pointer put there, then the move that reports it.
+    const auto movePointer = [&](QPoint at) {
+        const QPoint global = canvas.viewport()->mapToGlobal(at);
+        QCursor::setPos(global);
+        QTest::mouseMove(popover.windowHandle(), popover.mapFromGlobal(global));
+    };
+    const QPoint at(60, 100);
+    movePointer(at);
+    ASSERT_TRUE(pickAt(at));
+    EXPECT_TRUE(drawnUntil([&] { return list.highlighted() == pickAt(at); }));
+    bar.setValue(static_cast<int>(3 * ModelSearchList::rowHeight));
+    EXPECT_TRUE(drawnUntil([&] { return list.highlighted() == pickAt(at); })) << "the row scrolled under the pointer";
+
+    // Down until the highlight leaves the view and the list scrolls after it.
+    const int scrolled = bar.value();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    for (int press = 0; press < 20 && bar.value() == scrolled; ++press)
+        QApplication::sendEvent(&popover.list().searchField(), &down);
+    ASSERT_NE(bar.value(), scrolled);
+    const auto keyed = list.highlighted();
+    QApplication::processEvents(); // where a move for the scrolled rows would come
+    QApplication::processEvents();
+    EXPECT_EQ(list.highlighted(), keyed) << "the resting pointer took the highlight";
+    movePointer(at + QPoint(0, 1));
+    EXPECT_TRUE(drawnUntil([&] { return list.highlighted() == pickAt(at); }));
+    QCursor::setPos(0, 0);
 }
 
 TEST_F(ModelSettingsWidgetsTest, TheInlineListShowsItsLoadingAndFailureViews)
