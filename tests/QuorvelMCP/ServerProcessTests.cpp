@@ -111,8 +111,9 @@ TEST(ServerProcessTest, AStoreChangeReachesTheOtherProgramsThroughTheRelay)
             != heard.end();
     }));
 
-    server.signal(SIGTERM);
-    server.wait();
+    // Ended as its client ends it: the end of its input.
+    server.writeAndClose("");
+    EXPECT_EQ(server.wait(), 0);
 }
 
 TEST(ServerProcessTest, ABundleWithoutAShortVersionDeclaresVersionZero)

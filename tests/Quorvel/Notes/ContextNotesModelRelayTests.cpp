@@ -103,8 +103,9 @@ TEST_F(ContextNotesModelRelayTest, NotesAnAgentWritesThroughTheServerShowOnceThe
     EXPECT_FALSE(call(agent, "delete_context_note", { { "note_id", id } })["result"].contains("isError"));
     EXPECT_TRUE(shows({}));
 
-    agent.signal(SIGTERM);
-    agent.wait();
+    // Ended as its client ends it: the end of its input.
+    agent.writeAndClose("");
+    EXPECT_EQ(agent.wait(), 0);
 }
 
 } // namespace
