@@ -20,6 +20,7 @@
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 #include "SharedUI/Menus/WindowCloseCommand.hpp"
+#include "SharedUI/Menus/WindowMinimizeCommand.hpp"
 
 namespace quorvel {
 
@@ -27,7 +28,8 @@ namespace quorvel {
 // with the bundle's name, and gives every window the bundle identifier as both parts of its
 // WM_CLASS, before the window manager sees it mapped. (Qt takes the class from the application's
 // name, which is the bundle's name: the desktop's tray shows that name as its item's title.) A
-// window that is neither a dialog nor a popup gets the window-closing command.
+// window that is neither a dialog nor a popup gets the window-closing command, and one of the task
+// bar's the minimising command.
 class ProgramApplication::WindowSetup final : public QObject {
 public:
     WindowSetup(QString name, std::string identifier)
@@ -56,6 +58,8 @@ protected:
             widget->setWindowTitle(name_);
         if (type == Qt::Window || type == Qt::Tool)
             WindowCloseCommand::of(*widget);
+        if (type == Qt::Window) // a tool window has no place in the task bar to come back from
+            WindowMinimizeCommand::of(*widget);
         if (marks_ && widget->internalWinId())
             marks_->setClass(static_cast<std::uint32_t>(widget->internalWinId()), identifier_, identifier_);
         return false;

@@ -22,6 +22,7 @@
 #include "Platform/X11/X11WindowMarks.hpp"
 #include "Quorvel/MainWindow/RecordingOffBanner.hpp"
 #include "Quorvel/MainWindow/RecordingProblemBanner.hpp"
+#include "Quorvel/MainWindow/TitleBarDoubleClick.hpp"
 #include "Quorvel/MainWindow/ToolbarCircleButton.hpp"
 #include "Quorvel/Updates/AppUpdater.hpp"
 #include "Quorvel/Permissions/PermissionGate.hpp"
@@ -402,6 +403,8 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     toolbar->setFloatable(false);
     toolbar->setFocusPolicy(Qt::NoFocus);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The toolbar is the window's title area: its empty space takes the desktop's double click.
+    new TitleBarDoubleClick(*toolbar, *this, &TitleBarDoubleClick::desktopAction);
     auto* addContext = new ToolbarCircleButton("plus", toolbar);
     QObject::connect(addContext, &QAbstractButton::clicked, this, [this] { content_->addContextFromToolbar(); });
     toolbar->addWidget(addContext);

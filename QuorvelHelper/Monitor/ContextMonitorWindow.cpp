@@ -2,14 +2,18 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QApplication>
+#include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Platform/X11/FocusReturn.hpp"
 #include "Platform/Settings/NumberPair.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11WindowMarks.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
@@ -31,9 +35,26 @@ ContextMonitorWindow::ContextMonitorWindow(Sources sources)
     resizeEnd_.setSingleShot(true);
     resizeEnd_.setInterval(500);
     connect(&resizeEnd_, &QTimer::timeout, this, [this] { saveSize(); });
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        try {
+            marks_ = std::make_unique<X11WindowMarks>();
+        } catch (const std::runtime_error&) {
+            // No display of our own to write to: nothing keeps clear of the controls.
+        }
+    }
 }
 
 ContextMonitorWindow::~ContextMonitorWindow() = default;
+
+void ContextMonitorWindow::markControls()
+{
+    if (!marks_ || !content_ || !testAttribute(Qt::WA_WState_Created))
+        return;
+    const QHeaderView& header = *content_->table().header();
+    const int bottom = header.mapTo(this, QPoint(0, header.height())).y();
+    const Rect controls { 0, 0, double(width()), double(bottom) };
+    marks_->setKeepClear(static_cast<std::uint32_t>(winId()), std::span(&controls, 1));
+}
 
 bool ContextMonitorWindow::isOpen() const
 {
@@ -65,6 +86,8 @@ void ContextMonitorWindow::showMonitor(UsageEvent::MonitorSource source)
         show();
     raise();
     activateWindow();
+    // Once the content is laid out at the window's size.
+    QTimer::singleShot(0, this, [this] { markControls(); });
 }
 
 void ContextMonitorWindow::toggle(UsageEvent::MonitorSource source)
@@ -102,8 +125,10 @@ void ContextMonitorWindow::saveSize()
 void ContextMonitorWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (content_ && isVisible())
+    if (content_ && isVisible()) {
         resizeEnd_.start();
+        markControls();
+    }
 }
 
 void ContextMonitorWindow::closeEvent(QCloseEvent* event)

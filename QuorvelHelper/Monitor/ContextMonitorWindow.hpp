@@ -30,11 +30,14 @@ class NotificationCenter;
 class OpenContextWatcher;
 class ProjectCatalog;
 class UserDefaults;
+class X11WindowMarks;
 
 // The helper's one context monitor window. It is made once and kept; its content is built at
 // each opening and dropped at each closing, so selection and sort order start afresh. It opens
 // centred on the primary screen at the saved size, saves its size half a second after a resize
 // ends and when it closes, and on closing hands the keyboard back to the app the user used last.
+// On X11 it marks its controls, the toolbar down to the table's header, where the helper's nudge
+// card keeps clear of them.
 class ContextMonitorWindow final : public QWidget {
 public:
     static constexpr const char* sizeKey = "contextMonitorSize";
@@ -82,10 +85,12 @@ protected:
 private:
     void restoreFrame();
     void saveSize();
+    void markControls();
 
     Sources sources_;
     QPointer<ContextMonitorContent> content_;
     QTimer resizeEnd_;
+    std::unique_ptr<X11WindowMarks> marks_; // none off X11
 };
 
 } // namespace quorvel

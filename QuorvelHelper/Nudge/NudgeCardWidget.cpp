@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -25,6 +26,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 
@@ -91,6 +93,19 @@ NudgeCardWidget::NudgeCardWidget(
     scroll_->setFocusPolicy(Qt::NoFocus);
     rows_ = new NudgeRowsWidget(model_, actions_.returnToContext, actions_.showDetail, sources_.language);
     scroll_->setWidget(rows_);
+    for (const Control control : controls) {
+        // On the next turn: a press of assistive technology answers before the picker's menu runs.
+        auto* standIn = new AccessibleStandIn(
+            [this, control] {
+                QTimer::singleShot(0, this, [this, control] {
+                    const QRectF rect = controlRect(control);
+                    if (acts(control) && !rect.isEmpty())
+                        run(control, mapToGlobal(rect.bottomLeft()).toPoint());
+                });
+            },
+            this);
+        controlStandIns_.emplace_back(control, standIn);
+    }
     subscription_ = model_.onChange().add([this] { rebuild(); });
     minute_.setSingleShot(true);
     QObject::connect(&minute_, &QTimer::timeout, this, [this] { rebuild(); });
@@ -140,6 +155,7 @@ void NudgeCardWidget::rebuild()
     for (const auto& [mark, frame] : sectionNameLine().marks)
         markStandIns_.place(ContextNameLine::accessibleName(mark, inputs.language), qtRect(frame).toAlignedRect());
     markStandIns_.hideRest();
+    placeStandIns();
     setAccessibleName(QString::fromStdString(card_->header().title));
     setAccessibleDescription(QString::fromStdString(card_->accessibleDescription()));
 
@@ -185,18 +201,76 @@ QRectF NudgeCardWidget::controlRect(Control control) const
     return {};
 }
 
-NudgeCardWidget::Control NudgeCardWidget::controlAt(QPointF point) const
+bool NudgeCardWidget::acts(Control control) const
 {
-    for (const Control control : { Control::close, Control::pin, Control::markProductive, Control::snoozePicker, Control::snooze }) {
+    const bool isHeader = control == Control::close || control == Control::pin;
+    return !model_.isClosing() && (!isHeader || card_->header().buttonsEnabled);
+}
+
+NudgeCardWidget::Control NudgeCardWidget::controlUnder(QPointF point) const
+{
+    for (const Control control : controls) {
         const QRectF rect = controlRect(control);
-        if (!rect.isEmpty() && rect.contains(point)) {
-            const bool isHeader = control == Control::close || control == Control::pin;
-            if (isHeader && !card_->header().buttonsEnabled)
-                return Control::none;
+        if (!rect.isEmpty() && rect.contains(point))
             return control;
-        }
     }
     return Control::none;
+}
+
+NudgeCardWidget::Control NudgeCardWidget::controlAt(QPointF point) const
+{
+    const Control control = controlUnder(point);
+    return control != Control::none && acts(control) ? control : Control::none;
+}
+
+std::string NudgeCardWidget::helpOf(Control control) const
+{
+    switch (control) {
+    case Control::close:
+        return card_->header().closeTitle;
+    case Control::pin:
+        return card_->header().pinHelp;
+    default:
+        return {}; // the section's buttons say what they do in their titles
+    }
+}
+
+std::pair<std::string, std::string> NudgeCardWidget::accessibleTextsOf(Control control) const
+{
+    const auto& header = card_->header();
+    const auto& section = card_->section();
+    switch (control) {
+    case Control::close:
+        return { header.closeTitle, {} };
+    case Control::pin:
+        return { header.pinTitle, header.pinHelp };
+    case Control::markProductive:
+        return { section ? section->markProductiveTitle : std::string(), {} };
+    case Control::snoozePicker:
+        return { section ? section->snoozeLabel : std::string(), pickedSnoozeText() };
+    case Control::snooze:
+        return { section ? section->snoozeTitle : std::string(), {} };
+    case Control::none:
+        break;
+    }
+    return {};
+}
+
+void NudgeCardWidget::placeStandIns()
+{
+    for (const auto& [control, standIn] : controlStandIns_) {
+        const QRectF rect = controlRect(control);
+        if (rect.isEmpty()) {
+            standIn->hide();
+            continue;
+        }
+        const auto [name, description] = accessibleTextsOf(control);
+        standIn->setName(name);
+        standIn->setDescription(description);
+        standIn->setEnabled(acts(control));
+        standIn->setGeometry(rect.toAlignedRect());
+        standIn->show();
+    }
 }
 
 void NudgeCardWidget::paintEvent(QPaintEvent*)
@@ -280,13 +354,9 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
     paintCapsule(painter, { line.name.maxX() + infoSpacing, y + 3 }, infoHeight - 6, section->badge, TextStyle::captionSemibold,
         6, ColorToken::neutralFill, ColorToken::secondaryLabel);
 
-    std::string picked;
-    for (const auto& [minutes, text] : section->snoozeOptions)
-        if (minutes == section->snoozeSelection)
-            picked = text;
     const std::pair<Control, std::string> buttons[] = {
         { Control::markProductive, section->markProductiveTitle },
-        { Control::snoozePicker, picked },
+        { Control::snoozePicker, pickedSnoozeText() },
         { Control::snooze, section->snoozeTitle },
     };
     for (const auto& [control, text] : buttons) {
@@ -304,6 +374,16 @@ void NudgeCardWidget::paintSection(QPainter& painter) const
             painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(text));
         }
     }
+}
+
+std::string NudgeCardWidget::pickedSnoozeText() const
+{
+    const auto& section = card_->section();
+    if (section)
+        for (const auto& [minutes, text] : section->snoozeOptions)
+            if (minutes == section->snoozeSelection)
+                return text;
+    return {};
 }
 
 ContextNameLine NudgeCardWidget::sectionNameLine() const
@@ -326,6 +406,12 @@ bool NudgeCardWidget::event(QEvent* event)
     const auto* help = static_cast<QHelpEvent*>(event);
     if (const auto mark = sectionNameLine().markAt({ double(help->pos().x()), double(help->pos().y()) })) {
         ContextMarks::showHelp(*mark, sources_.language(), help->globalPos(), this);
+        return true;
+    }
+    if (const Control control = controlUnder(help->pos()); control != Control::none && !helpOf(control).empty()) {
+        // As plain text: its line break is kept, and nothing in it is taken for markup.
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(QString::fromStdString(helpOf(control))), this,
+            controlRect(control).toAlignedRect());
         return true;
     }
     QToolTip::hideText();

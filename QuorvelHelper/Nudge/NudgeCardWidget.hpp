@@ -18,10 +18,12 @@
 #include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Widgets/AccessibleLabelStandIns.hpp"
 
+
 class QScrollArea;
 
 namespace quorvel {
 
+class AccessibleStandIn;
 class NudgeRowsWidget;
 class UserDefaults;
 
@@ -29,8 +31,10 @@ class UserDefaults;
 // the model, the row's return button, the unproductive section's buttons and the snooze length
 // to the controller's actions, the header's close and pin to the shared context edits. Any spot
 // that no control claims moves the window through the window manager. Repaints on every model
-// change, at each minute's start and when the app language changes. The unproductive section's
-// mark tells what it is as the rows' marks do: in a tooltip, and to assistive technology.
+// change, at each minute's start and when the app language changes. The header's buttons tell
+// what they do in a tooltip; each control the card paints stands for itself to assistive
+// technology as a button that a reader presses. The unproductive section's mark tells what it is
+// as the rows' marks do: in a tooltip, and to assistive technology.
 class NudgeCardWidget : public QWidget {
 public:
     using ContextIDs = std::set<std::int64_t>;
@@ -69,12 +73,23 @@ protected:
 
 private:
     enum class Control { none, close, pin, markProductive, snoozePicker, snooze };
+    static constexpr Control controls[] = { Control::close, Control::pin, Control::markProductive,
+        Control::snoozePicker, Control::snooze };
 
     void rebuild();
     void scheduleMinute();
+    // The control under the point, and the one a press there works: none while it is disabled.
+    Control controlUnder(QPointF point) const;
     Control controlAt(QPointF point) const;
+    bool acts(Control control) const;
     QRectF controlRect(Control control) const;
     void run(Control control, QPoint globalPoint);
+    // The control's tooltip, and its name and description for assistive technology.
+    std::string helpOf(Control control) const;
+    std::pair<std::string, std::string> accessibleTextsOf(Control control) const;
+    void placeStandIns();
+    // The snooze length picked, as the picker shows it; empty without a section.
+    std::string pickedSnoozeText() const;
     void paintHeader(QPainter& painter) const;
     void paintSection(QPainter& painter) const;
     // Where the unproductive section draws its context's mark and name; empty without a section.
@@ -89,6 +104,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     NudgeRowsWidget* rows_ = nullptr;
     AccessibleLabelStandIns markStandIns_ { *this };
+    std::vector<std::pair<Control, AccessibleStandIn*>> controlStandIns_; // children
     QTimer minute_;
     Control pressed_ = Control::none;
     ChangeCallbacks::Id subscription_ = 0;

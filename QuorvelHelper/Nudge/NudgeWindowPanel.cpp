@@ -95,6 +95,12 @@ NudgeWindowPanel::NudgeWindowPanel(
     }
     subscription_ = model_.onChange().add([this] { updateCloseButton(); });
     updateCloseButton();
+    keepClearTimer_.setInterval(sources_.keepClearInterval);
+    QObject::connect(&keepClearTimer_, &QTimer::timeout, this, [this] {
+        const Size card = shownCardSize();
+        if (const auto moved = placement(card); moved && alignedQtRect(moved->window) != geometry())
+            place(card.width, card.height);
+    });
 
 }
 
@@ -124,6 +130,11 @@ NudgeWindowPanel::Screens NudgeWindowPanel::screens() const
     return result;
 }
 
+Size NudgeWindowPanel::shownCardSize() const
+{
+    return cardSize_.value_or(Size { double(card_->sizeHint().width()), double(card_->sizeHint().height()) });
+}
+
 void NudgeWindowPanel::show()
 {
     topRight_.reset();
@@ -134,9 +145,11 @@ void NudgeWindowPanel::show()
         if (Geometry::screenContaining(corner, all))
             topRight_ = corner;
     }
-    const Size size = cardSize_.value_or(
-        Size { double(card_->sizeHint().width()), double(card_->sizeHint().height()) });
+    keepsDefaultCorner_ = !topRight_ || *topRight_ == Geometry::defaultTopRight(all);
+    const Size size = shownCardSize();
     place(size.width, size.height);
+    if (keepsDefaultCorner_ && sources_.keepClear)
+        keepClearTimer_.start();
     // The window manager drops a window's states when it is withdrawn, and reads them again
     // when it is mapped: the unmapped window is marked before every showing.
     if (sources_.x11 && !isVisible())
@@ -147,23 +160,38 @@ void NudgeWindowPanel::show()
 
 void NudgeWindowPanel::orderOut()
 {
+    keepClearTimer_.stop();
     hide();
 }
 
 void NudgeWindowPanel::place(double width, double height)
 {
-    // Where the card takes the default corner, it keeps clear of the buttons in title bars there,
-    // and of the main window's inspector header.
-    const std::vector<Rect> keepClear = !topRight_ && sources_.keepClear ? sources_.keepClear() : std::vector<Rect> {};
-    const auto placement = Geometry::place({ width, height }, topRight_, screens(), keepClear);
-    if (!placement)
+    const auto placed = placement({ width, height });
+    if (!placed)
         return;
-    setFrame(placement->window);
-    topRight_ = placement->topRight;
+    if (keepsDefaultCorner_) {
+        // Below what it keeps clear of, it still stands at the default corner.
+        placed_ = rectOf(alignedQtRect(placed->window));
+        topRight_ = Geometry::defaultTopRight(screens());
+    } else {
+        topRight_ = placed->topRight;
+    }
+    setFrame(placed->window);
+}
+
+std::optional<NudgePanelGeometry::Placement> NudgeWindowPanel::placement(Size card) const
+{
+    // At the default corner the card keeps clear of the buttons in title bars there, and of the
+    // areas the programs' windows mark (the main window's inspector header, the monitor's header).
+    if (!keepsDefaultCorner_)
+        return Geometry::place(card, topRight_, screens());
+    return Geometry::place(card, std::nullopt, screens(), sources_.keepClear ? sources_.keepClear() : std::vector<Rect> {});
 }
 
 void NudgeWindowPanel::handleResize(const Rect& window)
 {
+    keepsDefaultCorner_ = false;
+    keepClearTimer_.stop();
     cardSize_ = Geometry::cardSize(window);
     model_.setFillsWindow(true);
     setFrame(window);
@@ -177,7 +205,16 @@ void NudgeWindowPanel::saveCardSize()
 
 void NudgeWindowPanel::saveTopRight()
 {
-    topRight_ = Geometry::topRight(rectOf(geometry()));
+    const Rect frame = rectOf(geometry());
+    if (keepsDefaultCorner_ && frame == placed_) {
+        if (sources_.standard && topRight_)
+            NumberPair::set(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight, topRight_->x, topRight_->y);
+        return;
+    }
+    // Moved by the user (or by the window manager): the card stays where it went.
+    keepsDefaultCorner_ = false;
+    keepClearTimer_.stop();
+    topRight_ = Geometry::topRight(frame);
     if (sources_.standard)
         NumberPair::set(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight, topRight_->x, topRight_->y);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include <QTimer>
 #include <QWidget>
 
 #include "QuorvelHelper/Nudge/NudgeCardWidget.hpp"
@@ -23,7 +24,10 @@ class X11FloatingWindow;
 // above other windows on every desktop, with the card inside a 6-point margin, the close button
 // at its top-left corner while the pointer is over the card, and eight resize handles. It
 // remembers the card's top-right corner ("contextNudgeWindowTopRight") and, once the user
-// resized it, the card's size ("contextNudgeWindowSize"), in top-left screen coordinates.
+// resized it, the card's size ("contextNudgeWindowSize"), in top-left screen coordinates. Until
+// the user moves or resizes it, the card keeps to the default corner, which is what it stores, and
+// goes below the areas there that it keeps clear of, following them while it shows: a window
+// opened, moved or closed under it, or a mark that changed.
 class NudgeWindowPanel : public QWidget, public NudgeWindow::Panel {
 public:
     using Screens = std::vector<NudgePanelGeometry::Screen>;
@@ -41,6 +45,7 @@ public:
         // window's inspector header), which the card keeps clear of at the default corner
         // (X11FloatingWindow::keepClearAreas); none when empty.
         std::function<std::vector<Rect>()> keepClear;
+        int keepClearInterval = 1000; // milliseconds between looks at those areas while the card shows
     };
 
     // The panel with the card inside, on the application's platform: with the window-manager
@@ -78,6 +83,11 @@ private:
     void layoutChildren();
     void updateCloseButton();
     void setFrame(const Rect& window);
+    // The card's size as it shows: the user's, or the one it gives itself.
+    Size shownCardSize() const;
+    // The window for the card at its corner: the default one, clear of the areas there, until
+    // the user has placed it.
+    std::optional<NudgePanelGeometry::Placement> placement(Size card) const;
 
     NudgeWindowModel& model_;
     const Sources sources_;
@@ -86,6 +96,9 @@ private:
     std::vector<NudgeResizeHandleWidget*> handles_;
     std::optional<Point> topRight_;
     std::optional<Size> cardSize_;
+    bool keepsDefaultCorner_ = false; // the user has not moved or resized the card since it showed
+    std::optional<Rect> placed_; // the frame it was last given at the default corner
+    QTimer keepClearTimer_;
     bool showsCloseButton_ = false;
     ChangeCallbacks::Id subscription_ = 0;
 };

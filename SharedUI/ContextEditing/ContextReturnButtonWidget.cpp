@@ -25,7 +25,7 @@ using ChartPainter::qtRect;
 
 ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
     std::function<AppLanguage::Resolved()> language, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , bundleID_(std::move(bundleID))
     , action_(std::move(action))
     , language_(std::move(language))
@@ -36,6 +36,11 @@ ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::
     setFocusPolicy(Qt::NoFocus);
     NonTextControls::mark(*this);
     QtLanguage::follow(*this, [this] { showHelp(); });
+    // The mouse runs the action itself (below); only a press of assistive technology clicks.
+    QObject::connect(this, &QAbstractButton::clicked, this, [this] {
+        if (action_)
+            action_();
+    });
 }
 
 void ContextReturnButtonWidget::setShortcut(const ShortcutStore* shortcuts, std::optional<ShortcutAction> shortcut)

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
@@ -17,8 +17,9 @@ class ShortcutStore;
 // Draws a ContextReturnButton for an app and runs `action` on every click (released over the
 // button), inside a CurrentClick scope, so the action can ask isDoubleClickEvent(). The first
 // click on an inactive window reaches it too. Keeps its own hover state. Its help follows the app
-// language and names the user's key for the return where the owner gives the shortcut.
-class ContextReturnButtonWidget : public QWidget {
+// language and names the user's key for the return where the owner gives the shortcut. Assistive
+// technology finds it as a push button named by its help, whose press runs `action` as a click.
+class ContextReturnButtonWidget : public QAbstractButton {
 public:
     ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
         std::function<AppLanguage::Resolved()> language, QWidget* parent = nullptr);

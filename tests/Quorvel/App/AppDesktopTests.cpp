@@ -1771,23 +1771,26 @@ TEST_F(MainWindowEditsDesktopTest, BackFromBeingAwayTheTimetableFollowsNowOnToda
     keep("away-1-back");
 }
 
+// The latest context (3) of the store was worked on in Firefox over its last ten minutes, and the
+// quick judgment found it returnable there.
+void workedOnInFirefox(const fs::path& store)
+{
+    SQLiteConnection copy(store);
+    copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.mozilla.firefox', 'Firefox')");
+    const auto end = copy.query("SELECT last_activity_at FROM contexts WHERE id = 3", {},
+        [](const SQLiteConnection::Row& row) { return row.int64(0); }).front();
+    for (std::int64_t at = end - 600; at < end; at += 10)
+        copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id, in_dock) VALUES (?, '/s/3', ?, 50, 1)",
+            { at, (at - end + 600) / 10 });
+    copy.run("INSERT INTO quick_judgments (judged_at, app_id, context_id, returnable) VALUES (?, 50, 3, 1)", { end - 30 });
+}
+
 // A context last worked on in Firefox, whose windows the recorder names by the browser's fixed id
 // while the desktop's entry is firefox-esr: Context ▸ Return to Context is enabled and hands the
 // context to the helper.
 TEST_F(MainWindowEditsDesktopTest, TheContextMenuReturnsToAContextWorkedOnInFirefox)
 {
-    {
-        SQLiteConnection copy(storeCopy());
-        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.mozilla.firefox', 'Firefox')");
-        const auto end = static_cast<std::int64_t>(
-            copy.query("SELECT last_activity_at FROM contexts WHERE id = 3", {}, [](const SQLiteConnection::Row& row) {
-                    return row.int64(0);
-                }).front());
-        for (std::int64_t at = end - 600; at < end; at += 10)
-            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id, in_dock) VALUES (?, '/s/3', ?, 50, 1)",
-                { at, (at - end + 600) / 10 });
-        copy.run("INSERT INTO quick_judgments (judged_at, app_id, context_id, returnable) VALUES (?, 50, 3, 1)", { end - 30 });
-    }
+    workedOnInFirefox(storeCopy());
     fs::create_directories(home / "data" / "applications");
     test::writeFile(home / "data" / "applications" / "firefox-esr.desktop",
         "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=true\n");
@@ -2507,6 +2510,18 @@ protected:
         return found;
     }
 
+    // The bundle's app with its helper, which shows the nudge card at all times while it records;
+    // the helper's process id once it runs and the main window is placed, none else.
+    std::optional<int> startShowingTheNudge(std::unique_ptr<test::Subprocess>& app) const
+    {
+        preferences().set("recordingEnabled", true);
+        preferences().set("contextNudgeWindowAlways", true);
+        app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+        if (!test::waitUntil([] { return !helpers().here.empty(); }, 30s) || !placeWindow())
+            return std::nullopt;
+        return helpers().here.front().pid;
+    }
+
     // Opens the helper's context monitor with the main window's toolbar button; its window, empty
     // when it never came. The button is clicked again when a click came before the window took it.
     std::string openMonitorFromToolbar(int app) const
@@ -2530,19 +2545,6 @@ protected:
         desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()),
             "click", "1" });
         desktop.xdotool({ "mousemove", "1900", "1070" });
-    }
-
-    // Starts the app with the helper's nudge card shown at all times while recording, and places
-    // the app's window; the helper's pid, 0 when it did not run.
-    int startWithTheNudge()
-    {
-        preferences().set("recordingEnabled", true);
-        preferences().set("contextNudgeWindowAlways", true);
-        nudgeApp = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
-        if (!test::waitUntil([] { return !helpers().here.empty(); }, 30s))
-            return 0;
-        const int helper = helpers().here.front().pid;
-        return placeWindow() ? helper : 0;
     }
 
     PixelImage screen() const { return capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} }); }
@@ -2632,7 +2634,6 @@ protected:
     }
 
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
-    std::unique_ptr<test::Subprocess> nudgeApp; // the app that startWithTheNudge started
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
 };
 
@@ -2654,16 +2655,7 @@ int firefoxOrange(const PixelImage& image, const QRect& area)
 TEST_F(AppScreenReaderDesktopTest, FirefoxsOwnIconShowsInATimetableRowAndAmongTheBlockedApps)
 {
     ASSERT_TRUE(fs::exists("/usr/share/applications/firefox-esr.desktop")) << "Firefox ESR is not installed";
-    {
-        SQLiteConnection copy(home / "data" / "Quorvel" / "quorvel.sqlite");
-        copy.run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.mozilla.firefox', 'Firefox')");
-        const auto end = copy.query("SELECT last_activity_at FROM contexts WHERE id = 3", {},
-            [](const SQLiteConnection::Row& row) { return row.int64(0); }).front();
-        for (std::int64_t at = end - 600; at < end; at += 10)
-            copy.run("INSERT INTO frames (captured_at, segment_path, frame_index, app_id, in_dock) VALUES (?, '/s/3', ?, 50, 1)",
-                { at, (at - end + 600) / 10 });
-        copy.run("INSERT INTO quick_judgments (judged_at, app_id, context_id, returnable) VALUES (?, 50, 3, 1)", { end - 30 });
-    }
+    workedOnInFirefox(home / "data" / "Quorvel" / "quorvel.sqlite");
     preferences().set("blockedAppBundleIDs", SettingsValue(std::vector<std::string> { "org.mozilla.firefox" }));
 
     auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
@@ -3288,8 +3280,10 @@ TEST_F(AppScreenReaderDesktopTest, APinnedMarkShowsItsTooltipUnderThePointer)
 // assistive technology, and the pointer resting on a detected mark brings up its tooltip.
 TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsMarksSayWhatTheyAre)
 {
-    const int helper = startWithTheNudge();
-    ASSERT_NE(helper, 0) << "the bundle's helper is not running";
+    std::unique_ptr<test::Subprocess> app;
+    const auto helperID = startShowingTheNudge(app);
+    ASSERT_TRUE(helperID) << "the bundle's helper is not running, or no main window came";
+    const int helper = *helperID;
     // Each of the three pinned contexts that the analysis named has both marks on its row.
     const auto marks = [&](const std::string& name) {
         return waitForElements({ helper }, [&](const auto& element) { return element.role == "label" && element.name == name; });
@@ -3338,8 +3332,10 @@ TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsRowHighlightFollowsAWheelScrollU
                      "pinned) VALUES (?, 'productive', ?, 'Step', ?, ?, 22, 1)",
                 { id, "Context " + std::to_string(id), now - 7200, now - 300 - 60 * id });
     }
-    const int helper = startWithTheNudge();
-    ASSERT_NE(helper, 0) << "the bundle's helper is not running";
+    std::unique_ptr<test::Subprocess> app;
+    const auto helperID = startShowingTheNudge(app);
+    ASSERT_TRUE(helperID) << "the bundle's helper is not running, or no main window came";
+    const int helper = *helperID;
     const std::string card = desktop.waitForWindow({ "--pid", std::to_string(helper) });
     ASSERT_FALSE(card.empty()) << "no nudge card came";
     const auto frame = desktop.geometry(card);
@@ -3464,6 +3460,180 @@ TEST_F(AppScreenReaderDesktopTest, TheTimetablesKnobShadeFollowsAWheelScrollUnde
     ASSERT_TRUE(wheelUntil("5", true)) << "the wheel did not bring the knob back";
     EXPECT_TRUE(shows(60, under)) << "the knob the wheel brought under the pointer stays unlit";
     keepScreen(screen(), "timetable-knob-wheel");
+// The nudge card's header buttons tell what they do under the pointer, as the card's own close
+// button does; a reader finds each button of the card by its title, and a press on a row's return
+// button takes the user back to the context's app.
+TEST_F(AppScreenReaderDesktopTest, TheNudgeCardsButtonsShowTheirTooltipsAndAReaderPressesThem)
+{
+    workedOnInFirefox(home / "data" / "Quorvel" / "quorvel.sqlite");
+    // The app the latest context was worked in: its entry leaves a file where it started.
+    const fs::path started = home / "firefox-started";
+    fs::create_directories(home / "data" / "applications");
+    test::writeFile(home / "data" / "applications" / "firefox-esr.desktop",
+        "[Desktop Entry]\nType=Application\nName=Firefox ESR\nExec=touch " + started.string() + "\n");
+    std::unique_ptr<test::Subprocess> app;
+    const auto helperID = startShowingTheNudge(app);
+    ASSERT_TRUE(helperID) << "the bundle's helper is not running, or no main window came";
+    const int helper = *helperID;
+
+    const auto buttons = [&](const std::string& name) {
+        return waitForElements({ helper }, [&](const auto& element) { return element.role == "push button" && element.name == name; });
+    };
+    auto closes = buttons("Close");
+    const auto pins = buttons("Pin");
+    ASSERT_FALSE(closes.empty()) << "the card's header has no Close for a reader";
+    ASSERT_FALSE(pins.empty()) << "the card's header has no Pin for a reader";
+    // The card's own close button, at its top-left corner, is named so too: the header's is right of it.
+    std::ranges::sort(closes, [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+    const auto rest = [&](const QRect& frame) {
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()) });
+    };
+    rest(closes.back().frame);
+    EXPECT_FALSE(tooltipsSaying(helper, "Close").empty()) << "the header's close button shows no tooltip";
+    rest(pins.front().frame);
+    EXPECT_FALSE(tooltipsSaying(helper, "A pinned context stays open when it is idle.").empty())
+        << "the pin button shows no tooltip";
+    keepScreen(screen(), "nudge-pin-tooltip");
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+
+    ASSERT_FALSE(buttons("Return to where you worked on this").empty()) << "the latest row has no return button for a reader";
+    ASSERT_TRUE(test::doAction(
+        { helper },
+        [](const auto& element) { return element.role == "push button" && element.name == "Return to where you worked on this"; },
+        "Press"))
+        << "the return button offers no press";
+    EXPECT_TRUE(test::waitUntil([&] { return fs::exists(started); }, 30s)) << "the press did not return to the app";
+}
+
+// The nudge card at its default place keeps clear of the window controls of both programs: the
+// main window's title bar, and the context monitor's title bar and its table's header, though the
+// monitor opens under the card after it showed.
+TEST_F(AppScreenReaderDesktopTest, TheNudgeCardKeepsClearOfBothProgramsWindowControls)
+{
+    std::unique_ptr<test::Subprocess> app;
+    const auto helperID = startShowingTheNudge(app);
+    ASSERT_TRUE(helperID) << "the bundle's helper is not running, or no main window came";
+    const int helper = *helperID;
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const std::set<std::string, std::less<>> nudgeTitles { "Back to work?", "What's next?", "Welcome back" };
+    const auto card = [&]() -> std::optional<QRect> {
+        for (const auto& element : test::showingElements({ helper }))
+            if (nudgeTitles.contains(element.name) && !element.frame.isEmpty())
+                return element.frame;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return card().has_value(); }, 60s)) << "no nudge came";
+    // The window's frame above it, with the window manager's buttons.
+    const auto titleBar = [&](const std::string& window) {
+        const auto extents = desktop.cardinals(window, "_NET_FRAME_EXTENTS");
+        const QRect client = windowGeometry(desktop, window);
+        if (extents.size() != 4)
+            return QRect();
+        return QRect(client.x() - int(extents[0]), client.y() - int(extents[2]),
+            client.width() + int(extents[0] + extents[1]), int(extents[2]));
+    };
+
+    // The main window across the top of the screen, then the monitor at the screen's top-right
+    // corner, both under the card.
+    desktop.xdotool({ "windowsize", "--sync", main, "1900", "700" });
+    desktop.xdotool({ "windowmove", "--sync", main, "0", "0" });
+    const std::string monitor = openMonitorFromToolbar(app->pid());
+    ASSERT_FALSE(monitor.empty()) << "the toolbar's button did not open the context monitor";
+    desktop.xdotool({ "windowsize", "--sync", monitor, "900", "500" });
+    desktop.xdotool({ "windowmove", "--sync", monitor, std::to_string(1920 - 900 - 2), "60" });
+    const auto returnHeader = waitForElements({ helper },
+        [](const auto& element) { return element.role == "table column header" && element.name == "Return"; });
+    ASSERT_FALSE(returnHeader.empty()) << "the monitor shows no Return header";
+    desktop.xdotool({ "mousemove", "1900", "1070" });
+
+    std::map<std::string, QRect> controls;
+    std::string covered;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            controls = { { "the main window's title bar", titleBar(main) }, { "the monitor's title bar", titleBar(monitor) },
+                { "the monitor's Return header", returnHeader.front().frame } };
+            const auto shown = card();
+            covered.clear();
+            for (const auto& [name, frame] : controls)
+                if (!shown || frame.isEmpty() || shown->intersects(frame))
+                    covered += " " + name;
+            return covered.empty();
+        },
+        30s))
+        << "the card covers" << covered;
+    keepScreen(screen(), "nudge-keeps-clear");
+}
+
+// A double click on the toolbar's empty space does what the desktop's window preference says: by
+// default it maximises the window and, again, gives it back its size; set to minimise, it minimises it.
+TEST_F(AppScreenReaderDesktopTest, ADoubleClickOnTheToolbarsEmptySpaceZoomsOrMinimisesAsTheDesktopSays)
+{
+    const fs::path keyfile = home / "config" / "glib-2.0" / "settings" / "keyfile";
+    auto variables = environment();
+    variables["GSETTINGS_BACKEND"] = "keyfile";
+    // The app started with that preference, its main window placed; none when no window came.
+    std::unique_ptr<test::Subprocess> app;
+    const auto startPreferring = [&](const std::string& action) -> std::optional<std::string> {
+        fs::create_directories(keyfile.parent_path());
+        test::writeFile(keyfile, "[org/gnome/desktop/wm/preferences]\naction-double-click-titlebar='" + action + "'\n");
+        app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, variables);
+        if (!placeWindow())
+            return std::nullopt;
+        return desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    };
+    // On the toolbar right of its buttons, at its middle.
+    const auto doubleClick = [&] {
+        const auto toolbar = waitForElements({ app->pid() }, [](const auto& element) { return element.role == "tool bar"; });
+        ASSERT_FALSE(toolbar.empty()) << "no toolbar";
+        const QRect bar = toolbar.front().frame;
+        desktop.xdotool({ "mousemove", "--sync", std::to_string(bar.left() + 700), std::to_string(bar.center().y()), "click",
+            "--repeat", "2", "--delay", "80", "1" });
+    };
+    const auto hasState = [&](const std::string& window, const std::string& state) {
+        return property(desktop, window, "_NET_WM_STATE").find(state) != std::string::npos;
+    };
+
+    const auto zoomed = startPreferring("toggle-maximize");
+    ASSERT_TRUE(zoomed) << "no main window";
+    doubleClick();
+    EXPECT_TRUE(test::waitUntil([&] { return hasState(*zoomed, "_NET_WM_STATE_MAXIMIZED_VERT"); }, 30s))
+        << "the double click did not maximise the window";
+    doubleClick();
+    EXPECT_TRUE(test::waitUntil([&] { return !hasState(*zoomed, "_NET_WM_STATE_MAXIMIZED_VERT"); }, 30s))
+        << "the second did not give the window its size back";
+    EXPECT_TRUE(test::waitUntil([&] { return windowGeometry(desktop, *zoomed).size() == QSize(1400, 900); }, 30s));
+    app->signal(SIGTERM);
+    ASSERT_EQ(app->wait(60s), 0);
+
+    const auto minimised = startPreferring("minimize");
+    ASSERT_TRUE(minimised) << "no main window the second time";
+    doubleClick();
+    EXPECT_TRUE(test::waitUntil([&] { return hasState(*minimised, "_NET_WM_STATE_HIDDEN"); }, 30s))
+        << "the double click did not minimise the window";
+}
+
+// Ctrl+M minimises the window in front of either program, as the window manager's button does:
+// the helper's context monitor and the main window.
+TEST_F(AppScreenReaderDesktopTest, CtrlMMinimisesTheMonitorAndTheMainWindow)
+{
+    auto app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
+    ASSERT_TRUE(placeWindow());
+    const std::string main = desktop.shownWindow({ "--class", "co.brenlow.quorvel" });
+    const auto isMinimised = [&](const std::string& window) {
+        return test::waitUntil(
+            [&] { return property(desktop, window, "_NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") != std::string::npos; },
+            std::chrono::seconds(30));
+    };
+
+    const std::string monitor = openMonitor(desktop);
+    ASSERT_FALSE(monitor.empty()) << "the hot key did not open the context monitor";
+    desktop.xdotool({ "key", "ctrl+m" });
+    EXPECT_TRUE(isMinimised(monitor)) << "Ctrl+M left the context monitor shown";
+
+    desktop.xdotool({ "windowactivate", "--sync", main });
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.activeWindow() == main; }, std::chrono::seconds(30)));
+    desktop.xdotool({ "key", "ctrl+m" });
+    EXPECT_TRUE(isMinimised(main)) << "Ctrl+M left the main window shown";
 }
 
 // The sidebar's rows read as buttons named by their titles, the shown section's as selected; a
@@ -3653,3 +3823,4 @@ TEST_F(AppScreenReaderDesktopTest, TheConnectionSheetFindsACodexThatMovedAndSays
 
 } // namespace
 } // namespace quorvel
+

@@ -16,6 +16,9 @@
 #include "tests/support/TemporaryDirectory.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
+
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
@@ -59,6 +62,27 @@ protected:
                 [](const std::string&) { return true; }, false });
         card->resize(card->sizeHint());
         return card;
+    }
+
+    // What the pointer resting there shows, as plain text.
+    static std::string tooltip(QWidget& owner, QPoint at)
+    {
+        QToolTip::hideText();
+        EXPECT_TRUE(test::waitUntil([] {
+            QApplication::processEvents();
+            return !QToolTip::isVisible();
+        }));
+        QHelpEvent help(QEvent::ToolTip, at, owner.mapToGlobal(at));
+        QApplication::sendEvent(&owner, &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::isVisible() ? QToolTip::text() : QString());
+        return shown.toPlainText().replace(QChar::LineSeparator, '\n').toStdString();
+    }
+    // What assistive technology reads of a widget.
+    static std::string readOut(QWidget* widget, QAccessible::Text text = QAccessible::Name)
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(text).toStdString() : std::string();
     }
 
     // How many pixels of the rectangle are near the colour.
@@ -269,23 +293,6 @@ TEST_F(NudgeWidgetsTest, TheMarksBesideANameSayWhatTheyAre)
         });
         return shown;
     };
-    // What the pointer resting there shows, as plain text.
-    const auto tooltip = [](QWidget& owner, QPoint at) {
-        QToolTip::hideText();
-        EXPECT_TRUE(test::waitUntil([] {
-            QApplication::processEvents();
-            return !QToolTip::isVisible();
-        }));
-        QHelpEvent help(QEvent::ToolTip, at, owner.mapToGlobal(at));
-        QApplication::sendEvent(&owner, &help);
-        QTextDocument shown;
-        shown.setHtml(QToolTip::isVisible() ? QToolTip::text() : QString());
-        return shown.toPlainText().replace(QChar::LineSeparator, '\n').toStdString();
-    };
-    const auto readOut = [](QWidget* label) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
-        return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string();
-    };
     const auto helpOf = [&](const std::string& mark) { return mark == pinned ? pinnedHelp : mark; };
 
     const auto rowMarks = standIns(*rows);
@@ -318,6 +325,100 @@ TEST_F(NudgeWidgetsTest, TheMarksBesideANameSayWhatTheyAre)
     QToolTip::hideText();
 }
 
+// The header's buttons tell what they do under the pointer, also while nothing is selected; every
+// control the card paints is a button for assistive technology, named as the card titles it and
+// pressed as a click presses it, and a row's return button is one too.
+TEST_F(NudgeWidgetsTest, TheCardsControlsSayWhatTheyDoAndAReaderPressesThem)
+{
+    std::vector<std::set<std::int64_t>> closed;
+    std::vector<std::int64_t> returned;
+    std::vector<int> snoozed;
+    NudgeWindow::ViewActions actions;
+    actions.returnToContext = [&](std::int64_t id) { returned.push_back(id); };
+    actions.snooze = [&](int minutes) { snoozed.push_back(minutes); };
+    NudgeCardWidget::Edits edits { [&](std::set<std::int64_t> ids, Date) { closed.push_back(std::move(ids)); }, {}, {} };
+    model.setContexts({ contextWithLatestStep(1), contextWithLatestStep(2) });
+    model.setEnvironments({ { 1, { "org.example.Editor", std::nullopt, std::nullopt } } });
+    ContextRecord current = contextWithLatestStep(2);
+    current.productivity = ContextProductivity::unproductive;
+    model.setCurrent(current);
+    NudgeCardWidget card(model, actions, edits,
+        { standard, [] { return now; }, [] { return AppLanguage::Resolved::english; },
+            [](const std::string&) { return true; }, false });
+    card.resize(card.sizeHint());
+    const auto english = [](const char* key) { return localizedString(key, AppLanguage::Resolved::english); };
+    const auto centre = [](const Rect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height).center().toPoint(); };
+
+    EXPECT_EQ(tooltip(card, centre(card.card().closeButtonFrame())), english("contextCloseAction"));
+    EXPECT_EQ(tooltip(card, centre(card.card().pinButtonFrame())), card.card().header().pinHelp);
+    EXPECT_FALSE(card.card().header().pinHelp.empty());
+    QToolTip::hideText();
+
+    // The buttons a reader finds over the card, by name: where each is drawn, and whether it acts.
+    struct Shown {
+        QRect frame;
+        bool enabled = false;
+        std::string description;
+        QAbstractButton* button = nullptr;
+    };
+    const auto buttons = [&] {
+        std::map<std::string, Shown> found;
+        for (auto* button : card.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (!button->isHidden())
+                found[readOut(button)] = { button->geometry(), button->isEnabled(), readOut(button, QAccessible::Description), button };
+        return found;
+    };
+    const auto frameOf = [](const Rect& rect) { return QRectF(rect.x, rect.y, rect.width, rect.height).toAlignedRect(); };
+    using Control = NudgeCard::SectionControl;
+    auto shown = buttons();
+    const std::map<std::string, QRect> expected {
+        { english("contextCloseAction"), frameOf(card.card().closeButtonFrame()) },
+        { card.card().header().pinTitle, frameOf(card.card().pinButtonFrame()) },
+        { english("nudgeWindowMarkProductive"), frameOf(card.card().sectionControlFrame(Control::markProductive)) },
+        { english("nudgeWindowSnoozeDuration"), frameOf(card.card().sectionControlFrame(Control::snoozePicker)) },
+        { english("nudgeWindowSnooze"), frameOf(card.card().sectionControlFrame(Control::snooze)) },
+    };
+    ASSERT_EQ(shown.size(), expected.size());
+    for (const auto& [name, frame] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(shown.contains(name));
+        EXPECT_EQ(shown[name].frame, frame);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(shown[name].button);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    EXPECT_EQ(shown[card.card().header().pinTitle].description, card.card().header().pinHelp);
+    EXPECT_EQ(shown[english("nudgeWindowSnoozeDuration")].description, "10 min");
+    EXPECT_FALSE(shown[english("contextCloseAction")].enabled); // nothing selected
+    EXPECT_TRUE(shown[english("nudgeWindowSnooze")].enabled);
+
+    const auto press = [](QWidget* widget) {
+        QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
+    };
+    press(shown[english("nudgeWindowSnooze")].button);
+    EXPECT_EQ(snoozed, std::vector<int> { 10 });
+    model.setSelection({ 2 });
+    shown = buttons();
+    ASSERT_TRUE(shown[english("contextCloseAction")].enabled);
+    press(shown[english("contextCloseAction")].button);
+    EXPECT_EQ(closed, (std::vector<std::set<std::int64_t>> { { 2 } }));
+
+    // The widget has no meta-object of its own: the search finds every button.
+    ContextReturnButtonWidget* returnButton = nullptr;
+    for (auto* button : card.findChildren<QAbstractButton*>())
+        returnButton = returnButton ? returnButton : dynamic_cast<ContextReturnButtonWidget*>(button);
+    ASSERT_TRUE(returnButton);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(returnButton)->role(), QAccessible::Button);
+    QAccessible::queryAccessibleInterface(returnButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(test::waitUntil([&] {
+        QApplication::processEvents();
+        return returned == std::vector<std::int64_t> { 1 };
+    }));
+}
+
 // A panel over one 1920 × 1080 screen with a 32-point bar at the top, or none.
 class NudgePanelTest : public NudgeWidgetsTest {
 protected:
@@ -345,6 +446,44 @@ TEST_F(NudgePanelTest, AFirstShowTakesTheDefaultCornerAndStoresIt)
     EXPECT_EQ(standard->string(ContextSettings::Keys::nudgeWindowTopRight), "1908.0,44.0");
     EXPECT_FALSE(model.fillsWindow());
     EXPECT_EQ(standard->object(ContextSettings::Keys::nudgeWindowSize), std::nullopt);
+}
+
+// At the default corner the card goes below a title bar that comes under it while it shows, and
+// back up once the bar has gone; the corner it stores stays the default one, so that its next
+// showing keeps clear again. Moved by the user, it stays where it went.
+TEST_F(NudgePanelTest, AtTheDefaultCornerTheCardFollowsWhatItKeepsClearOf)
+{
+    std::vector<Rect> bars;
+    NudgeWindowPanel panel(model, makeCard(3).release(), [] {},
+        { standard, [this] { return screens; }, nullptr, false, [] { return AppLanguage::Resolved::english; },
+            [&] { return bars; }, 10 });
+    const auto windowTopComes = [&](int top, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return test::waitUntil(
+            [&] {
+                QApplication::processEvents();
+                return panel.geometry().y() == top;
+            },
+            timeout);
+    };
+    panel.show();
+    EXPECT_EQ(panel.geometry().y(), 38);
+    bars = { { 1000, 32, 920, 30 } };
+    EXPECT_TRUE(windowTopComes(62)) << "the card stayed over the bar";
+    EXPECT_EQ(standard->string(ContextSettings::Keys::nudgeWindowTopRight), "1908.0,44.0");
+    bars.clear();
+    EXPECT_TRUE(windowTopComes(38)) << "the card stayed down";
+
+    panel.orderOut();
+    bars = { { 1000, 32, 920, 30 } };
+    panel.show();
+    EXPECT_EQ(panel.geometry().y(), 62);
+
+    panel.move(panel.x() - 100, 300); // as the window manager moves it for the user
+    bars.clear();
+    // Twenty looks at the bars later.
+    EXPECT_FALSE(windowTopComes(38, std::chrono::milliseconds(200))) << "the card moved by the user went back to the corner";
+    EXPECT_EQ(panel.geometry().y(), 300);
+    EXPECT_NE(standard->string(ContextSettings::Keys::nudgeWindowTopRight), "1908.0,44.0");
 }
 
 TEST_F(NudgePanelTest, StoredValuesAreRestoredWithinTheLimits)
