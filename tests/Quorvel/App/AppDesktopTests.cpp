@@ -3460,6 +3460,8 @@ TEST_F(AppScreenReaderDesktopTest, TheTimetablesKnobShadeFollowsAWheelScrollUnde
     ASSERT_TRUE(wheelUntil("5", true)) << "the wheel did not bring the knob back";
     EXPECT_TRUE(shows(60, under)) << "the knob the wheel brought under the pointer stays unlit";
     keepScreen(screen(), "timetable-knob-wheel");
+}
+
 // The nudge card's header buttons tell what they do under the pointer, as the card's own close
 // button does; a reader finds each button of the card by its title, and a press on a row's return
 // button takes the user back to the context's app.
