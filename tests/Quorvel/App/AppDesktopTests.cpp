@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include <QImage>
@@ -2519,7 +2520,21 @@ protected:
         app = desktop.start({ (bundle() / "bin" / "quorvel").string() }, environment());
         if (!test::waitUntil([] { return !helpers().here.empty(); }, 30s) || !placeWindow())
             return std::nullopt;
-        return helpers().here.front().pid;
+        const int helper = helpers().here.front().pid;
+        // The card looks again every second at the areas it keeps clear of, so the window just
+        // placed may move it once more: it is at rest once it stayed put over more than a second.
+        const std::string card = desktop.waitForWindow({ "--pid", std::to_string(helper) });
+        if (card.empty())
+            return std::nullopt;
+        auto place = desktop.geometry(card);
+        const bool atRest = test::waitUntil(
+            [&] {
+                std::this_thread::sleep_for(1500ms);
+                const auto before = std::exchange(place, desktop.geometry(card));
+                return before == place;
+            },
+            30s);
+        return atRest ? std::optional(helper) : std::nullopt;
     }
 
     // Opens the helper's context monitor with the main window's toolbar button; its window, empty

@@ -373,7 +373,7 @@ TEST_F(MainWindowContentTest, TheMenuBarActsOnTheSelectedContext)
     const auto menuTitled = [this](const char* key) -> QMenu* {
         const auto title = QString::fromStdString(localizedString(key, AppLanguage::Resolved::english));
         for (auto* action : window->menuBar()->actions()) {
-            if (action->text() == title)
+            if (action->iconText() == title) // the title without the "&" of its Alt letter
                 return action->menu();
         }
         return nullptr;

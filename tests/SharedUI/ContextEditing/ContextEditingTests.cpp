@@ -90,7 +90,7 @@ TEST(ContextReturnButtonWidget, TheHoverBackgroundAppearsOnlyUnderThePointer)
         "org.example.Editor", [] {}, [] { return AppLanguage::Resolved::english; });
     button.setAttribute(Qt::WA_TranslucentBackground, false);
     button.setAutoFillBackground(true);
-    const QColor background = button.palette().color(QPalette::Window);
+    const QColor background = button.palette().color(button.backgroundRole());
     const Rect corner { 38, 20, 2, 2 }; // right of the arrow, inside the rounded background
     EXPECT_TRUE(test::near(test::centre(test::grabbed(button), corner), background));
 
