@@ -7,6 +7,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "Platform/Bundle.hpp"
 #include "Platform/DataAtRest.hpp"
+#include "Platform/Session/QuitSignals.hpp"
 #include "QuorvelMCP/ContextTools.hpp"
 #include "QuorvelMCP/MCPClientName.hpp"
 #include "QuorvelMCP/MCPServer.hpp"
@@ -54,6 +55,7 @@ boost::asio::awaitable<void> serve(std::shared_ptr<MCPServer> server, std::share
 
 int run()
 {
+    QuitSignals::blockBeforeThreadsStart();
     applyPrivateUmask();
     if (!Bundle::main()) {
         std::cerr << outsideBundleMessage << std::flush;
@@ -85,6 +87,12 @@ int run()
             clientName->set(MCPClientName::agentLabel(client.title, client.name));
         });
 
+        // Told to quit (a client that stops its server, the terminal closing, Ctrl+C), the server
+        // ends as at the end of its input: it reads no more and answers what it has read.
+        const QuitSignals quitSignals(MainExecutor::get(), [&transport](const QuitSignals::Received& received) {
+            Log("mcp").info("Quitting: it received " + received.description());
+            transport.stop();
+        });
         transport.start(server);
         boost::asio::co_spawn(MainExecutor::get(), serve(server, relay), [&](std::exception_ptr) {
             guard.reset();

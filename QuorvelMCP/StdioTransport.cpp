@@ -4,19 +4,35 @@
 #include "QuorvelMCP/MCPServer.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
 
 namespace quorvel {
+namespace {
+
+FileDescriptor stopEvent()
+{
+    FileDescriptor event(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!event)
+        throw std::runtime_error(std::string("cannot make the transport's stop event: ") + std::strerror(errno));
+    return event;
+}
+
+} // namespace
 
 StdioTransport::StdioTransport(int input, int output, std::size_t maxLineLength)
     : input_(input)
     , output_(output)
     , maxLineLength_(maxLineLength)
+    , stopEvent_(stopEvent())
 {
 }
 
@@ -29,6 +45,12 @@ StdioTransport::~StdioTransport()
 void StdioTransport::start(std::shared_ptr<MCPServer> server)
 {
     reader_ = std::thread([this, server = std::move(server)] { read(server); });
+}
+
+void StdioTransport::stop()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(stopEvent_.get(), &one, sizeof one);
 }
 
 void StdioTransport::read(std::shared_ptr<MCPServer> server)
@@ -48,6 +70,16 @@ void StdioTransport::read(std::shared_ptr<MCPServer> server)
     LineSplitter lines(maxLineLength_);
     std::string buffer(64 * 1024, '\0');
     for (;;) {
+        // Waits for input or stop(), whichever comes first; a regular file is always ready.
+        pollfd waits[2] = { { input_, POLLIN, 0 }, { stopEvent_.get(), POLLIN, 0 } };
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            Log("mcp").error(std::string("Waiting for the standard input failed: ") + std::strerror(errno));
+            break;
+        }
+        if (waits[1].revents != 0)
+            break;
         const ssize_t count = ::read(input_, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 
 namespace quorvel {
@@ -111,10 +113,30 @@ TEST(ServerProcessTest, AStoreChangeReachesTheOtherProgramsThroughTheRelay)
             != heard.end();
     }));
 
-    // Ended as its client ends it: the end of its input.
-    server.writeAndClose("");
-    EXPECT_EQ(server.wait(), 0);
+    // Stopped as a client stops its server; it ends with status 0 (Subprocess checks it).
+    server.signal(SIGTERM);
+    server.wait();
 }
+
+// A client, a terminal that closes, Ctrl+C: each asks the server to quit, and it ends as at the end
+// of its input, with what it was asked answered and status 0.
+class ServerQuitTest : public testing::TestWithParam<int> { };
+
+TEST_P(ServerQuitTest, ASignalToQuitEndsTheServerWithStatusZero)
+{
+    test::TemporaryDirectory home;
+    const Installation installation(home.path(), { { "CFBundleIdentifier", "co.brenlow.quorvel" } });
+    auto server = installation.start("quorvel-mcp");
+    EXPECT_EQ(ask(server, initialize)["id"], 1);
+    EXPECT_EQ(ask(server, request(2, "ping", Json::object()))["result"], Json::object());
+    server.signal(GetParam());
+    const auto status = server.wait(std::chrono::seconds(30));
+    ASSERT_TRUE(status) << "quorvel-mcp did not end after SIG" << sigabbrev_np(GetParam());
+    EXPECT_EQ(*status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachQuitSignal, ServerQuitTest, testing::Values(SIGTERM, SIGINT, SIGHUP),
+    [](const testing::TestParamInfo<int>& info) { return std::string("SIG") + sigabbrev_np(info.param); });
 
 TEST(ServerProcessTest, ABundleWithoutAShortVersionDeclaresVersionZero)
 {

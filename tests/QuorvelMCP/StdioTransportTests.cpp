@@ -93,6 +93,35 @@ TEST(StdioTransportTest, AnswersEachLineAndCompletesAtTheEndOfInput)
         "{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
+TEST(StdioTransportTest, StoppedItReadsNoMoreAndTheCallInHandIsStillAnswered)
+{
+    Pipe input;
+    Pipe output;
+    boost::asio::io_context context;
+    {
+        StdioTransport transport(input.readEnd, output.writeEnd);
+        const auto server = pingServer(context, transport);
+        std::optional<OneShot<void>> callInHand;
+        server->onCallTool([&](std::string name, Json) -> boost::asio::awaitable<MCPServer::ToolResult> {
+            co_await awaitOneShot<void>([&](OneShot<void> shot) { callInHand = std::move(shot); });
+            co_return MCPServer::ToolResult { name };
+        });
+        transport.start(server);
+        input.write("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"slow\"}}\n");
+        ASSERT_TRUE(test::runUntil(context, [&] { return callInHand.has_value(); }));
+
+        // The input stays open: stop() alone ends the reading, and what comes after it is not read.
+        transport.stop();
+        transport.stop();
+        input.write("{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
+        test::runReady(context);
+        callInHand->resume();
+        test::runUntilDone(context, server->completion());
+    }
+    output.closeWrite();
+    EXPECT_EQ(output.readAll(), "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{\"content\":[{\"text\":\"slow\",\"type\":\"text\"}]}}\n");
+}
+
 TEST(StdioTransportTest, EmptyInputFromDevNullEndsAtOnce)
 {
     const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

@@ -4,6 +4,8 @@
 
 #include "Quorvel/Notes/ContextNotesModel.hpp"
 
+#include <csignal>
+
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -103,9 +105,9 @@ TEST_F(ContextNotesModelRelayTest, NotesAnAgentWritesThroughTheServerShowOnceThe
     EXPECT_FALSE(call(agent, "delete_context_note", { { "note_id", id } })["result"].contains("isError"));
     EXPECT_TRUE(shows({}));
 
-    // Ended as its client ends it: the end of its input.
-    agent.writeAndClose("");
-    EXPECT_EQ(agent.wait(), 0);
+    // Stopped as a client stops its server; it ends with status 0 (Subprocess checks it).
+    agent.signal(SIGTERM);
+    agent.wait();
 }
 
 } // namespace
