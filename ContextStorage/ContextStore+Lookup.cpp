@@ -4,6 +4,7 @@
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "ContextStorage/IdList.hpp"
+#include "Foundation/Text.hpp"
 
 namespace quorvel {
 
@@ -117,10 +118,13 @@ std::vector<ContextRecord> ContextStore::searchContexts(const std::string& text,
 {
     // What "LIKE '%text%'" with the text escaped would match (ASCII letters in any case, every
     // other character as itself), without LIKE's limit on the pattern's length: a context can
-    // be found by a name of any length.
-    return queryContexts(" AND (instr(lower(name), lower(?)) > 0 OR instr(lower(about), lower(?)) > 0)"
+    // be found by a name of any length. Both sides are compared without direction controls, so a
+    // name is found by the text it shows.
+    const std::string shown = withoutDirectionalFormatting(text);
+    return queryContexts(" AND (instr(lower(without_directional_formatting(name)), lower(?)) > 0"
+                         " OR instr(lower(without_directional_formatting(about)), lower(?)) > 0)"
                          " ORDER BY last_activity_at DESC, id DESC LIMIT ?",
-        { text, text, limit });
+        { shown, shown, limit });
 }
 
 std::vector<ContextRecord> ContextStore::closedContexts(std::int64_t limit)

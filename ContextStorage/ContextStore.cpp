@@ -6,6 +6,7 @@
 #include "ContextCore/Records/IssueKeys.hpp"
 #include "ContextCore/Database/SQLiteValues.hpp"
 #include "Foundation/Log.hpp"
+#include "Foundation/Text.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/DataAtRest.hpp"
 
@@ -101,6 +102,8 @@ void ContextStore::prepare()
         auto db = std::make_unique<SQLiteConnection>(file_);
         // Commits happen under the store's lock; the notice waits for its release (see Lock).
         db->setCommittedChangeHandler([this] { ++unpostedChanges_; });
+        // Names keep the direction controls they were typed with, and are shown without them.
+        db->defineTextFunction("without_directional_formatting", withoutDirectionalFormatting);
         db_ = std::move(db);
     }
     DatabaseSchema::migrate(*db_);

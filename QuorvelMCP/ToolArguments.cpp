@@ -161,8 +161,9 @@ ProjectChoice projectArgument(const Json& arguments, const std::function<std::ve
     const std::string text = *textArgument(arguments, "project");
     const std::string wanted = trimmingWhitespaceAndNewlines(text);
     const auto all = projects();
+    // A name the app stored with direction controls is picked by the name the agent is shown.
     for (const auto& project : all)
-        if (project.name == wanted)
+        if (withoutDirectionalFormatting(project.name) == wanted)
             return project.id;
     std::string names;
     for (const auto& project : all)

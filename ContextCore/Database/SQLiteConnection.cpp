@@ -274,6 +274,31 @@ void SQLiteConnection::setCommittedChangeHandler(std::function<void()> handler)
     committedChangeHandler_ = std::move(handler);
 }
 
+void SQLiteConnection::defineTextFunction(const std::string& name, TextFunction function)
+{
+    const auto call = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+        if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+        const std::string_view argument(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])));
+        try {
+            const std::string result = (*static_cast<TextFunction*>(sqlite3_user_data(context)))(argument);
+            sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        } catch (const std::exception& error) {
+            sqlite3_result_error(context, error.what(), -1);
+        }
+    };
+    // SQLite owns the copy from here, and destroys it with the function, or at once when the
+    // definition fails.
+    const int defined = sqlite3_create_function_v2(handle_, name.c_str(), 1,
+        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, new TextFunction(std::move(function)), call, nullptr,
+        nullptr, [](void* owned) { delete static_cast<TextFunction*>(owned); });
+    if (defined != SQLITE_OK)
+        throwLastError();
+}
+
 void SQLiteConnection::setBusyTimeout(std::chrono::milliseconds limit)
 {
     sqlite3_busy_timeout(handle_, static_cast<int>(limit.count()));

@@ -175,6 +175,13 @@ public:
     // Transaction::markChanged(). It must not throw: the change is committed already.
     void setCommittedChangeHandler(std::function<void()> handler);
 
+    // Makes `name(x)` a deterministic SQL function of this handle: `function` of x for a text
+    // (other values as SQLite reads them as text), NULL for NULL. Only statements may call it,
+    // never the schema (triggers, views, indexes). An exception of the function fails the
+    // statement with its message.
+    using TextFunction = std::function<std::string(std::string_view text)>;
+    void defineTextFunction(const std::string& name, TextFunction function);
+
     // How long a statement waits for another connection that holds the file: busyTimeout unless
     // set otherwise.
     void setBusyTimeout(std::chrono::milliseconds limit);

@@ -101,6 +101,18 @@ TEST_F(ContextLookupTest, SearchMatchesTheTextLiterally)
     EXPECT_THAT(ids(store->searchContexts("", 2)), ElementsAre(1, 2));
 }
 
+TEST_F(ContextLookupTest, SearchComparesTextsAsTheyAreShownWithoutDirectionControls)
+{
+    // Names typed in the app keep their controls in the store; they show without them.
+    insertContext({ .id = 1, .name = "Stored\u2066Name\u2069 X", .lastActivityAt = 3 });
+    insertContext({ .id = 2, .name = "Plain", .lastActivityAt = 2, .about = "\u202Eabout\u202C text" });
+    insertContext({ .id = 3, .name = "Other", .lastActivityAt = 1 });
+    for (const std::string query : { "StoredName", "Name X", "Stored\u2066Name\u2069 X", "stored\u202Aname", "storedname x" })
+        EXPECT_THAT(ids(store->searchContexts(query, 10)), ElementsAre(1)) << query;
+    EXPECT_THAT(ids(store->searchContexts("about text", 10)), ElementsAre(2));
+    EXPECT_THAT(ids(store->searchContexts("\u2069", 10)), ElementsAre(1, 2, 3));
+}
+
 TEST_F(ContextLookupTest, SearchFindsTextsOfAnyLengthWithTheSameCaseRules)
 {
     const std::string longName = "Long " + std::string(200000, 'n');

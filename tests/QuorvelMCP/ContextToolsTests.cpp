@@ -345,6 +345,11 @@ TEST_F(ContextToolsTest, TextsComparedWithStoredOnesLoseTheControlsAsStoredTexts
                                                   R"("productivity":"\u202Bproductive\u202C"})"))),
         ElementsAre(started.id));
 
+    // A name the app stored with its controls is found by the name an agent is shown, or by its own.
+    insertContext({ .id = 40, .name = "Stored\u2066Name\u2069 X", .lastActivityAt = now.secondsSince1970() });
+    for (const std::string query : { "StoredName", "Name X", "Stored\u2066Name\u2069 X" })
+        EXPECT_THAT(ids(tools->listContexts({ { "query", query } })), ElementsAre(40)) << query;
+
     tools->updateContext({ { "context_id", started.id }, { "project", nullptr } });
     const auto assigned = tools->updateContext({ { "context_id", started.id }, { "project", " \u202EWebsite\u202C " } });
     EXPECT_EQ(assigned.project, "Website");

@@ -82,6 +82,9 @@ TEST(ToolArgumentsTest, EveryTextReaderDropsTheDirectionControls)
     EXPECT_EQ(choiceArgument(marked, "status", statuses), "all");
     EXPECT_EQ(dayArgument(marked, "date", calendar, today), today);
     EXPECT_EQ(projectArgument(marked, [] { return std::vector<ProjectRecord> { { 3, "Website" } }; }), ProjectChoice(3));
+    EXPECT_EQ(projectArgument(arguments(R"({"project":"Website"})"),
+                  [] { return std::vector<ProjectRecord> { { 3, "\u2066Web\u202Esite\u2069" } }; }),
+        ProjectChoice(3));
     // What the agent sees repeated is the text the comparison used.
     EXPECT_EQ(failure([&] { projectArgument(marked, [] { return std::vector<ProjectRecord>(); }); }),
         "Project Website  does not exist. Existing projects: none");

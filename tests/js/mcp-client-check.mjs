@@ -330,6 +330,36 @@ await check("an agent finds its context and its project by the names it sent, di
   }
 });
 
+await check("a name the app stored with direction controls is found by the name an agent is shown", async () => {
+  const store = join(folders.XDG_DATA_HOME, "Quorvel", "quorvel.sqlite");
+  const stored = "Stored\u2066Name\u2069 X";
+  const now = Math.floor(Date.now() / 1000);
+  const seeded = spawnSync("sqlite3", [
+    store,
+    `INSERT INTO contexts (productivity, name, about, status, issue_keys, created_at, last_activity_at, prompt_version)
+     VALUES ('productive', '${stored}', '', 'closed', '', ${now}, ${now}, 22) RETURNING id`,
+  ]);
+  assert.equal(seeded.status, 0, seeded.stderr.toString());
+  const id = Number(seeded.stdout.toString().trim());
+  try {
+    const shown = await result(client, "list_contexts", { status: "all", query: "StoredName X" });
+    assert.deepEqual(
+      shown.contexts.map((context) => [context.id, context.name]),
+      [[id, "StoredName X"]],
+    );
+    for (const query of ["StoredName", "Name X", stored]) {
+      const found = await result(client, "list_contexts", { status: "all", query });
+      assert.deepEqual(
+        found.contexts.map((context) => context.id),
+        [id],
+        query,
+      );
+    }
+  } finally {
+    await call(client, "delete_context", { context_id: id });
+  }
+});
+
 await check("no text an agent writes, and no answer, keeps a direction control", async () => {
   // The embeddings, overrides and isolates, which reorder the text after them on screen.
   const controls = "\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069";

@@ -165,6 +165,31 @@ TEST_F(SQLiteConnectionTest, FailuresCarryTheExtendedCodeAndMessage)
     EXPECT_NO_THROW(connection.run("DROP TABLE x")) << "statements before the failing one of a script stay executed";
 }
 
+TEST_F(SQLiteConnectionTest, ATextFunctionServesStatementsButNeverTheSchema)
+{
+    connection.defineTextFunction("shouted", [](std::string_view text) {
+        if (text == "fail")
+            throw std::runtime_error("cannot shout that");
+        return std::string(text) + "!";
+    });
+    const auto shouted = [&](SQLiteConnection::Value value) {
+        return connection.query("SELECT shouted(?)", { std::move(value) },
+            [](const Row& row) { return row.optionalString(0); }).at(0);
+    };
+    EXPECT_EQ(shouted("열 a"), "열 a!");
+    EXPECT_EQ(shouted(std::string("a\0b", 3)), std::string("a\0b!", 4));
+    EXPECT_EQ(shouted(std::int64_t { 12 }), "12!");
+    EXPECT_EQ(shouted(nullptr), std::nullopt);
+    try {
+        shouted("fail");
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.message(), "cannot shout that");
+    }
+    // A file's schema runs where any program opens it, without the function.
+    EXPECT_THROW(connection.execute("CREATE VIEW loud AS SELECT shouted(name) FROM items; SELECT * FROM loud"), Failure);
+}
+
 TEST_F(SQLiteConnectionTest, AStatementRunsAgainWhileStepping_AfterFailing_AndAfterTheSchemaChanged)
 {
     connection.run("INSERT INTO items (name) VALUES ('a'), ('b')");
