@@ -100,6 +100,8 @@ public:
     // Whether the id is a number and nothing followed it that the parser took: the text may end
     // inside its token.
     bool endsAtNumericID() const { return endsAtNumericID_; }
+    // The members named "id" of the object at the top that the parser read the names of.
+    std::size_t ids() const { return ids_; }
 
     bool null() override { return value(nullptr); }
     bool boolean(bool flag) override { return value(flag); }
@@ -116,6 +118,10 @@ public:
     {
         endsAtNumericID_ = false;
         atID_ = depth_ == 1 && name == "id";
+        if (atID_) {
+            ++ids_;
+            id_ = nullptr; // until its value is read: the earlier one is replaced
+        }
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
@@ -149,6 +155,7 @@ private:
     int depth_ = 0;
     bool atID_ = false;
     bool endsAtNumericID_ = false;
+    std::size_t ids_ = 0;
 };
 
 // Whether the text ends in a number right after a member's colon: a number token that the end of
@@ -224,6 +231,22 @@ void removeDirectionalFormatting(Json& value)
     }
 }
 
+// The id that the text names before its fault, as idBeforeFault, and how many members named "id"
+// its object has up to there.
+std::pair<Json, std::size_t> idsBeforeFault(std::string_view line)
+{
+    const auto repaired = withLoneSurrogatesReplaced(line);
+    const std::string_view text = repaired ? std::string_view(*repaired) : line;
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos || text[first] != '{')
+        return { nullptr, 0 };
+    IdReader reader;
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    if (reader.endsAtNumericID() && endsInMemberNumber(text))
+        return { nullptr, reader.ids() };
+    return { reader.id(), reader.ids() };
+}
+
 } // namespace
 
 Message classify(Json value)
@@ -268,26 +291,18 @@ Message classify(Json value)
 
 Json idBeforeFault(std::string_view line)
 {
-    const auto repaired = withLoneSurrogatesReplaced(line);
-    const std::string_view text = repaired ? std::string_view(*repaired) : line;
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos || text[first] != '{')
-        return nullptr;
-    IdReader reader;
-    Json::sax_parse(text.begin(), text.end(), &reader);
-    if (reader.endsAtNumericID() && endsInMemberNumber(text))
-        return nullptr;
-    return reader.id();
+    return idsBeforeFault(line).first;
 }
 
-Json idOfOversized(std::string_view head, std::string_view tail, bool closed)
+Json idOfOversized(std::string_view head, std::string_view tail, bool closed, std::size_t ids)
 {
-    if (Json id = idBeforeFault(head); !id.is_null())
-        return id;
     const auto first = head.find_first_not_of(blanks);
-    if (!closed || first == std::string_view::npos || head[first] != '{')
+    if (first == std::string_view::npos || head[first] != '{')
         return nullptr;
-    return idEndingObject(tail);
+    // Its last id is the one it goes by, as when it is parsed: the head's when the head names them all.
+    if (auto [id, named] = idsBeforeFault(head); !id.is_null() && named == ids)
+        return id;
+    return closed ? idEndingObject(tail) : Json(nullptr);
 }
 
 std::variant<Json, Unreadable> parse(std::string_view line)

@@ -66,11 +66,13 @@ Message classify(Json value);
 // string or a number of the object at its top whose token ends before the fault (a number at
 // the very end may have been cut, so it is none); null otherwise, and for anything but an object.
 Json idBeforeFault(std::string_view line);
-// The id of a request whose line is too long to be read, from its first and last bytes: the id
-// its head names whole, else, when the line's brackets close at its end (`closed`), the id
-// member that closes its object ("...,"id":7}", as clients that write the id last send it); null
-// when neither names one. The tail of a line cut short may end an object inside the request.
-Json idOfOversized(std::string_view head, std::string_view tail, bool closed);
+// The id of a request whose line is too long to be read, from its first and last bytes and the
+// number of members named "id" of its object (`ids`): the id its head names whole when the head
+// holds all of them, else, when the line's brackets close at its end (`closed`), the id member
+// that closes its object ("...,"id":7}", as clients that write the id last send it); null when
+// neither names one. A line that names its id twice goes by the last, as when it is parsed
+// whole; the tail of a line cut short may end an object inside the request.
+Json idOfOversized(std::string_view head, std::string_view tail, bool closed, std::size_t ids);
 
 // A line that is not JSON, with the id of the request it was meant to be when the id was read
 // whole before the fault (null otherwise).

@@ -70,7 +70,9 @@ void LineSplitter::complete(std::vector<Piece>& pieces)
         Oversized line = std::exchange(oversized_, {});
         if (!line.tail.empty() && line.tail.back() == '\r')
             line.tail.pop_back();
-        line.closed = std::exchange(nesting_, {}).isClosed();
+        const JsonNesting nesting = std::exchange(nesting_, {});
+        line.closed = nesting.isClosed();
+        line.ids = nesting.topLevelIDs();
         pieces.emplace_back(std::move(line));
         return;
     }
@@ -87,6 +89,7 @@ void LineSplitter::complete(std::vector<Piece>& pieces)
     JsonNesting nesting;
     nesting.feed(text);
     line.closed = nesting.isClosed();
+    line.ids = nesting.topLevelIDs();
     text.resize(maxLength_);
     line.head = std::move(text);
     pieces.emplace_back(std::move(line));

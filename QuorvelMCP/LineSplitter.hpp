@@ -31,12 +31,15 @@ public:
     static constexpr std::size_t tailLength = 1024;
 
     // A line whose bytes, without the "\n", exceed the limit: its first `maxLength` bytes and its
-    // last `tailLength` bytes (without the "\r"), and whether its brackets close at its end
-    // (JsonNesting): only then is the object that its tail ends the line's own.
+    // last `tailLength` bytes (without the "\r"), whether its brackets close at its end
+    // (JsonNesting): only then is the object that its tail ends the line's own, and how many
+    // members of its object are named "id": the id its head names is the line's only when the
+    // head holds all of them.
     struct Oversized {
         std::string head;
         std::string tail;
         bool closed = false;
+        std::size_t ids = 0;
         friend bool operator==(const Oversized&, const Oversized&) = default;
     };
     using Piece = std::variant<Line, Oversized>;

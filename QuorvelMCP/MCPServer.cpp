@@ -94,7 +94,7 @@ void MCPServer::receive(std::string_view line)
 
 void MCPServer::receiveOversized(std::size_t maxLength, const LineSplitter::Oversized& line)
 {
-    start(sendInTurn(JsonRpc::errorResponse(JsonRpc::idOfOversized(line.head, line.tail, line.closed), ErrorCode::invalidRequest,
+    start(sendInTurn(JsonRpc::errorResponse(JsonRpc::idOfOversized(line.head, line.tail, line.closed, line.ids), ErrorCode::invalidRequest,
         "Invalid Request: the message is longer than " + std::to_string(maxLength) + " bytes and was skipped.")));
 }
 

@@ -39,7 +39,8 @@ namespace quorvel {
 // request an "Invalid Request" error, an unknown method "Method not found", malformed params of
 // a known method "Invalid params"; all with a message that says what was wrong, and with the
 // request's id whenever it could be read whole, even from a line that breaks after it or from
-// the head of a line too long to be read. An answer whose id is null matches no request of the
+// the head of a line too long to be read; a message that names its id twice goes by the last,
+// however long its line. An answer whose id is null matches no request of the
 // client: the official SDK drops it, and its call waits for its time-out, so null stands only
 // where no id could be read at all; an id whose token the line's end may have cut is none, since
 // it may be another request's. A batch (a JSON

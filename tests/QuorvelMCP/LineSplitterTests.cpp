@@ -49,9 +49,14 @@ TEST(LineSplitterTest, ReportsALineOverTheLimitAtItsEndWithItsHeadAndTail)
     EXPECT_EQ(split(8, { limit + "y" }), (Pieces { Oversized { limit, limit + "y" } }));
 }
 
-// An oversized line says whether its brackets close at its end, however the chunks cut it.
+// An oversized line says whether its brackets close at its end and how often its object names
+// "id", however the chunks cut it.
 TEST(LineSplitterTest, AnOversizedLineSaysWhetherItClosesAtItsEnd)
 {
+    EXPECT_EQ(split(8, { R"({"id":1,"a":"x)", R"(x","id":2})" "\n" }),
+        (Pieces { Oversized { R"({"id":1,)", R"({"id":1,"a":"xx","id":2})", true, 2 } }));
+    EXPECT_EQ(split(8, { R"({"id":1,"a":"xx","id":2})" }),
+        (Pieces { Oversized { R"({"id":1,)", R"({"id":1,"a":"xx","id":2})", true, 2 } }));
     EXPECT_EQ(split(8, { R"({"a":"xxxx"})" "\n" }), (Pieces { Oversized { R"({"a":"xx)", R"({"a":"xxxx"})", true } }));
     EXPECT_EQ(split(8, { R"({"a":"x)", R"(xxx"})", "\r\n" }),
         (Pieces { Oversized { R"({"a":"xx)", R"({"a":"xxxx"})", true } }));

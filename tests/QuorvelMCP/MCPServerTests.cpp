@@ -2,6 +2,7 @@
 
 #include "Foundation/OneShot.hpp"
 #include "Foundation/Text.hpp"
+#include "QuorvelMCP/JsonNesting.hpp"
 #include "tests/support/Coroutines.hpp"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,14 @@
 
 namespace quorvel {
 namespace {
+
+// A line too long to read, whose first and last bytes are these: what the transport tells of it.
+LineSplitter::Oversized oversizedLine(std::string head, std::string tail)
+{
+    JsonNesting nesting;
+    nesting.feed(head + tail);
+    return { std::move(head), std::move(tail), nesting.isClosed(), nesting.topLevelIDs() };
+}
 
 class MCPServerTest : public testing::Test {
 protected:
@@ -220,6 +229,10 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
         EXPECT_EQ(response["error"]["code"], code) << line;
         EXPECT_FALSE(response["error"]["message"].get<std::string>().empty()) << line;
     }
+    // A line that names its id twice goes by the last, as a JSON parser reads it.
+    EXPECT_EQ(reply(R"({"id":"b","jsonrpc":"2.0","id":"s","method":"ping"})")["id"], "s");
+    EXPECT_EQ(reply(R"({"id":"b","jsonrpc":"2.0","id":"s","method":"ping",)")["id"], "s");
+    EXPECT_EQ(reply(R"({"id":"b","jsonrpc":"2.0","id")")["id"], nullptr);
     // A line too long to read is answered with the id its head names whole, else with the id
     // member that closes it, as clients that write the id last send it.
     const std::string text(64, 'x');
@@ -227,7 +240,7 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
     for (const auto& [head, tail, id] : std::vector<std::tuple<std::string, std::string, Json>> {
              { R"({"jsonrpc":"2.0","id":23,"method":"tools/call","params":{"arguments":{"a":")" + text, text + R"("}}})", 23 },
              { R"({"jsonrpc":"2.0","method":"tools/call","id":"big","params":{"text":")" + text, text + R"("}})", "big" },
-             { R"({"method":"tools/call","params":{"text":")" + text, text + R"("}},"jsonrpc":"2.0","id":5})", 5 },
+             { R"({"method":"tools/call","params":{"text":")" + text, text + R"("},"jsonrpc":"2.0","id":5})", 5 },
              { call + text, text + R"("}},"jsonrpc":"2.0" , "id" : "a\"b\\"  } )", "a\"b\\" },
              // Another member last, an id inside the arguments, one in a string, one of the wrong kind.
              { call + text, text + R"("}},"id":5,"jsonrpc":"2.0"})", nullptr },
@@ -238,9 +251,16 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
              // A numeric id at the very end of the head may have been cut.
              { R"({"jsonrpc":"2.0","method":"tools/call","id":23)", text, nullptr },
              { "[" + call + text, text + R"("}},"id":5}])", nullptr },
+             // A line that names its id twice goes by the last, as when it is parsed whole; an
+             // id between head and tail may be that one, so neither end's stands alone.
+             { R"({"id":"b","jsonrpc":"2.0","id":"s","method":"tools/call","params":{"text":")" + text, text + R"("}})", "s" },
+             { R"({"id":"b","jsonrpc":"2.0","method":"tools/call","params":{"text":")" + text, text + R"("},"id":"s"})", "s" },
+             { R"({"id":"b","jsonrpc":"2.0","method":"tools/call","params":{"text":")" + text, text + R"("},"id":"s","x":1})", nullptr },
+             { R"({"id":"b","jsonrpc":"2.0","method":"tools/call","params":{"text":")" + text, text + R"("},"\u0069d":"s","x":1})", nullptr },
+             { R"({"jsonrpc":"2.0","id":"b","method":"tools/call","id")", text + R"(","params":{}})", nullptr },
          }) {
         sent.clear();
-        server->receiveOversized(4194304, { head, tail, true });
+        server->receiveOversized(4194304, oversizedLine(head, tail));
         test::runReady(context);
         ASSERT_EQ(sent.size(), 1u) << tail;
         EXPECT_EQ(parseJson(sent[0])["error"]["code"], -32600) << tail;
@@ -251,7 +271,7 @@ TEST_F(MCPServerTest, MalformedMessagesGetClearErrors)
     for (const auto& [head, id] : std::vector<std::pair<std::string, Json>> { { call + text, nullptr },
              { R"({"jsonrpc":"2.0","id":23,"method":"tools/call","params":{"arguments":{"a":")" + text, 23 } }) {
         sent.clear();
-        server->receiveOversized(4194304, { head, text + R"(","id":5})", false });
+        server->receiveOversized(4194304, oversizedLine(head, text + R"(","id":5})"));
         test::runReady(context);
         ASSERT_EQ(sent.size(), 1u) << head;
         EXPECT_EQ(parseJson(sent[0])["id"], id) << head;

@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto& oversized = std::get<LineSplitter::Oversized>(pieces[index]);
             require(lines[index].size() > maxLength && oversized.head == lines[index].substr(0, maxLength));
             require(lines[index].ends_with(oversized.tail) && oversized.tail.size() <= LineSplitter::tailLength);
-            require(isOwnID(JsonRpc::idOfOversized(oversized.head, oversized.tail, oversized.closed), lines[index]));
+            require(isOwnID(JsonRpc::idOfOversized(oversized.head, oversized.tail, oversized.closed, oversized.ids), lines[index]));
             server->receiveOversized(maxLength, oversized);
         }
         context.run();

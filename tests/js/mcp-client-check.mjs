@@ -154,6 +154,30 @@ await check("closing standard input ends the server with status 0", async () => 
   assert.equal(response.result.serverInfo.name, "quorvel");
 });
 
+await check("a request that names its id twice goes by the last, however long its line", async () => {
+  const text = "x".repeat(4 * 1024 * 1024);
+  const call = (ids, last = "") =>
+    `{"jsonrpc":"2.0",${ids}"method":"tools/call","params":{"name":"list_projects","arguments":{"a":"${text}"}}${last}}`;
+  const run = await runRaw(
+    program,
+    [
+      '{"id":"first","jsonrpc":"2.0","id":"last","method":"ping"}',
+      call('"id":"first","id":"last",'),
+      call('"id":"first",', ',"id":"last"'),
+      call('"id":"first",', ',"id":"last","x":1'),
+    ],
+    environment,
+  );
+  assert.equal(run.code, 0, run.stderr);
+  assert.deepEqual(
+    run.stdout
+      .trim()
+      .split("\n")
+      .map((line) => JSON.parse(line).id),
+    ["last", "last", "last", null],
+  );
+});
+
 const transport = new StdioClientTransport({ command: program, args: [], env: environment, stderr: "pipe" });
 const client = new Client({ name: "quorvel-sdk-check", title: "SDK Check", version: "1.0.0" });
 // Every message the server sent, and every fault the SDK reported (an answer to no request, a
