@@ -201,14 +201,24 @@ std::optional<std::int64_t> NudgeRowsWidget::rowAt(QPointF point) const
 
 void NudgeRowsWidget::mousePressEvent(QMouseEvent* event)
 {
-    pressCount_ = event->button() == Qt::LeftButton ? 1 : 0;
-    event->accept();
+    takePress(*event, 1);
 }
 
 void NudgeRowsWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    pressCount_ = event->button() == Qt::LeftButton ? 2 : 0;
-    event->accept();
+    takePress(*event, 2);
+}
+
+void NudgeRowsWidget::takePress(QMouseEvent& event, int count)
+{
+    // Below the rows the press is the card's: it clears the selection and moves the window.
+    if (!rowAt(event.position())) {
+        pressCount_ = 0;
+        event.ignore();
+        return;
+    }
+    pressCount_ = event.button() == Qt::LeftButton ? count : 0;
+    event.accept();
 }
 
 void NudgeRowsWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -218,10 +228,8 @@ void NudgeRowsWidget::mouseReleaseEvent(QMouseEvent* event)
     if (count == 0 || event->button() != Qt::LeftButton || model_.isClosing())
         return;
     const auto id = rowAt(event->position());
-    if (!id) {
-        model_.setSelection({});
-        return;
-    }
+    if (!id)
+        return; // released away from the rows
     const CurrentClick click({ CurrentClick::Click::Button::left, CurrentClick::Click::Phase::up, count,
         event->modifiers().testFlag(Qt::ControlModifier) });
     NudgeCard::clickRow(model_, *id, onShowDetail_);

@@ -18,8 +18,8 @@ namespace quorvel {
 class ContextReturnButtonWidget;
 
 // The card's rows: their backgrounds, marks, names, subtitles and times, one return button per
-// row that has somewhere to go, row clicks and hover, and clicks below the rows that clear the
-// selection. The return buttons are made anew each time the card has been hidden. A row's marks
+// row that has somewhere to go, row clicks and hover; a press below the rows goes on to the card
+// (which clears the selection and moves the window). The return buttons are made anew each time the card has been hidden. A row's marks
 // tell what they are in a tooltip, and stand for themselves to assistive technology as labels
 // of their own over the painted marks.
 class NudgeRowsWidget : public QWidget {
@@ -50,6 +50,8 @@ private:
     };
     static RowText textOf(const NudgeCard::Row& row);
     std::optional<std::int64_t> rowAt(QPointF point) const;
+    // A press (of `count` clicks) on a row is the row's; elsewhere it goes on to the card.
+    void takePress(QMouseEvent& event, int count);
 
     NudgeWindowModel& model_;
     const std::function<void(std::int64_t)> onReturn_;

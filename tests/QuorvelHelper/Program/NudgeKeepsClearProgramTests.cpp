@@ -1,0 +1,272 @@
+// The nudge card of the real helper on an X display with a window manager, a session bus with its
+// accessibility bus, and a tray watcher of the test's own: where it goes at its default corner as
+// windows come, move and go under it, how it is moved, and how a screen reader works it; and what
+// a click on the tray item does.
+
+#include <signal.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include <QRect>
+
+#include "CapturePolicy/CaptureSettings.hpp"
+#include "CapturePolicy/RecordingPause.hpp"
+#include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/Json.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Settings/NumberPair.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
+#include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tests/support/WaitUntil.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NudgeProgramTest : public test::HelperProgramTest {
+protected:
+    NudgeProgramTest()
+    {
+        // The texts and symbols of the staged bundle.
+        std::filesystem::create_directory_symlink(test::stagedBundle() / "share", app / "share");
+        display = desktop.display();
+        sessionBus = bus.address();
+        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+        helperSettings->set("onboardingState", SettingsValue("completed"));
+        // Recording on, outside flow nothing is recorded: the card shows over the open contexts.
+        setRecording(true);
+        helperSettings->set("recordsOutsideFlow", false);
+        helperSettings->set("workScheduleEnabled", false);
+        helperSettings->set(std::string(ContextSettings::Keys::nudgeWindowAlways), true);
+    }
+
+    // Open pinned contexts, the latest first.
+    void openContexts(int count)
+    {
+        const double now = Date::now().secondsSince1970();
+        for (std::int64_t id = 1; id <= count; ++id)
+            insertContext({ .id = id, .name = "Context " + std::to_string(id), .createdAt = now - 7200,
+                .lastActivityAt = now - 60.0 * static_cast<double>(id), .pinned = true });
+    }
+
+    // The helper's windows on the screen.
+    std::vector<std::string> shownWindows() const
+    {
+        test::Subprocess search({ { "/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(first->pid()) },
+            desktop.environment(), false, true });
+        std::vector<std::string> windows;
+        for (auto line = search.readLine(30s); line; line = search.readLine(30s))
+            windows.push_back(*line);
+        search.wait(30s);
+        return windows;
+    }
+    // The card's window on the screen, once it shows: the helper's window without a title bar;
+    // empty when none came.
+    std::string card() const
+    {
+        std::string found;
+        test::waitUntil(
+            [&] {
+                for (const std::string& window : shownWindows()) {
+                    const auto extents = desktop.cardinals(window, "_NET_FRAME_EXTENTS");
+                    if (desktop.geometry(window).width > 300 && (extents.size() != 4 || extents[2] == 0))
+                        found = window;
+                }
+                return !found.empty();
+            },
+            90s);
+        return found;
+    }
+    bool cardHides() const
+    {
+        return test::waitUntil([&] { return shownWindows().empty(); }, 30s);
+    }
+    static QRect frame(const test::XvfbDesktop::Geometry& geometry)
+    {
+        return { geometry.x, geometry.y, geometry.width, geometry.height };
+    }
+    // The window's frame at the top, with the window manager's buttons.
+    QRect titleBar(const std::string& window) const
+    {
+        const auto extents = desktop.cardinals(window, "_NET_FRAME_EXTENTS");
+        const QRect client = frame(desktop.geometry(window));
+        if (extents.size() != 4)
+            return {};
+        return { client.x() - int(extents[0]), client.y() - int(extents[2]), client.width() + int(extents[0] + extents[1]),
+            int(extents[2]) };
+    }
+    // Waits until the card's window lies clear of every area, and stays clear over more than the
+    // second after which it looks again at what it keeps clear of; the areas it covers, named.
+    std::string coveredBy(const std::string& window, const std::function<std::map<std::string, QRect>()>& areas) const
+    {
+        std::string covered;
+        const auto covering = [&] {
+            covered.clear();
+            const QRect shown = frame(desktop.geometry(window));
+            for (const auto& [name, area] : areas())
+                if (area.isEmpty() || shown.intersects(area))
+                    covered += " " + name;
+            return covered;
+        };
+        test::waitUntil(
+            [&] {
+                if (!covering().empty())
+                    return false;
+                std::this_thread::sleep_for(1500ms);
+                return covering().empty();
+            },
+            30s);
+        return covered;
+    }
+    std::optional<std::string> storedCorner() const
+    {
+        return test::HelperProgramTest::helperSettings->string(ContextSettings::Keys::nudgeWindowTopRight);
+    }
+
+    // The tray item, read by the watcher; its menu item of that label (in submenus too).
+    void watchTheTray()
+    {
+        watcher = std::make_unique<test::Subprocess>(test::Subprocess::Options {
+            { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
+            { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+        ASSERT_EQ(watcher->readLine(), "ready");
+    }
+    std::optional<std::int64_t> trayItem(const std::string& label) const
+    {
+        std::optional<std::int64_t> found;
+        const std::function<void(const Json&)> search = [&](const Json& node) {
+            if (node.at("properties").value("label", "") == label)
+                found = node.at("id").get<std::int64_t>();
+            for (const Json& child : node.at("children"))
+                search(child);
+        };
+        test::waitUntil(
+            [&] {
+                watcher->writeLine("read");
+                const auto line = watcher->readLine(60s);
+                const Json tray = line ? parseJson(*line) : Json::object();
+                if (tray.value("registered", false))
+                    search(tray.at("menu"));
+                return found.has_value();
+            },
+            90s);
+        return found;
+    }
+    // Chooses the tray menu's item; false when the menu has none of that label.
+    bool choose(const std::string& label) const
+    {
+        const auto item = trayItem(label);
+        if (!item)
+            return false;
+        watcher->writeLine("open " + std::to_string(*item));
+        return watcher->readLine(60s).has_value();
+    }
+
+    // The helper's showing elements that assistive technology finds, once some are there.
+    std::vector<test::AccessibleElement> elements(const std::function<bool(const test::AccessibleElement&)>& wanted) const
+    {
+        std::vector<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                found.clear();
+                for (auto& element : test::showingElements({ first->pid() }))
+                    if (wanted(element) && !element.frame.isEmpty())
+                        found.push_back(std::move(element));
+                return !found.empty();
+            },
+            30s);
+        return found;
+    }
+    std::vector<test::AccessibleElement> buttonsNamed(const std::set<std::string, std::less<>>& names) const
+    {
+        return elements([&](const auto& element) { return element.role == "push button" && names.contains(element.name); });
+    }
+    bool press(const std::string& name) const
+    {
+        return test::doAction(
+            { first->pid() }, [&](const auto& element) { return element.role == "push button" && element.name == name; },
+            "Press");
+    }
+
+    test::XvfbDesktop desktop;
+    test::PrivateBus bus;
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    std::unique_ptr<test::Subprocess> watcher;
+};
+
+// At its default corner the card keeps clear of the title bar and buttons of a window under it:
+// when it shows after flow mode is turned on from the tray, when it shows again after a pause,
+// and after a restart; the corner it stores stays the default one, and it follows the window
+// as the window moves away and back.
+TEST_F(NudgeProgramTest, AtItsDefaultCornerTheCardKeepsClearOfAWindowAcrossShowingsAndRestarts)
+{
+    openContexts(3);
+    watchTheTray();
+    const auto xterm = desktop.openXterm("Work", "Work", 1400, 0);
+    const std::string work = std::to_string(xterm.id);
+    first = startHelper();
+    const auto bar = [&] { return std::map<std::string, QRect> { { "the window's title bar", titleBar(work) } }; };
+    const std::string nudge = card();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+    ASSERT_TRUE(choose("Turn On Flow Mode")) << "the tray offers no flow mode";
+    EXPECT_EQ(coveredBy(nudge, bar), "") << "after flow mode came on";
+
+    // Hidden by a pause and shown again at its resume.
+    ASSERT_TRUE(choose("Until I resume"));
+    ASSERT_TRUE(cardHides()) << "the pause left the card";
+    ASSERT_TRUE(choose("Resume Recording"));
+    ASSERT_EQ(card(), nudge) << "the card did not come back";
+    EXPECT_EQ(coveredBy(nudge, bar), "") << "shown again";
+    EXPECT_EQ(storedCorner(), "1908.0,12.0");
+
+    // The window goes down, out of the card's way, and back.
+    const auto atTheCorner = [&] { return desktop.geometry(nudge).y == 6; };
+    desktop.xdotool({ "windowmove", "--sync", work, "1400", "500" });
+    EXPECT_TRUE(test::waitUntil(atTheCorner, 30s)) << "the card did not go back up to its corner";
+    desktop.xdotool({ "windowmove", "--sync", work, "1400", "0" });
+    EXPECT_EQ(coveredBy(nudge, bar), "") << "with the window back";
+    EXPECT_EQ(storedCorner(), "1908.0,12.0");
+
+    first->signal(SIGTERM);
+    ASSERT_EQ(first->wait(60s), 0);
+    EXPECT_EQ(storedCorner(), "1908.0,12.0");
+    first = startHelper();
+    const std::string again = card();
+    ASSERT_FALSE(again.empty()) << "no nudge came after the restart";
+    EXPECT_EQ(coveredBy(again, bar), "") << "after the restart";
+    desktop.xdotool({ "windowmove", "--sync", work, "1400", "500" });
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.geometry(again).y == 6; }, 30s))
+        << "after the restart the card did not follow the window";
+}
+
+// A card the user made larger than its rows moves by a drag on the empty area under them, as by
+// its header.
+TEST_F(NudgeProgramTest, AResizedCardMovesByADragOnTheEmptyAreaUnderItsRows)
+{
+    openContexts(2);
+    NumberPair::set(*helperSettings, ContextSettings::Keys::nudgeWindowSize, 400, 520);
+    NumberPair::set(*helperSettings, ContextSettings::Keys::nudgeWindowTopRight, 1300, 300);
+    first = startHelper();
+    const std::string nudge = card();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+    const auto before = desktop.geometry(nudge);
+    // 60 points above the card's bottom: below its two rows.
+    const int x = before.x + before.width / 2, y = before.y + before.height - 60;
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1" });
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(x - 50), std::to_string(y + 20) });
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(x - 100), std::to_string(y + 40), "mouseup", "1" });
+    const auto moved = test::XvfbDesktop::Geometry { before.x - 100, before.y + 40, before.width, before.height };
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.geometry(nudge) == moved; }, 30s))
+        << "the drag under the rows left the card at " << desktop.geometry(nudge).x << "," << desktop.geometry(nudge).y;
+    EXPECT_TRUE(test::waitUntil([&] { return storedCorner() == "1200.0,340.0"; }, 30s)) << storedCorner().value_or("");
+}
+
+} // namespace
+} // namespace quorvel
