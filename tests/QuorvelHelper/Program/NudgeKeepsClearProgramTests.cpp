@@ -246,6 +246,50 @@ TEST_F(NudgeProgramTest, AtItsDefaultCornerTheCardKeepsClearOfAWindowAcrossShowi
         << "after the restart the card did not follow the window";
 }
 
+// The card at its corner keeps clear of what the context monitor under it offers: the toolbar and
+// the column titles, the Return column of every row with the list's scroll bar, and the day total
+// card with its legend; below the monitor where the screen has room, beside it where it has none.
+TEST_F(NudgeProgramTest, AtItsDefaultCornerTheCardKeepsClearOfTheMonitorsRowsControls)
+{
+    openContexts(40); // more than the monitor shows: its list scrolls
+    watchTheTray();
+    first = startHelper();
+    const std::string nudge = card();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+    ASSERT_TRUE(choose("Context Monitor")) << "the tray offers no Context Monitor";
+    const std::string monitor = desktop.waitForWindow({ "--name", "^Context Monitor$" });
+    ASSERT_FALSE(monitor.empty()) << "no monitor came";
+
+    const auto controls = [&] {
+        std::map<std::string, QRect> areas { { "the monitor's title bar", titleBar(monitor) } };
+        QRect table;
+        for (const auto& element : test::showingElements({ first->pid() })) {
+            if (element.role == "table column header" && element.name == "Return")
+                areas["the Return column's title"] = element.frame;
+            if (element.role == "tree table" || element.role == "table" || element.role == "tree")
+                table = table.united(element.frame);
+            const QRect window = frame(desktop.geometry(monitor));
+            if (element.role == "scroll bar" && element.frame.height() > element.frame.width()
+                && window.contains(element.frame) && element.frame.right() > window.right() - 30)
+                areas["the list's scroll bar"] = element.frame;
+            if (element.role == "push button" && element.name == "Return to where you worked on this")
+                areas["a row's return button"] = areas["a row's return button"].united(element.frame);
+        }
+        const QRect title = areas["the Return column's title"];
+        areas["the Return column"] = QRect(QPoint(title.left(), title.bottom()), QPoint(title.right(), table.bottom()));
+        return areas;
+    };
+    for (const auto& [width, height] : { std::pair(900, 560), std::pair(900, 1000) }) {
+        SCOPED_TRACE("a monitor of " + std::to_string(width) + " × " + std::to_string(height));
+        desktop.xdotool({ "windowsize", "--sync", monitor, std::to_string(width), std::to_string(height) });
+        desktop.xdotool({ "windowmove", "--sync", monitor, std::to_string(1920 - width - 2), "40" });
+        ASSERT_FALSE(elements([](const auto& element) { return element.role == "table column header"
+                                 && element.name == "Return"; }).empty())
+            << "the monitor shows no Return column";
+        EXPECT_EQ(coveredBy(nudge, controls), "");
+    }
+}
+
 // A card the user made larger than its rows moves by a drag on the empty area under them, as by
 // its header.
 TEST_F(NudgeProgramTest, AResizedCardMovesByADragOnTheEmptyAreaUnderItsRows)
