@@ -312,5 +312,45 @@ TEST_F(NudgeProgramTest, AResizedCardMovesByADragOnTheEmptyAreaUnderItsRows)
     EXPECT_TRUE(test::waitUntil([&] { return storedCorner() == "1200.0,340.0"; }, 30s)) << storedCorner().value_or("");
 }
 
+// A screen reader selects a row of the card, which its header's Pin then works on, and presses the
+// card's own × at its top-left corner, which closes the card.
+TEST_F(NudgeProgramTest, AReaderSelectsARowPinsItAndClosesTheCardByItsCross)
+{
+    openContexts(2);
+    value("UPDATE contexts SET pinned = 0");
+    first = startHelper();
+    const std::string nudge = card();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+    const auto rows = buttonsNamed({ "Context 1", "Context 2" });
+    ASSERT_EQ(rows.size(), 2u) << "the card's rows are no elements a reader finds";
+    ASSERT_TRUE(press("Context 2")) << "the row offers no press";
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto found = buttonsNamed({ "Context 2" });
+            return !found.empty() && found.front().isSelected;
+        },
+        30s))
+        << "the pressed row does not read as selected";
+    ASSERT_TRUE(press("Pin")) << "Pin took no press";
+    EXPECT_TRUE(test::waitUntil([&] { return value("SELECT pinned FROM contexts WHERE id = 2") == 1; }, 30s))
+        << "Pin did not pin the selected row";
+    EXPECT_EQ(value("SELECT pinned FROM contexts WHERE id = 1"), 0);
+
+    // The × shows while the pointer is over the card.
+    const auto shown = desktop.geometry(nudge);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(shown.x + shown.width / 2), std::to_string(shown.y + 20) });
+    std::vector<test::AccessibleElement> closes;
+    ASSERT_TRUE(test::waitUntil([&] { return (closes = buttonsNamed({ "Close" })).size() == 2; }, 30s))
+        << "the card's × is no button a reader finds";
+    std::ranges::sort(closes, {}, [](const auto& element) { return element.frame.x(); });
+    EXPECT_LT((closes.front().frame.center() - QPoint(shown.x + 10, shown.y + 10)).manhattanLength(), 12)
+        << "the leftmost Close is not the × at the card's corner";
+    ASSERT_TRUE(test::doAction(
+        { first->pid() },
+        [&](const auto& element) { return element.role == "push button" && element.frame == closes.front().frame; }, "Press"))
+        << "the × offers no press";
+    EXPECT_TRUE(cardHides()) << "the × did not close the card";
+}
+
 } // namespace
 } // namespace quorvel
