@@ -352,5 +352,39 @@ TEST_F(NudgeProgramTest, AReaderSelectsARowPinsItAndClosesTheCardByItsCross)
     EXPECT_TRUE(cardHides()) << "the × did not close the card";
 }
 
+// A click on the tray item drops its menu, as the desktop's click on it does: the desktop opens
+// the menu of an item that says it is one, and the helper opens it at the pointer when the desktop
+// activates the item instead.
+TEST_F(NudgeProgramTest, AClickOnTheTrayItemDropsItsMenu)
+{
+    watchTheTray();
+    CaptureSettings::setRecordingPausedUntil(*helperSettings, RecordingPause::indefiniteDate);
+    first = startHelper();
+    ASSERT_TRUE(trayItem("Quit")) << "the tray item has no menu";
+    const auto before = shownWindows(); // none while recording pauses
+    desktop.xdotool({ "mousemove", "--sync", "1900", "8" });
+    watcher->writeLine("click 1900 8");
+    const auto answer = watcher->readLine(60s);
+    ASSERT_TRUE(answer) << "the click was not answered";
+    if (parseJson(*answer).value("clicked", "") == "menu")
+        return; // the desktop drops the menu itself
+    std::string menu;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const std::string& window : shownWindows())
+                if (std::ranges::find(before, window) == before.end())
+                    menu = window;
+            return !menu.empty();
+        },
+        30s))
+        << "the click dropped no menu";
+    const QRect dropped = frame(desktop.geometry(menu));
+    EXPECT_TRUE(dropped.adjusted(-2, -2, 2, 2).contains(QPoint(1900, 8)) || dropped.right() >= 1900 - 2)
+        << "the menu is not at the pointer";
+    EXPECT_GT(dropped.height(), 100) << "the menu holds no items";
+    desktop.xdotool({ "key", "Escape" });
+    EXPECT_TRUE(test::waitUntil([&] { return shownWindows() == before; }, 30s)) << "Escape left the menu open";
+}
+
 } // namespace
 } // namespace quorvel
