@@ -32,6 +32,15 @@ struct X11FloatingWindow::Connection {
         std::free(reply);
         return result;
     }
+
+    // The root window of the connection's screen; none when the display has no such screen.
+    xcb_window_t root() const
+    {
+        auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int index = 0; index < screenNumber && roots.rem; ++index)
+            xcb_screen_next(&roots);
+        return roots.rem ? roots.data->root : xcb_window_t { XCB_WINDOW_NONE };
+    }
 };
 
 X11FloatingWindow::X11FloatingWindow(const std::optional<std::string>& display)
@@ -61,12 +70,9 @@ bool X11FloatingWindow::isCompositing() const
 std::vector<Rect> X11FloatingWindow::keepClearAreas() const
 {
     xcb_connection_t* connection = connection_->connection;
-    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int index = 0; index < connection_->screenNumber && roots.rem; ++index)
-        xcb_screen_next(&roots);
-    if (!roots.rem)
+    const xcb_window_t root = connection_->root();
+    if (root == XCB_WINDOW_NONE)
         return {};
-    const xcb_window_t root = roots.data->root;
     const auto cardinals = [&](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
         const auto cookie = xcb_get_property(connection, 0, window, property, type, 0, 1024);
         xcb_generic_error_t* error = nullptr;
@@ -123,6 +129,20 @@ std::vector<Rect> X11FloatingWindow::keepClearAreas() const
         std::free(position);
     }
     return bars;
+}
+
+bool X11FloatingWindow::isPrimaryButtonDown() const
+{
+    const xcb_window_t root = connection_->root();
+    if (root == XCB_WINDOW_NONE)
+        return false;
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_pointer_reply_t* pointer
+        = xcb_query_pointer_reply(connection_->connection, xcb_query_pointer(connection_->connection, root), &error);
+    std::free(error);
+    const bool down = pointer && (pointer->mask & XCB_BUTTON_MASK_1) != 0;
+    std::free(pointer);
+    return down;
 }
 
 void X11FloatingWindow::markFloating(std::uint32_t window) const

@@ -34,6 +34,9 @@ public:
     // _NET_FRAME_EXTENTS; windows without a frame at the top have none), and the areas a window
     // marked (X11WindowMarks::setKeepClear). Empty when the window manager lists no windows.
     std::vector<Rect> keepClearAreas() const;
+    // Whether the pointer's primary button is held now, as the X server sees it (also while the
+    // window manager has the pointer, moving a window for the user).
+    bool isPrimaryButtonDown() const;
 
 private:
     struct Connection;

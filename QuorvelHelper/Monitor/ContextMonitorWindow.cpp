@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QApplication>
 #include <QTimer>
 #include <QTreeView>
@@ -14,6 +15,9 @@
 #include "Platform/Settings/NumberPair.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Platform/X11/X11WindowMarks.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorChartRowWidget.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorDayTotalCardWidget.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorContent.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindowFrame.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
@@ -35,6 +39,9 @@ ContextMonitorWindow::ContextMonitorWindow(Sources sources)
     resizeEnd_.setSingleShot(true);
     resizeEnd_.setInterval(500);
     connect(&resizeEnd_, &QTimer::timeout, this, [this] { saveSize(); });
+    marksDue_.setSingleShot(true);
+    marksDue_.setInterval(0);
+    connect(&marksDue_, &QTimer::timeout, this, [this] { markControls(); });
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         try {
             marks_ = std::make_unique<X11WindowMarks>();
@@ -50,10 +57,52 @@ void ContextMonitorWindow::markControls()
 {
     if (!marks_ || !content_ || !testAttribute(Qt::WA_WState_Created))
         return;
-    const QHeaderView& header = *content_->table().header();
-    const int bottom = header.mapTo(this, QPoint(0, header.height())).y();
-    const Rect controls { 0, 0, double(width()), double(bottom) };
-    marks_->setKeepClear(static_cast<std::uint32_t>(winId()), std::span(&controls, 1));
+    const auto frameIn = [this](const QWidget& widget) {
+        const QPoint origin = widget.mapTo(this, QPoint(0, 0));
+        return Rect { double(origin.x()), double(origin.y()), double(widget.width()), double(widget.height()) };
+    };
+    const QTreeView& table = content_->table();
+    const QHeaderView& header = *table.header();
+    const int headerBottom = header.mapTo(this, QPoint(0, header.height())).y();
+    // The toolbar and the columns' titles.
+    std::vector<Rect> controls { { 0, 0, double(width()), double(headerBottom) } };
+    // The rows' return buttons, in the last column, and the scroll bar beyond it.
+    const int returnColumn = static_cast<int>(ContextMonitorColumns::names.size()) - 1;
+    if (!header.isSectionHidden(returnColumn)) {
+        const double left = header.mapTo(this, QPoint(header.sectionViewportPosition(returnColumn), 0)).x();
+        const Rect rows = frameIn(table);
+        controls.push_back({ left, double(headerBottom), rows.maxX() - left, rows.maxY() - headerBottom });
+    }
+    // The day total card, whose legend's rows show each kind's time and share as the pointer
+    // passes over them.
+    if (const QWidget& dayTotal = content_->chartRow().dayTotalCard(); dayTotal.isVisible())
+        controls.push_back(frameIn(dayTotal));
+    marks_->setKeepClear(static_cast<std::uint32_t>(winId()), controls);
+}
+
+void ContextMonitorWindow::followMarkedControls()
+{
+    QTreeView& table = content_->table();
+    for (QWidget* widget : std::initializer_list<QWidget*> { &table, table.verticalScrollBar(),
+             &content_->chartRow(), &content_->chartRow().dayTotalCard() })
+        widget->installEventFilter(this);
+    connect(table.header(), &QHeaderView::sectionResized, &marksDue_, qOverload<>(&QTimer::start));
+    connect(table.header(), &QHeaderView::geometriesChanged, &marksDue_, qOverload<>(&QTimer::start));
+}
+
+bool ContextMonitorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        marksDue_.start();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ContextMonitorWindow::isOpen() const
@@ -77,6 +126,7 @@ void ContextMonitorWindow::showMonitor(UsageEvent::MonitorSource source)
             layout->setContentsMargins(0, 0, 0, 0);
         }
         layout->addWidget(content_);
+        followMarkedControls();
         restoreFrame();
         resizeEnd_.stop(); // placing the window is no resize of the user's
     }
@@ -87,7 +137,7 @@ void ContextMonitorWindow::showMonitor(UsageEvent::MonitorSource source)
     raise();
     activateWindow();
     // Once the content is laid out at the window's size.
-    QTimer::singleShot(0, this, [this] { markControls(); });
+    marksDue_.start();
 }
 
 void ContextMonitorWindow::toggle(UsageEvent::MonitorSource source)
@@ -127,7 +177,7 @@ void ContextMonitorWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (content_ && isVisible()) {
         resizeEnd_.start();
-        markControls();
+        marksDue_.start();
     }
 }
 

@@ -36,8 +36,9 @@ class X11WindowMarks;
 // each opening and dropped at each closing, so selection and sort order start afresh. It opens
 // centred on the primary screen at the saved size, saves its size half a second after a resize
 // ends and when it closes, and on closing hands the keyboard back to the app the user used last.
-// On X11 it marks its controls, the toolbar down to the table's header, where the helper's nudge
-// card keeps clear of them.
+// On X11 it marks its controls where the helper's nudge card keeps clear of them: the toolbar down
+// to the table's header, the rows' return buttons with the table's scroll bar at its trailing
+// edge, and the day total card with its legend, kept in step with the layout.
 class ContextMonitorWindow final : public QWidget {
 public:
     static constexpr const char* sizeKey = "contextMonitorSize";
@@ -81,15 +82,19 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The marked controls' widgets: a change of their place or showing marks them again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void restoreFrame();
     void saveSize();
     void markControls();
+    void followMarkedControls();
 
     Sources sources_;
     QPointer<ContextMonitorContent> content_;
     QTimer resizeEnd_;
+    QTimer marksDue_; // marks once the layout's changes of one turn are done
     std::unique_ptr<X11WindowMarks> marks_; // none off X11
 };
 

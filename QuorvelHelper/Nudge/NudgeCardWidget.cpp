@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolTip>
-#include <QWindow>
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
@@ -429,8 +428,8 @@ void NudgeCardWidget::mousePressEvent(QMouseEvent* event)
         return;
     // A spot no control claims: it clears the selection and moves the window.
     model_.setSelection({});
-    if (QWindow* handle = window()->windowHandle())
-        handle->startSystemMove();
+    if (windowMover_)
+        windowMover_();
 }
 
 void NudgeCardWidget::mouseReleaseEvent(QMouseEvent* event)

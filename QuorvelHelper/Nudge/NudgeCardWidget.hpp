@@ -29,8 +29,9 @@ class UserDefaults;
 
 // Draws the nudge card from a NudgeCard and forwards the user's input: row clicks and hover to
 // the model, the row's return button, the unproductive section's buttons and the snooze length
-// to the controller's actions, the header's close and pin to the shared context edits. Any spot
-// that no control claims moves the window through the window manager. Repaints on every model
+// to the controller's actions, the header's close and pin to the shared context edits. A press on
+// any spot that no control claims (below the rows too) moves the window with the pointer, through
+// the window's mover. Repaints on every model
 // change, at each minute's start and when the app language changes. The header's buttons tell
 // what they do in a tooltip; each control the card paints stands for itself to assistive
 // technology as a button that a reader presses. The unproductive section's mark tells what it is
@@ -60,6 +61,9 @@ public:
 
     // The card as last laid out.
     const NudgeCard& card() const { return *card_; }
+    // What a press on an empty spot calls to move the window with the pointer (the panel's, which
+    // tells the user's moves from the others); without one such a press only clears the selection.
+    void setWindowMover(std::function<void()> mover) { windowMover_ = std::move(mover); }
     QSize sizeHint() const override;
 
 protected:
@@ -107,6 +111,7 @@ private:
     std::vector<std::pair<Control, AccessibleStandIn*>> controlStandIns_; // children
     QTimer minute_;
     Control pressed_ = Control::none;
+    std::function<void()> windowMover_;
     ChangeCallbacks::Id subscription_ = 0;
     QSize reported_;
 };

@@ -14,14 +14,17 @@ namespace quorvel {
 
 NudgeCloseButtonWidget::NudgeCloseButtonWidget(NudgeWindowModel& model, std::function<void()> onClose,
     std::function<AppLanguage::Resolved()> language, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , model_(model)
-    , onClose_(std::move(onClose))
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    QObject::connect(this, &QAbstractButton::clicked, this, [this, onClose = std::move(onClose)] {
+        if (!model_.isClosing() && onClose)
+            onClose();
+    });
     QtLanguage::follow(*this, [this, language = std::move(language)] {
         const QString title = QString::fromStdString(localizedString("windowClose", language()));
         setToolTip(title);
@@ -58,15 +61,11 @@ void NudgeCloseButtonWidget::leaveEvent(QEvent*)
 
 void NudgeCloseButtonWidget::mousePressEvent(QMouseEvent* event)
 {
-    pressed_ = event->button() == Qt::LeftButton && !model_.isClosing();
-    event->accept();
-}
-
-void NudgeCloseButtonWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool pressed = std::exchange(pressed_, false);
-    if (pressed && !model_.isClosing() && rect().contains(event->position().toPoint()) && onClose_)
-        onClose_();
+    // While the card closes the press goes nowhere, not even to the card.
+    if (model_.isClosing())
+        event->accept();
+    else
+        QAbstractButton::mousePressEvent(event);
 }
 
 } // namespace quorvel

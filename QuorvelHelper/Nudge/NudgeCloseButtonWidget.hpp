@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "QuorvelHelper/Nudge/NudgeWindowModel.hpp"
@@ -11,8 +11,8 @@ namespace quorvel {
 
 // The small round close button at the card's top-left corner: an "xmark" on a disc with a thin
 // border. Tells the model while the pointer is over it and takes no click while the card closes.
-// Its title follows the app language.
-class NudgeCloseButtonWidget : public QWidget {
+// Its title follows the app language. A button for assistive technology too, which presses it.
+class NudgeCloseButtonWidget : public QAbstractButton {
 public:
     static constexpr int side = 20;
 
@@ -24,12 +24,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     NudgeWindowModel& model_;
-    const std::function<void()> onClose_;
-    bool pressed_ = false;
 };
 
 } // namespace quorvel

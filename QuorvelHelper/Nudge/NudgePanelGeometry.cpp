@@ -41,15 +41,21 @@ bool overlaps(const Rect& a, const Rect& b)
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-// The window moved down below each area it covers, as long as it stays in the area; moving below
-// one can bring it onto another, further down.
-Rect below(Rect window, std::span<const Rect> bars, const Rect& area)
+// The window moved clear of each area it covers: down below it while it stays in the available
+// area, else left of it while it stays in that area; clearing one area can bring it onto another.
+// Every move is down or left, to an area's edge, so the moves come to an end.
+Rect clearOf(Rect window, std::span<const Rect> areas, const Rect& available)
 {
     for (bool moved = true; moved;) {
         moved = false;
-        for (const Rect& bar : bars) {
-            if (overlaps(window, bar) && bar.maxY() + window.height <= area.maxY() + margin) {
-                window.y = bar.maxY();
+        for (const Rect& covered : areas) {
+            if (!overlaps(window, covered))
+                continue;
+            if (covered.maxY() + window.height <= available.maxY() + margin) {
+                window.y = covered.maxY();
+                moved = true;
+            } else if (covered.minX() - window.width >= available.minX() - margin) {
+                window.x = covered.minX() - window.width;
                 moved = true;
             }
         }
@@ -81,10 +87,13 @@ std::optional<Placement> place(
     const Point anchor = topRight.value_or(defaultTopRight(screens));
     const Rect area = screens[screenContaining(anchor, screens).value_or(0)].available;
     const double height = std::min(card.height, area.height);
-    const double x = std::min(area.maxX() - card.width, std::max(anchor.x - card.width, area.minX()));
+    double x = std::min(area.maxX() - card.width, std::max(anchor.x - card.width, area.minX()));
     double y = std::max(area.minY(), std::min(anchor.y, area.maxY() - height));
-    if (!topRight)
-        y = below(grown({ x, y, card.width, height }, margin), keepClear, area).y + margin;
+    if (!topRight) {
+        const Rect clear = clearOf(grown({ x, y, card.width, height }, margin), keepClear, area);
+        x = clear.x + margin;
+        y = clear.y + margin;
+    }
     return Placement { grown({ x, y, card.width, height }, margin), { x + card.width, y } };
 }
 

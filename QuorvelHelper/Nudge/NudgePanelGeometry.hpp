@@ -44,9 +44,9 @@ struct Placement {
 // The window for a card of that size anchored at `topRight` (the default corner when none):
 // on the screen that holds the anchor (else the first), no taller than its available area, and
 // moved into that area where the anchor would push it out. At the default corner the window also
-// goes down below the areas it would cover of those it keeps clear of (other windows' title bars
-// and their buttons, the main window's inspector header), as far as the area has room for it.
-// None without a size or a screen.
+// keeps clear of the areas it would cover of those it keeps clear of (other windows' title bars
+// and their buttons, the areas the programs' windows mark): it goes down below each, or where the
+// available area has no room below, left of it. None without a size or a screen.
 std::optional<Placement> place(
     Size card, std::optional<Point> topRight, std::span<const Screen> screens, std::span<const Rect> keepClear = {});
 

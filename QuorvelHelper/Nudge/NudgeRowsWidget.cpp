@@ -1,5 +1,7 @@
 #include "QuorvelHelper/Nudge/NudgeRowsWidget.hpp"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 
@@ -112,7 +115,38 @@ void NudgeRowsWidget::setRows(const std::vector<NudgeCard::Row>& rows, double mi
             markStandIns_.place(ContextNameLine::accessibleName(mark, language), qtRect(frame).toAlignedRect());
     }
     markStandIns_.hideRest();
+    placeRowStandIns();
     update();
+}
+
+void NudgeRowsWidget::placeRowStandIns()
+{
+    while (rowStandIns_.size() < rows_.size()) {
+        const std::size_t index = rowStandIns_.size();
+        rowStandIns_.push_back(new AccessibleStandIn(
+            [this, index] {
+                if (index < rows_.size())
+                    NudgeCard::clickRow(model_, rows_[index].id, onShowDetail_);
+            },
+            this));
+    }
+    for (std::size_t index = 0; index < rowStandIns_.size(); ++index) {
+        AccessibleStandIn& standIn = *rowStandIns_[index];
+        if (index >= rows_.size()) {
+            standIn.hide();
+            continue;
+        }
+        const NudgeCard::Row& row = rows_[index];
+        // The row up to its return button, which stands for itself.
+        Rect frame = row.frame;
+        frame.width = std::max(0.0, frame.width - NudgeCard::scrollerWidth - ContextReturnButton::size().width);
+        standIn.setGeometry(qtRect(frame).toAlignedRect());
+        standIn.setName(row.name);
+        standIn.setDescription(row.subtitle ? *row.subtitle + ", " + row.time : row.time);
+        standIn.setSelected(row.isSelected);
+        standIn.lower(); // under the marks' labels and the return button
+        standIn.show();
+    }
 }
 
 bool NudgeRowsWidget::event(QEvent* event)
@@ -201,14 +235,24 @@ std::optional<std::int64_t> NudgeRowsWidget::rowAt(QPointF point) const
 
 void NudgeRowsWidget::mousePressEvent(QMouseEvent* event)
 {
-    pressCount_ = event->button() == Qt::LeftButton ? 1 : 0;
-    event->accept();
+    takePress(*event, 1);
 }
 
 void NudgeRowsWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    pressCount_ = event->button() == Qt::LeftButton ? 2 : 0;
-    event->accept();
+    takePress(*event, 2);
+}
+
+void NudgeRowsWidget::takePress(QMouseEvent& event, int count)
+{
+    // Below the rows the press is the card's: it clears the selection and moves the window.
+    if (!rowAt(event.position())) {
+        pressCount_ = 0;
+        event.ignore();
+        return;
+    }
+    pressCount_ = event.button() == Qt::LeftButton ? count : 0;
+    event.accept();
 }
 
 void NudgeRowsWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -218,10 +262,8 @@ void NudgeRowsWidget::mouseReleaseEvent(QMouseEvent* event)
     if (count == 0 || event->button() != Qt::LeftButton || model_.isClosing())
         return;
     const auto id = rowAt(event->position());
-    if (!id) {
-        model_.setSelection({});
-        return;
-    }
+    if (!id)
+        return; // released away from the rows
     const CurrentClick click({ CurrentClick::Click::Button::left, CurrentClick::Click::Phase::up, count,
         event->modifiers().testFlag(Qt::ControlModifier) });
     NudgeCard::clickRow(model_, *id, onShowDetail_);

@@ -15,13 +15,16 @@
 
 namespace quorvel {
 
+class AccessibleStandIn;
 class ContextReturnButtonWidget;
 
 // The card's rows: their backgrounds, marks, names, subtitles and times, one return button per
-// row that has somewhere to go, row clicks and hover, and clicks below the rows that clear the
-// selection. The return buttons are made anew each time the card has been hidden. A row's marks
+// row that has somewhere to go, row clicks and hover; a press below the rows goes on to the card
+// (which clears the selection and moves the window). The return buttons are made anew each time the card has been hidden. A row's marks
 // tell what they are in a tooltip, and stand for themselves to assistive technology as labels
-// of their own over the painted marks.
+// of their own over the painted marks. Each row stands for itself to assistive technology as a
+// button named after its context, selected while the row is, which a reader presses to select
+// only that row, as a click does.
 class NudgeRowsWidget : public QWidget {
 public:
     NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
@@ -50,6 +53,9 @@ private:
     };
     static RowText textOf(const NudgeCard::Row& row);
     std::optional<std::int64_t> rowAt(QPointF point) const;
+    void placeRowStandIns();
+    // A press (of `count` clicks) on a row is the row's; elsewhere it goes on to the card.
+    void takePress(QMouseEvent& event, int count);
 
     NudgeWindowModel& model_;
     const std::function<void(std::int64_t)> onReturn_;
@@ -58,6 +64,7 @@ private:
     std::vector<NudgeCard::Row> rows_;
     std::map<std::int64_t, ContextReturnButtonWidget*> buttons_;
     AccessibleLabelStandIns markStandIns_ { *this };
+    std::vector<AccessibleStandIn*> rowStandIns_; // children, the first ones for the rows
     int buttonsHideCount_ = -1;
     int pressCount_ = 0;
 };

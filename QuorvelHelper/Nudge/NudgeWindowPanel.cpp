@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Log.hpp"
@@ -46,8 +47,10 @@ std::unique_ptr<NudgeWindow::Panel> NudgeWindowPanel::make(NudgeWindowModel& mod
     }
     card.isTranslucent = x11 && x11->isCompositing();
     NudgeWindowPanel::Sources panel { card.standard, {}, x11, card.isTranslucent, card.language };
-    if (x11)
+    if (x11) {
         panel.keepClear = [x11] { return x11->keepClearAreas(); };
+        panel.isPrimaryButtonDown = [x11] { return x11->isPrimaryButtonDown(); };
+    }
     auto onClose = actions.close;
     auto* widget = new NudgeCardWidget(model, std::move(actions), std::move(edits), std::move(card));
     return std::make_unique<NudgeWindowPanel>(model, widget, std::move(onClose), panel);
@@ -67,6 +70,7 @@ NudgeWindowPanel::NudgeWindowPanel(
     setAttribute(Qt::WA_TranslucentBackground, sources_.isTranslucent);
     setFocusPolicy(Qt::NoFocus);
     card_->setParent(this);
+    card_->setWindowMover([this] { moveWithPointer(); });
 
     NudgeResizeHandleWidget::Callbacks callbacks {
         [this](const Rect& window) { handleResize(window); },
@@ -137,6 +141,7 @@ Size NudgeWindowPanel::shownCardSize() const
 
 void NudgeWindowPanel::show()
 {
+    userDrags_ = false;
     topRight_.reset();
     const Screens all = screens();
     if (const auto stored = sources_.standard ? NumberPair::get(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight)
@@ -160,6 +165,7 @@ void NudgeWindowPanel::show()
 
 void NudgeWindowPanel::orderOut()
 {
+    userDrags_ = false;
     keepClearTimer_.stop();
     hide();
 }
@@ -169,13 +175,8 @@ void NudgeWindowPanel::place(double width, double height)
     const auto placed = placement({ width, height });
     if (!placed)
         return;
-    if (keepsDefaultCorner_) {
-        // Below what it keeps clear of, it still stands at the default corner.
-        placed_ = rectOf(alignedQtRect(placed->window));
-        topRight_ = Geometry::defaultTopRight(screens());
-    } else {
-        topRight_ = placed->topRight;
-    }
+    // Below what it keeps clear of, it still stands at the default corner.
+    topRight_ = keepsDefaultCorner_ ? Geometry::defaultTopRight(screens()) : placed->topRight;
     setFrame(placed->window);
 }
 
@@ -186,6 +187,13 @@ std::optional<NudgePanelGeometry::Placement> NudgeWindowPanel::placement(Size ca
     if (!keepsDefaultCorner_)
         return Geometry::place(card, topRight_, screens());
     return Geometry::place(card, std::nullopt, screens(), sources_.keepClear ? sources_.keepClear() : std::vector<Rect> {});
+}
+
+void NudgeWindowPanel::moveWithPointer()
+{
+    userDrags_ = true;
+    if (QWindow* handle = windowHandle())
+        handle->startSystemMove();
 }
 
 void NudgeWindowPanel::handleResize(const Rect& window)
@@ -205,13 +213,17 @@ void NudgeWindowPanel::saveCardSize()
 
 void NudgeWindowPanel::saveTopRight()
 {
-    const Rect frame = rectOf(geometry());
-    if (keepsDefaultCorner_ && frame == placed_) {
+    // The user's drag goes on while the button that pressed the card is held.
+    userDrags_ = userDrags_ && sources_.isPrimaryButtonDown && sources_.isPrimaryButtonDown();
+    if (keepsDefaultCorner_ && !userDrags_) {
+        // Placed here, or moved by the window manager: the card still stands at the default
+        // corner, and goes back below what it keeps clear of at its next look.
         if (sources_.standard && topRight_)
             NumberPair::set(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight, topRight_->x, topRight_->y);
         return;
     }
-    // Moved by the user (or by the window manager): the card stays where it went.
+    // Dragged by the user, or resized: the card stays where it went.
+    const Rect frame = rectOf(geometry());
     keepsDefaultCorner_ = false;
     keepClearTimer_.stop();
     topRight_ = Geometry::topRight(frame);

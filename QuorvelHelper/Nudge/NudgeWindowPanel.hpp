@@ -25,9 +25,10 @@ class X11FloatingWindow;
 // at its top-left corner while the pointer is over the card, and eight resize handles. It
 // remembers the card's top-right corner ("contextNudgeWindowTopRight") and, once the user
 // resized it, the card's size ("contextNudgeWindowSize"), in top-left screen coordinates. Until
-// the user moves or resizes it, the card keeps to the default corner, which is what it stores, and
+// the user drags or resizes it, the card keeps to the default corner, which is what it stores, and
 // goes below the areas there that it keeps clear of, following them while it shows: a window
-// opened, moved or closed under it, or a mark that changed.
+// opened, moved or closed under it, or a mark that changed. Only a move the user makes by dragging
+// the card is the user's: the window manager's and the panel's own leave it at the corner.
 class NudgeWindowPanel : public QWidget, public NudgeWindow::Panel {
 public:
     using Screens = std::vector<NudgePanelGeometry::Screen>;
@@ -46,6 +47,9 @@ public:
         // (X11FloatingWindow::keepClearAreas); none when empty.
         std::function<std::vector<Rect>()> keepClear;
         int keepClearInterval = 1000; // milliseconds between looks at those areas while the card shows
+        // Whether the pointer's primary button is held now (X11FloatingWindow::isPrimaryButtonDown):
+        // a move after the user pressed the card to drag it is the user's while it is held.
+        std::function<bool()> isPrimaryButtonDown;
     };
 
     // The panel with the card inside, on the application's platform: with the window-manager
@@ -61,6 +65,9 @@ public:
     void orderOut() override;
     void place(double width, double height) override;
 
+    // A press on the card where no control is: the window manager moves the window with the
+    // pointer, a move of the user's.
+    void moveWithPointer();
     // A handle's drag: the new window frame.
     void handleResize(const Rect& window);
     void saveCardSize();
@@ -97,7 +104,7 @@ private:
     std::optional<Point> topRight_;
     std::optional<Size> cardSize_;
     bool keepsDefaultCorner_ = false; // the user has not moved or resized the card since it showed
-    std::optional<Rect> placed_; // the frame it was last given at the default corner
+    bool userDrags_ = false; // pressed to be moved with the pointer, and not yet seen released
     QTimer keepClearTimer_;
     bool showsCloseButton_ = false;
     ChangeCallbacks::Id subscription_ = 0;

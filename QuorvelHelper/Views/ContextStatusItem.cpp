@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "ContextCore/Text/LocalizedString.hpp"
@@ -73,6 +74,7 @@ ContextStatusItem::~ContextStatusItem()
         sources_.todayTotals->setActive(false, { TodayTotals::Client::Kind::statusItem });
     }
     menu_.clear();
+    dropped_.clear();
 }
 
 void ContextStatusItem::start()
@@ -113,6 +115,15 @@ void ContextStatusItem::update()
             menuOnBus_ = sources_.trayHostOnBus && sources_.trayHostOnBus();
         tray_ = std::make_unique<QSystemTrayIcon>();
         tray_->setContextMenu(&menu_);
+        // A click drops the menu from the item, as its context click does: a desktop that
+        // activates the item on a click instead of opening the menu gets it at the pointer, drawn
+        // here (a menu sent over the bus is only ever shown by the desktop).
+        QObject::connect(tray_.get(), &QSystemTrayIcon::activated, &dropped_, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Trigger || dropped_.isVisible())
+                return;
+            rebuildMenu();
+            dropped_.popup(QCursor::pos());
+        });
     }
     draw();
     tray_->show();
@@ -191,11 +202,13 @@ void ContextStatusItem::rebuildMenu()
     entries_ = StatusMenu::build(inputs);
 
     menu_.clear();
+    dropped_.clear();
     submenus_.clear();
-    fill(menu_, entries_);
+    fill(menu_, entries_, menuOnBus_.value_or(false));
+    fill(dropped_, entries_, false);
 }
 
-void ContextStatusItem::fill(QMenu& menu, const std::vector<StatusMenu::Entry>& entries)
+void ContextStatusItem::fill(QMenu& menu, const std::vector<StatusMenu::Entry>& entries, bool onBus)
 {
     const auto& environments = sources_.watcher->environments();
     for (const StatusMenu::Entry& entry : entries) {
@@ -205,11 +218,11 @@ void ContextStatusItem::fill(QMenu& menu, const std::vector<StatusMenu::Entry>& 
         }
         QAction* action = nullptr;
         if (!entry.submenu.empty()) {
-            auto& submenu = submenus_.emplace_back(std::make_unique<QMenu>(menuTitle(entry, menuOnBus_.value_or(false))));
-            fill(*submenu, entry.submenu);
+            auto& submenu = submenus_.emplace_back(std::make_unique<QMenu>(menuTitle(entry, onBus)));
+            fill(*submenu, entry.submenu, onBus);
             action = menu.addMenu(submenu.get());
         } else {
-            action = menu.addAction(menuTitle(entry, menuOnBus_.value_or(false)));
+            action = menu.addAction(menuTitle(entry, onBus));
             QObject::connect(action, &QAction::triggered, [this, entry] { perform(entry); });
         }
         action->setEnabled(entry.enabled);

@@ -33,7 +33,8 @@ class UserDefaults;
 // while recording is on and the user keeps it ("menuBarVisible"); its picture puts together what
 // a menu-bar title would show (the mark, the count or the yellow badge, the red dot, the pause or
 // warning symbol for a full disk or a model problem), and its tooltip carries today's figures and the spoken description. The menu
-// is built afresh at each opening from the open-context watcher and the settings. Confined to
+// drops from the item on a click as on a context click, and is built afresh at each opening from
+// the open-context watcher and the settings. Confined to
 // the main thread.
 class ContextStatusItem {
 public:
@@ -107,7 +108,8 @@ public:
 private:
     bool isWanted() const;
     void draw();
-    void fill(QMenu& menu, const std::vector<StatusMenu::Entry>& entries);
+    // `onBus`: the menu travels to the desktop as a dbusmenu layout, which reads titles its way.
+    void fill(QMenu& menu, const std::vector<StatusMenu::Entry>& entries, bool onBus);
     void track(UsageEvent event) const;
 
     const Sources sources_;
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::optional<bool> menuOnBus_; // decided with the first tray item
     QMenu menu_;
+    QMenu dropped_; // the same menu drawn here, dropped at the pointer on a click
     std::vector<StatusMenu::Entry> entries_;
     std::vector<std::unique_ptr<QMenu>> submenus_; // of the current entries
     std::vector<NotificationObserver> observers_;

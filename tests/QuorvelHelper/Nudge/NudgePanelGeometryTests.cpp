@@ -46,7 +46,7 @@ TEST(NudgePanelGeometry, PlacesTheCardAtItsCornerWithinTheAvailableArea)
     EXPECT_FALSE(Geometry::place({ 344, 200 }, std::nullopt, {}));
 }
 
-TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeadersItWouldCover)
+TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsClearOfTheTitleBarsAndMarkedAreasItWouldCover)
 {
     // The default card of 344 × 200 at (1564, 44), its window 6 points around it.
     const Rect maximised { 0, 32, 1920, 20 }; // a window filling the screen below the panel
@@ -62,6 +62,7 @@ TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeade
         std::optional<Point> topRight;
         Size card;
         double cardY;
+        double cardRight = 1908;
     } cases[] = {
         { "no title bars", {}, std::nullopt, { 344, 200 }, 44 },
         { "one far from the corner", { aside }, std::nullopt, { 344, 200 }, 44 },
@@ -69,8 +70,12 @@ TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeade
         { "below the next bar it then covers", { maximised, lower }, std::nullopt, { 344, 200 }, 226 },
         { "below the main window's inspector header", { maximised, inspectorHeader }, std::nullopt, { 344, 200 }, 186 },
         { "below the whole header block", { maximised, inspectorHeader, headerBlock }, std::nullopt, { 344, 200 }, 306 },
-        { "no room below the block: below its row", { maximised, inspectorHeader, tallHeaderBlock }, std::nullopt,
-            { 344, 200 }, 186 },
+        { "no room below the block: left of it", { maximised, inspectorHeader, tallHeaderBlock }, std::nullopt,
+            { 344, 200 }, 186, 1590 - 6 },
+        // The context monitor at the corner, taller than the room below it would leave: its
+        // toolbar, its return column with the scroll bar, and its day total card.
+        { "left of a tall window's marked column", { Rect { 1000, 40, 920, 60 }, Rect { 1820, 100, 100, 800 },
+            Rect { 1700, 900, 220, 140 } }, std::nullopt, { 344, 200 }, 106, 1820 - 6 },
         { "a stored corner stays where the user put it", { maximised }, Point { 1908, 44 }, { 344, 200 }, 44 },
         { "no room below the bar: it stays", { Rect { 0, 900, 1920, 20 } }, std::nullopt, { 344, 1000 }, 44 },
     };
@@ -79,7 +84,7 @@ TEST(NudgePanelGeometry, AtTheDefaultCornerTheCardKeepsBelowTheTitleBarsAndHeade
         const auto placement = Geometry::place(c.card, c.topRight, screens, c.bars);
         ASSERT_TRUE(placement);
         EXPECT_EQ(placement->window.y + 6, c.cardY);
-        EXPECT_EQ(placement->topRight, (Point { 1908, c.cardY }));
+        EXPECT_EQ(placement->topRight, (Point { c.cardRight, c.cardY }));
     }
 }
 

@@ -450,13 +450,15 @@ TEST_F(NudgePanelTest, AFirstShowTakesTheDefaultCornerAndStoresIt)
 
 // At the default corner the card goes below a title bar that comes under it while it shows, and
 // back up once the bar has gone; the corner it stores stays the default one, so that its next
-// showing keeps clear again. Moved by the user, it stays where it went.
+// showing keeps clear again. Moved by the window manager, it goes back; dragged by the user from a
+// spot no control claims, it stays where it went.
 TEST_F(NudgePanelTest, AtTheDefaultCornerTheCardFollowsWhatItKeepsClearOf)
 {
     std::vector<Rect> bars;
+    bool buttonDown = false;
     NudgeWindowPanel panel(model, makeCard(3).release(), [] {},
         { standard, [this] { return screens; }, nullptr, false, [] { return AppLanguage::Resolved::english; },
-            [&] { return bars; }, 10 });
+            [&] { return bars; }, 10, [&] { return buttonDown; } });
     const auto windowTopComes = [&](int top, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         return test::waitUntil(
             [&] {
@@ -478,7 +480,17 @@ TEST_F(NudgePanelTest, AtTheDefaultCornerTheCardFollowsWhatItKeepsClearOf)
     panel.show();
     EXPECT_EQ(panel.geometry().y(), 62);
 
-    panel.move(panel.x() - 100, 300); // as the window manager moves it for the user
+    panel.move(panel.x() - 100, 300); // as the window manager moves it of its own accord
+    EXPECT_TRUE(windowTopComes(62)) << "the card moved by the window manager stayed where it went";
+    EXPECT_EQ(standard->string(ContextSettings::Keys::nudgeWindowTopRight), "1908.0,44.0");
+
+    // Pressed on its title and dragged: the window manager moves it for the user.
+    buttonDown = true;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 16), panel.card().mapToGlobal(QPointF(30, 16)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&panel.card(), &press);
+    panel.move(panel.x() - 100, 300);
+    buttonDown = false;
     bars.clear();
     // Twenty looks at the bars later.
     EXPECT_FALSE(windowTopComes(38, std::chrono::milliseconds(200))) << "the card moved by the user went back to the corner";

@@ -8,7 +8,9 @@ line of JSON about the item registered last: its status, tooltip, the largest ic
 after AboutToShow of the root (labels, enabled and visible flags, types, children). Each line
 "open ID" asks the menu to trigger the item with that id, as a click does, and answers once the
 item's action has returned; "press ID" does the same but answers at once, without waiting for
-the action.
+the action. Each line "click X Y" clicks the item at that point of the screen as a host does: a host
+opens the menu of an item that says it is a menu (ItemIsMenu), and asks any other item to
+Activate; it answers which it did.
 """
 
 import json
@@ -104,6 +106,16 @@ def open_item(connection, item_id, waits=True):
     return {"opened": item_id}
 
 
+def click_item(connection, x, y):
+    service, path = items[-1]
+    properties = call(connection, service, path, "org.freedesktop.DBus.Properties", "GetAll",
+                      GLib.Variant("(s)", ("org.kde.StatusNotifierItem",)), "(a{sv})")[0]
+    if properties.get("ItemIsMenu", False):
+        return {"clicked": "menu"}
+    call(connection, service, path, "org.kde.StatusNotifierItem", "Activate", GLib.Variant("(ii)", (x, y)), "()")
+    return {"clicked": "activate"}
+
+
 def main():
     connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     node = Gio.DBusNodeInfo.new_for_xml(WATCHER_XML)
@@ -129,6 +141,8 @@ def main():
                 answer = open_item(connection, int(words[1]))
             elif words[:1] == ["press"]:
                 answer = open_item(connection, int(words[1]), waits=False)
+            elif words[:1] == ["click"]:
+                answer = click_item(connection, int(words[1]), int(words[2]))
             else:
                 answer = {"error": "unknown command"}
         except GLib.Error as error:
