@@ -54,10 +54,11 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
 
-    auto* sidebar = new QWidget(this);
-    sidebar->setFixedWidth(sidebarWidth);
-    fill(*sidebar, ColorToken::background);
-    auto* sidebarStack = new QVBoxLayout(sidebar);
+    sidebar_ = new QWidget(this);
+    sidebar_->setFixedWidth(sidebarWidth);
+    sidebar_->installEventFilter(this); // its edge follows its width
+    fill(*sidebar_, ColorToken::background);
+    auto* sidebarStack = new QVBoxLayout(sidebar_);
     sidebarStack->setContentsMargins(0, 14, 0, 10);
     sidebarStack->setSpacing(14);
     const auto& model = content_->environment();
@@ -68,18 +69,18 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
             if (const auto view = content.lock())
                 view->selectDate(day);
         });
-    monthCalendarView_ = new MonthCalendarWidget(*monthCalendar_, sidebar);
+    monthCalendarView_ = new MonthCalendarWidget(*monthCalendar_, sidebar_);
     sidebarStack->addWidget(monthCalendarView_);
     sections_ = new SidebarRowsWidget(SidebarRows::sections(content_->section(), environment_.language(),
                                           environment_.trackClick, [](MainSection) {}),
-        sidebar);
+        sidebar_);
     sidebarStack->addWidget(sections_);
     sidebarStack->addStretch(1);
     if (environment_.showSettings) {
-        footer_ = new SidebarRowsWidget(footerRows(), sidebar);
+        footer_ = new SidebarRowsWidget(footerRows(), sidebar_);
         sidebarStack->addWidget(footer_);
     }
-    columns->addWidget(sidebar);
+    columns->addWidget(sidebar_);
     auto* separator = new QWidget(this);
     separator->setFixedWidth(1);
     fill(*separator, ColorToken::separator);
@@ -88,6 +89,7 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     detail_ = new QWidget(this);
     detail_->setMinimumSize(static_cast<int>(ContentView::minDetailWidth), static_cast<int>(ContentView::minHeight));
     fill(*detail_, ColorToken::canvas);
+    detail_->installEventFilter(this);
     auto* detailStack = new QVBoxLayout(detail_);
     detailStack->setContentsMargins(0, 0, 0, 0);
     detailStack->setSpacing(0);
@@ -118,6 +120,15 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     inspectorDivider_ = new InspectorDivider([this](double translation) { content_->dragInspectorDivider(translation); },
         [this] { content_->endInspectorDrag(); }, detail_);
     inspectorDivider_->hide();
+    // Dragged, the sidebar's trailing edge sets its width, within its bounds.
+    sidebarDivider_ = new InspectorDivider(
+        [this](double translation) {
+            if (!sidebarDragStart_)
+                sidebarDragStart_ = sidebar_->width();
+            sidebar_->setFixedWidth(std::clamp(
+                *sidebarDragStart_ + static_cast<int>(std::lround(translation)), minSidebarWidth, maxSidebarWidth));
+        },
+        [this] { sidebarDragStart_.reset(); }, this);
 
     timetableListener_ = timetable_.listeners().add([this](DayTimetable::Change change) {
         if (change == DayTimetable::Change::selection)
@@ -330,9 +341,16 @@ void ContentViewWidget::showWidths()
 void ContentViewWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    reportDetailWidth();
-    placeFlowBar();
-    placeInspector();
+    placeSidebarDivider();
+}
+
+void ContentViewWidget::placeSidebarDivider()
+{
+    if (!sidebarDivider_)
+        return; // the sidebar is still being made
+    sidebarDivider_->setGeometry(
+        sidebar_->width() - InspectorDivider::stripWidth / 2, 0, InspectorDivider::stripWidth, height());
+    sidebarDivider_->raise();
 }
 
 void ContentViewWidget::showInspector()
@@ -454,6 +472,14 @@ bool ContentViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == flowBarWidget_ && event->type() == QEvent::Resize)
         placeFlowBar();
+    // The detail column takes what the sidebar leaves of the window's width.
+    if (watched == detail_ && event->type() == QEvent::Resize) {
+        reportDetailWidth();
+        placeFlowBar();
+        placeInspector();
+    }
+    if (watched == sidebar_ && event->type() == QEvent::Resize)
+        placeSidebarDivider();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -472,7 +498,7 @@ void ContentViewWidget::placeFlowBar()
 
 void ContentViewWidget::reportDetailWidth()
 {
-    content_->mainWidthChanged(detail_->width() > 0 ? detail_->width() : width() - sidebarWidth - 1);
+    content_->mainWidthChanged(detail_->width() > 0 ? detail_->width() : width() - sidebar_->width() - 1);
 }
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 #include <QStackedLayout>
@@ -62,7 +63,10 @@ public:
     // The gap between the inspector's card and the detail column's trailing and bottom edges.
     static constexpr int inspectorMargin = 10;
 
+    // The sidebar's width as it starts, and the bounds its dragged trailing edge keeps it in.
     static constexpr int sidebarWidth = 240;
+    static constexpr int minSidebarWidth = 200;
+    static constexpr int maxSidebarWidth = 320;
     // What the timetable keeps clear at its bottom while the flow bar shows.
     static constexpr double flowBarInset = 96;
 
@@ -104,6 +108,7 @@ private:
     void showDate();
     void showSection();
     void reportDetailWidth();
+    void placeSidebarDivider();
     SidebarRows footerRows() const;
     void showFlowBar();
     void placeFlowBar();
@@ -122,6 +127,9 @@ private:
     MonthCalendarWidget* monthCalendarView_ = nullptr;
     SidebarRowsWidget* sections_ = nullptr;
     SidebarRowsWidget* footer_ = nullptr;
+    QWidget* sidebar_ = nullptr;
+    InspectorDivider* sidebarDivider_ = nullptr; // on the sidebar's trailing edge
+    std::optional<int> sidebarDragStart_; // the sidebar's width as the running drag began
     QWidget* detail_ = nullptr;
     DayHeaderWidget* header_ = nullptr;
     QStackedLayout* sectionStack_ = nullptr;

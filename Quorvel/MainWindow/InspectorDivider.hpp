@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-// The clear strip on the inspector's leading edge that the user drags to make the inspector
-// wider or narrower, under the column-resize pointer. Every move of a drag hands on the
+// The clear strip on a column's edge (the inspector's leading edge, the sidebar's trailing one)
+// that the user drags to make the column wider or narrower, under the column-resize pointer. Every move of a drag hands on the
 // horizontal distance the pointer went since the press (negative to the left); the release ends
 // the drag.
 class InspectorDivider final : public QWidget {

@@ -89,11 +89,14 @@ MainWindow::MainWindow(MainWindowSelection& selection, HelperWatchdogBanner::Wat
     layout->addWidget(new HelperWatchdogBanner(std::move(watchdog), central));
     layout->addWidget(new RecordingProblemBanner(
         { &readRecordingProblem, NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } }, central));
-    layout->addWidget(new RecordingOffBanner({ [] { return CaptureSettings::recordingEnabled(*UserDefaults::standard()); },
-                                                 [] { UserDefaults::standard()->set(CaptureSettings::recordingEnabledKey, true); },
-                                                 NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } },
-        central));
     if (content) {
+        // Recording fills the store: over one that did not open, turning it on could not help.
+        if (content->store())
+            layout->addWidget(
+                new RecordingOffBanner({ [] { return CaptureSettings::recordingEnabled(*UserDefaults::standard()); },
+                                           [] { UserDefaults::standard()->set(CaptureSettings::recordingEnabledKey, true); },
+                                           NotificationCenter::shared(), [] { return AppChannel::resolvedLanguage(); } },
+                    central));
         content_ = ContentView::make(std::move(content->model));
         requests_.emplace(content->store);
         requests_->attach(content_);

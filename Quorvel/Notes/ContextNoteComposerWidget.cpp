@@ -14,6 +14,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/FieldBox.hpp"
 
 namespace quorvel {
 
@@ -54,6 +55,7 @@ ContextNoteComposerWidget::ContextNoteComposerWidget(std::shared_ptr<ContextNote
     boxLayout->setSpacing(2);
     boxLayout->addWidget(editor_);
     boxLayout->addWidget(send_, 0, Qt::AlignRight);
+    FieldBox::passClicks(*box_, *editor_);
 
     draftLine_ = new QLabel(this);
     draftLine_->setTextFormat(Qt::PlainText);

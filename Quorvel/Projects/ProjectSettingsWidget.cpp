@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,7 +18,7 @@
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "Quorvel/Projects/ProjectSheetWidget.hpp"
 #include "Quorvel/Settings/SettingsListButtons.hpp"
-#include "SharedUI/Sheets/DialogSheetWidget.hpp"
+#include "SharedUI/Sheets/AlertBox.hpp"
 #include "SharedUI/Widgets/GroupBoxWidget.hpp"
 #include "SharedUI/Widgets/ScrollIntoView.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -459,33 +460,23 @@ void ProjectSettingsWidget::presentConfirmation()
     const auto& confirmation = page_->deleteConfirmation();
     if (!confirmation || confirmation_)
         return;
-    QPointer<ProjectSettingsWidget> self(this);
-    const auto close = [self](bool confirmed) {
-        return [self, confirmed] {
-            if (!self || !self->confirmation_)
-                return;
-            if (confirmed)
-                self->confirmation_->accept();
-            else
-                self->confirmation_->reject();
-        };
-    };
-    auto* dialog = new DialogSheetWidget(DialogSheet(confirmation->title, confirmation->message, DialogSheet::Width::dialog,
-                                             { DialogButton { confirmation->cancelButton, DialogButton::Role::cancel,
-                                                   false, false, close(false) },
-                                                 DialogButton { confirmation->deleteButton,
-                                                     DialogButton::Role::destructive, false, false, close(true) } }),
-        nullptr, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, this, [this](int result) {
+    auto* alert = new AlertBox(window()); // owned by the window until it closes
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setText(QString::fromStdString(confirmation->title));
+    alert->setInformativeText(QString::fromStdString(confirmation->message));
+    QPushButton* confirm = alert->addButton(QString::fromStdString(confirmation->deleteButton), QMessageBox::DestructiveRole);
+    QPushButton* cancel = alert->addButton(QString::fromStdString(confirmation->cancelButton), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    QObject::connect(alert, &QMessageBox::finished, this, [this, alert, confirm] {
         confirmation_ = nullptr;
-        if (result == QDialog::Accepted)
+        if (alert->clickedButton() == confirm)
             page_->confirmDelete();
         else
             page_->cancelDelete();
     });
-    confirmation_ = dialog;
-    dialog->open();
+    confirmation_ = alert;
+    alert->open();
 }
 
 } // namespace quorvel

@@ -4,12 +4,12 @@
 #include <map>
 #include <memory>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include "Quorvel/Projects/ProjectSettingsPage.hpp"
 #include "Quorvel/Projects/ProjectSheetWidget.hpp"
-#include "SharedUI/Sheets/DialogSheetWidget.hpp"
 
 class QAbstractAnimation;
 class QLabel;
@@ -76,8 +76,9 @@ private:
 };
 
 // Draws the projects tab: the rows and the add button in one grouped box, scrolled, with the
-// project sheet and the delete confirmation as window-modal dialogs. The list takes drops only of
-// its own rows while one is dragged; anything else, such as text from another program, is refused.
+// project sheet as a window-modal dialog and the delete confirmation as an alert of its window. The
+// list takes drops only of its own rows while one is dragged; anything else, such as text from
+// another program, is refused.
 class ProjectSettingsWidget : public QWidget {
 public:
     explicit ProjectSettingsWidget(std::shared_ptr<ProjectSettingsPage> page, QWidget* parent = nullptr);
@@ -92,7 +93,7 @@ public:
     ProjectSheetWidget* shownSheet() const { return sheet_; }
     // The list's running scroll; none while it stands.
     const QAbstractAnimation* scrolling() const;
-    DialogSheetWidget* shownConfirmation() const { return confirmation_; }
+    QMessageBox* shownConfirmation() const { return confirmation_; }
 
     // Brings a row (the add button for none) into view with that edge as the anchor, with a
     // 0.12 s ease-out that takes over from one still running to elsewhere: the drag's autoscroll.
@@ -116,7 +117,7 @@ private:
     QPropertyAnimation* scrollAnimation_;
     std::map<std::int64_t, ProjectRowWidget*> rowWidgets_;
     QPointer<ProjectSheetWidget> sheet_;
-    QPointer<DialogSheetWidget> confirmation_;
+    QPointer<QMessageBox> confirmation_;
     ChangeCallbacks::Id listener_;
 };
 

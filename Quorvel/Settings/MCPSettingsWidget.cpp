@@ -223,7 +223,8 @@ MCPSettingsWidget::MCPSettingsWidget(std::unique_ptr<MCPSettingsPage> page, QWid
     mono.setPixelSize(QtFonts::font(TextStyle::subheadline).pixelSize());
     snippet_->setFont(mono);
     snippet_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    snippetLine->addWidget(snippet_, 1, Qt::AlignTop | Qt::AlignLeft);
+    snippet_->setWordWrap(true); // a long path goes on over lines within the page's width
+    snippetLine->addWidget(snippet_, 1, Qt::AlignTop); // all the width the copy button leaves
     copy_ = new QToolButton(snippetBox);
     copy_->setAutoRaise(true);
     copy_->setIconSize(QSize(13, 13));

@@ -16,6 +16,7 @@
 
 #include "Quorvel/Settings/ModelSearchList.hpp"
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
+#include "SharedUI/Widgets/FieldBox.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
@@ -245,6 +246,7 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
     search_->setPalette(fieldPalette);
     search_->installEventFilter(this);
     row->addWidget(search_, 1);
+    FieldBox::passClicks(*searchRow, *search_);
     column->addWidget(searchRow);
 
     if (style == Style::popover) {

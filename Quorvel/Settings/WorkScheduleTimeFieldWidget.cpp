@@ -13,6 +13,8 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/FieldBox.hpp"
+#include "SharedUI/Widgets/NumberFieldClicks.hpp"
 
 namespace quorvel {
 
@@ -58,7 +60,8 @@ WorkScheduleTimeFieldWidget::WorkScheduleTimeFieldWidget(const std::string& titl
     edit_->setKeyboardTracking(true);
     edit_->setAccessibleName(QString::fromStdString(title));
     row->addWidget(edit_);
-    setFocusProxy(edit_); // a click on the frame around the digits keeps them edited
+    NumberFieldClicks::selectPartOnClick(*edit_);
+    FieldBox::passClicks(*this, *edit_);
 
     auto* stepper = new QVBoxLayout;
     stepper->setContentsMargins(0, 0, 0, 0);

@@ -48,14 +48,6 @@ void ProductivityPickerWidget::follow()
     update();
 }
 
-double ProductivityPickerWidget::segmentWidth() const
-{
-    const auto count = picker_->titles().size();
-    if (width_ == Width::fitted || count == 0)
-        return picker_->segmentWidth();
-    return static_cast<double>(width()) / static_cast<double>(count);
-}
-
 QSize ProductivityPickerWidget::sizeHint() const
 {
     double width = picker_->width();
@@ -66,7 +58,21 @@ QSize ProductivityPickerWidget::sizeHint() const
 
 QRectF ProductivityPickerWidget::segmentRect(int segment) const
 {
-    return { segment * segmentWidth(), 0, segmentWidth(), static_cast<double>(height) };
+    if (width_ == Width::fitted) {
+        const double each = picker_->segmentWidth();
+        return { segment * each, 0, each, static_cast<double>(height) };
+    }
+    // Each segment takes its own title and an equal share of the room the titles leave, so that
+    // every title has the same room on both of its sides, the longest as much as the shortest.
+    const auto& titles = picker_->titles();
+    double left = static_cast<double>(width());
+    for (const auto& title : titles)
+        left -= titleWidth(title);
+    const double share = titles.empty() ? 0 : left / static_cast<double>(titles.size());
+    double x = 0;
+    for (int index = 0; index < segment; ++index)
+        x += titleWidth(titles[static_cast<std::size_t>(index)]) + share;
+    return { x, 0, titleWidth(titles[static_cast<std::size_t>(segment)]) + share, static_cast<double>(height) };
 }
 
 void ProductivityPickerWidget::paintEvent(QPaintEvent*)
@@ -74,7 +80,9 @@ void ProductivityPickerWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
-    track.addRoundedRect(QRectF(0, 0, segmentWidth() * static_cast<double>(picker_->titles().size()), height), cornerRadius, cornerRadius);
+    const int count = static_cast<int>(picker_->titles().size());
+    const double trackWidth = count == 0 ? 0 : segmentRect(count - 1).right();
+    track.addRoundedRect(QRectF(0, 0, trackWidth, height), cornerRadius, cornerRadius);
     painter.fillPath(track, QtTheme::color(ColorToken::neutralFill));
     if (const auto selected = picker_->selectedSegment()) {
         QPainterPath raised;
@@ -94,10 +102,12 @@ void ProductivityPickerWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    // The model counts in its own segments' widths.
-    const double scale = segmentWidth() > 0 ? picker_->segmentWidth() / segmentWidth() : 1;
-    if (const auto segment = picker_->segmentAt(event->position().x() * scale))
-        picker_->click(*segment);
+    const auto count = static_cast<int>(picker_->titles().size());
+    for (int segment = 0; segment < count; ++segment)
+        if (const QRectF rect = segmentRect(segment); event->position().x() >= rect.left() && event->position().x() < rect.right()) {
+            picker_->click(segment);
+            break;
+        }
     event->accept();
 }
 

@@ -11,9 +11,9 @@ namespace quorvel {
 // Draws a ProductivityPicker: a rounded track with its segments of equal width, the selected one
 // raised, and hands clicks to the model. Never takes the keyboard focus, so it draws no focus
 // ring; its accessible name is the model's. Follows the model's changes; the model outlives it.
-// At its fitted width it is exactly as wide as the model's segments; stretched it takes the width
-// its layout gives it and shares it out among the segments, each no narrower than its widest
-// title and `stretchedTitlePadding`.
+// At its fitted width it is exactly as wide as the model's segments; stretched it asks for its
+// titles and `stretchedTitlePadding` each, takes the width its layout gives it and shares out the
+// room the titles leave equally, so that each title has the same room on its sides.
 class ProductivityPickerWidget : public QWidget {
 public:
     static constexpr int height = 22;
@@ -42,7 +42,6 @@ protected:
 
 private:
     void follow();
-    double segmentWidth() const;
 
     std::shared_ptr<ProductivityPicker> picker_;
     Width width_;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 
@@ -43,12 +44,45 @@ void AlertBox::showEvent(QShowEvent* event)
         button->setFixedHeight(DialogButtonWidget::height);
         button->installEventFilter(this);
     }
+    QMessageBox::showEvent(event);
+    fitTexts();
+}
+
+bool AlertBox::event(QEvent* event)
+{
+    // The message box would size itself again for texts on one line, wrapped only where they
+    // are wider than half the screen: the alert keeps its texts to their column instead.
+    if (event->type() == QEvent::LayoutRequest) {
+        const bool handled = QDialog::event(event);
+        fitTexts();
+        return handled;
+    }
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::Resize) // after texts set anew, which size it for one line
+        fitTexts();
+    return handled;
+}
+
+void AlertBox::fitTexts()
+{
+    if (isFitting_ || !isVisible())
+        return;
+    isFitting_ = true;
     const int textWidth = static_cast<int>(
         DialogSheet::points(DialogSheet::Width::form) - 2 * DialogSheet::textSidePadding);
     for (const char* name : { "qt_msgbox_label", "qt_msgbox_informativelabel" })
-        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
-            label->setMinimumWidth(textWidth);
-    QMessageBox::showEvent(event);
+        if (auto* label = findChild<QLabel*>(QLatin1String(name))) {
+            label->setWordWrap(true);
+            label->setFixedWidth(textWidth);
+            QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            policy.setHeightForWidth(true);
+            label->setSizePolicy(policy);
+        }
+    layout()->activate();
+    const int width = layout()->totalMinimumSize().width();
+    setFixedSize(width,
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalMinimumSize().height());
+    isFitting_ = false;
 }
 
 void AlertBox::paintEvent(QPaintEvent* event)

@@ -18,7 +18,7 @@ struct DialogButtonLook;
 // minimise or maximise it) and a thin edge of its own: a sheet of `window`, modal to it alone and
 // centred over it (SheetWindow), or, without a window, centred on its screen and modal to the
 // whole program. Its texts are plain text, never read as markup, and wrap
-// no narrower than a form sheet's.
+// within a column as wide as a form sheet's text, the bold question as much as what follows it.
 // Keep the modality it is made with: QMessageBox::setWindowModality would give it a frame again.
 class AlertBox : public QMessageBox {
 public:
@@ -26,11 +26,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     DialogButtonLook lookOf(QAbstractButton& button) const;
+    // Wraps the texts in their column and fits the alert round them.
+    void fitTexts();
+
+    bool isFitting_ = false;
 };
 
 } // namespace quorvel

@@ -16,9 +16,11 @@ void popUp(QWidget& popover, const QWidget& anchor)
     };
     const QRect control(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
     const QScreen* screen = anchor.screen();
-    const QRect area = screen ? screen->availableGeometry() : anchor.window()->frameGeometry();
-    const Point corner = WindowPlacement::below(rectOf(control), { double(popover.width()), double(popover.height()) },
-        rectOf(anchor.window()->frameGeometry()), rectOf(area));
+    // Within what the window shows, its content, not its frame of the window manager's.
+    const QRect window = anchor.window()->geometry();
+    const QRect area = screen ? screen->availableGeometry() : window;
+    const Point corner = WindowPlacement::below(
+        rectOf(control), { double(popover.width()), double(popover.height()) }, rectOf(window), rectOf(area));
     popover.move(static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)));
     popover.show();
 }

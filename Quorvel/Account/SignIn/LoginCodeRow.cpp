@@ -1,5 +1,6 @@
 #include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +18,7 @@ LoginCodeRow::LoginCodeRow(LoginSheetModel& model, QWidget* parent)
     setMinimumWidth(LoginSheetModel::codeLength * cellWidth + (LoginSheetModel::codeLength - 1) * cellSpacing);
     // The field keeps focus, typing and pasting; the cells show what it holds.
     field_->setFrame(false);
-    field_->setStyleSheet("background: transparent; color: transparent; selection-background-color: transparent;");
+    field_->installEventFilter(this); // it is never painted
     field_->setAttribute(Qt::WA_InputMethodEnabled, false);
     field_->setAccessibleName(QString::fromStdString(model_.text("loginCodeAccessibility")));
     QObject::connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -80,5 +81,10 @@ void LoginCodeRow::mousePressEvent(QMouseEvent*)
 }
 
 void LoginCodeRow::resizeEvent(QResizeEvent*) { field_->setGeometry(rect()); }
+
+bool LoginCodeRow::eventFilter(QObject* watched, QEvent* event)
+{
+    return (watched == field_ && event->type() == QEvent::Paint) || QWidget::eventFilter(watched, event);
+}
 
 } // namespace quorvel

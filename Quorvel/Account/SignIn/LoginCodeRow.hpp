@@ -9,8 +9,8 @@ class QLineEdit;
 namespace quorvel {
 
 // The code page's row: six digit cells drawn from the model over a focusable line edit that
-// takes typing and pasting but draws nothing. A click gives the field focus while the code is
-// editable.
+// takes typing and pasting but draws nothing, neither text nor selection nor caret (the active
+// cell shows where the next digit goes). A click gives the field focus while the code is editable.
 class LoginCodeRow : public QWidget {
 public:
     static constexpr int height = 44;
@@ -31,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LoginSheetModel& model_;
