@@ -77,7 +77,6 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, const std::vector<s
     const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::secondaryLabel); };
     copy_->setIcon(icon("doc.on.doc"));
     copy_->setIconSize(QSize(14, 14));
-    copy_->setFocusPolicy(Qt::NoFocus);
     // The check mark stands for 2 s after the latest click.
     auto* copied = new QTimer(this);
     copied->setSingleShot(true);
