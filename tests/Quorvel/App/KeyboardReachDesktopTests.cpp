@@ -218,7 +218,12 @@ protected:
 
 // Without the codex tool the AI step offers Check Again: Tab reaches the other methods, which Space
 // chooses, and Later, which Space presses to leave the step.
-TEST_F(KeyboardReachDesktopTest, TheAIStepOfTheOnboardingIsLeftAndChangedByKeys)
+// The reader reads one session's bus per process, and the tests run one process a suite: one test
+// a suite.
+class OnboardingKeysDesktopTest : public KeyboardReachDesktopTest { };
+class SettingsKeysDesktopTest : public KeyboardReachDesktopTest { };
+
+TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
 {
     settings().set(OnboardingFlow::stepKey, std::string("ai"));
     const std::string onboarding = start("Welcome to Quorvel");
@@ -238,7 +243,7 @@ TEST_F(KeyboardReachDesktopTest, TheAIStepOfTheOnboardingIsLeftAndChangedByKeys)
 
 // Settings ▸ Projects ▸ Add Project, reached by Tab and pressed by Space, opens the project sheet,
 // whose controls all carry a name in the user's language.
-TEST_F(KeyboardReachDesktopTest, AProjectIsAddedInTheSettingsByKeysAndTheSheetNamesEveryControl)
+TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryControl)
 {
     pastTheFirstRun();
     const std::string main = start("Quorvel");
@@ -289,23 +294,34 @@ TEST_F(KeyboardReachDesktopTest, AProjectIsAddedInTheSettingsByKeysAndTheSheetNa
 }
 
 // Each of the main window's Tab stops shows that it has the keyboard, in either appearance.
-class MainWindowStopsDesktopTest : public KeyboardReachDesktopTest, public testing::WithParamInterface<std::string> { };
+class MainWindowStopsTest : public KeyboardReachDesktopTest {
+protected:
+    void expectEachStopShowsItsMark(const std::string& theme)
+    {
+        pastTheFirstRun();
+        settings().set("theme", theme);
+        const std::string main = start("Quorvel");
+        ASSERT_FALSE(main.empty());
+        ASSERT_TRUE(waitFor("push button", "Timeline"));
+        std::string failure;
+        const auto stops = walkStops(main, 40, failure);
+        ASSERT_TRUE(stops) << failure;
+        EXPECT_GE(*stops, 8) << "the toolbar, the calendar, the day arrows and the sidebar rows are all stops";
+        std::cout << "main window, " << theme << ": " << *stops << " Tab stops\n";
+    }
+};
+class LightMainWindowStopsDesktopTest : public MainWindowStopsTest { };
+class DarkMainWindowStopsDesktopTest : public MainWindowStopsTest { };
 
-TEST_P(MainWindowStopsDesktopTest, EachTabStopShowsItsMark)
+TEST_F(LightMainWindowStopsDesktopTest, EachTabStopShowsItsMark)
 {
-    pastTheFirstRun();
-    settings().set("theme", GetParam());
-    const std::string main = start("Quorvel");
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(waitFor("push button", "Timeline"));
-    std::string failure;
-    const auto stops = walkStops(main, 40, failure);
-    ASSERT_TRUE(stops) << failure;
-    EXPECT_GE(*stops, 8) << "the toolbar, the calendar, the day arrows and the sidebar rows are all stops";
-    std::cout << "main window, " << GetParam() << ": " << *stops << " Tab stops\n";
+    expectEachStopShowsItsMark("light");
 }
 
-INSTANTIATE_TEST_SUITE_P(Appearances, MainWindowStopsDesktopTest, testing::Values("light", "dark"));
+TEST_F(DarkMainWindowStopsDesktopTest, EachTabStopShowsItsMark)
+{
+    expectEachStopShowsItsMark("dark");
+}
 
 } // namespace
 } // namespace quorvel
