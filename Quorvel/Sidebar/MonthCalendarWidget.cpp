@@ -44,8 +44,12 @@ QColor inkColor(MonthCalendar::Ink ink)
 MonthCalendarWidget::MonthCalendarWidget(MonthCalendar& calendar, QWidget* parent)
     : QWidget(parent)
     , calendar_(calendar)
-    , listener_(calendar_.listeners().add([this](MonthCalendar::Change) { update(); }))
+    , listener_(calendar_.listeners().add([this](MonthCalendar::Change) {
+        showName();
+        update();
+    }))
 {
+    showName();
     setFocusPolicy(NonTextControls::focusPolicy);
     NonTextControls::mark(*this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -119,6 +123,11 @@ void MonthCalendarWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     calendar_.click({ event->position().x(), event->position().y() }, width());
+}
+
+void MonthCalendarWidget::showName()
+{
+    setAccessibleName(QString::fromStdString(calendar_.title())); // a reader names the calendar by its month
 }
 
 void MonthCalendarWidget::keyPressEvent(QKeyEvent* event)

@@ -24,6 +24,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showName();
+
     MonthCalendar& calendar_;
     ModelListeners<MonthCalendar::Change>::Id listener_;
 };
