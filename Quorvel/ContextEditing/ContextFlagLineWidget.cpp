@@ -56,7 +56,6 @@ ContextFlagLineWidget::ContextFlagLineWidget(
     const std::string removeTitle = localizedString("flagRemove", language);
     remove_->setFixedSize(whole(Line::removeSide), whole(Line::removeSide));
     remove_->setAutoRaise(true);
-    remove_->setFocusPolicy(Qt::NoFocus);
     remove_->setIcon(SymbolIcons::icon("xmark", ColorToken::inspectorInk));
     remove_->setIconSize(QSize(whole(Line::removeSymbolSize), whole(Line::removeSymbolSize)));
     remove_->setToolTip(QString::fromStdString(

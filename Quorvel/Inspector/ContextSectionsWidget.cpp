@@ -209,7 +209,6 @@ void ContextSectionsWidget::addProject(const ContextRecord& context)
     const auto project = view_->contextProject(context);
     auto* menuButton = new ProjectMenuButton(this);
     menuButton->setChoice(project ? project->name : localizedString("projectChoiceNoneShort", view_->language()));
-    menuButton->setFocusPolicy(Qt::NoFocus);
     auto* menu = new QMenu(menuButton);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, weak = std::weak_ptr(view_), context] {
         menu->clear();

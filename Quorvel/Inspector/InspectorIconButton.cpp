@@ -18,7 +18,6 @@ InspectorIconButton::InspectorIconButton(
     , action_(std::move(action))
 {
     setFixedSize(side, side);
-    setFocusPolicy(Qt::NoFocus);
     NonTextControls::mark(*this);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QString::fromStdString(label));

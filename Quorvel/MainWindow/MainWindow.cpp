@@ -38,6 +38,7 @@
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Widgets/WindowTeardown.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
 
 namespace quorvel {
@@ -413,6 +414,8 @@ void MainWindow::addToolbar(const ContentViewWidget::Environment& environment)
     toolbar->addWidget(addContext);
 
     auto* monitor = toolbar->addAction(SymbolIcons::icon("waveform.path.ecg", ColorToken::label), QString());
+    // A toolbar's own buttons take no keyboard; this one is reached by Tab as every button is.
+    toolbar->widgetForAction(monitor)->setFocusPolicy(NonTextControls::focusPolicy);
     QObject::connect(monitor, &QAction::triggered, this, [this] { content_->openContextMonitor(); });
 
     // Their texts in the app language, the help with the user's shortcuts as they are now.

@@ -8,6 +8,7 @@
 #include "Quorvel/Day/DayNavigationControl.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/FocusMark.hpp"
 
 namespace quorvel {
 
@@ -24,8 +25,8 @@ ToolbarCircleButton::ToolbarCircleButton(std::string symbol, QWidget* parent)
     , symbol_(std::move(symbol))
 {
     setFixedSize(side, side);
-    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    FocusMark::round(*this);
 }
 
 void ToolbarCircleButton::paintEvent(QPaintEvent*)

@@ -69,7 +69,6 @@ ContextNoteCardWidget::ContextNoteCardWidget(
     more_->setIcon(SymbolIcons::icon("ellipsis", ColorToken::inspectorInk));
     more_->setIconSize(QSize(11, 11));
     more_->setAutoRaise(true);
-    more_->setFocusPolicy(Qt::NoFocus);
     more_->setPopupMode(QToolButton::InstantPopup);
     more_->setStyleSheet("QToolButton { border: none; padding: 0; background: transparent; }"
                          "QToolButton::menu-indicator { image: none; width: 0; }");
@@ -178,7 +177,6 @@ void ContextNoteCardWidget::showEditing()
     save_->setEnabled(panel_->canSave());
     for (QPushButton* button : { cancel_, save_ }) {
         button->setFont(QtFonts::font(TextStyle::subheadline));
-        button->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(button);
     }
     connect(cancel_, &QPushButton::clicked, this, [this] { panel_->endEditing(); });

@@ -35,7 +35,7 @@ void ContextNoteText::setText(const std::string& text)
             label_->setTextFormat(Qt::PlainText);
             label_->setWordWrap(true);
             label_->setFont(QtFonts::font(TextStyle::body));
-            label_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            label_->setTextInteractionFlags(Qt::TextSelectableByMouse); // as the rich view: Tab passes it by
             label_->setContextMenuPolicy(Qt::NoContextMenu);
             layout()->addWidget(label_);
         }

@@ -12,6 +12,7 @@
 #include "Quorvel/Onboarding/OnboardingRowLook.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 
@@ -37,6 +38,14 @@ OnboardingChoiceRowWidget::OnboardingChoiceRowWidget(const Texts& texts, QWidget
     text->addWidget(OnboardingLabel::make(texts.title, OnboardingLabel::font(13, QFont::DemiBold), ColorToken::label, false, header_));
     text->addWidget(OnboardingLabel::make(texts.detail, OnboardingLabel::callout(), ColorToken::secondaryLabel, true, header_));
     line->addLayout(text, 1);
+    button_ = new AccessibleStandIn(
+        [this] {
+            const auto select = select_; // the caller may rebuild this row
+            select();
+        },
+        header_);
+    button_->setName(texts.title);
+    button_->setDescription(texts.detail);
     mark_ = new QLabel(header_);
     mark_->setFixedSize(16, 16);
     line->addWidget(mark_);
@@ -57,6 +66,7 @@ void OnboardingChoiceRowWidget::setSelected(bool isSelected)
     isSelected_ = isSelected;
     expanded_->setVisible(isSelected_);
     setAccessibleDescription(isSelected_ ? selectedNote_ : QString());
+    button_->setSelected(isSelected_);
     showMark();
     update();
 }
@@ -72,6 +82,8 @@ void OnboardingChoiceRowWidget::showMark()
 
 bool OnboardingChoiceRowWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == header_ && event->type() == QEvent::Resize)
+        button_->setGeometry(header_->rect());
     if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && header_->rect().contains(mouse->position().toPoint())) {

@@ -9,9 +9,12 @@ class QLabel;
 
 namespace quorvel {
 
+class AccessibleStandIn;
+
 // A selectable choice of an onboarding page: the icon tile, title and detail, and the selection
 // mark; while selected, a tinted background and the caller's extra controls under the title.
-// Pressing the row calls `select` every time; the caller decides the selection.
+// Pressing the row, or Space while it has the keyboard (Tab reaches it), calls `select` every
+// time; the caller decides the selection.
 class OnboardingChoiceRowWidget : public QWidget {
 public:
     struct Texts {
@@ -39,6 +42,7 @@ private:
 
     std::function<void()> select_;
     QWidget* header_;
+    AccessibleStandIn* button_; // over the header: Tab's stop and the reader's button
     QLabel* mark_;
     QWidget* expanded_;
     QString selectedNote_;

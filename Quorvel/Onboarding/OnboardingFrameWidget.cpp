@@ -8,6 +8,7 @@
 #include "Quorvel/Onboarding/OnboardingPrimaryButton.hpp"
 #include "Quorvel/Onboarding/StepDotsWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 
 namespace quorvel {
 
@@ -17,6 +18,7 @@ OnboardingFrameWidget::OnboardingFrameWidget(OnboardingFrame frame, AppLanguage:
     , frame_(std::move(frame))
 {
     setFixedSize(static_cast<int>(OnboardingFrame::width), static_cast<int>(OnboardingFrame::height));
+    FocusEffects::switchOff(*this); // the page's controls show the quieter focus mark
     column_ = new QVBoxLayout(this); // owned by this widget
     auto* column = column_;
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "Quorvel/Projects/ProjectStylePicker.hpp"
 
 #include "ContextCore/Records/ProjectColorTitle.hpp"
+#include "ContextCore/Records/ProjectIconTitle.hpp"
 #include "ContextCore/Records/ProjectIcons.hpp"
 
 namespace quorvel {
@@ -26,7 +27,7 @@ std::vector<ProjectStylePicker::IconCell> ProjectStylePicker::iconCells() const
     const std::string bound = binding_.icon();
     std::vector<IconCell> cells;
     for (const auto symbol : ProjectIcons::all) {
-        cells.push_back({ std::string(symbol), symbol == bound,
+        cells.push_back({ std::string(symbol), iconTitle(symbol, language_), symbol == bound,
             ProjectIconCircle { std::string(symbol), color, chosenIconSize } });
     }
     return cells;

@@ -40,6 +40,7 @@ public:
     };
     struct IconCell {
         std::string symbol;
+        std::string accessibleName; // what the icon shows, in the language
         bool isSelected = false;
         ProjectIconCircle circle; // what a selected cell draws
 

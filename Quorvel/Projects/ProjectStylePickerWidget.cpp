@@ -9,6 +9,7 @@
 #include "Quorvel/Projects/ProjectIconCircleWidget.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
+#include "SharedUI/Widgets/FocusMark.hpp"
 
 namespace quorvel {
 
@@ -22,7 +23,7 @@ public:
     {
         const int side = static_cast<int>(ProjectStylePicker::cellSide);
         setFixedSize(side, side);
-        setFocusPolicy(Qt::NoFocus);
+        FocusMark::round(*this);
         setCheckable(true); // carries the selected state for accessibility
     }
 
@@ -86,13 +87,13 @@ public:
         : Cell(parent)
         , cell_(std::move(cell))
     {
-        setAccessibleName(QString::fromStdString(cell_.symbol));
         show(cell_);
     }
 
     void show(const ProjectStylePicker::IconCell& cell)
     {
         cell_ = cell;
+        setAccessibleName(QString::fromStdString(cell_.accessibleName));
         select(cell_.isSelected);
     }
 

@@ -74,7 +74,6 @@ RuleEditorWidget::RuleEditorWidget(std::shared_ptr<RuleEditorModel> model, QWidg
         back_->setAccessibleName(QString::fromStdString(model_->text("ruleBack")));
         back_->setToolTip(back_->accessibleName());
     });
-    back_->setFocusPolicy(Qt::NoFocus);
     connect(back_, &QToolButton::clicked, this, [this] { model_->close(); });
     headerRow->addWidget(back_);
     headerRow->addStretch(1);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "AppSupport/Models/CodexCheck.hpp"
+#include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
@@ -77,7 +78,8 @@ CodexProblemWidget::CodexProblemWidget(CodexProblem problem, const std::vector<s
     const auto icon = [](const char* symbol) { return SymbolIcons::icon(symbol, ColorToken::secondaryLabel); };
     copy_->setIcon(icon("doc.on.doc"));
     copy_->setIconSize(QSize(14, 14));
-    copy_->setFocusPolicy(Qt::NoFocus);
+    copy_->setAccessibleName(QString::fromStdString(localizedString("codexCopyCommand", language)));
+    copy_->setToolTip(copy_->accessibleName());
     // The check mark stands for 2 s after the latest click.
     auto* copied = new QTimer(this);
     copied->setSingleShot(true);

@@ -137,7 +137,6 @@ MCPClientRowWidget::MCPClientRowWidget(
         if (row.control == Control::connected)
             line->addWidget(stateMark(row, trailing_), 0, Qt::AlignVCenter);
         button_ = new QPushButton(QString::fromStdString(*row.button), trailing_);
-        button_->setFocusPolicy(Qt::NoFocus);
         QObject::connect(button_, &QPushButton::clicked, this, std::move(onClick));
         line->addWidget(button_);
     } else {
@@ -228,7 +227,6 @@ MCPSettingsWidget::MCPSettingsWidget(std::unique_ptr<MCPSettingsPage> page, QWid
     copy_ = new QToolButton(snippetBox);
     copy_->setAutoRaise(true);
     copy_->setIconSize(QSize(13, 13));
-    copy_->setFocusPolicy(Qt::NoFocus);
     QObject::connect(
         copy_, &QToolButton::clicked, this, [this] { mark_->copy(QString::fromStdString(page_->snippet())); });
     snippetLine->addWidget(copy_, 0, Qt::AlignTop);

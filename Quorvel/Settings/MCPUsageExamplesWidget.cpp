@@ -48,7 +48,6 @@ MCPExampleCard::MCPExampleCard(const MCPUsageExamples::Example& example, QWidget
     copy_->setAutoRaise(true);
     copy_->setFixedSize(16, 18);
     copy_->setIconSize(QSize(13, 13));
-    copy_->setFocusPolicy(Qt::NoFocus);
     top->addWidget(copy_, 0, Qt::AlignTop);
     column->addLayout(top);
 

@@ -14,7 +14,6 @@ QToolButton* rowButton(std::string_view symbol, Title title, QWidget* parent)
     button->setAutoRaise(true);
     button->setIcon(SymbolIcons::icon(symbol, ColorToken::label));
     button->setIconSize(QSize(14, 14));
-    button->setFocusPolicy(Qt::NoFocus);
     QtLanguage::follow(*button, [button, title = std::move(title)] {
         const QString text = QString::fromStdString(title());
         button->setToolTip(text);
@@ -31,7 +30,6 @@ QToolButton* addButton(Title title, QWidget* parent)
     QtLanguage::follow(*add, [add, title = std::move(title)] { add->setText(QString::fromStdString(title())); });
     add->setIcon(SymbolIcons::icon("plus", ColorToken::accent));
     add->setIconSize(QSize(12, 12));
-    add->setFocusPolicy(Qt::NoFocus);
     QtTheme::setColor(*add, QPalette::ButtonText, ColorToken::accent);
     return add;
 }

@@ -57,7 +57,6 @@ ShortcutSettingsWidget::ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsP
             notice->setWordWrap(false);
             line->addWidget(notice);
             auto* button = new QPushButton;
-            button->setFocusPolicy(Qt::NoFocus);
             const ShortcutAction action = row.action;
             connect(button, &QPushButton::clicked, this, [this, action] { model_->clickRecorder(action); });
             line->addWidget(button);
@@ -71,7 +70,6 @@ ShortcutSettingsWidget::ShortcutSettingsWidget(std::unique_ptr<ShortcutSettingsP
     last->setContentsMargins(0, 14, 0, 0);
     last->addStretch(1);
     restore_ = new QPushButton;
-    restore_->setFocusPolicy(Qt::NoFocus);
     connect(restore_, &QPushButton::clicked, this, [this] { model_->restoreDefaults(); });
     last->addWidget(restore_);
     page->addLayout(last);

@@ -9,6 +9,7 @@
 #include "Quorvel/Settings/WindowSketch.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 
 namespace quorvel {
 
@@ -40,7 +41,7 @@ ThemeOptionWidget::ThemeOptionWidget(
     , isSelected_(isSelected)
 {
     setText(QString::fromStdString(title));
-    setFocusPolicy(Qt::NoFocus);
+    FocusEffects::switchOff(*this); // a plain tile: the quieter focus mark
     setCheckable(false);
     setAccessibleName(text());
     if (isSelected)

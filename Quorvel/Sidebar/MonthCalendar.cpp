@@ -189,6 +189,11 @@ void MonthCalendar::step(Chevron chevron)
     showMonth(calendar().adding(AppCalendar::Component::month, back ? -1 : 1, month()));
 }
 
+void MonthCalendar::moveSelection(int days)
+{
+    selectDay(calendar().adding(AppCalendar::Component::day, days, selection_));
+}
+
 void MonthCalendar::selectDay(Date day)
 {
     const AppCalendar calendar = this->calendar();

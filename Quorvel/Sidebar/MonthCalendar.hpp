@@ -103,6 +103,8 @@ public:
     bool click(Point point, double width);
     void step(Chevron chevron);
     void selectDay(Date day);
+    // Selects the day that many days from the selection, as the arrow keys do.
+    void moveSelection(int days);
 
     ModelListeners<Change>& listeners() { return listeners_; }
 

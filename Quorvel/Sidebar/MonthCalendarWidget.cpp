@@ -1,13 +1,16 @@
 #include "Quorvel/Sidebar/MonthCalendarWidget.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
 
@@ -41,9 +44,14 @@ QColor inkColor(MonthCalendar::Ink ink)
 MonthCalendarWidget::MonthCalendarWidget(MonthCalendar& calendar, QWidget* parent)
     : QWidget(parent)
     , calendar_(calendar)
-    , listener_(calendar_.listeners().add([this](MonthCalendar::Change) { update(); }))
+    , listener_(calendar_.listeners().add([this](MonthCalendar::Change) {
+        showName();
+        update();
+    }))
 {
-    setFocusPolicy(Qt::NoFocus);
+    showName();
+    setFocusPolicy(NonTextControls::focusPolicy);
+    NonTextControls::mark(*this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(std::ceil(MonthCalendar::height())));
 }
@@ -115,6 +123,36 @@ void MonthCalendarWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
     calendar_.click({ event->position().x(), event->position().y() }, width());
+}
+
+void MonthCalendarWidget::showName()
+{
+    setAccessibleName(QString::fromStdString(calendar_.title())); // a reader names the calendar by its month
+}
+
+void MonthCalendarWidget::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto days = [&]() -> std::optional<int> {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            return -1;
+        case Qt::Key_Right:
+            return 1;
+        case Qt::Key_Up:
+            return -7;
+        case Qt::Key_Down:
+            return 7;
+        default:
+            return std::nullopt;
+        }
+    }();
+    if (plain && days)
+        calendar_.moveSelection(*days);
+    else if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown))
+        calendar_.step(event->key() == Qt::Key_PageUp ? MonthCalendar::Chevron::previous : MonthCalendar::Chevron::next);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace quorvel

@@ -6,7 +6,8 @@
 
 namespace quorvel {
 
-// Draws the sidebar's month calendar from its model and hands clicks to it. The model must
+// Draws the sidebar's month calendar from its model and hands clicks and keys to it: the arrows
+// move the selected day, Page Up and Page Down show the month before and after. The model must
 // outlive the widget.
 class MonthCalendarWidget : public QWidget {
 public:
@@ -20,8 +21,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showName();
+
     MonthCalendar& calendar_;
     ModelListeners<MonthCalendar::Change>::Id listener_;
 };

@@ -43,7 +43,6 @@ ContextSortPickerButton::ContextSortPickerButton(
     : QAbstractButton(parent)
     , choose_(std::move(choose))
 {
-    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::ArrowCursor);
     QObject::connect(this, &QAbstractButton::clicked, this, [this] { openMenu(); });

@@ -33,7 +33,6 @@ ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::
     const Size size = ContextReturnButton::size();
     setFixedSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
     NonTextControls::mark(*this);
     QtLanguage::follow(*this, [this] { showHelp(); });
     // The mouse runs the action itself (below); only a press of assistive technology clicks.

@@ -16,7 +16,6 @@ DialogButtonWidget::DialogButtonWidget(const DialogButton& button, QWidget* pare
     , isBusy_(button.isBusy)
     , padding_(padding)
 {
-    setFocusPolicy(Qt::NoFocus);
     setFont(QtFonts::font(TextStyle::body));
     setButton(button);
 }

@@ -19,7 +19,6 @@ SheetCloseButton::SheetCloseButton(std::function<void()> action, AppLanguage::Re
     : QAbstractButton(parent)
     , action_(std::move(action))
 {
-    setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setAccessibleName(QString::fromStdString(localizedString("commonClose", language)));
     connect(this, &QAbstractButton::clicked, this, [this] { action_(); });

@@ -52,7 +52,6 @@ AccessibleStandIn::AccessibleStandIn(std::function<void()> press, QWidget* paren
     static const bool installed = (QAccessible::installFactory(&standInInterface), true);
     static_cast<void>(installed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
     QObject::connect(this, &QAbstractButton::clicked, this, [press = std::move(press)] {
         if (press)
             press();

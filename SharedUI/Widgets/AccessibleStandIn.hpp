@@ -9,7 +9,8 @@ namespace quorvel {
 
 // Stands, for assistive technology, for a button that its parent paints and clicks itself: an
 // invisible button at the control's place with the control's name, which takes no mouse events
-// (they reach the parent as before) and runs `press` when assistive technology presses it. One
+// (they reach the parent as before) and runs `press` when assistive technology presses it, or
+// Space while it has the keyboard: Tab reaches it, and the app's focus mark shows it there. One
 // of a set of rows of which one is chosen reads as selected while it is that one.
 class AccessibleStandIn : public QAbstractButton {
 public:

@@ -1,6 +1,8 @@
 #include "SharedUI/Widgets/SoftScrollerStyle.hpp"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFocusFrame>
 #include <QPainter>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -69,9 +71,30 @@ void SoftScrollerStyle::polish(QWidget* widget)
     }
 }
 
+void SoftScrollerStyle::polish(QApplication* application)
+{
+    QProxyStyle::polish(application);
+    application->installEventFilter(&focusMark_);
+}
+
+void SoftScrollerStyle::unpolish(QApplication* application)
+{
+    application->removeEventFilter(&focusMark_);
+    QProxyStyle::unpolish(application);
+}
+
+int SoftScrollerStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if ((metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) && qobject_cast<const QFocusFrame*>(widget))
+        return FocusMark::margin;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 int SoftScrollerStyle::styleHint(
     StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
 {
+    if (hint == SH_FocusFrame_AboveWidget && qobject_cast<const QFocusFrame*>(widget))
+        return true;
     if (hint == SH_Button_FocusPolicy)
         return NonTextControls::focusPolicy;
     // Cancel, then the answer: the default button of an alert at the right, as in every sheet.
@@ -111,6 +134,11 @@ void SoftScrollerStyle::drawControl(
         cut.text = header->fontMetrics.elidedText(
             header->text, view ? view->textElideMode() : Qt::ElideRight, header->rect.width());
         QProxyStyle::drawControl(element, &cut, painter, widget);
+        return;
+    }
+    if (const auto* frame = qobject_cast<const QFocusFrame*>(widget); element == CE_FocusFrame && frame) {
+        if (const QWidget* control = frame->widget())
+            FocusMark::paint(*painter, option->rect, FocusMark::strengthFor(*control), FocusMark::cornerRadius(*control));
         return;
     }
     if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option); element == CE_MenuItem && item) {

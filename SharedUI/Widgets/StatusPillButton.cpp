@@ -17,7 +17,6 @@ StatusPillButton::StatusPillButton(SymbolLabel label, StatusPillStyle style, std
     , label_(std::move(label))
     , style_(style)
 {
-    setFocusPolicy(Qt::NoFocus);
     setFont(QtFonts::font(TextStyle::body));
     setText(QString::fromStdString(label_.title));
     setAccessibleName(text());

@@ -1,0 +1,327 @@
+// The staged bundle's `quorvel`, copied under an identifier of its own with the helper stand-in, on
+// an X display with a window manager, driven by keys alone: Tab reaches the controls, Space presses
+// them, each stop shows where the keyboard is, and a screen reader finds a name for each control.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/OnboardingFlow.hpp"
+#include "ContextCore/Database/SQLiteConnection.hpp"
+#include "Foundation/Json.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
+#include "tests/support/FileProbes.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tests/support/WaitUntil.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string keysTestIdentifier()
+{
+    return "co.brenlow.quorvel.keystest" + std::to_string(::getpid());
+}
+
+class KeyboardReachDesktopTest : public test::StoreFixture {
+protected:
+    KeyboardReachDesktopTest()
+    {
+        const test::TestInstallation layout(installation, keysTestIdentifier());
+        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
+        info["CFBundleIdentifier"] = keysTestIdentifier();
+        test::writeFile(installation / "Info.json", info.dump());
+        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
+        test::TestInstallation::install(test::builtProgram("quorvel-helper-standin"), layout.helperProgram());
+        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        settings().set("recordingEnabled", SettingsValue(false));
+        // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
+        UserDefaults(folder(), keysTestIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
+        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+    }
+
+    ~KeyboardReachDesktopTest() override
+    {
+        for (const auto& helper : AppChannel::runningApplications(
+                 keysTestIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
+                 .here)
+            ::kill(helper.pid, SIGKILL);
+    }
+
+    std::shared_ptr<SettingsFolder> folder() const
+    {
+        return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make());
+    }
+    UserDefaults settings() const { return UserDefaults(folder(), keysTestIdentifier()); }
+
+    void pastTheFirstRun() const { settings().set(OnboardingFlow::stateKey, std::string("completed")); }
+
+    // Starts the app over the fixture's store; the id of its first window with that title, empty
+    // when none came.
+    std::string start(const std::string& title)
+    {
+        value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
+        fs::create_directories(home / "data" / "Quorvel");
+        fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
+        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
+            { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
+                // desktop tests).
+                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        const std::string window = desktop.waitForWindow({ "--name", "^" + title + "$" });
+        if (!window.empty())
+            desktop.xdotool({ "windowactivate", "--sync", window });
+        return window;
+    }
+
+    std::vector<test::AccessibleElement> elements() const { return test::showingElements({ app->pid() }); }
+
+    std::optional<test::AccessibleElement> focused() const
+    {
+        for (auto& element : elements())
+            if (element.isFocused && !element.frame.isEmpty())
+                return element;
+        return std::nullopt;
+    }
+
+    // Presses Tab until the control of that role and name has the keyboard; whether it came to.
+    bool tabTo(std::string_view role, std::string_view name, int most = 40) const
+    {
+        for (int press = 0; press < most; ++press) {
+            desktop.xdotool({ "key", "Tab" });
+            const bool there = test::waitUntil(
+                [&] {
+                    return std::ranges::any_of(elements(), [&](const auto& element) {
+                        return element.isFocused && element.role == role && element.name == name;
+                    });
+                },
+                2s);
+            if (there)
+                return true;
+        }
+        return false;
+    }
+
+    std::optional<test::AccessibleElement> waitFor(std::string_view role, std::string_view name,
+        const std::function<bool(const test::AccessibleElement&)>& holds = {}) const
+    {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                for (auto& candidate : elements())
+                    if (candidate.role == role && candidate.name == name && !candidate.frame.isEmpty()
+                        && (!holds || holds(candidate)))
+                        found = candidate;
+                return found.has_value();
+            },
+            30s);
+        return found;
+    }
+
+    // The window that became active over `window`, once one did; empty when none came.
+    std::string windowOver(const std::string& window) const
+    {
+        std::string active;
+        test::waitUntil(
+            [&] {
+                active = desktop.activeWindow();
+                return !active.empty() && active != window;
+            },
+            30s);
+        return active == window ? std::string() : active;
+    }
+
+    QImage screen() const
+    {
+        const PixelImage picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        return QImage(picture.bgra.data(), picture.width, picture.height, static_cast<qsizetype>(picture.bytesPerRow()),
+            QImage::Format_ARGB32)
+            .copy();
+    }
+
+    QRect area(const std::string& window) const
+    {
+        const auto geometry = desktop.geometry(window);
+        return { geometry.x, geometry.y, geometry.width, geometry.height };
+    }
+
+    // Presses Tab from the window's first stop on, until the keyboard comes back to a control it
+    // was at (or `most` presses); each control it stops at must look otherwise than it did before
+    // the first press, a frame around it included. The number of stops, or none when one showed
+    // nothing or none could be told.
+    std::optional<int> walkStops(const std::string& window, int most, std::string& failure) const
+    {
+        const QRect inWindow = area(window);
+        const QImage before = screen();
+        std::vector<std::pair<std::string, QRect>> stops;
+        for (int press = 0; press < most; ++press) {
+            desktop.xdotool({ "key", "Tab" });
+            std::optional<test::AccessibleElement> stop;
+            if (!test::waitUntil([&] { return (stop = focused()).has_value(); }, 10s)) {
+                failure = "after " + std::to_string(press + 1) + " Tabs the reader finds no control with the keyboard";
+                return std::nullopt;
+            }
+            const QRect place = inWindow.contains(stop->frame) ? stop->frame : stop->frame.translated(inWindow.topLeft());
+            const std::pair<std::string, QRect> key { stop->role + " " + stop->name, place };
+            if (std::ranges::find(stops, key) != stops.end())
+                return static_cast<int>(stops.size());
+            stops.push_back(key);
+            const QRect around = place.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, 1920, 1080));
+            const bool shows = test::waitUntil([&] { return screen().copy(around) != before.copy(around); }, 5s);
+            if (!shows) {
+                failure = "stop " + std::to_string(stops.size()) + ", " + key.first + ", shows no mark";
+                return std::nullopt;
+            }
+        }
+        return static_cast<int>(stops.size());
+    }
+
+    test::TemporaryDirectory installationFolder;
+    fs::path installation = installationFolder.path() / "Quorvel";
+    test::TemporaryDirectory homeFolder;
+    fs::path home = homeFolder.path();
+    test::XvfbDesktop desktop;
+    test::PrivateBus bus;
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
+    std::unique_ptr<test::Subprocess> app;
+};
+
+// Without the codex tool the AI step offers Check Again: Tab reaches the other methods, which Space
+// chooses, and Later, which Space presses to leave the step.
+// The reader reads one session's bus per process, and the tests run one process a suite: one test
+// a suite.
+class OnboardingKeysDesktopTest : public KeyboardReachDesktopTest { };
+class SettingsKeysDesktopTest : public KeyboardReachDesktopTest { };
+
+TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
+{
+    settings().set(OnboardingFlow::stepKey, std::string("ai"));
+    const std::string onboarding = start("Welcome to Quorvel");
+    ASSERT_FALSE(onboarding.empty());
+    ASSERT_TRUE(waitFor("label", "Connect an AI Model"));
+
+    ASSERT_TRUE(tabTo("push button", "API Key")) << "Tab does not reach the API key row";
+    desktop.xdotool({ "key", "space" });
+    EXPECT_TRUE(waitFor("push button", "API Key", [](const auto& row) { return row.isSelected; }))
+        << "Space did not choose the API key row";
+
+    ASSERT_TRUE(tabTo("push button", "Later")) << "Tab does not reach Later";
+    desktop.xdotool({ "key", "space" });
+    EXPECT_TRUE(test::waitUntil([&] { return settings().string(OnboardingFlow::stepKey) == std::string("permissions"); }, 30s))
+        << "Space on Later left the step at " << settings().string(OnboardingFlow::stepKey).value_or("none");
+}
+
+// Settings ▸ Projects ▸ Add Project, reached by Tab and pressed by Space, opens the project sheet,
+// whose controls all carry a name in the user's language.
+TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryControl)
+{
+    pastTheFirstRun();
+    const std::string main = start("Quorvel");
+    ASSERT_FALSE(main.empty());
+    std::string page;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "ctrl+comma" });
+            return !(page = desktop.waitForWindow({ "--name", "^General$" }, 5s)).empty();
+        },
+        60s));
+    // The sidebar has the keyboard: down to Projects.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "key", "Down" });
+            return !desktop.waitForWindow({ "--name", "^Projects$" }, 2s).empty();
+        },
+        60s))
+        << "the arrows did not reach the Projects page";
+    ASSERT_TRUE(tabTo("push button", "Add Project")) << "Tab does not reach Add Project";
+    desktop.xdotool({ "key", "space" });
+    const std::string sheet = windowOver(page);
+    ASSERT_FALSE(sheet.empty()) << "Space on Add Project opened no sheet";
+
+    // No control read out by its symbol's name, none without a name.
+    const std::regex symbolName("[a-z0-9]+(\\.[a-z0-9]+)+");
+    std::vector<std::string> unnamed;
+    ASSERT_TRUE(waitFor("push button", "Create"));
+    for (const auto& element : elements())
+        if (element.role == "push button" || element.role == "toggle button" || element.role == "check box"
+            || element.role == "radio button" || element.role == "combo box")
+            if (element.name.empty() || std::regex_match(element.name, symbolName))
+                unnamed.push_back(element.role + " \"" + element.name + "\"");
+    EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " controls without a name, the first " << unnamed.front();
+    EXPECT_TRUE(std::ranges::any_of(elements(), [](const auto& element) { return element.name == "Tools"; }))
+        << "the icon of the tools reads no name";
+
+    desktop.xdotool({ "type", "--delay", "10", "Typed Project" });
+    desktop.xdotool({ "key", "Return" });
+    SQLiteConnection store(home / "data" / "Quorvel" / "quorvel.sqlite");
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            return !store.query("SELECT name FROM projects WHERE name = 'Typed Project'", {},
+                              [](const SQLiteConnection::Row& row) { return row.string(0); })
+                        .empty();
+        },
+        30s));
+}
+
+// Each of the main window's Tab stops shows that it has the keyboard, in either appearance.
+class MainWindowStopsTest : public KeyboardReachDesktopTest {
+protected:
+    void expectEachStopShowsItsMark(const std::string& theme)
+    {
+        pastTheFirstRun();
+        settings().set("theme", theme);
+        const std::string main = start("Quorvel");
+        ASSERT_FALSE(main.empty());
+        ASSERT_TRUE(waitFor("push button", "Timeline"));
+        std::string failure;
+        const auto stops = walkStops(main, 40, failure);
+        ASSERT_TRUE(stops) << failure;
+        EXPECT_GE(*stops, 8) << "the toolbar, the calendar, the day arrows and the sidebar rows are all stops";
+        std::cout << "main window, " << theme << ": " << *stops << " Tab stops\n";
+    }
+};
+class LightMainWindowStopsDesktopTest : public MainWindowStopsTest { };
+class DarkMainWindowStopsDesktopTest : public MainWindowStopsTest { };
+
+TEST_F(LightMainWindowStopsDesktopTest, EachTabStopShowsItsMark)
+{
+    expectEachStopShowsItsMark("light");
+}
+
+TEST_F(DarkMainWindowStopsDesktopTest, EachTabStopShowsItsMark)
+{
+    expectEachStopShowsItsMark("dark");
+}
+
+} // namespace
+} // namespace quorvel
