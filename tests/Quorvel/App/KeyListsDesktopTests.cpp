@@ -134,5 +134,29 @@ TEST_F(KeyListsDesktopTest, DownWalksTheMergePickerPastARestingPointer)
     EXPECT_EQ(merged(), firstMatch + 10) << "Return merged into another row than the one ten presses down";
 }
 
+// The new-context sheet's productivity takes the keyboard: Tab from the name passes the project
+// menu and reaches it, with its focus mark, and Right chooses Unproductive, which the new context
+// is stored with.
+TEST_F(KeyListsDesktopTest, TabAndRightMakeTheNewContextUnproductive)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    ASSERT_TRUE(openNewContextSheet(main)) << "File ▸ New Context showed no sheet";
+    const std::string sheet = activeWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.inputFocus() == sheet; }, 30s));
+    desktop.xdotool({ "type", "--delay", "10", "Chosen by keys" });
+    const auto typed = pixelsOf(sheet);
+    desktop.xdotool({ "key", "Tab", "Tab" });
+    EXPECT_TRUE(test::waitUntil([&] { return pixelsOf(sheet) != typed; }, 30s)) << "Tab showed no change";
+    desktop.xdotool({ "key", "Right" });
+    ASSERT_TRUE(settled(sheet));
+    keep("key-lists-3-productivity");
+    desktop.xdotool({ "key", "Return" });
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return number("SELECT productivity = 'unproductive' FROM contexts WHERE name = 'Chosen by keys'") == 1; }, 30s))
+        << "the context was not stored unproductive";
+}
+
 } // namespace
 } // namespace quorvel
