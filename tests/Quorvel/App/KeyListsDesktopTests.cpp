@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QRect>
+
 #include <gtest/gtest.h>
 
 #include "tests/Quorvel/App/MainWindowDesktopFixture.hpp"
@@ -156,6 +158,49 @@ TEST_F(KeyListsDesktopTest, TabAndRightMakeTheNewContextUnproductive)
     EXPECT_TRUE(test::waitUntil(
         [&] { return number("SELECT productivity = 'unproductive' FROM contexts WHERE name = 'Chosen by keys'") == 1; }, 30s))
         << "the context was not stored unproductive";
+}
+
+// Alt and the Context menu's letter, then one Escape: the menu closes and the keyboard is back in
+// the inspector's note field, where Down and the next letter go, rather than to the menu bar,
+// where Down would open the menu again.
+TEST_F(KeyListsDesktopTest, OneEscapeClosesTheMenuAndGivesTheKeyboardBack)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::vector<Band> rows;
+    ASSERT_TRUE(test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s)) << rows.size() << " bars";
+    click(rows[0].left + 6, rows[0].top + 20); // the inspector shows the context
+    ASSERT_TRUE(test::waitUntil([&] { return activeWindow() == main; }, 30s));
+    // The inspector's note field at the window's bottom right, and the sidebar's calendar, which
+    // the Context menu covers when it opens.
+    const QRect note(client.first + 1130, client.second + 800, 240, 40);
+    const QRect calendar(client.first + 160, client.second + 40, 70, 110);
+    const auto pixels = [&](const QRect& area) {
+        const PixelImage shown = screen();
+        std::vector<std::uint32_t> values;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                values.push_back(shown.pixel(x, y));
+        return values;
+    };
+    const auto empty = pixels(note);
+    click(note.center().x(), note.center().y());
+    desktop.xdotool({ "type", "--delay", "10", "a" });
+    ASSERT_TRUE(test::waitUntil([&] { return pixels(note) != empty; }, 30s)) << "the note field took no typing";
+    const auto typed = pixels(note);
+    const auto closed = pixels(calendar);
+
+    desktop.xdotool({ "key", "alt+c" });
+    ASSERT_TRUE(test::waitUntil([&] { return pixels(calendar) != closed; }, 30s)) << "Alt+C opened no menu";
+    keep("key-lists-4-context-menu");
+    desktop.xdotool({ "key", "Escape" });
+    ASSERT_TRUE(test::waitUntil([&] { return pixels(calendar) == closed; }, 30s)) << "Escape left the menu open";
+    desktop.xdotool({ "key", "Down" });
+    desktop.xdotool({ "type", "--delay", "10", "b" });
+    EXPECT_TRUE(test::waitUntil([&] { return pixels(note) != typed; }, 30s))
+        << "the keys after Escape did not reach the note field";
+    keep("key-lists-5-after-escape");
+    EXPECT_EQ(pixels(calendar), closed) << "Down after Escape opened a menu";
 }
 
 } // namespace
