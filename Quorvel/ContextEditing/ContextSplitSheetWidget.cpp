@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ContextCore/Day/CalendarDates.hpp"
@@ -20,6 +21,7 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
+#include "SharedUI/Widgets/KeyLedHover.hpp"
 #include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
@@ -262,6 +264,7 @@ bool ContextSplitSheetWidget::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Down || key == Qt::Key_Up) {
+                KeyLedHover::keysLead(destinations_->scrollArea());
                 sheet_->form().moveChoice(key == Qt::Key_Down ? 1 : -1);
                 return true;
             }

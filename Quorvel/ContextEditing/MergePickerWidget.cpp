@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/ContextEditing/MergeTitleLine.hpp"
 #include "Quorvel/ContextEditing/SplitList.hpp"
+#include "SharedUI/Widgets/KeyLedHover.hpp"
 #include "SharedUI/Widgets/OneLineLabel.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -17,7 +19,8 @@
 namespace quorvel {
 
 // One offered context: its title line and detail line, tinted while highlighted; the pointer
-// entering it highlights it and a click chooses it.
+// entering it or moving over it highlights it, unless the keys lead (KeyLedHover), and a click
+// chooses it.
 class MergePickerWidget::Row : public QWidget {
 public:
     Row(const MergePickerView::Row& row, int index, std::shared_ptr<MergePickerView> picker, QWidget* parent)
@@ -27,6 +30,7 @@ public:
         , picker_(std::move(picker))
     {
         setFixedHeight(static_cast<int>(MergePickerView::rowHeight));
+        setMouseTracking(true); // a pointer that moves again over the row it rested on takes it back
         auto* lines = new QVBoxLayout(this); // owned by the row
         lines->setContentsMargins(8, 0, 8, 0);
         lines->setSpacing(2);
@@ -45,7 +49,8 @@ public:
     }
 
 protected:
-    void enterEvent(QEnterEvent*) override { picker_->setHighlighted(index_); }
+    void enterEvent(QEnterEvent* event) override { takeHover(event->globalPosition().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* event) override { takeHover(event->globalPosition().toPoint()); }
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
@@ -63,6 +68,12 @@ protected:
     }
 
 private:
+    void takeHover(const QPoint& global)
+    {
+        if (KeyLedHover::pointerLeads(*this, global))
+            picker_->setHighlighted(index_);
+    }
+
     int index_;
     ContextRecord context_;
     std::shared_ptr<MergePickerView> picker_;
@@ -121,6 +132,7 @@ void MergePickerWidget::showEvent(QShowEvent* event)
 bool MergePickerWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == search_ && event->type() == QEvent::KeyPress) {
+        KeyLedHover::keysLead(list_->scrollArea()); // arrows and typing both move the highlight
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Down:
             return picker_->moveDown();

@@ -33,6 +33,7 @@
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 #include "SharedUI/ContextEditing/ContextEditNoticeWidget.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
+#include "SharedUI/Menus/MenuBarEscape.hpp"
 #include "SharedUI/Menus/MenuMnemonics.hpp"
 #include "SharedUI/Menus/WindowCloseCommand.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
@@ -210,6 +211,7 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
     contextMenu_ = bar->addMenu(QString());
     for (QMenu* menu : { fileMenu_, viewMenu_, contextMenu_ })
         QObject::connect(menu, &QMenu::aboutToShow, this, [this] { rebuildMenus(); });
+    MenuBarEscape::install(*bar);
 
     // Whatever the commands depend on rebuilds the menus, so that their shortcuts act on the
     // window's present state.

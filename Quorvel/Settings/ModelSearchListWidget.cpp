@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/KeyLedHover.hpp"
 #include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
@@ -184,16 +184,10 @@ void ModelSearchListCanvas::paintEvent(QPaintEvent*)
     }
 }
 
-void ModelSearchListCanvas::keepHighlightFromRestingPointer()
-{
-    restingPointer_ = QCursor::pos();
-}
-
 void ModelSearchListCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (restingPointer_ == event->globalPosition().toPoint())
+    if (!KeyLedHover::pointerLeads(*viewport(), event->globalPosition().toPoint()))
         return;
-    restingPointer_.reset();
     if (const auto index = list_.lineAt(contentY(event->pos())); index && list_.lines()[*index].pick)
         list_.hover(*list_.lines()[*index].pick);
 }
@@ -330,7 +324,7 @@ bool ModelSearchListWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != search_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    canvas_->keepHighlightFromRestingPointer();
+    KeyLedHover::keysLead(*canvas_);
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Down:
         list_.moveHighlight(1);

@@ -19,16 +19,14 @@ class ModelSearchList;
 
 // The scrolled lines of a ModelSearchList, drawn from its layout: group headers (with their
 // loading mark or failure and retry), rows with the highlight and the check mark, or the
-// no-match text. The pointer highlights and picks rows and presses a header's retry.
+// no-match text. The pointer highlights and picks rows and presses a header's retry; the search
+// field's keys lead the highlight until the pointer moves (KeyLedHover).
 class ModelSearchListCanvas : public QAbstractScrollArea {
 public:
     explicit ModelSearchListCanvas(ModelSearchList& list, QWidget* parent = nullptr);
 
     // Scrolls just far enough to show the highlighted row.
     void revealHighlight();
-    // The keyboard leads the highlight: the pointer where it is now takes it only once it moves,
-    // also when the rows move under it.
-    void keepHighlightFromRestingPointer();
     void refresh();
     // Where a header's retry text is, in the content's coordinates.
     QRectF retryBox(std::size_t line) const;
@@ -43,7 +41,6 @@ private:
     double contentY(const QPoint& point) const;
 
     ModelSearchList& list_;
-    std::optional<QPoint> restingPointer_; // where the pointer was when the keyboard took the lead
 };
 
 // Draws a ModelSearchList in its style: the search row (Down, Up and Return go to the model), the

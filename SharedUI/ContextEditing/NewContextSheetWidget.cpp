@@ -41,7 +41,7 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
     , menu_(new QMenu(project_))
     , picker_(new ProductivityPickerWidget(
           ProductivityPicker::make({ MainExecutor::get(), Runtime::shared().clock(), &ProductivityPickerWidget::titleWidth }),
-          content(), ProductivityPickerWidget::Width::stretched))
+          content(), ProductivityPickerWidget::Width::stretched, ProductivityPickerWidget::Keyboard::tabAndArrows))
 {
     auto* column = new QVBoxLayout(content()); // owned by the content widget, as everything below
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,10 @@
 #include "SharedUI/Contexts/ProductivityPickerWidget.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,12 +16,12 @@
 namespace quorvel {
 
 ProductivityPickerWidget::ProductivityPickerWidget(
-    std::shared_ptr<ProductivityPicker> picker, QWidget* parent, Width width)
+    std::shared_ptr<ProductivityPicker> picker, QWidget* parent, Width width, Keyboard keyboard)
     : QWidget(parent)
     , picker_(std::move(picker))
     , width_(width)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(keyboard == Keyboard::tabAndArrows ? NonTextControls::focusPolicy : Qt::NoFocus);
     NonTextControls::mark(*this);
     setFont(QtFonts::font(TextStyle::body));
     setSizePolicy(width_ == Width::fitted ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -96,6 +98,19 @@ void ProductivityPickerWidget::paintEvent(QPaintEvent*)
     const auto& titles = picker_->titles();
     for (int index = 0; index < static_cast<int>(titles.size()); ++index)
         painter.drawText(segmentRect(index), Qt::AlignCenter, QString::fromStdString(titles[static_cast<std::size_t>(index)]));
+}
+
+void ProductivityPickerWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = static_cast<int>(picker_->titles().size()) - 1;
+    const int segment = std::clamp(picker_->selectedSegment().value_or(0) + step, 0, last);
+    if (segment != picker_->selectedSegment())
+        picker_->click(segment);
 }
 
 void ProductivityPickerWidget::mousePressEvent(QMouseEvent* event)

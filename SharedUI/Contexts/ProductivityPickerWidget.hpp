@@ -9,8 +9,11 @@
 namespace quorvel {
 
 // Draws a ProductivityPicker: a rounded track with its segments of equal width, the selected one
-// raised, and hands clicks to the model. Never takes the keyboard focus, so it draws no focus
-// ring; its accessible name is the model's. Follows the model's changes; the model outlives it.
+// raised, and hands clicks to the model. As its place asks, it never takes the keyboard focus and
+// so draws no focus ring, or Tab reaches it (a click leaves the keyboard where it is, as on every
+// control that takes no text), it shows the focus mark (FocusMark) while it has the keyboard, and
+// Left and Right choose the segment before or after the selected one as a click on it does. Its
+// accessible name is the model's. Follows the model's changes; the model outlives it.
 // At its fitted width it is exactly as wide as the model's segments; stretched it asks for its
 // titles and `stretchedTitlePadding` each, takes the width its layout gives it and shares out the
 // room the titles leave equally, so that each title has the same room on its sides.
@@ -22,9 +25,10 @@ public:
     static constexpr double stretchedTitlePadding = 12; // points beyond the widest title
 
     enum class Width { fitted, stretched };
+    enum class Keyboard { none, tabAndArrows };
 
-    explicit ProductivityPickerWidget(
-        std::shared_ptr<ProductivityPicker> picker, QWidget* parent = nullptr, Width width = Width::fitted);
+    explicit ProductivityPickerWidget(std::shared_ptr<ProductivityPicker> picker, QWidget* parent = nullptr,
+        Width width = Width::fitted, Keyboard keyboard = Keyboard::none);
     ~ProductivityPickerWidget() override;
 
     // The width of a title in the picker's font, for the model.
@@ -39,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void follow();

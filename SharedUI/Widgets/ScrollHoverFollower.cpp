@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include "SharedUI/Widgets/KeyLedHover.hpp"
+
 namespace quorvel {
 
 namespace {
@@ -78,6 +80,8 @@ void ScrollHoverFollower::refresh()
     const QWidget* viewport = area ? area->viewport() : nullptr;
     if (!overBar && !(viewport && (under == viewport || viewport->isAncestorOf(under))))
         return;
+    if (!overBar && !KeyLedHover::pointerLeads(*under, global))
+        return; // the keys scrolled the list, and its highlight is theirs
     QWindow* window = under->window()->windowHandle();
     if (!window || isPointerKeptFrom(*window))
         return;

@@ -13,7 +13,7 @@ namespace quorvel {
 // content of the bar's scroll area, whichever lies under the pointer, and their own hover handling
 // runs as for a move of the user's; the bar is then drawn anew whole, its knob in one shade.
 // Nothing is sent while a button is held (a drag goes on), while another window blocks this one,
-// or when the pointer is elsewhere.
+// when the pointer is elsewhere, or over a list whose keys lead its hover (KeyLedHover).
 class ScrollHoverFollower : public QObject {
 public:
     // Follows the bar for as long as it lives; asking again for the same bar does nothing.

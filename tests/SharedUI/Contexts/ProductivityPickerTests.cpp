@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "Foundation/MainExecutor.hpp"
 #include "Foundation/VirtualClock.hpp"
 #include "SharedUI/Theme/ColorMix.hpp"
@@ -109,6 +111,21 @@ TEST_F(ProductivityPickerTest, TheChosenSegmentIsLighterThanTheTrackInEitherAppe
         EXPECT_GT(chosen.lightness(), track.lightness() + 15);
     }
     QtTheme::apply(Appearance::light);
+}
+
+// The inspector's picker takes no keyboard; the sheet's takes Tab, and Left and Right choose the
+// segment beside the selected one as a click does, going no further than the last.
+TEST_F(ProductivityPickerTest, TheSheetsPickerTakesTabAndTheArrowsTheInspectorsNone)
+{
+    picker->update(Productivity::productive, AppLanguage::Resolved::english);
+    EXPECT_EQ(ProductivityPickerWidget(picker).focusPolicy(), Qt::NoFocus);
+    ProductivityPickerWidget sheets(picker, nullptr, ProductivityPickerWidget::Width::stretched,
+        ProductivityPickerWidget::Keyboard::tabAndArrows);
+    EXPECT_EQ(sheets.focusPolicy(), Qt::TabFocus);
+    for (const auto key : { Qt::Key_Right, Qt::Key_Right, Qt::Key_Left })
+        QTest::keyClick(&sheets, key);
+    EXPECT_EQ(chosen, (std::vector { Productivity::unproductive, Productivity::productive }));
+    EXPECT_EQ(picker->selectedSegment(), 0);
 }
 
 TEST(StatusPillStyleTest, PressedPillsDarkenInLightAndTheQuietOneLightensInDark)

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/KeyLedHover.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -144,6 +145,21 @@ TEST_F(ScrollHoverFollowerTest, RowsScrolledUnderARestingPointerTakeItsHover)
     EXPECT_TRUE(pump([&] { return hoveredRows() == std::vector { 3 }; }));
     bar().setValue(bar().maximum());
     EXPECT_TRUE(pump([&] { return hoveredRows() == std::vector { 7 }; }));
+}
+
+// A list whose keys lead its hover keeps the hover where it was while a scroll passes under the
+// resting pointer; the pointer's next move takes it to the row under it.
+TEST_F(ScrollHoverFollowerTest, AScrollTheKeysLeadSendsTheRestingPointerNoMove)
+{
+    movePointer(*area->viewport(), { 50, rowHeight + rowHeight / 2 });
+    ASSERT_TRUE(pump([&] { return hoveredRows() == std::vector { 1 }; }));
+
+    KeyLedHover::keysLead(*area);
+    bar().setValue(2 * rowHeight);
+    QApplication::processEvents(); // where the follower's move would come
+    EXPECT_EQ(hoveredRows(), std::vector { 1 });
+    movePointer(*area->viewport(), area->viewport()->mapFromGlobal(QCursor::pos()) + QPoint(1, 0));
+    EXPECT_TRUE(pump([&] { return hoveredRows() == std::vector { 3 }; }));
 }
 
 // The knob under a resting pointer lights up when a scroll brings it there and dims when a
