@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Quorvel/App/MainWindowDesktopFixture.hpp"
+#include "tests/support/SteadyLook.hpp"
 
 namespace quorvel {
 namespace {
@@ -69,15 +70,7 @@ protected:
     // Waits until two looks in a row at the window agree; false when it kept changing.
     bool settled(const std::string& window) const
     {
-        auto shown = pixelsOf(window);
-        return test::waitUntil(
-            [&] {
-                auto next = pixelsOf(window);
-                const bool same = next == shown;
-                shown = std::move(next);
-                return same;
-            },
-            30s);
+        return test::steadyLook([&] { return pixelsOf(window); }).second;
     }
 
     // Selects the most recent of today's contexts and opens its merge picker with the keyboard;
