@@ -1,6 +1,8 @@
 #include "QuorvelHelper/Monitor/ContextMonitorCellDelegate.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,6 +12,11 @@
 #include "QuorvelHelper/Monitor/ContextMonitorTableModel.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
 #include "SharedUI/Contexts/ProjectBadge.hpp"
+#include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Theme/QtFonts.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Theme/TabularDigits.hpp"
+#include "SharedUI/Widgets/FocusMark.hpp"
 
 namespace quorvel {
 
@@ -21,14 +28,59 @@ namespace {
 
 } // namespace
 
-ContextMonitorCellDelegate::ContextMonitorCellDelegate(const ContextMonitorTableModel& model, QObject* parent)
+ContextMonitorCellDelegate::ContextMonitorCellDelegate(const ContextMonitorTableModel& model,
+    std::function<bool(const QModelIndex&)> hasKeyboard, QObject* parent)
     : QStyledItemDelegate(parent)
     , model_(model)
+    , hasKeyboard_(std::move(hasKeyboard))
 {
+}
+
+void ContextMonitorCellDelegate::paintHeader(
+    QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto& section = model_.sections().at(static_cast<std::size_t>(index.row()));
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, &painter, widget);
+
+    painter.save();
+    const QFont font = QtFonts::font(TextStyle::subheadlineSemibold);
+    painter.setFont(font);
+    const QRectF cell = QRectF(option.rect).adjusted(padding, 0, -padding, 0);
+    double x = cell.left();
+    const auto draw = [&](const QString& text, ColorToken ink, bool tabular) {
+        const double width = tabular ? TabularDigits::width(text, font) : QFontMetricsF(font).horizontalAdvance(text);
+        painter.setPen(QtTheme::color(ink));
+        const QRectF box(x, cell.top(), std::min(width, std::max(0.0, cell.right() - x)), cell.height());
+        if (tabular)
+            TabularDigits::draw(painter, box, Qt::AlignLeft, text);
+        else
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        x += width + headerSpacing;
+    };
+    draw(QString::fromStdString(model_.headerTitle(section)), ColorToken::secondaryLabel, false);
+    if (const auto count = model_.headerCount(section))
+        draw(QString::fromStdString(*count), ColorToken::tertiaryLabel, true);
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QImage chevron = SymbolIcons::image(section.isCollapsed ? "chevron.right" : "chevron.down",
+        static_cast<int>(std::ceil(chevronWidth * scale)), QtTheme::color(ColorToken::secondaryLabel));
+    if (!chevron.isNull())
+        painter.drawImage(QRectF(x, cell.center().y() - chevronWidth / 2, chevronWidth, chevronWidth), chevron);
+    painter.restore();
+    if (hasKeyboard_ && hasKeyboard_(index))
+        FocusMark::paint(painter, QRectF(option.rect).adjusted(1, 1, -1, -1), 6, option.palette);
 }
 
 void ContextMonitorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (const auto header = model_.headerKind(index); header && *header != ContextMonitorState::Section::Kind::showMore) {
+        paintHeader(*painter, option, index);
+        return;
+    }
     const ContextMonitorRow* row = model_.row(index);
     if (!row || (index.column() != Column::name && index.column() != Column::project)) {
         QStyledItemDelegate::paint(painter, option, index);

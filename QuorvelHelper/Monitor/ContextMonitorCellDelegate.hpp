@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QStyledItemDelegate>
 
 #include "SharedUI/Contexts/ContextNameLine.hpp"
@@ -12,7 +14,9 @@ class ContextMonitorTableModel;
 // and the pinned mark after it, and the project as its badge. Their widths count for the column
 // fitter through sizeHint, which measures a cell as it is drawn (padding, marks and text), so
 // that a column fitted to it shows every name whole. Rows are at least 34 points tall, and the
-// name's cell at least 26. A mark tells what it is in a tooltip.
+// name's cell at least 26. A mark tells what it is in a tooltip. A group's header reads its title,
+// the number of its rows in the tertiary ink and the chevron that says whether it is folded, and
+// shows the focus mark while it has the keyboard.
 class ContextMonitorCellDelegate final : public QStyledItemDelegate {
 public:
     static constexpr double markSize = 10;
@@ -21,7 +25,12 @@ public:
     static constexpr int minimumRowHeight = 34;
     static constexpr int minimumNameHeight = 26;
 
-    ContextMonitorCellDelegate(const ContextMonitorTableModel& model, QObject* parent);
+    static constexpr double headerSpacing = 4;
+    static constexpr double chevronWidth = 10;
+
+    // `hasKeyboard` tells whether a header row has the keyboard.
+    ContextMonitorCellDelegate(const ContextMonitorTableModel& model,
+        std::function<bool(const QModelIndex&)> hasKeyboard, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -33,7 +42,10 @@ public:
     ContextNameLine nameLine(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
+    void paintHeader(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     const ContextMonitorTableModel& model_;
+    std::function<bool(const QModelIndex&)> hasKeyboard_;
 };
 
 } // namespace quorvel

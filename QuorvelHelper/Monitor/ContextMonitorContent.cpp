@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollBar>
@@ -123,7 +124,8 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
 
     table_ = new QTreeView(this);
     table_->setModel(model_);
-    table_->setItemDelegate(new ContextMonitorCellDelegate(*model_, table_));
+    table_->setItemDelegate(new ContextMonitorCellDelegate(
+        *model_, [this](const QModelIndex& index) { return hasKeyboard(index); }, table_));
     table_->setRootIsDecorated(false);
     table_->setItemsExpandable(false);
     table_->setAlternatingRowColors(true);
@@ -167,23 +169,12 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
         *table_, [this](int column) { return contentWidths(column); }, &ContextMonitorColumns::limits);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { headerClicked(column); });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionChangedInView(); });
-    connect(table_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        switch (model_->headerKind(index).value_or(Kind::showMore)) {
-        case Kind::productive:
-            state_->toggleGroup(ContextProductivity::productive);
-            break;
-        case Kind::unproductive:
-            state_->toggleGroup(ContextProductivity::unproductive);
-            break;
-        case Kind::closed:
-            state_->toggleClosedGroup();
-            break;
-        case Kind::showMore:
-            if (model_->headerKind(index))
-                state_->showMoreClosed();
-            break;
-        }
+    connect(table_, &QTreeView::clicked, this, [this](const QModelIndex& index) { actOnHeader(index); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!isSyncingSelection_ && model_->headerKind(current) != keyboardHeader_)
+            keyboardHeader_.reset(); // the pointer moved on, or another header came to be current
     });
+    table_->installEventFilter(this); // the keys that walk the rows and fold the groups
     connect(table_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { activated(index); });
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         const auto items = state_->menuItems(state_->selection());
@@ -275,6 +266,10 @@ void ContextMonitorContent::reload()
     // The reset folds every group and empties the list for a moment; the list keeps the user's
     // place once the groups are open and laid out again.
     const int scrolled = table_->verticalScrollBar()->value();
+    // The keyboard stays where it was: on its header, or on its context while that is listed.
+    const QModelIndex wasCurrent = table_->currentIndex();
+    const auto currentHeader = model_->headerKind(wasCurrent);
+    const auto currentID = model_->contextID(wasCurrent);
     model_->reload();
     for (int row = 0; row < model_->rowCount(); ++row) {
         table_->setFirstColumnSpanned(row, {}, true);
@@ -287,6 +282,16 @@ void ContextMonitorContent::reload()
         if (const QModelIndex index = model_->indexOf(id); index.isValid())
             selected.select(index, index.siblingAtColumn(Column::count - 1));
     table_->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect);
+    QModelIndex current = currentID ? model_->indexOf(*currentID) : model_->headerIndex(currentHeader);
+    if (!current.isValid() && !selected.isEmpty())
+        current = selected.indexes().front();
+    if (current.isValid()) {
+        table_->setAutoScroll(false); // the list keeps the user's place, not the keyboard's
+        table_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        table_->setAutoScroll(true);
+    }
+    if (current != model_->headerIndex(keyboardHeader_))
+        keyboardHeader_.reset();
     isSyncingSelection_ = false;
     placeReturnButtons();
     updateActions();
@@ -326,6 +331,8 @@ ContextMonitorChartRow ContextMonitorContent::chartRowNow() const
 
 bool ContextMonitorContent::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == table_ && event->type() == QEvent::KeyPress && walk(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == table_->viewport() && event->type() == QEvent::Resize)
         fitTable();
     return QWidget::eventFilter(watched, event);
@@ -386,6 +393,89 @@ void ContextMonitorContent::selectionChangedInView()
     isSyncingSelection_ = true;
     state_->setSelection(std::move(ids));
     isSyncingSelection_ = false;
+}
+
+void ContextMonitorContent::actOnHeader(const QModelIndex& index)
+{
+    const auto kind = model_->headerKind(index);
+    if (!kind)
+        return;
+    switch (*kind) {
+    case Kind::productive:
+        state_->toggleGroup(ContextProductivity::productive);
+        break;
+    case Kind::unproductive:
+        state_->toggleGroup(ContextProductivity::unproductive);
+        break;
+    case Kind::closed:
+        state_->toggleClosedGroup();
+        break;
+    case Kind::showMore:
+        state_->showMoreClosed();
+        break;
+    }
+}
+
+bool ContextMonitorContent::walk(const QKeyEvent& key)
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false; // Shift and the arrows widen the selection as in every list
+    const QModelIndex current = table_->currentIndex();
+    const auto header = keyboardHeader_ && model_->headerKind(current) == keyboardHeader_ ? keyboardHeader_ : std::nullopt;
+    switch (key.key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        const bool down = key.key() == Qt::Key_Down;
+        QModelIndex next;
+        if (current.isValid()) {
+            next = down ? table_->indexBelow(current) : table_->indexAbove(current);
+        } else { // nothing has the keyboard yet: the first press selects the first context
+            for (QModelIndex row = model_->index(0, 0); row.isValid() && !next.isValid(); row = table_->indexBelow(row))
+                if (model_->contextID(row))
+                    next = row;
+        }
+        if (next.isValid())
+            moveTo(next.siblingAtColumn(0));
+        return true;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!header)
+            return false;
+        actOnHeader(current);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        if (!header)
+            return false;
+        const auto& section = model_->sections().at(static_cast<std::size_t>(current.row()));
+        if (*header != Kind::showMore && section.isCollapsed == (key.key() == Qt::Key_Right))
+            actOnHeader(current);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ContextMonitorContent::moveTo(const QModelIndex& index)
+{
+    keyboardHeader_ = model_->headerKind(index);
+    if (keyboardHeader_) {
+        table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Clear);
+        table_->viewport()->update();
+    } else {
+        table_->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    table_->scrollTo(index);
+}
+
+bool ContextMonitorContent::hasKeyboard(const QModelIndex& index) const
+{
+    return keyboardHeader_ && table_->hasFocus() && index == table_->currentIndex()
+        && model_->headerKind(index) == keyboardHeader_;
 }
 
 void ContextMonitorContent::headerClicked(int column)

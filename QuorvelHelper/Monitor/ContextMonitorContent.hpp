@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QKeySequence>
@@ -12,10 +13,12 @@
 #include "Foundation/NotificationCenter.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorChartRow.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorColumns.hpp"
+#include "QuorvelHelper/Monitor/ContextMonitorState.hpp"
 #include "QuorvelHelper/Monitor/ContextMonitorWindow.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
 class QAction;
+class QKeyEvent;
 class QTreeView;
 
 namespace quorvel {
@@ -58,6 +61,15 @@ private:
     // What each shown row's cell of the column needs, for the column fitter.
     std::vector<double> contentWidths(int column) const;
     void selectionChangedInView();
+    // A group header's click, or Space or Return on the header that has the keyboard.
+    void actOnHeader(const QModelIndex& index);
+    // The keys that walk the rows and fold the groups; true when the key was taken.
+    bool walk(const QKeyEvent& key);
+    // Makes the row current: a context row is then the selection alone, a header has the keyboard
+    // and the selection is empty.
+    void moveTo(const QModelIndex& index);
+    // Whether the header has the keyboard, for its mark.
+    bool hasKeyboard(const QModelIndex& index) const;
     void headerClicked(int column);
     void activated(const QModelIndex& index);
     void updateActions();
@@ -88,6 +100,8 @@ private:
     QPointer<NewContextSheetWidget> newContextSheet_;
     QTimer minute_;
     bool isSyncingSelection_ = false;
+    // The header that the keys moved to, while it is current.
+    std::optional<ContextMonitorState::Section::Kind> keyboardHeader_;
     ContextMonitorColumns::Widths ownWidths_ {}; // the columns' own widths, as the user left them
     bool isFitting_ = false;
 };

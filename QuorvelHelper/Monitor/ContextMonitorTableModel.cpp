@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QLocale>
 #include <QPalette>
-#include <QPixmap>
 #include <QString>
 
 #include "AppSupport/NudgeWindowPolicy.hpp"
@@ -14,7 +12,6 @@
 #include "QuorvelHelper/Monitor/ContextMonitorDayTotalCard.hpp"
 #include "SharedUI/Contexts/ContextNameLine.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
-#include "SharedUI/Icons/SymbolIcons.hpp"
 
 namespace quorvel {
 
@@ -135,23 +132,42 @@ std::string ContextMonitorTableModel::accessibleText(const ContextMonitorRow& ro
     return shown;
 }
 
-std::string ContextMonitorTableModel::headerText(const ContextMonitorState::Section& section) const
+std::string ContextMonitorTableModel::headerTitle(const ContextMonitorState::Section& section) const
 {
     using Kind = ContextMonitorState::Section::Kind;
     const auto language = sources_.language();
     switch (section.kind) {
     case Kind::productive:
-    case Kind::unproductive: {
-        const auto productivity
-            = section.kind == Kind::productive ? ContextProductivity::productive : ContextProductivity::unproductive;
-        // The count in the user's own locale, not the app language's.
-        return title(productivity, language) + "  " + QLocale().toString(static_cast<qlonglong>(section.count)).toStdString();
-    }
+        return title(ContextProductivity::productive, language);
+    case Kind::unproductive:
+        return title(ContextProductivity::unproductive, language);
     case Kind::closed:
         return localizedString("contextGroupClosed", language);
     case Kind::showMore:
         return localizedString("closedListShowMore", language);
     }
+    return {};
+}
+
+std::optional<std::string> ContextMonitorTableModel::headerCount(const ContextMonitorState::Section& section) const
+{
+    using Kind = ContextMonitorState::Section::Kind;
+    if (section.kind != Kind::productive && section.kind != Kind::unproductive)
+        return std::nullopt;
+    return QLocale().toString(static_cast<qlonglong>(section.count)).toStdString();
+}
+
+std::string ContextMonitorTableModel::headerText(const ContextMonitorState::Section& section) const
+{
+    const auto count = headerCount(section);
+    return headerTitle(section) + (count ? "  " + *count : std::string());
+}
+
+QModelIndex ContextMonitorTableModel::headerIndex(std::optional<ContextMonitorState::Section::Kind> kind) const
+{
+    for (std::size_t section = 0; kind && section < sections_.size(); ++section)
+        if (sections_[section].kind == *kind)
+            return createIndex(static_cast<int>(section), 0, headerID);
     return {};
 }
 
@@ -201,13 +217,11 @@ QVariant ContextMonitorTableModel::data(const QModelIndex& index, int role) cons
         switch (role) {
         case Qt::DisplayRole:
             return QString::fromStdString(headerText(section));
-        case Qt::DecorationRole: {
+        case Qt::AccessibleDescriptionRole:
             if (section.kind == ContextMonitorState::Section::Kind::showMore)
                 return {};
-            const QImage chevron = SymbolIcons::image(section.isCollapsed ? "chevron.right" : "chevron.down", 20,
-                QApplication::palette().color(QPalette::PlaceholderText));
-            return chevron.isNull() ? QVariant() : QVariant(QIcon(QPixmap::fromImage(chevron)));
-        }
+            return QString::fromStdString(
+                localizedString(section.isCollapsed ? "groupCollapsed" : "groupExpanded", sources_.language()));
         case Qt::FontRole: {
             QFont font = QApplication::font();
             font.setWeight(QFont::DemiBold);

@@ -17,6 +17,8 @@ namespace quorvel {
 
 // The monitor's table for a tree view: each section a top-level row (its header, spanning the
 // columns), the contexts its children. Rebuilt from the state at every change and every minute.
+// A header that folds its group tells assistive technology whether it is folded, as its
+// description ("groupCollapsed", "groupExpanded").
 class ContextMonitorTableModel final : public QAbstractItemModel {
 public:
     enum Column { name, doing, project, productivity, spentTime, lastActivity, returnColumn, count };
@@ -39,6 +41,8 @@ public:
     // The section a header row stands for; none for a context row.
     std::optional<ContextMonitorState::Section::Kind> headerKind(const QModelIndex& index) const;
     QModelIndex indexOf(std::int64_t contextID) const;
+    // The header row of that section; invalid when it is not listed, or for none.
+    QModelIndex headerIndex(std::optional<ContextMonitorState::Section::Kind> kind) const;
     // The row a cell belongs to; none for a section header.
     const ContextMonitorRow* row(const QModelIndex& index) const;
 
@@ -48,6 +52,11 @@ public:
     // around it ("Detected, Release notes, Pinned").
     std::string accessibleText(const ContextMonitorRow& row, int column) const;
     AppLanguage::Resolved language() const { return sources_.language(); }
+    // A header's title, and for a productivity group the number of its rows, in the user's own
+    // locale rather than the app language's; the two read together, as assistive technology reads
+    // the header.
+    std::string headerTitle(const ContextMonitorState::Section& section) const;
+    std::optional<std::string> headerCount(const ContextMonitorState::Section& section) const;
     std::string headerText(const ContextMonitorState::Section& section) const;
     // The sort key of a column; none for the two that do not sort.
     static std::optional<ContextMonitorSort::Key> sortKey(int column);

@@ -13,13 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/Quorvel/App/MainWindowDesktopFixture.hpp"
+#include "tests/support/SteadyLook.hpp"
 
 namespace quorvel {
 namespace {
 
 
-// Beside today's three contexts, closed contexts of yesterday named "Match 4" to "Match 20",
-// which a search for "Match" finds newest first: "Match 4" at the top, "Match 20" last.
+// Beside today's three contexts, closed contexts of three weeks ago named "Match 4" to "Match 20",
+// older than the merge picker's recent list reaches, which a search for "Match" finds newest
+// first: "Match 4" at the top, "Match 20" last.
 class KeyListsDesktopTest : public MainWindowEditsDesktopTest {
 protected:
     static constexpr std::int64_t firstMatch = 4;
@@ -27,9 +29,9 @@ protected:
 
     KeyListsDesktopTest()
     {
-        const double yesterday = Date::now().adding(-86400).secondsSince1970();
+        const double weeksAgo = Date::now().adding(-21 * 86400).secondsSince1970();
         for (std::int64_t id = firstMatch; id <= lastMatch; ++id) {
-            const double last = yesterday - 60.0 * static_cast<double>(id);
+            const double last = weeksAgo - 60.0 * static_cast<double>(id);
             insertContext({ .id = id,
                 .name = "Match " + std::to_string(id),
                 .status = "closed",
@@ -68,15 +70,7 @@ protected:
     // Waits until two looks in a row at the window agree; false when it kept changing.
     bool settled(const std::string& window) const
     {
-        auto shown = pixelsOf(window);
-        return test::waitUntil(
-            [&] {
-                auto next = pixelsOf(window);
-                const bool same = next == shown;
-                shown = std::move(next);
-                return same;
-            },
-            30s);
+        return test::steadyLook([&] { return pixelsOf(window); }).second;
     }
 
     // Selects the most recent of today's contexts and opens its merge picker with the keyboard;
@@ -105,9 +99,12 @@ TEST_F(KeyListsDesktopTest, DownWalksTheMergePickerPastARestingPointer)
     ASSERT_FALSE(main.empty()) << "no main window";
     const std::string sheet = openMergePicker(main);
     ASSERT_FALSE(sheet.empty()) << "Ctrl+Shift+M showed no merge picker with the keyboard";
-    const auto recent = pixelsOf(sheet);
+    // The recent list holds today's two other contexts; the search's seventeen rows make the list,
+    // and so the sheet, grow to the list's greatest height.
+    const int recentHeight = geometry(sheet).at("HEIGHT");
     desktop.xdotool({ "type", "--delay", "10", "Match" });
-    ASSERT_TRUE(test::waitUntil([&] { return pixelsOf(sheet) != recent; }, 30s)) << "the search showed nothing new";
+    ASSERT_TRUE(test::waitUntil([&] { return geometry(sheet).at("HEIGHT") >= recentHeight + 200; }, 30s))
+        << "the search showed no long list";
     ASSERT_TRUE(settled(sheet));
 
     // The pointer comes to rest over the middle of the list and highlights the row there; a space

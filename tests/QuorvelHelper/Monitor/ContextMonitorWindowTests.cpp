@@ -776,6 +776,12 @@ TEST_F(ContextMonitorWindowTest, ShowsTheGroupsInTheLanguageAndAppearance)
         EXPECT_EQ(model.rowCount(model.index(0, 0)), 2);
         EXPECT_EQ(model.headerKind(model.index(2, 0)), SectionKind::closed);
         EXPECT_EQ(model.rowCount(model.index(2, 0)), 0); // collapsed at every opening
+        // A screen reader hears whether a header's group is folded.
+        const auto description = [&](int row) {
+            return model.data(model.index(row, 0), Qt::AccessibleDescriptionRole).toString().toStdString();
+        };
+        EXPECT_EQ(description(0), localizedString("groupExpanded", chosen));
+        EXPECT_EQ(description(2), localizedString("groupCollapsed", chosen));
         window.grab().save(QString("/tmp/context-monitor-%1.png").arg(name));
         window.close();
     }

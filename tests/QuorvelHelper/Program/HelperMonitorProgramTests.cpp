@@ -18,7 +18,7 @@
 #include "Platform/Settings/NumberPair.hpp"
 #include "Platform/X11/X11HotKey.hpp"
 #include "Platform/X11/X11ScreenCapture.hpp"
-#include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
+#include "tests/QuorvelHelper/Program/MonitorProgramFixture.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -33,59 +33,8 @@ using namespace std::chrono_literals;
 // The monitor's default combination: the app's ⌃⌥⌘F.
 constexpr HotKeyCombination monitorKeys { .keysym = 'f', .control = true, .alt = true, .super = true };
 
-class HelperMonitorProgramTest : public test::HelperProgramTest {
+class HelperMonitorProgramTest : public test::MonitorProgramTest {
 protected:
-    HelperMonitorProgramTest()
-    {
-        analytics.setHandler([](const test::LoopbackHttpServer::Request&) {
-            return test::LoopbackHttpServer::Response::json(200, "{}");
-        });
-        // The texts and symbols of the staged bundle.
-        std::filesystem::create_directory_symlink(test::stagedBundle() / "share", app / "share");
-        installation.addInfo({ { "QuorvelPostHogKey", "phc_test" }, { "QuorvelPostHogHost", analytics.url() } });
-        display = desktop.display();
-        sessionBus = bus.address();
-        helperSettings->set("onboardingState", SettingsValue("completed"));
-    }
-
-    // The app is running and the helper has reported to it.
-    void startBoth()
-    {
-        mainApp = startMainApp();
-        mainApp->writeLine("handle helperStateChanged");
-        first = startHelper();
-        const auto state = mainApp->readLine(120s);
-        ASSERT_TRUE(state && state->starts_with("command helperStateChanged")) << state.value_or("(nothing)");
-    }
-
-    // The ids of the windows whose title starts with this text (the platform may add the
-    // program's name).
-    std::vector<std::string> windowsTitled(const std::string& title) const
-    {
-        test::Subprocess search({ { "/usr/bin/xdotool", "search", "--name", "^" + title }, desktop.environment(),
-            false, true });
-        std::vector<std::string> ids;
-        for (auto line = search.readLine(); line; line = search.readLine())
-            ids.push_back(*line);
-        search.wait();
-        return ids;
-    }
-    std::vector<std::string> monitors() const { return windowsTitled("Context Monitor"); }
-    // The window the window manager shows as active, and the one with the keyboard focus.
-    std::string activeWindow() const { return desktop.activeWindow(); }
-    std::string focusedWindow() const { return xdotoolLine("getwindowfocus"); }
-    // Waits until the window is active and has the keyboard focus.
-    bool hasTheKeyboard(const std::string& window) const
-    {
-        return test::waitUntil([&] { return activeWindow() == window && focusedWindow() == window; }, 30s);
-    }
-    std::string xdotoolLine(const std::string& command) const
-    {
-        auto text = desktop.xdotool({ command });
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text;
-    }
     // Whether the helper holds the monitor's keys: another client cannot take them.
     bool helperHoldsTheKeys()
     {
@@ -185,9 +134,6 @@ protected:
             ->boolean("helperHotKeyRegistrationFailed");
     }
 
-    test::XvfbDesktop desktop;
-    test::PrivateBus bus;
-    test::LoopbackHttpServer analytics;
     boost::asio::io_context context;
     std::unique_ptr<test::Subprocess> watcher;
     std::optional<std::int64_t> quitItem;
