@@ -72,7 +72,7 @@ void ContextMonitorCellDelegate::paintHeader(
         painter.drawImage(QRectF(x, cell.center().y() - chevronWidth / 2, chevronWidth, chevronWidth), chevron);
     painter.restore();
     if (hasKeyboard_ && hasKeyboard_(index))
-        FocusMark::paint(painter, QRectF(option.rect).adjusted(1, 1, -1, -1), 6, option.palette);
+        FocusMark::paint(painter, QRectF(option.rect), FocusMark::Strength::quiet, 6);
 }
 
 void ContextMonitorCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
