@@ -1,5 +1,6 @@
 #include "QuorvelHelper/Nudge/NudgeWindowPanel.hpp"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -141,7 +142,7 @@ Size NudgeWindowPanel::shownCardSize() const
 
 void NudgeWindowPanel::show()
 {
-    userDrags_ = false;
+    dragOffset_.reset();
     topRight_.reset();
     const Screens all = screens();
     if (const auto stored = sources_.standard ? NumberPair::get(*sources_.standard, ContextSettings::Keys::nudgeWindowTopRight)
@@ -165,7 +166,7 @@ void NudgeWindowPanel::show()
 
 void NudgeWindowPanel::orderOut()
 {
-    userDrags_ = false;
+    dragOffset_.reset();
     keepClearTimer_.stop();
     hide();
 }
@@ -191,7 +192,7 @@ std::optional<NudgePanelGeometry::Placement> NudgeWindowPanel::placement(Size ca
 
 void NudgeWindowPanel::moveWithPointer()
 {
-    userDrags_ = true;
+    dragOffset_ = QCursor::pos() - geometry().topLeft();
     if (QWindow* handle = windowHandle())
         handle->startSystemMove();
 }
@@ -213,9 +214,15 @@ void NudgeWindowPanel::saveCardSize()
 
 void NudgeWindowPanel::saveTopRight()
 {
-    // The user's drag goes on while the button that pressed the card is held.
-    userDrags_ = userDrags_ && sources_.isPrimaryButtonDown && sources_.isPrimaryButtonDown();
-    if (keepsDefaultCorner_ && !userDrags_) {
+    // The user's drag goes on while the button that pressed the card is held; a move that comes
+    // in after the release is the drag's still where the window lies where the pointer took it.
+    if (dragOffset_) {
+        const bool held = sources_.isPrimaryButtonDown && sources_.isPrimaryButtonDown();
+        const bool withPointer = (QCursor::pos() - *dragOffset_ - geometry().topLeft()).manhattanLength() <= 1;
+        if (!held && !withPointer)
+            dragOffset_.reset();
+    }
+    if (keepsDefaultCorner_ && !dragOffset_) {
         // Placed here, or moved by the window manager: the card still stands at the default
         // corner, and goes back below what it keeps clear of at its next look.
         if (sources_.standard && topRight_)

@@ -48,7 +48,8 @@ public:
         std::function<std::vector<Rect>()> keepClear;
         int keepClearInterval = 1000; // milliseconds between looks at those areas while the card shows
         // Whether the pointer's primary button is held now (X11FloatingWindow::isPrimaryButtonDown):
-        // a move after the user pressed the card to drag it is the user's while it is held.
+        // a move after the user pressed the card to drag it is the user's while it is held, and
+        // after the release while the window lies where the pointer took it.
         std::function<bool()> isPrimaryButtonDown;
     };
 
@@ -104,7 +105,8 @@ private:
     std::optional<Point> topRight_;
     std::optional<Size> cardSize_;
     bool keepsDefaultCorner_ = false; // the user has not moved or resized the card since it showed
-    bool userDrags_ = false; // pressed to be moved with the pointer, and not yet seen released
+    // While the user drags the card: the pointer's place in the window when it pressed the card.
+    std::optional<QPoint> dragOffset_;
     QTimer keepClearTimer_;
     bool showsCloseButton_ = false;
     ChangeCallbacks::Id subscription_ = 0;

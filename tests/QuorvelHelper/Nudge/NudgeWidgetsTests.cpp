@@ -9,6 +9,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/ContextEditing/ContextReturnButtonWidget.hpp"
 #include "SharedUI/Widgets/AccessibleLabelStandIn.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "tests/QuorvelHelper/Nudge/NudgeTime.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
@@ -417,6 +418,31 @@ TEST_F(NudgeWidgetsTest, TheCardsControlsSayWhatTheyDoAndAReaderPressesThem)
         QApplication::processEvents();
         return returned == std::vector<std::int64_t> { 1 };
     }));
+}
+
+// Each row stands for itself to assistive technology: a button named after its context and read
+// out with its step and time, over the row up to its return button, selected while the row is;
+// a reader's press selects only that row, as a plain click does.
+TEST_F(NudgeWidgetsTest, AReaderFindsEachRowAndSelectsItByAPress)
+{
+    const auto card = makeCard(3);
+    model.setSelection({ 1, 3 });
+    std::map<std::string, AccessibleStandIn*> rows;
+    for (auto* standIn : card->findChildren<AccessibleStandIn*>())
+        if (!standIn->isHidden() && readOut(standIn).starts_with("Context "))
+            rows[readOut(standIn)] = standIn;
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& row : card->card().rows()) {
+        SCOPED_TRACE(row.name);
+        AccessibleStandIn* standIn = rows.at(row.name);
+        EXPECT_EQ(standIn->y(), static_cast<int>(row.frame.y));
+        EXPECT_EQ(readOut(standIn, QAccessible::Description), "\u2192 Step " + std::to_string(row.id) + ", " + row.time);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(standIn)->state().selected, row.id != 2);
+    }
+    QAccessible::queryAccessibleInterface(rows.at("Context 2"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.selection(), (std::set<std::int64_t> { 2 }));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(rows.at("Context 2"))->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(rows.at("Context 1"))->state().selected);
 }
 
 // A panel over one 1920 × 1080 screen with a 32-point bar at the top, or none.

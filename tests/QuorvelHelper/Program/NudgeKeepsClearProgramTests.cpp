@@ -263,12 +263,13 @@ TEST_F(NudgeProgramTest, AtItsDefaultCornerTheCardKeepsClearOfTheMonitorsRowsCon
     const auto controls = [&] {
         std::map<std::string, QRect> areas { { "the monitor's title bar", titleBar(monitor) } };
         QRect table;
-        for (const auto& element : test::showingElements({ first->pid() })) {
+        const auto shown = test::showingElements({ first->pid() });
+        const QRect window = frame(desktop.geometry(monitor));
+        for (const auto& element : shown) {
             if (element.role == "table column header" && element.name == "Return")
                 areas["the Return column's title"] = element.frame;
             if (element.role == "tree table" || element.role == "table" || element.role == "tree")
                 table = table.united(element.frame);
-            const QRect window = frame(desktop.geometry(monitor));
             if (element.role == "scroll bar" && element.frame.height() > element.frame.width()
                 && window.contains(element.frame) && element.frame.right() > window.right() - 30)
                 areas["the list's scroll bar"] = element.frame;
@@ -277,6 +278,14 @@ TEST_F(NudgeProgramTest, AtItsDefaultCornerTheCardKeepsClearOfTheMonitorsRowsCon
         }
         const QRect title = areas["the Return column's title"];
         areas["the Return column"] = QRect(QPoint(title.left(), title.bottom()), QPoint(title.right(), table.bottom()));
+        // Below the list at the monitor's trailing edge: the day total card, its legend's rows
+        // with each kind's time and share, and its band (each some 280 wide, more than any of the
+        // card's handles and less than the card).
+        for (const auto& element : shown)
+            if (window.contains(element.frame) && element.frame.top() > table.bottom()
+                && element.frame.left() > window.right() - 300 && element.frame.width() > 200
+                && element.frame.width() < 300)
+                areas["the day total legend"] = areas["the day total legend"].united(element.frame);
         return areas;
     };
     for (const auto& [width, height] : { std::pair(900, 560), std::pair(900, 1000) }) {
