@@ -287,27 +287,40 @@ TEST_F(SmallPrintDesktopTest, TheFlagPopoverStaysInsideAWindowThatIsNotMaximised
     EXPECT_GE(popover->left(), window.left());
 }
 
-// The New Context sheet's productivity segments leave room on both sides of Unproductive.
-TEST_F(SmallPrintDesktopTest, UnproductiveKeepsItsRoomInTheNewContextSheet)
+struct PickerLook {
+    std::string language;
+    Appearance appearance;
+    std::string name; // the picker's accessible name
+};
+
+class SmallPrintPickerDesktopTest : public SmallPrintDesktopTest, public testing::WithParamInterface<PickerLook> { };
+
+// The New Context sheet's productivity segments leave room on both sides of their second title,
+// Unproductive in English, in either appearance.
+TEST_P(SmallPrintPickerDesktopTest, TheSecondSegmentKeepsItsRoomInTheNewContextSheet)
 {
+    setLook(GetParam().language, GetParam().appearance);
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
-    ASSERT_TRUE(openNewContextSheet(main)) << "File ▸ New Context showed no sheet";
-    const auto pickers = elements([](const auto& candidate) { return candidate.name == "Productivity" && candidate.role != "label"; });
+    ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "ctrl+n" }); })) << "Ctrl+N showed no sheet";
+    const auto pickers = elements([&](const auto& candidate) { return candidate.name == GetParam().name && candidate.role != "label"; });
     ASSERT_FALSE(pickers.empty()) << "no productivity picker";
-    const auto picker = pickers.front();
-    keep("new-context-picker");
-    const QRect track = picker.frame;
+    const QRect track = pickers.front().frame;
+    keep("new-context-picker-" + GetParam().language);
     const PixelImage shown = screen();
-    const Rgba ink = ColorTable::color(ColorToken::label, Appearance::light);
+    const Rgba ink = ColorTable::color(ColorToken::label, GetParam().appearance);
     int right = track.left();
     for (int y = track.top(); y <= track.bottom(); ++y)
         for (int x = track.center().x(); x <= track.right(); ++x)
             if (test::near(colorAt(shown, x, y), QColor(ink.red, ink.green, ink.blue), 60))
                 right = std::max(right, x);
-    ASSERT_GT(right, track.center().x()) << "no Unproductive";
-    EXPECT_GE(track.right() - right, 8) << "Unproductive ends " << track.right() - right << " pixels from the track's end";
+    ASSERT_GT(right, track.center().x()) << "no second title";
+    EXPECT_GE(track.right() - right, 8) << "the title ends " << track.right() - right << " pixels from the track's end";
 }
+
+INSTANTIATE_TEST_SUITE_P(InEnglishAndKorean, SmallPrintPickerDesktopTest,
+    testing::Values(PickerLook { "en", Appearance::light, "Productivity" }, PickerLook { "ko", Appearance::dark, "생산성" }),
+    [](const auto& info) { return info.param.language; });
 
 // The app of an account server on the loopback address.
 class SmallPrintSignInDesktopTest : public SmallPrintDesktopTest {
