@@ -1832,12 +1832,7 @@ TEST_F(MainWindowEditsDesktopTest, TheRuleEditorsModelPickerLiesWholeOnTheScreen
 {
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
-    const auto rules = settingsPage(desktop, main, 287, "Rules");
-    ASSERT_TRUE(rules) << "Settings… did not open on Rules";
-    const auto& [settings, page] = *rules;
-    click(page.x() + 294, page.y() + 59); // its first rule, Quick judgment
-    // The editor's model button, in its Model section.
-    const QRect picker = popUpAt(desktop, { main, settings }, page.x() + 755, page.y() + 533);
+    const QRect picker = openQuickJudgmentModelPicker(main);
     keep("model-picker");
     ASSERT_FALSE(picker.isNull()) << "the model button opened no picker";
     EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(picker))

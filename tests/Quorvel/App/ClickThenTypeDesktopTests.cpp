@@ -10,6 +10,7 @@
 
 #include "CapturePolicy/WorkSchedule.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Quorvel/Settings/ModelSearchList.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/Quorvel/App/MainWindowDesktopFixture.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
@@ -107,6 +108,25 @@ TEST_F(ClickThenTypeDesktopTest, TypingAfterAClickOnAPartOfAWorkScheduleTimeRepl
     };
     EXPECT_TRUE(test::waitUntil([&] { return monday() && monday()->start == 10 * 60 + 15 && monday()->end == 17 * 60; }, 30s))
         << "Monday stored " << (monday() ? std::to_string(monday()->start) + " to " + std::to_string(monday()->end) : "nothing");
+}
+
+// The model picker's search row is its field: a click on its magnifying glass leaves the
+// keyboard in the search, and what is typed next shows in it.
+TEST_F(ClickThenTypeDesktopTest, AClickOnTheModelSearchRowsSymbolKeepsTheSearchTyped)
+{
+    const std::string main = startApp();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const QRect picker = openQuickJudgmentModelPicker(main);
+    ASSERT_FALSE(picker.isNull()) << "the model button opened no picker";
+    keep("model-search-open");
+    // The magnifying glass at the leading end of the search row, on top of the picker.
+    const int rowMiddle = picker.top() + static_cast<int>(ModelSearchList::searchRowHeight(ModelSearchList::Style::popover)) / 2;
+    click(picker.left() + 17, rowMiddle);
+    const auto searchRow = [&] { return qtImage(screen()).copy(picker.left(), picker.top(), picker.width(), rowMiddle * 2 - 2 * picker.top()); };
+    const QImage before = searchRow();
+    desktop.xdotool({ "type", "--delay", "20", "zz" });
+    EXPECT_TRUE(test::waitUntil([&] { return searchRow() != before; }, 10s)) << "the typing did not reach the search";
+    keep("model-search-typed");
 }
 
 } // namespace

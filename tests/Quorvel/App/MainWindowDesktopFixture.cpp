@@ -150,4 +150,15 @@ std::optional<std::pair<std::string, QRect>> settingsPage(
     return std::pair { settings, page };
 }
 
+QRect MainWindowEditsDesktopTest::openQuickJudgmentModelPicker(const std::string& main) const
+{
+    const auto rules = settingsPage(desktop, main, 287, "Rules");
+    if (!rules)
+        return {};
+    const auto& [settings, page] = *rules;
+    click(page.x() + 294, page.y() + 59); // its first rule, Quick judgment
+    // The editor's model button, in its Model section.
+    return popUpAt(desktop, { main, settings }, page.x() + 755, page.y() + 533);
+}
+
 } // namespace quorvel

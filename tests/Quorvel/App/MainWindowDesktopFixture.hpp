@@ -328,6 +328,10 @@ protected:
         test::waitUntil([&] { return activeWindow() == main; }, 30s);
     }
 
+    // Settings ▸ Rules ▸ Quick judgment with its model button clicked: the model picker's place
+    // on the screen, empty when none came.
+    QRect openQuickJudgmentModelPicker(const std::string& main) const;
+
     test::TemporaryDirectory installationFolder;
     fs::path installation = installationFolder.path() / "Quorvel";
     const std::string zone = zoneAroundNoon(Date::now());

@@ -13,11 +13,14 @@
 
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Quorvel/Account/SignIn/LoginCodeRow.hpp"
 #include "Quorvel/MainWindow/ContentViewWidget.hpp"
+#include "Quorvel/Settings/SettingsWindow.hpp"
 #include "SharedUI/Theme/ColorTable.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/Quorvel/App/MainWindowDesktopFixture.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
+#include "tests/support/FakeAccountServer.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 
 namespace quorvel {
@@ -53,7 +56,8 @@ protected:
     }
     std::optional<test::AccessibleElement> element(std::string_view role, std::string_view name) const
     {
-        auto found = elements([&](const auto& candidate) { return candidate.role == role && candidate.name == name; });
+        auto found = elements(
+            [&](const auto& candidate) { return (role.empty() || candidate.role == role) && candidate.name == name; });
         return found.empty() ? std::nullopt : std::optional(found.front());
     }
 
@@ -283,26 +287,104 @@ TEST_F(SmallPrintDesktopTest, TheFlagPopoverStaysInsideAWindowThatIsNotMaximised
     EXPECT_GE(popover->left(), window.left());
 }
 
-// The New Context sheet's productivity segments leave room on both sides of Unproductive.
-TEST_F(SmallPrintDesktopTest, UnproductiveKeepsItsRoomInTheNewContextSheet)
+struct PickerLook {
+    std::string language;
+    Appearance appearance;
+    std::string name; // the picker's accessible name
+};
+
+class SmallPrintPickerDesktopTest : public SmallPrintDesktopTest, public testing::WithParamInterface<PickerLook> { };
+
+// The New Context sheet's productivity segments leave room on both sides of their second title,
+// Unproductive in English, in either appearance.
+TEST_P(SmallPrintPickerDesktopTest, TheSecondSegmentKeepsItsRoomInTheNewContextSheet)
 {
+    setLook(GetParam().language, GetParam().appearance);
     const std::string main = startApp();
     ASSERT_FALSE(main.empty()) << "no main window";
-    ASSERT_TRUE(openNewContextSheet(main)) << "File ▸ New Context showed no sheet";
-    const auto pickers = elements([](const auto& candidate) { return candidate.name == "Productivity" && candidate.role != "label"; });
+    ASSERT_TRUE(untilSheet(main, [&] { desktop.xdotool({ "key", "ctrl+n" }); })) << "Ctrl+N showed no sheet";
+    const auto pickers = elements([&](const auto& candidate) { return candidate.name == GetParam().name && candidate.role != "label"; });
     ASSERT_FALSE(pickers.empty()) << "no productivity picker";
-    const auto picker = pickers.front();
-    keep("new-context-picker");
-    const QRect track = picker.frame;
+    const QRect track = pickers.front().frame;
+    keep("new-context-picker-" + GetParam().language);
     const PixelImage shown = screen();
-    const Rgba ink = ColorTable::color(ColorToken::label, Appearance::light);
+    const Rgba ink = ColorTable::color(ColorToken::label, GetParam().appearance);
     int right = track.left();
     for (int y = track.top(); y <= track.bottom(); ++y)
         for (int x = track.center().x(); x <= track.right(); ++x)
             if (test::near(colorAt(shown, x, y), QColor(ink.red, ink.green, ink.blue), 60))
                 right = std::max(right, x);
-    ASSERT_GT(right, track.center().x()) << "no Unproductive";
-    EXPECT_GE(track.right() - right, 8) << "Unproductive ends " << track.right() - right << " pixels from the track's end";
+    ASSERT_GT(right, track.center().x()) << "no second title";
+    EXPECT_GE(track.right() - right, 8) << "the title ends " << track.right() - right << " pixels from the track's end";
+}
+
+INSTANTIATE_TEST_SUITE_P(InEnglishAndKorean, SmallPrintPickerDesktopTest,
+    testing::Values(PickerLook { "en", Appearance::light, "Productivity" }, PickerLook { "ko", Appearance::dark, "생산성" }),
+    [](const auto& info) { return info.param.language; });
+
+// The app of an account server on the loopback address.
+class SmallPrintSignInDesktopTest : public SmallPrintDesktopTest {
+protected:
+    SmallPrintSignInDesktopTest()
+    {
+        Json info = parseJson(test::contentsOf(installation / "Info.json"));
+        info["QuorvelServerURL"] = server.baseURL();
+        test::writeFile(installation / "Info.json", info.dump());
+    }
+
+    test::TemporaryDirectory serverFolder;
+    test::FakeAccountServer server { serverFolder.path() };
+};
+
+// The sign-in sheet's code page shows where the next digit goes by its cells alone: no caret of
+// the hidden field that takes the typing shows beside them, also right after a digit is typed.
+TEST_F(SmallPrintSignInDesktopTest, TheCodePageShowsNoCaretBesideItsCells)
+{
+    const std::string main = startApp({ { "CURL_CA_BUNDLE", server.certificateAuthorities().string() } });
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const std::string settings = openSettingsWith(desktop, main);
+    ASSERT_FALSE(settings.empty()) << "Settings… did not open";
+    const QRect window = windowGeometry(desktop, settings);
+    const auto account = elements([&](const auto& candidate) {
+        return candidate.name == "Account" && candidate.frame.right() < window.left() + SettingsWindow::sidebarWidth;
+    });
+    ASSERT_FALSE(account.empty()) << "no Account page";
+    click(account.front().frame.center().x(), account.front().frame.center().y());
+    const auto create = element("push button", "Create Account");
+    ASSERT_TRUE(create) << "no Create Account";
+    ASSERT_TRUE(untilSheet(settings, [&] { click(create->frame.center().x(), create->frame.center().y()); }))
+        << "Create Account showed no sheet";
+    // The e-mail field, the first of the sheet's, takes the keyboard.
+    ASSERT_TRUE(test::waitUntil([&] { return !elements([](const auto& candidate) { return candidate.isFocused && candidate.role == "text"; }).empty(); }, 30s))
+        << "no field took the keyboard";
+    keep("sign-up");
+    desktop.xdotool({ "type", "--delay", "10", "lee@example.com" });
+    desktop.xdotool({ "key", "Tab" });
+    desktop.xdotool({ "type", "--delay", "10", "password1" });
+    desktop.xdotool({ "key", "Tab" });
+    desktop.xdotool({ "type", "--delay", "10", "password1" });
+    desktop.xdotool({ "key", "Return" });
+    const auto code = element("", "E-mail code");
+    ASSERT_TRUE(code) << "no code page";
+    ASSERT_TRUE(test::waitUntil([&] { return server.lastCode("lee@example.com").has_value(); }, 30s));
+    desktop.xdotool({ "type", "1" }); // a caret shows at once where the text changed
+    // Left of the six cells, centred in the row.
+    const QRect row = code->frame;
+    const int cells = 6 * LoginCodeRow::cellWidth + 5 * LoginCodeRow::cellSpacing;
+    const QRect beside(row.left(), row.top(), (row.width() - cells) / 2 - 2, row.height());
+    for (int look = 0; look < 5; ++look) {
+        const PixelImage shown = screen();
+        const QColor background = colorAt(shown, beside.left(), beside.top());
+        int ink = 0;
+        for (int y = beside.top(); y <= beside.bottom(); ++y)
+            for (int x = beside.left(); x <= beside.right(); ++x) {
+                const QColor pixel = colorAt(shown, x, y);
+                ink += std::abs(pixel.lightness() - background.lightness()) > 60;
+            }
+        if (look == 0)
+            keep("sign-in-code");
+        EXPECT_EQ(ink, 0) << "a caret beside the cells, look " << look;
+    }
 }
 
 } // namespace
