@@ -1,6 +1,7 @@
 // The staged bundle's `quorvel`, copied under an identifier of its own with the helper stand-in, on
 // an X display with a window manager: Ctrl+Q ends it with status 0 from each of its windows and
-// pop-ups, and Ctrl+M minimises only the windows that may be minimised.
+// pop-ups, a click on the app menu reaches its Quit while a popover is open, and Ctrl+M minimises
+// only the windows that may be minimised.
 
 #include <signal.h>
 #include <unistd.h>
@@ -252,6 +253,28 @@ TEST_F(QuitEverywhereDesktopTest, CtrlQEndsTheAppWithStatusZeroFromEachOfItsWind
         EXPECT_EQ(app->wait(60s), 0) << "Ctrl+Q did not end the app cleanly";
         app.reset();
     }
+}
+
+// With a popover open, a click on the app menu's title opens the menu as it does without one, as
+// well as closing the popover, so that the next click, on Quit, ends the app.
+TEST_F(QuitEverywhereDesktopTest, WithAPopoverOpenTheAppMenuOpensAtTheFirstClickAndItsQuitEndsTheApp)
+{
+    const std::string main = startWithMainWindow();
+    ASSERT_FALSE(main.empty()) << "no main window showing the context";
+    const auto before = shownWindows();
+    desktop.xdotool({ "key", "ctrl+shift+l" });
+    ASSERT_FALSE(newWindow(before).empty()) << "the flag popover did not come";
+
+    // The app menu's title, at the left end of the menu bar atop the window's client area.
+    const auto window = desktop.geometry(main);
+    const auto withPopover = shownWindows();
+    click(window.x + 15, window.y + 10);
+    const std::string menu = newWindow(withPopover);
+    ASSERT_FALSE(menu.empty()) << "the click only closed the popover";
+    // Quit is the menu's last item.
+    const auto items = desktop.geometry(menu);
+    click(items.x + items.width / 2, items.y + items.height - 12);
+    EXPECT_EQ(app->wait(60s), 0) << "the app menu's Quit did not end the app cleanly";
 }
 
 // Ctrl+M minimises the windows that may be minimised, as the main window, and leaves the settings
