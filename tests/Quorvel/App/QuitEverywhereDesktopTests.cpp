@@ -61,6 +61,8 @@ protected:
         const double start = Date::now().adding(-3600).secondsSince1970();
         insertContext({ .id = 1, .name = "Context 1", .createdAt = start, .lastActivityAt = start + 1800, .pinned = true });
         insertActivity(101, 1, start, start + 1800);
+        db->run("INSERT INTO context_notes (context_id, text, created_at, agent) VALUES (1, 'Half a thought', ?, NULL)",
+            { static_cast<std::int64_t>(start + 600) * 1000 });
         value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
         fs::create_directories(home / "data" / "Quorvel");
         fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
@@ -194,7 +196,7 @@ protected:
 
 // Ctrl+Q quits the app as the app menu's Quit does, and it ends with status 0, from whichever of
 // its windows and pop-ups has the keyboard: the settings window, a sheet, the flag popover, the
-// inspector's more-actions menu, and onboarding when it is the app's only window.
+// inspector's more-actions menu, a note's menu, and onboarding when it is the app's only window.
 TEST_F(QuitEverywhereDesktopTest, CtrlQEndsTheAppWithStatusZeroFromEachOfItsWindowsAndPopUps)
 {
     struct Case {
@@ -232,6 +234,16 @@ TEST_F(QuitEverywhereDesktopTest, CtrlQEndsTheAppWithStatusZeroFromEachOfItsWind
                     return false;
                 const auto before = shownWindows();
                 click(more->frame.center().x(), more->frame.center().y());
+                return !newWindow(before).empty();
+            } },
+        { "a note's menu",
+            [this](const std::string&) {
+                const auto note = waitForElement("Half a thought");
+                if (!note)
+                    return false;
+                const auto before = shownWindows();
+                desktop.xdotool({ "mousemove", "--sync", std::to_string(note->frame.center().x()),
+                    std::to_string(note->frame.center().y()), "click", "3" });
                 return !newWindow(before).empty();
             } },
         { "onboarding alone", {} },
