@@ -19,6 +19,7 @@
 #include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Menus/QuitCommand.hpp"
 #include "SharedUI/Menus/WindowCloseCommand.hpp"
 #include "SharedUI/Menus/WindowMinimizeCommand.hpp"
 
@@ -27,9 +28,11 @@ namespace quorvel {
 // Titles a window of the window manager's (not a menu or a tool tip) that shows without a title
 // with the bundle's name, and gives every window the bundle identifier as both parts of its
 // WM_CLASS, before the window manager sees it mapped. (Qt takes the class from the application's
-// name, which is the bundle's name: the desktop's tray shows that name as its item's title.) A
-// window that is neither a dialog nor a popup gets the window-closing command, and one of the task
-// bar's the minimising command.
+// name, which is the bundle's name: the desktop's tray shows that name as its item's title.) The
+// program's quit command is reached from every window. A window that is neither a dialog nor a
+// popup gets the window-closing command where it has a close button, and one of the task bar's the
+// minimising command where it has a minimise button: the window manager reads the same hints to
+// offer those actions.
 class ProgramApplication::WindowSetup final : public QObject {
 public:
     WindowSetup(QString name, std::string identifier)
@@ -56,9 +59,12 @@ protected:
         const auto type = widget->windowType();
         if ((type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet) && widget->windowTitle().isEmpty())
             widget->setWindowTitle(name_);
-        if (type == Qt::Window || type == Qt::Tool)
+        QuitCommand::reachFrom(*widget);
+        const auto flags = widget->windowFlags();
+        if ((type == Qt::Window || type == Qt::Tool) && flags.testFlag(Qt::WindowCloseButtonHint))
             WindowCloseCommand::of(*widget);
-        if (type == Qt::Window) // a tool window has no place in the task bar to come back from
+        // A tool window has no place in the task bar to come back from.
+        if (type == Qt::Window && flags.testFlag(Qt::WindowMinimizeButtonHint))
             WindowMinimizeCommand::of(*widget);
         if (marks_ && widget->internalWinId())
             marks_->setClass(static_cast<std::uint32_t>(widget->internalWinId()), identifier_, identifier_);

@@ -16,9 +16,11 @@ namespace quorvel {
 // that shows without a title of its own is titled with the bundle's name ("CFBundleName"), never
 // with the identifier, and the application is named with the bundle's name too (the title of a
 // tray item). Every window carries the app's own icon and follows the app language
-// (QtLanguage), and Ctrl+W closes any but a dialog (WindowCloseCommand). The main executor posts
-// to its event loop; the bundle's string tables and icons are in use, and other apps' icons come
-// from their desktop entries (IconImages). Closing the window does not quit.
+// (QtLanguage); Ctrl+Q quits from any of them where the program has a quit command (QuitCommand),
+// and Ctrl+W closes and Ctrl+M minimises any but a dialog that its hints let be closed and
+// minimised (WindowCloseCommand, WindowMinimizeCommand). The main executor posts to its event
+// loop; the bundle's string tables and icons are in use, and other apps' icons come from their
+// desktop entries (IconImages). Closing the window does not quit.
 class ProgramApplication {
 public:
     // `fallbackName` stands for the program's path when the system gave none.

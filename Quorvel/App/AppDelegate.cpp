@@ -420,7 +420,6 @@ MainWindow::Content AppDelegate::mainWindowContent()
             };
             return inputs;
         },
-        [this] { beginTermination(); },
         [this] { showSettings(); },
         updater_,
         trackClick,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 
@@ -26,6 +27,7 @@
 #include "Quorvel/App/UnreadableDataAlert.hpp"
 #include "Quorvel/App/AppInstance.hpp"
 #include "Quorvel/MainWindow/MainWindowSelection.hpp"
+#include "SharedUI/Menus/QuitCommand.hpp"
 #include "SharedUI/ProgramApplication.hpp"
 #include "SharedUI/Widgets/WindowTeardown.hpp"
 
@@ -69,6 +71,7 @@ int AppProgram::run(int argc, char** argv)
     auto& application = program.application();
 
     AppDelegate delegate(MainWindowSelection::shared());
+    QObject::connect(&QuitCommand::shared(), &QAction::triggered, &application, [&delegate] { delegate.beginTermination(); });
 
     // One app per installation: a later start hands its request over and leaves.
     std::unique_ptr<DBusInstanceChannel> instance;

@@ -35,6 +35,7 @@
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Menus/MenuBarEscape.hpp"
 #include "SharedUI/Menus/MenuMnemonics.hpp"
+#include "SharedUI/Menus/QuitCommand.hpp"
 #include "SharedUI/Menus/WindowCloseCommand.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Widgets/WindowTeardown.hpp"
@@ -200,12 +201,9 @@ void MainWindow::addMenus(Menus menus, std::function<AppLanguage::Resolved()> la
         menus_.showSettings();
     });
     app->addSeparator();
-    auto* quit = app->addAction(QString());
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QObject::connect(quit, &QAction::triggered, this, [this] {
-        if (menus_.quit)
-            menus_.quit();
-    });
+    // The program's own quit, which Ctrl+Q reaches from every window of it.
+    QAction* quit = &QuitCommand::shared();
+    app->addAction(quit);
     fileMenu_ = bar->addMenu(QString());
     viewMenu_ = bar->addMenu(QString());
     contextMenu_ = bar->addMenu(QString());

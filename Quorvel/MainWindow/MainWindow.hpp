@@ -37,12 +37,12 @@ public:
     static constexpr int defaultWidth = 1200;
     static constexpr int defaultHeight = 760;
 
-    // What the window's menus act through: the commands' system questions, the rest of the
-    // menus' inputs for the window's commands, and the app's quit.
+    // What the window's menus act through: the commands' system questions and the rest of the
+    // menus' inputs for the window's commands. The app menu's Quit is the program's quit command
+    // (QuitCommand).
     struct Menus {
         MainWindowCommands::Environment commands;
         std::function<MainMenus::Inputs(std::optional<MainWindowCommands>)> inputs;
-        std::function<void()> quit;
         std::function<void()> showSettings; // none: the settings item is disabled
         std::shared_ptr<AppUpdater> updater; // none or off: no check item
         std::function<void(UsageEvent::Control)> trackClick;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "SharedUI/Sheets/PopoverOutsidePress.hpp"
 #include "SharedUI/Sheets/WindowPlacement.hpp"
 
 namespace quorvel::PopoverPlacement {
@@ -22,6 +23,7 @@ void popUp(QWidget& popover, const QWidget& anchor)
     const Point corner = WindowPlacement::below(
         rectOf(control), { double(popover.width()), double(popover.height()) }, rectOf(window), rectOf(area));
     popover.move(static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)));
+    PopoverOutsidePress::attach(popover, anchor);
     popover.show();
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Foundation/Json.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace quorvel::test {
 
@@ -19,6 +20,19 @@ TestInstallation::TestInstallation(fs::path root, const std::string& identifier,
         << R"({"CFBundleIdentifier": ")" << identifier << R"(.helper", "CFBundleName": "Quorvel Helper",)"
         << (helperBuild ? R"( "CFBundleVersion": ")" + *helperBuild + R"(",)" : "")
         << R"( "CFBundleExecutable": "quorvel-helper"})";
+}
+
+TestInstallation TestInstallation::stagedApp(fs::path root, const std::string& identifier)
+{
+    TestInstallation installation(std::move(root), identifier);
+    std::ifstream staged(stagedBundle() / "Info.json");
+    Json info = Json::parse(staged);
+    info["CFBundleIdentifier"] = identifier;
+    std::ofstream(installation.root() / "Info.json") << info.dump();
+    install(stagedBundle() / "bin" / "quorvel", installation.appProgram());
+    install(builtProgram("quorvel-helper-standin"), installation.helperProgram());
+    fs::copy(stagedBundle() / "share", installation.root() / "share", fs::copy_options::recursive);
+    return installation;
 }
 
 void TestInstallation::addInfo(const std::map<std::string, std::string>& keys) const

@@ -28,6 +28,11 @@ public:
     // Adds these string keys to both bundles' Info.json ("QuorvelServerURL", ...).
     void addInfo(const std::map<std::string, std::string>& keys) const;
 
+    // The staged bundle's app under an identifier of its own at `root`, with the helper stand-in
+    // in the helper's place and the bundle's resources: where a desktop test drives the app apart
+    // from every other run of the staged bundle.
+    static TestInstallation stagedApp(std::filesystem::path root, const std::string& identifier);
+
     // Puts a built program at `place`: a hard link where the file system allows one (large
     // programs), a copy elsewhere; never a symbolic link, which /proc/<pid>/exe would see through.
     static void install(const std::filesystem::path& program, const std::filesystem::path& place);

@@ -328,6 +328,11 @@ std::vector<std::uint32_t> XvfbDesktop::cardinals(const std::string& window, con
     return values(display_, window, property, XCB_ATOM_CARDINAL);
 }
 
+std::vector<std::uint32_t> XvfbDesktop::words(const std::string& window, const std::string& property) const
+{
+    return values(display_, window, property, XCB_GET_PROPERTY_TYPE_ANY);
+}
+
 std::string XvfbDesktop::transientFor(const std::string& window) const
 {
     const auto owner = values(display_, window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);

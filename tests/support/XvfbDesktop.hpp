@@ -94,6 +94,9 @@ public:
     // A CARDINAL property of a window (decimal, as xdotool prints it), as 32-bit values; empty
     // when the window has none.
     std::vector<std::uint32_t> cardinals(const std::string& window, const std::string& property) const;
+    // A property of 32-bit values of any type (WM_STATE, _MOTIF_WM_HINTS); empty when the
+    // window has none.
+    std::vector<std::uint32_t> words(const std::string& window, const std::string& property) const;
     // The window this one is a transient of (WM_TRANSIENT_FOR), in decimal; empty when none.
     std::string transientFor(const std::string& window) const;
     // The smallest size the window asks the window manager for (WM_NORMAL_HINTS); none when it

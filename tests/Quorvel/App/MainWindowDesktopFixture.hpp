@@ -123,13 +123,7 @@ class MainWindowEditsDesktopTest : public ThreeContextsToday {
 protected:
     MainWindowEditsDesktopTest()
     {
-        const test::TestInstallation layout(installation, editsIdentifier());
-        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
-        info["CFBundleIdentifier"] = editsIdentifier();
-        test::writeFile(installation / "Info.json", info.dump());
-        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
-        test::TestInstallation::install(test::builtProgram("quorvel-helper-standin"), layout.helperProgram());
-        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        test::TestInstallation::stagedApp(installation, editsIdentifier());
         copyStore(home / "data");
         const auto folder = [this] { return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()); };
         UserDefaults app(folder(), editsIdentifier());

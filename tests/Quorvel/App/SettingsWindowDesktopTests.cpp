@@ -56,13 +56,7 @@ class SettingsWindowDesktopTest : public test::StoreFixture {
 protected:
     SettingsWindowDesktopTest()
     {
-        const test::TestInstallation layout(installation, settingsTestIdentifier());
-        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
-        info["CFBundleIdentifier"] = settingsTestIdentifier();
-        test::writeFile(installation / "Info.json", info.dump());
-        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
-        test::TestInstallation::install(test::builtProgram("quorvel-helper-standin"), layout.helperProgram());
-        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        test::TestInstallation::stagedApp(installation, settingsTestIdentifier());
         const auto folder = [this] { return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()); };
         UserDefaults app(folder(), settingsTestIdentifier());
         app.set(OnboardingFlow::stateKey, std::string("completed"));

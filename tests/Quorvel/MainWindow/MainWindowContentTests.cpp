@@ -88,7 +88,7 @@ protected:
                     [this] { return now; } };
                 return inputs;
             },
-            [] {}, [this] { ++settingsShown; }, nullptr, [this](UsageEvent::Control control) { clicks.push_back(control); } };
+            [this] { ++settingsShown; }, nullptr, [this](UsageEvent::Control control) { clicks.push_back(control); } };
         MainWindow::Content content { { environment(), settings, tracker, {}, {}, {} },
             { { calendar, language, clock, settings, nullptr }, language, {},
                 { &flow, &totals, &display, settings, clock, calendar, language, {} },
