@@ -35,6 +35,9 @@ public:
     virtual std::string recognize(const GrayPicture& picture) = 0;
     // The same of the picture's luminance (GrayPicture::of).
     std::string recognize(const PixelImage& image);
+    // Lets go of the models that recognition loaded, and of what they hold; the next recognition
+    // loads them again. For a caller that has read no screen for a while.
+    virtual void releaseModels() {}
 };
 
 // Tesseract 5 (LSTM engine) with the models that `models()` names, the one to try first first

@@ -73,6 +73,20 @@ double cpuSeconds(clockid_t clock)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
+TEST(ScreenTextRecognizerTest, AfterItsModelsWentItReadsAsBeforeAndLoadsThemAgain)
+{
+    const PixelImage first = rendered({ "오늘의 회의 일정", "Quarterly report draft" });
+    const PixelImage second = rendered({ "3층 회의실 예약", "Segment frame 58 of 60" });
+    const std::string secondAlone = makeTesseractRecognizer()->recognize(second);
+    auto recognizer = makeTesseractRecognizer();
+    const std::string firstRead = recognizer->recognize(first);
+    recognizer->releaseModels();
+    recognizer->releaseModels(); // none loaded: nothing to do
+    EXPECT_EQ(recognizer->recognize(second), secondAlone);
+    recognizer->releaseModels();
+    EXPECT_EQ(recognizer->recognize(first), firstRead);
+}
+
 TEST(ScreenTextRecognizerTest, ARecognitionRunsOnTheCallingThreadAlone)
 {
     auto recognizer = makeTesseractRecognizer();
