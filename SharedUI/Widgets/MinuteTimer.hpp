@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QTimer>
@@ -18,6 +19,8 @@ public:
     void start();
     void stop() { timer_.stop(); }
     bool isActive() const { return timer_.isActive(); }
+    // How long until the next tick; negative while stopped.
+    std::chrono::milliseconds remaining() const { return timer_.remainingTimeAsDuration(); }
 
 private:
     std::function<void()> tick_;
