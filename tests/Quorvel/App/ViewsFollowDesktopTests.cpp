@@ -78,6 +78,24 @@ protected:
         return waitFor("", "Time by Context").has_value();
     }
 
+    // The statistics page turned by the wheel down to its end, where the treemap is: a point of its
+    // tiles' lowest row, none when no tile came into view.
+    std::optional<QPoint> scrollToTheTreemap(const std::string& main) const
+    {
+        if (!showStatistics(main))
+            return std::nullopt;
+        const QRect window = area(main);
+        std::optional<QPoint> lowest;
+        test::waitUntil(
+            [&] {
+                desktop.xdotool({ "mousemove", "--sync", std::to_string(window.center().x()),
+                    std::to_string(window.center().y()), "click", "--repeat", "10", "5" });
+                return (lowest = tileRow(screen(), window, window.right())).has_value();
+            },
+            30s);
+        return lowest;
+    }
+
     // The lowest row of the area, left of `right`, with a long run of the treemap's tiles: its y and
     // the run's first x.
     static std::optional<QPoint> tileRow(const QImage& image, const QRect& area, int right)
@@ -124,18 +142,9 @@ TEST_F(ViewsFollowDesktopTest, ATreemapTileClickedStaysInViewAsTheInspectorNarro
 {
     const std::string main = startApp(1000, 900);
     ASSERT_FALSE(main.empty()) << "no main window";
-    ASSERT_TRUE(showStatistics(main)) << "no statistics";
     const QRect window = area(main);
-    // The wheel down to the page's end, where the treemap is.
-    std::optional<QPoint> lowest;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            desktop.xdotool({ "mousemove", "--sync", std::to_string(window.center().x()), std::to_string(window.center().y()),
-                "click", "--repeat", "10", "5" });
-            return (lowest = tileRow(screen(), window, window.right())).has_value();
-        },
-        30s))
-        << "no treemap";
+    const auto lowest = scrollToTheTreemap(main);
+    ASSERT_TRUE(lowest) << "no treemap";
 
     click({ lowest->x() + 20, lowest->y() - 20 });
     ASSERT_TRUE(waitFor("push button", "Close")) << "the click opened no inspector";
@@ -143,6 +152,27 @@ TEST_F(ViewsFollowDesktopTest, ATreemapTileClickedStaysInViewAsTheInspectorNarro
     const int inspectorLeft = window.right() + 1 - 290;
     EXPECT_TRUE(test::waitUntil([&] { return tileRow(screen(), window, inspectorLeft - 12).has_value(); }, 20s))
         << "the clicked tile went out of view";
+}
+
+// The inspector's help texts name the user's shortcuts: one changed in the settings while the
+// inspector shows reaches them at once.
+TEST_F(ViewsFollowDesktopTest, TheInspectorsHelpTextsFollowAChangedShortcut)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // A tile of the statistics' treemap opens its context's inspector.
+    const auto tile = scrollToTheTreemap(main);
+    ASSERT_TRUE(tile) << "no treemap";
+    click({ tile->x() + 20, tile->y() - 20 });
+    const auto pin = waitFor("", "Unpin");
+    ASSERT_TRUE(pin) << "the click opened no inspector";
+    EXPECT_EQ(pin->description.find("Ctrl+J"), std::string::npos) << pin->description;
+
+    UserDefaults app = settings();
+    ContextSettings::saveShortcut(GlobalShortcut { 38, { GlobalShortcut::Modifiers::command } }, ShortcutAction::pin, app);
+    EXPECT_TRUE(waitFor("", "Unpin", [](const test::AccessibleElement& element) {
+        return element.description.find("Ctrl+J") != std::string::npos;
+    })) << "the pin's help names the old shortcut";
 }
 
 // On a scrolled rules page, back from a rule's editor, and with a rule turned off: the rows built
