@@ -97,19 +97,27 @@ ContextDetailViewWidget::ContextDetailViewWidget(
     });
     showContent();
     followEscape();
-    QtLanguage::followChanges(*this, [this] {
-        header_->rebuild();
-        if (sections_)
-            sections_->rebuild();
-        if (activity_)
-            showActivity();
-    });
+    QtLanguage::followChanges(*this, [this] { rebuildTexts(); });
+    // The help texts and menus name the user's shortcuts, which the settings may change meanwhile.
+    if (shortcuts_)
+        shortcutListener_ = shortcuts_->onChange().add([this] { rebuildTexts(); });
 }
 
 ContextDetailViewWidget::~ContextDetailViewWidget()
 {
     view_->listeners().remove(listener_);
     view_->notePanel()->listeners().remove(panelListener_);
+    if (shortcutListener_)
+        shortcuts_->onChange().remove(*shortcutListener_);
+}
+
+void ContextDetailViewWidget::rebuildTexts()
+{
+    header_->rebuild();
+    if (sections_)
+        sections_->rebuild();
+    if (activity_)
+        showActivity();
 }
 
 void ContextDetailViewWidget::copyToClipboard(const std::string& text)

@@ -9,6 +9,7 @@
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "Quorvel/Inspector/ContextDetailView.hpp"
 #include "Quorvel/ContextEditing/ContextFlagPopoverWidget.hpp"
+#include "SharedUI/ChangeCallbacks.hpp"
 
 class QScrollArea;
 class QShortcut;
@@ -78,6 +79,9 @@ private:
     void showActivity();
     void fitContentWidth();
     void followEscape();
+    // The header, the sections and the activity again: their texts in the language and with the
+    // shortcuts of now.
+    void rebuildTexts();
     void showSentNote();
     void followFlagEditor();
 
@@ -101,6 +105,7 @@ private:
     std::function<void()> headerBlockListener_;
     ModelListeners<ContextDetailView::Change>::Id listener_ = 0;
     ModelListeners<ContextNotePanel::Change>::Id panelListener_ = 0;
+    std::optional<ChangeCallbacks::Id> shortcutListener_; // the help texts name the user's shortcuts
 };
 
 } // namespace quorvel

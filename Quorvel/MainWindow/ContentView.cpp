@@ -7,6 +7,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/Session/SystemTimeChanges.hpp"
 #include "Platform/Settings/SettingsError.hpp"
@@ -29,6 +30,7 @@ ContentView::ContentView(Environment environment)
     , weekAverages_(WeekAverageModel::make(environment_.day))
 {
     readStoredWidths();
+    readProductiveBudget();
 }
 
 ContentView::~ContentView()
@@ -73,8 +75,10 @@ void ContentView::start()
         }));
     observers_.push_back(center->addObserver(UserDefaults::didChangeNotification, environment_.day.executor,
         [weak](const Notification&) {
-            if (const auto view = weak.lock())
+            if (const auto view = weak.lock()) {
                 view->readStoredWidths();
+                view->readProductiveBudget();
+            }
         }));
     dayContexts_->setDate(selectedDate_);
     updateWeekActivity();
@@ -407,6 +411,15 @@ void ContentView::readStoredWidths()
     storedNameColumnWidth_ = nameColumn;
     listeners_.notify(Change::widths);
     refitInspector();
+}
+
+void ContentView::readProductiveBudget()
+{
+    const int budget = ContextSettings::productiveBudget(*environment_.defaults);
+    if (budget == productiveBudget_)
+        return;
+    productiveBudget_ = budget;
+    listeners_.notify(Change::budget);
 }
 
 void ContentView::storeWidth(const char* key, double& stored, double width)

@@ -41,6 +41,7 @@ public:
         selection,
         layout, // the day model's layout, environments or loaded date, or today's open contexts
         statsDay,
+        budget, // the productive budget the statistics measure against
         widths,
         nowRequest,
         followRequest,
@@ -52,7 +53,7 @@ public:
 
     struct Environment {
         DayModelEnvironment day;
-        std::shared_ptr<UserDefaults> defaults; // the two widths
+        std::shared_ptr<UserDefaults> defaults; // the two widths and the productive budget
         std::shared_ptr<OpenContextTracker> openContexts;
         std::function<void(UsageEvent)> track;
         std::function<void(UsageEvent::Control)> trackClick;
@@ -99,6 +100,10 @@ public:
     std::optional<WorkEnvironment> selectedEnvironment() const;
     // "dayNavigationToday" on the statistics section, "dayNavigationNow" on the timeline.
     const char* nowTitleKey() const;
+
+    // The productive budget setting (ContextSettings::productiveBudget), read again whenever the
+    // settings change.
+    int productiveBudget() const { return productiveBudget_; }
 
     // Widths, in points.
     double storedInspectorWidth() const { return storedInspectorWidth_; }
@@ -183,6 +188,7 @@ private:
     void clearPendingSelections();
     void applyPendingSelections();
     void readStoredWidths();
+    void readProductiveBudget();
     void storeWidth(const char* key, double& stored, double width);
     bool isToday(Date date) const;
     Date today() const;
@@ -207,6 +213,7 @@ private:
     bool isAddingContext_ = false;
     bool isEditingText_ = false;
     PendingSelections pending_;
+    int productiveBudget_ = 0;
     double storedInspectorWidth_ = defaultStoredWidth;
     double storedNameColumnWidth_ = defaultStoredWidth;
     std::optional<double> fittedInspectorWidth_;

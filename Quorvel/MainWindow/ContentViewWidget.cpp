@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "ContextCore/Text/LocalizedString.hpp"
-#include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/Desktop/SystemLanguages.hpp"
 #include "Quorvel/Day/DayHeaderWidget.hpp"
@@ -112,8 +111,6 @@ ContentViewWidget::ContentViewWidget(std::shared_ptr<ContentView> content, Envir
     auto* statsStack = new QVBoxLayout(statsArea_);
     statsStack->setContentsMargins(0, 0, 0, 0);
     sectionStack_->addWidget(statsArea_);
-    statsClock_.setInterval(60'000);
-    QObject::connect(&statsClock_, &QTimer::timeout, this, [this] { showStats(); });
     detailStack->addWidget(sections, 1);
     columns->addWidget(detail_, 1);
     // Dragged, the inspector's leading edge sets the width the user chose.
@@ -223,6 +220,7 @@ void ContentViewWidget::contentChanged(ContentView::Change change)
             timetable_.reveal(*reveal);
         break;
     case ContentView::Change::statsDay:
+    case ContentView::Change::budget:
         showStats();
         break;
     case ContentView::Change::addingContext:
@@ -282,8 +280,7 @@ DayStatsView ContentViewWidget::statsPage() const
     page.language = environment_.language();
     page.numberLocale = numberLocale();
     page.now = environment_.timetable.clock->now();
-    page.budget = environment_.timetable.defaults ? ContextSettings::productiveBudget(*environment_.timetable.defaults)
-                                                  : ContextSettings::productiveBudgetFallback;
+    page.budget = content_->productiveBudget();
     page.project = environment_.project;
     const FlowModeState* flow = environment_.flowBar.flow;
     page.bottomInset = flow && flow->isRecordingEnabled() ? flowBarInset : 0;

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QWidget>
 
 #include "ContextCore/Text/AppLanguage.hpp"
@@ -17,6 +16,7 @@
 #include "Quorvel/Timetable/DayTimetable.hpp"
 #include "SharedUI/Charts/DayStatsView.hpp"
 #include "SharedUI/FlowBar/FlowBar.hpp"
+#include "SharedUI/Widgets/MinuteTimer.hpp"
 
 namespace quorvel {
 
@@ -140,7 +140,7 @@ private:
     ChangeCallbacks::Id projectListener_ = 0;
     QWidget* statsArea_ = nullptr;
     DayStatsWidget* statsView_ = nullptr;
-    QTimer statsClock_; // the page's `now`, once a minute while it is shown
+    MinuteTimer statsClock_ { [this] { showStats(); } }; // the page's `now`, at each minute's start while it is shown
     std::shared_ptr<ContextDetailView> inspector_;
     ContextDetailViewWidget* inspectorView_ = nullptr;
     InspectorDivider* inspectorDivider_ = nullptr; // on the inspector's leading edge while it shows

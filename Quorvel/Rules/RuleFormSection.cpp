@@ -53,9 +53,15 @@ void RuleFormSection::setHeader(const std::optional<std::string>& header)
 
 void RuleFormSection::addRow(QWidget* row)
 {
+    // Shown at once, where a layout would show it a turn of the event loop later: the rows that
+    // take the old ones' place count in the page's height at once, and the page keeps its place.
+    const auto add = [this](QWidget* widget) {
+        rows_->addWidget(widget);
+        widget->show();
+    };
     if (!isEmpty())
-        rows_->addWidget(new RowSeparator(box_));
-    rows_->addWidget(row);
+        add(new RowSeparator(box_));
+    add(row);
 }
 
 void RuleFormSection::addRow(QLayout* row)

@@ -1,13 +1,17 @@
 #include "Quorvel/Stats/DayStatsWidget.hpp"
 
+#include <algorithm>
 #include <numeric>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "Quorvel/Stats/StatsCardBody.hpp"
+#include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Charts/DayAverageChartWidget.hpp"
 #include "SharedUI/Charts/DayCumulativeContextChartWidget.hpp"
 #include "SharedUI/Charts/DayOpenCloseChartWidget.hpp"
@@ -21,6 +25,7 @@
 #include "SharedUI/Charts/StatsProductivityTogglesWidget.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
+#include "SharedUI/Widgets/ScrollIntoView.hpp"
 
 namespace quorvel {
 
@@ -94,6 +99,33 @@ DayStatsWidget::DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     build();
     refresh();
+    treemap_->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) { clickedTile_.reset(); });
+}
+
+bool DayStatsWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == treemap_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
+        const auto tile = DayTreemapView::tile({ at.x(), at.y() }, treemap_->laidOut());
+        clickedTile_ = tile ? std::optional(tile->id()) : std::nullopt;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void DayStatsWidget::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (!clickedTile_ || event->size().width() == event->oldSize().width())
+        return;
+    // The cards reflow at the new width: the tile is found where it is about to be drawn.
+    scrollIntoView(*this, *treemap_, [this] {
+        const auto& tiles = treemap_->laidOut().tiles;
+        const auto tile = std::ranges::find(tiles, *clickedTile_, &DayTreemap::Tile::id);
+        if (tile == tiles.end())
+            return treemap_->rect();
+        return ChartPainter::qtRect(tile->frame).toAlignedRect();
+    });
 }
 
 DayStatsView DayStatsWidget::page(const StatsDay& stats, DayStatsView inputs)

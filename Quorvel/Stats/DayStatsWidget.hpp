@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,7 +31,8 @@ class UserDefaults;
 // The statistics page: a scrolling column of three card rows and the full-width treemap card,
 // redrawn from each new DayStatsView. The two chart choices come from the main app's settings
 // and are written there by the cards' toggles. A click that no chart control or the treemap
-// takes clears the pick.
+// takes clears the pick. A treemap tile clicked stays in view while the page's width changes (the
+// inspector its pick opens narrows it), until the page is scrolled.
 class DayStatsWidget : public QScrollArea {
 public:
     DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> settings, QWidget* parent = nullptr);
@@ -47,6 +49,10 @@ public:
     StatsCardBody* body(DayStatsView::Card card) const;
     DayTreemapWidget* treemap() const { return treemap_; }
     StatsProductivityTogglesWidget* toggles(DayStatsView::Card card) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -71,6 +77,7 @@ private:
     DayTreemapWidget* treemap_ = nullptr;
     StatsProductivityTogglesWidget* openCloseToggles_ = nullptr;
     StatsProductivityTogglesWidget* cumulativeToggles_ = nullptr;
+    std::optional<std::int64_t> clickedTile_; // DayTreemap::Tile::id
 };
 
 } // namespace quorvel

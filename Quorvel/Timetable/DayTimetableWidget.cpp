@@ -76,12 +76,7 @@ DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
     for (QScrollBar* bar : { horizontalScrollBar(), verticalScrollBar() }) {
         QObject::connect(bar, &QScrollBar::actionTriggered, this, [this](int) { model_.userScrolled(); });
     }
-    minuteTimer_.setSingleShot(true);
-    QObject::connect(&minuteTimer_, &QTimer::timeout, this, [this] {
-        viewport()->update();
-        armMinuteTimer();
-    });
-    armMinuteTimer();
+    minuteTimer_.start();
     contentChanged();
 }
 
@@ -114,13 +109,6 @@ void DayTimetableWidget::setMergeDrop(
 void DayTimetableWidget::setNameColumnResizer(std::function<void(double)> resize)
 {
     resizeNameColumn_ = std::move(resize);
-}
-
-void DayTimetableWidget::armMinuteTimer()
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const auto intoMinute = std::chrono::duration_cast<std::chrono::milliseconds>(now) % std::chrono::minutes(1);
-    minuteTimer_.start(std::chrono::milliseconds(std::chrono::minutes(1)) - intoMinute + std::chrono::milliseconds(5));
 }
 
 void DayTimetableWidget::contentChanged()

@@ -7,7 +7,6 @@
 #include <QAbstractScrollArea>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 
 #include "ContextCore/Records/ProjectRecord.hpp"
 #include "Quorvel/Timetable/ContextDragPreview.hpp"
@@ -17,6 +16,7 @@
 #include "SharedUI/Menus/MenuItem.hpp"
 #include "SharedUI/Widgets/AccessibleLabelStandIns.hpp"
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
+#include "SharedUI/Widgets/MinuteTimer.hpp"
 
 
 class QPainter;
@@ -84,7 +84,6 @@ protected:
 
 private:
     void contentChanged();
-    void armMinuteTimer();
     QPointF offset() const;
     bool overResizeHandle(QPointF point) const;
     bool headerClick(QPointF point);
@@ -118,7 +117,7 @@ private:
     std::vector<ContextSortPickerButton*> pickers_; // children of the viewport
     AccessibleStandIn* closedGroupStandIn_ = nullptr;
     AccessibleLabelStandIns markStandIns_ { *viewport() };
-    QTimer minuteTimer_;
+    MinuteTimer minuteTimer_ { [this] { viewport()->update(); } }; // the now marker's minute
     QWidget* nameColumnFoot_ = nullptr;
 };
 

@@ -46,13 +46,14 @@ public:
     // without one); `text` unchanged without an action or a shortcut for it.
     std::string textWithShortcut(const std::string& text, std::optional<ShortcutAction> action) const;
 
-    ChangeCallbacks& onChange() { return onChange_; }
+    // Listening changes nothing of the table: readers that hold the store as const listen too.
+    ChangeCallbacks& onChange() const { return onChange_; }
 
 private:
     Sources sources_;
     std::map<ShortcutAction, GlobalShortcut> shortcuts_;
     NotificationObserver observer_;
-    ChangeCallbacks onChange_;
+    mutable ChangeCallbacks onChange_;
 };
 
 } // namespace quorvel

@@ -10,6 +10,11 @@ namespace quorvel {
 
 void scrollIntoView(QScrollArea& area, QWidget& target)
 {
+    scrollIntoView(area, target, [&target] { return target.rect(); });
+}
+
+void scrollIntoView(QScrollArea& area, QWidget& target, const std::function<QRect()>& part)
+{
     QWidget* content = area.widget();
     if (!content || !content->isAncestorOf(&target))
         return;
@@ -26,8 +31,9 @@ void scrollIntoView(QScrollArea& area, QWidget& target)
     QCoreApplication::sendEvent(&area, &request);
 
     QScrollBar& bar = *area.verticalScrollBar();
-    const int top = target.mapTo(content, QPoint(0, 0)).y();
-    const int bottom = top + target.height();
+    const QRect shown = part();
+    const int top = target.mapTo(content, shown.topLeft()).y();
+    const int bottom = top + shown.height();
     const int view = area.viewport()->height();
     int value = bar.value();
     if (bottom > value + view)

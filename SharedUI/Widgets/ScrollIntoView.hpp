@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <QRect>
+
 class QScrollArea;
 class QWidget;
 
@@ -10,5 +14,8 @@ namespace quorvel {
 // layouts between the widget and the content are run first, and the area fits its content to
 // them, so a row added or grown just now is found at the place it is about to be drawn.
 void scrollIntoView(QScrollArea& area, QWidget& target);
+// The same for a part of the widget, in its own coordinates, asked for once the layouts ran: a
+// part it draws where its size puts it.
+void scrollIntoView(QScrollArea& area, QWidget& target, const std::function<QRect()>& part);
 
 } // namespace quorvel

@@ -3,7 +3,15 @@
 #include <optional>
 #include <string>
 
+namespace quorvel {
+class Date;
+}
+
 namespace quorvel::test {
+
+// A zone of whole hours where it is between noon and one o'clock at `now` ("Etc/GMT-5"), so that
+// the day has room for some hours of work before now at any time of the test's day.
+std::string zoneAroundNoon(Date now);
 
 // Sets the TZ variable (the system's current time zone for this process) and puts the earlier
 // value back when it goes. Tests that use it must not run other threads that read TZ.

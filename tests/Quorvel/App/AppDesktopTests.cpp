@@ -52,6 +52,7 @@
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/ShiftedClock.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -117,7 +118,7 @@ protected:
     }
 
     test::BundleTurn turn { bundle() }; // first, so that it ends last
-    const std::string zone = zoneAroundNoon(Date::now());
+    const std::string zone = test::zoneAroundNoon(Date::now());
     test::TemporaryDirectory homeFolder;
     fs::path home = homeFolder.path();
     test::XvfbDesktop desktop;

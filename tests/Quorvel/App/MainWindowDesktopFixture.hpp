@@ -35,6 +35,7 @@
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/TestInstallation.hpp"
@@ -46,10 +47,6 @@ namespace quorvel {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A zone of whole hours where it is now between noon and one o'clock, so that the day has
-// room for the fixture's hours before now at any time of the test's day.
-std::string zoneAroundNoon(Date now);
 
 // Today holds three contexts, one after the other, in the two and a half hours before now, in
 // a store file that a test copies into its user's data folder.
@@ -328,7 +325,7 @@ protected:
 
     test::TemporaryDirectory installationFolder;
     fs::path installation = installationFolder.path() / "Quorvel";
-    const std::string zone = zoneAroundNoon(Date::now());
+    const std::string zone = test::zoneAroundNoon(Date::now());
     test::TemporaryDirectory homeFolder;
     fs::path home = homeFolder.path();
     test::XvfbDesktop desktop;

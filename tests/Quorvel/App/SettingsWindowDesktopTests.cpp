@@ -32,6 +32,7 @@
 #include "Quorvel/Settings/SettingsTab.hpp"
 #include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
+#include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
@@ -52,26 +53,11 @@ std::string settingsTestIdentifier()
     return "co.brenlow.quorvel.settingstest" + std::to_string(::getpid());
 }
 
-class SettingsWindowDesktopTest : public test::StoreFixture {
+class SettingsWindowDesktopTest : public test::InstalledAppFixture {
 protected:
     SettingsWindowDesktopTest()
+        : InstalledAppFixture(settingsTestIdentifier())
     {
-        test::TestInstallation::stagedApp(installation, settingsTestIdentifier());
-        const auto folder = [this] { return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()); };
-        UserDefaults app(folder(), settingsTestIdentifier());
-        app.set(OnboardingFlow::stateKey, std::string("completed"));
-        app.set("recordingEnabled", SettingsValue(false));
-        // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
-        UserDefaults(folder(), settingsTestIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
-        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
-    }
-
-    ~SettingsWindowDesktopTest() override
-    {
-        for (const auto& helper : AppChannel::runningApplications(
-                 settingsTestIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
-                 .here)
-            ::kill(helper.pid, SIGKILL);
     }
 
     // Connections to servers of the loopback address that refuse them, named "Server 1" on.
@@ -82,8 +68,7 @@ protected:
             list.push_back(ModelConnection { Uuid::random(), ModelKind::compatible, "Server " + std::to_string(index),
                 Url::parse("http://127.0.0.1:9/v1") }
                     .json());
-        UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), settingsTestIdentifier())
-            .set(ModelConnections::connectionsKey, bytesOf(list.dump()));
+        settings().set(ModelConnections::connectionsKey, bytesOf(list.dump()));
     }
 
     // Turns the wheel down over the page until `shown` is in view in the settings window's area.
@@ -108,17 +93,7 @@ protected:
     // window's id, empty when it did not come.
     std::string openSettings()
     {
-        value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
-        fs::create_directories(home / "data" / "Quorvel");
-        fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
-        const std::string main = desktop.waitForWindow({ "--class", settingsTestIdentifier() });
+        const std::string main = startApp();
         if (main.empty())
             return main;
         std::string settings;
@@ -131,23 +106,6 @@ protected:
             },
             60s);
         return settings;
-    }
-
-    // The showing element of the app of that role and name, once there is one that `holds`.
-    std::optional<test::AccessibleElement> waitFor(std::string_view role, std::string_view name,
-        const std::function<bool(const test::AccessibleElement&)>& holds = {}) const
-    {
-        std::optional<test::AccessibleElement> found;
-        test::waitUntil(
-            [&] {
-                for (auto& candidate : test::showingElements({ app->pid() }))
-                    if (candidate.role == role && candidate.name == name && !candidate.frame.isEmpty()
-                        && (!holds || holds(candidate)))
-                        found = candidate;
-                return found.has_value();
-            },
-            30s);
-        return found;
     }
 
     // The window that became active over `window`, once one did; empty when none came.
@@ -163,12 +121,6 @@ protected:
         return active == window ? std::string() : active;
     }
 
-    void click(const QRect& frame) const
-    {
-        desktop.xdotool({ "mousemove", "--sync", std::to_string(frame.center().x()), std::to_string(frame.center().y()),
-            "click", "1" });
-    }
-
     // Shows a page of the settings window by its row in the sidebar.
     void showPage(const std::string& title) const
     {
@@ -176,21 +128,6 @@ protected:
         ASSERT_TRUE(row) << "no " << title << " in the settings' sidebar";
         click(row->frame);
         ASSERT_FALSE(desktop.waitForWindow({ "--name", "^" + title + "$" }, 30s).empty()) << title << " did not show";
-    }
-
-    // The settings window's client area on the screen.
-    QRect area(const std::string& window) const
-    {
-        const auto geometry = desktop.geometry(window);
-        return { geometry.x, geometry.y, geometry.width, geometry.height };
-    }
-
-    QImage screen() const
-    {
-        const PixelImage picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
-        return QImage(picture.bgra.data(), picture.width, picture.height, static_cast<qsizetype>(picture.bytesPerRow()),
-            QImage::Format_ARGB32)
-            .copy();
     }
 
     // Whether a button's corners are cut round as the app's own buttons are: a pixel just inside
@@ -205,16 +142,6 @@ protected:
         };
         return near(corner, around);
     }
-
-    test::TemporaryDirectory installationFolder;
-    fs::path installation = installationFolder.path() / "Quorvel";
-    test::TemporaryDirectory homeFolder;
-    fs::path home = homeFolder.path();
-    test::XvfbDesktop desktop;
-    test::PrivateBus bus;
-    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
-    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
-    std::unique_ptr<test::Subprocess> app;
 };
 
 // With more projects than the page shows, the project made with the add button at the list's end

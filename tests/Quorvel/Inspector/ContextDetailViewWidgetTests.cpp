@@ -48,10 +48,10 @@ protected:
     }
 
     ContextDetailViewWidget& show(std::optional<ContextSelection> selection, std::optional<std::string> returnApp = std::nullopt,
-        int width = 280)
+        int width = 280, const ShortcutStore* shortcuts = nullptr)
     {
         const auto view = makeView(selection, 0, std::move(returnApp));
-        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, nullptr));
+        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, shortcuts));
         auto& widget = *widgets.back();
         widget.resize(width, 520);
         widget.show();
@@ -103,13 +103,7 @@ TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningU
     for (const bool pinned : { true, false }) {
         SCOPED_TRACE(pinned);
         day.contexts[1].isPinned = pinned;
-        const auto view = makeView(contextOf(1), 0, "org.example.Editor");
-        widgets.push_back(std::make_unique<ContextDetailViewWidget>(view, &shortcuts));
-        auto& widget = *widgets.back();
-        widget.resize(280, 520);
-        widget.show();
-        settle();
-        QApplication::processEvents();
+        auto& widget = show(contextOf(1), "org.example.Editor", 280, &shortcuts);
         InspectorIconButton* pin = widget.header()->pinButton();
         ASSERT_NE(pin, nullptr);
         EXPECT_EQ(pin->shownSymbol(), pinned ? "pin.fill" : "pin");
@@ -132,6 +126,24 @@ TEST_F(ContextDetailViewWidgetTest, ThePinShowsThePinnedStateAndOffersUnpinningU
             EXPECT_EQ(widget.header()->returnButton()->accessibleName().toStdString(), ContextReturnButton::help(switched));
         }
     }
+    widgets.clear(); // they listen to the store, which goes first
+}
+
+// A shortcut changed in the settings while the inspector shows reaches its help texts at once.
+TEST_F(ContextDetailViewWidgetTest, TheHelpTextsFollowAChangedShortcut)
+{
+    ShortcutStore shortcuts({ settings, center });
+    shortcuts.setShortcuts({ { ShortcutAction::returnToContext, GlobalShortcut { 31, { GlobalShortcut::Modifiers::command } } } });
+    auto& widget = show(contextOf(1), "org.example.Editor", 280, &shortcuts);
+    EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(), ContextReturnButton::help(language) + " Ctrl+O");
+
+    shortcuts.setShortcuts({ { ShortcutAction::returnToContext, GlobalShortcut { 35, { GlobalShortcut::Modifiers::command } } } });
+    QApplication::processEvents();
+    EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(), ContextReturnButton::help(language) + " Ctrl+P");
+    shortcuts.setShortcuts({});
+    QApplication::processEvents();
+    EXPECT_EQ(widget.header()->returnButton()->toolTip().toStdString(), ContextReturnButton::help(language));
+    widgets.clear(); // they listen to the store, which goes first
 }
 
 TEST_F(ContextDetailViewWidgetTest, ALongProjectNameIsShortenedThenDroppedAndMovesAwayFromTheReturnButton)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ContextStorage/ContextSettings.hpp"
 #include "ContextStorage/ContextStore.hpp"
 #include "Platform/Session/SystemTimeChanges.hpp"
 #include "Quorvel/MainWindow/AwayTracker.hpp"
@@ -122,6 +123,23 @@ TEST_F(ContentViewTest, WidthRules)
     view->dragInspectorDivider(900); // far to the right
     EXPECT_EQ(view->storedInspectorWidth(), 200);
     view->endInspectorDrag();
+}
+
+TEST_F(ContentViewTest, TheProductiveBudgetFollowsItsSetting)
+{
+    settle();
+    EXPECT_EQ(view->productiveBudget(), ContextSettings::productiveBudgetFallback);
+    changes.clear();
+    settings->set(ContextSettings::Keys::productiveBudget, SettingsValue(std::int64_t { 7 }));
+    settle();
+    EXPECT_EQ(view->productiveBudget(), 7);
+    EXPECT_EQ(std::ranges::count(changes, Change::budget), 1);
+    // One out of range reads as the fallback; another setting's change tells nothing.
+    settings->set(ContextSettings::Keys::productiveBudget, SettingsValue(std::int64_t { 11 }));
+    settings->set(ContentView::nameColumnWidthKey, SettingsValue(300.0));
+    settle();
+    EXPECT_EQ(view->productiveBudget(), ContextSettings::productiveBudgetFallback);
+    EXPECT_EQ(std::ranges::count(changes, Change::budget), 2);
 }
 
 TEST_F(ContentViewTest, SectionSwitchClearsTheSelectionAndReportsStatsOnce)

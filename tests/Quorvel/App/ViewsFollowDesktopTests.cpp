@@ -1,0 +1,248 @@
+// The staged bundle's `quorvel`, copied under an identifier of its own with the helper stand-in, on
+// an X display with a window manager: views that show a setting or a stored value follow its
+// change at once, and keep what the user clicked where the user sees it.
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include "ContextCore/Rules/RuleSettings.hpp"
+#include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/Bytes.hpp"
+#include "tests/Quorvel/App/InstalledAppFixture.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
+#include "tests/support/WaitUntil.hpp"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string followTestIdentifier()
+{
+    return "co.brenlow.quorvel.followtest" + std::to_string(::getpid());
+}
+
+// A pale tile of the statistics' treemap: coloured and light.
+bool isTileColour(const QColor& pixel)
+{
+    return pixel.hslSaturation() > 30 && pixel.lightness() > 170;
+}
+
+// Two contexts worked on in the hours before now, with the frames that give the statistics'
+// treemap their time, in the store that the app opens.
+class ViewsFollowDesktopTest : public test::InstalledAppFixture {
+protected:
+    ViewsFollowDesktopTest()
+        : InstalledAppFixture(followTestIdentifier())
+    {
+        const double now = Date::now().secondsSince1970();
+        for (std::int64_t id = 1; id <= 2; ++id) {
+            const double start = now - 3 * 3600 + 3600.0 * static_cast<double>(id - 1);
+            const double end = start + 40 * 60;
+            insertContext({ .id = id, .name = "Context " + std::to_string(id), .createdAt = start,
+                .lastActivityAt = end, .pinned = true });
+            insertActivity(100 + id, id, start, end);
+            for (double at = start; at < end; at += 10)
+                insertFrame(at, "/s/" + std::to_string(id));
+            insertOpenCount(start, static_cast<int>(id), 0);
+        }
+    }
+
+    // Starts the app in a zone where the fixture's hours are today; its main window at the screen's
+    // top left at this size, with the pointer away from it. The window's id, empty when none came.
+    std::string startApp(int width, int height)
+    {
+        const std::string main = InstalledAppFixture::startApp({ { "TZ", test::zoneAroundNoon(Date::now()) } });
+        if (main.empty())
+            return main;
+        desktop.xdotool({ "windowsize", "--sync", main, std::to_string(width), std::to_string(height) });
+        desktop.xdotool({ "windowmove", "--sync", main, "0", "0" });
+        desktop.xdotool({ "windowactivate", "--sync", main });
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        return main;
+    }
+
+    // The statistics page by its shortcut, once it shows the day's contexts.
+    bool showStatistics(const std::string& main) const
+    {
+        desktop.xdotool({ "windowactivate", "--sync", main });
+        desktop.xdotool({ "key", "ctrl+2" });
+        return waitFor("", "Time by Context").has_value();
+    }
+
+    // The statistics page turned by the wheel down to its end, where the treemap is: a point of its
+    // tiles' lowest row, none when no tile came into view.
+    std::optional<QPoint> scrollToTheTreemap(const std::string& main) const
+    {
+        if (!showStatistics(main))
+            return std::nullopt;
+        const QRect window = area(main);
+        std::optional<QPoint> lowest;
+        test::waitUntil(
+            [&] {
+                desktop.xdotool({ "mousemove", "--sync", std::to_string(window.center().x()),
+                    std::to_string(window.center().y()), "click", "--repeat", "10", "5" });
+                return (lowest = tileRow(screen(), window, window.right())).has_value();
+            },
+            30s);
+        return lowest;
+    }
+
+    // The lowest row of the area, left of `right`, with a long run of the treemap's tiles: its y and
+    // the run's first x.
+    static std::optional<QPoint> tileRow(const QImage& image, const QRect& area, int right)
+    {
+        // Below the window's bars, the recording banner and the day header.
+        for (int y = area.bottom() - 4; y > area.top() + 170; y -= 4) {
+            int run = 0;
+            for (int x = area.left() + 250; x < right; ++x) {
+                run = isTileColour(image.pixelColor(x, y)) ? run + 1 : 0;
+                if (run == 120)
+                    return QPoint(x - 119, y);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// The statistics measure the day against the productive budget: a budget changed in the settings
+// redraws the page at once, not at its next minute.
+TEST_F(ViewsFollowDesktopTest, TheStatisticsRedrawAtOnceForANewProductiveBudget)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(showStatistics(main)) << "no statistics";
+    const QRect page = area(main).adjusted(250, 0, 0, 0);
+    QImage before;
+    // Once the page has settled: two pictures a moment apart alike.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QImage first = screen().copy(page);
+            before = screen().copy(page);
+            return first == before;
+        },
+        30s));
+
+    settings().set(ContextSettings::Keys::productiveBudget, SettingsValue(std::int64_t { 9 }));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(page) != before; }, 20s))
+        << "the statistics still show the old budget";
+}
+
+// A click on a tile of the statistics' treemap opens the inspector beside the page; the page, now
+// narrower, lays its cards out anew and keeps the clicked tile in view.
+TEST_F(ViewsFollowDesktopTest, ATreemapTileClickedStaysInViewAsTheInspectorNarrowsThePage)
+{
+    const std::string main = startApp(1000, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const QRect window = area(main);
+    const auto lowest = scrollToTheTreemap(main);
+    ASSERT_TRUE(lowest) << "no treemap";
+
+    click({ lowest->x() + 20, lowest->y() - 20 });
+    ASSERT_TRUE(waitFor("push button", "Close")) << "the click opened no inspector";
+    // The inspector takes the window's trailing 290 points; the tile shows left of it.
+    const int inspectorLeft = window.right() + 1 - 290;
+    EXPECT_TRUE(test::waitUntil([&] { return tileRow(screen(), window, inspectorLeft - 12).has_value(); }, 20s))
+        << "the clicked tile went out of view";
+}
+
+// The inspector's help texts name the user's shortcuts: one changed in the settings while the
+// inspector shows reaches them at once.
+TEST_F(ViewsFollowDesktopTest, TheInspectorsHelpTextsFollowAChangedShortcut)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // A tile of the statistics' treemap opens its context's inspector.
+    const auto tile = scrollToTheTreemap(main);
+    ASSERT_TRUE(tile) << "no treemap";
+    click({ tile->x() + 20, tile->y() - 20 });
+    const auto pin = waitFor("", "Unpin");
+    ASSERT_TRUE(pin) << "the click opened no inspector";
+    EXPECT_EQ(pin->description.find("Ctrl+J"), std::string::npos) << pin->description;
+
+    UserDefaults app = settings();
+    ContextSettings::saveShortcut(GlobalShortcut { 38, { GlobalShortcut::Modifiers::command } }, ShortcutAction::pin, app);
+    EXPECT_TRUE(waitFor("", "Unpin", [](const test::AccessibleElement& element) {
+        return element.description.find("Ctrl+J") != std::string::npos;
+    })) << "the pin's help names the old shortcut";
+}
+
+// On a scrolled rules page, back from a rule's editor, and with a rule turned off: the rows built
+// again take the old ones' place at once, and the page keeps its place.
+TEST_F(ViewsFollowDesktopTest, TheRulesPageKeepsItsPlaceAsItsRowsAreBuiltAgain)
+{
+    constexpr int ruleCount = 14;
+    RuleSettings rules;
+    for (int index = 1; index <= ruleCount; ++index) {
+        rules.custom.push_back({ "follow-rule-" + std::to_string(index), "Rule " + std::to_string(index), true, {},
+            RuleHold::none, RuleRest::none, {} });
+    }
+    const auto encoded = rules.encoded();
+    ASSERT_TRUE(encoded);
+    settings().set(RuleSettings::defaultsKey, SettingsValue(bytesOf(*encoded)));
+
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    std::string settingsWindow;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "windowactivate", "--sync", main });
+            desktop.xdotool({ "key", "ctrl+comma" });
+            settingsWindow = desktop.waitForWindow({ "--name", "^General$" }, 5s);
+            return !settingsWindow.empty();
+        },
+        60s))
+        << "Settings… did not open the settings window";
+    const QRect view = area(settingsWindow);
+    const auto inView = [&](const test::AccessibleElement& element) { return view.contains(element.frame); };
+    const auto row = waitFor("list item", "Rules");
+    ASSERT_TRUE(row) << "no Rules in the settings' sidebar";
+    click(row->frame.center());
+    ASSERT_FALSE(desktop.waitForWindow({ "--name", "^Rules$" }, 30s).empty()) << "Rules did not show";
+
+    const std::string last = "Rule " + std::to_string(ruleCount);
+    const auto first = waitFor("check box", "Rule 1");
+    ASSERT_TRUE(first);
+    std::optional<test::AccessibleElement> lastSwitch;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "mousemove", "--sync", std::to_string(view.center().x()), std::to_string(view.center().y()),
+                "click", "--repeat", "10", "5" });
+            for (auto& candidate : test::showingElements({ app->pid() }))
+                if (candidate.role == "push button" && candidate.name == "Add Rule" && inView(candidate))
+                    lastSwitch = waitFor("check box", last, inView);
+            return lastSwitch.has_value();
+        },
+        30s))
+        << "the page did not scroll to its end";
+
+    // The row's name opens its editor; its back button shows the list again.
+    click({ lastSwitch->frame.left() - 200, lastSwitch->frame.center().y() });
+    const auto back = waitFor("push button", "Back to Rules");
+    ASSERT_TRUE(back) << "the row opened no editor";
+    click(back->frame.center());
+    lastSwitch = waitFor("check box", last, inView);
+    ASSERT_TRUE(lastSwitch) << "back from the editor, the page lost its place";
+
+    click(lastSwitch->frame.center());
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            const auto stored = settings().data(RuleSettings::defaultsKey);
+            return stored && !RuleSettings::decode(textOf(*stored)).custom.back().isOn;
+        },
+        30s))
+        << "the click did not turn the rule off";
+    EXPECT_TRUE(waitFor("check box", last, inView)) << "the page lost its place";
+    EXPECT_TRUE(waitFor("push button", "Add Rule", inView)) << "the page lost its place";
+}
+
+} // namespace
+} // namespace quorvel
