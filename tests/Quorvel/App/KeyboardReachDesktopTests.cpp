@@ -246,6 +246,15 @@ TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
     const std::string onboarding = start("Welcome to Quorvel");
     ASSERT_FALSE(onboarding.empty());
     ASSERT_TRUE(waitFor("label", "Connect an AI Model"));
+    ASSERT_TRUE(waitFor("push button", "Check Again")); // the check found no codex tool
+
+    // Every stop of the page shows its mark, the quieter one of the page.
+    std::string failure;
+    const auto stops = walkStops(onboarding, 30, failure);
+    ASSERT_TRUE(stops) << failure;
+    std::cout << "onboarding, AI step: " << stops->size() << " Tab stops\n";
+    for (const auto& stop : *stops)
+        std::cout << "  " << stop << "\n";
 
     ASSERT_TRUE(tabTo("push button", "API Key")) << "Tab does not reach the API key row";
     desktop.xdotool({ "key", "space" });
