@@ -309,12 +309,21 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
     ASSERT_TRUE(waitFor("push button", "Create"));
     for (const auto& element : elements())
         if (element.role == "push button" || element.role == "toggle button" || element.role == "check box"
-            || element.role == "radio button" || element.role == "combo box")
+            || element.role == "radio button" || element.role == "combo box" || element.role == "text")
             if (element.name.empty() || std::regex_match(element.name, symbolName))
                 unnamed.push_back(element.role + " \"" + element.name + "\"");
     EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " controls without a name, the first " << unnamed.front();
     EXPECT_TRUE(std::ranges::any_of(elements(), [](const auto& element) { return element.name == "Tools"; }))
         << "the icon of the tools reads no name";
+
+    // Every stop of the sheet shows its mark, its check box's and its style cells' among them.
+    const auto sheetStops = walkStops(sheet, 80, failure);
+    ASSERT_TRUE(sheetStops) << failure;
+    std::cout << "project sheet: " << sheetStops->size() << " Tab stops\n";
+    for (const auto& stop : *sheetStops)
+        std::cout << "  " << stop << "\n";
+    // Back from the first stop to the name field, which had the keyboard as the sheet came.
+    desktop.xdotool({ "key", "shift+Tab" });
 
     desktop.xdotool({ "type", "--delay", "10", "Typed Project" });
     desktop.xdotool({ "key", "Return" });
