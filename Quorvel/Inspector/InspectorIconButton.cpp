@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
+#include "SharedUI/Widgets/FocusEffects.hpp"
 #include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
@@ -19,6 +21,8 @@ InspectorIconButton::InspectorIconButton(
 {
     setFixedSize(side, side);
     NonTextControls::mark(*this);
+    setFocusPolicy(NonTextControls::focusPolicy);
+    FocusEffects::switchOff(*this);
     setCursor(Qt::ArrowCursor);
     setAccessibleName(QString::fromStdString(label));
     setToolTip(QString::fromStdString(label));
@@ -74,6 +78,14 @@ void InspectorIconButton::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (clicked && action_)
         action_();
+}
+
+void InspectorIconButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && action_)
+        action_();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace quorvel

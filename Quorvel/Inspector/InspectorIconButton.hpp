@@ -9,8 +9,9 @@ namespace quorvel {
 
 // A header icon of the inspector: a symbol of 11 points in the inspector's ink, centred in a
 // 22-point square (or the frame set with setFixedSize) that takes clicks and hovering as a whole,
-// with no focus ring. Runs its action on each click released over it. It may show another symbol
-// while the pointer is over it.
+// with no focus ring of the platform's: Tab reaches it with the app's quieter focus mark. Runs its
+// action on each click released over it, and on Space while it has the keyboard. It may show
+// another symbol while the pointer is over it.
 class InspectorIconButton : public QWidget {
 public:
     static constexpr int side = 22;
@@ -33,6 +34,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::string symbol_;

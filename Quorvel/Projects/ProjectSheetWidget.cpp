@@ -93,6 +93,9 @@ ProjectSheetWidget::ProjectSheetWidget(std::shared_ptr<ProjectSheet> sheet, QWid
             = [this](const char* key) { return QString::fromStdString(localizedString(key, sheet_->language())); };
         name_->setPlaceholderText(text("projectNamePlaceholder"));
         about_->setPlaceholderText(text("projectAboutPlaceholder"));
+        // A reader names the fields as they ask, also once they hold text.
+        name_->setAccessibleName(name_->placeholderText());
+        about_->setAccessibleName(about_->placeholderText());
         productive_->setText(text("projectMarksProductive"));
         refresh();
     });

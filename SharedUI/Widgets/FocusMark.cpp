@@ -37,7 +37,7 @@ namespace {
 
     constexpr Look lookOf(Strength strength)
     {
-        return strength == Strength::full ? Look { 3, 0.6 } : Look { 2, 0.4 };
+        return strength == Strength::full ? Look { 3, 0.6 } : Look { 2, 0.5 };
     }
 
     // A control that takes typing and shows where it goes with its caret.

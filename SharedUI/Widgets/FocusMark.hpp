@@ -19,8 +19,9 @@ namespace FocusMark {
 
 enum class Strength { full, quiet };
 
-// How far the ring reaches out of the control; the rest of it lies over the control's edge.
-constexpr int margin = 1;
+// How far the ring reaches out of the control: not at all, so that a control flush with the edge
+// of what holds it (a row, a stand-in over a painted part) shows its whole ring.
+constexpr int margin = 0;
 
 // Paints the ring along the inside of `area`, the control's rectangle grown by the margin.
 void paint(QPainter& painter, const QRectF& area, Strength strength, double cornerRadius);

@@ -21,6 +21,7 @@
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
+#include "Foundation/Date.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
@@ -105,12 +106,15 @@ protected:
 
     std::vector<test::AccessibleElement> elements() const { return test::showingElements({ app->pid() }); }
 
+    // The control with the keyboard. A list's current item may still read as focused after the
+    // keyboard left the list: another focused element is the one.
     std::optional<test::AccessibleElement> focused() const
     {
+        std::optional<test::AccessibleElement> found;
         for (auto& element : elements())
-            if (element.isFocused && !element.frame.isEmpty())
-                return element;
-        return std::nullopt;
+            if (element.isFocused && !element.frame.isEmpty() && (!found || found->role == "list item"))
+                found = element;
+        return found;
     }
 
     // Presses Tab until the control of that role and name has the keyboard; whether it came to.
@@ -176,13 +180,19 @@ protected:
 
     // Presses Tab from the window's first stop on, until the keyboard comes back to a control it
     // was at (or `most` presses); each control it stops at must look otherwise than it did before
-    // the first press, a frame around it included. The number of stops, or none when one showed
-    // nothing or none could be told.
-    std::optional<int> walkStops(const std::string& window, int most, std::string& failure) const
+    // the first press, a frame around it included. The stops' roles and names, or none when one
+    // showed nothing or none could be told.
+    std::optional<std::vector<std::string>> walkStops(const std::string& window, int most, std::string& failure) const
     {
         const QRect inWindow = area(window);
         const QImage before = screen();
         std::vector<std::pair<std::string, QRect>> stops;
+        const auto names = [&] {
+            std::vector<std::string> shown;
+            for (const auto& stop : stops)
+                shown.push_back(stop.first);
+            return shown;
+        };
         for (int press = 0; press < most; ++press) {
             desktop.xdotool({ "key", "Tab" });
             std::optional<test::AccessibleElement> stop;
@@ -190,10 +200,17 @@ protected:
                 failure = "after " + std::to_string(press + 1) + " Tabs the reader finds no control with the keyboard";
                 return std::nullopt;
             }
-            const QRect place = inWindow.contains(stop->frame) ? stop->frame : stop->frame.translated(inWindow.topLeft());
-            const std::pair<std::string, QRect> key { stop->role + " " + stop->name, place };
+            // An item of a list stands for the list, which shows the mark.
+            QRect frame = stop->frame;
+            if (stop->role == "list item")
+                for (const auto& element : elements())
+                    if (element.role == "list" && element.frame.contains(stop->frame)
+                        && (frame == stop->frame || frame.contains(element.frame)))
+                        frame = element.frame;
+            const QRect place = inWindow.contains(frame) ? frame : frame.translated(inWindow.topLeft());
+            const std::pair<std::string, QRect> key { stop->role + " \"" + stop->name + "\"", stop->frame };
             if (std::ranges::find(stops, key) != stops.end())
-                return static_cast<int>(stops.size());
+                return names();
             stops.push_back(key);
             const QRect around = place.adjusted(-2, -2, 2, 2).intersected(QRect(0, 0, 1920, 1080));
             const bool shows = test::waitUntil([&] { return screen().copy(around) != before.copy(around); }, 5s);
@@ -202,7 +219,7 @@ protected:
                 return std::nullopt;
             }
         }
-        return static_cast<int>(stops.size());
+        return names();
     }
 
     test::TemporaryDirectory installationFolder;
@@ -229,6 +246,15 @@ TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
     const std::string onboarding = start("Welcome to Quorvel");
     ASSERT_FALSE(onboarding.empty());
     ASSERT_TRUE(waitFor("label", "Connect an AI Model"));
+    ASSERT_TRUE(waitFor("push button", "Check Again")); // the check found no codex tool
+
+    // Every stop of the page shows its mark, the quieter one of the page.
+    std::string failure;
+    const auto stops = walkStops(onboarding, 30, failure);
+    ASSERT_TRUE(stops) << failure;
+    std::cout << "onboarding, AI step: " << stops->size() << " Tab stops\n";
+    for (const auto& stop : *stops)
+        std::cout << "  " << stop << "\n";
 
     ASSERT_TRUE(tabTo("push button", "API Key")) << "Tab does not reach the API key row";
     desktop.xdotool({ "key", "space" });
@@ -255,6 +281,15 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
             return !(page = desktop.waitForWindow({ "--name", "^General$" }, 5s)).empty();
         },
         60s));
+    // Every stop of the General page shows its mark, the appearance tiles' among them.
+    std::string failure;
+    const auto stops = walkStops(page, 40, failure);
+    ASSERT_TRUE(stops) << failure;
+    EXPECT_TRUE(std::ranges::any_of(*stops, [](const auto& stop) { return stop.find("Dark") != std::string::npos; }))
+        << "Tab does not reach the appearance tiles";
+    std::cout << "settings, General: " << stops->size() << " Tab stops\n";
+    for (const auto& stop : *stops)
+        std::cout << "  " << stop << "\n";
     // The sidebar has the keyboard: down to Projects.
     ASSERT_TRUE(test::waitUntil(
         [&] {
@@ -274,12 +309,21 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
     ASSERT_TRUE(waitFor("push button", "Create"));
     for (const auto& element : elements())
         if (element.role == "push button" || element.role == "toggle button" || element.role == "check box"
-            || element.role == "radio button" || element.role == "combo box")
+            || element.role == "radio button" || element.role == "combo box" || element.role == "text")
             if (element.name.empty() || std::regex_match(element.name, symbolName))
                 unnamed.push_back(element.role + " \"" + element.name + "\"");
     EXPECT_TRUE(unnamed.empty()) << unnamed.size() << " controls without a name, the first " << unnamed.front();
     EXPECT_TRUE(std::ranges::any_of(elements(), [](const auto& element) { return element.name == "Tools"; }))
         << "the icon of the tools reads no name";
+
+    // Every stop of the sheet shows its mark, its check box's and its style cells' among them.
+    const auto sheetStops = walkStops(sheet, 80, failure);
+    ASSERT_TRUE(sheetStops) << failure;
+    std::cout << "project sheet: " << sheetStops->size() << " Tab stops\n";
+    for (const auto& stop : *sheetStops)
+        std::cout << "  " << stop << "\n";
+    // Back from the first stop to the name field, which had the keyboard as the sheet came.
+    desktop.xdotool({ "key", "shift+Tab" });
 
     desktop.xdotool({ "type", "--delay", "10", "Typed Project" });
     desktop.xdotool({ "key", "Return" });
@@ -306,8 +350,10 @@ protected:
         std::string failure;
         const auto stops = walkStops(main, 40, failure);
         ASSERT_TRUE(stops) << failure;
-        EXPECT_GE(*stops, 8) << "the toolbar, the calendar, the day arrows and the sidebar rows are all stops";
-        std::cout << "main window, " << theme << ": " << *stops << " Tab stops\n";
+        EXPECT_GE(stops->size(), 8U) << "the toolbar, the calendar, the day arrows and the sidebar rows are all stops";
+        std::cout << "main window, " << theme << ": " << stops->size() << " Tab stops\n";
+        for (const auto& stop : *stops)
+            std::cout << "  " << stop << "\n";
     }
 };
 class LightMainWindowStopsDesktopTest : public MainWindowStopsTest { };
@@ -321,6 +367,54 @@ TEST_F(LightMainWindowStopsDesktopTest, EachTabStopShowsItsMark)
 TEST_F(DarkMainWindowStopsDesktopTest, EachTabStopShowsItsMark)
 {
     expectEachStopShowsItsMark("dark");
+}
+
+// With a context's inspector open, each of the window's Tab stops shows its mark, and the read-only
+// texts of the inspector, its note among them, are no stops.
+class InspectorStopsDesktopTest : public MainWindowStopsTest { };
+
+TEST_F(InspectorStopsDesktopTest, EachTabStopShowsItsMarkAndNoNoteIsAStop)
+{
+    const double now = Date::now().secondsSince1970();
+    insertContext({ .id = 1, .name = "Writing the report", .createdAt = now - 1800, .lastActivityAt = now - 600,
+        .pinned = true, .about = "Quarterly numbers" });
+    insertActivity(101, 1, now - 1800, now - 600);
+    value("INSERT INTO context_notes (context_id, text, created_at) VALUES (1, 'Remember the charts', "
+        + std::to_string(static_cast<std::int64_t>(now - 600)) + ")");
+    pastTheFirstRun();
+    const std::string main = start("Quorvel");
+    ASSERT_FALSE(main.empty());
+    std::optional<test::AccessibleElement> row;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (auto& element : elements())
+                if (element.name == "Pinned" && !element.frame.isEmpty()) // the row's pin, which a click goes through
+                    row = element;
+            return row.has_value();
+        },
+        30s))
+        << "no row of the context among " << [&] {
+               std::string shown;
+               for (const auto& element : elements())
+                   shown += element.role + " \"" + element.name + "\"; ";
+               return shown;
+           }();
+    const QRect inWindow = area(main);
+    const QPoint centre = (inWindow.contains(row->frame) ? row->frame : row->frame.translated(inWindow.topLeft())).center();
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(centre.x()), std::to_string(centre.y()), "click", "1" });
+    ASSERT_TRUE(waitFor("label", "Remember the charts")) << "the inspector did not open with the note";
+    desktop.xdotool({ "mousemove", "--sync", "0", "0" }); // no hover marks in the pictures
+
+    std::string failure;
+    const auto stops = walkStops(main, 60, failure);
+    ASSERT_TRUE(stops) << failure;
+    for (const auto& stop : *stops)
+        EXPECT_EQ(stop.find("Remember the charts"), std::string::npos) << "the note is a stop: " << stop;
+    EXPECT_TRUE(std::ranges::any_of(*stops, [](const auto& stop) { return stop.find("Copy All") != std::string::npos; }))
+        << "Tab does not reach the inspector's Copy All";
+    std::cout << "main window with the inspector: " << stops->size() << " Tab stops\n";
+    for (const auto& stop : *stops)
+        std::cout << "  " << stop << "\n";
 }
 
 } // namespace
