@@ -38,8 +38,8 @@ AlertBox::AlertBox(QWidget* window)
 void AlertBox::showEvent(QShowEvent* event)
 {
     // The caller's buttons and texts are in place by now; the message box sizes itself from them.
+    // Return and Escape answer, as in the sheets; Tab walks the buttons and Space presses one.
     for (QAbstractButton* button : buttons()) {
-        button->setFocusPolicy(Qt::NoFocus); // Return and Escape answer, as in the sheets
         button->setFont(QtFonts::font(TextStyle::body));
         button->setFixedHeight(DialogButtonWidget::height);
         button->installEventFilter(this);
