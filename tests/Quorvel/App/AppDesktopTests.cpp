@@ -562,6 +562,15 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
             },
             std::chrono::seconds(10));
     };
+    // Saved, the editor goes once the app has the store's answer, a while after the store holds the
+    // text: the card shrinks by the editor's buttons.
+    const auto editorGone = [&](const std::optional<Band>& editing) {
+        return editing && test::waitUntil([&] {
+            const auto shown = cardRows(screen());
+            return shown && shown->bottom < editing->bottom - 15;
+        },
+            std::chrono::seconds(20));
+    };
     // The editor's text, as the clipboard takes it from the editor (the selection then dropped).
     const auto editorText = [&] {
         std::string text;
@@ -593,10 +602,12 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         << "no line under the note";
     keepScreen(screen(), "note-3-refused");
 
+    const auto refusedCard = cardRows(screen());
     lock.release();
     key("ctrl+Return"); // saves the note being edited
     EXPECT_TRUE(test::waitUntil([&] { return storedText() == "First thought, typed while busy"; }, std::chrono::seconds(20)))
         << "stored: " << storedText();
+    ASSERT_TRUE(editorGone(refusedCard)) << "the editor stayed after the save";
     EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
     keepScreen(screen(), "note-4-saved");
 
@@ -632,9 +643,11 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         << "no line under the note";
     keepScreen(screen(), "note-5-refused-beside");
     lock.release();
+    const auto besideCard = cardRows(screen());
     key("ctrl+Return");
     EXPECT_TRUE(test::waitUntil([&] { return storedText() == saved + ", second"; }, std::chrono::seconds(20)))
         << "stored: " << storedText();
+    ASSERT_TRUE(editorGone(besideCard)) << "the editor stayed after the save";
     EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
     keepScreen(screen(), "note-6-saved-beside");
     // Escape in the editor that shows both leaves them waiting as before, with their line.
