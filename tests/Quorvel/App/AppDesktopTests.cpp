@@ -348,9 +348,10 @@ TEST_F(AppDesktopTest, ARowShowsItsContextsProject)
 }
 
 // Another program holds the store locked while a note is saved, and Escape closes its editor and
-// Edit opens it again on the stored text before the store gives up: the text comes back into the
-// editor with the line under the note (the typing is not lost), and is saved once the lock has
-// gone.
+// Edit opens it again: the text comes back into the editor with the line under the note (the
+// typing is not lost), and is saved once the lock has gone. The store gives up after 5 s, which a
+// busy machine may take to get through Escape and Edit: then the refused text opened the closed
+// editor itself, and Edit opens it again as it is.
 TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverOverANewerSave)
 {
     const fs::path storeCopy = home / "data" / "Quorvel" / "quorvel.sqlite";
@@ -415,27 +416,60 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
         keepScreen(screen(), "note-0-no-card");
         FAIL() << "no note card in the inspector";
     }
-    // Edit from the card's menu, once the menu shows (a window of the app beside those it showed
-    // before): the card grows by the editor's buttons, and the cursor lands at the end of the
-    // note's text.
-    const int middle = (card->top + card->bottom) / 2;
+    const auto errorLine = [](const PixelImage& image) { return redPixels(image, 1110, 150, 1390, 800).count; };
+    // Edit from the card's menu, asked for on the card's stamp (the editor's text, where the note's
+    // text was, has a menu of its own), once the menu shows (a window of the app beside those it
+    // showed before): the card grows by the editor's buttons, and the cursor lands at the end of
+    // the note's text. While a refusal of the store may come, a card that shows the line when Edit
+    // is asked for holds the editor the refused text opened: Edit opens it again, as it is, once the
+    // menu has gone.
+    const int stamp = card->top + 10;
     const auto windows = [&] { return desktop.xdotool({ "search", "--onlyvisible", "--class", "co.brenlow.quorvel" }); };
-    const auto edit = [&] {
-        const auto before = cardRows(screen());
+    const auto edit = [&](bool refusalMayCome = false) {
+        const PixelImage picture = screen();
+        const auto before = cardRows(picture);
+        const bool opened = refusalMayCome && errorLine(picture) > 20;
         const std::string shownWindows = windows();
         // From elsewhere: a synced move to where the pointer is already would wait for a move.
         desktop.xdotool({ "mousemove", "1900", "1070" });
-        desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(middle), "click", "3" });
+        desktop.xdotool({ "mousemove", "--sync", "1240", std::to_string(stamp), "click", "3" });
         if (!before || !test::waitUntil([&] { return windows() != shownWindows; }, std::chrono::seconds(10)))
             return false;
         key("Down");
         key("Return");
         return test::waitUntil(
             [&] {
+                if (opened)
+                    return windows() == shownWindows;
                 const auto editing = cardRows(screen());
                 return editing && editing->bottom > before->bottom + 15;
             },
             std::chrono::seconds(10));
+    };
+    // Saved, the editor goes once the app has the store's answer, a while after the store holds the
+    // text: the card shrinks by the editor's buttons.
+    const auto editorGone = [&](const std::optional<Band>& editing) {
+        return editing && test::waitUntil([&] {
+            const auto shown = cardRows(screen());
+            return shown && shown->bottom < editing->bottom - 15;
+        },
+            std::chrono::seconds(20));
+    };
+    // The editor's text, as the clipboard takes it from the editor (the selection then dropped).
+    const auto editorText = [&] {
+        std::string text;
+        key("ctrl+a");
+        key("ctrl+c");
+        test::waitUntil(
+            [&] {
+                test::Subprocess xclip(
+                    { { "/usr/bin/xclip", "-selection", "clipboard", "-o" }, desktop.environment(), false, true });
+                text = xclip.readToEnd(std::chrono::seconds(30));
+                return xclip.wait(std::chrono::seconds(30)) == 0 && text.starts_with("First thought");
+            },
+            std::chrono::seconds(20));
+        key("ctrl+End");
+        return text;
     };
     ASSERT_TRUE(edit()) << "no editor";
     desktop.xdotool({ "type", "--delay", "10", ", typed while busy" });
@@ -446,18 +480,18 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
     key("ctrl+Return");
     key("Escape"); // before the store gives up
     keepScreen(screen(), "note-2-escaped");
-    const auto errorLine = [](const PixelImage& image) { return redPixels(image, 1110, 150, 1390, 800).count; };
-    // Opened again, on the stored text, while the store still waits (it gives up after 5 s).
-    ASSERT_TRUE(edit()) << "no editor the second time";
-    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the editor opened again";
+    // Opened again, on the stored text while the store still waits.
+    ASSERT_TRUE(edit(true)) << "no editor the second time";
     ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
         << "no line under the note";
     keepScreen(screen(), "note-3-refused");
 
+    const auto refusedCard = cardRows(screen());
     lock.release();
     key("ctrl+Return"); // saves the note being edited
     EXPECT_TRUE(test::waitUntil([&] { return storedText() == "First thought, typed while busy"; }, std::chrono::seconds(20)))
         << "stored: " << storedText();
+    ASSERT_TRUE(editorGone(refusedCard)) << "the editor stayed after the save";
     EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
     keepScreen(screen(), "note-4-saved");
 
@@ -470,16 +504,34 @@ TEST_F(AppDesktopTest, ANoteSaveTheBusyStoreRefusedComesBackWithItsLineAndNeverO
     lock.hold();
     key("ctrl+Return");
     key("Escape");
-    ASSERT_TRUE(edit()) << "no editor the fourth time";
+    ASSERT_TRUE(edit(true)) << "no editor the fourth time";
     desktop.xdotool({ "type", "--delay", "10", ", second" });
-    EXPECT_EQ(errorLine(screen()), 0) << "the store gave up before the second text was typed";
+    const std::string typed = editorText();
+    if (typed == saved + ", first, second") {
+        // The store gave up before the second text was typed: the refused text came into the
+        // editor, which showed the stored text still, and the typing went on after it; the line
+        // went with that typing, and a save keeps both.
+        keepScreen(screen(), "note-5-refused-first");
+        EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)))
+            << "the line stayed over the typing";
+        lock.release();
+        key("ctrl+Return");
+        EXPECT_TRUE(test::waitUntil([&] { return storedText() == typed; }, std::chrono::seconds(20)))
+            << "stored: " << storedText();
+        EXPECT_TRUE(test::waitUntil([&] { return errorLine(screen()) == 0; }, std::chrono::seconds(20)));
+        keepScreen(screen(), "note-6-saved-after-refused");
+        return;
+    }
+    ASSERT_EQ(typed, saved + ", second") << "the editor holds neither the typing nor the refused text before it";
     ASSERT_TRUE(test::waitUntil([&] { return errorLine(screen()) > 20; }, std::chrono::seconds(20)))
         << "no line under the note";
     keepScreen(screen(), "note-5-refused-beside");
     lock.release();
+    const auto besideCard = cardRows(screen());
     key("ctrl+Return");
     EXPECT_TRUE(test::waitUntil([&] { return storedText() == saved + ", second"; }, std::chrono::seconds(20)))
         << "stored: " << storedText();
+    ASSERT_TRUE(editorGone(besideCard)) << "the editor stayed after the save";
     EXPECT_GT(errorLine(screen()), 20) << "the refused text waits without its line";
     keepScreen(screen(), "note-6-saved-beside");
     // Escape in the editor that shows both leaves them waiting as before, with their line.
