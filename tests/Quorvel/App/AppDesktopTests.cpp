@@ -51,6 +51,7 @@
 #include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/ShiftedClock.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -65,17 +66,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A zone of whole hours where it is now between noon and one o'clock, so that the day has
-// room for the fixture's hours before now at any time of the test's day.
-std::string zoneAroundNoon(Date now)
-{
-    const auto utcHour = static_cast<int>(std::fmod(now.secondsSince1970() / 3600, 24));
-    int east = 12 - utcHour; // hours ahead of UTC
-    if (east < -11)
-        east += 24;
-    // The zone database's Etc zones count the other way round: Etc/GMT-5 is five hours ahead.
-    return east == 0 ? "Etc/GMT" : (east > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(east));
-}
+using test::zoneAroundNoon;
 
 // Today holds three contexts, one after the other, in the two and a half hours before now, in
 // a store file that a test copies into its user's data folder.
