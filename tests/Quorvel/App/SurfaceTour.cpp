@@ -76,8 +76,8 @@ const std::vector<Surface>& tourSurfaces()
             { "Onboarding", app, Kind::window, TourStart::firstRun, {}, {}, "Welcome to Quorvel", {}, nothing, closes,
                 nothing },
             { "UnreadableDataAlert", app, Kind::alert, TourStart::unreadableStore, {}, {}, {}, {}, closes, nothing, nothing },
-            // App menu ▸ Check for Updates…, above Settings… and Quit.
-            { "UpdateWindow", app, Kind::window, TourStart::pastFirstRun, {}, menuItem("Quorvel", "End Up Up"),
+            // App menu ▸ Check for Updates…, its first item.
+            { "UpdateWindow", app, Kind::window, TourStart::pastFirstRun, {}, menuItem("Quorvel", "Down"),
                 "Software Update", {}, nothing, closes, minimises },
         };
         for (const auto& [name, title] : std::vector<std::pair<std::string, std::string>> { { "SettingsGeneral", "General" },

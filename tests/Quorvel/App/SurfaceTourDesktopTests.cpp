@@ -297,6 +297,8 @@ protected:
             const TourStep& step = surface.open[index];
             const TourStep* next = index + 1 < surface.open.size() ? &surface.open[index + 1] : nullptr;
             before = shownWindows();
+            if (!next)
+                fieldsBefore = textFields();
             const std::string active = desktop.activeWindow();
             const std::size_t named = next ? elements(next->what).size() : 0;
             // Where the step leads: the surface after the last; else the element the next step
@@ -387,16 +389,30 @@ protected:
         return {};
     }
 
+    // The showing text controls, as role, name and frame.
+    std::set<std::string> textFields() const
+    {
+        std::set<std::string> fields;
+        for (const auto& element : test::showingElements(programs()))
+            if (element.isEditable)
+                fields.insert(describe(element));
+        return fields;
+    }
+
+    static std::string describe(const test::AccessibleElement& element)
+    {
+        std::ostringstream text;
+        text << element.role << " \"" << element.name << "\" at " << element.frame.x() << "," << element.frame.y() << " "
+             << element.frame.width() << "×" << element.frame.height();
+        return text.str();
+    }
+
     // The element that has the keyboard focus, as role, name and frame; empty while none has.
     std::string focusedElement() const
     {
         for (const auto& element : test::showingElements(programs()))
-            if (element.isFocused) {
-                std::ostringstream text;
-                text << element.role << " \"" << element.name << "\" at " << element.frame.x() << "," << element.frame.y()
-                     << " " << element.frame.width() << "×" << element.frame.height();
-                return text.str();
-            }
+            if (element.isFocused)
+                return describe(element);
         return {};
     }
 
@@ -504,6 +520,7 @@ protected:
     mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
     std::unique_ptr<test::Subprocess> app;
     std::string main; // the main window, when one came at the start
+    std::set<std::string> fieldsBefore; // the text controls that showed before the surface's last step
 };
 
 // Ctrl+Q quits the app from wherever the keyboard is, and the app ends cleanly: a crash on the
@@ -530,10 +547,12 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
     ASSERT_TRUE(startApp()) << "the app showed no window";
     const std::string window = open();
     ASSERT_FALSE(window.empty());
+    // The surface's own text controls: those it brought, as far as they lie in its window (a long
+    // one runs on below a scrolled page's end).
     const QRect surfaceArea = area(window);
     std::vector<test::AccessibleElement> fields;
     for (auto& element : test::showingElements(programs()))
-        if (element.isEditable && !element.frame.isEmpty() && surfaceArea.intersects(element.frame))
+        if (element.isEditable && !fieldsBefore.contains(describe(element)) && surfaceArea.intersects(element.frame))
             fields.push_back(std::move(element));
     const auto typedInto = [&](const test::AccessibleElement& field) {
         for (const auto& element : test::showingElements(programs()))
@@ -543,7 +562,7 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
         return false;
     };
     for (const auto& field : fields) {
-        const QRect box = field.frame.adjusted(2, 2, -2, -2);
+        const QRect box = field.frame.intersected(surfaceArea).adjusted(2, 2, -2, -2);
         const std::pair<const char*, QPoint> points[] = { { "top left corner", box.topLeft() },
             { "top right corner", box.topRight() }, { "bottom left corner", box.bottomLeft() },
             { "bottom right corner", box.bottomRight() }, { "top margin", { box.center().x(), box.top() } },
@@ -607,7 +626,7 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
         focused = next;
         if (!visited.insert(focused).second)
             break; // round once
-        EXPECT_NE(settledPicture(surfaceArea), shown) << "the Tab stop " << focused << " shows no mark";
+        EXPECT_TRUE(settledPicture(surfaceArea) != shown) << "the Tab stop " << focused << " shows no mark";
     }
     RecordProperty("tabStops", static_cast<int>(visited.size()));
 }
