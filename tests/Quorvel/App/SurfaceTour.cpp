@@ -115,6 +115,7 @@ const std::vector<Surface>& tourSurfaces()
             menuOf("ViewMenu", app, { click("View") }),
             menuOf("ContextMenu", app, { click("Context") }, selected),
             menuOf("InspectorMoreActionsMenu", app, { click("More actions") }, selected),
+            menuOf("InspectorProjectMenu", app, { click("None") }, selected),
             menuOf("SessionMenu", app, { rightClick("Reviewing the plan") }, selected),
             menuOf("NoteMenu", app, { hover("A note on the plan"), clickLast("More actions") }, selected),
             menuOf("TimetableRowMenu", app, { rightClick("Pinned") }),
