@@ -63,6 +63,7 @@ std::string tourIdentifier()
     return "co.brenlow.quorvel.tourtest" + std::to_string(::getpid());
 }
 
+// The windows but one.
 std::set<std::string> without(std::set<std::string> windows, const std::string& window)
 {
     windows.erase(window);
@@ -121,7 +122,9 @@ protected:
         value("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (1, 3, 'Drafting the plan', " + at(latest)
             + ", " + at(latest + step * 0.35) + "), (2, 3, 'Reviewing the plan', " + at(latest + step * 0.35) + ", "
             + at(latest + step * 0.7) + ")");
-        value("INSERT INTO context_notes (context_id, text, created_at) VALUES (3, 'A note on the plan', " + at(latest) + ")");
+        // A note's time is kept in milliseconds.
+        value("INSERT INTO context_notes (context_id, text, created_at) VALUES (3, 'A note on the plan', "
+            + at(latest * 1000) + ")");
         value("INSERT INTO projects (id, name, color, icon, created_at) VALUES (1, 'Writing', 'blue', 'folder', " + at(latest)
             + ")");
         value("UPDATE contexts SET project_id = 1 WHERE id = 1");
