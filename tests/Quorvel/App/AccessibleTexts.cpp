@@ -91,13 +91,11 @@ bool walk(AtspiAccessible* element, int pid, int level, std::size_t& count, cons
         shown.role = read(&atspi_accessible_get_role_name);
         shown.name = read(&atspi_accessible_get_name);
         shown.description = read(&atspi_accessible_get_description);
-        if (!hasState(element, ATSPI_STATE_EDITABLE)) {
-            Ref<AtspiText> text(atspi_accessible_get_text_iface(element));
-            if (text) {
-                GError* error = nullptr;
-                gchar* contents = atspi_text_get_text(text.get(), 0, -1, &error);
-                shown.text = taken(contents, error);
-            }
+        shown.isEditable = hasState(element, ATSPI_STATE_EDITABLE);
+        if (Ref<AtspiText> text(atspi_accessible_get_text_iface(element)); text) {
+            GError* error = nullptr;
+            gchar* contents = atspi_text_get_text(text.get(), 0, -1, &error);
+            (shown.isEditable ? shown.typed : shown.text) = taken(contents, error);
         }
         shown.isSelected = hasState(element, ATSPI_STATE_SELECTED) || hasState(element, ATSPI_STATE_CHECKED);
         shown.isFocused = hasState(element, ATSPI_STATE_FOCUSED);

@@ -20,9 +20,11 @@ struct AccessibleElement {
     std::string name;
     std::string description;
     std::string text; // a read-only text element's contents
+    std::string typed; // an editable text element's contents
     QRect frame; // screen coordinates
     bool isSelected = false;
     bool isFocused = false; // it has the keyboard focus
+    bool isEditable = false; // it takes typing
 
     // The texts read out, each line on its own.
     std::vector<std::string> lines() const;

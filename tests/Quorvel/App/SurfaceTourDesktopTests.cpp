@@ -1,0 +1,641 @@
+// The tour of every surface of the two programs (tests/Quorvel/App/SurfaceTour.cpp): the staged
+// app and its helper, copied under an identifier of the test's own, on an X display with a window
+// manager, a session bus with its accessibility bus and folders of their own. Each check opens a
+// surface as a user does, through menus, keys, buttons or the app's launch arguments, and looks at
+// what a key, a click or typing does there, row by row.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+
+#include <gtest/gtest.h>
+
+#include "AppSupport/AppChannel.hpp"
+#include "AppSupport/OnboardingFlow.hpp"
+#include "Foundation/Json.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
+#include "Platform/X11/X11ScreenCapture.hpp"
+#include "tests/ContextStorage/StoreFixture.hpp"
+#include "tests/Quorvel/App/AccessibleTexts.hpp"
+#include "tests/Quorvel/App/SurfaceTour.hpp"
+#include "tests/support/FileProbes.hpp"
+#include "tests/support/PrivateBus.hpp"
+#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tests/support/WaitUntil.hpp"
+#include "tests/support/XvfbDesktop.hpp"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::KeyEffect;
+using test::Surface;
+using test::TourStart;
+using test::TourStep;
+
+// An identifier of the test's own: the app ends the helpers of other installations of its
+// identifier, such as those of the tests that run the staged bundle.
+std::string tourIdentifier()
+{
+    return "co.brenlow.quorvel.tourtest" + std::to_string(::getpid());
+}
+
+// The windows but one.
+std::set<std::string> without(std::set<std::string> windows, const std::string& window)
+{
+    windows.erase(window);
+    return windows;
+}
+
+// What a window looks like to the window manager's clients: mapped, minimised, or neither.
+enum class MapState { shown, minimised, gone };
+
+class SurfaceTourDesktopTest : public test::StoreFixture, public testing::WithParamInterface<Surface> {
+protected:
+    SurfaceTourDesktopTest()
+    {
+        addDay();
+        const test::TestInstallation layout(installation, tourIdentifier());
+        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
+        info["CFBundleIdentifier"] = tourIdentifier();
+        // A feed no server answers for, so that the app offers Check for Updates… and its window.
+        info["SUFeedURL"] = "https://127.0.0.1:9/feed.json";
+        info["SUPublicEDKey"] = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
+        test::writeFile(installation / "Info.json", info.dump());
+        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
+        test::TestInstallation::install(
+            test::stagedBundle() / "helper" / "Quorvel Helper" / "bin" / "quorvel-helper", layout.helperProgram());
+        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+    }
+
+    ~SurfaceTourDesktopTest() override
+    {
+        for (const auto& helper : helpers().here)
+            ::kill(helper.pid, SIGTERM);
+        EXPECT_TRUE(test::waitUntil([this] { return helpers().here.empty(); }, 60s)) << "the helper did not end";
+    }
+
+    // Today's three contexts, one after the other in the two and a half hours before now; the
+    // latest in two sessions, with a note, the earliest in a project.
+    void addDay()
+    {
+        const double now = Date::now().secondsSince1970();
+        const double step = 50.0 * 60;
+        for (std::int64_t id = 1; id <= 3; ++id) {
+            const double start = now - step * static_cast<double>(4 - id);
+            // Pinned, so that no automatic close puts them into the collapsed closed group.
+            insertContext({ .id = id,
+                .name = "Context " + std::to_string(id),
+                .createdAt = start,
+                .lastActivityAt = start + step * 0.7,
+                .pinned = true });
+            insertActivity(100 + id, id, start, start + step * 0.35, id == 3 ? std::optional<std::int64_t>(1) : std::nullopt);
+            insertActivity(200 + id, id, start + step * 0.35, start + step * 0.7,
+                id == 3 ? std::optional<std::int64_t>(2) : std::nullopt);
+        }
+        const auto at = [&](double seconds) { return std::to_string(static_cast<std::int64_t>(seconds)); };
+        const double latest = now - step;
+        value("INSERT INTO sessions (id, context_id, name, start_at, end_at) VALUES (1, 3, 'Drafting the plan', " + at(latest)
+            + ", " + at(latest + step * 0.35) + "), (2, 3, 'Reviewing the plan', " + at(latest + step * 0.35) + ", "
+            + at(latest + step * 0.7) + ")");
+        // A note's time is kept in milliseconds.
+        value("INSERT INTO context_notes (context_id, text, created_at) VALUES (3, 'A note on the plan', "
+            + at(latest * 1000) + ")");
+        value("INSERT INTO projects (id, name, color, icon, created_at) VALUES (1, 'Writing', 'blue', 'folder', " + at(latest)
+            + ")");
+        value("UPDATE contexts SET project_id = 1 WHERE id = 1");
+        value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
+    }
+
+    UserDefaults appSettings() const
+    {
+        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), tourIdentifier());
+    }
+
+    AppChannel::RunningApplications helpers() const
+    {
+        return AppChannel::runningApplications(
+            tourIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper");
+    }
+
+    // Starts the app as the row says and waits for its first window, which is placed at the
+    // screen's top left at 1400 × 900 when it is the main window. False when no window came.
+    bool startApp()
+    {
+        const Surface& surface = GetParam();
+        const fs::path store = home / "data" / "Quorvel" / "quorvel.sqlite";
+        fs::create_directories(store.parent_path());
+        if (surface.start == TourStart::unreadableStore)
+            test::writeFile(store, std::string(4096, 'x'));
+        else
+            fs::copy_file(storeFile, store);
+        auto settings = appSettings();
+        settings.set(OnboardingFlow::stateKey, std::string(surface.start == TourStart::firstRun ? "started" : "completed"));
+        settings.set("recordingEnabled", SettingsValue(surface.start == TourStart::recordingWithNudge));
+        settings.set("contextNudgeWindowAlways", SettingsValue(surface.start == TourStart::recordingWithNudge));
+        std::vector<std::string> command { (fs::canonical(installation) / "bin" / "quorvel").string() };
+        command.insert(command.end(), surface.arguments.begin(), surface.arguments.end());
+        app = desktop.start(std::move(command),
+            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
+                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
+                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
+                // desktop tests).
+                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        const std::string first = desktop.waitForWindow({ "--pid", std::to_string(app->pid()) });
+        if (first.empty())
+            return false;
+        // The main window, not an alert of the app's name before it.
+        test::waitUntil(
+            [&] {
+                for (const auto& window : shownWindows())
+                    if (title(window) == "Quorvel" && desktop.geometry(window).width >= 800)
+                        main = window;
+                return !main.empty();
+            },
+            surface.start == TourStart::firstRun ? 0s : 30s);
+        if (!main.empty()) {
+            desktop.xdotool({ "windowsize", "--sync", main, "1400", "900" });
+            desktop.xdotool({ "windowmove", "--sync", main, "0", "0" });
+        }
+        desktop.xdotool({ "mousemove", "1900", "1070" });
+        if (surface.program == Surface::Program::helper
+            && !test::waitUntil([this] { return !helpers().here.empty(); }, 60s))
+            return false;
+        return true;
+    }
+
+    // The processes whose windows the tour looks at: the app and its helper.
+    std::set<int> programs() const
+    {
+        std::set<int> pids { app->pid() };
+        for (const auto& helper : helpers().here)
+            pids.insert(helper.pid);
+        return pids;
+    }
+
+    // The mapped windows of both programs.
+    std::set<std::string> shownWindows() const
+    {
+        std::set<std::string> windows;
+        for (const int pid : programs()) {
+            test::Subprocess search({ { "/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid) },
+                desktop.environment(), false, true });
+            std::istringstream lines(search.readToEnd(30s));
+            search.wait(30s);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty())
+                    windows.insert(line);
+        }
+        return windows;
+    }
+
+    MapState mapState(const std::string& window) const
+    {
+        test::Subprocess property({ { "/usr/bin/xprop", "-id", window, "WM_STATE" }, desktop.environment(), false, true });
+        const std::string text = property.readToEnd(30s);
+        property.wait(30s);
+        if (text.find("Iconic") != std::string::npos)
+            return MapState::minimised;
+        return text.find("Normal") != std::string::npos ? MapState::shown : MapState::gone;
+    }
+
+    std::string title(const std::string& window) const
+    {
+        test::Subprocess name({ { "/usr/bin/xdotool", "getwindowname", window }, desktop.environment(), false, true });
+        std::string text = name.readToEnd(30s);
+        name.wait(30s);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+    // What both programs show, for a failure's message: their windows with their titles, and the
+    // named elements of the accessibility bus.
+    std::string describe() const
+    {
+        std::string text = "windows:";
+        for (const auto& window : shownWindows())
+            text += " " + window + " \"" + title(window) + "\"";
+        text += "; active " + desktop.activeWindow() + "; elements:";
+        for (const auto& element : test::showingElements(programs()))
+            if (!element.name.empty())
+                text += " [" + element.role + " \"" + element.name + "\"" + (element.isFocused ? " focused" : "") + "]";
+        return text;
+    }
+
+    // The showing elements of that accessible name with a place on the screen, in the order a
+    // reader walks them: a menu bar's title first, then controls, then windows, panes and labels.
+    std::vector<test::AccessibleElement> elements(const std::string& name) const
+    {
+        const auto rank = [](const std::string& role) {
+            if (role == "menu item")
+                return 0;
+            return role == "frame" || role == "label" || role == "filler" || role == "panel" ? 2 : 1;
+        };
+        std::vector<test::AccessibleElement> found;
+        for (auto& candidate : test::showingElements(programs()))
+            if (candidate.name == name && !candidate.frame.isEmpty())
+                found.push_back(std::move(candidate));
+        std::ranges::stable_sort(found, {}, [&](const auto& element) { return rank(element.role); });
+        return found;
+    }
+
+    // The first such element (or the last one, further down the window), once there is one.
+    std::optional<test::AccessibleElement> element(
+        const std::string& name, std::chrono::milliseconds timeout = 30s, bool last = false) const
+    {
+        std::optional<test::AccessibleElement> found;
+        test::waitUntil(
+            [&] {
+                auto shown = elements(name);
+                if (!shown.empty())
+                    found = last ? shown.back() : shown.front();
+                return found.has_value();
+            },
+            timeout);
+        return found;
+    }
+
+    void pointAt(const QPoint& point, const char* button = nullptr) const
+    {
+        std::vector<std::string> command { "mousemove", "--sync", std::to_string(point.x()), std::to_string(point.y()) };
+        if (button)
+            command.insert(command.end(), { "click", button });
+        desktop.xdotool(command);
+    }
+
+    // The window the row's surface is once its steps have been taken; empty when it did not show.
+    std::string open()
+    {
+        const Surface& surface = GetParam();
+        std::set<std::string> before = shownWindows();
+        if (!main.empty())
+            desktop.xdotool({ "windowactivate", "--sync", main });
+        for (std::size_t index = 0; index < surface.open.size(); ++index) {
+            const TourStep& step = surface.open[index];
+            const TourStep* next = index + 1 < surface.open.size() ? &surface.open[index + 1] : nullptr;
+            before = shownWindows();
+            if (!next)
+                fieldsBefore = textFields();
+            const std::string active = desktop.activeWindow();
+            const std::size_t named = next ? elements(next->what).size() : 0;
+            // Where the step leads: the surface after the last; else the element the next step
+            // needs (one more of them, for the last of its name), or, before keys, a window more
+            // or another in front. The step is taken again when that did not come: a press that
+            // comes while the window is still busy may be lost.
+            const auto arrived = [&] {
+                if (!next)
+                    return !opened(before).empty();
+                switch (next->kind) {
+                case TourStep::Kind::keys:
+                case TourStep::Kind::monitorHotKey:
+                    return shownWindows() != before || desktop.activeWindow() != active;
+                default:
+                    const std::size_t now = elements(next->what).size();
+                    return next->last ? now > named : now > 0;
+                }
+            };
+            const bool taken = test::waitUntil(
+                [&] {
+                    if (!take(step))
+                        return false;
+                    return test::waitUntil(arrived, 5s);
+                },
+                90s);
+            if (!taken) {
+                ADD_FAILURE() << "the step to \"" << step.what << "\" led nowhere; " << describe();
+                return {};
+            }
+        }
+        std::string window;
+        if (!test::waitUntil([&] { return !(window = opened(before)).empty(); }, 30s)) {
+            ADD_FAILURE() << surface.name << " did not show; " << describe();
+            return {};
+        }
+        // Kept as <row>.png in the folder TOUR_PICTURES names, if set, for a look by eye.
+        if (const char* folder = std::getenv("TOUR_PICTURES"))
+            settledPicture({ 0, 0, 1920, 1080 }).save(QString::fromStdString((fs::path(folder) / (surface.name + ".png")).string()));
+        return window;
+    }
+
+    // Takes one step; false when what it needs is not there.
+    bool take(const TourStep& step) const
+    {
+        switch (step.kind) {
+        case TourStep::Kind::keys: {
+            std::vector<std::string> command { "key" };
+            std::istringstream names(step.what);
+            for (std::string name; names >> name;)
+                command.push_back(name);
+            desktop.xdotool(command);
+            return true;
+        }
+        case TourStep::Kind::monitorHotKey:
+            desktop.xdotool({ "key", "ctrl+alt+super+f" });
+            return true;
+        case TourStep::Kind::click:
+        case TourStep::Kind::rightClick:
+        case TourStep::Kind::hover: {
+            const auto target = element(step.what, 5s, step.last);
+            if (!target)
+                return false;
+            pointAt(target->frame.center(),
+                step.kind == TourStep::Kind::click ? "1"
+                    : step.kind == TourStep::Kind::rightClick ? "3"
+                                                                : nullptr);
+            return true;
+        }
+        }
+        return false;
+    }
+
+    // The row's surface among what shows now, next to what showed before its last step; empty
+    // while it is not there.
+    std::string opened(const std::set<std::string>& before) const
+    {
+        const Surface& surface = GetParam();
+        if (!surface.shows.empty() && elements(surface.shows).empty())
+            return {};
+        for (const auto& window : shownWindows()) {
+            if (!surface.title.empty()) {
+                if (title(window) == surface.title)
+                    return window;
+            } else if (surface.open.empty() ? window != main : !before.contains(window)) {
+                return window;
+            }
+        }
+        return {};
+    }
+
+    // The showing text controls, as role, name and frame.
+    std::set<std::string> textFields() const
+    {
+        std::set<std::string> fields;
+        for (const auto& element : test::showingElements(programs()))
+            if (element.isEditable)
+                fields.insert(describe(element));
+        return fields;
+    }
+
+    static std::string describe(const test::AccessibleElement& element)
+    {
+        std::ostringstream text;
+        text << element.role << " \"" << element.name << "\" at " << element.frame.x() << "," << element.frame.y() << " "
+             << element.frame.width() << "×" << element.frame.height();
+        return text.str();
+    }
+
+    // The element that has the keyboard focus, as role, name and frame; empty while none has.
+    std::string focusedElement() const
+    {
+        for (const auto& element : test::showingElements(programs()))
+            if (element.isFocused)
+                return describe(element);
+        return {};
+    }
+
+    // The area of the screen a window covers.
+    QRect area(const std::string& window) const
+    {
+        const auto geometry = desktop.geometry(window);
+        return { geometry.x, geometry.y, geometry.width, geometry.height };
+    }
+
+    QImage picture(const QRect& area) const
+    {
+        const PixelImage screen = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
+        return QImage(screen.bgra.data(), screen.width, screen.height, static_cast<qsizetype>(screen.bytesPerRow()),
+            QImage::Format_ARGB32)
+            .copy(area);
+    }
+
+    // The area's picture once two looks in a row agree.
+    QImage settledPicture(const QRect& area) const
+    {
+        QImage shown = picture(area);
+        test::waitUntil(
+            [&] {
+                QImage next = picture(area);
+                const bool same = next == shown;
+                shown = std::move(next);
+                return same;
+            },
+            10s);
+        return shown;
+    }
+
+    // Presses a key with the surface's window in front, where the surface has the keyboard.
+    void pressIn(const std::string& window, const std::string& key) const
+    {
+        test::waitUntil([&] { return desktop.activeWindow() == window || GetParam().kind == Surface::Kind::menu; }, 10s);
+        desktop.xdotool({ "key", key });
+    }
+
+    // What both programs show, with each window's state, once a key pressed before has been taken
+    // in: a walk of their elements goes through each program's event loop, which reads the key
+    // first, and two looks at the windows in a row agree.
+    std::map<std::string, MapState> settledWindows() const
+    {
+        const auto look = [this] {
+            test::showingElements(programs());
+            std::map<std::string, MapState> windows;
+            for (const auto& window : shownWindows())
+                windows[window] = mapState(window);
+            return windows;
+        };
+        auto shown = look();
+        test::waitUntil(
+            [&] {
+                auto next = look();
+                const bool same = next == shown;
+                shown = std::move(next);
+                return same;
+            },
+            30s);
+        return shown;
+    }
+
+    // Checks what a key does where the surface has the keyboard, against the row's fact.
+    void checkKey(const std::string& key, KeyEffect expected)
+    {
+        if (!GetParam().takesKeyboard)
+            GTEST_SKIP() << GetParam().name << " never has the keyboard";
+        ASSERT_TRUE(startApp()) << "the app showed no window";
+        const std::string window = open();
+        ASSERT_FALSE(window.empty());
+        const auto shown = shownWindows();
+        pressIn(window, key);
+        switch (expected) {
+        case KeyEffect::closes:
+            EXPECT_TRUE(test::waitUntil([&] { return shownWindows() == without(shown, window); }, 30s))
+                << key << " did not close " << GetParam().name << " alone; " << describe();
+            break;
+        case KeyEffect::minimises:
+            EXPECT_TRUE(test::waitUntil([&] { return mapState(window) == MapState::minimised; }, 30s))
+                << key << " did not minimise " << GetParam().name << "; " << describe();
+            break;
+        case KeyEffect::nothing: {
+            const auto after = settledWindows();
+            std::set<std::string> windows;
+            for (const auto& [each, state] : after) {
+                windows.insert(each);
+                EXPECT_NE(state, MapState::minimised) << key << " minimised \"" << title(each) << "\"";
+            }
+            EXPECT_EQ(windows, shown) << key << " changed what shows; " << describe();
+            break;
+        }
+        }
+    }
+
+    const std::string zone = test::zoneAroundNoon(Date::now());
+    test::TemporaryDirectory installationFolder;
+    fs::path installation = installationFolder.path() / "Quorvel";
+    test::TemporaryDirectory homeFolder;
+    fs::path home = homeFolder.path();
+    test::XvfbDesktop desktop;
+    test::PrivateBus bus;
+    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
+    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
+    std::unique_ptr<test::Subprocess> app;
+    std::string main; // the main window, when one came at the start
+    std::set<std::string> fieldsBefore; // the text controls that showed before the surface's last step
+};
+
+// Ctrl+Q quits the app from wherever the keyboard is, and the app ends cleanly: a crash on the
+// way out, or a sanitizer's report of one, ends it otherwise.
+TEST_P(SurfaceTourDesktopTest, CtrlQEndsTheAppWithStatusZero)
+{
+    if (GetParam().program != Surface::Program::app)
+        GTEST_SKIP() << "the helper has no quit key of its own: it quits from its tray menu";
+    if (!GetParam().takesKeyboard)
+        GTEST_SKIP() << GetParam().name << " never has the keyboard";
+    ASSERT_TRUE(startApp()) << "the app showed no window";
+    const std::string window = open();
+    ASSERT_FALSE(window.empty());
+    pressIn(window, "ctrl+q");
+    const auto status = app->wait(60s);
+    EXPECT_EQ(status, 0) << "Ctrl+Q over " << GetParam().name << (status ? " ended the app otherwise" : " left the app running")
+                         << "; " << (status ? std::string() : describe());
+}
+
+// Each text control takes typing after a click anywhere in its box: at its corners, the middles
+// of its edges and its middle.
+TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInIt)
+{
+    ASSERT_TRUE(startApp()) << "the app showed no window";
+    const std::string window = open();
+    ASSERT_FALSE(window.empty());
+    // The surface's own text controls: those it brought, as far as they lie in its window (a long
+    // one runs on below a scrolled page's end).
+    const QRect surfaceArea = area(window);
+    std::vector<test::AccessibleElement> fields;
+    for (auto& element : test::showingElements(programs()))
+        if (element.isEditable && !fieldsBefore.contains(describe(element)) && surfaceArea.intersects(element.frame))
+            fields.push_back(std::move(element));
+    const auto typedInto = [&](const test::AccessibleElement& field) {
+        for (const auto& element : test::showingElements(programs()))
+            if (element.isEditable && element.role == field.role && element.name == field.name
+                && element.typed.find("zq") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const auto& field : fields) {
+        const QRect box = field.frame.intersected(surfaceArea).adjusted(2, 2, -2, -2);
+        const std::pair<const char*, QPoint> points[] = { { "top left corner", box.topLeft() },
+            { "top right corner", box.topRight() }, { "bottom left corner", box.bottomLeft() },
+            { "bottom right corner", box.bottomRight() }, { "top margin", { box.center().x(), box.top() } },
+            { "bottom margin", { box.center().x(), box.bottom() } }, { "left margin", { box.left(), box.center().y() } },
+            { "right margin", { box.right(), box.center().y() } }, { "middle", box.center() } };
+        for (const auto& [where, point] : points) {
+            pointAt(point, "1");
+            desktop.xdotool({ "type", "--delay", "10", "zq" });
+            const bool took = test::waitUntil([&] { return typedInto(field); }, 5s);
+            EXPECT_TRUE(took) << field.role << " \"" << field.name << "\" took no typing after a click at its " << where
+                              << " (" << point.x() << "," << point.y() << ")";
+            if (took) {
+                desktop.xdotool({ "key", "BackSpace", "BackSpace" });
+                test::waitUntil([&] { return !typedInto(field); }, 10s);
+            }
+        }
+    }
+    RecordProperty("textControls", static_cast<int>(fields.size()));
+}
+
+// Escape closes what it closes there (a sheet, an alert, a popover, a menu, the context monitor)
+// and nothing else.
+TEST_P(SurfaceTourDesktopTest, EscapeClosesWhatItClosesAndNothingElse)
+{
+    checkKey("Escape", GetParam().escape);
+}
+
+// Ctrl+W closes a window that may be closed, as its close button does, and nothing else.
+TEST_P(SurfaceTourDesktopTest, CtrlWClosesOnlyAWindowThatMayBeClosed)
+{
+    checkKey("ctrl+w", GetParam().ctrlW);
+}
+
+// Ctrl+M minimises a window that may be minimised, and nothing else.
+TEST_P(SurfaceTourDesktopTest, CtrlMMinimisesOnlyAWindowThatMayBeMinimised)
+{
+    checkKey("ctrl+m", GetParam().ctrlM);
+}
+
+// Every stop of the Tab key shows its mark: the keyboard focus moves, and the surface's picture
+// changes with it.
+TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
+{
+    if (GetParam().kind == Surface::Kind::menu)
+        GTEST_SKIP() << "a menu's items are walked with the arrows, not Tab";
+    if (!GetParam().takesKeyboard)
+        GTEST_SKIP() << GetParam().name << " never has the keyboard";
+    ASSERT_TRUE(startApp()) << "the app showed no window";
+    const std::string window = open();
+    ASSERT_FALSE(window.empty());
+    test::waitUntil([&] { return desktop.activeWindow() == window; }, 10s);
+    const QRect surfaceArea = area(window);
+    std::set<std::string> visited;
+    std::string focused = focusedElement();
+    for (int stop = 0; stop < 40; ++stop) {
+        const QImage shown = settledPicture(surfaceArea);
+        desktop.xdotool({ "key", "Tab" });
+        std::string next;
+        if (!test::waitUntil([&] { return (next = focusedElement()) != focused && !next.empty(); }, 5s))
+            break; // the keyboard stays where it is: a surface of one stop, or none
+        focused = next;
+        if (!visited.insert(focused).second)
+            break; // round once
+        EXPECT_TRUE(settledPicture(surfaceArea) != shown) << "the Tab stop " << focused << " shows no mark";
+    }
+    RecordProperty("tabStops", static_cast<int>(visited.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, SurfaceTourDesktopTest, testing::ValuesIn(test::tourSurfaces()),
+    [](const testing::TestParamInfo<Surface>& info) { return info.param.name; });
+
+} // namespace
+} // namespace quorvel
