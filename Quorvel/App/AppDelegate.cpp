@@ -67,7 +67,7 @@
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
-#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/ApplicationStyle.hpp"
 #include "SharedUI/Widgets/TextFocusReleaser.hpp"
 #include "SharedUI/Theme/ThemeFollower.hpp"
 
@@ -82,7 +82,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applyAppearance()
 {
-    QApplication::setStyle(new SoftScrollerStyle); // the application owns its style
+    QApplication::setStyle(new ApplicationStyle); // the application owns its style
     const auto standard = UserDefaults::standard();
     // The user's choice at once; the desktop's preference for "system" follows once the portal
     // has answered.

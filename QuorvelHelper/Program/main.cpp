@@ -19,7 +19,7 @@
 #include "Platform/Session/QuitSignals.hpp"
 #include "QuorvelHelper/Program/HelperAppDelegate.hpp"
 #include "SharedUI/ProgramApplication.hpp"
-#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/ApplicationStyle.hpp"
 
 using namespace quorvel;
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
 
     ProgramApplication program(argc, argv, "quorvel-helper");
     auto& application = program.application();
-    QApplication::setStyle(new SoftScrollerStyle); // the application owns its style
+    QApplication::setStyle(new ApplicationStyle); // the application owns its style
     ErrorReporter::shared().start();
 
     const auto delegate = HelperAppDelegate::make(MainExecutor::get(), [](int status) { QApplication::exit(status); });

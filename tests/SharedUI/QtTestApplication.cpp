@@ -9,7 +9,7 @@
 
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
-#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/ApplicationStyle.hpp"
 #include "SharedUI/Icons/ImageResources.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -22,7 +22,7 @@ public:
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         application_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setStyle(new quorvel::SoftScrollerStyle); // the application owns its style
+        QApplication::setStyle(new quorvel::ApplicationStyle); // the application owns its style
         quorvel::QtTheme::apply(quorvel::Appearance::light);
         quorvel::setLocalizedStringTablesFolder(quorvel::test::sourcePath("share"));
         quorvel::SymbolIcons::setFolder(quorvel::test::sourcePath("share/icons"));

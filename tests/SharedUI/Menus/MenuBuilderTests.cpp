@@ -6,7 +6,7 @@
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
-#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/ApplicationStyle.hpp"
 #include "tests/SharedUI/PixelProbe.hpp"
 #include "tests/SharedUI/SharedUITestSupport.hpp"
 
@@ -53,7 +53,7 @@ TEST(MenuBuilderTest, TitlesAreLiteralAndEntriesKeepTheirStateShortcutAndAction)
 // the entry beside it keeps the label's colour.
 TEST(MenuBuilderTest, ADestructiveEntryIsWrittenInTheDestructiveColour)
 {
-    SoftScrollerStyle style;
+    ApplicationStyle style;
     for (const auto appearance : { Appearance::light, Appearance::dark }) {
         QtTheme::apply(appearance);
         const std::vector<MenuItem> items {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/ApplicationStyle.hpp"
 
 namespace quorvel {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // no text, and leaves the text controls and the widgets that take no keyboard as they are.
 TEST(NonTextControlsTest, TheStyleGivesTheKeyboardToControlsThatTakeNoTextByTabOnly)
 {
-    SoftScrollerStyle style;
+    ApplicationStyle style;
     EXPECT_EQ(style.styleHint(QStyle::SH_Button_FocusPolicy), Qt::TabFocus); // buttons and boxes as they are made
 
     QComboBox menu;

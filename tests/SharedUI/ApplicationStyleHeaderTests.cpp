@@ -61,7 +61,7 @@ private:
 // A column title that needs more room than its section leaves beside the sort indicator is cut at
 // its end with an ellipsis, as its header's elide mode asks, also when it is aligned to the
 // trailing edge: it does not run past the section's leading edge to show only its end.
-TEST(SoftScrollerStyleHeaderTest, ATitleTooLongForItsSectionIsCutAtItsEnd)
+TEST(ApplicationStyleHeaderTest, ATitleTooLongForItsSectionIsCutAtItsEnd)
 {
     QStandardItemModel model(0, 1);
     model.setHorizontalHeaderLabels({ "Last Activity" });

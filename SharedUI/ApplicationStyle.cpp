@@ -1,4 +1,4 @@
-#include "SharedUI/Widgets/SoftScrollerStyle.hpp"
+#include "SharedUI/ApplicationStyle.hpp"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -53,12 +53,12 @@ namespace {
 
 } // namespace
 
-SoftScrollerStyle::SoftScrollerStyle()
+ApplicationStyle::ApplicationStyle()
     : QProxyStyle(QStyleFactory::create("Fusion"))
 {
 }
 
-void SoftScrollerStyle::polish(QWidget* widget)
+void ApplicationStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
     if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
@@ -71,26 +71,26 @@ void SoftScrollerStyle::polish(QWidget* widget)
     }
 }
 
-void SoftScrollerStyle::polish(QApplication* application)
+void ApplicationStyle::polish(QApplication* application)
 {
     QProxyStyle::polish(application);
     application->installEventFilter(&focusMark_);
 }
 
-void SoftScrollerStyle::unpolish(QApplication* application)
+void ApplicationStyle::unpolish(QApplication* application)
 {
     application->removeEventFilter(&focusMark_);
     QProxyStyle::unpolish(application);
 }
 
-int SoftScrollerStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+int ApplicationStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     if ((metric == PM_FocusFrameHMargin || metric == PM_FocusFrameVMargin) && qobject_cast<const QFocusFrame*>(widget))
         return FocusMark::margin;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-int SoftScrollerStyle::styleHint(
+int ApplicationStyle::styleHint(
     StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
 {
     if (hint == SH_FocusFrame_AboveWidget && qobject_cast<const QFocusFrame*>(widget))
@@ -103,7 +103,7 @@ int SoftScrollerStyle::styleHint(
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
-void SoftScrollerStyle::drawPrimitive(
+void ApplicationStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     if (element == PE_PanelScrollAreaCorner) {
@@ -121,7 +121,7 @@ void SoftScrollerStyle::drawPrimitive(
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void SoftScrollerStyle::drawControl(
+void ApplicationStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     // A header's title reaches its label without the header's elide mode, so a title longer than
@@ -156,7 +156,7 @@ void SoftScrollerStyle::drawControl(
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-void SoftScrollerStyle::drawComplexControl(
+void ApplicationStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
     if (drawsFocus(option, widget)) {

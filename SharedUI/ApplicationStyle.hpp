@@ -15,9 +15,9 @@ namespace quorvel {
 // order of the sheets' (the one that answers yes last, at the right, whatever the desktop's own
 // order). Install once with
 // QApplication::setStyle.
-class SoftScrollerStyle : public QProxyStyle {
+class ApplicationStyle : public QProxyStyle {
 public:
-    SoftScrollerStyle();
+    ApplicationStyle();
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
