@@ -12,6 +12,26 @@ ProjectStylePicker::ProjectStylePicker(Binding binding, AppLanguage::Resolved la
 {
 }
 
+std::size_t ProjectStylePicker::moved(std::size_t from, std::size_t count, Move move)
+{
+    const auto row = static_cast<std::size_t>(columns);
+    switch (move) {
+    case Move::back:
+        return from == 0 ? from : from - 1;
+    case Move::forward:
+        return from + 1 < count ? from + 1 : from;
+    case Move::up:
+        return from >= row ? from - row : from;
+    case Move::down:
+        return from + row < count ? from + row : from;
+    case Move::first:
+        return 0;
+    case Move::last:
+        return count == 0 ? 0 : count - 1;
+    }
+    return from;
+}
+
 std::vector<ProjectStylePicker::ColorCell> ProjectStylePicker::colorCells() const
 {
     const ProjectColor bound = binding_.color();

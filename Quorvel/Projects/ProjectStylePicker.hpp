@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@ namespace quorvel {
 // The chooser of a project's look: the twelve colours, then the project icons, each a cell that
 // writes exactly its value into its owner's colour or icon. The chosen icon's cell shows the icon
 // circle in the chosen colour; an icon that is not one of the project icons marks no cell.
+// The keyboard treats each grid as one group of choices: Tab reaches only its stop, and the arrows
+// move along it, choosing the cell they reach.
 class ProjectStylePicker {
 public:
     // The owner's values (the project sheet's colour and icon).
@@ -46,6 +50,21 @@ public:
 
         friend bool operator==(const IconCell&, const IconCell&) = default;
     };
+
+    // The keys' moves within a grid: one cell back or forward along it, a row up or down, to its
+    // first or last cell.
+    enum class Move { back, forward, up, down, first, last };
+
+    // The cell a move from `from` reaches in a grid of `count` cells (`columns` a row); `from`
+    // itself where the move would leave the grid.
+    static std::size_t moved(std::size_t from, std::size_t count, Move move);
+    // The grid's one Tab stop: its chosen cell, or its first when none is chosen.
+    template <typename Cell>
+    static std::size_t tabStop(const std::vector<Cell>& cells)
+    {
+        const auto chosen = std::ranges::find_if(cells, &Cell::isSelected);
+        return chosen == cells.end() ? 0 : static_cast<std::size_t>(chosen - cells.begin());
+    }
 
     ProjectStylePicker(Binding binding, AppLanguage::Resolved language);
 

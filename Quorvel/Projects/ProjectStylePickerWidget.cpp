@@ -1,8 +1,12 @@
 #include "Quorvel/Projects/ProjectStylePickerWidget.hpp"
 
+#include <functional>
+#include <optional>
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -10,12 +14,38 @@
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Widgets/FocusMark.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 
 namespace quorvel {
 
 namespace {
 
-// A round cell of the grids; only the circle takes presses.
+using Move = ProjectStylePicker::Move;
+
+// The move a plain arrow, Home or End key makes within a grid.
+std::optional<Move> moveOf(const QKeyEvent& event)
+{
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return Move::back;
+    case Qt::Key_Right:
+        return Move::forward;
+    case Qt::Key_Up:
+        return Move::up;
+    case Qt::Key_Down:
+        return Move::down;
+    case Qt::Key_Home:
+        return Move::first;
+    case Qt::Key_End:
+        return Move::last;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A round cell of the grids; only the circle takes presses. The grid's keys go to its owner.
 class Cell : public QAbstractButton {
 public:
     explicit Cell(QWidget* parent)
@@ -33,7 +63,17 @@ public:
         update();
     }
 
+    void onMove(std::function<void(Move)> moved) { moved_ = std::move(moved); }
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (const auto move = moveOf(*event); move && moved_)
+            moved_(*move); // at the grid's edge the key is spent all the same, as in a radio group
+        else
+            QAbstractButton::keyPressEvent(event);
+    }
+
     bool hitButton(const QPoint& position) const override
     {
         const QPointF centre = QRectF(rect()).center();
@@ -41,6 +81,9 @@ protected:
         const double dy = position.y() + 0.5 - centre.y();
         return dx * dx + dy * dy <= (width() / 2.0) * (width() / 2.0);
     }
+
+private:
+    std::function<void(Move)> moved_;
 };
 
 class ColorCellButton : public Cell {
@@ -118,6 +161,25 @@ private:
     ProjectStylePicker::IconCell cell_;
 };
 
+// Only the stop of the grid takes the keyboard by Tab; the arrows move it from there.
+void keepOneStop(const std::vector<QAbstractButton*>& grid, std::size_t stop)
+{
+    for (std::size_t index = 0; index < grid.size(); ++index)
+        grid[index]->setFocusPolicy(index == stop ? NonTextControls::focusPolicy : Qt::NoFocus);
+}
+
+// The key's move from the cell at `from`: the cell it reaches is pressed, and takes the keyboard
+// with its mark.
+void moveWithin(const std::vector<QAbstractButton*>& grid, std::size_t from, Move move)
+{
+    const std::size_t to = ProjectStylePicker::moved(from, grid.size(), move);
+    if (to == from)
+        return;
+    grid[to]->click();
+    const bool backwards = move == Move::back || move == Move::up || move == Move::first;
+    grid[to]->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
 QGridLayout* grid(double rowSpacing)
 {
     auto* layout = new QGridLayout; // owned by the layout it is added to
@@ -147,6 +209,7 @@ ProjectStylePickerWidget::ProjectStylePickerWidget(ProjectStylePicker picker, QW
             picker_.pressColor(color);
             refresh();
         });
+        button->onMove([this, index](Move key) { moveWithin(colorButtons_, static_cast<std::size_t>(index), key); });
         colors->addWidget(button, index / ProjectStylePicker::columns, index % ProjectStylePicker::columns, Qt::AlignCenter);
         colorButtons_.push_back(button);
         ++index;
@@ -163,11 +226,13 @@ ProjectStylePickerWidget::ProjectStylePickerWidget(ProjectStylePicker picker, QW
             picker_.pressIcon(symbol);
             refresh();
         });
+        button->onMove([this, index](Move key) { moveWithin(iconButtons_, static_cast<std::size_t>(index), key); });
         icons->addWidget(button, index / ProjectStylePicker::columns, index % ProjectStylePicker::columns, Qt::AlignCenter);
         iconButtons_.push_back(button);
         ++index;
     }
     column->addLayout(icons);
+    refresh();
 }
 
 void ProjectStylePickerWidget::refresh()
@@ -175,9 +240,11 @@ void ProjectStylePickerWidget::refresh()
     const auto colors = picker_.colorCells();
     for (std::size_t index = 0; index < colors.size(); ++index)
         static_cast<ColorCellButton*>(colorButtons_[index])->show(colors[index]);
+    keepOneStop(colorButtons_, ProjectStylePicker::tabStop(colors));
     const auto icons = picker_.iconCells();
     for (std::size_t index = 0; index < icons.size(); ++index)
         static_cast<IconCellButton*>(iconButtons_[index])->show(icons[index]);
+    keepOneStop(iconButtons_, ProjectStylePicker::tabStop(icons));
 }
 
 } // namespace quorvel

@@ -316,25 +316,47 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
     EXPECT_TRUE(std::ranges::any_of(elements(), [](const auto& element) { return element.name == "Tools"; }))
         << "the icon of the tools reads no name";
 
-    // Every stop of the sheet shows its mark, its check box's and its style cells' among them.
+    // Every stop of the sheet shows its mark, its check box's and its style grids' among them: one
+    // stop a grid, its chosen cell.
     const auto sheetStops = walkStops(sheet, 80, failure);
     ASSERT_TRUE(sheetStops) << failure;
     std::cout << "project sheet: " << sheetStops->size() << " Tab stops\n";
     for (const auto& stop : *sheetStops)
         std::cout << "  " << stop << "\n";
+    const std::vector<std::string> inOrder { "text \"Project name\"", "text \"What is this project about? (optional)\"",
+        "check box \"Red\"", "check box \"Folder\"", "check box \"Its contexts count as productive\"" };
+    const auto first = std::ranges::find(*sheetStops, inOrder.front());
+    ASSERT_NE(first, sheetStops->end()) << "Tab does not reach the name field";
+    std::vector<std::string> walked(first, sheetStops->end());
+    walked.insert(walked.end(), sheetStops->begin(), first);
+    walked.resize(std::min(walked.size(), inOrder.size()));
+    EXPECT_EQ(walked, inOrder) << "the sheet's stops are not in the order it shows its controls";
     // Back from the first stop to the name field, which had the keyboard as the sheet came.
     desktop.xdotool({ "key", "shift+Tab" });
-
     desktop.xdotool({ "type", "--delay", "10", "Typed Project" });
+
+    // The arrows move the keyboard within a grid and choose the cell they reach; Return creates.
+    const auto chosenWithTheKeyboard = [](const test::AccessibleElement& element) {
+        return element.isFocused && element.isSelected;
+    };
+    ASSERT_TRUE(tabTo("check box", "Red", 3)) << "Tab does not reach the chosen colour";
+    desktop.xdotool({ "key", "Right", "Down" });
+    EXPECT_TRUE(waitFor("check box", "Blue", chosenWithTheKeyboard)) << "the arrows did not choose blue";
+    ASSERT_TRUE(tabTo("check box", "Folder", 1)) << "Tab does not go on from the colours to the chosen icon";
+    desktop.xdotool({ "key", "Down", "Right", "Right", "Left" });
+    EXPECT_TRUE(waitFor("check box", "Book", chosenWithTheKeyboard)) << "the arrows did not choose the book";
     desktop.xdotool({ "key", "Return" });
     SQLiteConnection store(home / "data" / "Quorvel" / "quorvel.sqlite");
+    std::string stored;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            return !store.query("SELECT name FROM projects WHERE name = 'Typed Project'", {},
-                              [](const SQLiteConnection::Row& row) { return row.string(0); })
-                        .empty();
+            const auto rows = store.query("SELECT color, icon FROM projects WHERE name = 'Typed Project'", {},
+                [](const SQLiteConnection::Row& row) { return row.string(0) + " " + row.string(1); });
+            stored = rows.empty() ? std::string("no project") : rows.front();
+            return stored == "blue book.fill";
         },
-        30s));
+        30s))
+        << "stored: " << stored;
 }
 
 // Each of the main window's Tab stops shows that it has the keyboard, in either appearance.

@@ -105,5 +105,43 @@ TEST(ProjectIconCircleTest, DrawsADarkGlyphOnLightColoursAndSizesItToTheCircle)
         EXPECT_DOUBLE_EQ((ProjectIconCircle { "star.fill", ProjectColor::red, size }).glyphPointSize(), glyph) << size;
 }
 
+// The keys' moves in a grid of two rows of six: along it across the rows, a row up or down, to
+// either end, and nowhere past an edge.
+TEST(ProjectStylePickerTest, TheKeysMoveWithinTheGridAndStopAtItsEdges)
+{
+    using Move = ProjectStylePicker::Move;
+    struct Case {
+        std::size_t from;
+        Move move;
+        std::size_t to;
+    };
+    const Case cases[] = {
+        { 0, Move::forward, 1 },
+        { 5, Move::forward, 6 },
+        { 6, Move::back, 5 },
+        { 11, Move::forward, 11 },
+        { 0, Move::back, 0 },
+        { 2, Move::down, 8 },
+        { 8, Move::up, 2 },
+        { 2, Move::up, 2 },
+        { 8, Move::down, 8 },
+        { 7, Move::first, 0 },
+        { 3, Move::last, 11 },
+    };
+    for (const auto& [from, move, to] : cases)
+        EXPECT_EQ(ProjectStylePicker::moved(from, 12, move), to) << from << " by move " << static_cast<int>(move);
+}
+
+// The Tab stop is the chosen cell, or the first when the icon is none of the grid's.
+TEST(ProjectStylePickerTest, TheChosenCellIsTheGridsTabStop)
+{
+    Owner owner;
+    const ProjectStylePicker picker = owner.picker();
+    EXPECT_EQ(ProjectStylePicker::tabStop(picker.colorCells()), 5U); // teal
+    EXPECT_EQ(ProjectStylePicker::tabStop(picker.iconCells()), 7U); // book.fill
+    owner.icon = "rocket.fill";
+    EXPECT_EQ(ProjectStylePicker::tabStop(picker.iconCells()), 0U);
+}
+
 } // namespace
 } // namespace quorvel

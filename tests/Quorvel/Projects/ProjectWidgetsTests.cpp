@@ -13,7 +13,9 @@
 #include <QMimeData>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "ContextCore/Records/ProjectIcons.hpp"
@@ -124,6 +126,69 @@ TEST_F(ProjectWidgetsTest, ThePickerRingsTheChosenColourAndRecoloursTheChosenIco
     picker.iconButtons().front()->click();
     EXPECT_EQ(sheet->icon(), "folder.fill");
     EXPECT_FALSE(globe->isChecked());
+}
+
+// Each grid is one Tab stop, its chosen cell or its first; the arrows, Home and End move the
+// keyboard within it and choose the cell they reach, as a press does. Tab goes name, about, the
+// colours, the icons, the check box.
+TEST_F(ProjectWidgetsTest, TheKeysMoveTheChoiceWithinEachGridAndTabGoesInTheSheetsOrder)
+{
+    const auto sheet = makeSheet();
+    sheet->setIcon("rocket.fill"); // no icon cell chosen
+    ProjectSheetWidget widget(sheet);
+    ProjectStylePickerWidget& picker = widget.picker();
+    widget.show();
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    const auto stops = [](const std::vector<QAbstractButton*>& grid) {
+        std::vector<std::size_t> found;
+        for (std::size_t index = 0; index < grid.size(); ++index)
+            if (grid[index]->focusPolicy() & Qt::TabFocus)
+                found.push_back(index);
+        return found;
+    };
+    const auto colors = picker.colorButtons();
+    const auto icons = picker.iconButtons();
+    EXPECT_EQ(stops(colors), std::vector<std::size_t> { 0 }); // red, the first free colour
+    EXPECT_EQ(stops(icons), std::vector<std::size_t> { 0 });
+
+    widget.nameField().setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(widget.aboutField().hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(colors[0]->hasFocus());
+
+    struct Step {
+        Qt::Key key;
+        std::size_t to;
+    };
+    const Step colorSteps[] = { { Qt::Key_Right, 1 }, { Qt::Key_Down, 7 }, { Qt::Key_Up, 1 }, { Qt::Key_End, 11 },
+        { Qt::Key_Right, 11 }, { Qt::Key_Down, 11 }, { Qt::Key_Home, 0 }, { Qt::Key_Left, 0 }, { Qt::Key_Down, 6 },
+        { Qt::Key_Left, 5 } };
+    for (const auto& [key, to] : colorSteps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(sheet->color(), static_cast<ProjectColor>(to)) << QTest::toString(key);
+        EXPECT_TRUE(colors[to]->hasFocus() && colors[to]->isChecked()) << to;
+        EXPECT_EQ(stops(colors), std::vector<std::size_t> { to });
+    }
+    EXPECT_EQ(widget.circle().circle().color, ProjectColor::teal);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(icons[0]->hasFocus());
+    EXPECT_EQ(sheet->icon(), "rocket.fill"); // reaching the grid chooses nothing
+    QTest::keyClick(icons[0], Qt::Key_Home);
+    EXPECT_EQ(sheet->icon(), "rocket.fill");
+    QTest::keyClick(icons[0], Qt::Key_Down);
+    EXPECT_EQ(sheet->icon(), ProjectIcons::all[6]);
+    EXPECT_TRUE(icons[6]->hasFocus() && icons[6]->isChecked());
+    EXPECT_EQ(stops(icons), std::vector<std::size_t> { 6 });
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(widget.productiveBox().hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(icons[6]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(colors[5]->hasFocus());
 }
 
 // The icons not chosen read at a glance in both appearances: a glyph of text size in the
