@@ -6,15 +6,14 @@
 
 namespace quorvel {
 
-// The application style: the platform's, with the soft scroll bar in either appearance, the corner
-// between a scroll area's two bars in the appearance's window background, no keyboard focus
-// drawn by the platform in an area that switched focus effects off (FocusEffects), the app's own
-// mark on the control that took the keyboard by Tab where the platform draws none (FocusMark), header titles cut as their
-// header's elide mode asks, destructive menu entries in their colour (DestructiveMenuItems), the
-// focus policy of the controls that take no text (NonTextControls), and an alert's buttons in the
-// order of the sheets' (the one that answers yes last, at the right, whatever the desktop's own
-// order). Install once with
-// QApplication::setStyle.
+// The application style both programs install once with QApplication::setStyle: the platform's,
+// with the soft scroll bar in either appearance, the corner between a scroll area's two bars in the
+// appearance's window background, no keyboard focus drawn by the platform in an area that switched
+// focus effects off (FocusEffects), the app's own mark on the control that took the keyboard by Tab
+// where the platform draws none (FocusMark), header titles cut as their header's elide mode asks,
+// destructive menu entries in their colour (DestructiveMenuItems), the focus policy of the
+// controls that take no text (NonTextControls), and an alert's buttons in the order of the sheets'
+// (the one that answers yes last, at the right, whatever the desktop's own order).
 class ApplicationStyle : public QProxyStyle {
 public:
     ApplicationStyle();
