@@ -52,9 +52,12 @@ namespace {
         return qobject_cast<const QLineEdit*>(&control) || qobject_cast<const QAbstractSpinBox*>(&control);
     }
 
-    // A standard control whose focus the style draws, unless a style sheet draws it instead.
+    // A standard control whose focus the style draws, unless a style sheet draws it instead. The
+    // style draws a default button as it draws a focused one, so that one shows the app's mark.
     bool styleMarks(const QWidget& control)
     {
+        if (const auto* push = qobject_cast<const QPushButton*>(&control); push && push->isDefault())
+            return false;
         const bool standard = qobject_cast<const QPushButton*>(&control) || qobject_cast<const QToolButton*>(&control)
             || qobject_cast<const QCheckBox*>(&control) || qobject_cast<const QRadioButton*>(&control)
             || qobject_cast<const QComboBox*>(&control) || qobject_cast<const QAbstractSlider*>(&control)
