@@ -44,6 +44,7 @@
 #include "SharedUI/Contexts/ContextSpentTimes.hpp"
 #include "SharedUI/Contexts/OpenContextWatcher.hpp"
 #include "SharedUI/Widgets/FocusEffects.hpp"
+#include "SharedUI/Widgets/NonTextControls.hpp"
 #include "SharedUI/Shortcuts/ShortcutStore.hpp"
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
@@ -92,6 +93,8 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Its buttons and the flow switch show the quieter mark where the keyboard is.
+    FocusEffects::switchOff(*toolbar);
     const auto addSpacer = [toolbar] {
         auto* spacer = new QWidget(toolbar);
         spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -114,6 +117,10 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     pinAction_ = toolbar->addAction(QString());
     toolbar->addSeparator();
     closeAction_ = toolbar->addAction(QString());
+    // A tool bar keeps the keyboard off its buttons; these have no key of their own until the user
+    // sets one, so Tab reaches them as it does every other button.
+    for (QAction* action : { newAction_, pinAction_, closeAction_ })
+        toolbar->widgetForAction(action)->setFocusPolicy(NonTextControls::focusPolicy);
     QtLanguage::follow(*this, [this, language] {
         newAction_->setText(QString::fromStdString(localizedString("newContextAction", language())));
         closeAction_->setText(QString::fromStdString(localizedString("contextCloseAction", language())));
@@ -175,6 +182,9 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
             keyboardHeader_.reset(); // the pointer moved on, or another header came to be current
     });
     table_->installEventFilter(this); // the keys that walk the rows and fold the groups
+    // The list has the keyboard when the monitor opens, ahead of the tool bar's stops: the arrows
+    // walk it from the first press.
+    table_->setFocus(Qt::OtherFocusReason);
     connect(table_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) { activated(index); });
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         const auto items = state_->menuItems(state_->selection());
