@@ -410,7 +410,7 @@ bool DayTimetableWidget::showContextMenu(std::int64_t contextID, QPoint globalPo
 
 bool DayTimetableWidget::showKeyboardContextMenu()
 {
-    const auto shown = [](const auto& row) { return row.first->isVisible(); };
+    const auto shown = [](const auto& row) { return !row.first->isHidden(); };
     auto row = std::find_if(rowStandIns_.begin(), rowStandIns_.end(),
         [&](const auto& candidate) { return shown(candidate) && candidate.first->hasFocus(); });
     if (row == rowStandIns_.end())
