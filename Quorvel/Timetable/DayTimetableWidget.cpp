@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include "Quorvel/Timetable/ContextDragPreview.hpp"
+#include "Quorvel/Timetable/ContextNameRow.hpp"
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayTimetablePainter.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
@@ -63,7 +64,7 @@ DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
         if (change == DayTimetable::Change::content || change == DayTimetable::Change::events)
             contentChanged();
         else if (change == DayTimetable::Change::selection) {
-            placeMarkStandIns(); // a selected name is set in a bolder font: its marks move
+            placeRowStandIns(); // a selected name is set in a bolder font: its marks move
             viewport()->update();
         } else
             viewport()->update();
@@ -122,7 +123,7 @@ void DayTimetableWidget::contentChanged()
     horizontalScrollBar()->setSingleStep(20);
     verticalScrollBar()->setSingleStep(20);
     placeHeaderControls();
-    placeMarkStandIns();
+    placeRowStandIns();
     nameColumnFoot_->setFixedWidth(static_cast<int>(std::lround(model_.nameColumnWidth())));
     viewport()->update();
 }
@@ -176,7 +177,7 @@ void DayTimetableWidget::scrollContentsBy(int, int)
     const QPointF origin = offset();
     model_.viewport().updateOrigin({ origin.x(), origin.y() });
     placeHeaderControls();
-    placeMarkStandIns();
+    placeRowStandIns();
     viewport()->update();
 }
 
@@ -247,16 +248,31 @@ void DayTimetableWidget::placeHeaderControls()
         closedGroupStandIn_->hide();
 }
 
-void DayTimetableWidget::placeMarkStandIns()
+void DayTimetableWidget::placeRowStandIns()
 {
     const double from = offset().y();
     const double to = from + viewport()->height() - model_.topHeight();
+    const auto& contexts = model_.layout().snapshot.contexts;
+    std::size_t shownRows = 0;
     for (const auto& placed : model_.placement().rows) {
         if (placed.y + ContextRowPlacement::rowHeight < from || placed.y > to)
             continue;
+        if (shownRows == rowStandIns_.size()) {
+            const std::size_t index = shownRows;
+            rowStandIns_.emplace_back(new AccessibleStandIn([this, index] { model_.select(rowStandIns_[index].second); }, viewport()), 0);
+        }
+        auto& [standIn, contextID] = rowStandIns_[shownRows++];
+        contextID = placed.id();
+        const auto record = contexts.find(contextID);
+        standIn->setName(record == contexts.end() ? std::string() : record->second.name);
+        standIn->setSelected(model_.selection() == ContextSelection::context(contextID));
+        placeInColumn(*standIn, ContextNameRow::make(placed.y, model_.nameColumnWidth(), std::nullopt).button);
+        standIn->lower(); // under the marks' stand-ins
         for (const auto& [mark, frame] : DayTimetablePainter::nameLine(model_, placed).marks)
             placeInColumn(markStandIns_.next(ContextNameLine::accessibleName(mark, model_.language())), frame);
     }
+    for (std::size_t index = shownRows; index < rowStandIns_.size(); ++index)
+        rowStandIns_[index].first->hide();
     markStandIns_.hideRest();
 }
 
@@ -368,15 +384,20 @@ std::optional<std::int64_t> DayTimetableWidget::nameAt(QPointF point) const
 
 bool DayTimetableWidget::showContextMenu(QPointF point, QPoint globalPoint)
 {
-    if (!buildMenu_ || !model_.isActive() || QApplication::activeModalWidget() || point.y() < model_.topHeight())
+    if (point.y() < model_.topHeight())
         return false;
     const QPointF content = point + offset();
     const auto id = model_.contextID({ content.x(), content.y() });
-    if (!id)
+    return id && showContextMenu(*id, globalPoint);
+}
+
+bool DayTimetableWidget::showContextMenu(std::int64_t contextID, QPoint globalPoint)
+{
+    if (!buildMenu_ || !model_.isActive() || QApplication::activeModalWidget())
         return false;
-    if (model_.selection() != ContextSelection::context(*id))
-        model_.select(*id);
-    const auto items = buildMenu_(*id);
+    if (model_.selection() != ContextSelection::context(contextID))
+        model_.select(contextID);
+    const auto items = buildMenu_(contextID);
     if (items.empty())
         return false;
     auto* menu = new QMenu(this); // owned by the widget until it closes
@@ -387,14 +408,43 @@ bool DayTimetableWidget::showContextMenu(QPointF point, QPoint globalPoint)
     return true;
 }
 
+bool DayTimetableWidget::showKeyboardContextMenu()
+{
+    const auto shown = [](const auto& row) { return !row.first->isHidden(); };
+    auto row = std::find_if(rowStandIns_.begin(), rowStandIns_.end(),
+        [&](const auto& candidate) { return shown(candidate) && candidate.first->hasFocus(); });
+    if (row == rowStandIns_.end())
+        row = std::find_if(rowStandIns_.begin(), rowStandIns_.end(), [&](const auto& candidate) {
+            return shown(candidate) && model_.selection() == ContextSelection::context(candidate.second);
+        });
+    if (row == rowStandIns_.end())
+        return false;
+    const QWidget& standIn = *row->first;
+    // Under the row's first line, where its name is.
+    const QPoint below(standIn.x() + 12, standIn.y() + static_cast<int>(ContextNameRow::firstLineHeight) + 12);
+    return showContextMenu(row->second, viewport()->mapToGlobal(below));
+}
+
 void DayTimetableWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     // The event comes from the viewport or, passed on, from a scroll bar: only a point inside the
-    // viewport counts. Keyboard requests have no context under a pointer.
+    // viewport counts. A keyboard request opens the menu of the row it is meant for.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        if (!showKeyboardContextMenu())
+            event->ignore();
+        return;
+    }
     const QPoint point = viewport()->mapFromGlobal(event->globalPos());
-    if (event->reason() != QContextMenuEvent::Mouse || !viewport()->rect().contains(point)
-        || !showContextMenu(point, event->globalPos()))
+    if (!viewport()->rect().contains(point) || !showContextMenu(point, event->globalPos()))
         event->ignore();
+}
+
+void DayTimetableWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Shift+F10 asks for the context menu as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && showKeyboardContextMenu())
+        return;
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void DayTimetableWidget::startDrag(std::int64_t contextID)

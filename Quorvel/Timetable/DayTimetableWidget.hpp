@@ -30,7 +30,10 @@ class ShortcutStore;
 // scrolls, scroll-bar drags and the name column's resize drag to the model. A user scroll ends
 // following now; the model's own scrolls do not. The now marker moves every minute.
 // A row's marks (detected, pinned, flag) tell what they are in a tooltip, and stand for themselves
-// to assistive technology as labels of their own over the painted marks.
+// to assistive technology as labels of their own over the painted marks. Each row in view stands
+// for itself as a button over its name with the context's name, selected while the context is:
+// pressing it selects the context, and the Menu key or Shift+F10 opens the context menu of the
+// row with the keyboard (else of the selected context) beside its name.
 // A click on a context's name or bars selects it; a name only once the button goes up without
 // a drag, so that dragging it leaves the selection. A click on the activity strip selects by the
 // strip's rules (ActivityRow). A group header's texts
@@ -77,6 +80,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -89,13 +93,16 @@ private:
     bool headerClick(QPointF point);
     // The headers' sort pickers, and the stand-in of the collapsible header, over their headers.
     void placeHeaderControls();
-    // The marks' stand-ins over the marks of the rows in view.
-    void placeMarkStandIns();
+    // The stand-ins of the rows in view and of their marks, over their names and marks.
+    void placeRowStandIns();
     // The tooltip of the mark under a point of the viewport; false when no mark is there.
     bool showMarkHelp(QPoint point, QPoint globalPoint);
     // Puts a control over its rect of the name column, cut where the pinned header covers it.
     void placeInColumn(QWidget& control, const Rect& frame) const;
     bool showContextMenu(QPointF point, QPoint globalPoint);
+    bool showContextMenu(std::int64_t contextID, QPoint globalPoint);
+    // The context menu of the row with the keyboard, else of the selected row, beside its name.
+    bool showKeyboardContextMenu();
     std::optional<std::int64_t> nameAt(QPointF point) const;
     void startDrag(std::int64_t contextID);
     ContextDragPreview dragPreview(std::int64_t contextID) const;
@@ -116,6 +123,7 @@ private:
     ContextRowDrop drop_;
     std::vector<ContextSortPickerButton*> pickers_; // children of the viewport
     AccessibleStandIn* closedGroupStandIn_ = nullptr;
+    std::vector<std::pair<AccessibleStandIn*, std::int64_t>> rowStandIns_; // children of the viewport, with their rows' contexts
     AccessibleLabelStandIns markStandIns_ { *viewport() };
     MinuteTimer minuteTimer_ { [this] { viewport()->update(); } }; // the now marker's minute
     QWidget* nameColumnFoot_ = nullptr;

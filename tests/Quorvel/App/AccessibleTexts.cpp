@@ -117,9 +117,8 @@ bool walk(AtspiAccessible* element, int pid, int level, std::size_t& count, cons
     return true;
 }
 
-// Visits the showing elements of the windows of these processes, read afresh, until `visit`
-// answers false.
-void walkShowing(const std::set<int>& pids, const Visit& visit)
+// Connects to the accessibility bus, once for the process.
+void startAtspi()
 {
     static const bool started = [] {
         if (atspi_init() > 1)
@@ -127,6 +126,25 @@ void walkShowing(const std::set<int>& pids, const Visit& visit)
         return true;
     }();
     static_cast<void>(started);
+}
+
+int processOf(AtspiAccessible* element)
+{
+    GError* error = nullptr;
+    Ref<AtspiAccessible> application(atspi_accessible_get_application(element, &error));
+    g_clear_error(&error);
+    if (!application)
+        return 0;
+    const int pid = static_cast<int>(atspi_accessible_get_process_id(application.get(), &error));
+    g_clear_error(&error);
+    return pid;
+}
+
+// Visits the showing elements of the windows of these processes, read afresh, until `visit`
+// answers false.
+void walkShowing(const std::set<int>& pids, const Visit& visit)
+{
+    startAtspi();
     Ref<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop)
         return;
@@ -259,6 +277,71 @@ bool doAction(const std::set<int>& pids, const std::function<bool(const Accessib
         return false; // the first element picked is the one
     });
     return done;
+}
+
+struct FocusFollower::Listening {
+    AtspiEventListener* listener = nullptr;
+    AtspiAccessible* focused = nullptr; // owned
+
+    static void focusChanged(AtspiEvent* event, void* data)
+    {
+        auto& listening = *static_cast<Listening*>(data);
+        if (event->detail1 == 1 && event->source) {
+            if (listening.focused)
+                g_object_unref(listening.focused);
+            listening.focused = static_cast<AtspiAccessible*>(g_object_ref(event->source));
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+};
+
+FocusFollower::FocusFollower()
+    : listening_(std::make_unique<Listening>())
+{
+    startAtspi();
+    listening_->listener = atspi_event_listener_new(&Listening::focusChanged, listening_.get(), nullptr);
+    GError* error = nullptr;
+    const bool registered
+        = atspi_event_listener_register(listening_->listener, "object:state-changed:focused", &error);
+    const std::string why = error ? error->message : "";
+    g_clear_error(&error);
+    if (!registered)
+        throw std::runtime_error("focus changes could not be followed on the accessibility bus: " + why);
+}
+
+FocusFollower::~FocusFollower()
+{
+    GError* error = nullptr;
+    atspi_event_listener_deregister(listening_->listener, "object:state-changed:focused", &error);
+    g_clear_error(&error);
+    g_object_unref(listening_->listener);
+    if (listening_->focused)
+        g_object_unref(listening_->focused);
+}
+
+std::vector<AccessibleElement> FocusFollower::focusedSiblings(const std::set<int>& pids)
+{
+    // The bus's events come through the default main context.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::vector<AccessibleElement> found;
+    if (!listening_->focused)
+        return found;
+    const int pid = processOf(listening_->focused);
+    if (!pids.contains(pid))
+        return found;
+    GError* error = nullptr;
+    Ref<AtspiAccessible> parent(atspi_accessible_get_parent(listening_->focused, &error));
+    g_clear_error(&error);
+    if (!parent)
+        return found;
+    atspi_accessible_clear_cache(parent.get());
+    std::size_t count = 0;
+    walk(parent.get(), pid, 0, count, [&](AtspiAccessible*, AccessibleElement element) {
+        found.push_back(std::move(element));
+        return true;
+    });
+    return found;
 }
 
 TableTexts::TableTexts(const std::filesystem::path& table, const std::filesystem::path& otherTable)

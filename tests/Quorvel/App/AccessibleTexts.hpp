@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,6 +41,26 @@ std::vector<AccessibleElement> showingElements(const std::set<int>& pids);
 // offered the action and did it.
 bool doAction(const std::set<int>& pids, const std::function<bool(const AccessibleElement&)>& which,
     std::string_view action);
+
+// Follows the element that takes the keyboard focus, as a screen reader does. A pop-up menu is
+// no child of its program's windows on the accessibility bus: it is found only through its items
+// as they take the focus.
+class FocusFollower {
+public:
+    // Starts listening on the bus of the session that DBUS_SESSION_BUS_ADDRESS names.
+    FocusFollower();
+    FocusFollower(const FocusFollower&) = delete;
+    FocusFollower& operator=(const FocusFollower&) = delete;
+    ~FocusFollower();
+
+    // The showing elements beside the element of these processes that took the focus last (the
+    // items of its menu), read afresh; none before one took it.
+    std::vector<AccessibleElement> focusedSiblings(const std::set<int>& pids);
+
+private:
+    struct Listening;
+    std::unique_ptr<Listening> listening_;
+};
 
 // The texts of one language's string table ("Localizable/en.json") that the other language's
 // table does not hold too, as a reader recognises them in a window: a text is one when it is the

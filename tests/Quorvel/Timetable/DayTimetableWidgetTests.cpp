@@ -1,7 +1,10 @@
 #include "Quorvel/Timetable/DayTimetableWidget.hpp"
 
+#include <map>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -354,6 +357,43 @@ TEST_F(DayTimetableWidgetTest, ARowsMarksSayWhatTheyAre)
     QToolTip::hideText();
 }
 
+// Each row in view stands for itself as a button over its name, named by its context and selected
+// while the context is: pressing it selects the context, and a keyboard request for the context
+// menu, with no row holding the keyboard, opens the selected context's menu.
+TEST_F(DayTimetableWidgetTest, EachRowStandsForItsContextAndOpensItsMenuFromTheKeyboard)
+{
+    std::vector<std::int64_t> asked;
+    widget->setContextMenu(
+        [&](std::int64_t contextID) {
+            asked.push_back(contextID);
+            return std::vector<MenuItem> { MenuItem { .title = "Rename…", .action = [] {} } };
+        },
+        nullptr);
+    model->setActive(true);
+    const auto rows = [&] {
+        std::map<std::string, AccessibleStandIn*> shown;
+        for (auto* standIn : widget->viewport()->findChildren<AccessibleStandIn*>())
+            if (!standIn->isHidden())
+                shown[standIn->accessibleName().toStdString()] = standIn;
+        return shown;
+    };
+    auto shown = rows();
+    ASSERT_TRUE(shown.contains("<img src=x>") && shown.contains("Reading"));
+    EXPECT_LT(shown["<img src=x>"]->geometry().right(), 240);
+    EXPECT_FALSE(shown["Reading"]->isSelected());
+
+    shown["Reading"]->click(); // as assistive technology presses it
+    EXPECT_EQ(model->selection(), ContextSelection::context(2));
+    EXPECT_TRUE(shown["Reading"]->isSelected());
+    EXPECT_FALSE(shown["<img src=x>"]->isSelected());
+
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, {}, {});
+    QApplication::sendEvent(widget.get(), &request);
+    EXPECT_EQ(asked, std::vector<std::int64_t> { 2 });
+    ASSERT_NE(widget->contextMenu(), nullptr);
+    widget->contextMenu()->close();
+}
+
 TEST_F(DayTimetableWidgetTest, ClicksSelectAndUserScrollsStopFollowing)
 {
     const auto click = [&](QPointF point) {
@@ -389,9 +429,9 @@ TEST_F(DayTimetableWidgetTest, TheHeadersPickersAreNamedAfterTheirOrdersAndTheir
                 shown.push_back(button);
         return shown;
     };
-    const auto standIn = [&]() -> QAbstractButton* {
-        for (auto* button : widget->viewport()->findChildren<QAbstractButton*>())
-            if (dynamic_cast<AccessibleStandIn*>(button) && !button->isHidden())
+    const auto standIn = [&]() -> QAbstractButton* { // the closed header's, not a row's
+        for (auto* button : widget->viewport()->findChildren<AccessibleStandIn*>())
+            if (!button->isHidden() && button->accessibleName().startsWith("Closed "))
                 return button;
         return nullptr;
     };
