@@ -410,13 +410,20 @@ protected:
         return text.str();
     }
 
-    // The element that has the keyboard focus, as role, name and frame; empty while none has.
-    std::string focusedElement() const
+    // The element that has the keyboard focus; none while none has.
+    std::optional<test::AccessibleElement> focusedAccessible() const
     {
         for (const auto& element : test::showingElements(programs()))
             if (element.isFocused)
-                return describe(element);
-        return {};
+                return element;
+        return std::nullopt;
+    }
+
+    // The element that has the keyboard focus, as role, name and frame; empty while none has.
+    std::string focusedElement() const
+    {
+        const auto element = focusedAccessible();
+        return element ? describe(*element) : std::string();
     }
 
     // The area of the screen a window covers.
@@ -623,13 +630,28 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
     for (int stop = 0; stop < 40; ++stop) {
         const QImage shown = settledPicture(surfaceArea);
         desktop.xdotool({ "key", "Tab" });
+        std::optional<test::AccessibleElement> element;
         std::string next;
-        if (!test::waitUntil([&] { return (next = focusedElement()) != focused && !next.empty(); }, 5s))
+        if (!test::waitUntil(
+                [&] {
+                    element = focusedAccessible();
+                    next = element ? describe(*element) : std::string();
+                    return next != focused && !next.empty();
+                },
+                5s))
             break; // the keyboard stays where it is: a surface of one stop, or none
         focused = next;
         if (!visited.insert(focused).second)
             break; // round once
-        EXPECT_TRUE(settledPicture(surfaceArea) != shown) << "the Tab stop " << focused << " shows no mark";
+        if (element->isEditable) {
+            // A text control's mark is its caret, which blinks: one look within a blink shows it.
+            const QRect frame = element->frame.intersected(surfaceArea);
+            const QImage before = shown.copy(frame.translated(-surfaceArea.topLeft()));
+            EXPECT_TRUE(test::waitUntil([&] { return picture(frame) != before; }, 3s))
+                << "the Tab stop " << focused << " shows no caret";
+        } else {
+            EXPECT_TRUE(settledPicture(surfaceArea) != shown) << "the Tab stop " << focused << " shows no mark";
+        }
     }
     RecordProperty("tabStops", static_cast<int>(visited.size()));
 }
