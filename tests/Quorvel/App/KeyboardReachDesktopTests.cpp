@@ -55,13 +55,7 @@ class KeyboardReachDesktopTest : public test::StoreFixture {
 protected:
     KeyboardReachDesktopTest()
     {
-        const test::TestInstallation layout(installation, keysTestIdentifier());
-        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
-        info["CFBundleIdentifier"] = keysTestIdentifier();
-        test::writeFile(installation / "Info.json", info.dump());
-        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
-        test::TestInstallation::install(test::builtProgram("quorvel-helper-standin"), layout.helperProgram());
-        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
+        test::TestInstallation::stagedApp(installation, keysTestIdentifier());
         settings().set("recordingEnabled", SettingsValue(false));
         // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
         UserDefaults(folder(), keysTestIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
