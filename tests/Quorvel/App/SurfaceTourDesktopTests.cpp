@@ -573,11 +573,12 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
         if (element.isEditable && !fieldsBefore.contains(describe(element)) && surfaceArea.intersects(element.frame))
             fields.push_back(element);
     // The box drawn round a text control, with its margins, its symbol or its button: the
-    // smallest element round the control that reads out under the control's name.
+    // smallest element round the control that reads out under the control's name (an unnamed
+    // control's box cannot be told from the panes round it).
     const auto boxOf = [&](const test::AccessibleElement& field) {
         std::optional<QRect> box;
         for (const auto& element : shown)
-            if (!element.isEditable && element.name == field.name && element.frame != field.frame
+            if (!field.name.empty() && !element.isEditable && element.name == field.name && element.frame != field.frame
                 && element.frame.contains(field.frame)
                 && (!box || element.frame.width() * element.frame.height() < box->width() * box->height()))
                 box = element.frame;
