@@ -2,14 +2,52 @@
 
 #include <algorithm>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 namespace quorvel {
 
 namespace {
+
+// The property of a box that names the field it carries.
+constexpr const char* fieldProperty = "quorvelFieldBoxField";
+
+// A reader that explores the window under the pointer names the box's margins as the field they
+// lead to, under the field's name as it reads now, not as an unnamed pane; a name of the box's
+// own wins.
+class BoxAccessible final : public QAccessibleWidget {
+public:
+    static QAccessibleInterface* make(const QString&, QObject* object)
+    {
+        auto* box = qobject_cast<QWidget*>(object);
+        if (!box)
+            return nullptr;
+        auto* field = qobject_cast<QWidget*>(box->property(fieldProperty).value<QObject*>());
+        return field ? new BoxAccessible(*box, *field) : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty() && field_)
+            if (QAccessibleInterface* field = QAccessible::queryAccessibleInterface(field_.data()))
+                return field->text(QAccessible::Name);
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    BoxAccessible(QWidget& box, QWidget& field)
+        : QAccessibleWidget(&box)
+        , field_(&field)
+    {
+    }
+
+    QPointer<QWidget> field_;
+};
 
 // Hands the presses that reach the box, and the moves and release of the same button, to the
 // widget of the field under the nearest point of the field.
@@ -88,6 +126,12 @@ private:
 
 void FieldBox::passClicks(QWidget& box, QWidget& field)
 {
+    box.setProperty(fieldProperty, QVariant::fromValue(static_cast<QObject*>(&field)));
+    static const bool readerNamesBoxes = [] {
+        QAccessible::installFactory(&BoxAccessible::make);
+        return true;
+    }();
+    static_cast<void>(readerNamesBoxes);
     new ClickPasser(box, field); // owned by the box
 }
 

@@ -8,7 +8,8 @@ namespace quorvel {
 // strip beside a button), is the control to the user: a press anywhere in it that nothing else in
 // the box takes goes on to the control, at the nearest point of its text, so the caret lands there
 // and what is typed next is the control's. The box passes its focus to the control too, so a
-// click in it counts as one in the control wherever the keyboard is judged by the field's extent.
+// click in it counts as one in the control wherever the keyboard is judged by the field's extent,
+// and, unless it has a name of its own, the box reads out under the control's name.
 namespace FieldBox {
 
 // From now on, for as long as both live.

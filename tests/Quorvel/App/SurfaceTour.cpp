@@ -101,6 +101,9 @@ const std::vector<Surface>& tourSurfaces()
             sheet("DeleteAlert", Kind::alert, menuItem("Context", "End Up"), selected),
             sheet("SplitSheet", Kind::sheet, { rightClick("Reviewing the plan"), keys("Down Return") }, selected),
             sheet("SessionFlagPopover", Kind::popover, { clickLast("Flag") }, selected),
+            // The inspector's More actions ▸ Split Sessions…, its third item, for a context without sessions.
+            sheet("SplitUnavailableAlert", Kind::alert, { click("More actions"), keys("Down Down Down Return") },
+                { "--show-context=2" }),
             // The settings pages' sheets, alerts and popovers.
             sheet("ProjectSheet", Kind::sheet, then(settingsPage("Projects"), { click("Add Project") })),
             sheet("ProjectDeleteAlert", Kind::alert, then(settingsPage("Projects"), { click("Delete") })),
@@ -109,6 +112,7 @@ const std::vector<Surface>& tourSurfaces()
             sheet("CalendarQuestion", Kind::sheet, then(settingsPage("Privacy"), { click("Allow Access… Calendars") })),
             sheet("WorkScheduleSheet", Kind::sheet, then(settingsPage("Flow"), { click("Edit Schedule…") })),
             sheet("RuleModelPicker", Kind::popover, then(rules, { click("Choose a model") })),
+            sheet("RuleDeleteAlert", Kind::alert, then(rules, { click("Delete Rule") })),
             // The menus of the menu bar and of the window's content.
             menuOf("AppMenu", app, { click("Quorvel") }),
             menuOf("FileMenu", app, { click("File") }),
@@ -121,6 +125,8 @@ const std::vector<Surface>& tourSurfaces()
             menuOf("TimetableRowMenu", app, { rightClick("Pinned") }),
             menuOf("SortMenu", app, { click("Recent activity") }),
             menuOf("NewContextProductivityMenu", app, then(menuItem("File", "Down"), { click("Automatic") })),
+            // Down the rule editor, below its prompt.
+            menuOf("PromptInsertActionMenu", app, then(rules, { click("Insert Action") })),
             // The helper's windows and menus.
             { "ContextMonitor", helper, Kind::window, TourStart::pastFirstRun, {}, { monitorHotKey }, "Context Monitor", {},
                 closes, closes, minimises },

@@ -300,8 +300,6 @@ protected:
             const TourStep& step = surface.open[index];
             const TourStep* next = index + 1 < surface.open.size() ? &surface.open[index + 1] : nullptr;
             before = shownWindows();
-            if (!next)
-                fieldsBefore = textFields();
             const std::string active = desktop.activeWindow();
             const std::size_t named = next ? elements(next->what).size() : 0;
             // Where the step leads: the surface after the last; else the element the next step
@@ -322,6 +320,9 @@ protected:
             };
             const bool taken = test::waitUntil(
                 [&] {
+                    // What the last step finds, after any turn of the wheel it takes first.
+                    if (!next)
+                        fieldsBefore = textFields();
                     if (!take(step))
                         return false;
                     return test::waitUntil(arrived, 5s);
@@ -364,6 +365,19 @@ protected:
             const auto target = element(step.what, 5s, step.last);
             if (!target)
                 return false;
+            // An element beyond the end of the window in front, down a scrolled page, is turned
+            // into view with the wheel first, over the page next to it.
+            if (const std::string front = desktop.activeWindow(); !front.empty()) {
+                const QRect window = area(front);
+                const QPoint middle = target->frame.center();
+                if (!window.isEmpty() && (middle.y() < window.top() || middle.y() > window.bottom())) {
+                    const bool below = middle.y() > window.bottom();
+                    pointAt({ std::clamp(middle.x(), window.left() + 20, window.right() - 20),
+                                below ? window.bottom() - 40 : window.top() + 80 },
+                        below ? "5" : "4");
+                    return false;
+                }
+            }
             pointAt(target->frame.center(),
                 step.kind == TourStep::Kind::click ? "1"
                     : step.kind == TourStep::Kind::rightClick ? "3"
@@ -551,7 +565,7 @@ TEST_P(SurfaceTourDesktopTest, CtrlQEndsTheAppWithStatusZero)
 }
 
 // Each text control takes typing after a click anywhere in its box: at its corners, the middles
-// of its edges and its middle.
+// of its edges and its middle, and the same of the box drawn round it, when it has one.
 TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInIt)
 {
     ASSERT_TRUE(startApp()) << "the app showed no window";
@@ -560,10 +574,23 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
     // The surface's own text controls: those it brought, as far as they lie in its window (a long
     // one runs on below a scrolled page's end).
     const QRect surfaceArea = area(window);
+    const auto shown = test::showingElements(programs());
     std::vector<test::AccessibleElement> fields;
-    for (auto& element : test::showingElements(programs()))
+    for (const auto& element : shown)
         if (element.isEditable && !fieldsBefore.contains(describe(element)) && surfaceArea.intersects(element.frame))
-            fields.push_back(std::move(element));
+            fields.push_back(element);
+    // The box drawn round a text control, with its margins, its symbol or its button: the
+    // smallest element round the control that reads out under the control's name (an unnamed
+    // control's box cannot be told from the panes round it).
+    const auto boxOf = [&](const test::AccessibleElement& field) {
+        std::optional<QRect> box;
+        for (const auto& element : shown)
+            if (!field.name.empty() && !element.isEditable && element.name == field.name && element.frame != field.frame
+                && element.frame.contains(field.frame)
+                && (!box || element.frame.width() * element.frame.height() < box->width() * box->height()))
+                box = element.frame;
+        return box;
+    };
     const auto typedInto = [&](const test::AccessibleElement& field) {
         for (const auto& element : test::showingElements(programs()))
             if (element.isEditable && element.role == field.role && element.name == field.name
@@ -571,8 +598,8 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
                 return true;
         return false;
     };
-    for (const auto& field : fields) {
-        const QRect box = field.frame.intersected(surfaceArea).adjusted(2, 2, -2, -2);
+    const auto clickAroundAndType = [&](const test::AccessibleElement& field, const QRect& frame, const char* whose) {
+        const QRect box = frame.intersected(surfaceArea).adjusted(2, 2, -2, -2);
         const std::pair<const char*, QPoint> points[] = { { "top left corner", box.topLeft() },
             { "top right corner", box.topRight() }, { "bottom left corner", box.bottomLeft() },
             { "bottom right corner", box.bottomRight() }, { "top margin", { box.center().x(), box.top() } },
@@ -582,15 +609,24 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
             pointAt(point, "1");
             desktop.xdotool({ "type", "--delay", "10", "zq" });
             const bool took = test::waitUntil([&] { return typedInto(field); }, 5s);
-            EXPECT_TRUE(took) << field.role << " \"" << field.name << "\" took no typing after a click at its " << where
-                              << " (" << point.x() << "," << point.y() << ")";
+            EXPECT_TRUE(took) << field.role << " \"" << field.name << "\" took no typing after a click at " << whose << " "
+                              << where << " (" << point.x() << "," << point.y() << ")";
             if (took) {
                 desktop.xdotool({ "key", "BackSpace", "BackSpace" });
                 test::waitUntil([&] { return !typedInto(field); }, 10s);
             }
         }
+    };
+    int boxes = 0;
+    for (const auto& field : fields) {
+        clickAroundAndType(field, field.frame, "its");
+        if (const auto box = boxOf(field)) {
+            clickAroundAndType(field, *box, "its box's");
+            ++boxes;
+        }
     }
     RecordProperty("textControls", static_cast<int>(fields.size()));
+    RecordProperty("fieldBoxes", boxes);
 }
 
 // Escape closes what it closes there (a sheet, an alert, a popover, a menu, the context monitor)
