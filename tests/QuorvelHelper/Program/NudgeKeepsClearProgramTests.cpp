@@ -14,6 +14,7 @@
 #include "CapturePolicy/CaptureSettings.hpp"
 #include "CapturePolicy/RecordingPause.hpp"
 #include "ContextStorage/ContextSettings.hpp"
+#include "Foundation/Date.hpp"
 #include "Foundation/Json.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Settings/NumberPair.hpp"
@@ -21,6 +22,7 @@
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
+#include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/XvfbDesktop.hpp"
@@ -38,6 +40,9 @@ protected:
         std::filesystem::create_directory_symlink(test::stagedBundle() / "share", app / "share");
         display = desktop.display();
         sessionBus = bus.address();
+        // Midday, whatever the hour of the run: the contexts' two hours before now lie in today,
+        // which the monitor's list and its day total show.
+        moreVariables["TZ"] = test::zoneAroundNoon(Date::now());
         EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
         helperSettings->set("onboardingState", SettingsValue("completed"));
         // Recording on, outside flow nothing is recorded: the card shows over the open contexts.
