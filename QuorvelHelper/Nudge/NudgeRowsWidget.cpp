@@ -147,10 +147,20 @@ void NudgeRowsWidget::placeRowStandIns()
         standIn.lower(); // under the marks' labels and the return button
         standIn.show();
     }
+    followClipping();
+}
+
+void NudgeRowsWidget::followClipping()
+{
+    for (AccessibleStandIn* standIn : rowStandIns_)
+        standIn->followClipping();
 }
 
 bool NudgeRowsWidget::event(QEvent* event)
 {
+    // The card's list scrolls by moving the rows: those scrolled out are off screen for readers.
+    if (event->type() == QEvent::Move)
+        followClipping();
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);

@@ -24,7 +24,7 @@ class ContextReturnButtonWidget;
 // tell what they are in a tooltip, and stand for themselves to assistive technology as labels
 // of their own over the painted marks. Each row stands for itself to assistive technology as a
 // button named after its context, selected while the row is, which a reader presses to select
-// only that row, as a click does.
+// only that row, as a click does, and off screen while the list has scrolled it out of view.
 class NudgeRowsWidget : public QWidget {
 public:
     NudgeRowsWidget(NudgeWindowModel& model, std::function<void(std::int64_t)> onReturn,
@@ -54,6 +54,7 @@ private:
     static RowText textOf(const NudgeCard::Row& row);
     std::optional<std::int64_t> rowAt(QPointF point) const;
     void placeRowStandIns();
+    void followClipping();
     // A press (of `count` clicks) on a row is the row's; elsewhere it goes on to the card.
     void takePress(QMouseEvent& event, int count);
 

@@ -19,6 +19,7 @@ public:
     {
         QAccessible::State state = QAccessibleWidget::state();
         state.selected = standIn().isSelected();
+        state.offscreen = standIn().isScrolledOut();
         return state;
     }
 
@@ -79,6 +80,27 @@ void AccessibleStandIn::setSelected(bool isSelected)
     isSelected_ = isSelected;
     QAccessible::State changed;
     changed.selected = true;
+    tellChanged(changed);
+}
+
+bool AccessibleStandIn::isScrolledOut() const
+{
+    return isVisible() && visibleRegion().isEmpty();
+}
+
+void AccessibleStandIn::followClipping()
+{
+    const bool scrolledOut = isScrolledOut();
+    if (scrolledOut == wasScrolledOut_)
+        return;
+    wasScrolledOut_ = scrolledOut;
+    QAccessible::State changed;
+    changed.offscreen = true;
+    tellChanged(changed);
+}
+
+void AccessibleStandIn::tellChanged(QAccessible::State changed)
+{
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
 }

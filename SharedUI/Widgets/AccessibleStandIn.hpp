@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QAccessible>
 
 namespace quorvel {
 
@@ -11,7 +12,8 @@ namespace quorvel {
 // invisible button at the control's place with the control's name, which takes no mouse events
 // (they reach the parent as before) and runs `press` when assistive technology presses it, or
 // Space while it has the keyboard: Tab reaches it, and the app's focus mark shows it there. One
-// of a set of rows of which one is chosen reads as selected while it is that one.
+// of a set of rows of which one is chosen reads as selected while it is that one. One that its
+// scroll area has scrolled wholly out of view reads as off screen.
 class AccessibleStandIn : public QAbstractButton {
 public:
     AccessibleStandIn(std::function<void()> press, QWidget* parent);
@@ -21,12 +23,21 @@ public:
     void setDescription(const std::string& description);
     void setSelected(bool isSelected);
     bool isSelected() const { return isSelected_; }
+    // Shown, but wholly clipped away by the widgets round it.
+    bool isScrolledOut() const;
+    // Tells assistive technology when it has been scrolled out of view or back in; its owner
+    // calls this after it scrolls.
+    void followClipping();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Tells assistive technology which of its states changed.
+    void tellChanged(QAccessible::State changed);
+
     bool isSelected_ = false;
+    bool wasScrolledOut_ = false;
 };
 
 } // namespace quorvel

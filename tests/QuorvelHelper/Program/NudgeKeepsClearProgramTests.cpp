@@ -366,6 +366,47 @@ TEST_F(NudgeProgramTest, AReaderSelectsARowPinsItAndClosesTheCardByItsCross)
     EXPECT_TRUE(cardHides()) << "the × did not close the card";
 }
 
+// A reader finds the card's rows that its list shows, and not those scrolled out of view: scrolled
+// to its end by the wheel, the list shows its last row to the reader and no longer its first.
+TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
+{
+    constexpr int count = 12;
+    openContexts(count);
+    NumberPair::set(*helperSettings, ContextSettings::Keys::nudgeWindowSize, 400, 300);
+    first = startHelper();
+    const std::string nudge = card();
+    ASSERT_FALSE(nudge.empty()) << "no nudge came";
+    std::set<std::string, std::less<>> names;
+    for (int id = 1; id <= count; ++id)
+        names.insert("Context " + std::to_string(id));
+    const auto shownRows = [&] {
+        std::set<std::string> shown;
+        for (const auto& row : buttonsNamed(names))
+            shown.insert(row.name);
+        return shown;
+    };
+    std::set<std::string> shown;
+    // The latest context first: the list starts at Context 1.
+    ASSERT_TRUE(test::waitUntil([&] { return (shown = shownRows()).contains("Context 1"); }, 30s))
+        << "the card's first row is no element a reader finds";
+    EXPECT_LT(shown.size(), static_cast<std::size_t>(count)) << "the rows scrolled out of the list read as showing";
+    EXPECT_FALSE(shown.contains("Context " + std::to_string(count))) << "the last row reads as showing at the start";
+
+    const auto area = desktop.geometry(nudge);
+    desktop.xdotool({ "mousemove", "--sync", std::to_string(area.x + area.width / 2),
+        std::to_string(area.y + area.height / 2) });
+    const std::string last = "Context " + std::to_string(count);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            desktop.xdotool({ "click", "--repeat", "5", "5" });
+            shown = shownRows();
+            return shown.contains(last) && !shown.contains("Context 1");
+        },
+        30s))
+        << "scrolled to its end, the list's rows read as " << shown.size() << " showing, the last "
+        << (shown.contains(last) ? "among them" : "not") << ", the first " << (shown.contains("Context 1") ? "too" : "not");
+}
+
 // A click on the tray item drops its menu, as the desktop's click on it does: the desktop opens
 // the menu of an item that says it is one, and the helper opens it at the pointer when the desktop
 // activates the item instead.
