@@ -95,6 +95,10 @@ void ContextMonitorFlowBarWidget::placeSwitch()
 
 bool ContextMonitorFlowBarWidget::event(QEvent* event)
 {
+    if (FlowBarWidget::asksForMenuByKeys(*event)) {
+        openMenu(FlowBarWidget::keyboardMenuPosition(*this));
+        return true;
+    }
     // The switch's help shows over the switch only.
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
@@ -106,6 +110,14 @@ bool ContextMonitorFlowBarWidget::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void ContextMonitorFlowBarWidget::openMenu(const QPoint& globalPosition)
+{
+    if (!sources_.display)
+        return;
+    FlowBarWidget::runDisplayMenu(this, globalPosition, FlowBar::menu(content_.display, sources_.language()),
+        [this](FlowBarDisplay::Item item) { FlowBar::choose(*sources_.display, item, content_.display); });
 }
 
 QSize ContextMonitorFlowBarWidget::sizeHint() const
@@ -126,12 +138,7 @@ void ContextMonitorFlowBarWidget::mousePressEvent(QMouseEvent* event)
     const bool right = event->button() == Qt::RightButton;
     const bool control = event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier);
     if (FlowBar::opensMenu(right, control)) {
-        if (sources_.display) {
-            FlowBarWidget::runDisplayMenu(this, event->globalPosition().toPoint(),
-                FlowBar::menu(content_.display, sources_.language()), [this](FlowBarDisplay::Item item) {
-                    FlowBar::choose(*sources_.display, item, content_.display);
-                });
-        }
+        openMenu(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton)

@@ -28,7 +28,8 @@ class UserDefaults;
 // settings and the open contexts, and reads the status again at the start of every minute; the
 // switch turning and changes of the figures or the display animate with their springs. The
 // switch's help ("turn flow on" or "off") shows over the switch, which assistive technology finds
-// by that name and can press.
+// by that name and can press; Tab reaches it, and there the Menu key or Shift+F10 opens the
+// display menu, as a right press on the bar does.
 class ContextMonitorFlowBarWidget final : public QWidget {
 public:
     struct Sources {
@@ -62,6 +63,7 @@ private:
     // Where the switch lies in the bar.
     QRect switchArea() const;
     void placeSwitch();
+    void openMenu(const QPoint& globalPosition);
 
     const Sources sources_;
     FlowBarContent content_;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include <QContextMenuEvent>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +14,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
 
@@ -22,6 +25,7 @@ FlowBarWidget::FlowBarWidget(FlowBar& model, QWidget* parent)
         setFixedSize(sizeHint());
         update();
     })
+    , switch_(new AccessibleStandIn([this] { model_.toggle(); }, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     subscription_ = model_.onChange().add([this] { modelChanged(); });
@@ -51,6 +55,9 @@ void FlowBarWidget::modelChanged()
     transition_.show({ content, model_.layout(QtFonts::measure()), content.countBadge() });
     setToolTip(Qt::convertFromPlainText(QString::fromStdString(model_.tooltip())));
     setAccessibleName(QString::fromStdString(content.buttonLabel(model_.language())));
+    switch_->setName(content.buttonLabel(model_.language()));
+    const Rect button = model_.layout(QtFonts::measure()).button;
+    switch_->setGeometry(QRectF(button.x, button.y, button.width, button.height).toAlignedRect());
 }
 
 void FlowBarWidget::scheduleMinuteTick()
@@ -85,18 +92,47 @@ void FlowBarWidget::paintEvent(QPaintEvent*)
     transition_.paint(painter);
 }
 
+bool FlowBarWidget::event(QEvent* event)
+{
+    if (asksForMenuByKeys(*event)) {
+        openMenu(keyboardMenuPosition(*this));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FlowBarWidget::openMenu(const QPoint& globalPosition)
+{
+    runDisplayMenu(this, globalPosition, model_.menu(), [this](FlowBarDisplay::Item item) { model_.choose(item); });
+}
+
 void FlowBarWidget::mousePressEvent(QMouseEvent* event)
 {
     const bool right = event->button() == Qt::RightButton;
     const bool control = event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier);
     if (FlowBar::opensMenu(right, control)) {
-        runDisplayMenu(this, event->globalPosition().toPoint(), model_.menu(),
-            [this](FlowBarDisplay::Item item) { model_.choose(item); });
+        openMenu(event->globalPosition().toPoint());
         return;
     }
     const QPointF position = event->position();
     if (event->button() == Qt::LeftButton && model_.hitsButton({ position.x(), position.y() }, QtFonts::measure()))
         model_.toggle();
+}
+
+bool FlowBarWidget::asksForMenuByKeys(const QEvent& event)
+{
+    // A press opens the menu itself: the mouse's request that follows it is not one of these.
+    if (event.type() == QEvent::ContextMenu)
+        return static_cast<const QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard;
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier;
+}
+
+QPoint FlowBarWidget::keyboardMenuPosition(const QWidget& bar)
+{
+    return bar.mapToGlobal(QPoint(0, bar.height()));
 }
 
 void FlowBarWidget::runDisplayMenu(QWidget* owner, const QPoint& globalPosition,

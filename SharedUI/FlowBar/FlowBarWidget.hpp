@@ -13,9 +13,12 @@
 
 namespace quorvel {
 
+class AccessibleStandIn;
+
 // Draws a FlowBar as a translucent capsule and forwards presses: the flow button toggles, a right
-// or control press anywhere opens the display menu. It ticks at the start of every minute; the
-// switch turning and changes of the figures or the display animate with their springs.
+// or control press anywhere opens the display menu. The button is a Tab stop: Space presses it,
+// and the Menu key or Shift+F10 opens the display menu at the bar. It ticks at the start of every
+// minute; the switch turning and changes of the figures or the display animate with their springs.
 class FlowBarWidget : public QWidget {
 public:
     explicit FlowBarWidget(FlowBar& model, QWidget* parent = nullptr);
@@ -26,8 +29,13 @@ public:
     // Runs the display menu of a flow bar at the global position until it closes.
     static void runDisplayMenu(QWidget* owner, const QPoint& globalPosition, const std::vector<FlowBar::MenuEntry>& entries,
         const std::function<void(FlowBarDisplay::Item)>& choose);
+    // Whether the event asks from the keyboard for the menu of the bar that has the keyboard (the
+    // Menu key's request, or Shift+F10); where a menu opened by keys goes: under the bar's leading end.
+    static bool asksForMenuByKeys(const QEvent& event);
+    static QPoint keyboardMenuPosition(const QWidget& bar);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -36,9 +44,11 @@ protected:
 private:
     void modelChanged();
     void scheduleMinuteTick();
+    void openMenu(const QPoint& globalPosition);
 
     FlowBar& model_;
     FlowBarTransition transition_;
+    AccessibleStandIn* switch_; // the flow button's Tab stop
     ChangeCallbacks::Id subscription_;
     QTimer minuteTimer_;
 };

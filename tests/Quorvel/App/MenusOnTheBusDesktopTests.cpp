@@ -4,12 +4,17 @@
 // language, and a row's menu opens from the keyboard.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
+#include "Platform/Settings/SettingsValue.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/Quorvel/App/MainWindowDesktopFixture.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
@@ -52,6 +57,18 @@ protected:
             30s);
     }
 
+    // The items of the pop-up menu just opened, found as a screen reader finds them: through the
+    // one with the focus.
+    std::function<std::vector<test::AccessibleElement>()> openMenuItems(test::FocusFollower& focus) const
+    {
+        return [this, &focus] {
+            auto items = focus.focusedSiblings({ app->pid() });
+            if (items.empty())
+                desktop.xdotool({ "key", "Down" }); // makes the open menu's first item the current one
+            return items;
+        };
+    }
+
     const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
 };
 
@@ -81,16 +98,55 @@ TEST_F(MenusOnTheBusDesktopTest, TheTimetablesRowsAreButtonsWhoseMenuOpensFromTh
     // The menu, a pop-up, is found as a screen reader finds it: through its item with the focus.
     test::FocusFollower focus;
     desktop.xdotool({ "key", "shift+F10" });
-    const auto menu = [&] {
-        auto items = focus.focusedSiblings({ app->pid() });
-        if (items.empty())
-            desktop.xdotool({ "key", "Down" }); // makes the open menu's first item the current one
-        return items;
-    };
+    const auto menu = openMenuItems(focus);
     EXPECT_TRUE(showsMenuItem(menu, "Rename…"))
         << "the row's menu reads no Rename…";
     EXPECT_TRUE(waitFor("push button", "Context 1", [](const auto& row) { return row.isSelected; }))
         << "the row's menu opened for another context";
+}
+
+// With recording on, Tab reaches the flow bar's button, and there the Menu key opens the bar's
+// display menu, as a right-click on the bar does.
+TEST_F(MenusOnTheBusDesktopTest, TabReachesTheFlowBarWhoseDisplayMenuOpensFromTheKeyboard)
+{
+    appSettings().set("recordingEnabled", SettingsValue(true));
+    appSettings().set("workScheduleEnabled", SettingsValue(false)); // flow stays off
+    // The stand-in reports both permissions, as a helper does: no permission gate.
+    UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier() + ".helper")
+        .set("helperAccessibilityGranted", SettingsValue(true));
+    const std::string window = startApp();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(waitFor("push button", "Context 1"));
+    const std::string flowButton = "Turn On Flow Mode";
+    desktop.xdotool({ "windowactivate", "--sync", window });
+    const auto focused = [&]() -> std::optional<test::AccessibleElement> {
+        for (auto& element : elements())
+            if (element.isFocused)
+                return element;
+        return std::nullopt;
+    };
+    // Tab by Tab, each time once the keyboard has gone on to the next stop.
+    std::vector<std::string> walked;
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab) {
+        const auto before = focused();
+        desktop.xdotool({ "key", "Tab" });
+        std::optional<test::AccessibleElement> now;
+        test::waitUntil([&] { return (now = focused()) && (!before || now->frame != before->frame || now->name != before->name); },
+            10s);
+        walked.push_back(now ? now->role + " " + now->name : "(none)");
+        reached = now && now->role == "push button" && now->name == flowButton;
+    }
+    std::string path;
+    for (const auto& stop : walked)
+        path += "\n  " + stop;
+    ASSERT_TRUE(reached) << "Tab never reaches the flow bar's " << flowButton << "; its stops:" << path;
+
+    test::FocusFollower focus;
+    desktop.xdotool({ "key", "Menu" });
+    const auto menu = openMenuItems(focus);
+    EXPECT_TRUE(showsMenuItem(menu, "Productive Time Today")) << "the Menu key opened no display menu at the flow bar";
+    keep("flow-bar-keyboard-menu");
 }
 
 // The menu bar's File menu, once open, reads its items in the user's language.
