@@ -5,28 +5,50 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QVBoxLayout>
 
+#include "Foundation/Log.hpp"
+#include "Platform/X11/X11FloatingWindow.hpp"
+
 #include "Quorvel/Permissions/PermissionGuide.hpp"
 #include "Quorvel/Permissions/PermissionLabels.hpp"
 #include "SharedUI/Sheets/WindowPlacement.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Theme/QtTheme.hpp"
 
 namespace quorvel {
 namespace {
 
 constexpr int panelWidth = 380;
+constexpr double cornerRadius = 16;
+
+// Whether a compositing manager shows what lies behind the panel's rounded corners.
+bool isCompositing()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    try {
+        return X11FloatingWindow().isCompositing();
+    } catch (const std::exception& error) {
+        Log("app").error(std::string("The permission guide cannot ask for a compositing manager: ") + error.what());
+        return false;
+    }
+}
 
 } // namespace
 
 PermissionGuidePanel::PermissionGuidePanel(PermissionGuide& guide, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , guide_(guide)
+    , isTranslucent_(isCompositing())
 {
     setObjectName(QStringLiteral("permissionGuidePanel"));
+    setAttribute(Qt::WA_TranslucentBackground, isTranslucent_);
     setFixedWidth(panelWidth);
     auto* column = new QVBoxLayout(this); // owned by this widget
     column->setContentsMargins(16, 16, 16, 16);
@@ -77,39 +99,95 @@ void PermissionGuidePanel::closeEvent(QCloseEvent* event)
     guide_.close();
 }
 
+bool PermissionGuidePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == owner_ && isVisible()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeBesideOwner();
+            break;
+        case QEvent::Hide:
+            // A window closed (not one minimised) is followed no more: the help stays where it is.
+            if (!event->spontaneous())
+                followOwner(nullptr);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PermissionGuidePanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath surface;
+    if (isTranslucent_)
+        surface.addRoundedRect(card, cornerRadius, cornerRadius);
+    else
+        surface.addRect(card); // the window's own edge is the card's
+    painter.fillPath(surface, QtTheme::color(ColorToken::surface, isTranslucent_ ? 0.96 : 1));
+    painter.setPen(QPen(QtTheme::color(ColorToken::separator), 1));
+    painter.drawPath(surface);
+}
+
 void PermissionGuidePanel::follow()
 {
     if (!guide_.isOpen()) {
+        followOwner(nullptr);
         hide();
         return;
     }
     showContent();
     if (!isVisible()) {
+        followOwner(findOwner());
         placeBesideOwner();
         show();
         raise();
     }
 }
 
-void PermissionGuidePanel::placeBesideOwner()
+QWidget* PermissionGuidePanel::findOwner() const
 {
     // The owner is the window the guide was opened from: onboarding, the main window's gate or
     // the settings window, the one with the focus (the widgets may learn of it a moment later).
-    const QWidget* owner = nullptr;
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
+    QWidget* owner = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible() && window->windowHandle() == QGuiApplication::focusWindow())
             owner = window;
     }
-    if (!owner)
+    return owner;
+}
+
+void PermissionGuidePanel::followOwner(QWidget* owner)
+{
+    if (owner_ == owner)
         return;
-    const QScreen* screen = owner->screen();
+    if (owner_)
+        owner_->removeEventFilter(this);
+    owner_ = owner;
+    if (owner_)
+        owner_->installEventFilter(this);
+}
+
+void PermissionGuidePanel::placeBesideOwner()
+{
+    if (!owner_)
+        return;
+    const QScreen* screen = owner_->screen();
     if (!screen)
         return;
     const auto rectOf = [](const QRect& rect) {
         return Rect { double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height()) };
     };
-    const Point corner = WindowPlacement::beside(rectOf(owner->frameGeometry()),
-        { double(width()), double(height()) }, rectOf(screen->availableGeometry()));
+    // Beside the owner's frame, level with the top of its content: the panel has no title bar.
+    const QRect frame = owner_->frameGeometry();
+    const QRect besides(frame.x(), owner_->geometry().y(), frame.width(), frame.height());
+    const Point corner = WindowPlacement::beside(
+        rectOf(besides), { double(width()), double(height()) }, rectOf(screen->availableGeometry()));
     move(static_cast<int>(corner.x), static_cast<int>(corner.y));
 }
 

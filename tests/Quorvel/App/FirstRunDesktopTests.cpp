@@ -6,12 +6,15 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -373,6 +376,20 @@ TEST_F(FirstRunDesktopTest, ANewUserIsWalkedFromWelcomeToRecording)
     EXPECT_TRUE(help.x >= owner.x + owner.width || help.x + help.width <= owner.x)
         << "help at " << help.x << ", onboarding from " << owner.x << " to " << owner.x + owner.width;
     EXPECT_NEAR(help.y, owner.y, 4);
+    // A borderless card: the window manager draws no frame round it, so no title bar and no
+    // close button of its own.
+    const auto extents = desktop.cardinals(guide, "_NET_FRAME_EXTENTS");
+    EXPECT_TRUE(extents.size() != 4 || extents == std::vector<std::uint32_t>(4, 0))
+        << "the help has a frame, its top " << (extents.size() == 4 ? extents[2] : 0) << " high";
+    // It follows the onboarding window as that moves, level with it beside it.
+    desktop.xdotool({ "windowmove", "--sync", onboarding, "100", "150" });
+    const auto followed = [&] {
+        const auto moved = desktop.geometry(onboarding);
+        const auto now = desktop.geometry(guide);
+        return moved.x != owner.x && now.x >= moved.x + moved.width && std::abs(now.y - moved.y) <= 4;
+    };
+    EXPECT_TRUE(test::waitUntil(followed, 30s)) << "the help stayed at " << desktop.geometry(guide).x << ","
+                                                << desktop.geometry(guide).y << " as the onboarding window moved";
     // Another application's window was active before the help: when the help closes, the
     // window manager gives the focus back to it, so only the app's own request raises the window.
     const auto other = desktop.openXterm("Other", "Other", 400, 300);

@@ -359,9 +359,14 @@ TEST_F(PermissionGuideTest, ThePanelOpensBesideTheWindowItWasOpenedFrom)
     PermissionGuidePanel panel(guide);
     guide.open(SystemPermission::screenRecording, false);
     ASSERT_TRUE(panel.isVisible());
-    // Right of it, their frames' tops level.
+    // Right of its frame, level with the top of its content: the panel has no title bar.
     const QRect frame = owner.frameGeometry();
-    EXPECT_EQ(panel.frameGeometry().topLeft(), QPoint(frame.x() + frame.width() + 8, frame.y()));
+    EXPECT_EQ(panel.frameGeometry().topLeft(), QPoint(frame.x() + frame.width() + 8, owner.geometry().y()));
+    EXPECT_EQ(panel.frameGeometry(), panel.geometry()) << "the panel has a frame";
+    // It follows the window as that moves.
+    owner.move(60, 90);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.frameGeometry().topLeft(), QPoint(owner.frameGeometry().right() + 1 + 8, owner.geometry().y()));
     guide.close();
 }
 
