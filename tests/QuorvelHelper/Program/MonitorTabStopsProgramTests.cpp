@@ -1,6 +1,6 @@
-// The real helper's context monitor walked by Tab alone on an X display with a window manager: the
-// tool bar's buttons are stops of their own, each shows where the keyboard is, and Space presses
-// the one that has it.
+// The real helper's context monitor walked by Tab alone on an X display with a window manager, in
+// either look: the tool bar's buttons are stops of their own, each shows where the keyboard is, and
+// Space presses the one that has it.
 
 #include <algorithm>
 #include <cstdint>
@@ -22,11 +22,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Two productive contexts open today, so that the table has a group and rows.
-class MonitorTabStopsProgramTest : public test::MonitorProgramTest {
+// Two productive contexts open today, so that the table has a group and rows; the helper in the
+// look of the test's parameter.
+class MonitorTabStopsProgramTest : public test::MonitorProgramTest, public testing::WithParamInterface<const char*> {
 protected:
     MonitorTabStopsProgramTest()
     {
+        helperSettings->set("theme", std::string(GetParam()));
         const double now = Date::now().secondsSince1970();
         for (std::int64_t id = 1; id <= 2; ++id)
             insertContext({ .id = id,
@@ -59,7 +61,7 @@ protected:
 // Tab walks the monitor's stops until they come round again; the tool bar's buttons at its right
 // end are among them and show a mark there, and Space on the first of them, New Context, opens the
 // new-context sheet over the monitor.
-TEST_F(MonitorTabStopsProgramTest, TabReachesTheToolBarButtonsAndSpacePressesThem)
+TEST_P(MonitorTabStopsProgramTest, TabReachesTheToolBarButtonsAndSpacePressesThem)
 {
     startBoth();
     mainApp->writeLine("forward ContextStoreDidChange");
@@ -73,6 +75,14 @@ TEST_F(MonitorTabStopsProgramTest, TabReachesTheToolBarButtonsAndSpacePressesThe
     constexpr int buttonsWidth = 140;
     const int buttonsLeft = desktop.geometry(monitor).width - buttonsWidth;
     const auto buttonsBefore = look(monitor, 0, toolBarBottom, buttonsLeft);
+    // The tool bar is drawn in the look asked for: most of it light in the light look, dark in
+    // the dark one.
+    const auto lightPixels = std::ranges::count_if(buttonsBefore, [](std::uint32_t pixel) {
+        return ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3 > 128;
+    });
+    const bool dark = std::string(GetParam()) == "dark";
+    EXPECT_EQ(lightPixels * 2 > static_cast<std::ptrdiff_t>(buttonsBefore.size()), !dark)
+        << "the monitor is not drawn in the " << GetParam() << " look";
 
     std::vector<std::vector<std::uint32_t>> stops;
     int firstButtonStop = -1;
@@ -86,7 +96,7 @@ TEST_F(MonitorTabStopsProgramTest, TabReachesTheToolBarButtonsAndSpacePressesThe
         if (firstButtonStop < 0 && look(monitor, 0, toolBarBottom, buttonsLeft) != buttonsBefore)
             firstButtonStop = static_cast<int>(stops.size());
     }
-    std::cout << "context monitor: " << stops.size() << " Tab stops, the first tool bar button the "
+    std::cout << "context monitor in " << GetParam() << ": " << stops.size() << " Tab stops, the first tool bar button the "
               << firstButtonStop << ". one\n";
     ASSERT_TRUE(roundAgain) << "Tab did not come round to its first stop again";
     ASSERT_GT(firstButtonStop, 0) << "Tab never marks a tool bar button";
@@ -98,6 +108,9 @@ TEST_F(MonitorTabStopsProgramTest, TabReachesTheToolBarButtonsAndSpacePressesThe
     EXPECT_TRUE(test::waitUntil([&] { return !activeWindow().empty() && activeWindow() != monitor; }, 30s))
         << "Space on New Context opened no sheet";
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, MonitorTabStopsProgramTest, testing::Values("light", "dark"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
 } // namespace quorvel
