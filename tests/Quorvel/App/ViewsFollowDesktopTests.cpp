@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <QColor>
 #include <QImage>
@@ -28,6 +30,22 @@ using namespace std::chrono_literals;
 std::string followTestIdentifier()
 {
     return "co.brenlow.quorvel.followtest" + std::to_string(::getpid());
+}
+
+// How far the wall clock is into its minute.
+std::chrono::milliseconds intoMinute()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()) % minutes(1);
+}
+
+// Waits for the next moment the wall clock is `second` seconds into a minute.
+void sleepUntilSecond(int second)
+{
+    using namespace std::chrono;
+    const milliseconds wanted = std::chrono::seconds(second);
+    const auto now = intoMinute();
+    std::this_thread::sleep_for(now <= wanted ? wanted - now : minutes(1) - now + wanted);
 }
 
 // A pale tile of the statistics' treemap: coloured and light.
@@ -78,6 +96,20 @@ protected:
         return waitFor("", "Time by Context").has_value();
     }
 
+    // The area once it has settled: two pictures a moment apart alike. None when it did not.
+    std::optional<QImage> settledPicture(const QRect& area) const
+    {
+        QImage picture;
+        const bool settled = test::waitUntil(
+            [&] {
+                const QImage first = screen().copy(area);
+                picture = screen().copy(area);
+                return first == picture;
+            },
+            30s);
+        return settled ? std::optional(std::move(picture)) : std::nullopt;
+    }
+
     // The statistics page turned by the wheel down to its end, where the treemap is: a point of its
     // tiles' lowest row, none when no tile came into view.
     std::optional<QPoint> scrollToTheTreemap(const std::string& main) const
@@ -121,19 +153,46 @@ TEST_F(ViewsFollowDesktopTest, TheStatisticsRedrawAtOnceForANewProductiveBudget)
     ASSERT_FALSE(main.empty()) << "no main window";
     ASSERT_TRUE(showStatistics(main)) << "no statistics";
     const QRect page = area(main).adjusted(250, 0, 0, 0);
-    QImage before;
-    // Once the page has settled: two pictures a moment apart alike.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const QImage first = screen().copy(page);
-            before = screen().copy(page);
-            return first == before;
-        },
-        30s));
+    const auto before = settledPicture(page);
+    ASSERT_TRUE(before);
 
     settings().set(ContextSettings::Keys::productiveBudget, SettingsValue(std::int64_t { 9 }));
-    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(page) != before; }, 20s))
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(page) != *before; }, 20s))
         << "the statistics still show the old budget";
+}
+
+// The statistics page shows the day up to now, its remaining time and its running total by the
+// minute: it turns at each minute's start, however far into a minute it was opened, and not a
+// minute after its opening.
+TEST_F(ViewsFollowDesktopTest, TheStatisticsTurnAtEachMinutesStartNotAMinuteAfterTheyOpened)
+{
+    using std::chrono::system_clock;
+    // The day's figures are loaded again a minute after each load, from the start; started early
+    // in the second half of a minute, those loads come long after the next minute's first seconds.
+    sleepUntilSecond(25);
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // Opened late in the minute.
+    if (intoMinute() < std::chrono::seconds(35))
+        sleepUntilSecond(35);
+    ASSERT_TRUE(showStatistics(main)) << "no statistics";
+    const QRect page = area(main).adjusted(250, 0, 0, 0);
+    auto settled = settledPicture(page);
+    ASSERT_TRUE(settled);
+    QImage shown = std::move(*settled);
+    const auto nextMinute = system_clock::now() + (std::chrono::minutes(1) - intoMinute());
+
+    // What changes before that minute's start is the page still settling.
+    bool turned = false;
+    while (!turned && system_clock::now() < nextMinute + 20s) {
+        const auto at = system_clock::now();
+        QImage now = screen().copy(page);
+        if (now == shown)
+            continue;
+        turned = at >= nextMinute;
+        shown = std::move(now);
+    }
+    EXPECT_TRUE(turned) << "the statistics did not turn within 20 s of the minute's start";
 }
 
 // A click on a tile of the statistics' treemap opens the inspector beside the page; the page, now
