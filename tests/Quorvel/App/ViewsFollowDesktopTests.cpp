@@ -2,6 +2,7 @@
 // an X display with a window manager: views that show a setting or a stored value follow its
 // change at once, and keep what the user clicked where the user sees it.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,8 +19,12 @@
 #include "ContextCore/Rules/RuleSettings.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Bytes.hpp"
+#include "Foundation/Json.hpp"
 #include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
@@ -96,6 +101,36 @@ protected:
         return waitFor("", "Time by Context").has_value();
     }
 
+    // The installation's MCP server, started as an agent's client starts it and past its
+    // greeting.
+    std::unique_ptr<test::Subprocess> startAgent()
+    {
+        const auto server = installation / "bin" / "quorvel-mcp";
+        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel-mcp", server);
+        auto agent = std::make_unique<test::Subprocess>(test::Subprocess::Options { { server.string() },
+            { { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "XDG_CACHE_HOME", (home / "cache").string() } },
+            true, true });
+        agent->writeLine(canonicalJson(Json { { "jsonrpc", "2.0" }, { "id", 1 }, { "method", "initialize" },
+            { "params",
+                { { "protocolVersion", "2025-03-26" }, { "capabilities", Json::object() },
+                    { "clientInfo", { { "name", "follow-agent" }, { "version", "1" } } } } } }));
+        return agent->readLine() ? std::move(agent) : nullptr;
+    }
+
+    // One tool call of the agent; whether the server answered it without an error.
+    static bool call(test::Subprocess& agent, const std::string& tool, Json arguments)
+    {
+        static int lastID = 1;
+        agent.writeLine(canonicalJson(Json { { "jsonrpc", "2.0" }, { "id", ++lastID }, { "method", "tools/call" },
+            { "params", { { "name", tool }, { "arguments", std::move(arguments) } } } }));
+        const auto line = agent.readLine();
+        if (!line)
+            return false;
+        const Json answer = parseJson(*line);
+        return answer.contains("result") && !answer["result"].contains("isError");
+    }
+
     // The area once it has settled: two pictures a moment apart alike. None when it did not.
     std::optional<QImage> settledPicture(const QRect& area) const
     {
@@ -126,6 +161,17 @@ protected:
             },
             30s);
         return lowest;
+    }
+
+    // A tile of the treemap clicked opens its context's inspector: the inspector's pin button, none
+    // when no inspector came.
+    std::optional<test::AccessibleElement> openAContextFromTheTreemap(const std::string& main) const
+    {
+        const auto tile = scrollToTheTreemap(main);
+        if (!tile)
+            return std::nullopt;
+        click({ tile->x() + 20, tile->y() - 20 });
+        return waitFor("", "Unpin");
     }
 
     // The lowest row of the area, left of `right`, with a long run of the treemap's tiles: its y and
@@ -213,18 +259,46 @@ TEST_F(ViewsFollowDesktopTest, ATreemapTileClickedStaysInViewAsTheInspectorNarro
         << "the clicked tile went out of view";
 }
 
+// An agent writes through the installation's MCP server while the inspector shows a context: its
+// note, and the name it gives, show at once.
+TEST_F(ViewsFollowDesktopTest, AnAgentsNoteAndNewNameShowInTheOpenInspectorAtOnce)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(openAContextFromTheTreemap(main)) << "no inspector from the treemap";
+    // The inspector takes the window's trailing 290 points.
+    const QRect inspector = area(main).adjusted(area(main).width() - 290, 0, 0, 0);
+    std::optional<std::int64_t> shown;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const auto& element : test::showingElements({ app->pid() }))
+                for (std::int64_t id : { 1, 2 })
+                    if (element.name == "Context " + std::to_string(id) && inspector.contains(element.frame))
+                        shown = id;
+            return shown.has_value();
+        },
+        30s))
+        << "the inspector names no context";
+
+    const auto agent = startAgent();
+    ASSERT_TRUE(agent) << "the server did not greet";
+    ASSERT_TRUE(call(*agent, "add_context_note", { { "context_id", *shown }, { "text", "Left by the agent" } }));
+    EXPECT_TRUE(waitFor("", "Left by the agent")) << "the agent's note did not show";
+    ASSERT_TRUE(call(*agent, "update_context", { { "context_id", *shown }, { "name", "Named by the agent" } }));
+    EXPECT_TRUE(waitFor("", "Named by the agent")) << "the agent's name did not show";
+
+    agent->signal(SIGTERM);
+    agent->wait();
+}
+
 // The inspector's help texts name the user's shortcuts: one changed in the settings while the
 // inspector shows reaches them at once.
 TEST_F(ViewsFollowDesktopTest, TheInspectorsHelpTextsFollowAChangedShortcut)
 {
     const std::string main = startApp(1400, 900);
     ASSERT_FALSE(main.empty()) << "no main window";
-    // A tile of the statistics' treemap opens its context's inspector.
-    const auto tile = scrollToTheTreemap(main);
-    ASSERT_TRUE(tile) << "no treemap";
-    click({ tile->x() + 20, tile->y() - 20 });
-    const auto pin = waitFor("", "Unpin");
-    ASSERT_TRUE(pin) << "the click opened no inspector";
+    const auto pin = openAContextFromTheTreemap(main);
+    ASSERT_TRUE(pin) << "no inspector from the treemap";
     EXPECT_EQ(pin->description.find("Ctrl+J"), std::string::npos) << pin->description;
 
     UserDefaults app = settings();
