@@ -20,6 +20,8 @@
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Bytes.hpp"
 #include "Foundation/Json.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
 #include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -286,6 +288,38 @@ TEST_F(ViewsFollowDesktopTest, AnAgentsNoteAndNewNameShowInTheOpenInspectorAtOnc
     EXPECT_TRUE(waitFor("", "Left by the agent")) << "the agent's note did not show";
     ASSERT_TRUE(call(*agent, "update_context", { { "context_id", *shown }, { "name", "Named by the agent" } }));
     EXPECT_TRUE(waitFor("", "Named by the agent")) << "the agent's name did not show";
+
+    agent->signal(SIGTERM);
+    agent->wait();
+}
+
+// With recording and flow on, the flow bar shows the day's productive time and share: a closed
+// context an agent marks unproductive moves its time out of them at once, not at the bar's next
+// minute.
+TEST_F(ViewsFollowDesktopTest, TheFlowBarsFiguresFollowAContextAnAgentMarksUnproductive)
+{
+    settings().set("recordingEnabled", SettingsValue(true));
+    UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), identifier + ".helper")
+        .set("helperAccessibilityGranted", SettingsValue(true));
+    // The bar's figures are computed again a minute after it shows, and after each time; shown
+    // late in a minute, the bar is changed below early in the next, long before that.
+    sleepUntilSecond(40);
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto agent = startAgent();
+    ASSERT_TRUE(agent) << "the server did not greet";
+    ASSERT_TRUE(call(*agent, "set_flow_mode", { { "on", true } }));
+    const auto bar = waitFor("", "Turn Off Flow Mode");
+    ASSERT_TRUE(bar) << "no flow bar";
+    // Closed, the context leaves the bar's count of open productive contexts; its time stays.
+    ASSERT_TRUE(call(*agent, "close_context", { { "context_id", 1 } }));
+    sleepUntilSecond(2);
+    const auto before = settledPicture(bar->frame);
+    ASSERT_TRUE(before);
+
+    ASSERT_TRUE(call(*agent, "update_context", { { "context_id", 1 }, { "productivity", "unproductive" } }));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(bar->frame) != *before; }, 15s))
+        << "the flow bar still counts the context as productive";
 
     agent->signal(SIGTERM);
     agent->wait();
