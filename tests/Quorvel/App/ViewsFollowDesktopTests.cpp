@@ -19,6 +19,7 @@
 #include "ContextCore/Rules/RuleSettings.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Bytes.hpp"
+#include "SharedUI/Charts/StatsProductivityChoice.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
@@ -323,6 +324,43 @@ TEST_F(ViewsFollowDesktopTest, TheFlowBarsFiguresFollowAContextAnAgentMarksUnpro
 
     agent->signal(SIGTERM);
     agent->wait();
+}
+
+// The statistics' chart choices are kept for every main window: one written elsewhere shows on
+// the cards' toggles at once.
+TEST_F(ViewsFollowDesktopTest, TheStatisticsChartChoicesFollowAChoiceMadeElsewhere)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(showStatistics(main)) << "no statistics";
+    const auto toggle = waitFor("", "Unproductive", [&](const test::AccessibleElement& element) {
+        return element.frame.width() < 200 && area(main).contains(element.frame);
+    });
+    ASSERT_TRUE(toggle) << "no productivity toggles";
+    const auto before = settledPicture(toggle->frame);
+    ASSERT_TRUE(before);
+
+    for (const auto key : { StatsProductivityChoice::openCloseKey, StatsProductivityChoice::cumulativeKey })
+        settings().set(key, std::string("both"));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(toggle->frame) != *before; }, 20s))
+        << "the toggles still show the old choice";
+}
+
+// The timetable's row orders are kept for every main window: one written elsewhere orders the
+// rows at once.
+TEST_F(ViewsFollowDesktopTest, TheTimetableOrdersItsRowsAsChosenElsewhere)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The open rows' names, under the header, left of the hours.
+    const QRect window = area(main);
+    const QRect names(window.left() + 250, window.top() + 200, 265, 260);
+    const auto before = settledPicture(names);
+    ASSERT_TRUE(before);
+
+    settings().set(ContextSettings::Keys::openRowOrder, std::string("firstStarted"));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(names) != *before; }, 20s))
+        << "the rows keep the old order";
 }
 
 // The inspector's help texts name the user's shortcuts: one changed in the settings while the
