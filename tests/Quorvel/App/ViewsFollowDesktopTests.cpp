@@ -263,9 +263,10 @@ TEST_F(ViewsFollowDesktopTest, ATreemapTileClickedStaysInViewAsTheInspectorNarro
 }
 
 // An agent writes through the installation's MCP server while the inspector shows a context: its
-// note, and the name it gives, show at once.
-TEST_F(ViewsFollowDesktopTest, AnAgentsNoteAndNewNameShowInTheOpenInspectorAtOnce)
+// note, the name and the project it gives show at once.
+TEST_F(ViewsFollowDesktopTest, AnAgentsNoteNameAndProjectShowInTheOpenInspectorAtOnce)
 {
+    db->run("INSERT INTO projects (id, name, color, icon, created_at) VALUES (7, 'Agent Project', 'blue', 'folder', 0)");
     const std::string main = startApp(1400, 900);
     ASSERT_FALSE(main.empty()) << "no main window";
     ASSERT_TRUE(openAContextFromTheTreemap(main)) << "no inspector from the treemap";
@@ -289,6 +290,10 @@ TEST_F(ViewsFollowDesktopTest, AnAgentsNoteAndNewNameShowInTheOpenInspectorAtOnc
     EXPECT_TRUE(waitFor("", "Left by the agent")) << "the agent's note did not show";
     ASSERT_TRUE(call(*agent, "update_context", { { "context_id", *shown }, { "name", "Named by the agent" } }));
     EXPECT_TRUE(waitFor("", "Named by the agent")) << "the agent's name did not show";
+    ASSERT_TRUE(call(*agent, "update_context", { { "context_id", *shown }, { "project", "Agent Project" } }));
+    EXPECT_TRUE(waitFor("", "Agent Project", [&](const test::AccessibleElement& element) {
+        return inspector.contains(element.frame);
+    })) << "the agent's project did not show";
 
     agent->signal(SIGTERM);
     agent->wait();
