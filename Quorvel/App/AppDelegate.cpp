@@ -155,7 +155,7 @@ void AppDelegate::startServices(const std::vector<std::string>& arguments)
     flowModeState_->start();
     todayTotals_ = std::make_shared<TodayTotals>(executor,
         TodayTotals::Sources { AppChannel::store(), UserDefaults::standard(), Runtime::shared().clock(),
-            [] { return AppChannel::calendar(); } });
+            [] { return AppChannel::calendar(); }, center });
     flowBarDisplay_ = std::make_unique<FlowBarDisplay>(UserDefaults::standard(), center);
 
     PermissionGate::shared().start();

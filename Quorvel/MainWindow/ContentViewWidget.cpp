@@ -265,7 +265,8 @@ void ContentViewWidget::showSection()
         statsClock_.stop();
     } else {
         if (!statsView_) {
-            statsView_ = new DayStatsWidget(statsPage(), environment_.timetable.defaults, statsArea_);
+            statsView_ = new DayStatsWidget(
+                statsPage(), environment_.timetable.defaults, environment_.timetable.notifications, statsArea_);
             statsArea_->layout()->addWidget(statsView_);
         }
         statsClock_.start();

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Foundation/MainExecutor.hpp"
+#include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/Stats/StatsCardBody.hpp"
 #include "SharedUI/Charts/ChartPainter.hpp"
 #include "SharedUI/Charts/DayAverageChartWidget.hpp"
@@ -85,7 +87,8 @@ QWidget* averageValueWidget(const DayStatsView::AverageValue& value)
 
 } // namespace
 
-DayStatsWidget::DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> settings, QWidget* parent)
+DayStatsWidget::DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> settings,
+    std::shared_ptr<NotificationCenter> notifications, QWidget* parent)
     : QScrollArea(parent)
     , page_(std::move(page))
     , openCloseChoice_(settings, StatsProductivityChoice::openCloseKey)
@@ -101,6 +104,23 @@ DayStatsWidget::DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> 
     refresh();
     treemap_->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int) { clickedTile_.reset(); });
+    if (notifications) {
+        settingsObserver_ = notifications->addObserver(
+            UserDefaults::didChangeNotification, MainExecutor::get(), [this](const Notification&) { followChoices(); });
+    }
+}
+
+void DayStatsWidget::followChoices()
+{
+    const auto openClose = openCloseChoice_.selection();
+    const auto cumulative = cumulativeChoice_.selection();
+    if (openClose == page_.openCloseSelection && cumulative == page_.cumulativeSelection)
+        return;
+    page_.openCloseSelection = openClose;
+    page_.cumulativeSelection = cumulative;
+    openCloseToggles_->setSelection(openClose);
+    cumulativeToggles_->setSelection(cumulative);
+    refresh();
 }
 
 bool DayStatsWidget::eventFilter(QObject* watched, QEvent* event)

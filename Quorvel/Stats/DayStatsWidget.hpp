@@ -8,6 +8,7 @@
 
 #include <QScrollArea>
 
+#include "Foundation/NotificationCenter.hpp"
 #include "Quorvel/Stats/StatsDay.hpp"
 #include "SharedUI/Charts/DayStatsView.hpp"
 #include "SharedUI/Charts/StatsProductivityChoice.hpp"
@@ -30,12 +31,14 @@ class UserDefaults;
 
 // The statistics page: a scrolling column of three card rows and the full-width treemap card,
 // redrawn from each new DayStatsView. The two chart choices come from the main app's settings
-// and are written there by the cards' toggles. A click that no chart control or the treemap
+// and are written there by the cards' toggles; with a notification center it follows their
+// change by another window or program too. A click that no chart control or the treemap
 // takes clears the pick. A treemap tile clicked stays in view while the page's width changes (the
 // inspector its pick opens narrows it), until the page is scrolled.
 class DayStatsWidget : public QScrollArea {
 public:
-    DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> settings, QWidget* parent = nullptr);
+    DayStatsWidget(DayStatsView page, std::shared_ptr<UserDefaults> settings,
+        std::shared_ptr<NotificationCenter> notifications = nullptr, QWidget* parent = nullptr);
 
     // The page of a loaded day and its week over `inputs`, which bring the calendar, language,
     // clock, budget, project lookup and pick.
@@ -57,6 +60,8 @@ protected:
 private:
     void build();
     void refresh();
+    // Takes the stored chart choices when they are no longer the shown ones.
+    void followChoices();
     void showAccessory(DayStatsView::Card card);
 
     DayStatsView page_;
@@ -78,6 +83,7 @@ private:
     StatsProductivityTogglesWidget* openCloseToggles_ = nullptr;
     StatsProductivityTogglesWidget* cumulativeToggles_ = nullptr;
     std::optional<std::int64_t> clickedTile_; // DayTreemap::Tile::id
+    NotificationObserver settingsObserver_;
 };
 
 } // namespace quorvel

@@ -42,6 +42,12 @@ DayTimetable::DayTimetable(Environment environment)
     if (environment_.notifications) {
         awayObserver_ = environment_.notifications->addObserver(AwayTracker::didReturnNotification,
             environment_.executor, [this](const Notification&) { userReturned(); });
+        // The row orders are shared with every main window, and another program may write them.
+        settingsObserver_ = environment_.notifications->addObserver(UserDefaults::didChangeNotification,
+            environment_.executor, [this](const Notification&) {
+                if (placed() != placement_)
+                    recompute();
+            });
         rollover_ = std::make_unique<DayRollover>(environment_.clock, environment_.calendar,
             environment_.notifications, environment_.executor, [this] { rollOverDay(); });
     }
@@ -375,11 +381,16 @@ std::optional<std::int64_t> DayTimetable::contextID(Point point) const
     return std::nullopt;
 }
 
+ContextRowPlacement DayTimetable::placed() const
+{
+    return ContextRowPlacement(layout_, openContexts_, isToday(), isClosedGroupExpanded_, openRowOrder(),
+        closedRowOrder(), environment_.language());
+}
+
 void DayTimetable::recompute()
 {
     const auto previousClosed = placement_.closedContextIDs;
-    placement_ = ContextRowPlacement(layout_, openContexts_, isToday(), isClosedGroupExpanded_, openRowOrder(),
-        closedRowOrder(), environment_.language());
+    placement_ = placed();
     listeners_.notify(Change::content);
     if (const Size size = contentSize(); size != contentSize_) {
         contentSize_ = size;

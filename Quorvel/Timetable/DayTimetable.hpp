@@ -201,6 +201,8 @@ private:
     void userReturned();
     // The calendar day may have changed (midnight, wake, clock or zone change, a new date).
     void rollOverDay();
+    // The rows as the day, the open contexts and the stored orders place them now.
+    ContextRowPlacement placed() const;
     void recompute();
     void reloadEvents();
     void revealPendingClosedContext();
@@ -232,6 +234,7 @@ private:
     Size contentSize_;
     std::optional<ModelListeners<CalendarEvents::Change>::Id> calendarListener_;
     NotificationObserver awayObserver_;
+    NotificationObserver settingsObserver_;
     ModelListeners<Change> listeners_;
     std::unique_ptr<DayRollover> rollover_; // last: it calls back into the rest
 };

@@ -35,7 +35,7 @@ void HelperAppDelegate::makeStatusItem()
                                                 SiteIconFetcher::shared()->fetchIcons(hosts);
                                             } },
         main_);
-    todayTotals_ = std::make_shared<TodayTotals>(main_, TodayTotals::Sources { store, UserDefaults::standard(), clock_, calendar });
+    todayTotals_ = std::make_shared<TodayTotals>(main_, TodayTotals::Sources { store, UserDefaults::standard(), clock_, calendar, center_ });
 
     ContextStatusItem::Sources sources {
         .watcher = watcher_,

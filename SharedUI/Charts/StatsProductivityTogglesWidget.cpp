@@ -57,6 +57,14 @@ void StatsProductivityTogglesWidget::setLanguage(AppLanguage::Resolved language)
     layOut();
 }
 
+void StatsProductivityTogglesWidget::setSelection(OpenCloseCounts::Selection selection)
+{
+    if (selection == toggles_.selection)
+        return;
+    toggles_.selection = selection;
+    layOut();
+}
+
 void StatsProductivityTogglesWidget::tapped(ContextProductivity productivity)
 {
     const auto selection = toggles_.tapped(productivity);

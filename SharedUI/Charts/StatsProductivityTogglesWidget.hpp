@@ -20,6 +20,8 @@ public:
 
     const StatsProductivityToggles& toggles() const { return toggles_; }
     void onChange(std::function<void(OpenCloseCounts::Selection)> changed) { changed_ = std::move(changed); }
+    // Shows a choice made elsewhere, without writing or reporting it.
+    void setSelection(OpenCloseCounts::Selection selection);
     // The toggles' titles in another language.
     void setLanguage(AppLanguage::Resolved language);
     // The productivity's toggle button.

@@ -19,6 +19,13 @@ TodayTotals::TodayTotals(Executor mainExecutor, Sources sources)
         if (!alive.expired())
             co_await pass(alive);
     });
+    // A context's time another program moved, or the user corrected, shows at once, not at the
+    // next tick.
+    storeObserver_ = sources_.center->addObserver(ContextStore::didChangeNotification, mainExecutor_,
+        [this](const Notification&) {
+            if (!clients_.empty())
+                refresh();
+        });
 }
 
 TodayTotals::~TodayTotals() = default;

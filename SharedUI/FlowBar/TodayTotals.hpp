@@ -13,6 +13,7 @@
 #include "Foundation/BootTimer.hpp"
 #include "Foundation/Date.hpp"
 #include "Foundation/Executor.hpp"
+#include "Foundation/NotificationCenter.hpp"
 #include "SharedUI/ChangeCallbacks.hpp"
 
 namespace quorvel {
@@ -26,8 +27,8 @@ struct DaySnapshot;
 
 // Today's productive and counted time for the small displays that show them all day (the flow
 // bar, the helper's status item and context monitor). It recomputes once when its first client
-// appears and then every 60 seconds while any client is registered; passes never overlap.
-// Confined to the main executor.
+// appears, then every 60 seconds and at each change of the store while any client is registered;
+// passes never overlap. Confined to the main executor.
 class TodayTotals {
 public:
     struct Client {
@@ -42,6 +43,8 @@ public:
         std::shared_ptr<UserDefaults> standard; // the productive budget
         std::shared_ptr<Clock> clock;
         std::function<AppCalendar()> calendar;
+        // Where the store's changes are posted, its own and those another program makes.
+        std::shared_ptr<NotificationCenter> center;
     };
 
     static constexpr double interval = 60;
@@ -77,6 +80,7 @@ private:
     BootTimer timer_;
     std::shared_ptr<CoalescedWork> refresher_;
     std::shared_ptr<bool> alive_;
+    NotificationObserver storeObserver_;
 };
 
 } // namespace quorvel

@@ -2,10 +2,13 @@
 // an X display with a window manager: views that show a setting or a stored value follow its
 // change at once, and keep what the user clicked where the user sees it.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <QColor>
 #include <QImage>
@@ -16,8 +19,15 @@
 #include "ContextCore/Rules/RuleSettings.hpp"
 #include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Bytes.hpp"
+#include "SharedUI/Charts/StatsProductivityChoice.hpp"
+#include "Foundation/Json.hpp"
+#include "Foundation/NotificationCenter.hpp"
+#include "Platform/Settings/SettingsFolder.hpp"
 #include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
+#include "tests/support/Subprocess.hpp"
+#include "tests/support/TestInstallation.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 
 namespace quorvel {
@@ -28,6 +38,22 @@ using namespace std::chrono_literals;
 std::string followTestIdentifier()
 {
     return "co.brenlow.quorvel.followtest" + std::to_string(::getpid());
+}
+
+// How far the wall clock is into its minute.
+std::chrono::milliseconds intoMinute()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()) % minutes(1);
+}
+
+// Waits for the next moment the wall clock is `second` seconds into a minute.
+void sleepUntilSecond(int second)
+{
+    using namespace std::chrono;
+    const milliseconds wanted = std::chrono::seconds(second);
+    const auto now = intoMinute();
+    std::this_thread::sleep_for(now <= wanted ? wanted - now : minutes(1) - now + wanted);
 }
 
 // A pale tile of the statistics' treemap: coloured and light.
@@ -78,6 +104,50 @@ protected:
         return waitFor("", "Time by Context").has_value();
     }
 
+    // The installation's MCP server, started as an agent's client starts it and past its
+    // greeting.
+    std::unique_ptr<test::Subprocess> startAgent()
+    {
+        const auto server = installation / "bin" / "quorvel-mcp";
+        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel-mcp", server);
+        auto agent = std::make_unique<test::Subprocess>(test::Subprocess::Options { { server.string() },
+            { { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
+                { "XDG_CACHE_HOME", (home / "cache").string() } },
+            true, true });
+        agent->writeLine(canonicalJson(Json { { "jsonrpc", "2.0" }, { "id", 1 }, { "method", "initialize" },
+            { "params",
+                { { "protocolVersion", "2025-03-26" }, { "capabilities", Json::object() },
+                    { "clientInfo", { { "name", "follow-agent" }, { "version", "1" } } } } } }));
+        return agent->readLine() ? std::move(agent) : nullptr;
+    }
+
+    // One tool call of the agent; whether the server answered it without an error.
+    static bool call(test::Subprocess& agent, const std::string& tool, Json arguments)
+    {
+        static int lastID = 1;
+        agent.writeLine(canonicalJson(Json { { "jsonrpc", "2.0" }, { "id", ++lastID }, { "method", "tools/call" },
+            { "params", { { "name", tool }, { "arguments", std::move(arguments) } } } }));
+        const auto line = agent.readLine();
+        if (!line)
+            return false;
+        const Json answer = parseJson(*line);
+        return answer.contains("result") && !answer["result"].contains("isError");
+    }
+
+    // The area once it has settled: two pictures a moment apart alike. None when it did not.
+    std::optional<QImage> settledPicture(const QRect& area) const
+    {
+        QImage picture;
+        const bool settled = test::waitUntil(
+            [&] {
+                const QImage first = screen().copy(area);
+                picture = screen().copy(area);
+                return first == picture;
+            },
+            30s);
+        return settled ? std::optional(std::move(picture)) : std::nullopt;
+    }
+
     // The statistics page turned by the wheel down to its end, where the treemap is: a point of its
     // tiles' lowest row, none when no tile came into view.
     std::optional<QPoint> scrollToTheTreemap(const std::string& main) const
@@ -94,6 +164,17 @@ protected:
             },
             30s);
         return lowest;
+    }
+
+    // A tile of the treemap clicked opens its context's inspector: the inspector's pin button, none
+    // when no inspector came.
+    std::optional<test::AccessibleElement> openAContextFromTheTreemap(const std::string& main) const
+    {
+        const auto tile = scrollToTheTreemap(main);
+        if (!tile)
+            return std::nullopt;
+        click({ tile->x() + 20, tile->y() - 20 });
+        return waitFor("", "Unpin");
     }
 
     // The lowest row of the area, left of `right`, with a long run of the treemap's tiles: its y and
@@ -121,19 +202,46 @@ TEST_F(ViewsFollowDesktopTest, TheStatisticsRedrawAtOnceForANewProductiveBudget)
     ASSERT_FALSE(main.empty()) << "no main window";
     ASSERT_TRUE(showStatistics(main)) << "no statistics";
     const QRect page = area(main).adjusted(250, 0, 0, 0);
-    QImage before;
-    // Once the page has settled: two pictures a moment apart alike.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            const QImage first = screen().copy(page);
-            before = screen().copy(page);
-            return first == before;
-        },
-        30s));
+    const auto before = settledPicture(page);
+    ASSERT_TRUE(before);
 
     settings().set(ContextSettings::Keys::productiveBudget, SettingsValue(std::int64_t { 9 }));
-    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(page) != before; }, 20s))
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(page) != *before; }, 20s))
         << "the statistics still show the old budget";
+}
+
+// The statistics page shows the day up to now, its remaining time and its running total by the
+// minute: it turns at each minute's start, however far into a minute it was opened, and not a
+// minute after its opening.
+TEST_F(ViewsFollowDesktopTest, TheStatisticsTurnAtEachMinutesStartNotAMinuteAfterTheyOpened)
+{
+    using std::chrono::system_clock;
+    // The day's figures are loaded again a minute after each load, from the start; started early
+    // in the second half of a minute, those loads come long after the next minute's first seconds.
+    sleepUntilSecond(25);
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // Opened late in the minute.
+    if (intoMinute() < std::chrono::seconds(35))
+        sleepUntilSecond(35);
+    ASSERT_TRUE(showStatistics(main)) << "no statistics";
+    const QRect page = area(main).adjusted(250, 0, 0, 0);
+    auto settled = settledPicture(page);
+    ASSERT_TRUE(settled);
+    QImage shown = std::move(*settled);
+    const auto nextMinute = system_clock::now() + (std::chrono::minutes(1) - intoMinute());
+
+    // What changes before that minute's start is the page still settling.
+    bool turned = false;
+    while (!turned && system_clock::now() < nextMinute + 20s) {
+        const auto at = system_clock::now();
+        QImage now = screen().copy(page);
+        if (now == shown)
+            continue;
+        turned = at >= nextMinute;
+        shown = std::move(now);
+    }
+    EXPECT_TRUE(turned) << "the statistics did not turn within 20 s of the minute's start";
 }
 
 // A click on a tile of the statistics' treemap opens the inspector beside the page; the page, now
@@ -154,18 +262,120 @@ TEST_F(ViewsFollowDesktopTest, ATreemapTileClickedStaysInViewAsTheInspectorNarro
         << "the clicked tile went out of view";
 }
 
+// An agent writes through the installation's MCP server while the inspector shows a context: its
+// note, the name and the project it gives show at once.
+TEST_F(ViewsFollowDesktopTest, AnAgentsNoteNameAndProjectShowInTheOpenInspectorAtOnce)
+{
+    db->run("INSERT INTO projects (id, name, color, icon, created_at) VALUES (7, 'Agent Project', 'blue', 'folder', 0)");
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(openAContextFromTheTreemap(main)) << "no inspector from the treemap";
+    // The inspector takes the window's trailing 290 points.
+    const QRect inspector = area(main).adjusted(area(main).width() - 290, 0, 0, 0);
+    std::optional<std::int64_t> shown;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            for (const auto& element : test::showingElements({ app->pid() }))
+                for (std::int64_t id : { 1, 2 })
+                    if (element.name == "Context " + std::to_string(id) && inspector.contains(element.frame))
+                        shown = id;
+            return shown.has_value();
+        },
+        30s))
+        << "the inspector names no context";
+
+    const auto agent = startAgent();
+    ASSERT_TRUE(agent) << "the server did not greet";
+    ASSERT_TRUE(call(*agent, "add_context_note", { { "context_id", *shown }, { "text", "Left by the agent" } }));
+    EXPECT_TRUE(waitFor("", "Left by the agent")) << "the agent's note did not show";
+    ASSERT_TRUE(call(*agent, "update_context", { { "context_id", *shown }, { "name", "Named by the agent" } }));
+    EXPECT_TRUE(waitFor("", "Named by the agent")) << "the agent's name did not show";
+    ASSERT_TRUE(call(*agent, "update_context", { { "context_id", *shown }, { "project", "Agent Project" } }));
+    EXPECT_TRUE(waitFor("", "Agent Project", [&](const test::AccessibleElement& element) {
+        return inspector.contains(element.frame);
+    })) << "the agent's project did not show";
+
+    agent->signal(SIGTERM);
+    agent->wait();
+}
+
+// With recording and flow on, the flow bar shows the day's productive time and share: a closed
+// context an agent marks unproductive moves its time out of them at once, not at the bar's next
+// minute.
+TEST_F(ViewsFollowDesktopTest, TheFlowBarsFiguresFollowAContextAnAgentMarksUnproductive)
+{
+    settings().set("recordingEnabled", SettingsValue(true));
+    UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), identifier + ".helper")
+        .set("helperAccessibilityGranted", SettingsValue(true));
+    // The bar's figures are computed again a minute after it shows, and after each time; shown
+    // late in a minute, the bar is changed below early in the next, long before that.
+    sleepUntilSecond(40);
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto agent = startAgent();
+    ASSERT_TRUE(agent) << "the server did not greet";
+    ASSERT_TRUE(call(*agent, "set_flow_mode", { { "on", true } }));
+    const auto bar = waitFor("", "Turn Off Flow Mode");
+    ASSERT_TRUE(bar) << "no flow bar";
+    // Closed, the context leaves the bar's count of open productive contexts; its time stays.
+    ASSERT_TRUE(call(*agent, "close_context", { { "context_id", 1 } }));
+    sleepUntilSecond(2);
+    const auto before = settledPicture(bar->frame);
+    ASSERT_TRUE(before);
+
+    ASSERT_TRUE(call(*agent, "update_context", { { "context_id", 1 }, { "productivity", "unproductive" } }));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(bar->frame) != *before; }, 15s))
+        << "the flow bar still counts the context as productive";
+
+    agent->signal(SIGTERM);
+    agent->wait();
+}
+
+// The statistics' chart choices are kept for every main window: one written elsewhere shows on
+// the cards' toggles at once.
+TEST_F(ViewsFollowDesktopTest, TheStatisticsChartChoicesFollowAChoiceMadeElsewhere)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(showStatistics(main)) << "no statistics";
+    const auto toggle = waitFor("", "Unproductive", [&](const test::AccessibleElement& element) {
+        return element.frame.width() < 200 && area(main).contains(element.frame);
+    });
+    ASSERT_TRUE(toggle) << "no productivity toggles";
+    const auto before = settledPicture(toggle->frame);
+    ASSERT_TRUE(before);
+
+    for (const auto key : { StatsProductivityChoice::openCloseKey, StatsProductivityChoice::cumulativeKey })
+        settings().set(key, std::string("both"));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(toggle->frame) != *before; }, 20s))
+        << "the toggles still show the old choice";
+}
+
+// The timetable's row orders are kept for every main window: one written elsewhere orders the
+// rows at once.
+TEST_F(ViewsFollowDesktopTest, TheTimetableOrdersItsRowsAsChosenElsewhere)
+{
+    const std::string main = startApp(1400, 900);
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The open rows' names, under the header, left of the hours.
+    const QRect window = area(main);
+    const QRect names(window.left() + 250, window.top() + 200, 265, 260);
+    const auto before = settledPicture(names);
+    ASSERT_TRUE(before);
+
+    settings().set(ContextSettings::Keys::openRowOrder, std::string("firstStarted"));
+    EXPECT_TRUE(test::waitUntil([&] { return screen().copy(names) != *before; }, 20s))
+        << "the rows keep the old order";
+}
+
 // The inspector's help texts name the user's shortcuts: one changed in the settings while the
 // inspector shows reaches them at once.
 TEST_F(ViewsFollowDesktopTest, TheInspectorsHelpTextsFollowAChangedShortcut)
 {
     const std::string main = startApp(1400, 900);
     ASSERT_FALSE(main.empty()) << "no main window";
-    // A tile of the statistics' treemap opens its context's inspector.
-    const auto tile = scrollToTheTreemap(main);
-    ASSERT_TRUE(tile) << "no treemap";
-    click({ tile->x() + 20, tile->y() - 20 });
-    const auto pin = waitFor("", "Unpin");
-    ASSERT_TRUE(pin) << "the click opened no inspector";
+    const auto pin = openAContextFromTheTreemap(main);
+    ASSERT_TRUE(pin) << "no inspector from the treemap";
     EXPECT_EQ(pin->description.find("Ctrl+J"), std::string::npos) << pin->description;
 
     UserDefaults app = settings();

@@ -156,7 +156,7 @@ protected:
         = OpenContextTracker::make([this] { return std::shared_ptr<DayReader>(reader); }, center, context.get_executor());
     FlowModeState flow { { settings, nullptr, center, [] { return FlowState {}; }, [](bool) { return true; },
         [](UsageEvent) {} } };
-    TodayTotals totals { context.get_executor(), { store, settings, clock, [this] { return wall.calendar(); } } };
+    TodayTotals totals { context.get_executor(), { store, settings, clock, [this] { return wall.calendar(); }, center } };
     FlowBarDisplay display { settings, center };
     MainWindowSelection selection;
     std::vector<UsageEvent::Control> clicks;

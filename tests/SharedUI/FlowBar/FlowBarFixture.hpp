@@ -24,7 +24,8 @@ protected:
     FlowState flow;
     FlowModeState state { { settings.app, settings.shared, settings.center, [this] { return flow; }, [](bool) { return true; },
         [](UsageEvent) {} } };
-    TodayTotals totals { MainExecutor::get(), { nullptr, settings.app, clock, [] { return AppCalendar("en_US", "UTC"); } } };
+    TodayTotals totals { MainExecutor::get(),
+        { nullptr, settings.app, clock, [] { return AppCalendar("en_US", "UTC"); }, settings.center } };
     FlowBarDisplay display { settings.app, settings.center };
 
     FlowBar::Sources barSources()
