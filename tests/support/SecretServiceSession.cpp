@@ -42,9 +42,18 @@ SecretServiceSession::SecretServiceSession(Keyring keyring)
         throw std::runtime_error("dbus-daemon did not give its address");
     busAddress_ = *address;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
-    if (keyring == Keyring::absent)
-        return;
+    if (keyring == Keyring::running)
+        startKeyring();
+}
 
+SecretServiceSession::SecretServiceSession(std::string busAddress)
+    : busAddress_(std::move(busAddress))
+{
+    startKeyring();
+}
+
+void SecretServiceSession::startKeyring()
+{
     const auto runtime = home_ / "runtime";
     std::filesystem::create_directories(runtime);
     ::chmod(runtime.c_str(), 0700);
@@ -60,13 +69,16 @@ SecretServiceSession::SecretServiceSession(Keyring keyring)
             },
             true, false });
     keyring_->writeAndClose("test");
+    // Asked of the bus, not of the service: a bus that starts services on demand would start
+    // another keyring for a call to the service, without the unlocked login keyring.
     const bool ready = waitUntil(
         [&] {
-            return Subprocess::run(
-                       { { "/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
-                             "/org/freedesktop/secrets", "org.freedesktop.DBus.Peer.Ping" },
-                           { { "DBUS_SESSION_BUS_ADDRESS", busAddress_ } } })
-                == 0;
+            Subprocess ask({ { "/usr/bin/dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets" },
+                { { "DBUS_SESSION_BUS_ADDRESS", busAddress_ } }, false, true });
+            const std::string reply = ask.readToEnd(std::chrono::seconds(20));
+            ask.wait(std::chrono::seconds(20));
+            return reply.find("boolean true") != std::string::npos;
         },
         std::chrono::seconds(20));
     if (!ready)

@@ -23,6 +23,10 @@ public:
     enum class Keyring { running, absent };
 
     explicit SecretServiceSession(Keyring keyring = Keyring::running);
+    // gnome-keyring-daemon alone, with its private home and unlocked login keyring, on a session
+    // bus the caller runs (a desktop test's, which its programs share); this process's session bus
+    // stays as it was.
+    explicit SecretServiceSession(std::string busAddress);
     // The process's keyring, made on first use and ended with the process.
     static SecretServiceSession& shared();
     ~SecretServiceSession();
@@ -41,6 +45,8 @@ public:
         const std::vector<std::string>& arguments, const std::optional<std::string>& input = std::nullopt);
 
 private:
+    void startKeyring();
+
     TemporaryDirectory home_;
     std::unique_ptr<Subprocess> bus_;
     std::unique_ptr<Subprocess> keyring_;

@@ -96,6 +96,19 @@ bool walk(AtspiAccessible* element, int pid, int level, std::size_t& count, cons
             GError* error = nullptr;
             gchar* contents = atspi_text_get_text(text.get(), 0, -1, &error);
             (shown.isEditable ? shown.typed : shown.text) = taken(contents, error);
+            error = nullptr;
+            shown.caret = atspi_text_get_caret_offset(text.get(), &error);
+            g_clear_error(&error);
+            if (atspi_text_get_n_selections(text.get(), &error) > 0) {
+                AtspiRange* range = atspi_text_get_selection(text.get(), 0, &error);
+                if (range && range->end_offset > range->start_offset) {
+                    GError* reading = nullptr;
+                    shown.selected
+                        = taken(atspi_text_get_text(text.get(), range->start_offset, range->end_offset, &reading), reading);
+                }
+                g_free(range);
+            }
+            g_clear_error(&error);
         }
         shown.isSelected = hasState(element, ATSPI_STATE_SELECTED) || hasState(element, ATSPI_STATE_CHECKED);
         shown.isFocused = hasState(element, ATSPI_STATE_FOCUSED);

@@ -22,6 +22,8 @@ struct AccessibleElement {
     std::string description;
     std::string text; // a read-only text element's contents
     std::string typed; // an editable text element's contents
+    std::string selected; // the selected part of its text; empty without a selection
+    int caret = -1; // where its caret is, in characters; also in a password field, whose text reads out empty
     QRect frame; // screen coordinates
     bool isSelected = false;
     bool isFocused = false; // it has the keyboard focus

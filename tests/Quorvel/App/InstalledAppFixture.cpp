@@ -11,7 +11,6 @@
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "tests/support/FileProbes.hpp"
-#include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
 
@@ -24,7 +23,6 @@ namespace fs = std::filesystem;
 InstalledAppFixture::InstalledAppFixture(std::string identifier)
     : identifier(std::move(identifier))
 {
-    TestInstallation::stagedApp(installation, this->identifier);
     UserDefaults app = settings();
     app.set(OnboardingFlow::stateKey, std::string("completed"));
     app.set("recordingEnabled", SettingsValue(false));
@@ -48,9 +46,21 @@ UserDefaults InstalledAppFixture::settings() const
 
 std::string InstalledAppFixture::startApp(const std::map<std::string, std::optional<std::string>>& environment)
 {
+    copyStore();
+    launch({}, environment);
+    return desktop.waitForWindow({ "--class", identifier });
+}
+
+void InstalledAppFixture::copyStore()
+{
     value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
     fs::create_directories(home / "data" / "Quorvel");
     fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
+}
+
+void InstalledAppFixture::launch(
+    const std::vector<std::string>& arguments, const std::map<std::string, std::optional<std::string>>& environment)
+{
     std::map<std::string, std::optional<std::string>> variables { { "QT_QPA_PLATFORM", "xcb" },
         { "DBUS_SESSION_BUS_ADDRESS", bus.address() }, { "XDG_CONFIG_HOME", (home / "config").string() },
         { "XDG_DATA_HOME", (home / "data").string() }, { "XDG_CACHE_HOME", (home / "cache").string() },
@@ -60,8 +70,9 @@ std::string InstalledAppFixture::startApp(const std::map<std::string, std::optio
         { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } };
     for (const auto& [name, variable] : environment)
         variables[name] = variable;
-    app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() }, variables);
-    return desktop.waitForWindow({ "--class", identifier });
+    std::vector<std::string> command { (fs::canonical(installation) / "bin" / "quorvel").string() };
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    app = desktop.start(std::move(command), variables);
 }
 
 std::optional<AccessibleElement> InstalledAppFixture::waitFor(

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -21,6 +22,7 @@
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestInstallation.hpp"
 #include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel::test {
@@ -39,6 +41,11 @@ protected:
     // Starts the app over a copy of the fixture's store, with these variables too; its main
     // window's id, empty when none came.
     std::string startApp(const std::map<std::string, std::optional<std::string>>& environment = {});
+    // The two steps of startApp: the store into the app's data folder, and the app started with
+    // these launch arguments and variables, over whatever store is there.
+    void copyStore();
+    void launch(const std::vector<std::string>& arguments = {},
+        const std::map<std::string, std::optional<std::string>>& environment = {});
 
     // The showing element of the app of that role (any when empty) and name, once there is one
     // that `holds`.
@@ -53,6 +60,7 @@ protected:
     const std::string identifier;
     TemporaryDirectory installationFolder;
     std::filesystem::path installation = installationFolder.path() / "Quorvel";
+    const TestInstallation layout = TestInstallation::stagedApp(installation, identifier);
     TemporaryDirectory homeFolder;
     std::filesystem::path home = homeFolder.path();
     XvfbDesktop desktop;

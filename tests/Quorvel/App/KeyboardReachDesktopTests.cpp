@@ -2,7 +2,6 @@
 // an X display with a window manager, driven by keys alone: Tab reaches the controls, Space presses
 // them, each stop shows where the keyboard is, and a screen reader finds a name for each control.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,27 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "ContextCore/Database/SQLiteConnection.hpp"
 #include "Foundation/Date.hpp"
-#include "Foundation/Json.hpp"
-#include "Foundation/NotificationCenter.hpp"
-#include "Platform/Accessibility/AccessibilitySwitch.hpp"
-#include "Platform/Desktop/DesktopApps.hpp"
-#include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "Platform/X11/X11ScreenCapture.hpp"
-#include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
-#include "tests/support/FileProbes.hpp"
-#include "tests/support/PrivateBus.hpp"
-#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/support/Subprocess.hpp"
-#include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
-#include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel {
 namespace {
@@ -51,47 +38,19 @@ std::string keysTestIdentifier()
     return "co.brenlow.quorvel.keystest" + std::to_string(::getpid());
 }
 
-class KeyboardReachDesktopTest : public test::StoreFixture {
+class KeyboardReachDesktopTest : public test::InstalledAppFixture {
 protected:
     KeyboardReachDesktopTest()
+        : InstalledAppFixture(keysTestIdentifier())
     {
-        test::TestInstallation::stagedApp(installation, keysTestIdentifier());
-        settings().set("recordingEnabled", SettingsValue(false));
-        // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
-        UserDefaults(folder(), keysTestIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
-        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
     }
-
-    ~KeyboardReachDesktopTest() override
-    {
-        for (const auto& helper : AppChannel::runningApplications(
-                 keysTestIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
-                 .here)
-            ::kill(helper.pid, SIGKILL);
-    }
-
-    std::shared_ptr<SettingsFolder> folder() const
-    {
-        return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make());
-    }
-    UserDefaults settings() const { return UserDefaults(folder(), keysTestIdentifier()); }
-
-    void pastTheFirstRun() const { settings().set(OnboardingFlow::stateKey, std::string("completed")); }
 
     // Starts the app over the fixture's store; the id of its first window with that title, empty
     // when none came.
     std::string start(const std::string& title)
     {
-        value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
-        fs::create_directories(home / "data" / "Quorvel");
-        fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string() },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        copyStore();
+        launch();
         const std::string window = desktop.waitForWindow({ "--name", "^" + title + "$" });
         if (!window.empty())
             desktop.xdotool({ "windowactivate", "--sync", window });
@@ -129,22 +88,6 @@ protected:
         return false;
     }
 
-    std::optional<test::AccessibleElement> waitFor(std::string_view role, std::string_view name,
-        const std::function<bool(const test::AccessibleElement&)>& holds = {}) const
-    {
-        std::optional<test::AccessibleElement> found;
-        test::waitUntil(
-            [&] {
-                for (auto& candidate : elements())
-                    if (candidate.role == role && candidate.name == name && !candidate.frame.isEmpty()
-                        && (!holds || holds(candidate)))
-                        found = candidate;
-                return found.has_value();
-            },
-            30s);
-        return found;
-    }
-
     // The window that became active over `window`, once one did; empty when none came.
     std::string windowOver(const std::string& window) const
     {
@@ -156,20 +99,6 @@ protected:
             },
             30s);
         return active == window ? std::string() : active;
-    }
-
-    QImage screen() const
-    {
-        const PixelImage picture = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
-        return QImage(picture.bgra.data(), picture.width, picture.height, static_cast<qsizetype>(picture.bytesPerRow()),
-            QImage::Format_ARGB32)
-            .copy();
-    }
-
-    QRect area(const std::string& window) const
-    {
-        const auto geometry = desktop.geometry(window);
-        return { geometry.x, geometry.y, geometry.width, geometry.height };
     }
 
     // Presses Tab from the window's first stop on, until the keyboard comes back to a control it
@@ -215,23 +144,16 @@ protected:
         }
         return names();
     }
-
-    test::TemporaryDirectory installationFolder;
-    fs::path installation = installationFolder.path() / "Quorvel";
-    test::TemporaryDirectory homeFolder;
-    fs::path home = homeFolder.path();
-    test::XvfbDesktop desktop;
-    test::PrivateBus bus;
-    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
-    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
-    std::unique_ptr<test::Subprocess> app;
 };
 
 // Without the codex tool the AI step offers Check Again: Tab reaches the other methods, which Space
 // chooses, and Later, which Space presses to leave the step.
 // The reader reads one session's bus per process, and the tests run one process a suite: one test
 // a suite.
-class OnboardingKeysDesktopTest : public KeyboardReachDesktopTest { };
+class OnboardingKeysDesktopTest : public KeyboardReachDesktopTest {
+protected:
+    OnboardingKeysDesktopTest() { settings().removeObject(OnboardingFlow::stateKey); } // a first run
+};
 class SettingsKeysDesktopTest : public KeyboardReachDesktopTest { };
 
 TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
@@ -265,7 +187,6 @@ TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
 // whose controls all carry a name in the user's language.
 TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryControl)
 {
-    pastTheFirstRun();
     const std::string main = start("Quorvel");
     ASSERT_FALSE(main.empty());
     std::string page;
@@ -358,8 +279,7 @@ class MainWindowStopsTest : public KeyboardReachDesktopTest {
 protected:
     void expectEachStopShowsItsMark(const std::string& theme)
     {
-        pastTheFirstRun();
-        settings().set("theme", theme);
+            settings().set("theme", theme);
         const std::string main = start("Quorvel");
         ASSERT_FALSE(main.empty());
         ASSERT_TRUE(waitFor("push button", "Timeline"));
@@ -397,7 +317,6 @@ TEST_F(InspectorStopsDesktopTest, EachTabStopShowsItsMarkAndNoNoteIsAStop)
     insertActivity(101, 1, now - 1800, now - 600);
     value("INSERT INTO context_notes (context_id, text, created_at) VALUES (1, 'Remember the charts', "
         + std::to_string(static_cast<std::int64_t>(now - 600)) + ")");
-    pastTheFirstRun();
     const std::string main = start("Quorvel");
     ASSERT_FALSE(main.empty());
     std::optional<test::AccessibleElement> row;

@@ -16,21 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
-#include "Foundation/NotificationCenter.hpp"
-#include "Platform/Accessibility/AccessibilitySwitch.hpp"
-#include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
-#include "tests/support/PrivateBus.hpp"
-#include "tests/support/ScopedEnvironment.hpp"
+#include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/support/Subprocess.hpp"
-#include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
-#include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel {
 namespace {
@@ -52,51 +44,25 @@ constexpr std::uint32_t motifMinimizeButton = 1U << 5;
 // WM_STATE's first word for a minimised window (ICCCM 4.1.3.1).
 constexpr std::uint32_t iconicState = 3;
 
-class QuitEverywhereDesktopTest : public test::StoreFixture {
+class QuitEverywhereDesktopTest : public test::InstalledAppFixture {
 protected:
     QuitEverywhereDesktopTest()
+        : InstalledAppFixture(quitTestIdentifier())
     {
-        test::TestInstallation::stagedApp(installation, quitTestIdentifier());
         // A context of an hour ago, which the inspector shows.
         const double start = Date::now().adding(-3600).secondsSince1970();
         insertContext({ .id = 1, .name = "Context 1", .createdAt = start, .lastActivityAt = start + 1800, .pinned = true });
         insertActivity(101, 1, start, start + 1800);
         db->run("INSERT INTO context_notes (context_id, text, created_at, agent) VALUES (1, 'Half a thought', ?, NULL)",
             { static_cast<std::int64_t>(start + 600) * 1000 });
-        value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
-        fs::create_directories(home / "data" / "Quorvel");
-        fs::copy_file(storeFile, home / "data" / "Quorvel" / "quorvel.sqlite");
-        appSettings().set("recordingEnabled", SettingsValue(false));
-        // The stand-in reports the permission as a helper does, so that the watchdog keeps it.
-        UserDefaults(settingsFolder(), quitTestIdentifier() + ".helper").set("helperScreenRecordingGranted", SettingsValue(true));
-        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+        copyStore();
     }
-
-    ~QuitEverywhereDesktopTest() override
-    {
-        for (const auto& helper : AppChannel::runningApplications(
-                 quitTestIdentifier() + ".helper", fs::canonical(installation) / "helper" / "Quorvel Helper")
-                 .here)
-            ::kill(helper.pid, SIGKILL);
-    }
-
-    std::shared_ptr<SettingsFolder> settingsFolder() const
-    {
-        return SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make());
-    }
-    UserDefaults appSettings() const { return UserDefaults(settingsFolder(), quitTestIdentifier()); }
 
     // Starts the app asked to show the context, onboarded or on its first run.
     void launch(bool onboarded)
     {
-        appSettings().set(OnboardingFlow::stateKey, std::string(onboarded ? "completed" : "started"));
-        app = desktop.start({ (fs::canonical(installation) / "bin" / "quorvel").string(), "--show-context=1" },
-            { { "QT_QPA_PLATFORM", "xcb" }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        settings().set(OnboardingFlow::stateKey, std::string(onboarded ? "completed" : "started"));
+        InstalledAppFixture::launch({ "--show-context=1" });
     }
 
     // Starts the app past onboarding, puts its main window at the screen's top left at 1400 × 900
@@ -111,7 +77,7 @@ protected:
         desktop.xdotool({ "windowsize", "--sync", window, "1400", "900" });
         desktop.xdotool({ "windowmove", "--sync", window, "0", "0" });
         desktop.xdotool({ "mousemove", "1900", "1070" });
-        if (!isActive(window) || !waitForElement("More actions"))
+        if (!isActive(window) || !waitFor("", "More actions"))
             return {};
         return window;
     }
@@ -146,26 +112,6 @@ protected:
         return opened;
     }
 
-    // The showing element of the app's windows of that name, once there is one.
-    std::optional<test::AccessibleElement> waitForElement(std::string_view name) const
-    {
-        std::optional<test::AccessibleElement> found;
-        test::waitUntil(
-            [&] {
-                for (auto& candidate : test::showingElements({ app->pid() }))
-                    if (candidate.name == name && !candidate.frame.isEmpty())
-                        found = candidate;
-                return found.has_value();
-            },
-            30s);
-        return found;
-    }
-
-    void click(int x, int y) const
-    {
-        desktop.xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1" });
-    }
-
     bool isMinimised(const std::string& window) const
     {
         const auto state = desktop.words(window, "WM_STATE");
@@ -182,16 +128,6 @@ protected:
         const bool button = !(hints[0] & motifDecorationsGiven) || (hints[2] & motifMinimizeButton);
         return function || button;
     }
-
-    test::TemporaryDirectory installationFolder;
-    fs::path installation = installationFolder.path() / "Quorvel";
-    test::TemporaryDirectory homeFolder;
-    fs::path home = homeFolder.path();
-    test::XvfbDesktop desktop;
-    test::PrivateBus bus;
-    // Where the accessibility bus is found, as the app finds it.
-    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
-    std::unique_ptr<test::Subprocess> app;
 };
 
 // Ctrl+Q quits the app as the app menu's Quit does, and it ends with status 0, from whichever of
@@ -229,16 +165,16 @@ TEST_F(QuitEverywhereDesktopTest, CtrlQEndsTheAppWithStatusZeroFromEachOfItsWind
             } },
         { "the inspector's more-actions menu",
             [this](const std::string&) {
-                const auto more = waitForElement("More actions");
+                const auto more = waitFor("", "More actions");
                 if (!more)
                     return false;
                 const auto before = shownWindows();
-                click(more->frame.center().x(), more->frame.center().y());
+                click(more->frame);
                 return !newWindow(before).empty();
             } },
         { "a note's menu",
             [this](const std::string&) {
-                const auto note = waitForElement("Half a thought");
+                const auto note = waitFor("", "Half a thought");
                 if (!note)
                     return false;
                 const auto before = shownWindows();
@@ -280,12 +216,12 @@ TEST_F(QuitEverywhereDesktopTest, WithAPopoverOpenTheAppMenuOpensAtTheFirstClick
     // The app menu's title, at the left end of the menu bar atop the window's client area.
     const auto window = desktop.geometry(main);
     const auto withPopover = shownWindows();
-    click(window.x + 15, window.y + 10);
+    click(QPoint(window.x + 15, window.y + 10));
     const std::string menu = newWindow(withPopover);
     ASSERT_FALSE(menu.empty()) << "the click only closed the popover";
     // Quit is the menu's last item.
     const auto items = desktop.geometry(menu);
-    click(items.x + items.width / 2, items.y + items.height - 12);
+    click(QPoint(items.x + items.width / 2, items.y + items.height - 12));
     EXPECT_EQ(app->wait(60s), 0) << "the app menu's Quit did not end the app cleanly";
 }
 
@@ -298,14 +234,14 @@ TEST_F(QuitEverywhereDesktopTest, CtrlMLeavesTheSettingsAndOnboardingShownAndMin
     ASSERT_FALSE(main.empty()) << "no main window showing the context";
     EXPECT_TRUE(offersMinimising(main));
     desktop.xdotool({ "key", "ctrl+comma" });
-    const std::string settings = desktop.waitForWindow({ "--name", "^General$" }, 30s);
-    ASSERT_FALSE(settings.empty()) << "Settings… did not open the settings window";
-    ASSERT_TRUE(isActive(settings));
-    EXPECT_FALSE(offersMinimising(settings)) << "the settings window's hints offer minimising";
+    const std::string settingsWindow = desktop.waitForWindow({ "--name", "^General$" }, 30s);
+    ASSERT_FALSE(settingsWindow.empty()) << "Settings… did not open the settings window";
+    ASSERT_TRUE(isActive(settingsWindow));
+    EXPECT_FALSE(offersMinimising(settingsWindow)) << "the settings window's hints offer minimising";
     // Ctrl+Tab goes on to the next tab once Ctrl+M has been taken: the window shows it, unminimised.
     desktop.xdotool({ "key", "ctrl+m", "ctrl+Tab" });
     EXPECT_FALSE(desktop.waitForWindow({ "--name", "^Menu Bar$" }, 30s).empty()) << "the settings window went";
-    EXPECT_FALSE(isMinimised(settings)) << "Ctrl+M minimised the settings window";
+    EXPECT_FALSE(isMinimised(settingsWindow)) << "Ctrl+M minimised the settings window";
     desktop.xdotool({ "key", "ctrl+w" });
     ASSERT_TRUE(isActive(main));
     desktop.xdotool({ "key", "ctrl+m" });
@@ -320,7 +256,7 @@ TEST_F(QuitEverywhereDesktopTest, CtrlMLeavesTheSettingsAndOnboardingShownAndMin
     EXPECT_FALSE(offersMinimising(onboarding)) << "onboarding's hints offer minimising";
     // Return goes on to the next page once Ctrl+M has been taken, as the settings say.
     desktop.xdotool({ "key", "ctrl+m", "Return" });
-    EXPECT_TRUE(test::waitUntil([&] { return appSettings().string(std::string(OnboardingFlow::stepKey)) == "ai"; }, 30s))
+    EXPECT_TRUE(test::waitUntil([&] { return settings().string(std::string(OnboardingFlow::stepKey)) == "ai"; }, 30s))
         << "onboarding did not go on to its next page";
     EXPECT_FALSE(isMinimised(onboarding)) << "Ctrl+M minimised onboarding";
 }

@@ -17,6 +17,7 @@ Step click(std::string name) { return { Step::Kind::click, std::move(name) }; }
 Step clickLast(std::string name) { return { Step::Kind::click, std::move(name), true }; }
 Step rightClick(std::string name) { return { Step::Kind::rightClick, std::move(name) }; }
 Step hover(std::string name) { return { Step::Kind::hover, std::move(name) }; }
+Step trayItem(std::string label) { return { Step::Kind::trayItem, std::move(label) }; }
 const Step monitorHotKey { Step::Kind::monitorHotKey, {} };
 
 // The steps of `before`, then those of `after`.
@@ -42,9 +43,9 @@ std::vector<Step> settingsPage(const std::string& title)
 }
 
 // A page of the settings window: a window that may be closed, not minimised; Escape leaves it.
-Surface page(const std::string& name, const std::string& title)
+Surface page(const std::string& name, const std::string& title, TourStart start = TourStart::pastFirstRun)
 {
-    return { name, app, Kind::page, TourStart::pastFirstRun, {}, settingsPage(title), title, {}, nothing, closes, nothing };
+    return { name, app, Kind::page, start, {}, settingsPage(title), title, {}, nothing, closes, nothing };
 }
 
 // A sheet, alert or popover: Escape cancels it; it has no window buttons of its own.
@@ -54,11 +55,19 @@ Surface sheet(const std::string& name, Kind kind, std::vector<Step> open, std::v
         nothing };
 }
 
-// A menu: Escape closes it alone; while it is open, it has the keyboard.
-Surface menuOf(const std::string& name, Program program, std::vector<Step> open, std::vector<std::string> arguments = {})
+// A sheet or alert of the app started with an account server, signed in or not.
+Surface accountSheet(const std::string& name, Kind kind, TourStart start, std::vector<Step> open)
 {
-    return { name, program, Kind::menu, TourStart::pastFirstRun, std::move(arguments), std::move(open), {}, {}, closes,
-        nothing, nothing };
+    Surface surface = sheet(name, kind, std::move(open));
+    surface.start = start;
+    return surface;
+}
+
+// A menu: Escape closes it alone; while it is open, it has the keyboard.
+Surface menuOf(const std::string& name, Program program, std::vector<Step> open, std::vector<std::string> arguments = {},
+    TourStart start = TourStart::pastFirstRun)
+{
+    return { name, program, Kind::menu, start, std::move(arguments), std::move(open), {}, {}, closes, nothing, nothing };
 }
 
 // The latest context (3) selected: the inspector shows it, with its two sessions and its note.
@@ -86,6 +95,9 @@ const std::vector<Surface>& tourSurfaces()
                  { "SettingsFlow", "Flow" }, { "SettingsModels", "Models" }, { "SettingsRules", "Rules" },
                  { "SettingsMCP", "MCP" } })
             rows.push_back(page(name, title));
+        // Listed only for an app with an account server.
+        rows.push_back(page("SettingsAccount", "Account", TourStart::accountServer));
+        rows.push_back(page("SettingsSync", "Sync", TourStart::accountServer));
         const auto rules = then(settingsPage("Rules"), { click("Add Rule") });
         Surface ruleEditor = page("RuleEditor", "Rules");
         ruleEditor.open = rules;
@@ -113,6 +125,20 @@ const std::vector<Surface>& tourSurfaces()
             sheet("WorkScheduleSheet", Kind::sheet, then(settingsPage("Flow"), { click("Edit Schedule…") })),
             sheet("RuleModelPicker", Kind::popover, then(rules, { click("Choose a model") })),
             sheet("RuleDeleteAlert", Kind::alert, then(rules, { click("Delete Rule") })),
+            // A built-in rule of a short page, by its row's name, offers its reset once it differs from
+            // its default: a trigger more.
+            sheet("RuleResetAlert", Kind::alert,
+                then(settingsPage("Rules"), { clickLast("Log activities"), click("Add Trigger"), click("Reset to Default") })),
+            // Privacy's Show How… for the accessibility it lacks, the Tab stop before Calendars' button,
+            // the last (Shift+Tab goes round from the sidebar). A floating panel that does not take
+            // the keyboard as it shows: the keys reach the settings window in front.
+            { "PermissionGuide", app, Kind::window, TourStart::withoutAccessibility, {},
+                { keys("ctrl+comma"), keys("ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab"), keys("shift+Tab shift+Tab space") }, {},
+                {}, nothing, nothing, nothing, false },
+            accountSheet("SignInSheet", Kind::sheet, TourStart::accountServer, then(settingsPage("Account"), { click("Sign In") })),
+            accountSheet("SignOutAlert", Kind::alert, TourStart::signedIn, then(settingsPage("Account"), { click("Sign Out") })),
+            accountSheet("AccountDeleteSheet", Kind::sheet, TourStart::signedIn,
+                then(settingsPage("Account"), { click("Delete Account…") })),
             // The menus of the menu bar and of the window's content.
             menuOf("AppMenu", app, { click("Quorvel") }),
             menuOf("FileMenu", app, { click("File") }),
@@ -123,6 +149,10 @@ const std::vector<Surface>& tourSurfaces()
             menuOf("SessionMenu", app, { rightClick("Reviewing the plan") }, selected),
             menuOf("NoteMenu", app, { hover("A note on the plan"), clickLast("More actions") }, selected),
             menuOf("TimetableRowMenu", app, { rightClick("Pinned") }),
+            // The inspector's apps: the row of the one context 2 was worked on in, by its time.
+            menuOf("BlocklistMenu", app, { rightClick("10 min") }, { "--show-context=2" }),
+            // The flow bar shows while recording is on.
+            menuOf("FlowBarDisplayMenu", app, { rightClick("Turn Off Flow Mode") }, {}, TourStart::recording),
             menuOf("SortMenu", app, { click("Recent activity") }),
             menuOf("NewContextProductivityMenu", app, then(menuItem("File", "Down"), { click("Automatic") })),
             // Down the rule editor, below its prompt.
@@ -131,6 +161,11 @@ const std::vector<Surface>& tourSurfaces()
             { "ContextMonitor", helper, Kind::window, TourStart::pastFirstRun, {}, { monitorHotKey }, "Context Monitor", {},
                 closes, closes, minimises },
             menuOf("ContextMonitorRowMenu", helper, { monitorHotKey, rightClick("Named by the analysis, Context 2, Pinned") }),
+            // The card's snooze length, offered while the current context is unproductive.
+            menuOf("NudgeSnoozeMenu", helper, { click("Snooze for") }, {}, TourStart::recordingWithNudge),
+            // Its tray menu's Quit asks first; Escape keeps recording.
+            { "HelperQuitAlert", helper, Kind::alert, TourStart::recording, {}, { trayItem("Quit") }, {}, {}, closes, nothing,
+                nothing },
             // It never takes the keyboard: the keys reach the window in front of it.
             { "NudgeCard", helper, Kind::window, TourStart::recordingWithNudge, {}, {}, {}, {}, nothing, nothing, nothing,
                 false },

@@ -15,8 +15,13 @@ namespace quorvel::test {
 enum class TourStart {
     pastFirstRun, // the main window comes at once
     firstRun, // onboarding shows instead of the main window
+    recording, // the helper records, with its item in the tray
     recordingWithNudge, // the helper records and shows the nudge card at all times
     unreadableStore, // the store file holds no database
+    withoutAccessibility, // the session's accessibility is off, which the helper's grant follows: the tour
+                          // walks the surface by keys, and finds no element on the bus
+    accountServer, // an account server on the loopback address, with the account "kim@example.com", "password1"
+    signedIn, // the same, signed in: its session in the keyring, as a sign-in left it
 };
 
 // One step of the way to a surface, as a user takes it, in the window that is in front.
@@ -27,6 +32,7 @@ struct TourStep {
         rightClick, // `what`: the element to right-click
         hover, // `what`: the element to rest the pointer on (what shows under the pointer comes)
         monitorHotKey, // the context monitor's hot key, pressed until the helper takes it
+        trayItem, // `what`: the label of the item of the helper's tray menu chosen, as a click does
     };
     Kind kind;
     std::string what;
@@ -55,7 +61,7 @@ struct Surface {
     KeyEffect escape;
     KeyEffect ctrlW;
     KeyEffect ctrlM;
-    bool takesKeyboard = true; // false for a card that never becomes the window in front
+    bool takesKeyboard = true; // false for a card or panel that does not become the window in front
 };
 
 const std::vector<Surface>& tourSurfaces();

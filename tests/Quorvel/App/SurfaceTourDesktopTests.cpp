@@ -24,27 +24,28 @@
 
 #include <gtest/gtest.h>
 
+#include "AccountCore/AccountSession.hpp"
+#include "AppSupport/AccountKeychain.hpp"
 #include "AppSupport/AppChannel.hpp"
 #include "AppSupport/OnboardingFlow.hpp"
 #include "Foundation/Json.hpp"
 #include "Foundation/NotificationCenter.hpp"
 #include "Platform/Accessibility/AccessibilitySwitch.hpp"
-#include "Platform/Desktop/DesktopApps.hpp"
+#include "Platform/Secrets/SecretServiceStore.hpp"
 #include "Platform/Settings/SettingsFolder.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
-#include "Platform/X11/X11ScreenCapture.hpp"
-#include "tests/ContextStorage/StoreFixture.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
+#include "tests/Quorvel/App/InstalledAppFixture.hpp"
 #include "tests/Quorvel/App/SurfaceTour.hpp"
+#include "tests/support/FakeAccountServer.hpp"
 #include "tests/support/FileProbes.hpp"
-#include "tests/support/PrivateBus.hpp"
-#include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
+#include "tests/support/SecretServiceSession.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TestInstallation.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tests/support/WaitUntil.hpp"
-#include "tests/support/XvfbDesktop.hpp"
 
 namespace quorvel {
 namespace {
@@ -73,23 +74,21 @@ std::set<std::string> without(std::set<std::string> windows, const std::string& 
 // What a window looks like to the window manager's clients: mapped, minimised, or neither.
 enum class MapState { shown, minimised, gone };
 
-class SurfaceTourDesktopTest : public test::StoreFixture, public testing::WithParamInterface<Surface> {
+class SurfaceTourDesktopTest : public test::InstalledAppFixture, public testing::WithParamInterface<Surface> {
 protected:
     SurfaceTourDesktopTest()
+        : InstalledAppFixture(tourIdentifier())
     {
         addDay();
-        const test::TestInstallation layout(installation, tourIdentifier());
-        Json info = parseJson(test::contentsOf(test::stagedBundle() / "Info.json"));
-        info["CFBundleIdentifier"] = tourIdentifier();
-        // A feed no server answers for, so that the app offers Check for Updates… and its window.
-        info["SUFeedURL"] = "https://127.0.0.1:9/feed.json";
-        info["SUPublicEDKey"] = "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=";
-        test::writeFile(installation / "Info.json", info.dump());
-        test::TestInstallation::install(test::stagedBundle() / "bin" / "quorvel", layout.appProgram());
+        // The helper itself in the stand-in's place, for its windows, its card and its tray menu.
+        fs::remove(layout.helperProgram());
         test::TestInstallation::install(
             test::stagedBundle() / "helper" / "Quorvel Helper" / "bin" / "quorvel-helper", layout.helperProgram());
-        fs::copy(test::stagedBundle() / "share", installation / "share", fs::copy_options::recursive);
-        EXPECT_TRUE(makeAtspiAccessibilitySwitch(bus.address())->setEnabled(true));
+        UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), tourIdentifier() + ".helper")
+            .removeObject("helperScreenRecordingGranted");
+        // A feed no server answers for, so that the app offers Check for Updates… and its window.
+        layout.addInfo({ { "SUFeedURL", "https://127.0.0.1:9/feed.json" },
+            { "SUPublicEDKey", "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=" } });
     }
 
     ~SurfaceTourDesktopTest() override
@@ -128,12 +127,15 @@ protected:
         value("INSERT INTO projects (id, name, color, icon, created_at) VALUES (1, 'Writing', 'blue', 'folder', " + at(latest)
             + ")");
         value("UPDATE contexts SET project_id = 1 WHERE id = 1");
+        // The middle context's first activity was in an app of the desktop's, frame by frame.
+        fs::create_directories(home / "data" / "applications");
+        test::writeFile(home / "data" / "applications" / "org.gnome.TextEditor.desktop",
+            "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=true\n");
+        value("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.gnome.TextEditor', 'Text Editor')");
+        const double middle = now - step * 2;
+        for (int frame = 0; frame < 60; ++frame)
+            insertFrame(middle + frame * 10.0, "/segments/2.mp4", 50, true);
         value("PRAGMA wal_checkpoint(TRUNCATE)"); // everything in the main file, which is copied
-    }
-
-    UserDefaults appSettings() const
-    {
-        return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), tourIdentifier());
     }
 
     AppChannel::RunningApplications helpers() const
@@ -147,25 +149,44 @@ protected:
     bool startApp()
     {
         const Surface& surface = GetParam();
-        const fs::path store = home / "data" / "Quorvel" / "quorvel.sqlite";
-        fs::create_directories(store.parent_path());
-        if (surface.start == TourStart::unreadableStore)
+        if (surface.start == TourStart::unreadableStore) {
+            const fs::path store = home / "data" / "Quorvel" / "quorvel.sqlite";
+            fs::create_directories(store.parent_path());
             test::writeFile(store, std::string(4096, 'x'));
-        else
-            fs::copy_file(storeFile, store);
-        auto settings = appSettings();
-        settings.set(OnboardingFlow::stateKey, std::string(surface.start == TourStart::firstRun ? "started" : "completed"));
-        settings.set("recordingEnabled", SettingsValue(surface.start == TourStart::recordingWithNudge));
-        settings.set("contextNudgeWindowAlways", SettingsValue(surface.start == TourStart::recordingWithNudge));
-        std::vector<std::string> command { (fs::canonical(installation) / "bin" / "quorvel").string() };
-        command.insert(command.end(), surface.arguments.begin(), surface.arguments.end());
-        app = desktop.start(std::move(command),
-            { { "QT_QPA_PLATFORM", "xcb" }, { "TZ", zone }, { "DBUS_SESSION_BUS_ADDRESS", bus.address() },
-                { "XDG_CONFIG_HOME", (home / "config").string() }, { "XDG_DATA_HOME", (home / "data").string() },
-                { "XDG_CACHE_HOME", (home / "cache").string() }, { "XDG_CONFIG_DIRS", (home / "config-dirs").string() },
-                // Qt's X11 keyboard setup trips the sanitizer's strict string checks (see the notes
-                // desktop tests).
-                { "ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0" } });
+        } else {
+            if (surface.start == TourStart::recordingWithNudge) {
+                // The earliest context is the current one, and unproductive: the card offers a snooze.
+                value("UPDATE contexts SET productivity = 'unproductive' WHERE id = 1");
+                insertJudgment(1, Date::now().secondsSince1970() - 60, 1, false);
+            }
+            copyStore();
+        }
+        const bool records = surface.start == TourStart::recording || surface.start == TourStart::recordingWithNudge;
+        auto appSettings = settings();
+        appSettings.set(OnboardingFlow::stateKey, std::string(surface.start == TourStart::firstRun ? "started" : "completed"));
+        appSettings.set("recordingEnabled", SettingsValue(records));
+        appSettings.set("contextNudgeWindowAlways", SettingsValue(surface.start == TourStart::recordingWithNudge));
+        std::map<std::string, std::optional<std::string>> environment { { "TZ", zone } };
+        if (surface.start == TourStart::accountServer || surface.start == TourStart::signedIn) {
+            keyring.emplace(bus.address()); // where a sign-in keeps its session
+            accountServer.emplace(accountServerFolder.path());
+            accountServer->addAccount("kim@example.com", "password1");
+            layout.addInfo({ { "QuorvelServerURL", accountServer->baseURL() } });
+            environment["CURL_CA_BUNDLE"] = accountServer->certificateAuthorities().string();
+            if (surface.start == TourStart::signedIn && !signIn())
+                return false;
+        }
+        if (records) {
+            // The tray's watcher, there before the helper comes to put its item in the tray.
+            tray = std::make_unique<test::Subprocess>(test::Subprocess::Options {
+                { "/usr/bin/python3", test::sourcePath("tests/support/sni-watcher/sni_watcher.py").string() },
+                { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } }, true, true });
+            if (tray->readLine(30s) != "ready")
+                return false;
+        }
+        if (surface.start == TourStart::withoutAccessibility && !makeAtspiAccessibilitySwitch(bus.address())->setEnabled(false))
+            return false;
+        launch(surface.arguments, environment);
         const std::string first = desktop.waitForWindow({ "--pid", std::to_string(app->pid()) });
         if (first.empty())
             return false;
@@ -187,6 +208,19 @@ protected:
             && !test::waitUntil([this] { return !helpers().here.empty(); }, 60s))
             return false;
         return true;
+    }
+
+    // What a sign-in in the app leaves: the account's session and a sync key in the keyring, under
+    // the items the app reads at its start. Whether both were written.
+    bool signIn()
+    {
+        const AccountKeychain keychain { *Url::parse(accountServer->baseURL()), std::make_shared<SecretServiceStore>(),
+            std::make_shared<UserDefaults>(
+                SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), tourIdentifier() + ".helper"),
+            tourIdentifier() };
+        const AccountSession session { accountServer->issueToken("kim@example.com"), "kim@example.com" };
+        return keychain.write(byteView(session.encoded()), keychain.sessionItem())
+            && keychain.write(Bytes(32, 0x5A), keychain.syncKeyItem());
     }
 
     // The processes whose windows the tour looks at: the app and its helper.
@@ -301,10 +335,11 @@ protected:
             const TourStep* next = index + 1 < surface.open.size() ? &surface.open[index + 1] : nullptr;
             before = shownWindows();
             const std::string active = desktop.activeWindow();
+            const std::string activeTitle = active.empty() ? std::string() : title(active);
             const std::size_t named = next ? elements(next->what).size() : 0;
             // Where the step leads: the surface after the last; else the element the next step
             // needs (one more of them, for the last of its name), or, before keys, a window more
-            // or another in front. The step is taken again when that did not come: a press that
+            // or another in front, or a page of its own in the one in front (its title changes). The step is taken again when that did not come: a press that
             // comes while the window is still busy may be lost.
             const auto arrived = [&] {
                 if (!next)
@@ -312,7 +347,9 @@ protected:
                 switch (next->kind) {
                 case TourStep::Kind::keys:
                 case TourStep::Kind::monitorHotKey:
-                    return shownWindows() != before || desktop.activeWindow() != active;
+                case TourStep::Kind::trayItem:
+                    return shownWindows() != before || desktop.activeWindow() != active
+                        || (!active.empty() && title(active) != activeTitle);
                 default:
                     const std::size_t now = elements(next->what).size();
                     return next->last ? now > named : now > 0;
@@ -330,18 +367,27 @@ protected:
                 90s);
             if (!taken) {
                 ADD_FAILURE() << "the step to \"" << step.what << "\" led nowhere; " << describe();
+                keepPicture();
                 return {};
             }
         }
         std::string window;
         if (!test::waitUntil([&] { return !(window = opened(before)).empty(); }, 30s)) {
             ADD_FAILURE() << surface.name << " did not show; " << describe();
+            keepPicture();
             return {};
         }
-        // Kept as <row>.png in the folder TOUR_PICTURES names, if set, for a look by eye.
-        if (const char* folder = std::getenv("TOUR_PICTURES"))
-            settledPicture({ 0, 0, 1920, 1080 }).save(QString::fromStdString((fs::path(folder) / (surface.name + ".png")).string()));
+        keepPicture();
         return window;
+    }
+
+    // The screen as <row>.png in the folder TOUR_PICTURES names, if set, for a look by eye: once
+    // the surface shows, or where the way to it ended.
+    void keepPicture() const
+    {
+        if (const char* folder = std::getenv("TOUR_PICTURES"))
+            settledPicture({ 0, 0, 1920, 1080 })
+                .save(QString::fromStdString((fs::path(folder) / (GetParam().name + ".png")).string()));
     }
 
     // Takes one step; false when what it needs is not there.
@@ -359,6 +405,8 @@ protected:
         case TourStep::Kind::monitorHotKey:
             desktop.xdotool({ "key", "ctrl+alt+super+f" });
             return true;
+        case TourStep::Kind::trayItem:
+            return chooseTrayItem(step.what);
         case TourStep::Kind::click:
         case TourStep::Kind::rightClick:
         case TourStep::Kind::hover: {
@@ -372,9 +420,13 @@ protected:
                 const QPoint middle = target->frame.center();
                 if (!window.isEmpty() && (middle.y() < window.top() || middle.y() > window.bottom())) {
                     const bool below = middle.y() > window.bottom();
-                    pointAt({ std::clamp(middle.x(), window.left() + 20, window.right() - 20),
-                                below ? window.bottom() - 40 : window.top() + 80 },
-                        below ? "5" : "4");
+                    QPoint wheelAt { std::clamp(middle.x(), window.left() + 20, window.right() - 20),
+                        below ? window.bottom() - 40 : window.top() + 80 };
+                    // Not over a text control, which turns its own text: over the page's scroll bar.
+                    if (std::ranges::any_of(test::showingElements(programs()),
+                            [&](const auto& shown) { return shown.isEditable && shown.frame.contains(wheelAt); }))
+                        wheelAt.setX(window.right() - 8);
+                    pointAt(wheelAt, below ? "5" : "4");
                     return false;
                 }
             }
@@ -385,6 +437,28 @@ protected:
             return true;
         }
         }
+        return false;
+    }
+
+    // Chooses the item of the helper's tray menu with that label, as the tray does on a click,
+    // without waiting for what the item does (an alert it runs stays until it is answered); false
+    // while the menu has no such item.
+    bool chooseTrayItem(const std::string& label) const
+    {
+        if (!tray)
+            return false;
+        tray->writeLine("read");
+        const auto line = tray->readLine(60s);
+        if (!line)
+            return false;
+        const Json item = parseJson(*line);
+        if (!item.value("registered", false))
+            return false;
+        for (const Json& child : item.at("menu").at("children"))
+            if (child.at("properties").value("label", "") == label) {
+                tray->writeLine("press " + std::to_string(child.at("id").get<std::int64_t>()));
+                return tray->readLine(60s).has_value();
+            }
         return false;
     }
 
@@ -406,13 +480,29 @@ protected:
         return {};
     }
 
-    // The showing text controls, as role, name and frame.
+    // A time, date or number field, which takes digits in place of the part a click selects.
+    static bool isNumberField(const test::AccessibleElement& element) { return element.role == "spin button"; }
+
+    // The controls that take typing: text controls, and time, date and number fields with the
+    // text line inside them, which is theirs.
+    static std::vector<test::AccessibleElement> typingControls(const std::vector<test::AccessibleElement>& shown)
+    {
+        std::vector<test::AccessibleElement> controls;
+        for (const auto& element : shown)
+            if (isNumberField(element)
+                || (element.isEditable && std::ranges::none_of(shown, [&](const auto& field) {
+                       return isNumberField(field) && field.frame.contains(element.frame);
+                   })))
+                controls.push_back(element);
+        return controls;
+    }
+
+    // The showing controls that take typing, as role, name and frame.
     std::set<std::string> textFields() const
     {
         std::set<std::string> fields;
-        for (const auto& element : test::showingElements(programs()))
-            if (element.isEditable)
-                fields.insert(describe(element));
+        for (const auto& element : typingControls(test::showingElements(programs())))
+            fields.insert(describe(element));
         return fields;
     }
 
@@ -440,20 +530,7 @@ protected:
         return element ? describe(*element) : std::string();
     }
 
-    // The area of the screen a window covers.
-    QRect area(const std::string& window) const
-    {
-        const auto geometry = desktop.geometry(window);
-        return { geometry.x, geometry.y, geometry.width, geometry.height };
-    }
-
-    QImage picture(const QRect& area) const
-    {
-        const PixelImage screen = capture.capture({ { 0, "", { 0, 0, 1920, 1080 } }, {}, {} });
-        return QImage(screen.bgra.data(), screen.width, screen.height, static_cast<qsizetype>(screen.bytesPerRow()),
-            QImage::Format_ARGB32)
-            .copy(area);
-    }
+    QImage picture(const QRect& area) const { return screen().copy(area); }
 
     // The area's picture once two looks in a row agree.
     QImage settledPicture(const QRect& area) const
@@ -534,15 +611,10 @@ protected:
     }
 
     const std::string zone = test::zoneAroundNoon(Date::now());
-    test::TemporaryDirectory installationFolder;
-    fs::path installation = installationFolder.path() / "Quorvel";
-    test::TemporaryDirectory homeFolder;
-    fs::path home = homeFolder.path();
-    test::XvfbDesktop desktop;
-    test::PrivateBus bus;
-    const test::ScopedEnvironment session { { { "DBUS_SESSION_BUS_ADDRESS", bus.address() } } };
-    mutable X11ScreenCapture capture { desktop.display(), std::make_shared<DesktopApps>(std::vector<fs::path> {}) };
-    std::unique_ptr<test::Subprocess> app;
+    test::TemporaryDirectory accountServerFolder;
+    std::optional<test::FakeAccountServer> accountServer; // for a row that starts with one
+    std::optional<test::SecretServiceSession> keyring; // beside the account server
+    std::unique_ptr<test::Subprocess> tray; // the tray's watcher, for a row that records
     std::string main; // the main window, when one came at the start
     std::set<std::string> fieldsBefore; // the text controls that showed before the surface's last step
 };
@@ -565,7 +637,10 @@ TEST_P(SurfaceTourDesktopTest, CtrlQEndsTheAppWithStatusZero)
 }
 
 // Each text control takes typing after a click anywhere in its box: at its corners, the middles
-// of its edges and its middle, and the same of the box drawn round it, when it has one.
+// of its edges and its middle, and the same of the box drawn round it, when it has one. A time,
+// date or number field takes it in place of the part the click selects (the hour, the minutes,
+// the half of the day, the whole of a number): the click leaves that part selected. Of a row of
+// such fields by one name (a day's start, each day), the first stands for the others.
 TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInIt)
 {
     ASSERT_TRUE(startApp()) << "the app showed no window";
@@ -576,8 +651,10 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
     const QRect surfaceArea = area(window);
     const auto shown = test::showingElements(programs());
     std::vector<test::AccessibleElement> fields;
-    for (const auto& element : shown)
-        if (element.isEditable && !fieldsBefore.contains(describe(element)) && surfaceArea.intersects(element.frame))
+    std::set<std::pair<std::string, std::string>> numberFields;
+    for (const auto& element : typingControls(shown))
+        if (!fieldsBefore.contains(describe(element)) && surfaceArea.intersects(element.frame)
+            && (!isNumberField(element) || numberFields.emplace(element.role, element.name).second))
             fields.push_back(element);
     // The box drawn round a text control, with its margins, its symbol or its button: the
     // smallest element round the control that reads out under the control's name (an unnamed
@@ -591,12 +668,44 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
                 box = element.frame;
         return box;
     };
-    const auto typedInto = [&](const test::AccessibleElement& field) {
+    // The field as it is now, where it was; none while it is not there.
+    const auto now = [&](const test::AccessibleElement& field) -> std::optional<test::AccessibleElement> {
+        for (auto& element : test::showingElements(programs()))
+            if (element.role == field.role && element.name == field.name && element.frame == field.frame)
+                return element;
+        return std::nullopt;
+    };
+    const auto holdsTyping = [&](const test::AccessibleElement& field) {
         for (const auto& element : test::showingElements(programs()))
             if (element.isEditable && element.role == field.role && element.name == field.name
                 && element.typed.find("zq") != std::string::npos)
                 return true;
         return false;
+    };
+    // Types into the field where the click left the keyboard; whether the field took it.
+    const auto typeInto = [&](const test::AccessibleElement& field) {
+        if (isNumberField(field)) {
+            // The part under the click is selected, so that what is typed takes its place.
+            return test::waitUntil(
+                [&] {
+                    const auto shown = now(field);
+                    return shown && !shown->selected.empty();
+                },
+                3s);
+        }
+        // A password field reads out no text: its caret moves on by what was typed.
+        const bool hidden = field.role == "password text";
+        const auto caret = [&] {
+            const auto shown = now(field);
+            return shown ? shown->caret : -1;
+        };
+        const int caretBefore = hidden ? caret() : -1;
+        desktop.xdotool({ "type", "--delay", "10", "zq" });
+        if (!test::waitUntil([&] { return hidden ? caret() == caretBefore + 2 : holdsTyping(field); }, 5s))
+            return false;
+        desktop.xdotool({ "key", "BackSpace", "BackSpace" });
+        test::waitUntil([&] { return hidden ? caret() == caretBefore : !holdsTyping(field); }, 10s);
+        return true;
     };
     const auto clickAroundAndType = [&](const test::AccessibleElement& field, const QRect& frame, const char* whose) {
         const QRect box = frame.intersected(surfaceArea).adjusted(2, 2, -2, -2);
@@ -607,14 +716,8 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
             { "right margin", { box.right(), box.center().y() } }, { "middle", box.center() } };
         for (const auto& [where, point] : points) {
             pointAt(point, "1");
-            desktop.xdotool({ "type", "--delay", "10", "zq" });
-            const bool took = test::waitUntil([&] { return typedInto(field); }, 5s);
-            EXPECT_TRUE(took) << field.role << " \"" << field.name << "\" took no typing after a click at " << whose << " "
-                              << where << " (" << point.x() << "," << point.y() << ")";
-            if (took) {
-                desktop.xdotool({ "key", "BackSpace", "BackSpace" });
-                test::waitUntil([&] { return !typedInto(field); }, 10s);
-            }
+            EXPECT_TRUE(typeInto(field)) << field.role << " \"" << field.name << "\" took no typing after a click at "
+                                         << whose << " " << where << " (" << point.x() << "," << point.y() << ")";
         }
     };
     int boxes = 0;
