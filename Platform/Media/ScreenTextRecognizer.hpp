@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,9 +36,6 @@ public:
     virtual std::string recognize(const GrayPicture& picture) = 0;
     // The same of the picture's luminance (GrayPicture::of).
     std::string recognize(const PixelImage& image);
-    // Lets go of the models that recognition loaded, and of what they hold; the next recognition
-    // loads them again. For a caller that has read no screen for a while.
-    virtual void releaseModels() {}
 };
 
 // Tesseract 5 (LSTM engine) with the models that `models()` names, the one to try first first
@@ -50,5 +48,15 @@ public:
 std::shared_ptr<ScreenTextRecognizer> makeTesseractRecognizer(
     std::optional<std::filesystem::path> dataFolder = std::nullopt,
     std::function<std::vector<std::string>()> models = {});
+
+// The recognition of makeTesseractRecognizer (Tesseract's own default models) in a reader process
+// of its own, `program` (the build's quorvel-text-reader), so that the models and what they hold
+// while they read stay out of the caller's process: the process is started on the first
+// recognition and gets each picture in turn. Once it has read nothing for `rest`, it ends, and
+// all its memory goes back to the system; the next recognition starts another one. A process
+// that ends otherwise, or reads one picture longer than 30 s, is ended and the picture's text is
+// "", said in the log; the next recognition starts another one.
+std::shared_ptr<ScreenTextRecognizer> makeProcessTextRecognizer(std::filesystem::path program,
+    std::function<std::vector<std::string>()> models, std::chrono::seconds rest);
 
 } // namespace quorvel

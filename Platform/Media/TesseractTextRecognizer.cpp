@@ -2,7 +2,6 @@
 
 #include "Foundation/Log.hpp"
 #include "Platform/Media/ScreenTextBlocks.hpp"
-#include "Platform/Processes/ProcessMemory.hpp"
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -154,19 +153,6 @@ public:
             }
             return {};
         }
-    }
-
-    // The engines go with their models (some 14 MB of heap for "eng", 27 MB for "kor+eng") and the
-    // buffers of the screens they read; the texts kept of blocks stay.
-    void releaseModels() override
-    {
-        {
-            const std::scoped_lock lock(mutex_);
-            if (engines_.empty())
-                return;
-            engines_.clear();
-        }
-        ProcessMemory::returnFreeMemory();
     }
 
 private:

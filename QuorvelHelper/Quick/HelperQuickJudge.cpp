@@ -37,7 +37,9 @@ QuickJudge::Environment helperQuickJudgeEnvironment(std::shared_ptr<ContextAnaly
     environment.store = AppChannel::store();
     environment.clock = Runtime::shared().clock();
     environment.runTimes = RuleRunTimes::shared();
-    environment.recognizer = makeTesseractRecognizer(std::nullopt, screenTextModels);
+    environment.recognizer
+        = makeProcessTextRecognizer(AppChannel::helperAppURL() / "bin" / "quorvel-text-reader", screenTextModels,
+            QuickJudge::modelRestSeconds);
     environment.judgmentLog
         = std::make_shared<QuickJudgmentLog>(AppChannel::bundleIdentifier(), AppChannel::supportDirectory());
     connectModelGateway(environment, sharedModelGateway(), sharedModelConnections(), MainExecutor::get());

@@ -74,9 +74,6 @@ std::shared_ptr<QuickJudge> QuickJudge::make(Environment environment)
 QuickJudge::QuickJudge(Environment environment)
     : actor_(environment.executor)
     , environment_(std::move(environment))
-    , recognizer_(environment_.recognizer ? std::make_shared<RestingTextRecognizer>(
-                      environment_.recognizer, environment_.clock, modelRestSeconds)
-                                          : nullptr)
 {
 }
 
@@ -171,8 +168,6 @@ boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
 {
     if (stopped_ || !request.image.picture())
         co_return;
-    if (recognizer_)
-        recognizer_->rest();
     const bool stale = QuickTrigger::isStale(request.time, lastFrameTime_, environment_.autoCloseSeconds());
     lastFrameTime_ = request.time;
 
@@ -180,7 +175,7 @@ boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
     const std::optional<std::string> appName
         = request.bundleID ? environment_.appName(*request.bundleID) : std::nullopt;
     auto values = std::make_shared<FrameValues>();
-    values->recognizer = recognizer_;
+    values->recognizer = environment_.recognizer;
     values->image = request.image;
     const AppCalendar calendar = environment_.calendar();
 
@@ -235,7 +230,7 @@ boost::asio::awaitable<void> QuickJudge::submitIsolated(Request request)
             lane->lastTime = request.time;
 
             const QuickTrigger::Screen screen { request.bundleID, request.host, request.title, thumbnail };
-            auto textOf = [recognizer = recognizer_](const Request& frame) {
+            auto textOf = [recognizer = environment_.recognizer](const Request& frame) {
                 return recognizer ? frame.image.text(*recognizer) : std::string();
             };
             auto merge = [](const Request& held, const Request& next) {
@@ -279,7 +274,7 @@ void QuickJudge::letGo(const QuickScreenshot& image) const
         read = read || (queue.judgedText() && isUnreadText(*queue.judgedText()))
             || (queue.held() && isUnreadText(queue.held()->baseline));
     }
-    image.letGo(shown, read && recognizer_);
+    image.letGo(shown, read && environment_.recognizer);
 }
 
 void QuickJudge::startHoldTimer(const std::shared_ptr<Lane>& lane)

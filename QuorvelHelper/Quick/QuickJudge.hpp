@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,7 +29,7 @@
 #include "Foundation/OneShot.hpp"
 #include "QuorvelHelper/Analysis/ProjectInputs.hpp"
 #include "QuorvelHelper/Quick/QuickScreenshot.hpp"
-#include "QuorvelHelper/Quick/RestingTextRecognizer.hpp"
+#include "Platform/Media/ScreenTextRecognizer.hpp"
 
 namespace quorvel {
 
@@ -61,8 +62,9 @@ public:
     static constexpr std::size_t candidateLimit = 30;
     // How far back contexts count as recently active.
     static constexpr double recentContextSeconds = 86400;
-    // How long the text recognition's models stay loaded after the last screen read.
-    static constexpr double modelRestSeconds = 120;
+    // How long the text recognition's models stay loaded after the last screen read: its reader
+    // process ends after this long without a read (makeProcessTextRecognizer).
+    static constexpr std::chrono::seconds modelRestSeconds { 120 };
 
     // One captured frame. The recorder fills the first seven fields; a lane fills the last two
     // with the frame it compares this one with. Once the frame has been through the lanes, its
@@ -119,7 +121,7 @@ public:
         std::shared_ptr<ContextStore> store; // none: frames go through the lanes but are never judged
         std::shared_ptr<Clock> clock;
         std::shared_ptr<RuleRunTimes> runTimes;
-        std::shared_ptr<ScreenTextRecognizer> recognizer; // none: every screen reads as empty; its models rest between reads
+        std::shared_ptr<ScreenTextRecognizer> recognizer; // none: every screen reads as empty
         std::shared_ptr<const QuickJudgmentLog> judgmentLog; // none: no log lines
         // The model gateway: the rule's answer (throws ModelGatewayError when no model serves it)
         // and whether the models of the listed rules can be used now.
@@ -229,7 +231,6 @@ private:
 
     const Actor actor_;
     const Environment environment_;
-    const std::shared_ptr<RestingTextRecognizer> recognizer_; // over the environment's; none without one
     const Log log_ { "quick" };
     std::map<LaneKey, std::shared_ptr<Lane>> lanes_;
     std::vector<LaneKey> order_;

@@ -2,6 +2,7 @@
 #include "tests/support/LogRecorder.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ProcessState.hpp"
 #include "tests/support/RealBrowser.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/Subprocess.hpp"
@@ -20,8 +21,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <thread>
 
@@ -163,26 +162,7 @@ TEST_F(BrowserURLReaderTest, AnApplicationsWindowsAreAllReadOrNone)
 // The reader's processes that this process started.
 std::vector<pid_t> readerProcesses()
 {
-    std::vector<pid_t> found;
-    const auto program = std::filesystem::canonical(test::builtProgram("quorvel-atspi-reader"));
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path() / "exe", error) != program)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string statLine;
-        std::getline(stat, statLine);
-        std::istringstream fields(statLine.substr(statLine.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == ::getpid())
-            found.push_back(static_cast<pid_t>(std::stoi(name)));
-    }
-    return found;
+    return test::childProcesses(std::filesystem::canonical(test::builtProgram("quorvel-atspi-reader")));
 }
 
 // A reader's process that stops answering is ended after the time its reads may take, and one

@@ -2,10 +2,18 @@
 #include "Platform/Media/SegmentFrameReader.hpp"
 #include "Platform/Media/SegmentWriter.hpp"
 #include "tests/support/EditDistance.hpp"
+#include "tests/support/LogRecorder.hpp"
+#include "tests/support/ProcessState.hpp"
 #include "tests/support/Subprocess.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tests/support/WaitUntil.hpp"
 
+#include <signal.h>
 #include <time.h>
+
+#include <atomic>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,20 +81,6 @@ double cpuSeconds(clockid_t clock)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
-TEST(ScreenTextRecognizerTest, AfterItsModelsWentItReadsAsBeforeAndLoadsThemAgain)
-{
-    const PixelImage first = rendered({ "오늘의 회의 일정", "Quarterly report draft" });
-    const PixelImage second = rendered({ "3층 회의실 예약", "Segment frame 58 of 60" });
-    const std::string secondAlone = makeTesseractRecognizer()->recognize(second);
-    auto recognizer = makeTesseractRecognizer();
-    const std::string firstRead = recognizer->recognize(first);
-    recognizer->releaseModels();
-    recognizer->releaseModels(); // none loaded: nothing to do
-    EXPECT_EQ(recognizer->recognize(second), secondAlone);
-    recognizer->releaseModels();
-    EXPECT_EQ(recognizer->recognize(first), firstRead);
-}
-
 TEST(ScreenTextRecognizerTest, ARecognitionRunsOnTheCallingThreadAlone)
 {
     auto recognizer = makeTesseractRecognizer();
@@ -137,6 +131,117 @@ TEST(ScreenTextRecognizerTest, ScreenSizedTextReadsAlikeAfterASegmentRoundTrip)
         return true;
     });
     EXPECT_EQ(frames, originals.size());
+}
+
+// The screen-text reader's program as the build stages it beside the helper's.
+std::filesystem::path textReaderProgram()
+{
+    return std::filesystem::canonical(test::builtProgram("quorvel-text-reader"));
+}
+
+std::vector<std::string> englishFirst()
+{
+    return { "eng", "kor" };
+}
+
+std::shared_ptr<ScreenTextRecognizer> processRecognizer(std::chrono::seconds rest = std::chrono::seconds(120))
+{
+    return makeProcessTextRecognizer(textReaderProgram(), englishFirst, rest);
+}
+
+// Lines of a screen that a reader has not read before.
+PixelImage screenOfLines(const std::string& label)
+{
+    std::vector<std::string> lines;
+    for (int index = 0; index < 28; ++index)
+        lines.push_back(std::to_string(100 + index) + "  " + label + " Quarterly report line " + std::to_string(index)
+            + " 회의 일정 captured segment frame");
+    return rendered(lines, 16);
+}
+
+TEST(ProcessTextRecognizerTest, ItsReaderProcessReadsAsTheRecognizerInThisProcessDoesAndEndsWithIt)
+{
+    const PixelImage image = rendered({ "오늘의 회의 일정", "Quarterly report draft" });
+    for (const std::vector<std::string>& models : { std::vector<std::string> { "kor", "eng" }, englishFirst() }) {
+        const auto ofModels = [models] { return models; };
+        const std::string inProcess = makeTesseractRecognizer(std::nullopt, ofModels)->recognize(image);
+        EXPECT_THAT(inProcess, testing::HasSubstr("회의"));
+        EXPECT_THAT(inProcess, testing::HasSubstr("Quarterly report"));
+        auto recognizer = makeProcessTextRecognizer(textReaderProgram(), ofModels, std::chrono::seconds(120));
+        EXPECT_TRUE(test::childProcesses(textReaderProgram()).empty()) << "started on the first read";
+        EXPECT_EQ(recognizer->recognize(image), inProcess);
+        EXPECT_EQ(recognizer->recognize(PixelImage()), "");
+        EXPECT_EQ(test::childProcesses(textReaderProgram()).size(), 1u);
+        recognizer.reset();
+        EXPECT_TRUE(test::waitUntil([] { return test::childProcesses(textReaderProgram()).empty(); }))
+            << "it ends with its recognizer";
+    }
+}
+
+TEST(ProcessTextRecognizerTest, AReaderKilledMidReadGivesNoTextAndTheNextReadStartsAnother)
+{
+    test::LogRecorder log;
+    const auto recognizer = processRecognizer();
+    ASSERT_THAT(recognizer->recognize(rendered({ "Quarterly report draft" })), testing::HasSubstr("Quarterly"));
+    const auto processes = test::childProcesses(textReaderProgram());
+    ASSERT_EQ(processes.size(), 1u);
+
+    const PixelImage screen = screenOfLines("first");
+    const double before = test::cpuSeconds(processes[0]);
+    std::atomic<bool> done = false;
+    std::string text = "(not read)";
+    std::thread reading([&] {
+        text = recognizer->recognize(screen);
+        done = true;
+    });
+    // Reading: it has taken a fifth of a second for this screen.
+    test::waitUntil([&] { return done || test::cpuSeconds(processes[0]) - before >= 0.2; });
+    const bool midRead = !done;
+    ::kill(processes[0], SIGKILL);
+    reading.join();
+    ASSERT_TRUE(midRead) << "the screen was read before the reader could be killed";
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(log.messagesContaining("The screen's text stays empty: the screen-text reader ended with signal 9 (SIGKILL)").size(), 1u);
+
+    EXPECT_THAT(recognizer->recognize(screen), testing::HasSubstr("first Quarterly report line 27"));
+    const auto others = test::childProcesses(textReaderProgram());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_NE(others[0], processes[0]);
+    EXPECT_EQ(log.messagesContaining("The screen-text reader is started again (pid " + std::to_string(others[0]) + ")").size(), 1u);
+}
+
+TEST(ProcessTextRecognizerTest, AReaderThatReadNothingForItsRestEndsAndTheNextReadStartsAnother)
+{
+    test::LogRecorder log;
+    constexpr std::chrono::seconds rest { 8 };
+    const auto recognizer = processRecognizer(rest);
+    const PixelImage first = rendered({ "오늘의 회의 일정", "Quarterly report draft" });
+    const PixelImage second = rendered({ "3층 회의실 예약", "Segment frame 58 of 60" });
+    const std::string firstRead = recognizer->recognize(first);
+    const auto read = std::chrono::steady_clock::now();
+    const auto processes = test::childProcesses(textReaderProgram());
+    ASSERT_EQ(processes.size(), 1u);
+    ASSERT_TRUE(test::waitUntil([&] { return !test::isAlive(processes[0]); }, std::chrono::seconds(30)))
+        << "it ended by itself";
+    EXPECT_GE(std::chrono::steady_clock::now() - read, rest);
+
+    EXPECT_EQ(recognizer->recognize(second), makeTesseractRecognizer(std::nullopt, englishFirst)->recognize(second));
+    EXPECT_EQ(recognizer->recognize(first), firstRead);
+    const auto others = test::childProcesses(textReaderProgram());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_NE(others[0], processes[0]);
+    EXPECT_TRUE(log.messagesContaining("stays empty").empty());
+    EXPECT_TRUE(log.messagesContaining("started again").empty()) << "a rest is no failure";
+}
+
+TEST(ProcessTextRecognizerTest, WithoutItsReaderProgramTheTextIsEmptyAndTheLogSaysWhyOnce)
+{
+    test::LogRecorder log;
+    const auto recognizer = makeProcessTextRecognizer("/nonexistent/quorvel-text-reader", englishFirst, std::chrono::seconds(120));
+    const PixelImage image = rendered({ "Hello" });
+    EXPECT_EQ(recognizer->recognize(image), "");
+    EXPECT_EQ(recognizer->recognize(image), "");
+    EXPECT_EQ(log.messagesContaining("The screen-text reader could not be started").size(), 1u);
 }
 
 } // namespace

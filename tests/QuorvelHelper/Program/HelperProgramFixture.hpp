@@ -28,7 +28,7 @@ inline bool near(std::uint32_t argb, std::uint32_t rgb, int tolerance = 28)
     return true;
 }
 
-// The built quorvel-helper (with its accessibility reader) in a test installation whose app is the relay probe
+// The built quorvel-helper (with its accessibility and screen-text readers) in a test installation whose app is the relay probe
 // (tests/support/relay-probe), with the test's own folders.
 // The store fixture's support folder is the installation's: the data folder's "Quorvel" leads to it.
 class HelperProgramTest : public StoreFixture {
@@ -36,7 +36,8 @@ protected:
     HelperProgramTest()
     {
         TestInstallation::install(builtProgram("quorvel-helper-program"), installation.helperProgram());
-        TestInstallation::install(builtProgram("quorvel-atspi-reader"), installation.helperBundle() / "bin" / "quorvel-atspi-reader");
+        for (const char* reader : { "quorvel-atspi-reader", "quorvel-text-reader" })
+            TestInstallation::install(builtProgram(reader), installation.helperBundle() / "bin" / reader);
         std::filesystem::copy_file(builtProgram("quorvel-relay-probe"), app / "bin" / "quorvel");
         helperProgram = std::filesystem::canonical(installation.helperProgram());
         buildKey = "helperBuild." + std::filesystem::canonical(installation.helperBundle()).string();

@@ -26,6 +26,7 @@
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
 #include "tests/support/LoopbackHttpServer.hpp"
 #include "tests/support/PrivateBus.hpp"
+#include "tests/support/ProcessState.hpp"
 #include "tests/support/SmallFileSystem.hpp"
 #include "tests/support/StoreLock.hpp"
 #include "tests/support/WindowProbeProgram.hpp"
@@ -44,17 +45,20 @@ using namespace std::chrono_literals;
 using test::HelperProgramTest;
 using test::near;
 
-// The built-in rules that a model serves, each its own model of the loopback provider.
+// The built-in rules that a model serves, each its own model of the loopback provider: every one
+// but the quick one, or with it.
 const std::vector<std::string> modelTasks { "logActivity", "link", "split", "consolidate", "memory" };
+const std::vector<std::string> withQuickTask { "logActivity", "link", "split", "consolidate", "memory", "quick" };
 
 // The model settings as the app stores them: an OpenAI-compatible server on the loopback
-// interface, without a key, for every built-in rule but the quick one.
-void useModelServer(const fs::path& settingsFolder, const std::string& identifier, const test::LoopbackHttpServer& server)
+// interface, without a key, for the rules.
+void useModelServer(const fs::path& settingsFolder, const std::string& identifier, const test::LoopbackHttpServer& server,
+    const std::vector<std::string>& tasks = modelTasks)
 {
     ModelConnections connections({ .defaults = std::make_shared<UserDefaults>(SettingsFolder::open(settingsFolder), identifier) });
     const auto id = connections.add(ModelKind::compatible, "Loopback", Url::parse(server.url("/v1")), std::nullopt);
     ASSERT_TRUE(id);
-    for (const auto& task : modelTasks)
+    for (const auto& task : tasks)
         connections.assign(ModelInfo { "model-" + task, task, {} }, *id, task);
 }
 
@@ -63,7 +67,7 @@ void useModelServer(const fs::path& settingsFolder, const std::string& identifie
 test::LoopbackHttpServer::Response modelList()
 {
     Json models = Json::array();
-    for (const auto& task : modelTasks)
+    for (const auto& task : withQuickTask)
         models.push_back({ { "id", "model-" + task } });
     return test::LoopbackHttpServer::Response::json(200, Json { { "data", models } }.dump());
 }
@@ -732,6 +736,37 @@ TEST_F(RecordingHelperTest, OnAFullDiskTheHelperKeepsWhatItRecordedSaysSoAndResu
     first->signal(SIGTERM);
     first->readToEnd(60s);
     EXPECT_EQ(first->wait(60s), 0);
+}
+
+// Screen text is read in the helper's reader process, never in the helper: the process starts
+// when a changed screen of the same app is compared by its text, and ends with all it held once
+// it has read no screen for two minutes.
+TEST_F(RecordingHelperTest, ScreenTextIsReadInAReaderProcessThatEndsAfterTwoMinutesWithoutARead)
+{
+    test::LoopbackHttpServer server;
+    server.setHandler([](const test::LoopbackHttpServer::Request& request) {
+        return request.method == "GET" ? modelList() : answer(request);
+    });
+    useModelServer(folder / "config" / "quorvel", identifier, server, withQuickTask);
+    // A large window of the notes' app whose moves change most of the screen, and none of the
+    // app, site or title.
+    const auto sheet = desktop.openXterm("Notes", "notes", 0, 0, { "-geometry", "150x50+0+0", "-bg", "white" });
+    first = startHelper();
+    const auto reader = fs::canonical(installation.helperBundle() / "bin" / "quorvel-text-reader");
+    std::vector<pid_t> readers;
+    auto lastMove = std::chrono::steady_clock::now();
+    for (int move = 0; move < 40 && readers.empty(); ++move) {
+        desktop.xdotool({ "windowmove", std::to_string(sheet.id), move % 2 ? "0" : "900", move % 2 ? "0" : "500" });
+        lastMove = std::chrono::steady_clock::now();
+        test::waitUntil([&] { return !(readers = test::childProcesses(reader, first->pid())).empty(); }, 3s);
+    }
+    ASSERT_EQ(readers.size(), 1u) << "no screen was read";
+    EXPECT_EQ(readFile("/proc/" + std::to_string(first->pid()) + "/maps").find("libtesseract"), std::string::npos)
+        << "the helper loads no text recognition of its own";
+
+    ASSERT_TRUE(test::waitUntil([&] { return !test::isAlive(readers[0]); }, 200s)) << "the reader did not rest";
+    EXPECT_GE(std::chrono::steady_clock::now() - lastMove, 120s) << "it ended before its rest";
+    EXPECT_TRUE(test::isAlive(first->pid()));
 }
 
 } // namespace

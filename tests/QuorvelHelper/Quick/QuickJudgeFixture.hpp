@@ -17,8 +17,7 @@
 
 namespace quorvel::test {
 
-// A recogniser that reads the same text on every screen and counts its calls and the times it
-// let its models go.
+// A recogniser that reads the same text on every screen and counts its calls.
 class CountingRecognizer final : public ScreenTextRecognizer {
 public:
     using ScreenTextRecognizer::recognize;
@@ -29,11 +28,8 @@ public:
         return text;
     }
 
-    void releaseModels() override { ++releases; }
-
     std::string text;
     int calls = 0;
-    int releases = 0;
 };
 
 // The quick judge on a virtual clock over a real store file, run by the test's own thread; the
