@@ -45,6 +45,13 @@ QLineEdit* textField(QWidget* parent, bool secure)
     return field;
 }
 
+// A field's title is its prompt while empty, and what a screen reader reads out for it.
+void setTitle(QLineEdit& field, const std::string& title)
+{
+    field.setPlaceholderText(QString::fromStdString(title));
+    field.setAccessibleName(field.placeholderText());
+}
+
 QPushButton* linkButton(QWidget* parent)
 {
     auto* button = new QPushButton(parent);
@@ -180,10 +187,10 @@ void LoginSheetWidget::build()
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(8);
     email_ = textField(form_, false);
-    email_->setPlaceholderText(QString::fromStdString(model_->text("loginEmailPlaceholder")));
+    setTitle(*email_, model_->text("loginEmailPlaceholder"));
     password_ = textField(form_, true);
     confirm_ = textField(form_, true);
-    confirm_->setPlaceholderText(QString::fromStdString(model_->text("loginConfirmPasswordPlaceholder")));
+    setTitle(*confirm_, model_->text("loginConfirmPasswordPlaceholder"));
     formFailure_ = plainLabel(form_);
     formColumn->addWidget(email_);
     formColumn->addWidget(password_);
@@ -331,9 +338,10 @@ void LoginSheetWidget::refresh()
     email_->setVisible(page != Page::newPassword);
     password_->setVisible(page != Page::resetEmail);
     confirm_->setVisible(page == Page::signUp || page == Page::newPassword);
-    password_->setPlaceholderText(QString::fromStdString(model_->text(page == Page::signUp ? "loginNewAccountPasswordPlaceholder"
-            : page == Page::newPassword                                   ? "loginNewPasswordPlaceholder"
-                                                                          : "loginPasswordPlaceholder")));
+    setTitle(*password_,
+        model_->text(page == Page::signUp  ? "loginNewAccountPasswordPlaceholder"
+                : page == Page::newPassword ? "loginNewPasswordPlaceholder"
+                                            : "loginPasswordPlaceholder"));
     const auto& flow = model_->flow();
     for (auto [field, text] : { std::pair { email_, &flow.email() }, std::pair { password_, &flow.password() },
              std::pair { confirm_, &flow.confirm() } })
