@@ -15,6 +15,7 @@
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Sheets/SheetCloseButton.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
@@ -43,13 +44,6 @@ QLineEdit* textField(QWidget* parent, bool secure)
     if (secure)
         field->setEchoMode(QLineEdit::Password);
     return field;
-}
-
-// A field's title is its prompt while empty, and what a screen reader reads out for it.
-void setTitle(QLineEdit& field, const std::string& title)
-{
-    field.setPlaceholderText(QString::fromStdString(title));
-    field.setAccessibleName(field.placeholderText());
 }
 
 QPushButton* linkButton(QWidget* parent)
@@ -187,10 +181,10 @@ void LoginSheetWidget::build()
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(8);
     email_ = textField(form_, false);
-    setTitle(*email_, model_->text("loginEmailPlaceholder"));
+    SheetFields::setTitle(*email_, model_->text("loginEmailPlaceholder"));
     password_ = textField(form_, true);
     confirm_ = textField(form_, true);
-    setTitle(*confirm_, model_->text("loginConfirmPasswordPlaceholder"));
+    SheetFields::setTitle(*confirm_, model_->text("loginConfirmPasswordPlaceholder"));
     formFailure_ = plainLabel(form_);
     formColumn->addWidget(email_);
     formColumn->addWidget(password_);
@@ -338,7 +332,7 @@ void LoginSheetWidget::refresh()
     email_->setVisible(page != Page::newPassword);
     password_->setVisible(page != Page::resetEmail);
     confirm_->setVisible(page == Page::signUp || page == Page::newPassword);
-    setTitle(*password_,
+    SheetFields::setTitle(*password_,
         model_->text(page == Page::signUp  ? "loginNewAccountPasswordPlaceholder"
                 : page == Page::newPassword ? "loginNewPasswordPlaceholder"
                                             : "loginPasswordPlaceholder"));
