@@ -25,8 +25,7 @@ ContextRenameSheetWidget::ContextRenameSheetWidget(std::shared_ptr<ContextRename
     QObject::connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { sheet_->setName(text.toStdString()); });
     listener_ = sheet_->onChange().add([this] { refresh(); });
     QtLanguage::follow(*this, [this] {
-        name_->setPlaceholderText(
-            QString::fromStdString(localizedString("contextNamePlaceholder", sheet_->language())));
+        SheetFields::setTitle(*name_, localizedString("contextNamePlaceholder", sheet_->language()));
         refresh();
     });
 }

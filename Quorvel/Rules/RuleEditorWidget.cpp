@@ -162,6 +162,8 @@ QWidget* RuleEditorWidget::buildForm()
     auto* promptSection = new RuleFormSection(header(Section::prompt), form);
     prompt_ = new RulePromptSectionWidget(model.promptSection(), model.draft().prompt, model.promptEditor(),
         [this](const std::string& text) { model_->setPrompt(text); });
+    // A screen reader reads the editor by its section's title.
+    prompt_->editor().setAccessibleName(QString::fromStdString(header(Section::prompt).value_or("")));
     promptSection->addRow(prompt_);
     column->addWidget(promptSection);
 

@@ -23,6 +23,7 @@
 #include "SharedUI/Icons/IconImages.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Widgets/DrawnTabOrder.hpp"
 #include "SharedUI/Widgets/ScrollIntoView.hpp"
 
 namespace quorvel {
@@ -233,6 +234,7 @@ void PrivacySettingsWidget::drawPermissions()
     const auto calendar = model_->calendarRow();
     statusRow(calendar.title, calendar.detail, calendar.status, calendar.buttonTitle,
         [this] { model_->calendarButtonClicked(static_cast<CalendarEvents::Window>(window()->winId())); });
+    tabInDrawnOrder(*scroll_->widget());
 }
 
 void PrivacySettingsWidget::drawLists(bool scrolls)
@@ -281,6 +283,7 @@ void PrivacySettingsWidget::drawLists(bool scrolls)
     }
     lastApps_ = apps;
     lastDomains_ = domains;
+    tabInDrawnOrder(*scroll_->widget());
 }
 
 void PrivacySettingsWidget::showAddDomain()

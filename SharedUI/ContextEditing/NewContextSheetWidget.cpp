@@ -78,7 +78,7 @@ NewContextSheetWidget::NewContextSheetWidget(std::shared_ptr<NewContextSheet> sh
     QtLanguage::follow(*this, [this, projectLabel, productivityLabel] {
         const auto text
             = [this](const char* key) { return QString::fromStdString(localizedString(key, sheet_->language())); };
-        name_->setPlaceholderText(text("contextNamePlaceholder"));
+        SheetFields::setTitle(*name_, localizedString("contextNamePlaceholder", sheet_->language()));
         projectLabel->setText(text("newContextProjectLabel"));
         productivityLabel->setText(text("newContextProductivityLabel"));
         refresh();

@@ -12,9 +12,15 @@ namespace quorvel::SheetFields {
 QLineEdit* nameField(const std::string& placeholder, QWidget* parent)
 {
     auto* field = new QLineEdit(parent); // owned by the parent
-    field->setPlaceholderText(QString::fromStdString(placeholder));
+    setTitle(*field, placeholder);
     field->setFont(QtFonts::font(TextStyle::body));
     return field;
+}
+
+void setTitle(QLineEdit& field, const std::string& title)
+{
+    field.setPlaceholderText(QString::fromStdString(title));
+    field.setAccessibleName(field.placeholderText());
 }
 
 QLabel* errorLine(QWidget* parent)

@@ -16,6 +16,8 @@ namespace quorvel {
 namespace SheetFields {
 
 QLineEdit* nameField(const std::string& placeholder, QWidget* parent);
+// A field's title: its prompt while it is empty, and the name a screen reader reads out for it.
+void setTitle(QLineEdit& field, const std::string& title);
 QLabel* errorLine(QWidget* parent);
 void showError(QLabel& line, const std::optional<std::string>& error);
 QFrame* divider(QWidget* parent);

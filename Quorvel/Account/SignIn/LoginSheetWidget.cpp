@@ -15,6 +15,7 @@
 #include "SharedUI/Icons/SymbolIcons.hpp"
 #include "SharedUI/Sheets/SheetCloseButton.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
@@ -180,10 +181,10 @@ void LoginSheetWidget::build()
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(8);
     email_ = textField(form_, false);
-    email_->setPlaceholderText(QString::fromStdString(model_->text("loginEmailPlaceholder")));
+    SheetFields::setTitle(*email_, model_->text("loginEmailPlaceholder"));
     password_ = textField(form_, true);
     confirm_ = textField(form_, true);
-    confirm_->setPlaceholderText(QString::fromStdString(model_->text("loginConfirmPasswordPlaceholder")));
+    SheetFields::setTitle(*confirm_, model_->text("loginConfirmPasswordPlaceholder"));
     formFailure_ = plainLabel(form_);
     formColumn->addWidget(email_);
     formColumn->addWidget(password_);
@@ -331,9 +332,10 @@ void LoginSheetWidget::refresh()
     email_->setVisible(page != Page::newPassword);
     password_->setVisible(page != Page::resetEmail);
     confirm_->setVisible(page == Page::signUp || page == Page::newPassword);
-    password_->setPlaceholderText(QString::fromStdString(model_->text(page == Page::signUp ? "loginNewAccountPasswordPlaceholder"
-            : page == Page::newPassword                                   ? "loginNewPasswordPlaceholder"
-                                                                          : "loginPasswordPlaceholder")));
+    SheetFields::setTitle(*password_,
+        model_->text(page == Page::signUp  ? "loginNewAccountPasswordPlaceholder"
+                : page == Page::newPassword ? "loginNewPasswordPlaceholder"
+                                            : "loginPasswordPlaceholder"));
     const auto& flow = model_->flow();
     for (auto [field, text] : { std::pair { email_, &flow.email() }, std::pair { password_, &flow.password() },
              std::pair { confirm_, &flow.confirm() } })

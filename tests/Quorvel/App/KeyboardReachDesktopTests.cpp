@@ -88,6 +88,32 @@ protected:
         return false;
     }
 
+    // Opens the settings window with its key, once the app takes it; the window's id, empty when
+    // none came.
+    std::string openSettings() const
+    {
+        std::string page;
+        test::waitUntil(
+            [&] {
+                desktop.xdotool({ "key", "ctrl+comma" });
+                return !(page = desktop.waitForWindow({ "--name", "^General$" }, 5s)).empty();
+            },
+            60s);
+        return page;
+    }
+
+    // Walks the settings sidebar down with the arrow key until the page of that title shows;
+    // whether it came to.
+    bool arrowDownTo(const std::string& title) const
+    {
+        return test::waitUntil(
+            [&] {
+                desktop.xdotool({ "key", "Down" });
+                return !desktop.waitForWindow({ "--name", "^" + title + "$" }, 2s).empty();
+            },
+            60s);
+    }
+
     // The window that became active over `window`, once one did; empty when none came.
     std::string windowOver(const std::string& window) const
     {
@@ -189,13 +215,8 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
 {
     const std::string main = start("Quorvel");
     ASSERT_FALSE(main.empty());
-    std::string page;
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            desktop.xdotool({ "key", "ctrl+comma" });
-            return !(page = desktop.waitForWindow({ "--name", "^General$" }, 5s)).empty();
-        },
-        60s));
+    const std::string page = openSettings();
+    ASSERT_FALSE(page.empty()) << "Ctrl+, opened no settings window";
     // Every stop of the General page shows its mark, the appearance tiles' among them.
     std::string failure;
     const auto stops = walkStops(page, 40, failure);
@@ -206,13 +227,7 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
     for (const auto& stop : *stops)
         std::cout << "  " << stop << "\n";
     // The sidebar has the keyboard: down to Projects.
-    ASSERT_TRUE(test::waitUntil(
-        [&] {
-            desktop.xdotool({ "key", "Down" });
-            return !desktop.waitForWindow({ "--name", "^Projects$" }, 2s).empty();
-        },
-        60s))
-        << "the arrows did not reach the Projects page";
+    ASSERT_TRUE(arrowDownTo("Projects")) << "the arrows did not reach the Projects page";
     ASSERT_TRUE(tabTo("push button", "Add Project")) << "Tab does not reach Add Project";
     desktop.xdotool({ "key", "space" });
     const std::string sheet = windowOver(page);
@@ -272,6 +287,34 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
         },
         30s))
         << "stored: " << stored;
+}
+
+// Tab from the Privacy page's sidebar row walks the page top to bottom: the permission rows' buttons,
+// then the blocked apps' Add Apps…, then the domain field and its button.
+class PrivacyKeysDesktopTest : public KeyboardReachDesktopTest { };
+
+TEST_F(PrivacyKeysDesktopTest, TabWalksThePageInTheOrderItIsDrawn)
+{
+    const std::string main = start("Quorvel");
+    ASSERT_FALSE(main.empty());
+    const std::string page = openSettings();
+    ASSERT_FALSE(page.empty()) << "Ctrl+, opened no settings window";
+    ASSERT_TRUE(arrowDownTo("Privacy")) << "the arrows did not reach the Privacy page";
+    ASSERT_TRUE(waitFor("push button", "Add Apps…"));
+    std::string failure;
+    const auto stops = walkStops(page, 40, failure);
+    ASSERT_TRUE(stops) << failure;
+    std::cout << "settings, Privacy: " << stops->size() << " Tab stops\n";
+    for (const auto& stop : *stops)
+        std::cout << "  " << stop << "\n";
+    const auto sidebar = std::ranges::find(*stops, std::string("list \"\""));
+    ASSERT_NE(sidebar, stops->end()) << "Tab does not come round to the sidebar";
+    std::vector<std::string> walked(sidebar + 1, stops->end());
+    walked.insert(walked.end(), stops->begin(), sidebar);
+    std::erase(walked, std::string("filler \"\"")); // the pane round the page, before its controls
+    EXPECT_EQ(walked, (std::vector<std::string> { "push button \"Show How… Accessibility\"",
+                          "push button \"Allow Access… Calendars\"", "push button \"Add Apps…\"", "text \"Domain\"" }))
+        << "the page's stops are not in the order it shows its controls";
 }
 
 // Each of the main window's Tab stops shows that it has the keyboard, in either appearance.

@@ -722,6 +722,8 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
     };
     int boxes = 0;
     for (const auto& field : fields) {
+        // A screen reader reads out what the control is for.
+        EXPECT_FALSE(field.name.empty()) << describe(field) << " reads out no name";
         clickAroundAndType(field, field.frame, "its");
         if (const auto box = boxOf(field)) {
             clickAroundAndType(field, *box, "its box's");
