@@ -1,5 +1,7 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 
@@ -21,6 +23,13 @@ inline double statusMegabytes(const std::string& field)
 inline void resetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The bytes the process's heap holds in use, in kilobytes: mapped blocks and the arena's.
+inline double heapInUseKilobytes()
+{
+    const struct mallinfo2 figures = ::mallinfo2();
+    return static_cast<double>(figures.uordblks + figures.hblkhd) / 1024;
 }
 
 } // namespace quorvel::bench

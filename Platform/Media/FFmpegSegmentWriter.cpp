@@ -170,7 +170,8 @@ private:
 
 class FFmpegSegmentWriter final : public SegmentWriter {
 public:
-    FFmpegSegmentWriter(const std::filesystem::path& path, int width, int height)
+    // Takes the encoder of `previous` when there is one, once the file is created.
+    FFmpegSegmentWriter(const std::filesystem::path& path, int width, int height, FFmpegSegmentWriter* previous = nullptr)
         : path_(path)
         , width_(width)
         , height_(height)
@@ -188,8 +189,13 @@ public:
                                               : SegmentWriterError::Code::cannotCreate;
             throw SegmentWriterError(code, "The segment file " + path.string() + " could not be created: " + std::strerror(error));
         }
+        if (previous && previous->encoder_) {
+            encoder_ = std::move(previous->encoder_);
+            bitRate_ = previous->bitRate_;
+        }
         try {
-            if (!start(false) && !start(true)) {
+            const bool started = encoder_ ? startFile() : (openEncoder(false) && startFile()) || (openEncoder(true) && startFile());
+            if (!started) {
                 if (isOutOfRoom(file_.writeError))
                     throw SegmentWriterError(SegmentWriterError::Code::noRoom,
                         "The segment file " + path.string() + " could not be started: " + std::strerror(file_.writeError));
@@ -227,7 +233,6 @@ public:
             return false;
         finished_ = true;
         // The encoder holds no frame back: every appended frame is on file already.
-        encoder_.reset();
         if (!failed_) {
             if (av_write_trailer(format_.get()) < 0 || !flush())
                 fail();
@@ -249,10 +254,18 @@ public:
         return frameCount_ > 0;
     }
 
+    std::unique_ptr<SegmentWriter> openNext(const std::filesystem::path& path) override
+    {
+        finish();
+        // An encoder that may have failed is not trusted with another segment.
+        if (failed_)
+            encoder_.reset();
+        return std::make_unique<FFmpegSegmentWriter>(path, width_, height_, this);
+    }
+
 private:
-    // Sets up the container and the encoder with one rate-control choice, and writes the file's
-    // start; false when the encoder refuses it or the start cannot be written.
-    bool start(bool withBitRate)
+    // Sets up the encoder with one rate-control choice; false when it refuses it.
+    bool openEncoder(bool withBitRate)
     {
         X265Encoder::Settings settings { width_, height_, preset, "zerolatency",
             "keyint=" + std::to_string(keyFrameInterval) + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error"
@@ -262,9 +275,16 @@ private:
             settings.bitRate = fallbackBitRate(width_, height_);
         else
             settings.parameters += std::string(":qp=") + quantiser;
-        if (const ThreadNameDuring named("encoder"); !(encoder_ = X265Encoder::open(settings)))
-            return false;
+        bitRate_ = settings.bitRate;
+        const ThreadNameDuring named("encoder");
+        encoder_ = X265Encoder::open(settings);
+        return encoder_ != nullptr;
+    }
 
+    // Sets up the container for the encoder and writes the file's start; false when the start
+    // cannot be written.
+    bool startFile()
+    {
         AVFormatContext* format = nullptr;
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr) < 0)
             return false;
@@ -287,7 +307,7 @@ private:
         track.format = AV_PIX_FMT_YUV420P;
         track.width = width_;
         track.height = height_;
-        track.bit_rate = settings.bitRate.value_or(0);
+        track.bit_rate = bitRate_.value_or(0);
         const std::vector<std::uint8_t>& headers = encoder_->headers();
         track.extradata = static_cast<std::uint8_t*>(av_mallocz(headers.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!track.extradata)
@@ -331,7 +351,8 @@ private:
                     picture.strides, width_, height_, AV_PIX_FMT_YUV420P))
                 return false;
         }
-        const auto coded = encoder_->encode(frameCount_);
+        // Every segment starts with a key frame, also one whose encoder coded the segment before.
+        const auto coded = encoder_->encode(frameCount_, frameCount_ == 0);
         if (!coded)
             return false;
         std::size_t size = 0;
@@ -403,7 +424,8 @@ private:
     SegmentFile file_; // handed to the I/O callbacks
     std::unique_ptr<AVIOContext, IOContextDeleter> io_;
     std::unique_ptr<AVFormatContext, FormatContextDeleter> format_;
-    std::unique_ptr<X265Encoder> encoder_;
+    std::unique_ptr<X265Encoder> encoder_; // kept when finished, for the next segment (openNext)
+    std::optional<std::int64_t> bitRate_; // the encoder's average rate; none: a constant quantiser
     AVStream* stream_ = nullptr; // owned by format_
     ffmpeg::Packet packet_;
     ffmpeg::Scaler scaler_;

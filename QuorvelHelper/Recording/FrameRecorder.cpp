@@ -268,7 +268,7 @@ boost::asio::awaitable<void> FrameRecorder::runLoop(CancellationToken token)
         const double started = clock.bootTime();
         readSeconds_ = 0;
         if (store_ && store_->segment() && clock.now().secondsSince(store_->segmentOpenedAt()) >= segmentLength)
-            co_await finishSegment();
+            co_await finishSegment(true);
         if (mayCapture() && co_await hasRoom()) {
             co_await captureFrame(token);
         } else {
@@ -360,7 +360,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
     if (const auto* open = store->segment(); open
         && (open->width() != image->width || open->height() != image->height
             || environment_.clock->now().secondsSince(store->segmentOpenedAt()) >= segmentLength)) {
-        co_await finishSegment();
+        co_await finishSegment(open->width() == image->width && open->height() == image->height);
         if (token.isCancelled())
             co_return;
     }
@@ -598,9 +598,11 @@ FrameStore* FrameRecorder::openStore()
     return store_.get();
 }
 
-boost::asio::awaitable<void> FrameRecorder::finishSegment()
+boost::asio::awaitable<void> FrameRecorder::finishSegment(bool rotation)
 {
-    if (store_)
+    if (store_ && rotation)
+        store_->rotateSegment();
+    else if (store_)
         store_->finishSegment();
     sleepDelay_.reset();
     co_return;

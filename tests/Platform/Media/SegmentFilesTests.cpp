@@ -120,6 +120,63 @@ TEST_F(SegmentFilesTest, WritesH265InMP4WithOneFramePerSecondAndKeyFramesAtMost3
     }
 }
 
+// A segment that takes the encoder of the one before is a file like any other: its first frame is
+// a key frame, with the parameter sets in its header, a key frame follows every 30 frames, frame k
+// is shown at second k, and every frame reads back on its own, while the first segment is left as
+// it was finished. A name that is taken leaves the encoder with the finished writer for the next
+// name.
+TEST_F(SegmentFilesTest, TheNextSegmentTakesTheEncoderAndStartsAFileOfItsOwn)
+{
+    constexpr int count = 35;
+    const auto appendFrames = [](SegmentWriter& writer) {
+        for (int index = 0; index < count; ++index)
+            EXPECT_EQ(writer.append(twoTone(320, 240, colorOf(index), 0xFFFFFFFF)), index);
+    };
+    const std::vector<std::filesystem::path> paths { folder / "first.mp4", folder / "second.mp4", folder / "third.mp4" };
+    test::writeFile(paths[1], "taken");
+    auto first = openSegmentWriter(paths[0], 320, 240);
+    appendFrames(*first);
+    ASSERT_TRUE(first->finish());
+    try {
+        first->openNext(paths[1]);
+        ADD_FAILURE() << "a taken name was written over";
+    } catch (const SegmentWriterError& error) {
+        EXPECT_EQ(error.code(), SegmentWriterError::Code::fileExists);
+    }
+    auto second = first->openNext(paths[2]);
+    first.reset();
+    appendFrames(*second);
+    ASSERT_TRUE(second->finish());
+
+    for (const auto& path : { paths[0], paths[2] }) {
+        SCOPED_TRACE(path.string());
+        const auto stream = probe(path, { "-show_streams" })["streams"];
+        ASSERT_EQ(stream.size(), 1U);
+        EXPECT_EQ(stream[0]["codec_name"], "hevc");
+        EXPECT_GT(stream[0]["extradata_size"].get<int>(), 0);
+        const auto frames = probe(path, { "-show_frames", "-select_streams", "v:0" })["frames"];
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
+        std::vector<std::size_t> keyFrames;
+        for (std::size_t index = 0; index < frames.size(); ++index) {
+            EXPECT_DOUBLE_EQ(std::stod(frames[index]["pts_time"].get<std::string>()), static_cast<double>(index));
+            if (frames[index]["key_frame"] == 1)
+                keyFrames.push_back(index);
+        }
+        EXPECT_THAT(keyFrames, ElementsAre(0, 30));
+        int expected = 0;
+        reader->read(path, [&](std::int64_t second, const PixelImage& image) {
+            EXPECT_EQ(second, expected);
+            expectColor(image.pixel(40, 120), colorOf(expected));
+            expectColor(image.pixel(280, 120), 0xFFFFFFFF);
+            ++expected;
+            return true;
+        });
+        EXPECT_EQ(expected, count);
+        EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
+    }
+    EXPECT_EQ(test::contentsOf(paths[1]), "taken");
+}
+
 // A picture of its own for every frame: a bar that moves on, so that a frame decoded from the
 // wrong one before it shows.
 PixelImage movingBar(int width, int height, int index)
