@@ -23,6 +23,7 @@
 #include "Quorvel/Timetable/ContextTimeline.hpp"
 #include "Quorvel/Timetable/DayTimetablePainter.hpp"
 #include "SharedUI/Contexts/ContextMarks.hpp"
+#include "SharedUI/Menus/KeyboardMenuRequest.hpp"
 #include "SharedUI/Menus/MenuBuilder.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Theme/SystemColors.hpp"
@@ -429,7 +430,7 @@ void DayTimetableWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     // The event comes from the viewport or, passed on, from a scroll bar: only a point inside the
     // viewport counts. A keyboard request opens the menu of the row it is meant for.
-    if (event->reason() == QContextMenuEvent::Keyboard) {
+    if (asksForMenuByKeys(*event)) {
         if (!showKeyboardContextMenu())
             event->ignore();
         return;
@@ -441,8 +442,7 @@ void DayTimetableWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void DayTimetableWidget::keyPressEvent(QKeyEvent* event)
 {
-    // Shift+F10 asks for the context menu as the Menu key does.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && showKeyboardContextMenu())
+    if (asksForMenuByKeys(*event) && showKeyboardContextMenu())
         return;
     QAbstractScrollArea::keyPressEvent(event);
 }

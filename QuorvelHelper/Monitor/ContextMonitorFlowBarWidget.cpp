@@ -19,6 +19,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/FlowBar/TodayTotals.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Menus/KeyboardMenuRequest.hpp"
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
@@ -95,7 +96,7 @@ void ContextMonitorFlowBarWidget::placeSwitch()
 
 bool ContextMonitorFlowBarWidget::event(QEvent* event)
 {
-    if (FlowBarWidget::asksForMenuByKeys(*event)) {
+    if (asksForMenuByKeys(*event)) {
         openMenu(FlowBarWidget::keyboardMenuPosition(*this));
         return true;
     }

@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include <QContextMenuEvent>
 #include <QDateTime>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +12,7 @@
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
 #include "SharedUI/Language/QtLanguage.hpp"
+#include "SharedUI/Menus/KeyboardMenuRequest.hpp"
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 namespace quorvel {
@@ -117,17 +116,6 @@ void FlowBarWidget::mousePressEvent(QMouseEvent* event)
     const QPointF position = event->position();
     if (event->button() == Qt::LeftButton && model_.hitsButton({ position.x(), position.y() }, QtFonts::measure()))
         model_.toggle();
-}
-
-bool FlowBarWidget::asksForMenuByKeys(const QEvent& event)
-{
-    // A press opens the menu itself: the mouse's request that follows it is not one of these.
-    if (event.type() == QEvent::ContextMenu)
-        return static_cast<const QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard;
-    if (event.type() != QEvent::KeyPress)
-        return false;
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    return key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier;
 }
 
 QPoint FlowBarWidget::keyboardMenuPosition(const QWidget& bar)

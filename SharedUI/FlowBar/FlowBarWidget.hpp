@@ -29,9 +29,7 @@ public:
     // Runs the display menu of a flow bar at the global position until it closes.
     static void runDisplayMenu(QWidget* owner, const QPoint& globalPosition, const std::vector<FlowBar::MenuEntry>& entries,
         const std::function<void(FlowBarDisplay::Item)>& choose);
-    // Whether the event asks from the keyboard for the menu of the bar that has the keyboard (the
-    // Menu key's request, or Shift+F10); where a menu opened by keys goes: under the bar's leading end.
-    static bool asksForMenuByKeys(const QEvent& event);
+    // Where a display menu opened by keys goes: under the bar's leading end.
     static QPoint keyboardMenuPosition(const QWidget& bar);
 
 protected:
