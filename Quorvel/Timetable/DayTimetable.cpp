@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ContextStorage/ContextSettings.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/Settings/UserDefaults.hpp"
 #include "Quorvel/MainWindow/AwayTracker.hpp"
@@ -226,17 +227,17 @@ void DayTimetable::clickActivityRow(Point point)
 
 void DayTimetable::setOpenRowOrder(ContextRowOrder order)
 {
-    environment_.defaults->set(openRowOrderKey, std::string(order.rawValue()));
+    environment_.defaults->set(ContextSettings::Keys::openRowOrder, std::string(order.rawValue()));
     recompute();
 }
 
 void DayTimetable::setClosedRowOrder(ContextRowOrder order)
 {
-    environment_.defaults->set(closedRowOrderKey, std::string(order.rawValue()));
+    environment_.defaults->set(ContextSettings::Keys::closedRowOrder, std::string(order.rawValue()));
     recompute();
 }
 
-std::optional<ContextRowOrder> DayTimetable::storedOrder(const char* key) const
+std::optional<ContextRowOrder> DayTimetable::storedOrder(std::string_view key) const
 {
     const auto stored = environment_.defaults->string(key);
     return stored ? ContextRowOrder::fromRawValue(*stored) : std::nullopt;
@@ -244,12 +245,12 @@ std::optional<ContextRowOrder> DayTimetable::storedOrder(const char* key) const
 
 ContextRowOrder DayTimetable::openRowOrder() const
 {
-    return storedOrder(openRowOrderKey).value_or(ContextRowOrder::recent);
+    return storedOrder(ContextSettings::Keys::openRowOrder).value_or(ContextRowOrder::recent);
 }
 
 ContextRowOrder DayTimetable::closedRowOrder() const
 {
-    return storedOrder(closedRowOrderKey).value_or(isToday() ? ContextRowOrder::recent : ContextRowOrder::firstStarted);
+    return storedOrder(ContextSettings::Keys::closedRowOrder).value_or(isToday() ? ContextRowOrder::recent : ContextRowOrder::firstStarted);
 }
 
 bool DayTimetable::isToday() const

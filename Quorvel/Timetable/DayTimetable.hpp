@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AppSupport/Usage/UsageEvent.hpp"
@@ -71,8 +72,6 @@ public:
     static constexpr double headerSeparator = 1;
     static constexpr double nameBandInset = 8; // the name column's click target starts here
     static constexpr double nowBadgeRing = 2; // the canvas-coloured ring around the now marker's badge
-    static constexpr const char* openRowOrderKey = "contextOpenRowOrder";
-    static constexpr const char* closedRowOrderKey = "contextClosedRowOrder";
 
     struct Environment {
         std::function<AppCalendar()> calendar;
@@ -208,7 +207,7 @@ private:
     void revealPendingClosedContext();
     void followIfFollowing();
     void setFollowsNow(bool follows);
-    std::optional<ContextRowOrder> storedOrder(const char* key) const;
+    std::optional<ContextRowOrder> storedOrder(std::string_view key) const;
 
     Environment environment_;
     Date date_;

@@ -1225,7 +1225,7 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
 
     // The open group's picker, after its title: its menu opens without touching the groups, and
     // the second order ("First started") puts the earliest context on top.
-    EXPECT_EQ(appSetting(DayTimetable::openRowOrderKey), std::nullopt);
+    EXPECT_EQ(appSetting(ContextSettings::Keys::openRowOrder), std::nullopt);
     const auto menuShown = [&] {
         std::istringstream windows(desktop.xdotool({ "search", "--onlyvisible", "--class", editsIdentifier() }));
         for (std::string id; std::getline(windows, id);)
@@ -1243,7 +1243,7 @@ TEST_F(MainWindowEditsDesktopTest, TheNameColumnsHeadersTakeTheirClicksApartAndA
     EXPECT_TRUE(closedRowShown()); // the closed group stayed open
     keep("column-2-picker-menu");
     desktop.xdotool({ "key", "Down", "Down", "Return" });
-    EXPECT_TRUE(test::waitUntil([&] { return appSetting(DayTimetable::openRowOrderKey) == "firstStarted"; }, 10s));
+    EXPECT_TRUE(test::waitUntil([&] { return appSetting(ContextSettings::Keys::openRowOrder) == "firstStarted"; }, 10s));
     EXPECT_TRUE(test::waitUntil(
         [&] {
             rows = bars();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -249,7 +250,7 @@ protected:
     {
         return UserDefaults(SettingsFolder::open(home / "config" / "quorvel", NotificationCenter::make()), editsIdentifier());
     }
-    std::optional<std::string> appSetting(const std::string& key) const { return appSettings().string(key); }
+    std::optional<std::string> appSetting(std::string_view key) const { return appSettings().string(key); }
     // The name column's leading edge on the screen: right of the sidebar and its separator.
     int nameColumnLeft() const { return client.first + 241; }
     void click(int x, int y, const char* button = "1") const
