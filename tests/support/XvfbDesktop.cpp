@@ -108,6 +108,14 @@ bool windowManagerCaughtUp(xcb_connection_t* connection)
     return probeAnswered(connection, ask, "_NET_FRAME_EXTENTS", std::chrono::seconds(30));
 }
 
+// The number after the label in a tool's output, as in "  Absolute upper-left X:  511" or "X=511";
+// 0 when the label is not there.
+int numberAfter(const std::string& text, std::string_view label)
+{
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + label.size());
+}
+
 } // namespace
 
 XvfbDesktop::XvfbDesktop(Options options)
@@ -241,12 +249,20 @@ XvfbDesktop::Geometry XvfbDesktop::geometry(const std::string& window) const
     const std::string text = process.readToEnd(std::chrono::seconds(30));
     if (process.wait(std::chrono::seconds(30)) != 0)
         return {};
-    // The number after the label, as in "  Absolute upper-left X:  511".
-    const auto value = [&](std::string_view label) {
-        const std::size_t at = text.find(label);
-        return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + label.size());
-    };
+    const auto value = [&](std::string_view label) { return numberAfter(text, label); };
     return { value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"), value("Height:") };
+}
+
+XvfbDesktop::Point XvfbDesktop::pointer() const
+{
+    const std::string shell = xdotool({ "getmouselocation", "--shell" });
+    return { numberAfter(shell, "X="), numberAfter(shell, "Y=") };
+}
+
+void XvfbDesktop::movePointer(Point to) const
+{
+    if (pointer() != to)
+        xdotool({ "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y) });
 }
 
 XvfbDesktop::Window XvfbDesktop::openXterm(

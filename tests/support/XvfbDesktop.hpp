@@ -67,6 +67,17 @@ public:
     };
     Geometry geometry(const std::string& window) const;
 
+    // Where the pointer is on the screen.
+    struct Point {
+        int x = 0, y = 0;
+
+        bool operator==(const Point&) const = default;
+    };
+    Point pointer() const;
+    // Moves the pointer there and returns once the server has it there. xdotool's own wait for the
+    // move waits 15 s for one that never comes when the pointer is there already: it is left alone.
+    void movePointer(Point to) const;
+
     // An xterm whose window the window manager shows.
     struct Window {
         std::unique_ptr<Subprocess> process;

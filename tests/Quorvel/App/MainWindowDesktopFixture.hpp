@@ -168,8 +168,8 @@ protected:
         desktop.xdotool({ "windowmove", "--sync", window, "0", "0" });
         // Where the client area begins on the screen: the pointer put at its origin says.
         desktop.xdotool({ "mousemove", "--window", window, "0", "0" });
-        const std::string shell = desktop.xdotool({ "getmouselocation", "--shell" });
-        client = { std::stoi(shell.substr(shell.find("X=") + 2)), std::stoi(shell.substr(shell.find("Y=") + 2)) };
+        const auto origin = desktop.pointer();
+        client = { origin.x, origin.y };
         desktop.xdotool({ "mousemove", "1900", "1070" });
         return window;
     }

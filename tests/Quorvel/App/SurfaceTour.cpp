@@ -125,10 +125,11 @@ const std::vector<Surface>& tourSurfaces()
             sheet("WorkScheduleSheet", Kind::sheet, then(settingsPage("Flow"), { click("Edit Schedule…") })),
             sheet("RuleModelPicker", Kind::popover, then(rules, { click("Choose a model") })),
             sheet("RuleDeleteAlert", Kind::alert, then(rules, { click("Delete Rule") })),
-            // A built-in rule of a short page, by its row's name, offers its reset once it differs from
-            // its default: a trigger more.
+            // A built-in rule offers its reset once it differs from its default: a trigger more. The
+            // rule of the longest page, down past its prompt, by its row's name (the row's switch
+            // reads out the name too, before it).
             sheet("RuleResetAlert", Kind::alert,
-                then(settingsPage("Rules"), { clickLast("Log activities"), click("Add Trigger"), click("Reset to Default") })),
+                then(settingsPage("Rules"), { clickLast("Quick judgment"), click("Add Trigger"), click("Reset to Default") })),
             // Privacy's Show How… for the accessibility it lacks, the Tab stop before Calendars' button,
             // the last (Shift+Tab goes round from the sidebar). A floating panel that does not take
             // the keyboard as it shows: the keys reach the settings window in front.

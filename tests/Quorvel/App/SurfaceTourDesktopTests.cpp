@@ -315,12 +315,13 @@ protected:
         return found;
     }
 
+    // The pointer there, then the button pressed and let go there, if one is named: a turn of the
+    // wheel again where the last one was costs no more than the first.
     void pointAt(const QPoint& point, const char* button = nullptr) const
     {
-        std::vector<std::string> command { "mousemove", "--sync", std::to_string(point.x()), std::to_string(point.y()) };
+        desktop.movePointer({ point.x(), point.y() });
         if (button)
-            command.insert(command.end(), { "click", button });
-        desktop.xdotool(command);
+            desktop.xdotool({ "click", button });
     }
 
     // The window the row's surface is once its steps have been taken; empty when it did not show.

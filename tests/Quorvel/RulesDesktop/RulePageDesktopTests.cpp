@@ -1,13 +1,16 @@
 // The rules tab's page on a real X display with a window manager, driven by xdotool: a switch
 // flipped in the list, a prompt typed in the editor, and what reaches the settings file and the
-// helper.
+// helper; the wheel down a long rule's page.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QWindow>
 
@@ -96,6 +99,55 @@ TEST_F(RulePageDesktopTest, AFlippedSwitchAndATypedPromptAreStoredAndAnnouncedOn
     EXPECT_EQ(storedRules().rule("link", english, true)->prompt, before + " Keep names short.");
     EXPECT_TRUE(storedRules().turnedOff.contains("split"));
     EXPECT_EQ(heardOf("rulesChanged").size(), 2u);
+}
+
+// The wheel over the prompt of the longest built-in rule turns the prompt's text while there is
+// text below, and the page after that: every turn moves one or the other, and the page comes to
+// its end, where the reset button lies wholly in the window and opens its alert.
+TEST_F(RulePageDesktopTest, TheWheelOverALongPromptTurnsItsTextToItsEndAndThenThePage)
+{
+    ASSERT_TRUE(settles([&] { return row(0).isVisible(); }));
+    click(row(0), QPoint(40, 12)); // Quick judgment, on its name
+    ASSERT_TRUE(settles([&] { return page->editor() != nullptr && page->editor()->isVisible(); }));
+    RuleEditorWidget& editor = *page->editor();
+    ASSERT_EQ(editor.model().draft().id, "quick");
+    QToolButton* addTrigger = nullptr;
+    for (auto* button : editor.findChildren<QToolButton*>())
+        if (button->text() == "Add Trigger")
+            addTrigger = button;
+    ASSERT_NE(addTrigger, nullptr);
+    ASSERT_TRUE(settles([&] { return !addTrigger->visibleRegion().isEmpty(); }));
+    click(*addTrigger);
+    ASSERT_TRUE(settles([&] { return editor.triggers().size() == 2 && editor.actionButton().isEnabled(); }));
+
+    PromptEditor& prompt = editor.promptSection().editor();
+    QScrollBar& text = *prompt.verticalScrollBar();
+    QScrollArea& scrolled = *editor.findChild<QScrollArea*>();
+    QScrollBar& pageBar = *scrolled.verticalScrollBar();
+    scrolled.ensureWidgetVisible(&prompt, 0, 0);
+    ASSERT_TRUE(settles([&] { return !prompt.visibleRegion().isEmpty() && text.maximum() > 0; }));
+    ASSERT_EQ(text.value(), 0);
+    const QPoint over = prompt.mapToGlobal(prompt.rect().center());
+    test::DesktopApplication::desktop().movePointer({ over.x(), over.y() });
+    const auto position = [&] { return std::pair { text.value(), pageBar.value() }; };
+    for (int turn = 0; turn < 200 && pageBar.value() < pageBar.maximum(); ++turn) {
+        const auto before = position();
+        test::DesktopApplication::desktop().xdotool({ "click", "5" });
+        ASSERT_TRUE(settles([&] { return position() != before; }))
+            << "turn " << turn << " moved nothing, prompt at " << text.value() << " of " << text.maximum() << ", page at "
+            << pageBar.value() << " of " << pageBar.maximum();
+        if (position().second != before.second)
+            EXPECT_EQ(text.value(), text.maximum()) << "the page moved while the prompt had text below";
+    }
+    ASSERT_EQ(pageBar.value(), pageBar.maximum());
+    EXPECT_EQ(text.value(), text.maximum());
+
+    QPushButton& reset = editor.actionButton();
+    const QRect shown(reset.mapTo(&window, QPoint(0, 0)), reset.size());
+    EXPECT_TRUE(window.rect().contains(shown)) << "the reset button lies at " << shown.y() << "–" << shown.bottom()
+                                               << " of a window " << window.height() << " high";
+    click(reset);
+    EXPECT_TRUE(settles([&] { return editor.alert() != nullptr && editor.alert()->isVisible(); }));
 }
 
 } // namespace
