@@ -54,6 +54,9 @@ DayTimetableWidget::DayTimetableWidget(DayTimetable& model, QWidget* parent)
     , model_(model)
 {
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, which a reader would find nameless: its rows take the keyboard, and
+    // the keys they leave (a menu's, the scrolling ones) come on to it.
+    setFocusPolicy(Qt::NoFocus);
     // Scroll bars only while there is something to scroll, beside the content, never over it.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -154,6 +154,7 @@ void NudgeRowsWidget::followClipping()
 {
     for (AccessibleStandIn* standIn : rowStandIns_)
         standIn->followClipping();
+    markStandIns_.followClipping();
 }
 
 bool NudgeRowsWidget::event(QEvent* event)

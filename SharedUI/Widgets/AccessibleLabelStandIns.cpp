@@ -30,4 +30,10 @@ void AccessibleLabelStandIns::hideRest()
     named_ = 0;
 }
 
+void AccessibleLabelStandIns::followClipping()
+{
+    for (AccessibleLabelStandIn* standIn : standIns_)
+        standIn->followClipping();
+}
+
 } // namespace quorvel

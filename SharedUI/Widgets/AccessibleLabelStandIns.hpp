@@ -21,6 +21,8 @@ public:
     void place(const std::string& name, const QRect& frame);
     // Hides the stand-ins that this placing did not name, and begins the next placing.
     void hideRest();
+    // Tells assistive technology which of them have been scrolled out of view or back in.
+    void followClipping();
 
 private:
     QWidget& parent_;

@@ -1,36 +1,34 @@
 #include "SharedUI/Widgets/AccessibleStandIn.hpp"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 
 namespace quorvel {
 namespace {
 
 // A stand-in as assistive technology finds it: a push button, selected while its row is the
 // chosen one, whose press clicks it.
-class StandInInterface : public QAccessibleWidget {
+class StandInInterface : public ScrolledOutInterface {
 public:
-    explicit StandInInterface(AccessibleStandIn* standIn)
-        : QAccessibleWidget(standIn, QAccessible::Button)
+    StandInInterface(AccessibleStandIn* standIn, const ScrolledOutState& scrolledOut)
+        : ScrolledOutInterface(standIn, QAccessible::Button, scrolledOut)
     {
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ScrolledOutInterface::state();
         state.selected = standIn().isSelected();
-        state.offscreen = standIn().isScrolledOut();
         return state;
     }
 
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override { return QStringList(pressAction()) + ScrolledOutInterface::actionNames(); }
 
     void doAction(const QString& name) override
     {
         if (name == pressAction())
             standIn().click();
         else
-            QAccessibleWidget::doAction(name);
+            ScrolledOutInterface::doAction(name);
     }
 
 private:
@@ -41,7 +39,8 @@ QAccessibleInterface* standInInterface(const QString& className, QObject* object
 {
     // Stand-ins have no meta-object of their own: they are asked for under their base's name.
     auto* standIn = dynamic_cast<AccessibleStandIn*>(object);
-    return standIn && className == QLatin1String("QAbstractButton") ? new StandInInterface(standIn) : nullptr;
+    return standIn && className == QLatin1String("QAbstractButton") ? new StandInInterface(standIn, standIn->scrolledOut())
+                                                                     : nullptr;
 }
 
 } // namespace
@@ -80,30 +79,10 @@ void AccessibleStandIn::setSelected(bool isSelected)
     isSelected_ = isSelected;
     QAccessible::State changed;
     changed.selected = true;
-    tellChanged(changed);
-}
-
-bool AccessibleStandIn::isScrolledOut() const
-{
-    return isVisible() && visibleRegion().isEmpty();
-}
-
-void AccessibleStandIn::followClipping()
-{
-    const bool scrolledOut = isScrolledOut();
-    if (scrolledOut == wasScrolledOut_)
-        return;
-    wasScrolledOut_ = scrolledOut;
-    QAccessible::State changed;
-    changed.offscreen = true;
-    tellChanged(changed);
-}
-
-void AccessibleStandIn::tellChanged(QAccessible::State changed)
-{
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
 }
+
 
 void AccessibleStandIn::paintEvent(QPaintEvent*)
 {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include <QAbstractButton>
-#include <QAccessible>
+
+#include "SharedUI/Widgets/ScrolledOutState.hpp"
 
 namespace quorvel {
 
@@ -23,21 +24,17 @@ public:
     void setDescription(const std::string& description);
     void setSelected(bool isSelected);
     bool isSelected() const { return isSelected_; }
-    // Shown, but wholly clipped away by the widgets round it.
-    bool isScrolledOut() const;
+    const ScrolledOutState& scrolledOut() const { return scrolledOut_; }
     // Tells assistive technology when it has been scrolled out of view or back in; its owner
     // calls this after it scrolls.
-    void followClipping();
+    void followClipping() { scrolledOut_.follow(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Tells assistive technology which of its states changed.
-    void tellChanged(QAccessible::State changed);
-
     bool isSelected_ = false;
-    bool wasScrolledOut_ = false;
+    ScrolledOutState scrolledOut_ { *this };
 };
 
 } // namespace quorvel

@@ -42,8 +42,9 @@ bool contain(const QWidget& widget)
 
 void polish(QWidget& widget)
 {
-    const bool holdsOrIsOne = isPopUpMenu(widget) || qobject_cast<QScrollArea*>(&widget);
-    if (holdsOrIsOne && (widget.focusPolicy() & Qt::ClickFocus))
+    if (qobject_cast<QScrollArea*>(&widget))
+        widget.setFocusPolicy(Qt::NoFocus);
+    else if (isPopUpMenu(widget) && (widget.focusPolicy() & Qt::ClickFocus))
         widget.setFocusPolicy(focusPolicy);
 }
 

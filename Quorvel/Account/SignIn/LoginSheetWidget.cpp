@@ -484,6 +484,16 @@ bool LoginSheetWidget::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool LoginSheetWidget::focusNextPrevChild(bool next)
+{
+    // A control that the new page hides while it has the keyboard hands it on: straight to the
+    // field the new page gives it to, not on through the controls after it (the close button,
+    // which a reader would announce on the way).
+    if (model_->focusMoves() != appliedFocusMoves_)
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
 void LoginSheetWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -295,6 +295,7 @@ bool doAction(const std::set<int>& pids, const std::function<bool(const Accessib
 struct FocusFollower::Listening {
     AtspiEventListener* listener = nullptr;
     AtspiAccessible* focused = nullptr; // owned
+    std::vector<std::string> namesTaken; // their names, since they were last asked for
 
     static void focusChanged(AtspiEvent* event, void* data)
     {
@@ -303,6 +304,9 @@ struct FocusFollower::Listening {
             if (listening.focused)
                 g_object_unref(listening.focused);
             listening.focused = static_cast<AtspiAccessible*>(g_object_ref(event->source));
+            GError* error = nullptr;
+            gchar* name = atspi_accessible_get_name(event->source, &error);
+            listening.namesTaken.push_back(taken(name, error));
         }
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
@@ -355,6 +359,13 @@ std::vector<AccessibleElement> FocusFollower::focusedSiblings(const std::set<int
         return true;
     });
     return found;
+}
+
+std::vector<std::string> FocusFollower::namesTaken()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return std::exchange(listening_->namesTaken, {});
 }
 
 TableTexts::TableTexts(const std::filesystem::path& table, const std::filesystem::path& otherTable)

@@ -311,7 +311,6 @@ TEST_F(PrivacyKeysDesktopTest, TabWalksThePageInTheOrderItIsDrawn)
     ASSERT_NE(sidebar, stops->end()) << "Tab does not come round to the sidebar";
     std::vector<std::string> walked(sidebar + 1, stops->end());
     walked.insert(walked.end(), stops->begin(), sidebar);
-    std::erase(walked, std::string("filler \"\"")); // the pane round the page, before its controls
     EXPECT_EQ(walked, (std::vector<std::string> { "push button \"Show How… Accessibility\"",
                           "push button \"Allow Access… Calendars\"", "push button \"Add Apps…\"", "text \"Domain\"" }))
         << "the page's stops are not in the order it shows its controls";

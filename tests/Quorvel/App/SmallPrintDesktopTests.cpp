@@ -332,28 +332,63 @@ protected:
         test::writeFile(installation / "Info.json", info.dump());
     }
 
+    // Starts the app and shows the sign-in sheet by the Account page's button of that title;
+    // whether the sheet showed.
+    bool openSheetBy(const std::string& button)
+    {
+        const std::string main = startApp({ { "CURL_CA_BUNDLE", server.certificateAuthorities().string() } });
+        if (main.empty())
+            return false;
+        const std::string settings = openSettingsWith(desktop, main);
+        if (settings.empty())
+            return false;
+        const QRect window = windowGeometry(desktop, settings);
+        const auto account = elements([&](const auto& candidate) {
+            return candidate.name == "Account" && candidate.frame.right() < window.left() + SettingsWindow::sidebarWidth;
+        });
+        if (account.empty())
+            return false;
+        click(account.front().frame.center().x(), account.front().frame.center().y());
+        const auto opens = element("push button", button);
+        return opens && untilSheet(settings, [&] { click(opens->frame.center().x(), opens->frame.center().y()); });
+    }
+
     test::TemporaryDirectory serverFolder;
     test::FakeAccountServer server { serverFolder.path() };
 };
+
+// A reader follows the keyboard of the sign-in sheet as it goes: pressed by the keyboard, the
+// sheet's Create Account link opens the sign-up page, whose e-mail field takes the keyboard
+// straight from the link; the close button, which comes after the link, never takes it on the way.
+TEST_F(SmallPrintSignInDesktopTest, TheKeyboardGoesFromALinkStraightToTheFieldOfThePageItOpens)
+{
+    ASSERT_TRUE(openSheetBy("Sign In")) << "Account ▸ Sign In showed no sheet";
+    const auto focusedOn = [&](const std::string& role, const std::string& name) {
+        return test::waitUntil(
+            [&] {
+                return !elements([&](const auto& candidate) {
+                    return candidate.isFocused && candidate.role == role && candidate.name == name;
+                }).empty();
+            },
+            10s);
+    };
+    ASSERT_TRUE(focusedOn("text", "E-mail")) << "the e-mail field did not take the keyboard";
+    // Past the password field and the Forgot password? link.
+    desktop.xdotool({ "key", "Tab", "Tab", "Tab" });
+    ASSERT_TRUE(focusedOn("push button", "Create Account")) << "Tab did not reach the Create Account link";
+    test::FocusFollower focus;
+    focus.namesTaken();
+    desktop.xdotool({ "key", "space" });
+    ASSERT_TRUE(element("password text", "Repeat password")) << "the link opened no sign-up page";
+    ASSERT_TRUE(focusedOn("text", "E-mail")) << "the sign-up page's e-mail field did not take the keyboard";
+    EXPECT_EQ(focus.namesTaken(), std::vector<std::string> { "E-mail" }) << "a reader announced these on the way";
+}
 
 // The sign-in sheet's code page shows where the next digit goes by its cells alone: no caret of
 // the hidden field that takes the typing shows beside them, also right after a digit is typed.
 TEST_F(SmallPrintSignInDesktopTest, TheCodePageShowsNoCaretBesideItsCells)
 {
-    const std::string main = startApp({ { "CURL_CA_BUNDLE", server.certificateAuthorities().string() } });
-    ASSERT_FALSE(main.empty()) << "no main window";
-    const std::string settings = openSettingsWith(desktop, main);
-    ASSERT_FALSE(settings.empty()) << "Settings… did not open";
-    const QRect window = windowGeometry(desktop, settings);
-    const auto account = elements([&](const auto& candidate) {
-        return candidate.name == "Account" && candidate.frame.right() < window.left() + SettingsWindow::sidebarWidth;
-    });
-    ASSERT_FALSE(account.empty()) << "no Account page";
-    click(account.front().frame.center().x(), account.front().frame.center().y());
-    const auto create = element("push button", "Create Account");
-    ASSERT_TRUE(create) << "no Create Account";
-    ASSERT_TRUE(untilSheet(settings, [&] { click(create->frame.center().x(), create->frame.center().y()); }))
-        << "Create Account showed no sheet";
+    ASSERT_TRUE(openSheetBy("Create Account")) << "Account ▸ Create Account showed no sheet";
     // The e-mail field, the first of the sheet's, takes the keyboard.
     ASSERT_TRUE(test::waitUntil([&] { return !elements([](const auto& candidate) { return candidate.isFocused && candidate.role == "text"; }).empty(); }, 30s))
         << "no field took the keyboard";

@@ -138,6 +138,9 @@ const std::vector<Surface>& tourSurfaces()
                 {}, nothing, nothing, nothing, false },
             accountSheet("SignInSheet", Kind::sheet, TourStart::accountServer, then(settingsPage("Account"), { click("Sign In") })),
             accountSheet("SignOutAlert", Kind::alert, TourStart::signedIn, then(settingsPage("Account"), { click("Sign Out") })),
+            // Sync's pairing sheet, offered while sync is on, which a signed-in account's switch is
+            // until the user turns it off.
+            accountSheet("SyncQRSheet", Kind::sheet, TourStart::signedIn, then(settingsPage("Sync"), { click("Show QR Code…") })),
             accountSheet("AccountDeleteSheet", Kind::sheet, TourStart::signedIn,
                 then(settingsPage("Account"), { click("Delete Account…") })),
             // The menus of the menu bar and of the window's content.

@@ -515,13 +515,49 @@ protected:
         return text.str();
     }
 
-    // The element that has the keyboard focus; none while none has.
-    std::optional<test::AccessibleElement> focusedAccessible() const
+    // The control with the keyboard, as a reader finds it by the focused elements: a pane round the
+    // control reads as focused too (a text view's inner pane, a row of buttons), and a list's
+    // current item does also after the keyboard left the list. The innermost named element is the
+    // control; without a name, the innermost element; none but a list item: that item.
+    struct Focused {
+        std::optional<test::AccessibleElement> control;
+        std::string item; // the name of the list item that reads as focused
+    };
+    Focused focusedNow() const
     {
-        for (const auto& element : test::showingElements(programs()))
-            if (element.isFocused)
-                return element;
-        return std::nullopt;
+        Focused focused;
+        std::optional<test::AccessibleElement> named;
+        std::optional<test::AccessibleElement> item;
+        for (auto& element : test::showingElements(programs())) {
+            if (!element.isFocused)
+                continue;
+            if (element.role == "list item")
+                item = element;
+            else if (!element.name.empty())
+                named = element; // the walk goes down: a part comes after its pane
+            else
+                focused.control = element;
+        }
+        if (named)
+            focused.control = std::move(named);
+        if (item)
+            focused.item = item->name;
+        if (!focused.control)
+            focused.control = std::move(item);
+        return focused;
+    }
+
+    // The element that has the keyboard focus; none while none has.
+    std::optional<test::AccessibleElement> focusedAccessible() const { return focusedNow().control; }
+
+    // What a reader says where the keyboard is: the name of the control that has it, or for an
+    // unnamed list, of its current item.
+    std::string readOutAtFocus() const
+    {
+        const Focused focused = focusedNow();
+        if (!focused.control)
+            return {};
+        return focused.control->role == "list" && focused.control->name.empty() ? focused.item : focused.control->name;
     }
 
     // The element that has the keyboard focus, as role, name and frame; empty while none has.
@@ -755,7 +791,7 @@ TEST_P(SurfaceTourDesktopTest, CtrlMMinimisesOnlyAWindowThatMayBeMinimised)
 }
 
 // Every stop of the Tab key shows its mark: the keyboard focus moves, and the surface's picture
-// changes with it.
+// changes with it. A reader says what each stop is.
 TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
 {
     if (GetParam().kind == Surface::Kind::menu)
@@ -785,6 +821,7 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
         focused = next;
         if (!visited.insert(focused).second)
             break; // round once
+        EXPECT_NE(readOutAtFocus(), "") << "the Tab stop " << focused << " reads out no name";
         if (element->isEditable) {
             // A text control's mark is its caret, which blinks: one look within a blink shows it.
             const QRect frame = element->frame.intersected(surfaceArea);

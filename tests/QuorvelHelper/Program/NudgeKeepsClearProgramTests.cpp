@@ -367,7 +367,8 @@ TEST_F(NudgeProgramTest, AReaderSelectsARowPinsItAndClosesTheCardByItsCross)
 }
 
 // A reader finds the card's rows that its list shows, and not those scrolled out of view: scrolled
-// to its end by the wheel, the list shows its last row to the reader and no longer its first.
+// to its end by the wheel, the list shows its last row to the reader and no longer its first. A
+// row's pin mark reads as showing only while its row does.
 TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
 {
     constexpr int count = 12;
@@ -385,12 +386,23 @@ TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
             shown.insert(row.name);
         return shown;
     };
+    // The pin marks that read as showing outside every row that does, by where they are.
+    const auto marksOutsideTheShownRows = [&] {
+        const auto rows = buttonsNamed(names);
+        std::vector<std::string> outside;
+        for (const auto& mark : test::showingElements({ first->pid() }))
+            if (mark.role == "label" && mark.name == "Pinned"
+                && std::ranges::none_of(rows, [&](const auto& row) { return row.frame.contains(mark.frame.center()); }))
+                outside.push_back(std::to_string(mark.frame.y()));
+        return outside;
+    };
     std::set<std::string> shown;
     // The latest context first: the list starts at Context 1.
     ASSERT_TRUE(test::waitUntil([&] { return (shown = shownRows()).contains("Context 1"); }, 30s))
         << "the card's first row is no element a reader finds";
     EXPECT_LT(shown.size(), static_cast<std::size_t>(count)) << "the rows scrolled out of the list read as showing";
     EXPECT_FALSE(shown.contains("Context " + std::to_string(count))) << "the last row reads as showing at the start";
+    EXPECT_EQ(marksOutsideTheShownRows(), std::vector<std::string>()) << "pin marks of rows out of view read as showing";
 
     const auto area = desktop.geometry(nudge);
     desktop.xdotool({ "mousemove", "--sync", std::to_string(area.x + area.width / 2),
@@ -405,6 +417,8 @@ TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
         30s))
         << "scrolled to its end, the list's rows read as " << shown.size() << " showing, the last "
         << (shown.contains(last) ? "among them" : "not") << ", the first " << (shown.contains("Context 1") ? "too" : "not");
+    EXPECT_EQ(marksOutsideTheShownRows(), std::vector<std::string>())
+        << "scrolled to its end, pin marks of rows out of view read as showing";
 }
 
 // A click on the tray item drops its menu, as the desktop's click on it does: the desktop opens

@@ -12,7 +12,8 @@ namespace quorvel {
 namespace {
 
 // The application style lets Tab, but not a click, give the keyboard to the controls that take
-// no text, and leaves the text controls and the widgets that take no keyboard as they are.
+// no text, gives none to the scroll areas round them, and leaves the text controls and the widgets
+// that take no keyboard as they are.
 TEST(NonTextControlsTest, TheStyleGivesTheKeyboardToControlsThatTakeNoTextByTabOnly)
 {
     ApplicationStyle style;
@@ -28,7 +29,7 @@ TEST(NonTextControlsTest, TheStyleGivesTheKeyboardToControlsThatTakeNoTextByTabO
     still.setFocusPolicy(Qt::NoFocus);
     const std::vector<std::tuple<const char*, QWidget*, Qt::FocusPolicy>> cases {
         { "a pop-up menu", &menu, Qt::TabFocus },
-        { "a scroll area", &list, Qt::TabFocus },
+        { "a scroll area", &list, Qt::NoFocus },
         { "an editable pop-up", &editable, editable.focusPolicy() },
         { "a field", &field, Qt::StrongFocus },
         { "a text view", &view, Qt::StrongFocus },
