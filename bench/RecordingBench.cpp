@@ -19,10 +19,10 @@
 //     predicted_frame_KB: the mean size of each kind of frame.
 //     Also cpu_ms_per_frame, the process's CPU time for capturing and encoding a frame; goal at
 //     pace 1: under 65 ms (two thirds of the 1 % of a core the helper may take at the default
-//     interval). Each segment takes the encoder of the one before, as the recorder's segments do;
-//     heap_growth_KB_per_segment (reported): how much the heap in use grows from one finished
-//     segment to the next, from the second on (the first hand-over sets up parts once), which an
-//     encoder set up anew for each would make some 200 KB.
+//     interval). Each segment has a writer and an encoder of its own, as the recorder's segments
+//     do; heap_growth_KB_per_segment (reported): how much the heap in use grows from one finished
+//     segment to the next, from the second on, which x265 set up without its offset filter would
+//     make some 200 KB.
 //   segmentWriterMemory: the peak resident memory above the process's before one segment writer
 //     opens and encodes a segment of 60 frames of the hour of work. x265 keeps four pictures of
 //     1080p with their analysis data, some 25 MB each, whatever its presets; goal: no more than
@@ -204,21 +204,22 @@ void bytesPerRecordedHour(benchmark::State& state)
         std::size_t kinds[2] = {}; // predicted, key
         std::size_t kindBytes[2] = {};
         PixelImage image;
-        std::unique_ptr<SegmentWriter> writer;
         double heapAfterSecond = 0;
         double heapAfterLast = 0;
         for (int segment = 0; segment < segments; ++segment) {
+            std::unique_ptr<SegmentWriter> writer;
             const auto path = folder.path() / ("segment" + std::to_string(segment) + ".mp4");
             for (int frame = 0; frame < framesPerSegment; ++frame) {
                 recording.scene.advance();
                 const double cpuStarted = bench::processCPUSeconds();
                 recording.capture.captureInto(recording.filter({}), image);
-                if (frame == 0)
-                    writer = writer ? writer->openNext(path) : openSegmentWriter(path, image.width, image.height);
+                if (!writer)
+                    writer = openSegmentWriter(path, image.width, image.height);
                 writer->append(image);
                 cpuSeconds += bench::processCPUSeconds() - cpuStarted;
             }
             writer->finish();
+            writer.reset();
             (segment == 1 ? heapAfterSecond : heapAfterLast) = bench::heapInUseKilobytes();
             bytes += std::filesystem::file_size(path);
             for (const RecordedFrame& recorded : recordedFrames(path)) {

@@ -45,8 +45,12 @@ constexpr const char* quantiser = "30";
 // a sixth less CPU time a frame and a quarter less a key frame, in as many bytes, and the text reads
 // back as well (limiting the transforms to 16 pixels besides would save no more and reads a
 // Latin line worse). No look-ahead: every frame comes out of the encoder when it is appended.
+// The sample-adaptive offset filter stays on, in its quicker form that leaves out the blocks
+// predicted as they were: x265 set up without it keeps some 200 KB at 1080p that closing the
+// encoder never gives back, once for every segment of a recording that goes on for days, and
+// with it a frame costs a seventh more CPU time in slightly fewer bytes.
 constexpr const char* preset = "ultrafast";
-constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1:rd=1:splitrd-skip=1";
+constexpr const char* screenContentParameters = ":me=umh:min-cu-size=8:ipratio=1:rd=1:splitrd-skip=1:sao=1:limit-sao=1";
 constexpr std::size_t ioBufferSize = 64 * 1024;
 constexpr AVRational timeBase { 1, 1 }; // frame k is shown at second k
 
@@ -170,8 +174,7 @@ private:
 
 class FFmpegSegmentWriter final : public SegmentWriter {
 public:
-    // Takes the encoder of `previous` when there is one, once the file is created.
-    FFmpegSegmentWriter(const std::filesystem::path& path, int width, int height, FFmpegSegmentWriter* previous = nullptr)
+    FFmpegSegmentWriter(const std::filesystem::path& path, int width, int height)
         : path_(path)
         , width_(width)
         , height_(height)
@@ -189,13 +192,8 @@ public:
                                               : SegmentWriterError::Code::cannotCreate;
             throw SegmentWriterError(code, "The segment file " + path.string() + " could not be created: " + std::strerror(error));
         }
-        if (previous && previous->encoder_) {
-            encoder_ = std::move(previous->encoder_);
-            bitRate_ = previous->bitRate_;
-        }
         try {
-            const bool started = encoder_ ? startFile() : (openEncoder(false) && startFile()) || (openEncoder(true) && startFile());
-            if (!started) {
+            if (!start(false) && !start(true)) {
                 if (isOutOfRoom(file_.writeError))
                     throw SegmentWriterError(SegmentWriterError::Code::noRoom,
                         "The segment file " + path.string() + " could not be started: " + std::strerror(file_.writeError));
@@ -233,6 +231,7 @@ public:
             return false;
         finished_ = true;
         // The encoder holds no frame back: every appended frame is on file already.
+        encoder_.reset();
         if (!failed_) {
             if (av_write_trailer(format_.get()) < 0 || !flush())
                 fail();
@@ -254,18 +253,10 @@ public:
         return frameCount_ > 0;
     }
 
-    std::unique_ptr<SegmentWriter> openNext(const std::filesystem::path& path) override
-    {
-        finish();
-        // An encoder that may have failed is not trusted with another segment.
-        if (failed_)
-            encoder_.reset();
-        return std::make_unique<FFmpegSegmentWriter>(path, width_, height_, this);
-    }
-
 private:
-    // Sets up the encoder with one rate-control choice; false when it refuses it.
-    bool openEncoder(bool withBitRate)
+    // Sets up the container and the encoder with one rate-control choice, and writes the file's
+    // start; false when the encoder refuses it or the start cannot be written.
+    bool start(bool withBitRate)
     {
         X265Encoder::Settings settings { width_, height_, preset, "zerolatency",
             "keyint=" + std::to_string(keyFrameInterval) + ":bframes=0:pools=none:frame-threads=1:wpp=0:log-level=error"
@@ -275,16 +266,9 @@ private:
             settings.bitRate = fallbackBitRate(width_, height_);
         else
             settings.parameters += std::string(":qp=") + quantiser;
-        bitRate_ = settings.bitRate;
-        const ThreadNameDuring named("encoder");
-        encoder_ = X265Encoder::open(settings);
-        return encoder_ != nullptr;
-    }
+        if (const ThreadNameDuring named("encoder"); !(encoder_ = X265Encoder::open(settings)))
+            return false;
 
-    // Sets up the container for the encoder and writes the file's start; false when the start
-    // cannot be written.
-    bool startFile()
-    {
         AVFormatContext* format = nullptr;
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr) < 0)
             return false;
@@ -307,7 +291,7 @@ private:
         track.format = AV_PIX_FMT_YUV420P;
         track.width = width_;
         track.height = height_;
-        track.bit_rate = bitRate_.value_or(0);
+        track.bit_rate = settings.bitRate.value_or(0);
         const std::vector<std::uint8_t>& headers = encoder_->headers();
         track.extradata = static_cast<std::uint8_t*>(av_mallocz(headers.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!track.extradata)
@@ -351,8 +335,7 @@ private:
                     picture.strides, width_, height_, AV_PIX_FMT_YUV420P))
                 return false;
         }
-        // Every segment starts with a key frame, also one whose encoder coded the segment before.
-        const auto coded = encoder_->encode(frameCount_, frameCount_ == 0);
+        const auto coded = encoder_->encode(frameCount_);
         if (!coded)
             return false;
         std::size_t size = 0;
@@ -424,8 +407,7 @@ private:
     SegmentFile file_; // handed to the I/O callbacks
     std::unique_ptr<AVIOContext, IOContextDeleter> io_;
     std::unique_ptr<AVFormatContext, FormatContextDeleter> format_;
-    std::unique_ptr<X265Encoder> encoder_; // kept when finished, for the next segment (openNext)
-    std::optional<std::int64_t> bitRate_; // the encoder's average rate; none: a constant quantiser
+    std::unique_ptr<X265Encoder> encoder_;
     AVStream* stream_ = nullptr; // owned by format_
     ffmpeg::Packet packet_;
     ffmpeg::Scaler scaler_;

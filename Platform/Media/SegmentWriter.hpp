@@ -58,15 +58,8 @@ public:
     // Whether it failed because the file system (or the user's quota) had no room left.
     virtual bool ranOutOfRoom() const = 0;
     // Closes the file, with its durations and index unless the writer failed; true when the file
-    // holds at least one frame. Later calls return false. The writer keeps its encoder until it is
-    // destroyed or hands the encoder on to the next segment (openNext).
+    // holds at least one frame. Later calls return false.
     virtual bool finish() = 0;
-    // Finishes this segment (when it is not yet) and opens the next one of the same picture size as
-    // a new file at `path`, coded by this writer's encoder with its settings, which spares setting
-    // one up again; the first frame there is a key frame, as in any segment. This writer keeps
-    // nothing of the encoder afterwards, except when the file exists already. Throws
-    // SegmentWriterError as openSegmentWriter() does.
-    virtual std::unique_ptr<SegmentWriter> openNext(const std::filesystem::path& path) = 0;
 };
 
 // Opens a new segment writer for a file of the picture size; throws SegmentWriterError.

@@ -162,7 +162,7 @@ std::unique_ptr<X265Encoder> X265Encoder::open(const Settings& settings)
     return encoder;
 }
 
-std::optional<X265Encoder::CodedFrame> X265Encoder::encode(std::int64_t pts, bool startsStream)
+std::optional<X265Encoder::CodedFrame> X265Encoder::encode(std::int64_t pts)
 {
     const Library& library = *library_;
     x265_picture in;
@@ -172,8 +172,6 @@ std::optional<X265Encoder::CodedFrame> X265Encoder::encode(std::int64_t pts, boo
         in.stride[plane] = picture_.strides[plane];
     }
     in.pts = pts;
-    if (startsStream)
-        in.sliceType = X265_TYPE_IDR;
     x265_picture out {};
     x265_nal* units = nullptr;
     std::uint32_t count = 0;

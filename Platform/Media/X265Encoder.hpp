@@ -55,10 +55,8 @@ public:
     // The parameter sets (VPS, SPS, PPS) in Annex B form, which a container keeps in its header.
     const std::vector<std::uint8_t>& headers() const { return headers_; }
 
-    // Codes the picture as the frame shown at `pts`, as an IDR key frame when `startsStream` (a
-    // decoder may start there knowing nothing of the frames before); none when x265 failed or gave
-    // nothing back.
-    std::optional<CodedFrame> encode(std::int64_t pts, bool startsStream = false);
+    // Codes the picture as the frame shown at `pts`; none when x265 failed or gave nothing back.
+    std::optional<CodedFrame> encode(std::int64_t pts);
 
 private:
     struct Library;

@@ -268,7 +268,7 @@ boost::asio::awaitable<void> FrameRecorder::runLoop(CancellationToken token)
         const double started = clock.bootTime();
         readSeconds_ = 0;
         if (store_ && store_->segment() && clock.now().secondsSince(store_->segmentOpenedAt()) >= segmentLength)
-            co_await finishSegment(true);
+            co_await finishSegment();
         if (mayCapture() && co_await hasRoom()) {
             co_await captureFrame(token);
         } else {
@@ -360,7 +360,7 @@ boost::asio::awaitable<void> FrameRecorder::saveFrame(const FrontJudgment& befor
     if (const auto* open = store->segment(); open
         && (open->width() != image->width || open->height() != image->height
             || environment_.clock->now().secondsSince(store->segmentOpenedAt()) >= segmentLength)) {
-        co_await finishSegment(open->width() == image->width && open->height() == image->height);
+        co_await finishSegment();
         if (token.isCancelled())
             co_return;
     }
@@ -598,11 +598,9 @@ FrameStore* FrameRecorder::openStore()
     return store_.get();
 }
 
-boost::asio::awaitable<void> FrameRecorder::finishSegment(bool rotation)
+boost::asio::awaitable<void> FrameRecorder::finishSegment()
 {
-    if (store_ && rotation)
-        store_->rotateSegment();
-    else if (store_)
+    if (store_)
         store_->finishSegment();
     sleepDelay_.reset();
     co_return;

@@ -187,9 +187,7 @@ private:
     std::map<std::int32_t, std::vector<BrowserAccessibilityWindow>> browserWindows(
         const std::vector<DesktopWindow>& windows);
     FrameStore* openStore();
-    // Finishes the open segment; at a rotation (it is old enough and recording goes on) the next
-    // segment takes its encoder when it is of the same picture size.
-    boost::asio::awaitable<void> finishSegment(bool rotation = false);
+    boost::asio::awaitable<void> finishSegment();
     std::optional<std::filesystem::space_info> space() const;
     boost::asio::awaitable<bool> hasRoom();
     boost::asio::awaitable<void> stopForRoom(const std::string& why);

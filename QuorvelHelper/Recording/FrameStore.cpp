@@ -107,47 +107,30 @@ std::string FrameStore::segmentName(Date date, int suffix)
 
 SegmentWriter& FrameStore::openSegment(int width, int height)
 {
-    if (kept_ && (kept_->width() != width || kept_->height() != height))
-        dropKeptWriter();
     const Date now = environment_.clock->now();
     for (int suffix = 0;; ++suffix) {
-        const auto path = recordingsFolder_ / segmentName(now, suffix);
         try {
-            segment_ = kept_ ? kept_->openNext(path) : environment_.openWriter(path, width, height);
-            kept_.reset();
+            segment_ = environment_.openWriter(recordingsFolder_ / segmentName(now, suffix), width, height);
             segmentOpenedAt_ = now;
             return *segment_;
         } catch (const SegmentWriterError& error) {
-            if (error.code() != SegmentWriterError::Code::fileExists || suffix >= 999) {
-                dropKeptWriter();
+            if (error.code() != SegmentWriterError::Code::fileExists || suffix >= 999)
                 throw;
-            }
         }
     }
 }
 
 void FrameStore::finishSegment()
 {
-    closeSegment(false);
-    // The encoder's pictures and analysis data go back to the system, also for as long as
-    // recording rests.
-    dropKeptWriter();
-}
-
-void FrameStore::rotateSegment()
-{
-    auto finished = closeSegment(true);
-    dropKeptWriter();
-    kept_ = std::move(finished);
-}
-
-std::unique_ptr<SegmentWriter> FrameStore::closeSegment(bool keepingEncoder)
-{
     if (!segment_)
-        return nullptr;
+        return;
     auto segment = std::move(segment_);
     const std::string path = segment->path().string();
     const bool complete = segment->finish();
+    // The encoder's pictures and analysis data (some 100 MB at 1080p) go back to the system, also
+    // for as long as recording rests.
+    segment.reset();
+    ProcessMemory::returnFreeMemory();
     if (complete) {
         if (onSegmentFinished)
             onSegmentFinished(path);
@@ -155,19 +138,6 @@ std::unique_ptr<SegmentWriter> FrameStore::closeSegment(bool keepingEncoder)
         deleteSegment(path);
     }
     deleteOldSegments();
-    if (keepingEncoder && !segment->hasFailed())
-        return segment;
-    segment.reset();
-    ProcessMemory::returnFreeMemory();
-    return nullptr;
-}
-
-void FrameStore::dropKeptWriter()
-{
-    if (!kept_)
-        return;
-    kept_.reset();
-    ProcessMemory::returnFreeMemory();
 }
 
 void FrameStore::recoverLastSegment()

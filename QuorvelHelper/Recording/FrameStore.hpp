@@ -62,17 +62,12 @@ public:
 
     // The file name of a segment opened at `date`, with the suffix number when it is not 0.
     static std::string segmentName(Date date, int suffix = 0);
-    // Opens a new segment of the picture size named after now, as the open one; it takes the
-    // encoder that rotateSegment() kept when that was of the same size. Throws SegmentWriterError.
+    // Opens a new segment of the picture size named after now, as the open one. Throws
+    // SegmentWriterError.
     SegmentWriter& openSegment(int width, int height);
     // Closes the open segment: one that holds frames is reported (a writer that failed keeps the
-    // frames appended before), an empty one is deleted. Old segments are deleted afterwards. The
-    // encoder goes, with its memory (some 100 MB at 1080p), also one rotateSegment() kept.
+    // frames appended before), an empty one is deleted. Old segments are deleted afterwards.
     void finishSegment();
-    // Closes the open segment as finishSegment() does, but keeps its encoder for the next segment
-    // when the writer did not fail: setting up an encoder for every segment costs memory the
-    // encoder library never gives back.
-    void rotateSegment();
     // At start: the newest indexed segment, left open when the helper ended without finishing it,
     // is cut back to its whole frames and keeps their rows (the rows of frames it lost go); it is
     // deleted with its rows when no frame of it can be read.
@@ -93,17 +88,12 @@ public:
 
 private:
     bool isOwnSegmentFile(const std::filesystem::path& path) const;
-    // Finishes the open segment; gives its writer back when it is to be kept for its encoder.
-    std::unique_ptr<SegmentWriter> closeSegment(bool keepingEncoder);
-    // Lets the kept writer and its encoder go, and their memory back to the system.
-    void dropKeptWriter();
 
     const Environment environment_;
     const std::filesystem::path recordingsFolder_;
     FrameDatabase database_;
     std::unique_ptr<SegmentWriter> segment_;
     Date segmentOpenedAt_;
-    std::unique_ptr<SegmentWriter> kept_; // finished by rotateSegment(); the next segment takes its encoder
 };
 
 } // namespace quorvel

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -118,63 +119,6 @@ TEST_F(SegmentFilesTest, WritesH265InMP4WithOneFramePerSecondAndKeyFramesAtMost3
         sinceKeyFrame = frame["key_frame"] == 1 ? 0 : sinceKeyFrame + 1;
         EXPECT_LT(sinceKeyFrame, 30) << index;
     }
-}
-
-// A segment that takes the encoder of the one before is a file like any other: its first frame is
-// a key frame, with the parameter sets in its header, a key frame follows every 30 frames, frame k
-// is shown at second k, and every frame reads back on its own, while the first segment is left as
-// it was finished. A name that is taken leaves the encoder with the finished writer for the next
-// name.
-TEST_F(SegmentFilesTest, TheNextSegmentTakesTheEncoderAndStartsAFileOfItsOwn)
-{
-    constexpr int count = 35;
-    const auto appendFrames = [](SegmentWriter& writer) {
-        for (int index = 0; index < count; ++index)
-            EXPECT_EQ(writer.append(twoTone(320, 240, colorOf(index), 0xFFFFFFFF)), index);
-    };
-    const std::vector<std::filesystem::path> paths { folder / "first.mp4", folder / "second.mp4", folder / "third.mp4" };
-    test::writeFile(paths[1], "taken");
-    auto first = openSegmentWriter(paths[0], 320, 240);
-    appendFrames(*first);
-    ASSERT_TRUE(first->finish());
-    try {
-        first->openNext(paths[1]);
-        ADD_FAILURE() << "a taken name was written over";
-    } catch (const SegmentWriterError& error) {
-        EXPECT_EQ(error.code(), SegmentWriterError::Code::fileExists);
-    }
-    auto second = first->openNext(paths[2]);
-    first.reset();
-    appendFrames(*second);
-    ASSERT_TRUE(second->finish());
-
-    for (const auto& path : { paths[0], paths[2] }) {
-        SCOPED_TRACE(path.string());
-        const auto stream = probe(path, { "-show_streams" })["streams"];
-        ASSERT_EQ(stream.size(), 1U);
-        EXPECT_EQ(stream[0]["codec_name"], "hevc");
-        EXPECT_GT(stream[0]["extradata_size"].get<int>(), 0);
-        const auto frames = probe(path, { "-show_frames", "-select_streams", "v:0" })["frames"];
-        ASSERT_EQ(frames.size(), static_cast<std::size_t>(count));
-        std::vector<std::size_t> keyFrames;
-        for (std::size_t index = 0; index < frames.size(); ++index) {
-            EXPECT_DOUBLE_EQ(std::stod(frames[index]["pts_time"].get<std::string>()), static_cast<double>(index));
-            if (frames[index]["key_frame"] == 1)
-                keyFrames.push_back(index);
-        }
-        EXPECT_THAT(keyFrames, ElementsAre(0, 30));
-        int expected = 0;
-        reader->read(path, [&](std::int64_t second, const PixelImage& image) {
-            EXPECT_EQ(second, expected);
-            expectColor(image.pixel(40, 120), colorOf(expected));
-            expectColor(image.pixel(280, 120), 0xFFFFFFFF);
-            ++expected;
-            return true;
-        });
-        EXPECT_EQ(expected, count);
-        EXPECT_THAT(readSeconds(path, 1), ElementsAre(0));
-    }
-    EXPECT_EQ(test::contentsOf(paths[1]), "taken");
 }
 
 // A picture of its own for every frame: a bar that moves on, so that a frame decoded from the
@@ -376,6 +320,43 @@ TEST_F(SegmentFilesTest, ASegmentWithoutFramesIsNotComplete)
     EXPECT_FALSE(writer->finish());
     EXPECT_FALSE(writer->finish());
     EXPECT_EQ(writer->append(twoTone(320, 240, 0xFF000000, 0xFF000000)), std::nullopt);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator counts what it hands out (its header is not installed with GCC).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the heap holds in use, as this build's allocator counts them.
+double heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 figures = ::mallinfo2();
+    return static_cast<double>(figures.uordblks + figures.hblkhd);
+#endif
+}
+
+TEST_F(SegmentFilesTest, SegmentsWrittenOneAfterAnotherLeaveTheHeapAsTheyFoundIt)
+{
+    // A recording that goes on for days writes a segment every ten minutes, each with an encoder
+    // of its own.
+    constexpr int width = 640;
+    constexpr int height = 360;
+    const auto writeSegment = [&](int index) {
+        auto writer = openSegmentWriter(folder / ("segment" + std::to_string(index) + ".mp4"), width, height);
+        for (int frame = 0; frame < 3; ++frame)
+            ASSERT_TRUE(writer->append(movingBar(width, height, frame)).has_value());
+        ASSERT_TRUE(writer->finish());
+    };
+    writeSegment(0); // what is set up once, for every encoder to come
+    const double before = heapInUse();
+    constexpr int segments = 8;
+    for (int index = 1; index <= segments; ++index)
+        writeSegment(index);
+    const double grownPerSegment = (heapInUse() - before) / segments;
+    EXPECT_LT(grownPerSegment, 16 * 1024) << "the heap grew by " << grownPerSegment / 1024 << " KB a segment";
 }
 
 TEST_F(SegmentFilesTest, AWriterKilledMidSegmentLeavesEveryAppendedFrameReadable)

@@ -95,54 +95,6 @@ TEST_F(FrameStoreTest, FinishedSegmentsAreReportedAndEmptyOnesDeleted)
     EXPECT_EQ(store.segment(), nullptr);
 }
 
-// A segment finished at a rotation hands its encoder on to the next segment of its picture size;
-// a next segment of another size, and every other finish (with no segment open too), let it go,
-// so that the segment after sets up an encoder of its own. Every segment holds its frames.
-TEST_F(FrameStoreTest, ARotatedSegmentHandsItsEncoderToTheNextOneOfItsSize)
-{
-    int encodersSetUp = 0;
-    auto settings = environment();
-    settings.openWriter = [&](const fs::path& path, int width, int height) {
-        ++encodersSetUp;
-        return openSegmentWriter(path, width, height);
-    };
-    FrameStore store(std::move(settings));
-    std::vector<std::string> finished;
-    store.onSegmentFinished = [&](const std::string& path) { finished.push_back(path); };
-
-    struct Step {
-        int width;
-        bool rotatesAfter; // else finishes
-        bool finishesAgain; // with no segment open
-        int encodersSetUp; // once the segment is open
-    };
-    const Step steps[] = {
-        { 64, true, false, 1 },
-        { 64, true, false, 1 },
-        { 128, false, false, 2 },
-        { 128, true, true, 3 },
-        { 128, true, false, 4 },
-        { 128, false, false, 4 },
-    };
-    for (const auto& step : steps) {
-        clock->advance(1);
-        auto& segment = store.openSegment(step.width, 36);
-        EXPECT_EQ(encodersSetUp, step.encodersSetUp) << segment.path();
-        EXPECT_EQ(segment.append(PixelImage(step.width, 36)), 0);
-        EXPECT_EQ(segment.append(PixelImage(step.width, 36)), 1);
-        if (step.rotatesAfter)
-            store.rotateSegment();
-        else
-            store.finishSegment();
-        EXPECT_EQ(store.segment(), nullptr);
-        if (step.finishesAgain)
-            store.finishSegment();
-    }
-    ASSERT_EQ(finished.size(), std::size(steps));
-    for (const auto& path : finished)
-        EXPECT_EQ(test::framesIn(path), 2) << path;
-}
-
 TEST_F(FrameStoreTest, AClockSetBackKeepsBothSegments)
 {
     FrameStore store(environment());

@@ -134,10 +134,6 @@ public:
     }
 
     bool finish() override { return real_->finish(); }
-    std::unique_ptr<SegmentWriter> openNext(const std::filesystem::path& path) override
-    {
-        return std::make_unique<FillingSegmentWriter>(real_->openNext(path), disk_);
-    }
 
 private:
     std::unique_ptr<SegmentWriter> real_;
