@@ -139,6 +139,10 @@ ContextMonitorContent::ContextMonitorContent(const ContextMonitorWindow::Sources
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setUniformRowHeights(true);
+    // A reader coming to the table hears what it is before the row it is on: the monitor itself.
+    QtLanguage::follow(*table_, [this, language] {
+        table_->setAccessibleName(QString::fromStdString(localizedString("contextMonitorTitle", language())));
+    });
     // As the system's tables: the selection shows where the user is, and no focus frame marks the
     // current row or the group header that is current when the monitor opens.
     FocusEffects::switchOff(*table_);

@@ -1,6 +1,7 @@
 #include "SharedUI/Sheets/AlertBox.hpp"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -45,6 +46,11 @@ void AlertBox::showEvent(QShowEvent* event)
         button->installEventFilter(this);
     }
     QMessageBox::showEvent(event);
+    // The row of buttons hands the keyboard on to its first button, and so would read, to a
+    // screen reader, as an unnamed control that has the keyboard whenever that button has it.
+    // It takes no keyboard of its own: Tab and the alert's focus go to the buttons themselves.
+    if (auto* row = findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox")))
+        row->setFocusProxy(nullptr);
     fitTexts();
 }
 

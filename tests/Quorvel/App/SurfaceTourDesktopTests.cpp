@@ -515,19 +515,22 @@ protected:
         return text.str();
     }
 
-    // The control with the keyboard, as a reader finds it by the focused elements: a pane round the
-    // control reads as focused too (a text view's inner pane, a row of buttons), and a list's
-    // current item does also after the keyboard left the list. The innermost named element is the
-    // control; without a name, the innermost element; none but a list item: that item.
+    // The control with the keyboard, as a reader finds it by the focused elements: a text view's
+    // inner pane reads as focused too, and a list's current item does also after the keyboard left
+    // the list. The innermost named element is the control; without a name, the innermost element;
+    // none but a list item: that item. Any other unnamed element that reads as focused is a pane
+    // round the control, which a reader would announce as a control of its own without a name.
     struct Focused {
         std::optional<test::AccessibleElement> control;
         std::string item; // the name of the list item that reads as focused
+        std::vector<test::AccessibleElement> panesRound; // unnamed, round the control
     };
     Focused focusedNow() const
     {
         Focused focused;
         std::optional<test::AccessibleElement> named;
         std::optional<test::AccessibleElement> item;
+        std::vector<test::AccessibleElement> unnamed;
         for (auto& element : test::showingElements(programs())) {
             if (!element.isFocused)
                 continue;
@@ -536,15 +539,40 @@ protected:
             else if (!element.name.empty())
                 named = element; // the walk goes down: a part comes after its pane
             else
-                focused.control = element;
+                unnamed.push_back(element);
         }
+        if (!unnamed.empty())
+            focused.control = unnamed.back();
         if (named)
             focused.control = std::move(named);
+        if (focused.control)
+            for (auto& pane : unnamed)
+                if (pane.frame != focused.control->frame && pane.frame.contains(focused.control->frame))
+                    focused.panesRound.push_back(std::move(pane));
         if (item)
             focused.item = item->name;
         if (!focused.control)
             focused.control = std::move(item);
         return focused;
+    }
+
+    // The table round the focused cell or row, as a reader announces it on coming to it: the
+    // smallest table or tree that holds the focused element; none while no cell or row has the focus.
+    std::optional<test::AccessibleElement> focusedTable() const
+    {
+        static const std::set<std::string> items { "table cell", "table row", "tree item" };
+        static const std::set<std::string> tables { "table", "tree", "tree table" };
+        const auto shown = test::showingElements(programs());
+        const auto cell = std::find_if(shown.begin(), shown.end(),
+            [](const test::AccessibleElement& element) { return element.isFocused && items.contains(element.role); });
+        if (cell == shown.end())
+            return std::nullopt;
+        std::optional<test::AccessibleElement> table;
+        for (const auto& element : shown)
+            if (tables.contains(element.role) && element.frame.contains(cell->frame)
+                && (!table || table->frame.contains(element.frame)))
+                table = element;
+        return table;
     }
 
     // The element that has the keyboard focus; none while none has.
@@ -805,6 +833,11 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
     const QRect surfaceArea = area(window);
     std::set<std::string> visited;
     std::string focused = focusedElement();
+    const auto expectTableNamed = [&] {
+        if (const auto table = focusedTable())
+            EXPECT_NE(table->name, "") << "the table round " << focused << " reads out no name";
+    };
+    expectTableNamed(); // where the keyboard is when it opens
     for (int stop = 0; stop < 40; ++stop) {
         const QImage shown = settledPicture(surfaceArea);
         desktop.xdotool({ "key", "Tab" });
@@ -822,6 +855,9 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
         if (!visited.insert(focused).second)
             break; // round once
         EXPECT_NE(readOutAtFocus(), "") << "the Tab stop " << focused << " reads out no name";
+        expectTableNamed();
+        for (const auto& pane : focusedNow().panesRound)
+            ADD_FAILURE() << "round the Tab stop " << focused << ", " << describe(pane) << " reads as focused";
         if (element->isEditable) {
             // A text control's mark is its caret, which blinks: one look within a blink shows it.
             const QRect frame = element->frame.intersected(surfaceArea);
