@@ -155,6 +155,8 @@ void NudgeRowsWidget::followClipping()
     for (AccessibleStandIn* standIn : rowStandIns_)
         standIn->followClipping();
     markStandIns_.followClipping();
+    for (auto& [id, button] : buttons_)
+        button->followClipping();
 }
 
 bool NudgeRowsWidget::event(QEvent* event)

@@ -21,6 +21,15 @@ namespace {
 
 using ChartPainter::qtRect;
 
+QAccessibleInterface* returnButtonInterface(const QString& className, QObject* object)
+{
+    // The button has no meta-object of its own: it is asked for under its base's name.
+    auto* button = dynamic_cast<ContextReturnButtonWidget*>(object);
+    return button && className == QLatin1String("QAbstractButton")
+        ? new ScrolledOutButtonInterface(button, button->scrolledOut())
+        : nullptr;
+}
+
 } // namespace
 
 ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
@@ -32,6 +41,9 @@ ContextReturnButtonWidget::ContextReturnButtonWidget(std::string bundleID, std::
 {
     const Size size = ContextReturnButton::size();
     setFixedSize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+    // After the application's own factories, so that it is asked first.
+    static const bool installed = (QAccessible::installFactory(&returnButtonInterface), true);
+    static_cast<void>(installed);
     setAttribute(Qt::WA_Hover);
     NonTextControls::mark(*this);
     QtLanguage::follow(*this, [this] { showHelp(); });

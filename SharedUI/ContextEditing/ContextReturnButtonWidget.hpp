@@ -9,6 +9,7 @@
 #include "ContextCore/Shortcuts/ShortcutAction.hpp"
 #include "ContextCore/Text/AppLanguage.hpp"
 #include "SharedUI/ContextEditing/CurrentClick.hpp"
+#include "SharedUI/Widgets/ScrolledOutState.hpp"
 
 namespace quorvel {
 
@@ -18,7 +19,8 @@ class ShortcutStore;
 // button), inside a CurrentClick scope, so the action can ask isDoubleClickEvent(). The first
 // click on an inactive window reaches it too. Keeps its own hover state. Its help follows the app
 // language and names the user's key for the return where the owner gives the shortcut. Assistive
-// technology finds it as a push button named by its help, whose press runs `action` as a click.
+// technology finds it as a push button named by its help, whose press runs `action` as a click,
+// off screen while a scroll area round it has scrolled it wholly out of view.
 class ContextReturnButtonWidget : public QAbstractButton {
 public:
     ContextReturnButtonWidget(std::string bundleID, std::function<void()> action,
@@ -28,6 +30,10 @@ public:
     void setShortcut(const ShortcutStore* shortcuts, std::optional<ShortcutAction> shortcut);
 
     const std::string& bundleID() const { return bundleID_; }
+    const ScrolledOutState& scrolledOut() const { return scrolledOut_; }
+    // Tells assistive technology when it has been scrolled out of view or back in; its owner
+    // calls this after it scrolls.
+    void followClipping() { scrolledOut_.follow(); }
     bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
 
@@ -50,6 +56,7 @@ private:
     std::optional<ShortcutAction> shortcut_;
     bool hovered_ = false;
     int pressCount_ = 0; // clicks of the press under way; 0 while none
+    ScrolledOutState scrolledOut_ { *this };
 };
 
 } // namespace quorvel

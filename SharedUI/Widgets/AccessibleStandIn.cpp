@@ -7,32 +7,19 @@ namespace {
 
 // A stand-in as assistive technology finds it: a push button, selected while its row is the
 // chosen one, whose press clicks it.
-class StandInInterface : public ScrolledOutInterface {
+class StandInInterface : public ScrolledOutButtonInterface {
 public:
     StandInInterface(AccessibleStandIn* standIn, const ScrolledOutState& scrolledOut)
-        : ScrolledOutInterface(standIn, QAccessible::Button, scrolledOut)
+        : ScrolledOutButtonInterface(standIn, scrolledOut)
     {
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = ScrolledOutInterface::state();
-        state.selected = standIn().isSelected();
+        QAccessible::State state = ScrolledOutButtonInterface::state();
+        state.selected = static_cast<AccessibleStandIn*>(widget())->isSelected();
         return state;
     }
-
-    QStringList actionNames() const override { return QStringList(pressAction()) + ScrolledOutInterface::actionNames(); }
-
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            standIn().click();
-        else
-            ScrolledOutInterface::doAction(name);
-    }
-
-private:
-    AccessibleStandIn& standIn() const { return *static_cast<AccessibleStandIn*>(widget()); }
 };
 
 QAccessibleInterface* standInInterface(const QString& className, QObject* object)

@@ -1,5 +1,6 @@
 #include "SharedUI/Widgets/ScrolledOutState.hpp"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace quorvel {
@@ -37,6 +38,24 @@ QAccessible::State ScrolledOutInterface::state() const
     QAccessible::State state = QAccessibleWidget::state();
     state.offscreen = scrolledOut_.isScrolledOut();
     return state;
+}
+
+ScrolledOutButtonInterface::ScrolledOutButtonInterface(QAbstractButton* button, const ScrolledOutState& scrolledOut)
+    : ScrolledOutInterface(button, QAccessible::Button, scrolledOut)
+{
+}
+
+QStringList ScrolledOutButtonInterface::actionNames() const
+{
+    return QStringList(pressAction()) + ScrolledOutInterface::actionNames();
+}
+
+void ScrolledOutButtonInterface::doAction(const QString& name)
+{
+    if (name == pressAction())
+        static_cast<QAbstractButton*>(widget())->click();
+    else
+        ScrolledOutInterface::doAction(name);
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+class QAbstractButton;
 class QWidget;
 
 namespace quorvel {
@@ -34,6 +35,15 @@ public:
 
 private:
     const ScrolledOutState& scrolledOut_;
+};
+
+// The same for a button, which assistive technology presses as a click.
+class ScrolledOutButtonInterface : public ScrolledOutInterface {
+public:
+    ScrolledOutButtonInterface(QAbstractButton* button, const ScrolledOutState& scrolledOut);
+
+    QStringList actionNames() const override;
+    void doAction(const QString& name) override;
 };
 
 } // namespace quorvel

@@ -20,6 +20,7 @@
 #include "Platform/Settings/NumberPair.hpp"
 #include "tests/Quorvel/App/AccessibleTexts.hpp"
 #include "tests/QuorvelHelper/Program/HelperProgramFixture.hpp"
+#include "tests/support/FileProbes.hpp"
 #include "tests/support/PrivateBus.hpp"
 #include "tests/support/ScopedEnvironment.hpp"
 #include "tests/support/ScopedTimeZone.hpp"
@@ -59,6 +60,20 @@ protected:
         for (std::int64_t id = 1; id <= count; ++id)
             insertContext({ .id = id, .name = "Context " + std::to_string(id), .createdAt = now - 7200,
                 .lastActivityAt = now - 60.0 * static_cast<double>(id), .pinned = true });
+    }
+
+    // Each context was last worked on in an installed app, whose return button its row then shows.
+    void workedOnInAnInstalledApp(int count)
+    {
+        db->run("INSERT INTO apps (id, bundle_id, name) VALUES (50, 'org.example.Editor', 'Editor')");
+        const double now = Date::now().secondsSince1970();
+        for (double at = now - 7200; at < now; at += 10)
+            insertFrame(at, "/segments/a.mp4", 50, true);
+        for (std::int64_t id = 1; id <= count; ++id)
+            insertJudgment(id, now - 60.0 * static_cast<double>(id) - 30, id, true, 50);
+        std::filesystem::create_directories(folder / "data" / "applications");
+        test::writeFile(folder / "data" / "applications" / "org.example.Editor.desktop",
+            "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n");
     }
 
     // The helper's windows on the screen.
@@ -368,11 +383,12 @@ TEST_F(NudgeProgramTest, AReaderSelectsARowPinsItAndClosesTheCardByItsCross)
 
 // A reader finds the card's rows that its list shows, and not those scrolled out of view: scrolled
 // to its end by the wheel, the list shows its last row to the reader and no longer its first. A
-// row's pin mark reads as showing only while its row does.
+// row's pin mark and its return button read as showing only while its row does.
 TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
 {
     constexpr int count = 12;
     openContexts(count);
+    workedOnInAnInstalledApp(count);
     NumberPair::set(*helperSettings, ContextSettings::Keys::nudgeWindowSize, 400, 300);
     first = startHelper();
     const std::string nudge = card();
@@ -386,15 +402,23 @@ TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
             shown.insert(row.name);
         return shown;
     };
-    // The pin marks that read as showing outside every row that does, by where they are.
+    // The pin marks and return buttons that read as showing beside no row that does, by where they are.
     const auto marksOutsideTheShownRows = [&] {
         const auto rows = buttonsNamed(names);
         std::vector<std::string> outside;
         for (const auto& mark : test::showingElements({ first->pid() }))
-            if (mark.role == "label" && mark.name == "Pinned"
-                && std::ranges::none_of(rows, [&](const auto& row) { return row.frame.contains(mark.frame.center()); }))
-                outside.push_back(std::to_string(mark.frame.y()));
+            if (((mark.role == "label" && mark.name == "Pinned")
+                    || (mark.role == "push button" && mark.name == "Return to where you worked on this"))
+                && std::ranges::none_of(rows, [&](const auto& row) {
+                       return row.frame.top() <= mark.frame.center().y() && mark.frame.center().y() <= row.frame.bottom();
+                   }))
+                outside.push_back(mark.name + " at " + std::to_string(mark.frame.y()));
         return outside;
+    };
+    const auto returnButtons = [&] {
+        return std::ranges::count_if(test::showingElements({ first->pid() }), [](const auto& element) {
+            return element.role == "push button" && element.name == "Return to where you worked on this";
+        });
     };
     std::set<std::string> shown;
     // The latest context first: the list starts at Context 1.
@@ -402,7 +426,9 @@ TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
         << "the card's first row is no element a reader finds";
     EXPECT_LT(shown.size(), static_cast<std::size_t>(count)) << "the rows scrolled out of the list read as showing";
     EXPECT_FALSE(shown.contains("Context " + std::to_string(count))) << "the last row reads as showing at the start";
-    EXPECT_EQ(marksOutsideTheShownRows(), std::vector<std::string>()) << "pin marks of rows out of view read as showing";
+    EXPECT_GT(returnButtons(), 0) << "the rows show no return button";
+    EXPECT_EQ(marksOutsideTheShownRows(), std::vector<std::string>())
+        << "pin marks or return buttons of rows out of view read as showing";
 
     const auto area = desktop.geometry(nudge);
     desktop.xdotool({ "mousemove", "--sync", std::to_string(area.x + area.width / 2),
@@ -418,7 +444,7 @@ TEST_F(NudgeProgramTest, AReaderFindsOnlyTheRowsTheCardsListShows)
         << "scrolled to its end, the list's rows read as " << shown.size() << " showing, the last "
         << (shown.contains(last) ? "among them" : "not") << ", the first " << (shown.contains("Context 1") ? "too" : "not");
     EXPECT_EQ(marksOutsideTheShownRows(), std::vector<std::string>())
-        << "scrolled to its end, pin marks of rows out of view read as showing";
+        << "scrolled to its end, pin marks or return buttons of rows out of view read as showing";
 }
 
 // A click on the tray item drops its menu, as the desktop's click on it does: the desktop opens
