@@ -77,8 +77,10 @@ protected:
     // the picker's window, empty when none came.
     std::string openMergePicker(const std::string& main) const
     {
+        // The rows are read off a window that has stopped changing: one still laying out (the
+        // sidebar, the inspector's column) would move a row from under the click.
         std::vector<Band> rows;
-        if (!test::waitUntil([&] { return (rows = bars()).size() == 3; }, 30s))
+        if (!test::waitUntil([&] { return settled(main) && (rows = bars()).size() == 3; }, 30s))
             return {};
         click(rows[0].left + 6, rows[0].top + 20);
         if (!test::waitUntil([&] { return activeWindow() == main; }, 30s)
