@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "SharedUI/Sheets/PopoverPlacement.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Sheets/SheetWindow.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
 #include "SharedUI/Theme/QtTheme.hpp"
@@ -38,7 +39,7 @@ ContextFlagPopoverWidget::ContextFlagPopoverWidget(ContextFlagPopover popover, s
     setFont(QtFonts::font(TextStyle::body));
     setAutoFillBackground(true);
 
-    reason_->setPlaceholderText(QString::fromStdString(popover_.placeholder()));
+    SheetFields::setTitle(*reason_, popover_.placeholder());
     reason_->setText(QString::fromStdString(popover_.draft()));
     QObject::connect(reason_, &QLineEdit::textEdited, this, [this](const QString& text) { popover_.setDraft(text.toStdString()); });
 

@@ -11,6 +11,7 @@
 #include "ContextCore/Text/LocalizedString.hpp"
 #include "Quorvel/ContextEditing/MergeTitleLine.hpp"
 #include "Quorvel/ContextEditing/SplitList.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Widgets/KeyLedHover.hpp"
 #include "SharedUI/Widgets/OneLineLabel.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -90,7 +91,7 @@ MergePickerWidget::MergePickerWidget(std::shared_ptr<MergePickerView> picker, QW
     , noMatch_(new QLabel(noMatchBox_)) // owned by its box
 {
     const auto language = picker_->language();
-    search_->setPlaceholderText(QString::fromStdString(localizedString("contextMergeSearchPlaceholder", language)));
+    SheetFields::setTitle(*search_, localizedString("contextMergeSearchPlaceholder", language));
     search_->installEventFilter(this);
     QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { picker_->setQuery(text.toStdString()); });
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Quorvel/Settings/ModelSearchList.hpp"
+#include "SharedUI/Sheets/SheetFields.hpp"
 #include "SharedUI/Widgets/ActivityIndicatorWidget.hpp"
 #include "SharedUI/Widgets/FieldBox.hpp"
 #include "SharedUI/Theme/QtFonts.hpp"
@@ -233,7 +234,7 @@ ModelSearchListWidget::ModelSearchListWidget(ModelSearchList& list, QWidget* par
     row->addWidget(symbol);
     search_ = new QLineEdit(searchRow);
     search_->setFrame(false);
-    search_->setPlaceholderText(QString::fromStdString(list_.text("modelPickerSearch")));
+    SheetFields::setTitle(*search_, list_.text("modelPickerSearch"));
     search_->setFont(QtFonts::font(TextStyle::body));
     QPalette fieldPalette = search_->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);

@@ -38,6 +38,23 @@ constexpr int titleGap = 8;
 
 // Draws a tab's row as a sidebar does: the tile, the title, and a rounded highlight inset from the
 // sidebar's edges on the selected row. The tile's shadow may reach beyond the tile's frame.
+// The tab list. Qt's list tells assistive technology that its current row took the focus at every
+// change of the row, also while the keyboard is elsewhere or the window is hidden, so a reader
+// would announce "General" as the app prepares the window. It tells it only while it has the keyboard.
+class SidebarList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (hasFocus())
+            QListWidget::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
+
 class SidebarDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -84,7 +101,7 @@ SettingsWindow::SettingsWindow(Environment environment, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , environment_(std::move(environment))
     , sections_(environment_.pages->listed(environment_.hasAccountServer))
-    , sidebar_(new QListWidget(this))
+    , sidebar_(new SidebarList(this))
     , host_(new QStackedWidget(this))
 {
     setFixedSize(width, height);

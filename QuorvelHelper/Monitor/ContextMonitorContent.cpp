@@ -563,8 +563,12 @@ void ContextMonitorContent::placeReturnButtons()
             auto* layout = new QHBoxLayout(holder);
             layout->setContentsMargins(0, 0, trailingReturnPadding, 0);
             layout->addStretch();
-            layout->addWidget(new ContextReturnButtonWidget(
-                environment->bundleID, [this, environment] { returnTo(environment); }, sources_.language));
+            auto* button = new ContextReturnButtonWidget(
+                environment->bundleID, [this, environment] { returnTo(environment); }, sources_.language);
+            // A cell's button is no Tab stop: Tab leaves the table, whose selected row returns by
+            // the return key, and a reader, which finds the table's cells, never loses the keyboard.
+            button->setFocusPolicy(Qt::NoFocus);
+            layout->addWidget(button);
             table_->setIndexWidget(cell, holder);
         }
     }

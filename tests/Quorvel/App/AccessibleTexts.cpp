@@ -295,7 +295,7 @@ bool doAction(const std::set<int>& pids, const std::function<bool(const Accessib
 struct FocusFollower::Listening {
     AtspiEventListener* listener = nullptr;
     AtspiAccessible* focused = nullptr; // owned
-    std::vector<std::string> namesTaken; // their names, since they were last asked for
+    std::vector<std::pair<int, std::string>> namesTaken; // their processes and names, since last asked for
 
     static void focusChanged(AtspiEvent* event, void* data)
     {
@@ -306,7 +306,7 @@ struct FocusFollower::Listening {
             listening.focused = static_cast<AtspiAccessible*>(g_object_ref(event->source));
             GError* error = nullptr;
             gchar* name = atspi_accessible_get_name(event->source, &error);
-            listening.namesTaken.push_back(taken(name, error));
+            listening.namesTaken.emplace_back(processOf(event->source), taken(name, error));
         }
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
@@ -361,11 +361,15 @@ std::vector<AccessibleElement> FocusFollower::focusedSiblings(const std::set<int
     return found;
 }
 
-std::vector<std::string> FocusFollower::namesTaken()
+std::vector<std::string> FocusFollower::namesTaken(const std::set<int>& pids)
 {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    return std::exchange(listening_->namesTaken, {});
+    std::vector<std::string> names;
+    for (auto& [pid, name] : std::exchange(listening_->namesTaken, {}))
+        if (pids.contains(pid))
+            names.push_back(std::move(name));
+    return names;
 }
 
 TableTexts::TableTexts(const std::filesystem::path& table, const std::filesystem::path& otherTable)

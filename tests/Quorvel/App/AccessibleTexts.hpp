@@ -58,9 +58,9 @@ public:
     // The showing elements beside the element of these processes that took the focus last (the
     // items of its menu), read afresh; none before one took it.
     std::vector<AccessibleElement> focusedSiblings(const std::set<int>& pids);
-    // The names of the elements that took the focus since the last call, in the order they took
-    // it, as a reader announces them.
-    std::vector<std::string> namesTaken();
+    // The names of the elements of these processes that took the focus since the last call, in
+    // the order they took it, as a reader announces them.
+    std::vector<std::string> namesTaken(const std::set<int>& pids);
 
 private:
     struct Listening;

@@ -377,11 +377,11 @@ TEST_F(SmallPrintSignInDesktopTest, TheKeyboardGoesFromALinkStraightToTheFieldOf
     desktop.xdotool({ "key", "Tab", "Tab", "Tab" });
     ASSERT_TRUE(focusedOn("push button", "Create Account")) << "Tab did not reach the Create Account link";
     test::FocusFollower focus;
-    focus.namesTaken();
+    focus.namesTaken({ app->pid() });
     desktop.xdotool({ "key", "space" });
     ASSERT_TRUE(element("password text", "Repeat password")) << "the link opened no sign-up page";
     ASSERT_TRUE(focusedOn("text", "E-mail")) << "the sign-up page's e-mail field did not take the keyboard";
-    EXPECT_EQ(focus.namesTaken(), std::vector<std::string> { "E-mail" }) << "a reader announced these on the way";
+    EXPECT_EQ(focus.namesTaken({ app->pid() }), std::vector<std::string> { "E-mail" }) << "a reader announced these on the way";
 }
 
 // The sign-in sheet's code page shows where the next digit goes by its cells alone: no caret of

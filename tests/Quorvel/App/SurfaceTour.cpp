@@ -108,6 +108,7 @@ const std::vector<Surface>& tourSurfaces()
             sheet("NewContextSheet", Kind::sheet, menuItem("File", "Down")),
             sheet("RenameSheet", Kind::sheet, menuItem("Context", "End Up Up Up Up Up Up"), selected),
             sheet("MergeSheet", Kind::sheet, menuItem("Context", "End Up Up Up Up Up Up Up Right End"), selected),
+            sheet("MergePicker", Kind::sheet, { keys("ctrl+shift+m") }, selected),
             sheet("NewProjectSheet", Kind::sheet, menuItem("Context", "End Up Up Up Up Up Up Up Up Right Down Down"), selected),
             sheet("ContextFlagPopover", Kind::popover, menuItem("Context", "End Up Up Up Up Up"), selected),
             sheet("DeleteAlert", Kind::alert, menuItem("Context", "End Up"), selected),

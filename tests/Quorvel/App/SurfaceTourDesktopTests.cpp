@@ -498,11 +498,27 @@ protected:
         return controls;
     }
 
+    // The showing elements of the programs. While a reader is followed, those beside the element it
+    // was last told took the focus count too: a pop-up's, which is no child of its program on the bus.
+    std::vector<test::AccessibleElement> shownElements() const
+    {
+        auto shown = test::showingElements(programs());
+        if (!announced_)
+            return shown;
+        std::set<std::string> seen;
+        for (const auto& element : shown)
+            seen.insert(describe(element));
+        for (auto& element : announced_->focusedSiblings(programs()))
+            if (!seen.contains(describe(element)))
+                shown.push_back(std::move(element));
+        return shown;
+    }
+
     // The showing controls that take typing, as role, name and frame.
     std::set<std::string> textFields() const
     {
         std::set<std::string> fields;
-        for (const auto& element : typingControls(test::showingElements(programs())))
+        for (const auto& element : typingControls(shownElements()))
             fields.insert(describe(element));
         return fields;
     }
@@ -520,6 +536,8 @@ protected:
     // the list. The innermost named element is the control; without a name, the innermost element;
     // none but a list item: that item. Any other unnamed element that reads as focused is a pane
     // round the control, which a reader would announce as a control of its own without a name.
+    // Of the named elements, one a reader was last told took the focus wins: a table's current cell
+    // reads as focused too after the keyboard left the table.
     struct Focused {
         std::optional<test::AccessibleElement> control;
         std::string item; // the name of the list item that reads as focused
@@ -531,14 +549,15 @@ protected:
         std::optional<test::AccessibleElement> named;
         std::optional<test::AccessibleElement> item;
         std::vector<test::AccessibleElement> unnamed;
-        for (auto& element : test::showingElements(programs())) {
+        for (auto& element : shownElements()) {
             if (!element.isFocused)
                 continue;
             if (element.role == "list item")
                 item = element;
-            else if (!element.name.empty())
-                named = element; // the walk goes down: a part comes after its pane
-            else
+            else if (!element.name.empty()) {
+                if (!named || named->name != announcedFocus_ || element.name == announcedFocus_)
+                    named = element; // the walk goes down: a part comes after its pane
+            } else
                 unnamed.push_back(element);
         }
         if (!unnamed.empty())
@@ -562,7 +581,7 @@ protected:
     {
         static const std::set<std::string> items { "table cell", "table row", "tree item" };
         static const std::set<std::string> tables { "table", "tree", "tree table" };
-        const auto shown = test::showingElements(programs());
+        const auto shown = shownElements();
         const auto cell = std::find_if(shown.begin(), shown.end(),
             [](const test::AccessibleElement& element) { return element.isFocused && items.contains(element.role); });
         if (cell == shown.end())
@@ -682,6 +701,8 @@ protected:
     std::unique_ptr<test::Subprocess> tray; // the tray's watcher, for a row that records
     std::string main; // the main window, when one came at the start
     std::set<std::string> fieldsBefore; // the text controls that showed before the surface's last step
+    mutable std::optional<test::FocusFollower> announced_; // what a reader is told of each move of the keyboard
+    std::string announcedFocus_; // the name it was last told took the focus
 };
 
 // Ctrl+Q quits the app from wherever the keyboard is, and the app ends cleanly: a crash on the
@@ -708,13 +729,14 @@ TEST_P(SurfaceTourDesktopTest, CtrlQEndsTheAppWithStatusZero)
 // such fields by one name (a day's start, each day), the first stands for the others.
 TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInIt)
 {
+    announced_.emplace(); // for the controls of a pop-up
     ASSERT_TRUE(startApp()) << "the app showed no window";
     const std::string window = open();
     ASSERT_FALSE(window.empty());
     // The surface's own text controls: those it brought, as far as they lie in its window (a long
     // one runs on below a scrolled page's end).
     const QRect surfaceArea = area(window);
-    const auto shown = test::showingElements(programs());
+    const auto shown = shownElements();
     std::vector<test::AccessibleElement> fields;
     std::set<std::pair<std::string, std::string>> numberFields;
     for (const auto& element : typingControls(shown))
@@ -735,13 +757,13 @@ TEST_P(SurfaceTourDesktopTest, EveryTextControlTakesTypingAfterAClickAnywhereInI
     };
     // The field as it is now, where it was; none while it is not there.
     const auto now = [&](const test::AccessibleElement& field) -> std::optional<test::AccessibleElement> {
-        for (auto& element : test::showingElements(programs()))
+        for (auto& element : shownElements())
             if (element.role == field.role && element.name == field.name && element.frame == field.frame)
                 return element;
         return std::nullopt;
     };
     const auto holdsTyping = [&](const test::AccessibleElement& field) {
-        for (const auto& element : test::showingElements(programs()))
+        for (const auto& element : shownElements())
             if (element.isEditable && element.role == field.role && element.name == field.name
                 && element.typed.find("zq") != std::string::npos)
                 return true;
@@ -826,12 +848,14 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
         GTEST_SKIP() << "a menu's items are walked with the arrows, not Tab";
     if (!GetParam().takesKeyboard)
         GTEST_SKIP() << GetParam().name << " never has the keyboard";
+    announced_.emplace(); // from the start: a pop-up's controls are found through it
     ASSERT_TRUE(startApp()) << "the app showed no window";
     const std::string window = open();
     ASSERT_FALSE(window.empty());
     test::waitUntil([&] { return desktop.activeWindow() == window; }, 10s);
     const QRect surfaceArea = area(window);
     std::set<std::string> visited;
+    test::FocusFollower& announced = *announced_;
     std::string focused = focusedElement();
     const auto expectTableNamed = [&] {
         if (const auto table = focusedTable())
@@ -840,17 +864,29 @@ TEST_P(SurfaceTourDesktopTest, EveryTabStopShowsItsMark)
     expectTableNamed(); // where the keyboard is when it opens
     for (int stop = 0; stop < 40; ++stop) {
         const QImage shown = settledPicture(surfaceArea);
+        announced.namesTaken(programs()); // what came before this Tab
         desktop.xdotool({ "key", "Tab" });
+        std::vector<std::string> heard;
         std::optional<test::AccessibleElement> element;
         std::string next;
         if (!test::waitUntil(
                 [&] {
+                    for (std::string& name : announced.namesTaken(programs()))
+                        heard.push_back(std::move(name));
+                    announcedFocus_ = heard.empty() ? std::string() : heard.back();
                     element = focusedAccessible();
                     next = element ? describe(*element) : std::string();
                     return next != focused && !next.empty();
                 },
-                5s))
-            break; // the keyboard stays where it is: a surface of one stop, or none
+                5s)) {
+            // The keyboard stays where it is, a surface of one stop or none, unless it went where
+            // the window's elements do not show it.
+            const std::string name = element ? element->name : std::string();
+            for (const std::string& taken : heard)
+                EXPECT_EQ(taken, name) << "Tab gave the keyboard to \"" << taken
+                                       << "\", which the window does not show as focused: it still shows " << focused;
+            break;
+        }
         focused = next;
         if (!visited.insert(focused).second)
             break; // round once
