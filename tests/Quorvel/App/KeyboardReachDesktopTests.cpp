@@ -170,6 +170,14 @@ protected:
         }
         return names();
     }
+
+    // A walk's stops on the test's output, after the place they were walked in.
+    static void printStops(const std::string& place, const std::vector<std::string>& stops)
+    {
+        std::cout << place << ": " << stops.size() << " Tab stops\n";
+        for (const auto& stop : stops)
+            std::cout << "  " << stop << "\n";
+    }
 };
 
 // Without the codex tool the AI step offers Check Again: Tab reaches the other methods, which Space
@@ -194,9 +202,7 @@ TEST_F(OnboardingKeysDesktopTest, TheAIStepIsLeftAndChangedByKeys)
     std::string failure;
     const auto stops = walkStops(onboarding, 30, failure);
     ASSERT_TRUE(stops) << failure;
-    std::cout << "onboarding, AI step: " << stops->size() << " Tab stops\n";
-    for (const auto& stop : *stops)
-        std::cout << "  " << stop << "\n";
+    printStops("onboarding, AI step", *stops);
 
     ASSERT_TRUE(tabTo("push button", "API Key")) << "Tab does not reach the API key row";
     desktop.xdotool({ "key", "space" });
@@ -223,9 +229,7 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
     ASSERT_TRUE(stops) << failure;
     EXPECT_TRUE(std::ranges::any_of(*stops, [](const auto& stop) { return stop.find("Dark") != std::string::npos; }))
         << "Tab does not reach the appearance tiles";
-    std::cout << "settings, General: " << stops->size() << " Tab stops\n";
-    for (const auto& stop : *stops)
-        std::cout << "  " << stop << "\n";
+    printStops("settings, General", *stops);
     // The sidebar has the keyboard: down to Projects.
     ASSERT_TRUE(arrowDownTo("Projects")) << "the arrows did not reach the Projects page";
     ASSERT_TRUE(tabTo("push button", "Add Project")) << "Tab does not reach Add Project";
@@ -250,9 +254,7 @@ TEST_F(SettingsKeysDesktopTest, AProjectIsAddedByKeysAndTheSheetNamesEveryContro
     // stop a grid, its chosen cell.
     const auto sheetStops = walkStops(sheet, 80, failure);
     ASSERT_TRUE(sheetStops) << failure;
-    std::cout << "project sheet: " << sheetStops->size() << " Tab stops\n";
-    for (const auto& stop : *sheetStops)
-        std::cout << "  " << stop << "\n";
+    printStops("project sheet", *sheetStops);
     const std::vector<std::string> inOrder { "text \"Project name\"", "text \"What is this project about? (optional)\"",
         "check box \"Red\"", "check box \"Folder\"", "check box \"Its contexts count as productive\"" };
     const auto first = std::ranges::find(*sheetStops, inOrder.front());
@@ -304,9 +306,7 @@ TEST_F(PrivacyKeysDesktopTest, TabWalksThePageInTheOrderItIsDrawn)
     std::string failure;
     const auto stops = walkStops(page, 40, failure);
     ASSERT_TRUE(stops) << failure;
-    std::cout << "settings, Privacy: " << stops->size() << " Tab stops\n";
-    for (const auto& stop : *stops)
-        std::cout << "  " << stop << "\n";
+    printStops("settings, Privacy", *stops);
     const auto sidebar = std::ranges::find(*stops, std::string("list \"\""));
     ASSERT_NE(sidebar, stops->end()) << "Tab does not come round to the sidebar";
     std::vector<std::string> walked(sidebar + 1, stops->end());
@@ -329,9 +329,7 @@ protected:
         const auto stops = walkStops(main, 40, failure);
         ASSERT_TRUE(stops) << failure;
         EXPECT_GE(stops->size(), 8U) << "the toolbar, the calendar, the day arrows and the sidebar rows are all stops";
-        std::cout << "main window, " << theme << ": " << stops->size() << " Tab stops\n";
-        for (const auto& stop : *stops)
-            std::cout << "  " << stop << "\n";
+        printStops("main window, " + theme, *stops);
     }
 };
 class LightMainWindowStopsDesktopTest : public MainWindowStopsTest { };
@@ -389,9 +387,7 @@ TEST_F(InspectorStopsDesktopTest, EachTabStopShowsItsMarkAndNoNoteIsAStop)
         EXPECT_EQ(stop.find("Remember the charts"), std::string::npos) << "the note is a stop: " << stop;
     EXPECT_TRUE(std::ranges::any_of(*stops, [](const auto& stop) { return stop.find("Copy All") != std::string::npos; }))
         << "Tab does not reach the inspector's Copy All";
-    std::cout << "main window with the inspector: " << stops->size() << " Tab stops\n";
-    for (const auto& stop : *stops)
-        std::cout << "  " << stop << "\n";
+    printStops("main window with the inspector", *stops);
 }
 
 } // namespace
