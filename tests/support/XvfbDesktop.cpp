@@ -192,6 +192,14 @@ std::unique_ptr<Subprocess> XvfbDesktop::start(
 
 std::string XvfbDesktop::xdotool(std::vector<std::string> arguments) const
 {
+    // xdotool's wait for a move waits 15 s for one that never comes when the pointer is there
+    // already: a first move to where the pointer is goes without it.
+    const auto isNumber = [](const std::string& text) {
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (arguments.size() >= 4 && arguments[0] == "mousemove" && arguments[1] == "--sync" && isNumber(arguments[2])
+        && isNumber(arguments[3]) && pointer() == Point { std::stoi(arguments[2]), std::stoi(arguments[3]) })
+        arguments.erase(arguments.begin() + 1);
     const bool typed = std::ranges::find(arguments, "type") != arguments.end();
     // A search walks the window tree, and a window that goes while it walks ends xdotool with
     // BadWindow: a search that failed is asked again.
@@ -261,8 +269,7 @@ XvfbDesktop::Point XvfbDesktop::pointer() const
 
 void XvfbDesktop::movePointer(Point to) const
 {
-    if (pointer() != to)
-        xdotool({ "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y) });
+    xdotool({ "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y) });
 }
 
 XvfbDesktop::Window XvfbDesktop::openXterm(

@@ -49,7 +49,8 @@ public:
     // Starts a program on the desktop; `environment` comes on top of environment().
     std::unique_ptr<Subprocess> start(
         std::vector<std::string> arguments, std::map<std::string, std::optional<std::string>> environment = {}) const;
-    // Runs xdotool to its end and gives its standard output; a failure fails the test.
+    // Runs xdotool to its end and gives its standard output; a failure fails the test. A first
+    // "mousemove --sync X Y" to where the pointer is returns at once.
     std::string xdotool(std::vector<std::string> arguments) const;
     // The first shown window an xdotool search finds ({"--name", "^Title$"}); empty when none. A
     // search that fails while windows come and go finds none.
@@ -74,8 +75,7 @@ public:
         bool operator==(const Point&) const = default;
     };
     Point pointer() const;
-    // Moves the pointer there and returns once the server has it there. xdotool's own wait for the
-    // move waits 15 s for one that never comes when the pointer is there already: it is left alone.
+    // Moves the pointer there and returns once the server has it there.
     void movePointer(Point to) const;
 
     // An xterm whose window the window manager shows.
