@@ -36,8 +36,6 @@ constexpr int rowInset = 10; // between the sidebar's edges and a row's highligh
 constexpr int tileLeading = 8; // inside the highlight
 constexpr int titleGap = 8;
 
-// Draws a tab's row as a sidebar does: the tile, the title, and a rounded highlight inset from the
-// sidebar's edges on the selected row. The tile's shadow may reach beyond the tile's frame.
 // The tab list. Qt's list tells assistive technology that its current row took the focus at every
 // change of the row, also while the keyboard is elsewhere or the window is hidden, so a reader
 // would announce "General" as the app prepares the window. It tells it only while it has the keyboard.
@@ -55,6 +53,8 @@ protected:
     }
 };
 
+// Draws a tab's row as a sidebar does: the tile, the title, and a rounded highlight inset from the
+// sidebar's edges on the selected row. The tile's shadow may reach beyond the tile's frame.
 class SidebarDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
